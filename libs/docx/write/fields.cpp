@@ -5,6 +5,7 @@
 
 #include "doc/eq.hpp"
 #include "docx/text_util.hpp"
+#include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
 #include "docx/xml.hpp"
 
@@ -335,6 +336,8 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
         w.close("w:r").close("w:rubyBase");
         w.close("w:ruby").close("w:r");
         rev_close(w, props);
+    } else if (const auto* eq = o.as<obj::Equation>()) {
+        math::write_object(w, *eq, props, equation_numbers);
     } else if (const auto* op = o.as<obj::Opaque>()) {
         if (op->format == "docx" && parse_ns(op->xml)) {
             w.raw(op->xml);
@@ -347,7 +350,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
             rev_close(w, props);
         }
     }
-    // Drawings, equations and content-control markers are written by their own writers.
+    // Drawings and content-control markers are written by their own writers.
 }
 
 }  // namespace quirewell::docx::write

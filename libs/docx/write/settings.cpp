@@ -5,6 +5,7 @@
 
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
+#include "docx/write/math.hpp"
 #include "docx/write/settings_merge.hpp"
 #include "docx/write/writer.hpp"
 
@@ -107,6 +108,7 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
                                 {"w:uri", names::compat_setting_uri},
                                 {"w:val", std::to_string(std::clamp<std::uint32_t>(s.compatMode, 11, 15))}});
     w.close("w:compat");
+    if (s.math) math::math_pr(w, *s.math);
     w.close("w:settings");
 
     // A settings part that was read with elements the model does not hold gets them back.
