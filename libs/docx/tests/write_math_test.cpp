@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "docx/read/read.hpp"
 #include "docx/write/math.hpp"
@@ -545,20 +546,41 @@ TEST(WriteMathNumbers, CounterStopsAtItsLargestValue) {
     EXPECT_EQ(rows[1].back(), number_node(4294967295u));
 }
 
+// The numbers shown in a part, in order.
+std::vector<std::string> numbers_in(const std::string& xml) {
+    std::vector<std::string> numbers;
+    const std::string open = "<m:d><m:dPr><m:sepChr m:val=\"\"/>";
+    const std::string t_open = "<m:t xml:space=\"preserve\">";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        std::size_t t = xml.find(t_open, at) + t_open.size();
+        numbers.push_back(xml.substr(t, xml.find("</m:t>", t) - t));
+    }
+    return numbers;
+}
+
 TEST(WriteMathNumbers, NumbersRunOnThroughTheDocument) {
     auto numbered = [] { return equation_of({n(EqArr{{{r("a#")}, {r("b#")}}})}, true); };
     doc::Document d = doc_of({para_of({{numbered(), {}}}), para_of({{equation_of({r("c#")}, true), {}}, {numbered(), {}}})});
     std::string xml = main_part(d);
-    std::vector<std::string> numbers;
-    const std::string open = "<m:d><m:dPr><m:sepChr m:val=\"\"/>";
-    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-        std::size_t t = xml.find("<m:t xml:space=\"preserve\">", at);
-        std::size_t e = xml.find("</m:t>", t);
-        numbers.push_back(xml.substr(t + 26, e - t - 26));
-    }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(numbers_in(xml), (std::vector<std::string>{"1", "2", "3", "4"}));
     // Each save starts again from 1.
     EXPECT_EQ(main_part(d), xml);
+}
+
+TEST(WriteMathNumbers, NotesAreNumberedAfterTheMainPart) {
+    auto numbered = [] { return equation_of({n(EqArr{{{r("a#")}}})}, true); };
+    doc::Document d;
+    std::uint32_t note = d.add_part(doc::PartKind::footnote, {doc::para_block(para_of({{numbered(), {}}}))});
+    doc::para::Paragraph first = para_of({{numbered(), {}}});
+    first.text += "\xEF\xBF\xBC";
+    first.objects.emplace_back(obj::NoteRef{doc::para::NoteKind::footnote, note, ""});
+    first.runs.push_back({3, {}});
+    d.body = {doc::para_block(std::move(first)), doc::para_block(para_of({{numbered(), {}}}))};
+    auto entries = write::write_parts(d, Flavor::Document);
+    ASSERT_TRUE(entries.has_value());
+    std::map<std::string, std::string> parts(entries->begin(), entries->end());
+    EXPECT_EQ(numbers_in(parts["word/document.xml"]), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(numbers_in(parts["word/footnotes.xml"]), (std::vector<std::string>{"3"}));
 }
 
 // ---- equation settings -----------------------------------------------------------------------
@@ -803,6 +825,17 @@ TEST_P(ResaveMath, KeepsTheEquations) {
     ASSERT_EQ(again.size(), before.size()) << file;
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(again[i].eq.math.nodes, before[i].eq.math.nodes) << file << " #" << i << " rebuilt";
+
+    // The equation settings that were read come back, written once.
+    EXPECT_EQ(back.settings.math, d->settings.math) << file;
+    auto entries = write::write_parts(*d, Flavor::Document);
+    ASSERT_TRUE(entries.has_value());
+    for (const auto& [name, bytes] : *entries)
+        if (name == "word/settings.xml" && d->settings.math) {
+            std::size_t first = bytes.find("<m:mathPr>");
+            EXPECT_NE(first, std::string::npos) << file;
+            EXPECT_EQ(bytes.find("<m:mathPr>", first + 1), std::string::npos) << file;
+        }
 
     expect_xmllint_accepts(*d, file);
     expect_xmllint_accepts(rebuilt, file + " rebuilt");
