@@ -10,6 +10,7 @@
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
 #include "docx/xml_reader.hpp"
+#include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
 
@@ -159,8 +160,10 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         auto it = d.parts.find(hp.id);
         const doc::Blocks& story = it != d.parts.end() ? it->second.blocks : none;
         writer.pending_run.reset();
-        // The text watermark run is made by the watermark generator once it exists; until then
-        // a watermark header holds an empty paragraph.
+        // Every header carries the watermark, numbered by the header's place in the list.
+        if (!hp.footer && d.settings.watermark)
+            writer.pending_run =
+                watermark::run(*d.settings.watermark, static_cast<std::uint32_t>(i + 1), d.lastSection);
         writer.blocks(w, story, rels, false, 0);
         writer.pending_run.reset();
         w.close(root);

@@ -5,6 +5,7 @@
 
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
+#include "docx/write/watermark.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {
@@ -13,24 +14,8 @@ namespace section = doc::section;
 
 namespace {
 
-// Whether the watermark has text to show: its first 200 characters, trimmed, not empty.
-bool watermark_shows(const doc::Document& d) {
-    if (!d.settings.watermark) return false;
-    const std::string& t = d.settings.watermark->text;
-    std::size_t chars = 0;
-    std::size_t i = 0;
-    while (i < t.size() && chars < 200) {
-        auto b = static_cast<unsigned char>(t[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (i + n > t.size()) n = 1;
-        char32_t c = n == 1 ? b : (b & (0x3F >> (n - 1)));
-        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
-        if (!is_unicode_space(c)) return true;
-        ++chars;
-        i += n;
-    }
-    return false;
-}
+// Whether the watermark has text to show, so that every section needs a header to carry it.
+bool watermark_shows(const doc::Document& d) { return d.settings.watermark && watermark::shows(*d.settings.watermark); }
 
 std::string clamp_u(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return std::to_string(std::clamp(v, lo, hi)); }
 
