@@ -3,6 +3,7 @@
 #include "docx/read/chart_format.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -88,21 +89,17 @@ bool common_mark(std::string_view s, std::size_t& i, std::string& lit) {
     }
 }
 
-std::string printf_fixed(double x, int decimals) {
-    int n = std::snprintf(nullptr, 0, "%.*f", decimals, x);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*f", decimals, x);
-    out.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return out;
+// The number in fixed or exponential notation with that many decimals, rounded to nearest on
+// the exact value held, ties to even.
+std::string to_text(double x, std::chars_format form, int decimals) {
+    char buf[400];  // the largest double takes 309 digits, with at most 12 decimals
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, form, decimals);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-std::string printf_exp(double x, int decimals) {
-    int n = std::snprintf(nullptr, 0, "%.*e", decimals, x);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*e", decimals, x);
-    out.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return out;
-}
+std::string fixed_text(double x, int decimals) { return to_text(x, std::chars_format::fixed, decimals); }
+
+std::string exp_text(double x, int decimals) { return to_text(x, std::chars_format::scientific, decimals); }
 
 double frac(double x) { return std::abs(x - std::trunc(x)); }
 
@@ -347,7 +344,7 @@ std::string format_section(std::string_view section, double v, double step) {
     auto first = std::find_if(toks.begin(), toks.end(), is_mark);
     if (first == toks.end()) {
         // Nothing but text ("General" among it): the number alone, as precise as the step asks.
-        std::string out = printf_fixed(v, step_decimals(step));
+        std::string out = fixed_text(v, step_decimals(step));
         if (out.find_first_not_of("-0.") == std::string::npos) {
             std::size_t dash = out.find_first_not_of('-');
             out.erase(0, dash == std::string::npos ? out.size() : dash);
@@ -369,7 +366,7 @@ std::string format_section(std::string_view section, double v, double step) {
                 else ++exp_width;
             }
         int p = static_cast<int>(decimals(mantissa_pattern));
-        std::string written = printf_exp(std::abs(v), p);
+        std::string written = exp_text(std::abs(v), p);
         std::size_t e = written.find('e');
         std::string mantissa = written.substr(0, e);
         long exponent = 0;
@@ -394,7 +391,7 @@ std::string format_section(std::string_view section, double v, double step) {
     double x = v;
     if (prefix.find('%') != std::string::npos || suffix.find('%') != std::string::npos) x *= 100;
     int p = static_cast<int>(decimals(pattern));
-    std::string written = printf_fixed(std::abs(x), p);
+    std::string written = fixed_text(std::abs(x), p);
     std::size_t dot = written.find('.');
     std::string integer = written.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : written.substr(dot);
