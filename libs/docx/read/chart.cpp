@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "doc/chart.hpp"
+#include "docx/read/chart_format.hpp"
 #include "docx/read/shape_style.hpp"
 #include "docx/text_util.hpp"
 #include "docx/units.hpp"
@@ -179,17 +180,174 @@ using doc::props::Rgb;
 namespace {
 
 constexpr std::uint32_t kDefaultAccents[6] = {0x156082, 0xE97132, 0x196B24, 0x0F9ED5, 0xA02B93, 0x4EA72E};
-constexpr std::size_t kMaxDrawnPoints = 4000;
-constexpr std::size_t kMaxDrawnSeries = 255;
+constexpr std::size_t kMaxSeries = 256;
+constexpr std::size_t kMaxListPoints = 10000;
+constexpr std::size_t kMaxChartPoints = 100000;
+constexpr std::size_t kMaxText = 200;
 
-std::optional<Rgb> sp_fill(const El* holder, const std::vector<Rgb>& theme, bool line) {
-    const El* sp = holder ? holder->child("c:spPr") : nullptr;
-    if (!sp) return std::nullopt;
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool truthy(std::string_view v) {
+    v = trim(v);
+    return v == "true" || v == "1";
+}
+
+// The first `n` characters of a text.
+std::string cut(std::string s, std::size_t n) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == n) {
+            s.resize(i);
+            break;
+        }
+    return s;
+}
+
+// The point texts of a cache or literal, at their indices; none where a point is missing.
+std::vector<std::optional<std::string>> pts(const El& holder, std::size_t limit) {
+    std::vector<std::optional<std::string>> out;
+    if (const El* count = holder.child("c:ptCount"))
+        if (auto n = units::int_(count->attr("val").value_or("")); n && *n >= 0)
+            out.resize(static_cast<std::size_t>(std::min<std::int64_t>(*n, static_cast<std::int64_t>(limit))));
+    for (const El* pt : holder.children("c:pt")) {
+        auto idx = units::int_(pt->attr("idx").value_or(""));
+        if (!idx || *idx < 0 || static_cast<std::uint64_t>(*idx) >= limit) continue;
+        auto i = static_cast<std::size_t>(*idx);
+        if (i >= out.size()) out.resize(i + 1);
+        const El* v = pt->child("c:v");
+        out[i] = v ? std::optional<std::string>(v->text()) : std::nullopt;
+    }
+    return out;
+}
+
+struct Numbers {
+    std::vector<std::optional<double>> values;
+    std::optional<std::string> format;
+};
+
+// The numeric points of a data reference ("c:val", "c:yVal", "c:xVal") and their format code.
+Numbers numbers(const El* data, std::size_t limit) {
+    Numbers out;
+    if (!data) return out;
+    const El* holder = data->find("c:numCache");
+    if (!holder) holder = data->find("c:numLit");
+    if (!holder) return out;
+    if (const El* f = holder->child("c:formatCode"))
+        if (auto t = f->text(); !t.empty()) out.format = std::move(t);
+    for (const auto& t : pts(*holder, limit))
+        out.values.push_back(t ? decimal_number(*t) : std::nullopt);
+    return out;
+}
+
+// Whether a data-label element asks for the values: unset when it says nothing.
+std::optional<bool> show_values(const El* dlbls) {
+    if (!dlbls || dlbls->els().empty()) return std::nullopt;
+    if (const El* d = dlbls->child("c:delete"))
+        if (auto v = d->attr("val"); v && truthy(*v)) return false;
+    if (const El* v = dlbls->child("c:showVal")) {
+        auto val = v->attr("val");
+        return !val || truthy(*val);
+    }
+    return std::nullopt;
+}
+
+Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std::size_t limit,
+                std::optional<bool>& shows) {
+    Series s;
+    if (const El* tx = ser.child("c:tx"))
+        if (const El* v = tx->find("c:v")) s.name = cut(std::string(trim(v->text())), kMaxText);
+    const El* sp = ser.child("c:spPr");
+    const El* ln = sp ? sp->child("a:ln") : nullptr;
     auto paint = shape_style::shape_paint(sp, nullptr, theme);
-    return line ? paint.stroke : paint.fill;
+    s.color = paint.fill ? paint.fill : paint.stroke;
+    if (!s.color)
+        if (const El* marker = ser.child("c:marker"))
+            s.color = shape_style::shape_paint(marker->child("c:spPr"), nullptr, theme).fill;
+    if (ln)
+        if (auto w = ln->attr("w"))
+            if (auto pt = units::measure(*w, units::emus)) s.width = std::clamp(*pt, 0.0f, 20.0f);
+    s.line = !(ln && ln->child("a:noFill"));
+    auto vals = numbers(ser.child(scatter ? "c:yVal" : "c:val"), limit);
+    s.values = std::move(vals.values);
+    s.format = std::move(vals.format);
+    if (scatter) {
+        auto xs = numbers(ser.child("c:xVal"), limit);
+        s.x_format = std::move(xs.format);
+        s.xs = std::move(xs.values);
+        if (s.xs.empty())
+            for (std::size_t i = 0; i < s.values.size(); ++i) s.xs.push_back(static_cast<double>(i + 1));
+    }
+    s.point_colors.resize(s.values.size());
+    for (const El* dpt : ser.children("c:dPt")) {
+        const El* idx_el = dpt->child("c:idx");
+        auto idx = units::int_(idx_el ? idx_el->attr("val").value_or("") : "");
+        if (idx && *idx >= 0 && static_cast<std::size_t>(*idx) < s.point_colors.size())
+            s.point_colors[static_cast<std::size_t>(*idx)] =
+                shape_style::shape_paint(dpt->child("c:spPr"), nullptr, theme).fill;
+    }
+    shows = show_values(ser.child("c:dLbls"));
+    return s;
+}
+
+// The category labels, formatted with the cache's number format where the points are numbers.
+std::vector<std::string> category_labels(const El& plot, bool date1904) {
+    std::vector<std::string> out;
+    const El* cat = nullptr;
+    for (const El* ser : plot.children("c:ser"))
+        if ((cat = ser->child("c:cat"))) break;
+    if (!cat) return out;
+    const El* holder = nullptr;
+    for (std::string_view n : {"c:strCache", "c:numCache", "c:strLit", "c:numLit"})
+        if ((holder = cat->find(n))) break;
+    if (!holder) return out;
+    std::optional<std::string> code;
+    if (const El* f = holder->child("c:formatCode")) {
+        std::string t = f->text();
+        std::string lower;
+        for (char ch : t) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        if (!t.empty() && lower != "general") code = std::move(t);
+    }
+    for (const auto& t : pts(*holder, kMaxListPoints)) {
+        std::string label;
+        if (t) {
+            auto v = code ? decimal_number(*t) : std::nullopt;
+            label = v ? category_text(*code, date1904, *v, 1) : *t;
+        }
+        out.push_back(cut(std::move(label), kMaxText));
+    }
+    return out;
+}
+
+std::optional<std::string_view> ax_pos(const El& ax) {
+    const El* p = ax.child("c:axPos");
+    return p ? p->attr("val") : std::nullopt;
 }
 
 }  // namespace
+
+AxisInfo axis(const El* el) {
+    AxisInfo a;
+    if (!el) return a;
+    if (const El* d = el->child("c:delete")) a.deleted = truthy(d->attr("val").value_or(""));
+    else a.deleted = false;
+    a.major_grid = el->child("c:majorGridlines") != nullptr;
+    a.line = true;
+    if (const El* sp = el->child("c:spPr"))
+        if (const El* ln = sp->child("a:ln"); ln && ln->child("a:noFill")) a.line = false;
+    if (const El* cb = el->child("c:crossBetween")) a.mid_cat = cb->attr("val") == std::optional<std::string_view>("midCat");
+    if (const El* sc = el->child("c:scaling")) {
+        if (const El* m = sc->child("c:min")) a.min = decimal_number(m->attr("val").value_or(""));
+        if (const El* m = sc->child("c:max")) a.max = decimal_number(m->attr("val").value_or(""));
+    }
+    if (const El* nf = el->child("c:numFmt"))
+        if (nf->attr("sourceLinked") != std::optional<std::string_view>("1"))
+            if (auto code = nf->attr("formatCode")) a.format = std::string(*code);
+    return a;
+}
 
 std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     auto ps = chart_spec::plots(root);
@@ -210,38 +368,127 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
         case ChartType::doughnut: c.plot = Plot::doughnut; break;
         case ChartType::scatter: c.plot = Plot::scatter; break;
     }
-    for (std::size_t i = 0; i < 6; ++i) c.palette[i] = 4 + i < theme.size() ? theme[4 + i] : Rgb::from_u32(kDefaultAccents[i]);
-    if (const El* v = plot.child("c:varyColors")) c.vary_colors = v->attr("val") != std::optional<std::string_view>("0");
-    if (const El* g = plot.child("c:grouping")) {
-        auto v = g->attr("val").value_or("");
-        c.grouping = v == "stacked" ? Grouping::stacked : v == "percentStacked" ? Grouping::percentStacked : Grouping::standard;
-    }
-    if (const El* d = plot.child("c:barDir")) c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
+    bool round = c.plot == Plot::pie || c.plot == Plot::doughnut;
     bool scatter = c.plot == Plot::scatter;
-    bool line_like = c.plot == Plot::line || scatter;
-    for (const El* ser : plot.children("c:ser")) {
-        if (c.series.size() >= kMaxDrawnSeries) break;
-        Series s;
-        s.name = chart_spec::series_name(*ser);
-        if (const El* val = ser->child(scatter ? "c:yVal" : "c:val"))
-            for (const auto& t : chart_spec::literal(*val)) {
-                if (s.values.size() >= kMaxDrawnPoints) break;
-                s.values.push_back(decimal_number(t));
-            }
-        if (c.categories.empty())
-            if (const El* cat = ser->child(scatter ? "c:xVal" : "c:cat")) {
-                c.categories = chart_spec::literal(*cat);
-                if (c.categories.size() > kMaxDrawnPoints) c.categories.resize(kMaxDrawnPoints);
-            }
-        s.color = sp_fill(ser, theme, line_like);
-        s.point_colors.resize(s.values.size());
-        for (const El* dpt : ser->children("c:dPt")) {
-            auto idx = units::int_(dpt->child("c:idx") ? dpt->child("c:idx")->attr("val").value_or("") : "");
-            if (idx && *idx >= 0 && static_cast<std::size_t>(*idx) < s.point_colors.size())
-                s.point_colors[static_cast<std::size_t>(*idx)] = sp_fill(dpt, theme, false);
-        }
-        c.series.push_back(std::move(s));
+    for (std::size_t i = 0; i < 6; ++i) c.palette[i] = 4 + i < theme.size() ? theme[4 + i] : Rgb::from_u32(kDefaultAccents[i]);
+    if (const El* d = root.child("c:date1904")) {
+        auto v = d->attr("val");
+        c.date1904 = !v || truthy(*v);
     }
+    if (round) {
+        const El* v = plot.child("c:varyColors");
+        auto val = v ? v->attr("val") : std::nullopt;
+        c.vary_colors = !val || truthy(*val);
+    }
+    if (c.plot == Plot::bar || c.plot == Plot::line || c.plot == Plot::area)
+        if (const El* g = plot.child("c:grouping")) {
+            auto v = g->attr("val").value_or("");
+            c.grouping = v == "stacked" ? Grouping::stacked : v == "percentStacked" ? Grouping::percentStacked : Grouping::standard;
+        }
+    if (c.plot == Plot::bar)
+        if (const El* d = plot.child("c:barDir")) c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
+
+    // Series, within a budget of points for the whole chart.
+    std::vector<std::optional<bool>> shows;
+    std::size_t budget = kMaxChartPoints;
+    for (const El* ser : plot.children("c:ser")) {
+        if (c.series.size() >= kMaxSeries) break;
+        std::optional<bool> show;
+        c.series.push_back(read_one(*ser, scatter, theme, std::min(budget, kMaxListPoints), show));
+        shows.push_back(show);
+        budget -= std::min(budget, std::max(c.series.back().values.size(), c.series.back().xs.size()));
+    }
+    if (c.series.empty()) return std::nullopt;
+    c.categories = category_labels(plot, c.date1904);
+
+    std::size_t points = 0;
+    if (round || c.series.size() == 1) points = c.series[0].values.size();
+    else
+        for (const auto& s : c.series) points = std::max(points, s.values.size());
+    c.points = points = std::max(points, c.categories.size());
+    if (points > 0 && kMaxChartPoints / points <= c.series.size()) {
+        std::size_t keep = std::max<std::size_t>(1, kMaxChartPoints / points);
+        c.series.resize(keep);
+        shows.resize(keep);
+    }
+    c.categories.resize(points);
+    auto chart_shows = show_values(plot.child("c:dLbls"));
+    for (std::size_t si = 0; si < c.series.size(); ++si) {
+        Series& s = c.series[si];
+        s.values.resize(points);
+        s.xs.resize(points);
+        s.show_values = shows[si].value_or(chart_shows.value_or(false));
+        if (s.show_values) s.label_values = s.values;
+    }
+    if (c.grouping == Grouping::percentStacked)
+        for (std::size_t i = 0; i < points; ++i) {
+            double total = 0;
+            for (const auto& s : c.series)
+                if (s.values[i]) total += std::abs(*s.values[i]);
+            for (auto& s : c.series)
+                if (s.values[i]) s.values[i] = total > 0 ? *s.values[i] / total : 0.0;
+        }
+
+    // Axes: for scatter charts both are value axes, told apart by their position.
+    const El* area = root.child("c:chart")->child("c:plotArea");
+    auto val_axes = area->children("c:valAx");
+    const El* cat_el = nullptr;
+    const El* val_el = nullptr;
+    if (scatter) {
+        auto across = [](const El* ax) {
+            auto p = ax_pos(*ax);
+            return p && (*p == "b" || *p == "t");
+        };
+        for (const El* ax : val_axes)
+            if (across(ax)) {
+                cat_el = ax;
+                break;
+            }
+        if (!cat_el && !val_axes.empty()) cat_el = val_axes[0];
+        for (const El* ax : val_axes)
+            if (!across(ax)) {
+                val_el = ax;
+                break;
+            }
+        if (!val_el && cat_el)
+            for (const El* ax : val_axes)
+                if (!(*ax == *cat_el)) {
+                    val_el = ax;
+                    break;
+                }
+    } else {
+        val_el = val_axes.empty() ? nullptr : val_axes[0];
+        for (const El* ax : area->els())
+            if (ax->name == "c:dateAx" || ax->name == "c:catAx") {
+                cat_el = ax;
+                break;
+            }
+    }
+    c.cat_axis = axis(cat_el);
+    c.val_axis = axis(val_el);
+    if (c.grouping == Grouping::percentStacked) {
+        c.value_format = "0%";
+    } else if (c.val_axis.format) {
+        c.value_format = *c.val_axis.format;
+    } else {
+        for (const auto& s : c.series)
+            if (s.format) {
+                c.value_format = *s.format;
+                break;
+            }
+    }
+    auto setting = [&](std::string_view name) -> std::optional<std::int64_t> {
+        const El* e = plot.child(name);
+        return e ? units::int_(e->attr("val").value_or("")) : std::nullopt;
+    };
+    if (auto g = setting("c:gapWidth")) c.gap_width = static_cast<float>(std::clamp<std::int64_t>(*g, 0, 500)) / 100;
+    if (auto o = setting("c:overlap")) c.overlap = static_cast<float>(std::clamp<std::int64_t>(*o, -100, 100)) / 100;
+    if (const El* tx = root.child("c:txPr"))
+        if (const El* def = tx->find("a:defRPr"))
+            if (auto sz = units::int_(def->attr("sz").value_or("")))
+                c.font_size = static_cast<float>(std::clamp<std::int64_t>(*sz, 600, 2400)) / 100;
+    if (const El* sp = area->child("c:spPr")) c.plot_fill = shape_style::shape_paint(sp, nullptr, theme).fill;
+
     if (const El* chart = root.child("c:chart")) {
         if (const El* title = chart->child("c:title"))
             if (const El* tx = title->child("c:tx")) c.title = chart_spec::rich_text(*tx);
@@ -308,103 +555,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
         hole.rect = {cx - r / 2, cy - r / 2, r, r};
         hole.kind = doc::para::ShapeKind::ellipse;
         hole.fill = Rgb{255, 255, 255};
-        out.push_back(hole);
-    }
-}
-
-void axes_plot(const Chart& c, Box b, std::vector<GraphicItem>& out) {
-    std::size_t n = c.categories.size();
-    for (const auto& s : c.series) n = std::max(n, s.values.size());
-    if (n == 0 || c.series.empty()) return;
-    bool stacked = c.plot != Plot::line && c.plot != Plot::scatter && c.grouping != Grouping::standard;
-    bool percent = c.grouping == Grouping::percentStacked && stacked;
-    // The value of each series at each point as drawn: stacked series rest on the ones before.
-    std::vector<std::vector<std::pair<double, double>>> span(c.series.size(), std::vector<std::pair<double, double>>(n));
-    std::vector<double> pos(n, 0), neg(n, 0), totals(n, 0);
-    if (percent)
-        for (const auto& s : c.series)
-            for (std::size_t i = 0; i < s.values.size() && i < n; ++i)
-                if (s.values[i]) totals[i] += std::abs(*s.values[i]);
-    double lo = 0, hi = 0;
-    for (std::size_t si = 0; si < c.series.size(); ++si)
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto& vals = c.series[si].values;
-            double v = i < vals.size() && vals[i] ? *vals[i] : 0;
-            if (percent) v = totals[i] > 0 ? v / totals[i] * 100 : 0;
-            if (stacked) {
-                double& base = v >= 0 ? pos[i] : neg[i];
-                span[si][i] = {base, base + v};
-                base += v;
-            } else {
-                span[si][i] = {0, v};
-            }
-            lo = std::min({lo, span[si][i].first, span[si][i].second});
-            hi = std::max({hi, span[si][i].first, span[si][i].second});
-        }
-    if (hi - lo <= 0) hi = lo + 1;
-    bool across = c.plot == Plot::bar && c.horizontal;
-    float len = across ? b.w : b.h;
-    auto at = [&](double v) { return static_cast<float>((v - lo) / (hi - lo)) * len; };
-    float slot = (across ? b.h : b.w) / static_cast<float>(n);
-
-    // Axes.
-    PathItem axis;
-    float zero = at(0);
-    if (across) {
-        axis.segs = {PathMove{b.x + zero, b.y}, PathLine{b.x + zero, b.y + b.h}};
-    } else {
-        axis.segs = {PathMove{b.x, b.y + b.h - zero}, PathLine{b.x + b.w, b.y + b.h - zero}};
-    }
-    axis.stroke = Rgb{0xBF, 0xBF, 0xBF};
-    axis.stroke_width = 0.75f;
-    out.push_back(std::move(axis));
-
-    if (c.plot == Plot::bar) {
-        std::size_t groups = stacked ? 1 : c.series.size();
-        float bar = slot * 0.7f / static_cast<float>(groups);
-        for (std::size_t si = 0; si < c.series.size(); ++si)
-            for (std::size_t i = 0; i < n; ++i) {
-                auto [from, to] = span[si][i];
-                if (from == to) continue;
-                float a = at(std::min(from, to)), z = at(std::max(from, to));
-                float off = slot * static_cast<float>(i) + slot * 0.15f + (stacked ? 0 : bar * static_cast<float>(si));
-                ShapeItem r;
-                if (across) r.rect = {b.x + a, b.y + off, z - a, bar};
-                else r.rect = {b.x + off, b.y + b.h - z, bar, z - a};
-                r.fill = point_color(c, si, i);
-                out.emplace_back(std::in_place_type<ShapeItem>, r);
-            }
-        return;
-    }
-    for (std::size_t si = 0; si < c.series.size(); ++si) {
-        PathItem p;
-        bool pen = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto& vals = c.series[si].values;
-            bool missing = !(i < vals.size() && vals[i]);
-            if (missing && c.plot != Plot::area) {
-                pen = false;
-                continue;
-            }
-            float x = b.x + slot * (static_cast<float>(i) + 0.5f);
-            float y = b.y + b.h - at(span[si][i].second);
-            if (!pen) p.segs.push_back(PathMove{x, y});
-            else p.segs.push_back(PathLine{x, y});
-            pen = true;
-        }
-        if (p.segs.empty()) continue;
-        if (c.plot == Plot::area) {
-            for (std::size_t k = n; k-- > 0;) {
-                float x = b.x + slot * (static_cast<float>(k) + 0.5f);
-                p.segs.push_back(PathLine{x, b.y + b.h - at(span[si][k].first)});
-            }
-            p.segs.push_back(PathClose{});
-            p.fill = series_color(c, si);
-        } else {
-            p.stroke = series_color(c, si);
-            p.stroke_width = 2.25f;
-        }
-        out.push_back(std::move(p));
+        out.emplace_back(std::in_place_type<ShapeItem>, hole);
     }
 }
 
@@ -435,7 +586,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
             ShapeItem sw;
             sw.rect = {b.x + b.w + size, y + size * 0.2f, size * 0.8f, size * 0.8f};
             sw.fill = by_point ? point_color(*c, 0, i) : series_color(*c, i);
-            out.push_back(sw);
+            out.emplace_back(std::in_place_type<ShapeItem>, sw);
             std::string label = by_point ? (i < c->categories.size() ? c->categories[i] : "") : c->series[i].name;
             text(out, {b.x + b.w + size * 2.2f, y, lw - size * 2.2f, size * 1.3f}, label, size,
                  doc::graphic::TextAlign::left);
@@ -443,7 +594,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
     }
     if (!(b.w > 0 && b.h > 0)) return out;
     if (c->plot == Plot::pie || c->plot == Plot::doughnut) pie(*c, b, out);
-    else axes_plot(*c, b, out);
+    else cartesian(out, *c, {b.x, b.y, b.w, b.h});
     return out;
 }
 
