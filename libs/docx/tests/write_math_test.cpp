@@ -8,8 +8,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "docx/read/read.hpp"
+#include "docx/read/reader.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
@@ -782,6 +784,141 @@ TEST(WriteMathRoundTrip, ColourOfTheHoldingRunComesBackOnTheRun) {
     std::string recoloured = main_part(back);
     EXPECT_EQ(recoloured.find("FF0000"), std::string::npos);
     EXPECT_NE(recoloured.find(R"(<w:color w:val="0000FF"/></w:rPr><m:t xml:space="preserve">1<)"), std::string::npos);
+}
+
+// Random trees in the form our reader gives back: runs with text, merged when equal, a font on
+// every normal-text run, only the scripts a script kind shows, delimiters with elements, and
+// matrices whose rows are equally long with one justification per column.
+class Trees {
+public:
+    explicit Trees(std::uint32_t seed) : rng_(seed) {}
+
+    Row row(int depth) {
+        Row out;
+        int count = pick(0, 4);
+        for (int i = 0; i < count; ++i) out.push_back(depth >= 4 || pick(0, 2) == 0 ? run() : node(depth + 1));
+        return out;
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool coin() { return pick(0, 1) == 1; }
+    template <typename T, std::size_t N>
+    T one_of(const std::array<T, N>& xs) {
+        return xs[static_cast<std::size_t>(pick(0, static_cast<int>(N) - 1))];
+    }
+    std::optional<char32_t> maybe_char() {
+        static constexpr std::array<char32_t, 6> cs{U'(', U'[', U'|', U'\u2016', U'\u27E8', U'}'};
+        return coin() ? std::optional<char32_t>(one_of(cs)) : std::nullopt;
+    }
+
+    MNode run() {
+        static constexpr std::array<const char*, 8> texts{"x", "12", "+", " a b ", "\u03B1", "<&>", "\"'", "\U0001D44E"};
+        MRun r(one_of(texts));
+        if (coin()) r.sty = static_cast<MSty>(pick(0, 3));
+        if (pick(0, 3) == 0) r.scr = static_cast<MScr>(pick(0, 5));
+        if (pick(0, 4) == 0) r.nor = true, r.font = "Arial";
+        if (pick(0, 4) == 0) r.lit = true;
+        if (pick(0, 3) == 0) r.size = static_cast<float>(pick(2, 200)) / 2;
+        if (pick(0, 3) == 0) r.color = Rgb{static_cast<std::uint8_t>(pick(0, 1) * 255), 0, 0x40};
+        if (pick(0, 5) == 0) r.brk = static_cast<std::uint8_t>(pick(0, 255));
+        return MNode{std::move(r)};
+    }
+
+    MNode node(int depth) {
+        switch (pick(0, 15)) {
+            case 0: return n(Frac{static_cast<FracKind>(pick(0, 3)), row(depth), row(depth)});
+            case 1: {
+                Script x;
+                x.kind = static_cast<ScriptKind>(pick(0, 3));
+                x.base = row(depth);
+                if (x.kind != ScriptKind::sup) x.sub = row(depth);
+                if (x.kind != ScriptKind::sub) x.sup = row(depth);
+                return n(std::move(x));
+            }
+            case 2: return n(Rad{row(depth), coin(), row(depth)});
+            case 3: {
+                static constexpr std::array<char32_t, 4> ops{U'\u222B', U'\u2211', U'\u220F', U'\u222E'};
+                Nary x;
+                x.chr = one_of(ops);
+                if (coin()) x.lim_loc = coin() ? LimLoc::undOvr : LimLoc::subSup;
+                x.grow = coin(), x.sub_hide = coin(), x.sup_hide = coin();
+                x.sub = row(depth), x.sup = row(depth), x.e = row(depth);
+                return n(std::move(x));
+            }
+            case 4: {
+                Delim x;
+                x.beg = maybe_char(), x.end = maybe_char(), x.sep = maybe_char();
+                x.grow = coin(), x.shp_match = coin();
+                for (int i = pick(1, 3); i > 0; --i) x.elems.push_back(row(depth));
+                return n(std::move(x));
+            }
+            case 5: return n(Func{row(depth), row(depth)});
+            case 6: return n(Lim{coin(), row(depth), row(depth)});
+            case 7: {
+                static constexpr std::array<char32_t, 3> accents{U'\u0302', U'\u0303', U'\u20D7'};
+                return n(Acc{one_of(accents), row(depth)});
+            }
+            case 8: return n(Bar{coin(), row(depth)});
+            case 9: {
+                BorderBox x;
+                for (auto& f : x.hide) f = coin();
+                for (auto& f : x.strike) f = coin();
+                x.e = row(depth);
+                return n(std::move(x));
+            }
+            case 10: return n(Boxed{row(depth)});
+            case 11: return n(GroupChr{coin() ? U'\u23DE' : U'\u23DF', coin(), row(depth)});
+            case 12: {
+                EqArr x;
+                for (int i = pick(1, 3); i > 0; --i) x.rows.push_back(row(depth));
+                return n(std::move(x));
+            }
+            case 13: {
+                Matrix x;
+                int rows = pick(1, 3), cols = pick(1, 3);
+                for (int i = 0; i < rows; ++i) {
+                    x.rows.emplace_back();
+                    for (int j = 0; j < cols; ++j) x.rows.back().push_back(row(depth));
+                }
+                for (int j = 0; j < cols; ++j) x.col_jc.push_back(static_cast<ColJc>(pick(0, 2)));
+                return n(std::move(x));
+            }
+            case 14: return n(Phant{coin(), coin(), coin(), coin(), row(depth)});
+            default: return run();
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST(WriteMathRoundTrip, RandomTreesReadBackAsWritten) {
+    Trees trees(20261217);
+    std::vector<obj::Equation> written;
+    std::vector<doc::para::Paragraph> paras;
+    for (int i = 0; i < 300; ++i) {
+        Row nodes = trees.row(0);
+        if (nodes.empty()) continue;
+        bool display = i % 3 == 0;
+        auto eq = equation_of(nodes, display, display ? static_cast<MathJc>(i % 4) : MathJc::centerGroup);
+        written.push_back(eq);
+        paras.push_back(para_of({{eq, {}}}));
+    }
+    doc::Document d = doc_of(std::move(paras));
+    auto found = equations(round_trip(d));
+    ASSERT_EQ(found.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        // What the reader does to every equation: equal neighbours merged, one shared colour
+        // moved onto the run.
+        Math want = written[i].math;
+        want.nodes = merge_runs(want.nodes);
+        auto color = read::math::lift_color(want);
+        EXPECT_EQ(found[i].eq.math.nodes, want.nodes) << "#" << i << ": " << to_linear(want.nodes);
+        EXPECT_EQ(found[i].color, color) << "#" << i;
+        EXPECT_EQ(found[i].eq.display, written[i].display) << "#" << i;
+        EXPECT_EQ(found[i].eq.math.jc, written[i].math.jc) << "#" << i;
+    }
+    expect_xmllint_accepts(d, "random equations");
 }
 
 // ---- real files ------------------------------------------------------------------------------
