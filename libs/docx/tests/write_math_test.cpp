@@ -921,6 +921,30 @@ TEST(WriteMathRoundTrip, RandomTreesReadBackAsWritten) {
     expect_xmllint_accepts(d, "random equations");
 }
 
+TEST(WriteMathPeers, PandocReadsTheEquations) {
+    if (!have_program("pandoc")) GTEST_SKIP() << "pandoc is not installed";
+    Nary sum;
+    sum.chr = U'\u2211', sum.lim_loc = LimLoc::undOvr, sum.sub = {r("i=1")}, sum.sup = {r("n")}, sum.e = {r("i")};
+    Matrix m;
+    m.rows = {{{r("p")}, {r("q")}}, {{r("s")}, {r("t")}}};
+    m.col_jc = {ColJc::center, ColJc::center};
+    doc::Document d = doc_of({
+        para_of({{equation_of({n(Frac{FracKind::bar, {r("a")}, {r("b")}})}, false), {}}}),
+        para_of({{equation_of({n(Rad{{}, true, {r("x")}}), r("+"), n(Script{ScriptKind::sup, {r("y")}, {}, {r("2")}})}, true), {}}}),
+        para_of({{equation_of({n(sum)}, true), {}}}),
+        para_of({{equation_of({n(Delim{U'[', U']', U'|', true, false, {{n(m)}}})}, true, MathJc::left), {}}}),
+    });
+    auto bytes = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    std::string path = temp_file(*bytes, ".docx");
+    auto [rc, out] = run("pandoc -f docx -t latex '" + path + "'");
+    std::filesystem::remove(path);
+    ASSERT_EQ(rc, 0) << out;
+    // Inline equations come out as \( \), display ones as \[ \].
+    for (const char* want : {"\\(\\frac{a}{b}\\)", "\\[\\sqrt{x}", "y^{2}\\]", "\\sum_{", "^{n}", "\\begin{bmatrix}"})
+        EXPECT_NE(out.find(want), std::string::npos) << want << " in:\n" << out;
+}
+
 // ---- real files ------------------------------------------------------------------------------
 
 class ResaveMath : public ::testing::TestWithParam<const char*> {};
