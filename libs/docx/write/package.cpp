@@ -10,6 +10,7 @@
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
 #include "docx/xml_reader.hpp"
+#include "docx/write/drawing.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
@@ -97,12 +98,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     writer.watermark_header = UINT32_MAX;
     while (writer.watermark_header > 0 && d.parts.contains(writer.watermark_header)) --writer.watermark_header;
     if (d.parts.contains(writer.watermark_header)) writer.watermark_header = UINT32_MAX;
-    {
-        auto chains = d.text_box_chains();
-        for (std::size_t i = 0; i < chains.size(); ++i)
-            for (std::size_t j = 0; j < chains[i].size(); ++j)
-                writer.text_box_chains[chains[i][j]] = {static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(j)};
-    }
+    writer.text_box_chains = text_box_chain_numbers(d.text_box_chains());
     writer.docpr_counter = d.next_shape_id() - 1;
     writer.assign_media();
 

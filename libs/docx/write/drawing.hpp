@@ -1,0 +1,92 @@
+#pragma once
+// The DrawingML toolbox of the drawing writers: transforms, non-visual properties, default shape
+// names, fills, effect lists, custom geometry and text warps; the text-box chain table; and the
+// rewrites that bring carried drawing markup to an object's current size and rotation. None of
+// these fails or rejects a value: numbers out of range are clamped.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/inline.hpp"
+#include "docx/part_rels.hpp"
+#include "docx/xml.hpp"
+#include "docx/xml_write.hpp"
+
+namespace quirewell::docx::write {
+
+// ---- fixed strings of the drawing vocabularies ----
+namespace drawing_uri {
+inline constexpr std::string_view picture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+inline constexpr std::string_view chart = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+inline constexpr std::string_view diagram = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
+inline constexpr std::string_view shape = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+inline constexpr std::string_view group = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
+inline constexpr std::string_view canvas = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
+// The extension that marks alternative text as decorative, and its namespace.
+inline constexpr std::string_view decorative_ext = "{C183D7F6-B498-43B3-948B-1728B52AA6E4}";
+inline constexpr std::string_view ns_decorative = "http://schemas.microsoft.com/office/drawing/2017/decorative";
+// Our own extension on a drawing canvas that keeps its rotation and flips.
+inline constexpr std::string_view canvas_xfrm_ext = "urn:quirewell:canvas-xfrm";
+}  // namespace drawing_uri
+
+// ---- text-box chains ----
+// (chain number from 1, position in the chain from 0) of every text-box part id of the chains;
+// a later mention of an id replaces an earlier one.
+using ChainNumbers = std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
+ChainNumbers text_box_chain_numbers(const std::vector<std::vector<std::uint32_t>>& chains);
+
+// ---- units ----
+// A length in points as EMU text after limiting it to [lo, hi] (not-a-number as 0).
+std::string emu_in(float points, float lo, float hi);
+// A rotation in degrees brought into [0, 360); not finite, or outside after the reduction, 0.
+float norm_degrees(float degrees);
+
+// ---- DrawingML helpers ----
+// "rot" (60,000ths of a degree, left out when it comes to 0), "flipH"="1", "flipV"="1".
+Attrs spin_attrs(float angle, bool flip_h, bool flip_v);
+// "a:xfrm" with "a:off" (x, y) and "a:ext" (cx, cy), all in points.
+void xfrm(W& w, float angle, bool flip_h, bool flip_v, float x, float y, float cx, float cy);
+// An empty "a:xfrm" with only the rotation and flips.
+void xfrm_spin_only(W& w, float angle, bool flip_h, bool flip_v);
+// "a:solidFill" of the colour, or "a:noFill".
+void solid_fill(W& w, const std::optional<doc::props::Rgb>& color);
+// One non-visual properties element ("wp:docPr", "pic:cNvPr", "wps:cNvPr").
+void nv_props(W& w, std::string_view element, std::string_view id, std::string_view name, std::string_view descr,
+              const doc::para::AltText& alt, bool hidden);
+// "Shape 4", or for an ink stroke "Ink Pen 4 #2".
+std::string shape_name(doc::para::ShapeKind kind, const doc::freeform::Freeform* freeform, std::string_view id);
+// "a:effectLst" of the effects, or nothing when none draws.
+void effect_list(W& w, const doc::effects::ShapeEffects& effects);
+// "a:custGeom" of a free-form drawing shown in a w × h box.
+void cust_geom(W& w, const doc::freeform::Freeform& freeform, float width, float height);
+// "a:prstTxWarp" of a text warp.
+void text_warp(W& w, const doc::wordart::TextWarp& warp);
+
+namespace wordart {
+// "w14:srgbClr" of a text-effect colour, with "w14:alpha" holding the transparency when above 0.
+void color(W& w, const doc::props::Rgb& rgb, float transparency);
+}  // namespace wordart
+
+// ---- carried drawing markup ----
+// Replaces the "rot", "flipH" and "flipV" attributes of an element by those of the angle and flips.
+void replace_spin(El& el, float angle, bool flip_h, bool flip_v);
+// Brings "w14:xfrm" elements of ink markup to the current rotation and flips, and scales their
+// offsets and extents from the size the ink was read at to its current size. Call with depth 0.
+void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h, float new_w,
+                   float new_h, float rot);
+
+// ---- graphic frames ----
+class Writer;
+// The markup of a chart, diagram, ink or carried drawing, or nothing when none can be produced;
+// parts it needs are added to the package and related from `rels`.
+std::optional<El> graphic_tree(Writer& wr, const doc::para::obj::Graphic& g, PartRels& rels);
+// Frames a graphic's markup in a run: plainly, as alternate content with both branches framed,
+// or, for ink held as a content part, unframed.
+void write_graphic_tree(Writer& wr, W& w, const doc::para::obj::Graphic& g, El tree, const doc::props::CharProps& props);
+
+}  // namespace quirewell::docx::write
