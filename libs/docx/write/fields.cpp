@@ -218,6 +218,11 @@ bool Writer::enclosure(W& w, std::string_view instr, const CharProps& props) {
 void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, PartRels& rels, std::size_t depth) {
     (void)rels;
     (void)depth;
+    // Drawings: each kind by its own writer.
+    if (const auto* image = o.as<obj::Image>()) return picture_object(w, *image, props, rels);
+    if (o.is<obj::Shape>()) return shape_object(w, o, props, rels, depth);
+    if (const auto* group = o.as<obj::Group>()) return group_object(w, *group, props, rels, depth);
+    if (const auto* graphic = o.as<obj::Graphic>()) return graphic_object(w, *graphic, props, rels);
     auto end_run = [&] {
         w.open("w:r");
         hooks::rpr(w, props);

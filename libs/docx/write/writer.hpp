@@ -131,6 +131,36 @@ public:
     void rpr_change(W& w, const doc::props::PropChange<doc::props::CharProps>& change);
     void rpr(W& w, const doc::props::CharProps& props);
 
+    // ---- drawings ----
+    // A fresh drawing id: one more than the last issued, saturating.
+    std::string next_docpr();
+    // The drawing id a shape carries when it is set and not yet written, else a fresh one.
+    std::string shape_docpr(std::uint32_t id);
+    // The frame of a drawing from its opening tag up to and including "wp:docPr"; the caller
+    // closes "wp:anchor" (floating) or "wp:inline".
+    void drawing_open(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
+                      float height, std::string_view descr);
+    // A whole "w:drawing" around a built "a:graphic".
+    void graphic_frame(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
+                       float height, std::string_view descr, const El& graphic);
+    // One "pic:pic" of a picture (nothing for another kind), offset (x, y) inside its group.
+    void pic(W& w, const doc::para::InlineObject& o, std::string_view file_name, PartRels& rels, float x, float y);
+    // One "wps:wsp" of a shape (nothing for another kind); `id` only for a group member.
+    void wsp(W& w, const doc::para::InlineObject& o, const std::optional<std::string>& id, float x, float y,
+             PartRels& rels, std::size_t depth);
+    // Brings carried drawing markup to the object's current size, rotation, flips and description.
+    void resize_object(El& el, const doc::para::Float& f, std::string_view descr, std::size_t depth, float width,
+                       float height);
+    // The drawing branches of `object`: a picture, a shape, a group or canvas, a graphic frame.
+    void picture_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props,
+                        PartRels& rels);
+    void shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
+                      std::size_t depth);
+    void group_object(W& w, const doc::para::obj::Group& group, const doc::props::CharProps& props,
+                      PartRels& rels, std::size_t depth);
+    void graphic_object(W& w, const doc::para::obj::Graphic& graphic, const doc::props::CharProps& props,
+                        PartRels& rels);
+
     // ---- media ----
     // Gives every media item its file name under "word/media/".
     void assign_media();

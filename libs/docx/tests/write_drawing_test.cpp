@@ -1,0 +1,835 @@
+// The DOCX writer's drawings: the text-box chain table, the DrawingML helpers, frames, pictures,
+// shapes, text boxes, groups, canvases and graphic frames; exact markup where it matters and
+// round trips through our reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "docx/write/drawing.hpp"
+#include "docx/write/write.hpp"
+#include "docx/write/writer.hpp"
+#include "docx/xml.hpp"
+#include "helpers.hpp"
+
+namespace quirewell::docx::testing {
+namespace {
+
+using write::ChainNumbers;
+using docx::W;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// ---- text-box chain numbers ----
+
+TEST(WriteDrawingChains, ChainNumbersFollowChainAndMemberPositions) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::uint32_t>> chains;
+        ChainNumbers want;
+    };
+    const std::vector<Case> cases = {
+        {"no chains", {}, {}},
+        {"one chain", {{5, 9, 3}}, {{5, {1, 0}}, {9, {1, 1}}, {3, {1, 2}}}},
+        {"several chains", {{5, 9}, {7}}, {{5, {1, 0}}, {9, {1, 1}}, {7, {2, 0}}}},
+        {"an id in two chains: the later wins", {{4, 8}, {8, 2}}, {{4, {1, 0}}, {8, {2, 0}}, {2, {2, 1}}}},
+        {"an id twice in one chain: the later position wins", {{6, 1, 6}}, {{6, {1, 2}}, {1, {1, 1}}}},
+        {"an empty chain still takes its number", {{1}, {}, {2}}, {{1, {1, 0}}, {2, {3, 0}}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(write::text_box_chain_numbers(c.chains), c.want) << c.what;
+}
+
+// ---- DrawingML helpers ----
+
+std::string attrs_text(const Attrs& a) {
+    std::string s;
+    for (const auto& [n, v] : a) s += n + "=" + v + ";";
+    return s;
+}
+
+TEST(WriteDrawingHelpers, SpinAttributes) {
+    struct Case {
+        float angle;
+        bool h, v;
+        const char* want;
+    };
+    const std::vector<Case> cases = {
+        {0, false, false, ""},
+        {360, false, false, ""},
+        {-360, false, false, ""},
+        {359.999999f, false, false, ""},
+        {-90, false, false, "rot=16200000;"},
+        {45, true, false, "rot=2700000;flipH=1;"},
+        {kNaN, true, true, "flipH=1;flipV=1;"},
+        {kInf, false, true, "flipV=1;"},
+        {720.5f, false, false, "rot=30000;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(attrs_text(write::spin_attrs(c.angle, c.h, c.v)), c.want) << c.angle;
+}
+
+TEST(WriteDrawingHelpers, TransformClampsOffsetAndExtent) {
+    W w;
+    write::xfrm(w, -90, false, true, -20000, 10, -5, kNaN);
+    EXPECT_EQ(w.str(),
+              "<a:xfrm rot=\"16200000\" flipV=\"1\"><a:off x=\"-182880000\" y=\"127000\"/>"
+              "<a:ext cx=\"0\" cy=\"0\"/></a:xfrm>");
+    W s;
+    write::xfrm_spin_only(s, 0, false, false);
+    EXPECT_EQ(s.str(), "<a:xfrm/>");
+}
+
+TEST(WriteDrawingHelpers, NonVisualProperties) {
+    struct Case {
+        const char* descr;
+        const char* title;
+        bool hidden;
+        const char* want;
+    };
+    const std::vector<Case> cases = {
+        {"", "", false, R"(<wp:docPr id="3" name="Picture 3" descr=""/>)"},
+        {"Same", "Same", false, R"(<wp:docPr id="3" name="Picture 3" title="Same"/>)"},
+        {"A cat", "Cat", true, R"(<wp:docPr id="3" name="Picture 3" descr="A cat" title="Cat" hidden="1"/>)"},
+        {"", "Cat", false, R"(<wp:docPr id="3" name="Picture 3" descr="" title="Cat"/>)"},
+    };
+    for (const Case& c : cases) {
+        W w;
+        doc::para::AltText alt{c.descr, c.title, false};
+        write::nv_props(w, "wp:docPr", "3", "Picture 3", c.descr, alt, c.hidden);
+        EXPECT_EQ(w.str(), c.want);
+    }
+    W w;
+    write::nv_props(w, "pic:cNvPr", "0", "a.png", "x", doc::para::AltText{"x", "", true}, false);
+    EXPECT_EQ(w.str(),
+              R"(<pic:cNvPr id="0" name="a.png" descr="x"><a:extLst><a:ext uri="{C183D7F6-B498-43B3-948B-1728B52AA6E4}">)"
+              R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)"
+              R"(</a:ext></a:extLst></pic:cNvPr>)");
+}
+
+TEST(WriteDrawingHelpers, ShapeNames) {
+    using doc::para::ShapeKind;
+    doc::freeform::Freeform ink;
+    ink.ink = doc::freeform::InkTool::highlighter;
+    EXPECT_EQ(write::shape_name(ShapeKind::rectangle, nullptr, "4"), "Shape 4");
+    EXPECT_EQ(write::shape_name(ShapeKind::freeform, &ink, "4"), "Ink Highlighter 4");
+    ink.order = 2;
+    EXPECT_EQ(write::shape_name(ShapeKind::freeform, &ink, "9"), "Ink Highlighter 9 #2");
+    EXPECT_EQ(write::shape_name(ShapeKind::rectangle, &ink, "9"), "Shape 9");
+    doc::freeform::Freeform plain;
+    EXPECT_EQ(write::shape_name(ShapeKind::freeform, &plain, "5"), "Shape 5");
+}
+
+TEST(WriteDrawingHelpers, EffectList) {
+    doc::effects::ShapeEffects none;
+    W empty;
+    write::effect_list(empty, none);
+    EXPECT_EQ(empty.str(), "");
+
+    doc::effects::ShapeEffects shadow;
+    shadow.shadow = doc::effects::Shadow{};  // 60 % transparent, 45 degrees, 3 pt away, 4 pt blur
+    shadow.glow = doc::effects::Glow{{1, 2, 3}, 0, 10};  // no size: dropped
+    W w;
+    write::effect_list(w, shadow);
+    EXPECT_EQ(w.str(),
+              R"(<a:effectLst><a:outerShdw blurRad="50800" dist="38100" dir="2700000" algn="tl" rotWithShape="0">)"
+              R"(<a:srgbClr val="000000"><a:alpha val="40000"/></a:srgbClr></a:outerShdw></a:effectLst>)");
+
+    doc::effects::ShapeEffects all;
+    all.glow = doc::effects::Glow{{0xFF, 0, 0x10}, 5, 0};
+    all.shadow = doc::effects::Shadow{{0, 0, 0}, 50, 0, 0, 45, true};
+    all.softEdge = 2.5f;
+    W a;
+    write::effect_list(a, all);
+    EXPECT_EQ(a.str(),
+              R"(<a:effectLst><a:glow rad="63500"><a:srgbClr val="FF0010"><a:alpha val="100000"/></a:srgbClr></a:glow>)"
+              R"(<a:outerShdw blurRad="0" dist="0" dir="2700000" algn="ctr" rotWithShape="1">)"
+              R"(<a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:outerShdw>)"
+              R"(<a:softEdge rad="31750"/></a:effectLst>)");
+}
+
+TEST(WriteDrawingHelpers, ShadowAlignmentFacesAwayFromTheOffset) {
+    struct Case {
+        float angle;
+        const char* algn;
+    };
+    const std::vector<Case> cases = {{0, "l"}, {45, "tl"}, {90, "t"}, {135, "tr"}, {180, "r"},
+                                     {225, "br"}, {270, "b"}, {315, "bl"}, {-45, "bl"}};
+    for (const Case& c : cases) {
+        doc::effects::ShapeEffects e;
+        e.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 4, 3, c.angle, false};
+        W w;
+        write::effect_list(w, e);
+        EXPECT_NE(w.str().find(std::string("algn=\"") + c.algn + "\""), std::string::npos) << c.angle << w.str();
+    }
+}
+
+TEST(WriteDrawingHelpers, CustomGeometry) {
+    doc::freeform::Freeform f;
+    f.w = 0;  // the shape's width stands in
+    f.h = 10;
+    f.paths.push_back({{{0, 0}, {10, 0}, {10, 10}}, true});
+    f.paths.push_back({{{5, 5}}, false});
+    W w;
+    write::cust_geom(w, f, 20, 30);
+    EXPECT_EQ(w.str(),
+              R"(<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/><a:cxnLst/><a:rect l="0" t="0" r="r" b="b"/><a:pathLst>)"
+              R"(<a:path w="254000" h="127000"><a:moveTo><a:pt x="0" y="0"/></a:moveTo>)"
+              R"(<a:lnTo><a:pt x="127000" y="0"/></a:lnTo><a:lnTo><a:pt x="127000" y="127000"/></a:lnTo><a:close/></a:path>)"
+              R"(<a:path w="254000" h="127000" fill="none"><a:moveTo><a:pt x="63500" y="63500"/></a:moveTo>)"
+              R"(<a:lnTo><a:pt x="63500" y="63500"/></a:lnTo></a:path></a:pathLst></a:custGeom>)");
+
+    doc::freeform::Freeform big;
+    big.ink = doc::freeform::InkTool::pen;
+    for (int i = 0; i < 300; ++i) big.paths.push_back({std::vector<geom::Point>(i == 0 ? 6000 : 1), true});
+    W b;
+    write::cust_geom(b, big, 10, 10);
+    auto tree = parse_ns(R"(<x xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)" + b.str() + "</x>");
+    ASSERT_TRUE(tree);
+    ASSERT_NE(tree->find("a:pathLst"), nullptr);
+    auto paths = tree->find("a:pathLst")->children("a:path");
+    ASSERT_EQ(paths.size(), 256u);
+    EXPECT_EQ(paths[0]->attr("fill"), "none");  // an ink stroke is never filled
+    EXPECT_EQ(paths[0]->els().size(), 5001u);   // 5,000 points and the close
+}
+
+TEST(WriteDrawingHelpers, TextWarpAndTextEffectColour) {
+    W w;
+    write::text_warp(w, {"textArchUp", {}});
+    EXPECT_EQ(w.str(), R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp>)");
+    W a;
+    write::text_warp(a, {"textWave1", {{"adj1", -500}, {"adj2", 7}}});
+    EXPECT_EQ(a.str(),
+              R"(<a:prstTxWarp prst="textWave1"><a:avLst><a:gd name="adj1" fmla="val -500"/>)"
+              R"(<a:gd name="adj2" fmla="val 7"/></a:avLst></a:prstTxWarp>)");
+
+    struct Case {
+        float t;
+        const char* want;
+    };
+    const std::vector<Case> cases = {
+        {0, R"(<w14:srgbClr w14:val="0A0B0C"/>)"},
+        {-3, R"(<w14:srgbClr w14:val="0A0B0C"/>)"},
+        {kNaN, R"(<w14:srgbClr w14:val="0A0B0C"/>)"},
+        {150, R"(<w14:srgbClr w14:val="0A0B0C"><w14:alpha w14:val="100000"/></w14:srgbClr>)"},
+        {kInf, R"(<w14:srgbClr w14:val="0A0B0C"><w14:alpha w14:val="0"/></w14:srgbClr>)"},
+        {25.5f, R"(<w14:srgbClr w14:val="0A0B0C"><w14:alpha w14:val="25500"/></w14:srgbClr>)"},
+    };
+    for (const Case& c : cases) {
+        W x;
+        write::wordart::color(x, {10, 11, 12}, c.t);
+        EXPECT_EQ(x.str(), c.want) << c.t;
+    }
+}
+
+// ---- frames, pictures, shapes, groups in a whole package ----
+
+namespace para = doc::para;
+namespace obj = doc::para::obj;
+using doc::Document;
+
+para::Paragraph para_of(const std::vector<para::InlineObject>& objects) {
+    para::Paragraph p;
+    for (const auto& o : objects) {
+        p.text += "\xEF\xBF\xBC";
+        p.objects.push_back(o);
+        p.runs.push_back({3, {}});
+    }
+    return p;
+}
+
+Document doc_of(const std::vector<para::InlineObject>& objects) {
+    Document d;
+    d.body.clear();
+    d.body.push_back(doc::para_block(para_of(objects)));
+    return d;
+}
+
+std::map<std::string, std::string> parts_of(const Document& d) {
+    auto entries = write::write_parts(d, Flavor::Document);
+    EXPECT_TRUE(entries.has_value());
+    std::map<std::string, std::string> out;
+    if (entries)
+        for (auto& [n, b] : *entries) out[n] = b;
+    return out;
+}
+
+std::string main_of(const Document& d) { return parts_of(d)["word/document.xml"]; }
+
+// The main part as a tree.
+El main_tree(const Document& d) {
+    auto t = parse_ns(main_of(d));
+    EXPECT_TRUE(t.has_value());
+    return t ? std::move(*t) : El();
+}
+
+// Every descendant of that name, depth first.
+void all_of(const El& el, std::string_view name, std::vector<const El*>& out) {
+    for (const Node& n : el.nodes)
+        if (const El* c = n.el()) {
+            if (c->name == name) out.push_back(c);
+            all_of(*c, name, out);
+        }
+}
+std::vector<const El*> all_of(const El& el, std::string_view name) {
+    std::vector<const El*> out;
+    all_of(el, name, out);
+    return out;
+}
+std::string attr_of(const El* el, std::string_view name) {
+    if (!el) return "<no element>";
+    auto v = el->attr(name);
+    return v ? std::string(*v) : "<none>";
+}
+
+Document with_media(Document d) {
+    d.media["image1.png"] = base::Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'});
+    return d;
+}
+
+obj::Image picture(float w, float h) {
+    obj::Image im;
+    im.media = "image1.png";
+    im.w = w;
+    im.h = h;
+    return im;
+}
+
+TEST(WriteDrawingFrame, InlinePictureFrame) {
+    Document d = with_media(doc_of({picture(72, 36)}));
+    std::string m = main_of(d);
+    EXPECT_NE(m.find(R"(<wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="914400" cy="457200"/>)"
+                     R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="1" name="Picture 1" descr=""/>)"
+                     R"(<wp:cNvGraphicFramePr/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"),
+              std::string::npos)
+        << m;
+    EXPECT_EQ(m.find("wp:simplePos"), std::string::npos);
+    EXPECT_EQ(m.find("wp:wrap"), std::string::npos);
+}
+
+TEST(WriteDrawingFrame, SizesAndDistancesAreClamped) {
+    struct Case {
+        float w;
+        const char* cx;
+    };
+    for (Case c : {Case{20000, "182880000"}, Case{-5, "0"}, Case{kNaN, "0"}}) {
+        obj::Image im = picture(c.w, 10);
+        im.float_.wrap = para::Wrap::square;
+        im.float_.dist = 2000;
+        im.float_.distTop = kNaN;
+        El t = main_tree(with_media(doc_of({im})));
+        EXPECT_EQ(attr_of(t.find("wp:extent"), "cx"), c.cx);
+        EXPECT_EQ(attr_of(t.find("wp:anchor"), "distL"), "20116800");
+        EXPECT_EQ(attr_of(t.find("wp:anchor"), "distR"), "20116800");
+        EXPECT_EQ(attr_of(t.find("wp:anchor"), "distT"), "0");
+    }
+}
+
+TEST(WriteDrawingFrame, AnchoredFrameAttributesPositionAndWrap) {
+    obj::Image im = picture(10, 10);
+    para::Float& f = im.float_;
+    f.wrap = para::Wrap::behindText;
+    f.hRel = para::Anchor::paragraph;
+    f.vRel = para::Anchor::column;
+    f.hAlign = para::FloatAlign::end;
+    f.y = 36;
+    f.distTop = 1;
+    f.distBottom = 2;
+    std::string m = main_of(with_media(doc_of({im})));
+    EXPECT_NE(m.find(R"(<wp:anchor distT="12700" distB="25400" distL="0" distR="0" simplePos="0" relativeHeight="251658241" )"
+                     R"(behindDoc="1" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+                     R"(<wp:positionH relativeFrom="column"><wp:align>right</wp:align></wp:positionH>)"
+                     R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>457200</wp:posOffset></wp:positionV>)"
+                     R"(<wp:extent cx="127000" cy="127000"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:wrapNone/><wp:docPr )"),
+              std::string::npos)
+        << m;
+}
+
+TEST(WriteDrawingFrame, ReferenceAreasAndAlignmentWords) {
+    struct Case {
+        para::Anchor a;
+        const char* h;
+        const char* v;
+    };
+    using A = para::Anchor;
+    const std::vector<Case> cases = {
+        {A::column, "column", "paragraph"},          {A::margin, "margin", "margin"},
+        {A::page, "page", "page"},                   {A::paragraph, "column", "paragraph"},
+        {A::leftMargin, "leftMargin", "paragraph"},  {A::rightMargin, "rightMargin", "paragraph"},
+        {A::topMargin, "column", "topMargin"},       {A::bottomMargin, "column", "bottomMargin"},
+        {A::insideMargin, "insideMargin", "insideMargin"}, {A::outsideMargin, "outsideMargin", "outsideMargin"},
+        {A::character, "character", "paragraph"},    {A::line, "column", "line"},
+    };
+    for (const Case& c : cases) {
+        obj::Image im = picture(10, 10);
+        im.float_.wrap = para::Wrap::square;
+        im.float_.hRel = c.a;
+        im.float_.vRel = c.a;
+        El t = main_tree(with_media(doc_of({im})));
+        EXPECT_EQ(attr_of(t.find("wp:positionH"), "relativeFrom"), c.h);
+        EXPECT_EQ(attr_of(t.find("wp:positionV"), "relativeFrom"), c.v);
+    }
+    const std::vector<std::tuple<para::FloatAlign, const char*, const char*>> aligns = {
+        {para::FloatAlign::start, "left", "top"},     {para::FloatAlign::center, "center", "center"},
+        {para::FloatAlign::end, "right", "bottom"},   {para::FloatAlign::inside, "inside", "inside"},
+        {para::FloatAlign::outside, "outside", "outside"},
+    };
+    for (const auto& [al, h, v] : aligns) {
+        obj::Image im = picture(10, 10);
+        im.float_.wrap = para::Wrap::square;
+        im.float_.hAlign = al;
+        im.float_.vAlign = al;
+        El t = main_tree(with_media(doc_of({im})));
+        EXPECT_EQ(t.find("wp:positionH")->child("wp:align")->text(), h);
+        EXPECT_EQ(t.find("wp:positionV")->child("wp:align")->text(), v);
+    }
+}
+
+TEST(WriteDrawingFrame, WrapElements) {
+    using Wr = para::Wrap;
+    struct Case {
+        Wr wrap;
+        const char* element;
+        const char* behind;
+    };
+    const std::vector<Case> cases = {
+        {Wr::square, "wp:wrapSquare", "0"},     {Wr::tight, "wp:wrapTight", "0"},
+        {Wr::through, "wp:wrapThrough", "0"},   {Wr::topAndBottom, "wp:wrapTopAndBottom", "0"},
+        {Wr::behindText, "wp:wrapNone", "1"},   {Wr::inFrontOfText, "wp:wrapNone", "0"},
+    };
+    for (const Case& c : cases) {
+        obj::Image im = picture(10, 10);
+        im.float_.wrap = c.wrap;
+        im.float_.wrapText = para::WrapText::largest;
+        El t = main_tree(with_media(doc_of({im})));
+        const El* anchor = t.find("wp:anchor");
+        ASSERT_NE(anchor, nullptr);
+        EXPECT_EQ(attr_of(anchor, "behindDoc"), c.behind);
+        const El* wrap = anchor->child(c.element);
+        ASSERT_NE(wrap, nullptr) << c.element;
+        bool sides = c.wrap == Wr::square || c.wrap == Wr::tight || c.wrap == Wr::through;
+        EXPECT_EQ(attr_of(wrap, "wrapText"), sides ? "largest" : "<none>") << c.element;
+    }
+}
+
+TEST(WriteDrawingFrame, WrapPolygons) {
+    auto polygon_of = [](std::optional<doc::wrap::WrapPolygon> poly) {
+        obj::Image im = picture(10, 10);
+        im.float_.wrap = para::Wrap::tight;
+        if (poly) im.float_.wrapPolygon = base::Shared<doc::wrap::WrapPolygon>(std::move(*poly));
+        El t = main_tree(with_media(doc_of({im})));
+        const El* p = t.find("wp:wrapPolygon");
+        std::string s = attr_of(p, "edited") + ":";
+        if (p)
+            for (const El* c : p->els()) s += std::string(c->local().substr(0, 1)) + attr_of(c, "x") + "," + attr_of(c, "y") + " ";
+        return s;
+    };
+    const std::string square = "0:s0,0 l0,21600 l21600,21600 l21600,0 ";
+    EXPECT_EQ(polygon_of(std::nullopt), square);
+    EXPECT_EQ(polygon_of(doc::wrap::WrapPolygon{true, {{0, 0}, {5, 5}}}), square);
+    EXPECT_EQ(polygon_of(doc::wrap::WrapPolygon{true, {{0, 0}, {21600, 0}, {-5, 86400}}}),
+              "1:s0,0 l21600,0 l-5,86400 ");
+}
+
+TEST(WriteDrawingFrame, EffectExtentAddsTheRotationAllowance) {
+    struct Case {
+        float w, h, rot;
+        std::array<float, 4> effect;
+        const char *l, *t, *r, *b;
+    };
+    const std::vector<Case> cases = {
+        {100, 100, 45, {0, 0, 0, 0}, "263026", "263026", "263026", "263026"},
+        {200, 100, 30, {0, 0, 0, 0}, "147352", "549926", "147352", "549926"},
+        {10, 10, 0, {1, 2, kNaN, 5000}, "12700", "25400", "0", "20116800"},
+        {200, 10, 45, {0, 0, 0, 0}, "-327073", "879427", "-327073", "879427"},  // wide and flat: negative sides
+    };
+    for (const Case& c : cases) {
+        obj::Image im = picture(c.w, c.h);
+        im.float_.rot = c.rot;
+        im.float_.effect = c.effect;
+        El t = main_tree(with_media(doc_of({im})));
+        const El* e = t.find("wp:effectExtent");
+        EXPECT_EQ(attr_of(e, "l"), c.l) << c.w << "x" << c.h;
+        EXPECT_EQ(attr_of(e, "t"), c.t);
+        EXPECT_EQ(attr_of(e, "r"), c.r);
+        EXPECT_EQ(attr_of(e, "b"), c.b);
+    }
+}
+
+TEST(WriteDrawingFrame, StackingOrderRunsOnAcrossParts) {
+    obj::Image im = picture(10, 10);
+    im.float_.wrap = para::Wrap::square;
+    Document d = with_media(doc_of({im, im}));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(para_of({im}))});
+    auto parts = parts_of(d);
+    auto body = parse_ns(parts["word/document.xml"]);
+    ASSERT_TRUE(body);
+    auto anchors = all_of(*body, "wp:anchor");
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_EQ(attr_of(anchors[0], "relativeHeight"), "251658241");
+    EXPECT_EQ(attr_of(anchors[1], "relativeHeight"), "251658242");
+    std::string header;
+    for (const auto& [n, b] : parts)
+        if (n.starts_with("word/header")) header = b;
+    EXPECT_NE(header.find("relativeHeight=\"251658243\""), std::string::npos) << header;
+}
+
+obj::Shape shape(para::ShapeKind kind, float w = 20, float h = 10) {
+    obj::Shape sh;
+    sh.kind = kind;
+    sh.w = w;
+    sh.h = h;
+    return sh;
+}
+
+TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
+    obj::Shape carried = shape(para::ShapeKind::rectangle);
+    carried.extra.id = 4;
+    obj::Group group;
+    group.w = group.ch_w = 50;
+    group.h = group.ch_h = 50;
+    obj::Shape member = shape(para::ShapeKind::ellipse);
+    member.extra.id = 4;  // a copy of the same id: gets a fresh one
+    group.children.push_back({0, 0, member});
+    group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
+    Document d = with_media(doc_of({picture(10, 10), carried, group}));
+    ASSERT_EQ(d.next_shape_id(), 5u);
+    El t = main_tree(d);
+    std::vector<std::string> got;
+    for (const El* e : all_of(t, "wp:docPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
+    for (const El* e : all_of(t, "wps:cNvPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
+    EXPECT_EQ(got, (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "7 Shape 7", "8 Shape 8"}));
+}
+
+TEST(WriteDrawingPicture, PictureMarkup) {
+    obj::Image im = picture(72, 36);
+    im.crop = {0.1f, 0, 0.25f, 0};
+    im.alt = "A cat";
+    im.float_.rot = -90;
+    im.float_.flipH = true;
+    std::string m = main_of(with_media(doc_of({im})));
+    EXPECT_NE(m.find(R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="0" name="image1.png" descr="A cat"/><pic:cNvPicPr>)"
+                     R"(<a:picLocks noChangeAspect="1" noChangeArrowheads="1"/></pic:cNvPicPr></pic:nvPicPr>)"
+                     R"(<pic:blipFill><a:blip r:embed="rId1"/><a:srcRect l="10000" t="0" r="25000" b="0"/>)"
+                     R"(<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr bwMode="auto">)"
+                     R"(<a:xfrm rot="16200000" flipH="1"><a:off x="0" y="0"/><a:ext cx="914400" cy="457200"/></a:xfrm>)"
+                     R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>)"),
+              std::string::npos)
+        << m;
+}
+
+TEST(WriteDrawingPicture, CropsAreClampedAndNegativeOnesLeftOut) {
+    obj::Image big = picture(10, 10);
+    big.crop = {1.5f, kNaN, 0, 0.5f};
+    El t = main_tree(with_media(doc_of({big})));
+    const El* r = t.find("a:srcRect");
+    EXPECT_EQ(attr_of(r, "l"), "100000");
+    EXPECT_EQ(attr_of(r, "t"), "0");
+    EXPECT_EQ(attr_of(r, "b"), "50000");
+    obj::Image neg = picture(10, 10);
+    neg.crop = {-0.1f, -1, 0, 0};
+    EXPECT_EQ(main_tree(with_media(doc_of({neg}))).find("a:srcRect"), nullptr);
+}
+
+TEST(WriteDrawingPicture, RelationshipsPerPartAndMissingMedia) {
+    obj::Image im = picture(10, 10);
+    obj::Image missing = picture(10, 10);
+    missing.media = "nowhere.png";
+    Document d = with_media(doc_of({im, missing, im}));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(para_of({im}))});
+    auto parts = parts_of(d);
+    auto body = parse_ns(parts["word/document.xml"]);
+    ASSERT_TRUE(body);
+    auto blips = all_of(*body, "a:blip");
+    ASSERT_EQ(blips.size(), 2u);  // the picture of missing media is left out
+    EXPECT_EQ(attr_of(blips[0], "r:embed"), attr_of(blips[1], "r:embed"));
+    EXPECT_EQ(all_of(*body, "w:drawing").size(), 2u);
+    std::string rels = parts["word/_rels/document.xml.rels"];
+    std::size_t images = 0;
+    for (std::size_t at = rels.find("relationships/image\""); at != std::string::npos;
+         at = rels.find("relationships/image\"", at + 1))
+        ++images;
+    EXPECT_EQ(images, 1u);
+    bool header_rel = false;
+    for (const auto& [n, b] : parts)
+        if (n.starts_with("word/_rels/header") && b.find("Target=\"media/image1.png\"") != std::string::npos)
+            header_rel = true;
+    EXPECT_TRUE(header_rel);
+    EXPECT_TRUE(parts.contains("word/media/image1.png"));
+}
+
+TEST(WriteDrawingPicture, TitleEqualToDescriptionIsWrittenOnce) {
+    obj::Image im = picture(10, 10);
+    im.alt = "Logo";
+    im.float_.alt.title = "Logo";
+    im.float_.alt.decorative = true;
+    im.float_.hidden = true;
+    std::string m = main_of(with_media(doc_of({im})));
+    El t = main_tree(with_media(doc_of({im})));
+    for (const char* name : {"wp:docPr", "pic:cNvPr"}) {
+        const El* e = t.find(name);
+        EXPECT_EQ(attr_of(e, "descr"), "<none>") << name;
+        EXPECT_EQ(attr_of(e, "title"), "Logo") << name;
+        EXPECT_EQ(attr_of(e, "hidden"), "1") << name;
+        ASSERT_NE(e->find("a:ext"), nullptr) << name;
+    }
+    const std::string mark = R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)";
+    auto first = m.find(mark);
+    ASSERT_NE(first, std::string::npos) << m;
+    EXPECT_NE(m.find(mark, first + 1), std::string::npos);
+}
+
+// The "wps:wsp" of a shape written alone in a document.
+std::string wsp_of(const Document& d) {
+    std::string m = main_of(d);
+    auto a = m.find("<wps:wsp>");
+    auto b = m.find("</wps:wsp>");
+    if (a == std::string::npos || b == std::string::npos) return m;
+    return m.substr(a, b + 10 - a);
+}
+std::string wsp_of(const obj::Shape& s) { return wsp_of(doc_of({s})); }
+
+TEST(WriteDrawingShape, PlainShapes) {
+    using K = para::ShapeKind;
+    EXPECT_EQ(wsp_of(shape(K::rectangle)),
+              R"(<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="254000" cy="127000"/></a:xfrm>)"
+              R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:noFill/><a:ln><a:noFill/></a:ln></wps:spPr>)"
+              R"(<wps:bodyPr/></wps:wsp>)");
+
+    obj::Shape line = shape(K::line);
+    line.fill = doc::props::Rgb{1, 2, 3};
+    line.stroke = doc::props::Rgb{0xAB, 0xCD, 0xEF};
+    line.stroke_width = 250;
+    line.extra.arrowStart = line.extra.arrowEnd = true;
+    EXPECT_NE(wsp_of(line).find(R"(<a:prstGeom prst="line"><a:avLst/></a:prstGeom><a:noFill/><a:ln w="1270000">)"
+                                R"(<a:solidFill><a:srgbClr val="ABCDEF"/></a:solidFill><a:headEnd type="triangle"/>)"
+                                R"(<a:tailEnd type="triangle"/></a:ln>)"),
+              std::string::npos)
+        << wsp_of(line);
+
+    obj::Shape elbow = shape(K::elbowConnector);
+    elbow.fill = doc::props::Rgb{1, 2, 3};
+    elbow.extra.end = doc::connector::ConnEnd{7, 2};
+    std::string e = wsp_of(elbow);
+    EXPECT_NE(e.find(R"(<wps:cNvCnPr><a:endCxn id="7" idx="2"/></wps:cNvCnPr>)"), std::string::npos) << e;
+    EXPECT_NE(e.find(R"(prst="bentConnector3")"), std::string::npos);
+    EXPECT_NE(e.find("<a:noFill/><a:ln>"), std::string::npos);
+    EXPECT_NE(wsp_of(shape(K::straightConnector)).find("<wps:cNvCnPr/>"), std::string::npos);
+
+    obj::Shape round = shape(K::roundedRectangle);
+    round.extra.corner = 80000;
+    round.fill = doc::props::Rgb{0x10, 0x20, 0x30};
+    EXPECT_NE(wsp_of(round).find(R"(<a:prstGeom prst="roundRect"><a:avLst><a:gd name="adj" fmla="val 50000"/></a:avLst>)"
+                                 R"(</a:prstGeom><a:solidFill><a:srgbClr val="102030"/></a:solidFill>)"),
+              std::string::npos)
+        << wsp_of(round);
+
+    struct Preset {
+        K kind;
+        const char* prst;
+    };
+    for (Preset p : {Preset{K::ellipse, "ellipse"}, Preset{K::triangle, "triangle"}, Preset{K::rightTriangle, "rtTriangle"},
+                     Preset{K::diamond, "diamond"}, Preset{K::arrow, "rightArrow"}, Preset{K::star, "star5"},
+                     Preset{K::heart, "heart"}, Preset{K::textBox, "rect"}, Preset{K::freeform, "rect"},
+                     Preset{K::curvedConnector, "curvedConnector3"}, Preset{K::straightConnector, "straightConnector1"}})
+        EXPECT_NE(wsp_of(shape(p.kind)).find(std::string("prst=\"") + p.prst + "\""), std::string::npos) << p.prst;
+    EXPECT_NE(wsp_of(shape(K::textBox)).find(R"(<wps:cNvSpPr txBox="1"/>)"), std::string::npos);
+}
+
+TEST(WriteDrawingShape, InkStroke) {
+    obj::Shape ink = shape(para::ShapeKind::freeform);
+    doc::freeform::Freeform f;
+    f.w = 20;
+    f.h = 10;
+    f.alpha = 0.5f;
+    f.ink = doc::freeform::InkTool::pen;
+    f.paths.push_back({{{0, 0}, {20, 10}}, false});
+    ink.freeform = base::Shared<doc::freeform::Freeform>(f);
+    ink.fill = doc::props::Rgb{1, 1, 1};
+    ink.stroke = doc::props::Rgb{0, 0, 0xFF};
+    ink.stroke_width = 1;
+    ink.extra.id = 3;
+    std::string s = wsp_of(ink);
+    EXPECT_NE(s.find(R"(</a:custGeom><a:noFill/><a:ln w="12700" cap="rnd"><a:solidFill><a:srgbClr val="0000FF">)"
+                     R"(<a:alpha val="50000"/></a:srgbClr></a:solidFill><a:round/></a:ln>)"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(main_of(doc_of({ink})).find(R"(name="Ink Pen 3")"), std::string::npos);
+}
+
+TEST(WriteDrawingShape, EffectsWidenTheEffectExtent) {
+    obj::Shape sh = shape(para::ShapeKind::rectangle, 100, 50);
+    sh.float_.wrap = para::Wrap::square;
+    sh.float_.effect = {0, 0, 2, 0};
+    sh.effects.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 0, 6, 0, false};  // 6 pt to the right
+    El t = main_tree(doc_of({sh}));
+    const El* e = t.find("wp:effectExtent");
+    EXPECT_EQ(attr_of(e, "r"), "76200");
+    EXPECT_EQ(attr_of(e, "l"), "0");
+    EXPECT_NE(t.find("a:effectLst"), nullptr);
+}
+
+TEST(WriteDrawingShape, TightWrappedShapeGetsItsOutline) {
+    obj::Shape ellipse = shape(para::ShapeKind::ellipse, 40, 40);
+    ellipse.float_.wrap = para::Wrap::tight;
+    El t = main_tree(doc_of({ellipse}));
+    const El* poly = t.find("wp:wrapPolygon");
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(attr_of(poly, "edited"), "0");
+    auto points = poly->els();
+    EXPECT_GT(points.size(), 8u);  // a curve, not the default square
+    for (const El* p : points) {
+        int x = std::stoi(attr_of(p, "x")), y = std::stoi(attr_of(p, "y"));
+        EXPECT_TRUE(x >= 0 && x <= 21600 && y >= 0 && y <= 21600) << x << "," << y;
+    }
+}
+
+// A document whose body holds the shapes, with text-box parts.
+struct BoxDoc {
+    Document d;
+    std::uint32_t box(const std::string& text, doc::TextBody body = {}) {
+        std::uint32_t id = d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text(text, {}))});
+        d.parts[id].body = body;
+        return id;
+    }
+    static obj::Shape shows(std::uint32_t id) {
+        obj::Shape s = shape(para::ShapeKind::textBox);
+        s.story = id;
+        return s;
+    }
+};
+
+TEST(WriteDrawingTextBox, ChainsAreWrittenWithTheirNumbers) {
+    BoxDoc b;
+    std::uint32_t lone = b.box("alone");
+    doc::TextBody first;
+    std::uint32_t c = b.box("", {}), bb = b.box("", {}), a = b.box("chained text", first);
+    b.d.parts[a].body.next = bb;
+    b.d.parts[bb].body.next = c;
+    b.d.body.clear();
+    b.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(lone), BoxDoc::shows(bb), BoxDoc::shows(a), BoxDoc::shows(c)})));
+    ASSERT_EQ(b.d.text_box_chains(), (std::vector<std::vector<std::uint32_t>>{{a, bb, c}}));
+    El t = main_tree(b.d);
+    auto wsps = all_of(t, "wps:wsp");
+    ASSERT_EQ(wsps.size(), 4u);
+    EXPECT_EQ(attr_of(wsps[0]->child("wps:txbx"), "id"), "<none>");
+    EXPECT_EQ(wsps[0]->deep_text(), "alone");
+    EXPECT_EQ(attr_of(wsps[1]->child("wps:linkedTxbx"), "id"), "1");
+    EXPECT_EQ(attr_of(wsps[1]->child("wps:linkedTxbx"), "seq"), "1");
+    EXPECT_EQ(wsps[1]->child("wps:txbx"), nullptr);
+    EXPECT_EQ(attr_of(wsps[2]->child("wps:txbx"), "id"), "1");
+    EXPECT_EQ(wsps[2]->deep_text(), "chained text");
+    EXPECT_EQ(attr_of(wsps[3]->child("wps:linkedTxbx"), "seq"), "2");
+}
+
+TEST(WriteDrawingTextBox, StoriesThatAreNotTextBoxesAndSelfReference) {
+    BoxDoc b;
+    std::uint32_t header = b.d.add_part(doc::PartKind::header, {doc::para_block(para::Paragraph::with_text("head", {}))});
+    b.d.body.clear();
+    b.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(header)})));
+    std::string w = wsp_of(b.d);
+    EXPECT_EQ(w.find("wps:txbx"), std::string::npos);
+    EXPECT_NE(w.find("<wps:bodyPr/></wps:wsp>"), std::string::npos) << w;
+
+    // A box whose story shows the box itself: the inner one is a shape without text.
+    BoxDoc c;
+    std::uint32_t id = c.box("outer");
+    c.d.parts[id].blocks.push_back(doc::para_block(para_of({BoxDoc::shows(id)})));
+    c.d.body.clear();
+    c.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(id)})));
+    El t = main_tree(c.d);
+    EXPECT_EQ(all_of(t, "wps:wsp").size(), 2u);
+    EXPECT_EQ(all_of(t, "wps:txbx").size(), 1u);
+    EXPECT_EQ(all_of(t, "wps:bodyPr").size(), 2u);
+}
+
+TEST(WriteDrawingTextBox, BodyProperties) {
+    BoxDoc b;
+    doc::TextBody body;
+    body.vert = doc::TextVert::vert270;
+    body.anchor = doc::props::VAlign::bottom;
+    body.inset = std::array<std::uint32_t, 4>{1, 2, 3, 4};
+    body.autoFit = true;
+    obj::Shape s = BoxDoc::shows(b.box("text", body));
+    s.extra.warp = doc::wordart::TextWarp{"textArchUp", {}};
+    b.d.body.clear();
+    b.d.body.push_back(doc::para_block(para_of({s})));
+    std::string w = wsp_of(b.d);
+    EXPECT_NE(w.find(R"(<wps:bodyPr vert="vert270" anchor="b" lIns="1" tIns="2" rIns="3" bIns="4">)"
+                     R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp><a:spAutoFit/></wps:bodyPr>)"),
+              std::string::npos)
+        << w;
+
+    struct Case {
+        doc::TextVert vert;
+        doc::props::VAlign anchor;
+        const char* want;
+    };
+    for (Case c : {Case{doc::TextVert::vert, doc::props::VAlign::center, R"(<wps:bodyPr vert="vert" anchor="ctr"/>)"},
+                   Case{doc::TextVert::stacked, doc::props::VAlign::top, R"(<wps:bodyPr vert="wordArtVert"/>)"},
+                   Case{doc::TextVert::horz, doc::props::VAlign::top, R"(<wps:bodyPr/>)"}}) {
+        BoxDoc x;
+        doc::TextBody tb;
+        tb.vert = c.vert;
+        tb.anchor = c.anchor;
+        obj::Shape sh = BoxDoc::shows(x.box("t", tb));
+        sh.extra.warp = doc::wordart::TextWarp{"notAWarp", {}};  // dropped
+        x.d.body.clear();
+        x.d.body.push_back(doc::para_block(para_of({sh})));
+        EXPECT_NE(wsp_of(x.d).find(c.want), std::string::npos) << c.want << wsp_of(x.d);
+    }
+}
+
+TEST(WriteDrawingGroup, GroupMarkupAndMembers) {
+    obj::Group g;
+    g.w = 100;
+    g.h = 50;
+    g.ch_w = 200;
+    g.ch_h = 100;
+    g.float_.rot = 90;
+    for (int i = 0; i < 1200; ++i) g.children.push_back({static_cast<float>(i), 1, shape(para::ShapeKind::rectangle)});
+    obj::Graphic chart;
+    chart.graphic = base::Shared<doc::graphic::Graphic>(doc::graphic::Graphic{});
+    g.children.insert(g.children.begin(), {0, 0, chart});
+    obj::Image member = picture(10, 10);
+    g.children.insert(g.children.begin() + 1, {5, 6, member});
+    El t = main_tree(with_media(doc_of({g})));
+    const El* wgp = t.find("wpg:wgp");
+    ASSERT_NE(wgp, nullptr);
+    EXPECT_EQ(wgp->child("wpg:grpSpPr")->child("a:xfrm")->to_xml(),
+              R"(<a:xfrm rot="5400000"><a:off x="0" y="0"/><a:ext cx="1270000" cy="635000"/>)"
+              R"(<a:chOff x="0" y="0"/><a:chExt cx="2540000" cy="1270000"/></a:xfrm>)");
+    EXPECT_EQ(wgp->children("wps:wsp").size(), 998u);  // 1,000 members looked at, the chart left out
+    ASSERT_EQ(wgp->children("pic:pic").size(), 1u);
+    const El* off = wgp->child("pic:pic")->find("a:off");
+    EXPECT_EQ(attr_of(off, "x"), "63500");
+    EXPECT_EQ(attr_of(off, "y"), "76200");
+    EXPECT_EQ(attr_of(wgp->child("wps:wsp")->child("wps:cNvPr"), "name"), "Shape 2");
+    EXPECT_EQ(t.find("wpc:extLst"), nullptr);
+}
+
+TEST(WriteDrawingGroup, CanvasMarkup) {
+    obj::Group g;
+    g.w = g.ch_w = 100;
+    g.h = g.ch_h = 50;
+    g.canvas = para::CanvasStyle{doc::props::Rgb{0xFF, 0xFF, 0}, doc::props::Rgb{0, 0, 0}, 150};
+    g.children.push_back({1, 2, shape(para::ShapeKind::ellipse)});
+    std::string m = main_of(doc_of({g}));
+    EXPECT_NE(m.find(R"(<wp:docPr id="1" name="Canvas 1" descr=""/>)"), std::string::npos);
+    EXPECT_NE(m.find(R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"><wpc:wpc>)"
+                     R"(<wpc:bg><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill></wpc:bg><wpc:whole><a:ln w="1270000">)"
+                     R"(<a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln></wpc:whole><wps:wsp>)"),
+              std::string::npos)
+        << m;
+    EXPECT_EQ(m.find("wpc:extLst"), std::string::npos);
+
+    g.canvas = para::CanvasStyle{std::nullopt, std::nullopt, 150};
+    g.float_.rot = 90;
+    m = main_of(doc_of({g}));
+    EXPECT_NE(m.find("<wpc:bg><a:noFill/></wpc:bg><wpc:whole><a:ln><a:noFill/></a:ln></wpc:whole>"), std::string::npos) << m;
+    EXPECT_NE(m.find(R"(<wpc:extLst><a:ext uri="urn:quirewell:canvas-xfrm"><a:xfrm rot="5400000"/></a:ext></wpc:extLst></wpc:wpc>)"),
+              std::string::npos)
+        << m;
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing

@@ -1,0 +1,144 @@
+// Graphic frames: charts, SmartArt diagrams, ink and carried drawings framed from their markup,
+// with alternate content rebuilt around them; and the ink rewrite that follows the object's
+// current size, rotation and flips.
+#include <algorithm>
+#include <cmath>
+
+#include "docx/units.hpp"
+#include "docx/write/drawing.hpp"
+#include "docx/write/writer.hpp"
+
+namespace quirewell::docx::write {
+
+namespace obj = doc::para::obj;
+using doc::graphic::GraphicKind;
+
+namespace {
+
+constexpr std::size_t kMaxTreeDepth = 256;
+constexpr double kMaxEmu = 182'880'000.0;
+
+const El* first_child(const El& el, std::string_view name) {
+    for (const Node& n : el.nodes)
+        if (const El* c = n.el(); c && c->name == name) return c;
+    return nullptr;
+}
+
+std::string_view kind_name(GraphicKind kind) {
+    switch (kind) {
+        case GraphicKind::chart: return "Chart ";
+        case GraphicKind::diagram: return "Diagram ";
+        case GraphicKind::ink: return "Ink ";
+    }
+    return "Chart ";
+}
+
+}  // namespace
+
+void replace_spin(El& el, float angle, bool flip_h, bool flip_v) {
+    std::erase_if(el.attrs, [](const Attr& a) { return a.first == "rot" || a.first == "flipH" || a.first == "flipV"; });
+    for (auto& a : spin_attrs(angle, flip_h, flip_v)) el.attrs.push_back(std::move(a));
+}
+
+void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h, float new_w,
+                   float new_h, float rot) {
+    if (depth > kMaxTreeDepth) return;
+    if (el.name != "w14:xfrm") {
+        for (Node& n : el.nodes)
+            if (El* c = n.el()) ink_transform(*c, flip_h, flip_v, depth + 1, old_w, old_h, new_w, new_h, rot);
+        return;
+    }
+    replace_spin(el, norm_degrees(rot), flip_h, flip_v);
+    auto factor = [](float old_side, float new_side) {
+        if (old_side > 0 && std::isfinite(old_side) && std::isfinite(new_side))
+            return static_cast<double>(std::max(new_side, 0.0f)) / static_cast<double>(old_side);
+        return 1.0;
+    };
+    double sx = factor(old_w, new_w), sy = factor(old_h, new_h);
+    for (Node& n : el.nodes) {
+        El* c = n.el();
+        if (!c || (c->name != "a:off" && c->name != "a:ext")) continue;
+        bool ext = c->name == "a:ext";
+        for (Attr& a : c->attrs) {
+            double k = (a.first == "x" || a.first == "cx") ? sx : (a.first == "y" || a.first == "cy") ? sy : 1.0;
+            if (k == 1.0) continue;
+            auto v = units::int_(a.second);
+            if (!v) continue;
+            double scaled = static_cast<double>(*v) * k;
+            if (std::isnan(scaled)) scaled = 0;
+            scaled = std::clamp(scaled, ext ? 0.0 : -kMaxEmu, kMaxEmu);
+            a.second = std::to_string(static_cast<long long>(std::llround(scaled)));
+        }
+    }
+}
+
+void write_graphic_tree(Writer& wr, W& w, const obj::Graphic& g, El tree, const doc::props::CharProps& props) {
+    const doc::graphic::Graphic& graphic = *g.graphic;
+    bool ink = graphic.kind == GraphicKind::ink;
+    const doc::para::Float& f = g.float_;
+    if (ink && tree.name != "w:contentPart")
+        ink_transform(tree, f.flipH, f.flipV, 0, graphic.w, graphic.h, g.w, g.h, f.rot);
+
+    const El* framed = &tree;
+    const El* choice = nullptr;
+    const El* fallback = nullptr;
+    if (tree.name == "w:contentPart" && ink) {
+        wr.rev_open(w, props);
+        w.open("w:r");
+        wr.rpr(w, props);
+        w.raw(tree.to_xml());
+        w.close("w:r");
+        wr.rev_close(w, props);
+        return;
+    }
+    if (tree.name == "mc:AlternateContent") {
+        choice = first_child(tree, "mc:Choice");
+        framed = choice ? choice->find("a:graphic") : nullptr;
+        if (!framed) return;
+        fallback = first_child(tree, "mc:Fallback");
+    }
+    wr.rev_open(w, props);
+    w.open("w:r");
+    wr.rpr(w, props);
+    if (fallback) {
+        std::string requires_ = ink ? "wpi" : std::string(choice->attr("Requires").value_or(""));
+        w.open("mc:AlternateContent").open("mc:Choice", {{"Requires", requires_}});
+    }
+    std::string id = wr.next_docpr();
+    std::string name = std::string(kind_name(graphic.kind)) + id;
+    std::uint32_t height = wr.relative_height;
+    wr.graphic_frame(w, f, id, name, g.w, g.h, g.alt, *framed);
+    if (fallback) {
+        w.close("mc:Choice");
+        const El* second = ink ? nullptr : fallback->find("a:graphic");
+        if (second) {
+            wr.relative_height = height;
+            w.open("mc:Fallback");
+            wr.graphic_frame(w, f, id, name, g.w, g.h, g.alt, *second);
+            w.close("mc:Fallback");
+        } else {
+            w.raw(fallback->to_xml());
+        }
+        w.close("mc:AlternateContent");
+    }
+    w.close("w:r");
+    wr.rev_close(w, props);
+}
+
+std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels) {
+    // The markup comes from a new chart part generated from the chart's description, from the
+    // SmartArt parts generated from the diagram's description, or from the drawing carried as
+    // read with its parts. None of these writers is built yet, so no graphic has markup.
+    (void)wr;
+    (void)g;
+    (void)rels;
+    return std::nullopt;
+}
+
+void Writer::graphic_object(W& w, const obj::Graphic& g, const doc::props::CharProps& props, PartRels& rels) {
+    std::optional<El> tree = graphic_tree(*this, g, rels);
+    if (!tree) return;
+    write_graphic_tree(*this, w, g, std::move(*tree), props);
+}
+
+}  // namespace quirewell::docx::write

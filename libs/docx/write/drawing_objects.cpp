@@ -1,0 +1,120 @@
+// Drawing objects in a run: shapes, drawing groups and canvases, and graphic frames (charts,
+// SmartArt diagrams, ink and carried drawings), each inside one run with the run's properties.
+#include <algorithm>
+#include <cmath>
+
+#include "docx/units.hpp"
+#include "docx/write/drawing.hpp"
+#include "docx/write/writer.hpp"
+
+namespace quirewell::docx::write {
+
+namespace obj = doc::para::obj;
+using doc::para::Wrap;
+
+namespace {
+
+constexpr std::size_t kMaxMembers = 1000;
+
+// The shape's placement as its frame writes it: effect extents wide enough for its effects, and
+// an outline to wrap against when it wraps tightly without a polygon of its own.
+doc::para::Float shape_float(const obj::Shape& s) {
+    doc::para::Float f = s.float_;
+    auto reach = s.effects.extent();
+    for (std::size_t i = 0; i < 4; ++i) {
+        float own = std::isfinite(f.effect[i]) ? f.effect[i] : 0.0f;
+        f.effect[i] = std::isnan(reach[i]) ? own : std::max(own, reach[i]);
+    }
+    if ((f.wrap == Wrap::tight || f.wrap == Wrap::through) && !f.wrapPolygon)
+        if (auto outline = doc::wrap::shape_outline(s.kind, s.extra.corner, s.w, s.h))
+            if (auto poly = doc::wrap::WrapPolygon::from_unit(*outline))
+                f.wrapPolygon = base::Shared<doc::wrap::WrapPolygon>(std::move(*poly));
+    return f;
+}
+
+std::string_view frame_end(const doc::para::Float& f) { return f.wrap != Wrap::inline_ ? "wp:anchor" : "wp:inline"; }
+
+}  // namespace
+
+void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
+                          std::size_t depth) {
+    const auto* s = o.as<obj::Shape>();
+    if (!s) return;
+    std::string id = shape_docpr(s->extra.id);
+    std::string name = shape_name(s->kind, s->freeform ? &**s->freeform : nullptr, id);
+    doc::para::Float f = shape_float(*s);
+    rev_open(w, props);
+    w.open("w:r");
+    rpr(w, props);
+    w.open("w:drawing");
+    drawing_open(w, f, id, name, s->w, s->h, f.alt.text);
+    w.empty("wp:cNvGraphicFramePr");
+    w.open("a:graphic").open("a:graphicData", {{"uri", drawing_uri::shape}});
+    wsp(w, o, std::nullopt, 0, 0, rels, depth);
+    w.close("a:graphicData").close("a:graphic").close(frame_end(f)).close("w:drawing");
+    w.close("w:r");
+    rev_close(w, props);
+}
+
+void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps& props, PartRels& rels,
+                          std::size_t depth) {
+    std::string id = next_docpr();
+    bool canvas = g.canvas.has_value();
+    const doc::para::Float& f = g.float_;
+    rev_open(w, props);
+    w.open("w:r");
+    rpr(w, props);
+    w.open("w:drawing");
+    drawing_open(w, f, id, (canvas ? "Canvas " : "Group ") + id, g.w, g.h, f.alt.text);
+    w.empty("wp:cNvGraphicFramePr");
+    w.open("a:graphic");
+    float rot = norm_degrees(f.rot);
+    if (canvas) {
+        const doc::para::CanvasStyle& c = *g.canvas;
+        w.open("a:graphicData", {{"uri", drawing_uri::canvas}}).open("wpc:wpc");
+        w.open("wpc:bg");
+        solid_fill(w, c.fill);
+        w.close("wpc:bg");
+        w.open("wpc:whole");
+        if (c.stroke)
+            w.open("a:ln", {{"w", emu_in(c.strokeWidth, 0, 100)}});
+        else
+            w.open("a:ln");
+        solid_fill(w, c.stroke);
+        w.close("a:ln").close("wpc:whole");
+    } else {
+        w.open("a:graphicData", {{"uri", drawing_uri::group}}).open("wpg:wgp");
+        w.empty("wpg:cNvGrpSpPr");
+        w.open("wpg:grpSpPr").open("a:xfrm", spin_attrs(rot, f.flipH, f.flipV));
+        w.empty("a:off", {{"x", "0"}, {"y", "0"}});
+        w.empty("a:ext", {{"cx", emu_in(g.w, 0, 14400)}, {"cy", emu_in(g.h, 0, 14400)}});
+        w.empty("a:chOff", {{"x", "0"}, {"y", "0"}});
+        w.empty("a:chExt", {{"cx", emu_in(g.ch_w, 0, 14400)}, {"cy", emu_in(g.ch_h, 0, 14400)}});
+        w.close("a:xfrm").close("wpg:grpSpPr");
+    }
+    std::size_t n = std::min(g.children.size(), kMaxMembers);
+    for (std::size_t i = 0; i < n; ++i) {
+        const doc::para::GroupChild& child = g.children[i];
+        if (const auto* image = child.obj.as<obj::Image>()) {
+            if (auto file = media_files.find(image->media); file != media_files.end())
+                pic(w, child.obj, file->second, rels, child.x, child.y);
+        } else if (const auto* shape = child.obj.as<obj::Shape>()) {
+            wsp(w, child.obj, shape_docpr(shape->extra.id), child.x, child.y, rels, depth);
+        }
+    }
+    if (canvas) {
+        if (rot != 0 || f.flipH || f.flipV) {
+            w.open("wpc:extLst").open("a:ext", {{"uri", drawing_uri::canvas_xfrm_ext}});
+            xfrm_spin_only(w, rot, f.flipH, f.flipV);
+            w.close("a:ext").close("wpc:extLst");
+        }
+        w.close("wpc:wpc");
+    } else {
+        w.close("wpg:wgp");
+    }
+    w.close("a:graphicData").close("a:graphic").close(frame_end(f)).close("w:drawing");
+    w.close("w:r");
+    rev_close(w, props);
+}
+
+}  // namespace quirewell::docx::write
