@@ -831,5 +831,221 @@ TEST(WriteDrawingGroup, CanvasMarkup) {
         << m;
 }
 
+// ---- ink markup and graphic frames ----
+
+El parse_el(const std::string& xml) {
+    auto t = parse_ns(std::string("<root") + R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+                      R"( xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml")"
+                      R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+                      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+                      R"( xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart")"
+                      R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+                      R"( xmlns:v="urn:schemas-microsoft-com:vml")"
+                      R"( xmlns:cx1="http://schemas.microsoft.com/office/drawing/2015/9/8/chartex")"
+                      R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)" +
+                      xml + "</root>");
+    EXPECT_TRUE(t.has_value()) << xml;
+    if (!t || t->els().empty()) return El();
+    return *t->els()[0];
+}
+
+TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
+    El ink = parse_el(R"(<w14:contentPart r:id="rId4"><w14:nvContentPartPr/>)"
+                      R"(<w14:xfrm rot="5400000" foo="1" flipV="1"><a:off x="-100" y="200"/><a:ext cx="1270000" cy="635000.4"/></w14:xfrm>)"
+                      R"(</w14:contentPart>)");
+    write::ink_transform(ink, true, false, 0, 100, 50, 200, 50, 0);
+    EXPECT_EQ(ink.find("w14:xfrm")->to_xml(),
+              R"(<w14:xfrm foo="1" flipH="1"><a:off x="-200" y="200"/><a:ext cx="2540000" cy="635000.4"/></w14:xfrm>)");
+
+    struct Case {
+        float old_w, new_w;
+        const char* cx;
+        const char* x;
+    };
+    const std::vector<Case> cases = {
+        {10, 20000, "182880000", "-2000000"},  // scaled past the largest extent; offsets stay negative
+        {0, 200, "1000000", "-1000"},          // no size recorded: kept
+        {kNaN, 200, "1000000", "-1000"},
+        {100, kNaN, "1000000", "-1000"},
+        {100, -5, "0", "0"},                   // a negative size counts as 0
+    };
+    for (const Case& c : cases) {
+        El e = parse_el(R"(<w14:xfrm><a:off x="-1000" y="x"/><a:ext cx="1000000" cy="junk"/></w14:xfrm>)");
+        write::ink_transform(e, false, false, 0, c.old_w, 10, c.new_w, 20, 30);
+        EXPECT_EQ(attr_of(e.child("a:ext"), "cx"), c.cx) << c.old_w << " " << c.new_w;
+        EXPECT_EQ(attr_of(e.child("a:off"), "x"), c.x);
+        EXPECT_EQ(attr_of(e.child("a:ext"), "cy"), "junk");
+        EXPECT_EQ(attr_of(e.child("a:off"), "y"), "x");
+        EXPECT_EQ(attr_of(&e, "rot"), "1800000");
+    }
+}
+
+struct GraphicCase {
+    Document d;
+    write::Writer wr{d};
+    obj::Graphic g;
+    GraphicCase(doc::graphic::GraphicKind kind, para::Wrap wrap) {
+        doc::graphic::Graphic gr;
+        gr.kind = kind;
+        gr.w = 100;
+        gr.h = 50;
+        g.graphic = base::Shared<doc::graphic::Graphic>(gr);
+        g.w = 200;
+        g.h = 50;
+        g.alt = "Sales";
+        g.float_.wrap = wrap;
+        wr.docpr_counter = 6;
+    }
+    std::string write(const std::string& tree) {
+        W w;
+        write::write_graphic_tree(wr, w, g, parse_el(tree), {});
+        return w.str();
+    }
+};
+
+const std::string kChartGraphic =
+    R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart r:id="rId9"/></a:graphicData></a:graphic>)";
+
+TEST(WriteDrawingGraphic, PlainGraphicIsFramedInARun) {
+    GraphicCase c(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
+    std::string out = c.write(kChartGraphic);
+    EXPECT_EQ(out, R"(<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="2540000" cy="635000"/>)"
+                   R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="7" name="Chart 7" descr="Sales"/>)"
+                   R"(<wp:cNvGraphicFramePr/>)" + kChartGraphic + "</wp:inline></w:drawing></w:r>");
+}
+
+TEST(WriteDrawingGraphic, AlternateContentIsRebuiltWithBothBranchesFramed) {
+    GraphicCase c(doc::graphic::GraphicKind::diagram, para::Wrap::square);
+    std::string out = c.write(R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:drawing>)" + kChartGraphic +
+                              R"(</w:drawing></mc:Choice><mc:Fallback><w:drawing>)" + kChartGraphic +
+                              R"(</w:drawing></mc:Fallback></mc:AlternateContent>)");
+    auto tree = parse_el(out);
+    ASSERT_EQ(tree.name, "w:r");
+    const El* alt = tree.child("mc:AlternateContent");
+    ASSERT_NE(alt, nullptr);
+    EXPECT_EQ(attr_of(alt->child("mc:Choice"), "Requires"), "cx1");
+    auto frames = all_of(*alt, "wp:anchor");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(attr_of(frames[0], "relativeHeight"), "251658241");
+    EXPECT_EQ(attr_of(frames[1], "relativeHeight"), "251658241");
+    auto ids = all_of(*alt, "wp:docPr");
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(attr_of(ids[0], "id"), "7");
+    EXPECT_EQ(attr_of(ids[1], "id"), "7");
+    EXPECT_EQ(attr_of(ids[1], "name"), "Diagram 7");
+    EXPECT_EQ(c.wr.docpr_counter, 7u);
+
+    // A fallback without a graphic is carried as it was; without one at all the choice alone is framed.
+    GraphicCase v(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
+    out = v.write(R"(<mc:AlternateContent><mc:Choice><w:drawing>)" + kChartGraphic +
+                  R"(</w:drawing></mc:Choice><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent>)");
+    EXPECT_NE(out.find(R"(<mc:Choice Requires="">)"), std::string::npos) << out;
+    EXPECT_NE(out.find("<mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>"), std::string::npos) << out;
+    GraphicCase p(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
+    out = p.write(R"(<mc:AlternateContent><mc:Choice Requires="x"><w:drawing>)" + kChartGraphic +
+                  R"(</w:drawing></mc:Choice></mc:AlternateContent>)");
+    EXPECT_EQ(out.find("mc:"), std::string::npos) << out;
+    EXPECT_NE(out.find("<w:drawing><wp:inline"), std::string::npos);
+}
+
+TEST(WriteDrawingGraphic, UnusableMarkupWritesNothing) {
+    for (const std::string& tree : {std::string(R"(<mc:AlternateContent><mc:Fallback>)") + kChartGraphic + "</mc:Fallback></mc:AlternateContent>",
+                                    std::string(R"(<mc:AlternateContent><mc:Choice Requires="x"><w:t/></mc:Choice></mc:AlternateContent>)")}) {
+        GraphicCase c(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
+        EXPECT_EQ(c.write(tree), "") << tree;
+        EXPECT_EQ(c.wr.docpr_counter, 6u);
+    }
+}
+
+TEST(WriteDrawingGraphic, Ink) {
+    // Held as a content part: written in the run without a frame.
+    GraphicCase part(doc::graphic::GraphicKind::ink, para::Wrap::inline_);
+    std::string out = part.write(R"(<w:contentPart r:id="rId3"/>)");
+    EXPECT_EQ(out, R"(<w:r><w:contentPart r:id="rId3"/></w:r>)");
+
+    // In alternate content: the choice requires ink, the fallback is kept as read, and the ink
+    // follows the object's current size.
+    GraphicCase alt(doc::graphic::GraphicKind::ink, para::Wrap::inline_);
+    out = alt.write(R"(<mc:AlternateContent><mc:Choice Requires="wpi"><w:drawing><a:graphic><a:graphicData uri="u">)"
+                    R"(<w14:contentPart r:id="rId3"><w14:xfrm><a:ext cx="1270000" cy="635000"/></w14:xfrm></w14:contentPart>)"
+                    R"(</a:graphicData></a:graphic></w:drawing></mc:Choice><mc:Fallback>)" + kChartGraphic +
+                    R"(</mc:Fallback></mc:AlternateContent>)");
+    EXPECT_NE(out.find(R"(<mc:Choice Requires="wpi">)"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(<a:ext cx="2540000" cy="635000"/>)"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(<wp:docPr id="7" name="Ink 7" descr="Sales"/>)"), std::string::npos) << out;
+    EXPECT_NE(out.find("<mc:Fallback>" + kChartGraphic + "</mc:Fallback>"), std::string::npos) << out;
+}
+
+TEST(WriteDrawingResize, CarriedFrameFollowsTheObject) {
+    Document d;
+    write::Writer wr(d);
+    wr.docpr_counter = 20;
+    para::Float f;
+    f.rot = 90;
+    f.flipV = true;
+    f.effect = {1, 0, 0, 0};
+    El tree = parse_el(R"(<w:drawing><wp:anchor a="1"><wp:simplePos/><wp:extent cx="5" cy="6"/><wp:docPr id="3" name="x" descr="old"/>)"
+                       R"(<a:graphic><a:xfrm rot="60000" flipH="1" z="2"><a:off x="7" y="8"/><a:ext cx="1" cy="2"/></a:xfrm>)"
+                       R"(<w:pict><v:shape style="position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:50pt;z-index:2" alt="a"/></w:pict>)"
+                       R"(</a:graphic></wp:anchor></w:drawing>)");
+    wr.resize_object(tree, f, "new words", 0, 100, 50);
+    const El* anchor = tree.child("wp:anchor");
+    ASSERT_NE(anchor, nullptr);
+    auto kids = anchor->els();
+    ASSERT_GE(kids.size(), 3u);
+    EXPECT_EQ(kids[2]->to_xml(), R"(<wp:effectExtent l="-304800" t="317500" r="-317500" b="317500"/>)");
+    EXPECT_EQ(anchor->child("wp:extent")->to_xml(), R"(<wp:extent cx="1270000" cy="635000"/>)");
+    EXPECT_EQ(anchor->child("wp:docPr")->to_xml(), R"(<wp:docPr id="21" name="x" descr="new words"/>)");
+    EXPECT_EQ(wr.docpr_counter, 21u);
+    EXPECT_EQ(tree.find("a:xfrm")->to_xml(),
+              R"(<a:xfrm z="2" rot="5400000" flipV="1"><a:off x="7" y="8"/><a:ext cx="1270000" cy="635000"/></a:xfrm>)");
+}
+
+TEST(WriteDrawingResize, UnrotatedFramesKeepTheirShape) {
+    Document d;
+    write::Writer wr(d);
+    para::Float f;
+    f.effect = {2, 0, 0, 0};
+    El with = parse_el(R"(<wp:inline><wp:extent cx="1" cy="1"/><wp:effectExtent r="9" l="5" x="1"/><wp:docPr name="n"/></wp:inline>)");
+    wr.resize_object(with, f, "", 0, 10, 10);
+    EXPECT_EQ(with.child("wp:effectExtent")->to_xml(), R"(<wp:effectExtent x="1" l="25400" t="0" r="0" b="0"/>)");
+    EXPECT_EQ(with.child("wp:docPr")->to_xml(), R"(<wp:docPr name="n"/>)");  // no id to renumber, no description to add
+    El without = parse_el(R"(<wp:inline><wp:extent cx="1" cy="1"/></wp:inline>)");
+    wr.resize_object(without, f, "", 0, 10, 10);
+    EXPECT_EQ(without.els().size(), 1u);
+}
+
+TEST(WriteDrawingResize, VmlStyles) {
+    struct Case {
+        const char* style;
+        float x, y, rot;
+        bool h, v;
+        float w, hgt;
+        const char* want;
+    };
+    const std::vector<Case> cases = {
+        {"position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:50pt;z-index:2", 12, 6, 0, false, false, 200, 80,
+         "position:absolute;z-index:2;margin-left:12pt;margin-top:6pt;width:200pt;height:80pt"},
+        {"margin-left:3pt;width:10pt", 1, 1, 0, false, false, 10, 10, "margin-left:3pt;width:10pt;height:10pt"},
+        {" POSITION : Absolute ;;left:4pt;rotation:30;flip:x", 45.5f, kNaN, -90, true, true, -1, 12.345f,
+         "POSITION : Absolute;margin-left:45.5pt;margin-top:0pt;width:0pt;height:12.35pt;rotation:270;flip:x y"},
+        {"width:1pt", 0, 0, 360, false, true, 15000, 0.004f, "width:14400pt;height:0pt;flip:y"},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        write::Writer wr(d);
+        para::Float f;
+        f.x = c.x;
+        f.y = c.y;
+        f.rot = c.rot;
+        f.flipH = c.h;
+        f.flipV = c.v;
+        El shape(std::string("v:shape"), Attrs{{"style", c.style}});
+        wr.resize_object(shape, f, "", 0, c.w, c.hgt);
+        EXPECT_EQ(attr_of(&shape, "style"), c.want) << c.style;
+        EXPECT_EQ(attr_of(&shape, "alt"), "<none>");  // an empty description adds no attribute
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing
