@@ -492,9 +492,40 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     if (const El* chart = root.child("c:chart")) {
         if (const El* title = chart->child("c:title"))
             if (const El* tx = title->child("c:tx")) c.title = chart_spec::rich_text(*tx);
-        c.legend = chart->child("c:legend") != nullptr;
+        if (const El* legend = chart->child("c:legend")) {
+            const El* pos = legend->child("c:legendPos");
+            auto v = pos ? pos->attr("val").value_or("r") : std::string_view("r");
+            using doc::chart::LegendPos;
+            c.legend = v == "l" ? LegendPos::left : v == "t" || v == "tr" ? LegendPos::top : v == "b" ? LegendPos::bottom : LegendPos::right;
+        }
     }
     return c;
+}
+
+std::vector<Chart::LegendEntry> Chart::legend_entries() const {
+    std::vector<LegendEntry> out;
+    if (!legend) return out;
+    if (plot == Plot::pie || plot == Plot::doughnut) {
+        const Series* first = series.empty() ? nullptr : &series[0];
+        for (std::size_t j = 0; j < categories.size(); ++j) {
+            LegendEntry e{categories[j].empty() ? std::to_string(j + 1) : categories[j], palette[0]};
+            if (first && j < first->point_colors.size() && first->point_colors[j]) e.color = *first->point_colors[j];
+            else if (vary_colors) e.color = palette[j % 6];
+            else if (first && first->color) e.color = *first->color;
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+    for (std::size_t i = 0; i < series.size(); ++i)
+        out.push_back({series[i].name.empty() ? "Series " + std::to_string(i + 1) : series[i].name,
+                       series[i].color.value_or(palette[i % 6])});
+    // Bars list their series in the order they are stacked or laid out from the legend's side.
+    using doc::chart::LegendPos;
+    bool beside = *legend == LegendPos::right || *legend == LegendPos::left;
+    if (plot == Plot::bar && ((!horizontal && grouping != Grouping::standard && beside) ||
+                              (horizontal && grouping == Grouping::standard)))
+        std::reverse(out.begin(), out.end());
+    return out;
 }
 
 namespace {
@@ -519,7 +550,7 @@ Rgb series_color(const Chart& c, std::size_t si) { return c.series[si].color.val
 Rgb point_color(const Chart& c, std::size_t si, std::size_t pi) {
     const Series& s = c.series[si];
     if (pi < s.point_colors.size() && s.point_colors[pi]) return *s.point_colors[pi];
-    if (c.vary_colors && c.series.size() == 1) return c.palette[pi % 6];
+    if (c.vary_colors) return c.palette[pi % 6];
     return series_color(c, si);
 }
 
@@ -573,22 +604,19 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
         b.y += size * 1.6f;
         b.h -= size * 1.6f;
     }
-    if (c->legend) {
-        // Legend at the right: one swatch and name per series (per point for single-series pies).
-        bool by_point = (c->plot == Plot::pie || c->plot == Plot::doughnut || c->vary_colors) && c->series.size() == 1;
-        std::size_t entries = by_point ? c->series[0].values.size() : c->series.size();
-        entries = std::min<std::size_t>(entries, 40);
+    if (auto entries = c->legend_entries(); !entries.empty()) {
+        // Legend at the right: one swatch and name per entry.
+        entries.resize(std::min<std::size_t>(entries.size(), 40));
         float lw = w * 0.25f;
         b.w -= lw;
         float size = std::clamp(h * 0.05f, 5.0f, 10.0f);
-        for (std::size_t i = 0; i < entries; ++i) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
             float y = b.y + static_cast<float>(i) * size * 1.5f;
             ShapeItem sw;
             sw.rect = {b.x + b.w + size, y + size * 0.2f, size * 0.8f, size * 0.8f};
-            sw.fill = by_point ? point_color(*c, 0, i) : series_color(*c, i);
+            sw.fill = entries[i].color;
             out.emplace_back(std::in_place_type<ShapeItem>, sw);
-            std::string label = by_point ? (i < c->categories.size() ? c->categories[i] : "") : c->series[i].name;
-            text(out, {b.x + b.w + size * 2.2f, y, lw - size * 2.2f, size * 1.3f}, label, size,
+            text(out, {b.x + b.w + size * 2.2f, y, lw - size * 2.2f, size * 1.3f}, entries[i].name, size,
                  doc::graphic::TextAlign::left);
         }
     }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/chart.hpp"
 #include "doc/color.hpp"
 #include "doc/graphic.hpp"
 #include "docx/xml.hpp"
@@ -58,12 +59,21 @@ struct Chart {
     Grouping grouping = Grouping::standard;
     bool horizontal = false;                    // bars drawn across
     std::optional<std::string> title;
-    bool legend = false;
+    std::optional<doc::chart::LegendPos> legend;  // none without a legend
     std::optional<doc::props::Rgb> plot_fill;   // colour of the plot area
     float gap_width = 1.5f;                     // gap between bar groups, in bar widths
     float overlap = 0;                          // bar overlap, -1 to 1
     float font_size = 9;                        // labels, pt
     bool date1904 = false;                      // serial dates count from 1904
+
+    struct LegendEntry {
+        std::string name;
+        doc::props::Rgb color;
+        bool operator==(const LegendEntry&) const = default;
+    };
+    // The legend's entries in the order shown: one per category of a pie or doughnut, else one
+    // per series; empty without a legend.
+    std::vector<LegendEntry> legend_entries() const;
 };
 
 // The chart of a chart part's root ("c:chartSpace"); nothing when it has no plot it can draw.

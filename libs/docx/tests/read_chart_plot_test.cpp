@@ -529,6 +529,85 @@ TEST(ChartPlot, TooSmallOrEmptyGivesNothing) {
     EXPECT_TRUE(draw(empty).empty());
 }
 
+TEST(ChartLegend, CategoryEntriesOfPies) {
+    auto c = make(Plot::pie, {{1, 2, 3, 4, 5, 6, 7, 8}});
+    c.legend = doc::chart::LegendPos::right;
+    c.categories = {"a", "b", "", "d", "e", "f", "g", "h"};
+    c.vary_colors = true;
+    auto e = c.legend_entries();
+    ASSERT_EQ(e.size(), 8u);
+    EXPECT_EQ(e[2].name, "3");  // an empty category is numbered from 1
+    EXPECT_EQ(e[0].name, "a");
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(e[j].color, c.palette[j]);
+    EXPECT_EQ(e[7].color, c.palette[1]);
+    // A point's own colour comes first; without vary-colours the series colour, then the first
+    // palette colour.
+    c.series[0].point_colors = {std::nullopt, Rgb{1, 1, 1}};
+    c.vary_colors = false;
+    e = c.legend_entries();
+    EXPECT_EQ(e[1].color, (Rgb{1, 1, 1}));
+    EXPECT_EQ(e[0].color, c.palette[0]);
+    EXPECT_EQ(e[3].color, c.palette[0]);
+    c.series[0].color = Rgb{2, 2, 2};
+    EXPECT_EQ(c.legend_entries()[3].color, (Rgb{2, 2, 2}));
+    c.series.clear();
+    e = c.legend_entries();
+    ASSERT_EQ(e.size(), 8u);
+    EXPECT_EQ(e[5].color, c.palette[0]);
+    // No legend, no entries.
+    c.legend.reset();
+    EXPECT_TRUE(c.legend_entries().empty());
+}
+
+TEST(ChartLegend, SeriesEntriesAndTheirOrder) {
+    using doc::chart::LegendPos;
+    auto c = make(Plot::bar, {{1}, {2}, {3}});
+    c.series[0].name = "North";
+    c.series[2].name = "South";
+    c.series[2].color = Rgb{3, 3, 3};
+    c.legend = LegendPos::right;
+    auto names = [&] {
+        std::string out;
+        for (const auto& e : c.legend_entries()) out += e.name + "|";
+        return out;
+    };
+    EXPECT_EQ(names(), "North|Series 2|South|");
+    auto e = c.legend_entries();
+    EXPECT_EQ(e[1].color, c.palette[1]);
+    EXPECT_EQ(e[2].color, (Rgb{3, 3, 3}));
+    // Stacked columns with the legend beside them list the top series first.
+    c.grouping = Grouping::stacked;
+    EXPECT_EQ(names(), "South|Series 2|North|");
+    c.legend = LegendPos::left;
+    EXPECT_EQ(names(), "South|Series 2|North|");
+    c.legend = LegendPos::top;
+    EXPECT_EQ(names(), "North|Series 2|South|");
+    // Clustered horizontal bars list them from the top band's order, wherever the legend is.
+    c.horizontal = true;
+    EXPECT_EQ(names(), "North|Series 2|South|");
+    c.grouping = Grouping::standard;
+    EXPECT_EQ(names(), "South|Series 2|North|");
+    // Lines keep the series order.
+    c.plot = Plot::line;
+    EXPECT_EQ(names(), "North|Series 2|South|");
+}
+
+TEST(ChartLegend, PositionRead) {
+    using doc::chart::LegendPos;
+    auto legend = [](const std::string& inner) {
+        auto root = parse_ns("<c:chartSpace" + kNs +
+                             R"(><c:chart><c:plotArea><c:barChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart></c:plotArea>)" +
+                             inner + "</c:chart></c:chartSpace>");
+        return parse(*root, {})->legend;
+    };
+    EXPECT_EQ(legend(""), std::nullopt);
+    EXPECT_EQ(legend("<c:legend/>"), LegendPos::right);
+    EXPECT_EQ(legend(R"(<c:legend><c:legendPos val="tr"/></c:legend>)"), LegendPos::top);
+    EXPECT_EQ(legend(R"(<c:legend><c:legendPos val="b"/></c:legend>)"), LegendPos::bottom);
+    EXPECT_EQ(legend(R"(<c:legend><c:legendPos val="l"/></c:legend>)"), LegendPos::left);
+    EXPECT_EQ(legend(R"(<c:legend><c:legendPos val="x"/></c:legend>)"), LegendPos::right);
+}
+
 TEST(ChartLabels, LabelTexts) {
     Series s;
     s.show_values = true;
