@@ -1047,5 +1047,31 @@ TEST(WriteDrawingResize, VmlStyles) {
     }
 }
 
+TEST(WriteDrawingTextBox, RunsAfterABoxKeepTheirParagraphStyle) {
+    BoxDoc b;
+    doc::styles::Style big;
+    big.id = "Big";
+    big.name = "Big";
+    big.chr.size = 20;
+    doc::styles::Style small = big;
+    small.id = small.name = "Small";
+    small.chr.size = 8;
+    b.d.styles.styles.push_back(big);
+    b.d.styles.styles.push_back(small);
+    para::Paragraph inner = para::Paragraph::with_text("inside", {});
+    inner.props.style = "Small";
+    std::uint32_t id = b.d.add_part(doc::PartKind::textBox, {doc::para_block(inner)});
+    // An enclosed character after the box is sized from the outer paragraph's style: 20 pt
+    // gives a 14 pt enclosed text.
+    para::Paragraph outer = para_of({BoxDoc::shows(id), obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}});
+    outer.props.style = "Big";
+    b.d.body.clear();
+    b.d.body.push_back(doc::para_block(outer));
+    std::string m = main_of(b.d);
+    auto after = m.substr(m.find("</w:drawing>"));
+    EXPECT_NE(after.find(R"(<w:sz w:val="28"/>)"), std::string::npos) << after;
+    EXPECT_EQ(after.find(R"(<w:sz w:val="11"/>)"), std::string::npos) << after;
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing

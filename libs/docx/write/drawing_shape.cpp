@@ -129,7 +129,11 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
         }
         if (open) {
             w.open("w:txbxContent");
+            // The box's paragraphs are written in the middle of the paragraph that holds the
+            // shape, whose style later runs still resolve their sizes against.
+            std::optional<std::string> outer_style = para_style;
             blocks(w, box->blocks, rels, false, depth + 1);
+            para_style = std::move(outer_style);
             w.close("w:txbxContent").close("wps:txbx");
             if (!box_budget.open.empty()) box_budget.open.pop_back();
         }
