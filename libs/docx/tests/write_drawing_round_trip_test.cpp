@@ -61,7 +61,10 @@ struct Describer {
         if (it == d.parts.end()) return "<missing>";
         std::string s;
         for (const auto& b : it->second.blocks)
-            doc::edit::each_para(*b, [&](const para::Paragraph& p) { s += p.text + "/"; });
+            doc::edit::each_para(*b, [&](const para::Paragraph& p) {
+                s += p.text + "/";
+                for (const auto& o : p.objects) s += "{" + (*this)(o) + "}";
+            });
         const doc::TextBody& body = it->second.body;
         s += " vert=" + std::to_string(static_cast<int>(body.vert)) +
              " anchor=" + std::to_string(static_cast<int>(body.anchor)) + " fit=" + std::to_string(body.autoFit);

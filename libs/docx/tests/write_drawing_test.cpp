@@ -1073,5 +1073,51 @@ TEST(WriteDrawingTextBox, RunsAfterABoxKeepTheirParagraphStyle) {
     EXPECT_EQ(after.find(R"(<w:sz w:val="11"/>)"), std::string::npos) << after;
 }
 
+TEST(WriteDrawingRun, DrawingRunsCarryTheRunPropertiesAndRevisions) {
+    Document d = with_media(doc_of({}));
+    d.revisions = {{doc::RevisionKind::insert, "Ann", "2024-01-02T03:04:05Z", std::nullopt}};
+    doc::props::CharProps props;
+    props.ins = 0;
+    props.bold = true;
+    para::Paragraph p;
+    p.text = "\xEF\xBF\xBC\xEF\xBF\xBC";
+    p.objects = {picture(10, 10), shape(para::ShapeKind::ellipse)};
+    p.runs = {{6, props}};
+    d.body.clear();
+    d.body.push_back(doc::para_block(p));
+    El t = main_tree(d);
+    auto ins = all_of(t, "w:ins");
+    ASSERT_EQ(ins.size(), 2u);
+    for (const El* i : ins) {
+        EXPECT_EQ(attr_of(i, "w:author"), "Ann");
+        const El* r = i->child("w:r");
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->child("w:rPr"), nullptr);
+        EXPECT_NE(r->child("w:rPr")->child("w:b"), nullptr);
+        EXPECT_NE(r->child("w:drawing"), nullptr);
+    }
+}
+
+TEST(WriteDrawingTextBox, DrawingsInsideABoxAreRelatedFromThePartAndNumberedOnwards) {
+    BoxDoc b;
+    b.d = with_media(b.d);
+    std::uint32_t id = b.d.add_part(doc::PartKind::textBox, {doc::para_block(para_of({picture(10, 10)}))});
+    b.d.body.clear();
+    b.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(id)})));
+    auto parts = parts_of(b.d);
+    auto t = parse_ns(parts["word/document.xml"]);
+    ASSERT_TRUE(t);
+    auto ids = all_of(*t, "wp:docPr");
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(attr_of(ids[0], "name"), "Shape 1");
+    EXPECT_EQ(attr_of(ids[1], "name"), "Picture 2");
+    const El* content = t->find("w:txbxContent");
+    ASSERT_NE(content, nullptr);
+    const El* blip = content->find("a:blip");
+    ASSERT_NE(blip, nullptr);
+    EXPECT_NE(parts["word/_rels/document.xml.rels"].find("Id=\"" + attr_of(blip, "r:embed") + "\""), std::string::npos);
+    EXPECT_TRUE(parts.contains("word/media/image1.png"));
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing
