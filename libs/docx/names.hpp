@@ -163,6 +163,16 @@ inline constexpr std::string_view rel_diagram_drawing =
 inline constexpr std::string_view uri_ink = "http://schemas.microsoft.com/office/word/2010/wordprocessingInk";
 inline constexpr std::string_view uri_chartex = "http://schemas.microsoft.com/office/drawing/2014/chartex";
 inline constexpr std::string_view ct_inkml = "application/inkml+xml";
+// The "uri" of "a:graphicData" for each kind of drawing the writer frames.
+inline constexpr std::string_view uri_picture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+inline constexpr std::string_view uri_chart = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+inline constexpr std::string_view uri_diagram = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
+inline constexpr std::string_view uri_shape = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+inline constexpr std::string_view uri_group = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
+inline constexpr std::string_view uri_canvas = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
+// The extension that marks a drawing's alternative text as decorative, and its namespace.
+inline constexpr std::string_view uri_decorative_ext = "{C183D7F6-B498-43B3-948B-1728B52AA6E4}";
+inline constexpr std::string_view ns_decorative = "http://schemas.microsoft.com/office/drawing/2017/decorative";
 
 // ---- content types ----------------------------------------------------------------------------
 inline constexpr std::string_view ct_custom_props = "application/vnd.openxmlformats-officedocument.custom-properties+xml";

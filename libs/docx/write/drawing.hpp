@@ -19,20 +19,8 @@
 
 namespace quirewell::docx::write {
 
-// ---- fixed strings of the drawing vocabularies ----
-namespace drawing_uri {
-inline constexpr std::string_view picture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-inline constexpr std::string_view chart = "http://schemas.openxmlformats.org/drawingml/2006/chart";
-inline constexpr std::string_view diagram = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
-inline constexpr std::string_view shape = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
-inline constexpr std::string_view group = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
-inline constexpr std::string_view canvas = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
-// The extension that marks alternative text as decorative, and its namespace.
-inline constexpr std::string_view decorative_ext = "{C183D7F6-B498-43B3-948B-1728B52AA6E4}";
-inline constexpr std::string_view ns_decorative = "http://schemas.microsoft.com/office/drawing/2017/decorative";
 // Our own extension on a drawing canvas that keeps its rotation and flips.
 inline constexpr std::string_view canvas_xfrm_ext = "urn:quirewell:canvas-xfrm";
-}  // namespace drawing_uri
 
 // ---- text-box chains ----
 // (chain number from 1, position in the chain from 0) of every text-box part id of the chains;

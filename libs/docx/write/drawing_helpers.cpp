@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "docx/names.hpp"
 #include "docx/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
@@ -83,8 +84,8 @@ void nv_props(W& w, std::string_view element, std::string_view id, std::string_v
         w.empty(element, a);
         return;
     }
-    w.open(element, a).open("a:extLst").open("a:ext", {{"uri", drawing_uri::decorative_ext}});
-    w.empty("adec:decorative", {{"xmlns:adec", drawing_uri::ns_decorative}, {"val", "1"}});
+    w.open(element, a).open("a:extLst").open("a:ext", {{"uri", names::uri_decorative_ext}});
+    w.empty("adec:decorative", {{"xmlns:adec", names::ns_decorative}, {"val", "1"}});
     w.close("a:ext").close("a:extLst").close(element);
 }
 

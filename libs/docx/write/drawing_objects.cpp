@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docx/names.hpp"
 #include "docx/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
@@ -49,7 +50,7 @@ void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::pro
     w.open("w:drawing");
     drawing_open(w, f, id, name, s->w, s->h, f.alt.text);
     w.empty("wp:cNvGraphicFramePr");
-    w.open("a:graphic").open("a:graphicData", {{"uri", drawing_uri::shape}});
+    w.open("a:graphic").open("a:graphicData", {{"uri", names::uri_shape}});
     wsp(w, o, std::nullopt, 0, 0, rels, depth);
     w.close("a:graphicData").close("a:graphic").close(frame_end(f)).close("w:drawing");
     w.close("w:r");
@@ -71,7 +72,7 @@ void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps
     float rot = norm_degrees(f.rot);
     if (canvas) {
         const doc::para::CanvasStyle& c = *g.canvas;
-        w.open("a:graphicData", {{"uri", drawing_uri::canvas}}).open("wpc:wpc");
+        w.open("a:graphicData", {{"uri", names::uri_canvas}}).open("wpc:wpc");
         w.open("wpc:bg");
         solid_fill(w, c.fill);
         w.close("wpc:bg");
@@ -83,7 +84,7 @@ void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps
         solid_fill(w, c.stroke);
         w.close("a:ln").close("wpc:whole");
     } else {
-        w.open("a:graphicData", {{"uri", drawing_uri::group}}).open("wpg:wgp");
+        w.open("a:graphicData", {{"uri", names::uri_group}}).open("wpg:wgp");
         w.empty("wpg:cNvGrpSpPr");
         w.open("wpg:grpSpPr").open("a:xfrm", spin_attrs(rot, f.flipH, f.flipV));
         w.empty("a:off", {{"x", "0"}, {"y", "0"}});
@@ -104,7 +105,7 @@ void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps
     }
     if (canvas) {
         if (rot != 0 || f.flipH || f.flipV) {
-            w.open("wpc:extLst").open("a:ext", {{"uri", drawing_uri::canvas_xfrm_ext}});
+            w.open("wpc:extLst").open("a:ext", {{"uri", canvas_xfrm_ext}});
             xfrm_spin_only(w, rot, f.flipH, f.flipV);
             w.close("a:ext").close("wpc:extLst");
         }

@@ -31,7 +31,7 @@ void Writer::picture_object(W& w, const obj::Image& image, const doc::props::Cha
     std::string id = next_docpr();
     drawing_open(w, image.float_, id, "Picture " + id, image.w, image.h, image.alt);
     w.empty("wp:cNvGraphicFramePr");
-    w.open("a:graphic").open("a:graphicData", {{"uri", drawing_uri::picture}});
+    w.open("a:graphic").open("a:graphicData", {{"uri", names::uri_picture}});
     pic(w, doc::para::InlineObject(image), file->second, rels, 0, 0);
     w.close("a:graphicData").close("a:graphic");
     w.close(image.float_.wrap != doc::para::Wrap::inline_ ? "wp:anchor" : "wp:inline");
