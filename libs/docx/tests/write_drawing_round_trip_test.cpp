@@ -267,6 +267,11 @@ Document drawings_document() {
 
     obj::Group canvas = group;
     canvas.canvas = para::CanvasStyle{doc::props::Rgb{0xEE, 0xEE, 0xEE}, std::nullopt, 0};
+    // Turned and mirrored: a group keeps them in its transform, a canvas in its extension.
+    group.float_.rot = 90;
+    group.float_.flipH = true;
+    canvas.float_.rot = 45;
+    canvas.float_.flipV = true;
 
     d.body.push_back(doc::para_block(para_of({inline_pic}, "Inline: ")));
     d.body.push_back(doc::para_block(para_of({floating, rect, arrow, star})));
