@@ -160,6 +160,26 @@ inline constexpr std::string_view rel_diagram_data =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramData";
 inline constexpr std::string_view rel_diagram_drawing =
     "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing";
+inline constexpr std::string_view rel_diagram_layout =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramLayout";
+inline constexpr std::string_view rel_diagram_quick_style =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramQuickStyle";
+inline constexpr std::string_view rel_diagram_colors =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramColors";
+// SmartArt parts: content types, namespaces and the prefixes of the published definition ids.
+inline constexpr std::string_view ct_diagram_data = "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml";
+inline constexpr std::string_view ct_diagram_layout =
+    "application/vnd.openxmlformats-officedocument.drawingml.diagramLayout+xml";
+inline constexpr std::string_view ct_diagram_style =
+    "application/vnd.openxmlformats-officedocument.drawingml.diagramStyle+xml";
+inline constexpr std::string_view ct_diagram_colors =
+    "application/vnd.openxmlformats-officedocument.drawingml.diagramColors+xml";
+inline constexpr std::string_view ct_diagram_drawing = "application/vnd.ms-office.drawingml.diagramDrawing+xml";
+inline constexpr std::string_view ns_diagram = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
+inline constexpr std::string_view ns_diagram_drawing = "http://schemas.microsoft.com/office/drawing/2008/diagram";
+inline constexpr std::string_view diagram_layout_prefix = "urn:microsoft.com/office/officeart/2005/8/layout/";
+inline constexpr std::string_view diagram_colors_prefix = "urn:microsoft.com/office/officeart/2005/8/colors/";
+inline constexpr std::string_view diagram_quick_style_prefix = "urn:microsoft.com/office/officeart/2005/8/quickstyle/";
 inline constexpr std::string_view uri_ink = "http://schemas.microsoft.com/office/word/2010/wordprocessingInk";
 inline constexpr std::string_view uri_chartex = "http://schemas.microsoft.com/office/drawing/2014/chartex";
 inline constexpr std::string_view ct_inkml = "application/inkml+xml";

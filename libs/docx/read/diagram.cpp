@@ -1,14 +1,11 @@
-// SmartArt: drawing parts as vector items, data parts as editable outlines.
+// SmartArt drawing parts drawn as vector items: placement, paint and geometry of each shape.
 #include "docx/read/diagram.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <variant>
+#include <limits>
 
-#include "doc/chart.hpp"
 #include "docx/read/shape_style.hpp"
-#include "docx/text_util.hpp"
 #include "docx/units.hpp"
 
 namespace quirewell::docx::read::diagram {
@@ -18,245 +15,252 @@ using doc::props::Rgb;
 
 namespace {
 
-constexpr std::size_t kMaxItems = 10000;
-constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxShapes = 10000;
+constexpr int kMaxGroupDepth = 8;
+constexpr std::size_t kMaxItems = 50000;
+constexpr double kEmuPerPt = 12700.0;
+constexpr double kMaxEmu = 1'000'000'000.0;
+constexpr double kMaxPt = 14400.0;
 
-struct Ctx {
-    const std::vector<Rgb>& theme;
-    const PictureResolver& pictures;
-    std::vector<GraphicItem> items;
-};
-
-float emu(const El* el, std::string_view name) {
-    auto v = el ? el->attr(name) : std::nullopt;
-    return v ? units::measure(*v, units::emus).value_or(0) : 0.0f;
+std::optional<double> emu_attr(const El* el, std::string_view name) {
+    if (!el) return std::nullopt;
+    auto v = el->attr(name);
+    if (!v) return std::nullopt;
+    auto n = units::int_(*v);
+    if (!n) return std::nullopt;
+    return std::clamp(static_cast<double>(*n), -kMaxEmu, kMaxEmu);
 }
 
-std::string body_text(const El& body) {
-    std::string out;
-    for (const El* p : body.children("a:p")) {
-        std::string line;
-        for (const El* r : p->els())
-            if (r->name == "a:r" || r->name == "a:fld") {
-                if (const El* t = r->child("a:t")) line += t->text();
-            } else if (r->name == "a:br") {
-                line += ' ';
-            }
-        if (line.empty()) continue;
-        if (!out.empty()) out += '\n';
-        out += line;
+float clamp_pt(double v) {
+    if (!std::isfinite(v)) return 0.0f;
+    return static_cast<float>(std::clamp(v, -kMaxPt, kMaxPt));
+}
+
+// The colour of a fill element: a solid colour, a gradient's first stop, a pattern's foreground.
+std::optional<Rgb> fill_paint(const El& fill, const std::vector<Rgb>& theme) {
+    if (fill.name == "a:solidFill") return shape_style::color_of(fill, theme);
+    if (fill.name == "a:gradFill") {
+        const El* lst = fill.child("a:gsLst");
+        const El* gs = lst ? lst->child("a:gs") : nullptr;
+        return gs ? shape_style::color_of(*gs, theme) : std::nullopt;
     }
-    return out;
-}
-
-void shapes(Ctx& ctx, const El& tree, int depth) {
-    if (depth > kMaxDepth) return;
-    for (const El* c : tree.els()) {
-        if (ctx.items.size() >= kMaxItems) return;
-        if (c->name == "dsp:grpSp") {
-            shapes(ctx, *c, depth + 1);
-            continue;
-        }
-        if (c->name != "dsp:sp") continue;
-        const El* sp = c->child("dsp:spPr");
-        const El* xfrm = sp ? sp->child("a:xfrm") : nullptr;
-        const El* off = xfrm ? xfrm->child("a:off") : nullptr;
-        const El* ext = xfrm ? xfrm->child("a:ext") : nullptr;
-        doc::graphic::ItemRect rect{emu(off, "x"), emu(off, "y"), std::max(emu(ext, "cx"), 0.0f),
-                                    std::max(emu(ext, "cy"), 0.0f)};
-        if (sp)
-            if (const El* blip = sp->find("a:blip"))
-                if (auto id = blip->attr("r:embed"))
-                    if (auto media = ctx.pictures(*id)) {
-                        ctx.items.push_back(doc::graphic::ImageItem{rect, *media});
-                        continue;
-                    }
-        const El* style = c->child("dsp:style");
-        auto paint = shape_style::shape_paint(sp, style, ctx.theme);
-        doc::graphic::ShapeItem s;
-        s.rect = rect;
-        const El* geom = sp ? sp->child("a:prstGeom") : nullptr;
-        s.kind = shape_style::preset_kind(geom ? geom->attr("prst").value_or("rect") : "rect");
-        s.fill = paint.fill;
-        s.stroke = paint.stroke;
-        s.stroke_width = paint.stroke_width;
-        if (s.fill || s.stroke) ctx.items.push_back(s);
-        if (const El* body = c->child("dsp:txBody")) {
-            std::string text = body_text(*body);
-            if (text.empty()) continue;
-            doc::graphic::TextItem t;
-            // The text box of the shape, when it has one of its own.
-            if (const El* tx = c->child("dsp:txXfrm")) {
-                const El* o = tx->child("a:off");
-                const El* e = tx->child("a:ext");
-                t.rect = {emu(o, "x"), emu(o, "y"), std::max(emu(e, "cx"), 0.0f), std::max(emu(e, "cy"), 0.0f)};
-            } else {
-                t.rect = rect;
-            }
-            t.text = std::move(text);
-            t.size = 12;
-            if (const El* rpr = body->find("a:rPr"))
-                if (auto sz = units::int_(rpr->attr("sz").value_or("")))
-                    t.size = static_cast<float>(std::clamp<std::int64_t>(*sz, 100, 400000)) / 100.0f;
-            t.color = Rgb{0, 0, 0};
-            const El* rpr = body->find("a:rPr");
-            std::optional<Rgb> color;
-            if (rpr)
-                if (const El* fill = rpr->child("a:solidFill")) color = shape_style::color_of(*fill, ctx.theme);
-            if (!color && style)
-                if (const El* font = style->child("a:fontRef")) color = shape_style::color_of(*font, ctx.theme);
-            if (color) t.color = *color;
-            t.bold = rpr && units::int_(rpr->attr("b").value_or("0")).value_or(0) != 0;
-            t.align = doc::graphic::TextAlign::center;
-            ctx.items.push_back(std::move(t));
-        }
+    if (fill.name == "a:pattFill") {
+        const El* fg = fill.child("a:fgClr");
+        return fg ? shape_style::color_of(*fg, theme) : std::nullopt;
     }
+    return std::nullopt;
 }
 
-// Scales every item's geometry by (sx, sy).
-void scale(GraphicItem& item, float sx, float sy) {
-    auto r = [&](doc::graphic::ItemRect& rect) {
-        rect[0] *= sx, rect[1] *= sy, rect[2] *= sx, rect[3] *= sy;
-    };
-    std::visit(
-        [&](auto& it) {
-            if constexpr (requires { it.rect; }) r(it.rect);
-        },
-        item);
+bool is_on(std::optional<std::string_view> v) { return v && (*v == "1" || *v == "true"); }
+
+void emit_outline(const Outline& o, double left, double top, double w, double h, double theta, bool flip_h,
+                  bool flip_v, std::optional<Rgb> fill, std::optional<Rgb> stroke, float stroke_width,
+                  std::vector<GraphicItem>& out) {
+    if (o.points.empty()) return;
+    const double cx = left + w / 2, cy = top + h / 2;
+    const double rad = theta * 0.017453292519943295;
+    const double c = std::cos(rad), s = std::sin(rad);
+    doc::graphic::PathItem path;
+    path.segs.reserve(o.points.size() + 1);
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+        auto [u, v] = o.points[i];
+        if (flip_h) u = w - u;
+        if (flip_v) v = h - v;
+        const double du = u - w / 2, dv = v - h / 2;
+        const float x = clamp_pt(cx + du * c - dv * s);
+        const float y = clamp_pt(cy + du * s + dv * c);
+        if (i == 0)
+            path.segs.push_back(doc::graphic::PathMove{x, y});
+        else
+            path.segs.push_back(doc::graphic::PathLine{x, y});
+    }
+    if (o.closed) path.segs.push_back(doc::graphic::PathClose{});
+    path.fill = o.closed ? fill : std::nullopt;
+    path.stroke = stroke;
+    path.stroke_width = stroke_width;
+    out.push_back(std::move(path));
 }
 
 }  // namespace
+
+std::optional<Box> xfrm_box(const El& xfrm) {
+    const El* off = xfrm.child("a:off");
+    const El* ext = xfrm.child("a:ext");
+    auto x = emu_attr(off, "x");
+    auto y = emu_attr(off, "y");
+    auto cx = emu_attr(ext, "cx");
+    auto cy = emu_attr(ext, "cy");
+    if (!x || !y || !cx || !cy) return std::nullopt;
+    return Box{*x, *y, std::max(*cx, 0.0), std::max(*cy, 0.0)};
+}
+
+void collect(const El& el, const Xf& xf, int depth, std::vector<std::pair<Xf, const El*>>& out) {
+    for (const El* c : el.els()) {
+        if (c->name == "dsp:sp") {
+            if (out.size() < kMaxShapes) out.emplace_back(xf, c);
+            continue;
+        }
+        if (c->name != "dsp:grpSp" || depth >= kMaxGroupDepth) continue;
+        Xf inner = xf;
+        const El* pr = c->child("dsp:grpSpPr");
+        const El* gx = pr ? pr->child("a:xfrm") : nullptr;
+        if (gx) {
+            const El* ext = gx->child("a:ext");
+            const El* ch_ext = gx->child("a:chExt");
+            const El* off = gx->child("a:off");
+            const El* ch_off = gx->child("a:chOff");
+            auto axis = [&](std::string_view len, std::string_view pos) {
+                const double e = emu_attr(ext, len).value_or(0);
+                const double ce = emu_attr(ch_ext, len).value_or(0);
+                const double o = emu_attr(off, pos).value_or(0);
+                const double co = emu_attr(ch_off, pos).value_or(0);
+                const double scale = e >= 0 && ce > 0 ? e / ce : 1.0;
+                return std::pair{scale, o - co * scale};
+            };
+            auto [sx, ox] = axis("cx", "x");
+            auto [sy, oy] = axis("cy", "y");
+            inner = Xf{xf.xs * sx, xf.xs * ox + xf.xo, xf.ys * sy, xf.ys * oy + xf.yo};
+        }
+        collect(*c, inner, depth + 1, out);
+    }
+}
+
+void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& theme, float k,
+           const PictureResolver& pictures, std::vector<GraphicItem>& out) {
+    const auto [bx, by, bcx, bcy] = box;
+    const double x0 = xf.xs * bx + xf.xo, x1 = xf.xs * (bx + bcx) + xf.xo;
+    const double y0 = xf.ys * by + xf.yo, y1 = xf.ys * (by + bcy) + xf.yo;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+    const double left = std::min(x0, x1), top = std::min(y0, y1);
+    const double w = std::abs(x1 - x0), h = std::abs(y1 - y0);
+    const doc::graphic::ItemRect rect{clamp_pt(left), clamp_pt(top), clamp_pt(w), clamp_pt(h)};
+
+    const El* pr = sp.child("dsp:spPr");
+    const El* style = sp.child("dsp:style");
+    double theta = 0;
+    bool flip_h = false, flip_v = false;
+    if (const El* xfrm = pr ? pr->child("a:xfrm") : nullptr) {
+        std::int64_t rot = units::int_(xfrm->attr("rot").value_or("")).value_or(0);
+        rot %= 21'600'000;
+        if (rot < 0) rot += 21'600'000;
+        theta = static_cast<double>(rot) / 60000.0;
+        flip_h = is_on(xfrm->attr("flipH"));
+        flip_v = is_on(xfrm->attr("flipV"));
+    }
+
+    // A picture fill draws the picture (when it resolves) and no geometry.
+    if (const El* blip_fill = pr ? pr->child("a:blipFill") : nullptr)
+        if (const El* blip = blip_fill->find("a:blip")) {
+            if (auto id = blip->attr("r:embed"))
+                if (auto media = pictures ? pictures(*id) : std::nullopt)
+                    out.push_back(doc::graphic::ImageItem{rect, *media});
+            const std::size_t budget = out.size() < kMaxItems ? kMaxItems - out.size() : 0;
+            shape_text(sp, xf, box, k, false, theme, budget, out);
+            return;
+        }
+
+    std::optional<Rgb> fill;
+    bool fill_decided = false;
+    if (pr)
+        for (const El* c : pr->els())
+            if (c->name == "a:gradFill" || c->name == "a:pattFill" || c->name == "a:solidFill" ||
+                c->name == "a:noFill") {
+                fill = fill_paint(*c, theme);
+                fill_decided = true;
+                break;
+            }
+    if (!fill_decided && style)
+        if (const El* ref = style->child("a:fillRef"))
+            if (ref->attr("idx") != std::optional<std::string_view>("0")) fill = shape_style::color_of(*ref, theme);
+
+    std::optional<Rgb> stroke;
+    float stroke_width = 0.75f;
+    bool line_decided = false;
+    if (const El* ln = pr ? pr->child("a:ln") : nullptr) {
+        if (auto wv = units::int_(ln->attr("w").value_or("")))
+            stroke_width = static_cast<float>(std::clamp(static_cast<double>(*wv) / kEmuPerPt, 0.0, 100.0));
+        for (const El* c : ln->els()) {
+            if (c->name == "a:noFill") {
+                stroke_width = 0;
+                line_decided = true;
+                break;
+            }
+            if (c->name == "a:gradFill" || c->name == "a:solidFill") {
+                stroke = fill_paint(*c, theme);
+                line_decided = true;
+                break;
+            }
+        }
+    }
+    if (!line_decided && style)
+        if (const El* ref = style->child("a:lnRef"))
+            if (ref->attr("idx") != std::optional<std::string_view>("0")) stroke = shape_style::color_of(*ref, theme);
+
+    const El* geom = pr ? pr->child("a:prstGeom") : nullptr;
+    std::string_view prst = "rect";
+    if (geom)
+        if (auto p = geom->attr("prst")) prst = *p;
+    const PresetKind kind = kind_of(prst);
+    const bool always_shape = prst == "ellipse" || prst == "heart" || prst == "star4" || prst == "star5" ||
+                              prst == "star6";
+    if (always_shape || (!kind.outline && theta == 0 && !flip_h && !flip_v)) {
+        doc::graphic::ShapeItem s;
+        s.rect = rect;
+        s.kind = kind.kind.value_or(doc::para::ShapeKind::rectangle);
+        s.fill = fill;
+        s.stroke = stroke;
+        s.stroke_width = stroke_width;
+        out.push_back(s);
+    } else {
+        emit_outline(outline(prst, w, h, geom), left, top, w, h, theta, flip_h, flip_v, fill, stroke, stroke_width,
+                     out);
+    }
+    const std::size_t budget = out.size() < kMaxItems ? kMaxItems - out.size() : 0;
+    shape_text(sp, xf, box, k, fill.has_value(), theme, budget, out);
+}
 
 std::vector<GraphicItem> diagram_items(const El& root, const std::vector<Rgb>& theme, const PictureResolver& pictures,
                                        float w, float h) {
-    Ctx ctx{theme, pictures, {}};
-    const El* tree = root.child("dsp:spTree");
+    const El* tree = root.find("dsp:spTree");
     if (!tree) return {};
-    shapes(ctx, *tree, 0);
-    float right = 0, bottom = 0;
-    for (const auto& item : ctx.items)
-        std::visit(
-            [&](const auto& it) {
-                if constexpr (requires { it.rect; }) {
-                    right = std::max(right, it.rect[0] + it.rect[2]);
-                    bottom = std::max(bottom, it.rect[1] + it.rect[3]);
-                }
-            },
-            item);
-    float sx = right > w && right > 0 ? w / right : 1.0f;
-    float sy = bottom > h && bottom > 0 ? h / bottom : 1.0f;
-    if (sx != 1.0f || sy != 1.0f)
-        for (auto& item : ctx.items) scale(item, sx, sy);
-    return std::move(ctx.items);
-}
-
-}  // namespace quirewell::docx::read::diagram
-
-namespace quirewell::docx::smart_art {
-
-using doc::smart_art::SmartArtColors;
-using doc::smart_art::SmartArtLayout;
-
-namespace {
-
-// The last "/"-separated segment of a type id.
-std::string_view last_segment(std::string_view id) {
-    auto slash = id.rfind('/');
-    return slash == std::string_view::npos ? id : id.substr(slash + 1);
-}
-
-SmartArtLayout layout_of(std::string_view id) {
-    std::string name = ascii_lower(last_segment(id));
-    auto has = [&](std::string_view w) { return name.find(w) != std::string::npos; };
-    if (has("hierarchy") || has("orgchart")) return SmartArtLayout::hierarchy;
-    if (has("cycle")) return SmartArtLayout::cycle;
-    if (has("pyramid")) return SmartArtLayout::pyramid;
-    if (has("radial")) return SmartArtLayout::radial;
-    if (has("matrix")) return SmartArtLayout::matrix;
-    if (has("venn")) return SmartArtLayout::venn;
-    if (has("process") || has("chevron") || has("arrow") || has("equation")) return SmartArtLayout::process;
-    return SmartArtLayout::basicList;
-}
-
-SmartArtColors colors_of(std::string_view id) {
-    std::string name = ascii_lower(last_segment(id));
-    if (name.starts_with("colorful")) return SmartArtColors::colorful;
-    if (name.size() >= 7 && name.starts_with("accent") && name[6] >= '1' && name[6] <= '6')
-        return static_cast<SmartArtColors>(name[6] - '1');
-    return SmartArtColors::accent1;
-}
-
-std::string point_text(const El& pt) {
-    const El* t = pt.child("dgm:t");
-    if (!t) return {};
-    std::string out;
-    for (const El* p : t->children("a:p")) {
-        std::string line;
-        for (const El* r : p->children("a:r"))
-            if (const El* x = r->child("a:t")) line += x->text();
-        if (line.empty()) continue;
-        if (!out.empty()) out += ' ';
-        out += line;
+    std::vector<std::pair<Xf, const El*>> found;
+    collect(*tree, Xf{}, 0, found);
+    struct Kept {
+        Xf xf;
+        const El* sp;
+        Box box;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(found.size());
+    for (const auto& [xf, sp] : found) {
+        const El* pr = sp->child("dsp:spPr");
+        const El* xfrm = pr ? pr->child("a:xfrm") : nullptr;
+        if (!xfrm) continue;
+        if (auto box = xfrm_box(*xfrm)) kept.push_back({xf, sp, *box});
+    }
+    double max_x = 0, max_y = 0;
+    auto widen = [](double& m, double v) {
+        if (!std::isnan(v)) m = std::max(m, v);
+    };
+    for (const auto& s : kept) {
+        widen(max_x, s.xf.xs * s.box[0] + s.xf.xo);
+        widen(max_x, s.xf.xs * (s.box[0] + s.box[2]) + s.xf.xo);
+        widen(max_y, s.xf.ys * s.box[1] + s.xf.yo);
+        widen(max_y, s.xf.ys * (s.box[1] + s.box[3]) + s.xf.yo);
+    }
+    const double W = std::isfinite(w) && w > 0 ? static_cast<double>(w) * kEmuPerPt : 0.0;
+    const double H = std::isfinite(h) && h > 0 ? static_cast<double>(h) * kEmuPerPt : 0.0;
+    double k = 1;
+    if (W > 0 && max_x > 0) k = std::min(k, W / max_x);
+    if (H > 0 && max_y > 0) k = std::min(k, H / max_y);
+    const double s = k / kEmuPerPt;
+    std::vector<GraphicItem> out;
+    for (const auto& sh : kept) {
+        if (out.size() >= kMaxItems) break;
+        const Xf xf{sh.xf.xs * s, sh.xf.xo * s, sh.xf.ys * s, sh.xf.yo * s};
+        shape(*sh.sp, xf, sh.box, theme, static_cast<float>(k), pictures, out);
     }
     return out;
 }
 
-}  // namespace
-
-std::optional<doc::smart_art::SmartArtSpec> spec_of(const El& root) {
-    const El* pts = root.child("dgm:ptLst");
-    if (!pts) return std::nullopt;
-    std::string doc_id;
-    doc::smart_art::SmartArtSpec spec;
-    std::map<std::string, std::string, std::less<>> texts;  // model id → text of content points
-    for (const El* pt : pts->children("dgm:pt")) {
-        auto type = pt->attr("type").value_or("node");
-        std::string id(pt->attr("modelId").value_or(""));
-        if (type == "doc") {
-            if (!doc_id.empty()) continue;
-            doc_id = id;
-            if (const El* pr = pt->child("dgm:prSet")) {
-                spec.layout = layout_of(pr->attr("loTypeId").value_or(""));
-                spec.colors = colors_of(pr->attr("csTypeId").value_or(""));
-            }
-        } else if (type == "node" || type == "asst") {
-            texts[id] = point_text(*pt);
-        }
-    }
-    if (doc_id.empty()) return std::nullopt;
-    // Parent-of connections in source order.
-    std::map<std::string, std::vector<std::pair<std::int64_t, std::string>>, std::less<>> children;
-    if (const El* cxns = root.child("dgm:cxnLst"))
-        for (const El* cx : cxns->children("dgm:cxn")) {
-            auto type = cx->attr("type").value_or("parOf");
-            if (type != "parOf") continue;
-            std::string src(cx->attr("srcId").value_or(""));
-            std::string dst(cx->attr("destId").value_or(""));
-            auto ord = units::int_(cx->attr("srcOrd").value_or("0")).value_or(0);
-            children[src].emplace_back(ord, dst);
-        }
-    for (auto& [k, v] : children) std::stable_sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    // Depth first from the document point; each point once.
-    std::vector<std::pair<std::string, int>> stack;
-    std::map<std::string, bool, std::less<>> seen;
-    auto push_children = [&](const std::string& id, int level) {
-        auto it = children.find(id);
-        if (it == children.end()) return;
-        for (auto c = it->second.rbegin(); c != it->second.rend(); ++c) stack.emplace_back(c->second, level);
-    };
-    push_children(doc_id, 0);
-    while (!stack.empty() && spec.items.size() < doc::smart_art::SmartArtSpec::kMaxItems) {
-        auto [id, level] = stack.back();
-        stack.pop_back();
-        if (seen[id]) continue;
-        seen[id] = true;
-        auto t = texts.find(id);
-        if (t == texts.end()) continue;
-        spec.items.push_back({t->second, static_cast<std::uint8_t>(std::min(level, 255))});
-        push_children(id, level + 1);
-    }
-    spec.sanitize();
-    return spec;
-}
-
-}  // namespace quirewell::docx::smart_art
+}  // namespace quirewell::docx::read::diagram

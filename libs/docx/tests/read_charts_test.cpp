@@ -196,19 +196,32 @@ TEST(ReadDiagrams, DrawnWithTheirOutline) {
     const auto* text = std::get_if<doc::graphic::TextItem>(&gr.items[1]);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "Top");
-    EXPECT_FLOAT_EQ(text->size, 18.0f);
+    EXPECT_FLOAT_EQ(text->size, 9.0f);  // 18 pt shrunk with the drawing
     const auto* image = std::get_if<doc::graphic::ImageItem>(&gr.items[2]);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->media, "pic.png");
     EXPECT_TRUE(d->media.count("pic.png"));
+    // A data part another program wrote is drawn but not editable: its markup is kept.
+    EXPECT_FALSE(gr.smartArt);
+    EXPECT_TRUE(gr.source);
+    // The drawing part travels with the diagram though the frame does not name it.
+    EXPECT_TRUE(d->passthrough.count("word/diagrams/drawing2.xml"));
+}
+
+TEST(ReadDiagrams, OwnDataPartGivesAnEditableOutline) {
+    doc::smart_art::SmartArtSpec spec;
+    spec.layout = doc::smart_art::SmartArtLayout::hierarchy;
+    spec.colors = doc::smart_art::SmartArtColors::accent3;
+    spec.items = {{"Top", 0}, {"Child", 1}, {"Second", 0}};
+    Pkg p = diagram_package(true, "data7.xml");
+    for (auto& part : p.parts)
+        if (part.first == "word/diagrams/data7.xml") part.second = smart_art::data_xml(spec, "rD");
+    auto d = read::read_opened(p.build());
+    ASSERT_TRUE(d);
+    const auto& gr = objects(*d)[0]->as<obj::Graphic>()->graphic.get();
+    EXPECT_EQ(gr.items.size(), 3u);
     ASSERT_TRUE(gr.smartArt);
-    const auto& spec = gr.smartArt->get();
-    EXPECT_EQ(spec.layout, doc::smart_art::SmartArtLayout::hierarchy);
-    EXPECT_EQ(spec.colors, doc::smart_art::SmartArtColors::accent3);
-    ASSERT_EQ(spec.items.size(), 3u);
-    EXPECT_EQ(spec.items[0], (doc::smart_art::SmartArtItem{"Top", 0}));
-    EXPECT_EQ(spec.items[1], (doc::smart_art::SmartArtItem{"Child", 1}));
-    EXPECT_EQ(spec.items[2], (doc::smart_art::SmartArtItem{"Second", 0}));
+    EXPECT_EQ(gr.smartArt->get(), spec);
     EXPECT_FALSE(gr.source);
     // The drawing part travels with the diagram though the frame does not name it.
     EXPECT_TRUE(d->passthrough.count("word/diagrams/drawing2.xml"));
