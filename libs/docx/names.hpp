@@ -81,13 +81,14 @@ inline constexpr std::array<Binding, 11> package_namespaces{{
 }};
 
 // Strict (ISO/IEC 29500) namespaces read under the Transitional prefixes.
-inline constexpr std::array<Binding, 6> strict_namespaces{{
+inline constexpr std::array<Binding, 7> strict_namespaces{{
     {"w", "http://purl.oclc.org/ooxml/wordprocessingml/main"},
     {"r", "http://purl.oclc.org/ooxml/officeDocument/relationships"},
     {"wp", "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing"},
     {"a", "http://purl.oclc.org/ooxml/drawingml/main"},
     {"pic", "http://purl.oclc.org/ooxml/drawingml/picture"},
     {"m", "http://purl.oclc.org/ooxml/officeDocument/math"},
+    {"dgm", "http://purl.oclc.org/ooxml/drawingml/diagram"},
 }};
 
 // Further namespaces a markup-compatibility requirement may name.
