@@ -1,0 +1,80 @@
+// SmartArt parts both ways. The input is read as a drawing part and drawn in a few boxes, and as
+// a data part whose editable description, when one is found, must write back to an equal part.
+// It is also turned into a description (one item per line, the leading spaces of a line giving
+// its level, the first byte choosing layout and colours) whose every part must be well-formed
+// and whose data part must give the same description back.
+// Seeds: the drawing part of Strict01.docx and a data part of SmartArt.docx (dotnet/Open-XML-SDK,
+// MIT), parts this program writes, and hand-made outlines.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "docx/read/diagram.hpp"
+#include "docx/smart_art.hpp"
+#include "docx/xml.hpp"
+
+namespace {
+
+namespace sa = quirewell::docx::smart_art;
+using quirewell::docx::parse_ns;
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+sa::SmartArtSpec spec_from(std::string_view bytes) {
+    sa::SmartArtSpec spec;
+    if (!bytes.empty()) {
+        const auto b = static_cast<unsigned char>(bytes[0]);
+        spec.layout = static_cast<sa::SmartArtLayout>(b % 8);
+        spec.colors = static_cast<sa::SmartArtColors>((b / 8) % 7);
+        bytes.remove_prefix(1);
+    }
+    while (!bytes.empty() && spec.items.size() < 150) {
+        auto end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        std::size_t level = 0;
+        while (level < line.size() && line[level] == ' ') ++level;
+        spec.items.push_back({std::string(line.substr(level)), static_cast<std::uint8_t>(std::min<std::size_t>(level, 255))});
+    }
+    return spec;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<quirewell::doc::props::Rgb> theme;
+    const quirewell::docx::read::diagram::PictureResolver none = [](std::string_view) {
+        return std::optional<std::string>();
+    };
+    if (auto root = parse_ns(bytes)) {
+        for (auto [w, h] : {std::pair{300.0f, 200.0f}, std::pair{0.0f, 25.0f}, std::pair{5000.0f, 3.0f}})
+            (void)quirewell::docx::read::diagram::diagram_items(*root, theme, none, w, h);
+        if (auto spec = sa::spec_of(*root)) check(*spec == spec->sanitized());
+    }
+    if (size > 4096) return 0;
+    const sa::SmartArtSpec spec = spec_from(bytes).sanitized();
+    auto data_root = parse_ns(sa::data_xml(spec, "rId1"));
+    check(data_root.has_value());
+    // Only U+FFFE and U+FFFF survive cleaning yet cannot be written; without them the description
+    // comes back exactly.
+    bool carried = true;
+    for (const auto& item : spec.items)
+        if (item.text.find("\xEF\xBF\xBE") != std::string::npos || item.text.find("\xEF\xBF\xBF") != std::string::npos)
+            carried = false;
+    auto back = sa::spec_of(*data_root);
+    if (carried) check(back && *back == spec);
+    if (back) {
+        check(back->layout == spec.layout && back->colors == spec.colors && back->items.size() == spec.items.size());
+        for (std::size_t i = 0; i < spec.items.size(); ++i) check(back->items[i].level == spec.items[i].level);
+    }
+    check(parse_ns(sa::drawing_xml(spec, 400, 300)).has_value());
+    check(parse_ns(sa::layout_xml(spec.layout)).has_value());
+    check(parse_ns(sa::colors_xml(spec.colors)).has_value());
+    (void)sa::smart_art_items(spec, theme, 120, 80);
+    return 0;
+}
