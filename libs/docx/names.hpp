@@ -245,6 +245,7 @@ inline constexpr std::string_view ns_w15 = "http://schemas.microsoft.com/office/
 inline constexpr std::string_view ns_w16cid = "http://schemas.microsoft.com/office/word/2016/wordml/cid";
 inline constexpr std::string_view ns_w16cex = "http://schemas.microsoft.com/office/word/2018/wordml/cex";
 inline constexpr std::string_view ns_drawingml = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr std::string_view ns_chart = "http://schemas.openxmlformats.org/drawingml/2006/chart";
 inline constexpr std::string_view ns_extended_props =
     "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
 inline constexpr std::string_view ns_dcmitype = "http://purl.org/dc/dcmitype/";

@@ -1,5 +1,4 @@
-// Chart parts: their series and layout, the items that draw them, and the editable
-// description the model keeps for the charts it can edit.
+// Chart parts: their series and layout, and the items that draw them.
 #include "docx/read/chart.hpp"
 
 #include <algorithm>
@@ -24,14 +23,14 @@ const El* below(const El& el, std::string_view name) { return el.find(name); }
 
 }  // namespace
 
-std::vector<std::string> literal(const El& data) {
+// The point texts of the first cache or literal below a data element, at their indices.
+std::vector<std::string> cached_points(const El& data) {
     std::vector<std::string> out;
     const El* count = below(data, "c:ptCount");
     std::optional<std::size_t> size;
     if (count)
         if (auto n = units::int_(count->attr("val").value_or("")))
             size = static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 0, kMaxPoints));
-    // The points sit in the first cache or literal below the element.
     const El* holder = nullptr;
     for (std::string_view n : {"c:strCache", "c:numCache", "c:strLit", "c:numLit", "c:lvl"})
         if ((holder = below(data, n))) break;
@@ -50,10 +49,6 @@ std::vector<std::string> literal(const El& data) {
         if (i < out.size()) out[i] = std::move(v);
     return out;
 }
-
-namespace {
-
-}  // namespace
 
 // The plot element kinds the model edits, by element name.
 std::optional<doc::chart::ChartType> plot_type(const El& plot) {
@@ -86,20 +81,10 @@ std::vector<const El*> plots(const El& root) {
     return out;
 }
 
-std::string series_name(const El& ser) {
-    const El* tx = ser.child("c:tx");
-    if (!tx) return {};
-    if (const El* v = tx->child("c:v")) return v->text();
-    auto pts = literal(*tx);
-    std::string out;
-    for (const auto& p : pts) out += p;
-    return out;
-}
-
 std::optional<std::string> rich_text(const El& tx) {
     const El* rich = tx.child("c:rich");
     if (!rich) {
-        auto pts = literal(tx);
+        auto pts = cached_points(tx);
         if (pts.empty()) return std::nullopt;
         std::string out;
         for (const auto& p : pts) out += p;
@@ -115,53 +100,6 @@ std::optional<std::string> rich_text(const El& tx) {
         out += line;
     }
     return out;
-}
-
-std::optional<doc::chart::ChartSpec> spec_of(const El& root) {
-    auto ps = plots(root);
-    if (ps.size() != 1) return std::nullopt;
-    auto type = plot_type(*ps[0]);
-    if (!type) return std::nullopt;
-    doc::chart::ChartSpec spec;
-    spec.type = *type;
-    auto sers = ps[0]->children("c:ser");
-    if (sers.empty()) return std::nullopt;
-    bool scatter = *type == doc::chart::ChartType::scatter;
-    for (const El* ser : sers) {
-        doc::chart::ChartSeries s;
-        s.name = series_name(*ser);
-        const El* val = ser->child(scatter ? "c:yVal" : "c:val");
-        if (val)
-            for (const auto& t : literal(*val)) s.values.push_back(decimal_number(t));
-        if (spec.categories.empty())
-            if (const El* cat = ser->child(scatter ? "c:xVal" : "c:cat")) spec.categories = literal(*cat);
-        spec.series.push_back(std::move(s));
-    }
-    std::size_t n = spec.categories.size();
-    for (const auto& s : spec.series) n = std::max(n, s.values.size());
-    spec.categories.resize(n);
-    for (auto& s : spec.series) s.values.resize(n);
-    const El* chart = root.child("c:chart");
-    if (const El* title = chart->child("c:title"))
-        if (const El* tx = title->child("c:tx")) spec.title = rich_text(*tx);
-    if (const El* legend = chart->child("c:legend")) {
-        spec.legend = doc::chart::LegendPos::right;
-        if (const El* pos = legend->child("c:legendPos")) {
-            auto v = pos->attr("val").value_or("r");
-            if (v == "l") spec.legend = doc::chart::LegendPos::left;
-            else if (v == "t") spec.legend = doc::chart::LegendPos::top;
-            else if (v == "b") spec.legend = doc::chart::LegendPos::bottom;
-        }
-    }
-    auto shows_values = [](const El* holder) {
-        const El* d = holder ? holder->child("c:dLbls") : nullptr;
-        const El* v = d ? d->child("c:showVal") : nullptr;
-        return v && units::on_off(*v) && v->attr("val") != std::optional<std::string_view>("0");
-    };
-    spec.dataLabels = shows_values(ps[0]);
-    for (const El* ser : sers) spec.dataLabels |= shows_values(ser);
-    spec.sanitize();
-    return spec;
 }
 
 }  // namespace quirewell::docx::chart_spec

@@ -166,13 +166,4 @@ void cartesian(std::vector<doc::graphic::GraphicItem>& items, const Chart& c, do
 
 }  // namespace quirewell::docx::read::chart
 
-namespace quirewell::docx::chart_spec {
-
-// The points of a series data element ("c:val", "c:cat", "c:tx", ...) as texts, at their
-// indices, sized by its point count; empty texts where a point is missing.
-std::vector<std::string> literal(const El& data);
-
-// The editable description of a chart part; nothing when the chart is not one the model edits.
-std::optional<doc::chart::ChartSpec> spec_of(const El& root);
-
-}  // namespace quirewell::docx::chart_spec
+#include "docx/read/chart_spec.hpp"  // IWYU pragma: export

@@ -45,7 +45,7 @@ std::vector<const doc::para::InlineObject*> objects(const doc::Document& d) {
     return out;
 }
 
-TEST(ReadCharts, RealChartIsDrawnAndEditable) {
+TEST(ReadCharts, RealChartIsDrawnAndKept) {
     auto d = read::read(read_fixture("docx/test_charts.docx"));
     ASSERT_TRUE(d);
     std::vector<const obj::Graphic*> graphics;
@@ -56,41 +56,32 @@ TEST(ReadCharts, RealChartIsDrawnAndEditable) {
     EXPECT_EQ(g->graphic->kind, GraphicKind::chart);
     EXPECT_FALSE(g->graphic->items.empty());
     EXPECT_EQ(g->graphic->w, g->w);
-    ASSERT_TRUE(g->graphic->chart);
-    const auto& spec = g->graphic->chart->get();
-    EXPECT_EQ(spec.type, doc::chart::ChartType::pie);
-    EXPECT_EQ(spec.title, "wants a peach");
-    EXPECT_EQ(spec.legend, doc::chart::LegendPos::bottom);
-    EXPECT_FALSE(spec.dataLabels);
-    ASSERT_EQ(spec.series.size(), 1u);
-    EXPECT_EQ(spec.series[0].name, "NUMBER");
-    EXPECT_EQ(spec.categories.front(), "January");
-    EXPECT_EQ(spec.categories.size(), 8u);
-    EXPECT_EQ(spec.series[0].values[1], 8.0);
-    // The editable description replaces the markup; the chart part is still carried.
-    EXPECT_FALSE(g->graphic->source);
+    // Its part carries caches, references and settings an editable chart would not write back,
+    // so it stays a drawing with its markup and part carried unchanged.
+    EXPECT_FALSE(g->graphic->chart);
+    EXPECT_TRUE(g->graphic->source);
     EXPECT_TRUE(d->passthrough.count("word/charts/chart1.xml"));
 }
 
 TEST(ReadCharts, ChartSpecificationsFromParts) {
+    // A part this program writes is editable again.
+    auto spec = doc::chart::ChartSpec::sample(doc::chart::ChartType::barStacked);
+    spec.title = "Sales";
+    auto written = parse_ns(chart_spec::chart_xml(spec));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(chart_spec::spec_of(*written), spec);
+    // One written by hand or another program is drawn but not editable.
     auto root = parse_ns(bar_chart(kBars));
     ASSERT_TRUE(root);
-    auto spec = chart_spec::spec_of(*root);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->type, doc::chart::ChartType::barStacked);
-    EXPECT_EQ(spec->categories, (std::vector<std::string>{"Q1", "", "Q3"}));
-    ASSERT_EQ(spec->series.size(), 1u);
-    EXPECT_EQ(spec->series[0].name, "North");
-    EXPECT_EQ(spec->series[0].values, (std::vector<std::optional<double>>{1.5, std::nullopt, -2.0}));
-    EXPECT_EQ(spec->title, "Sales");
-    EXPECT_EQ(spec->legend, doc::chart::LegendPos::top);
+    EXPECT_FALSE(chart_spec::spec_of(*root));
+    EXPECT_FALSE(read::chart::chart_items(*root, {}, 200, 100).empty());
     // Two plots in one chart are not editable, though they can be drawn.
     auto combo = parse_ns(bar_chart(kBars + R"(<c:lineChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:lineChart>)"));
     EXPECT_FALSE(chart_spec::spec_of(*combo));
     EXPECT_FALSE(read::chart::chart_items(*combo, {}, 200, 100).empty());
     // A point count far beyond the limits does not make a list of that size.
     auto huge = parse_ns(R"(<c:val xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:numLit><c:ptCount val="4000000000"/><c:pt idx="3999999999"><c:v>1</c:v></c:pt></c:numLit></c:val>)");
-    EXPECT_EQ(chart_spec::literal(*huge).size(), doc::chart::ChartSpec::kMaxValues);
+    EXPECT_EQ(chart_spec::literal(*huge).size(), 4001u);
     // Nothing to draw in an empty box.
     EXPECT_TRUE(read::chart::chart_items(*root, {}, 0, 100).empty());
 }
@@ -109,7 +100,7 @@ Pkg chart_package(const std::string& body, const std::string& chart_xml) {
 TEST(ReadCharts, FramesShareDrawnGraphics) {
     Pkg p = chart_package(chart_frame("rC") + chart_frame("rC") + chart_frame("rC", R"(cx="2540000" cy="635000")") +
                               chart_frame("rX") + chart_frame("rI"),
-                          bar_chart(kBars));
+                          chart_spec::chart_xml(doc::chart::ChartSpec::sample(doc::chart::ChartType::line)));
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     auto objs = objects(*d);
@@ -120,7 +111,8 @@ TEST(ReadCharts, FramesShareDrawnGraphics) {
     EXPECT_TRUE(base::Shared<doc::graphic::Graphic>::ptr_eq(a, b));
     EXPECT_FALSE(base::Shared<doc::graphic::Graphic>::ptr_eq(a, c));
     EXPECT_FALSE(a->items.empty());
-    EXPECT_TRUE(a->chart);
+    ASSERT_TRUE(a->chart);
+    EXPECT_EQ(a->chart->get(), doc::chart::ChartSpec::sample(doc::chart::ChartType::line));
     EXPECT_EQ(objs[0]->as<obj::Graphic>()->alt, "about it");
     // The chart's workbook travels with it.
     EXPECT_TRUE(d->passthrough.count("word/embeddings/book.xlsx"));

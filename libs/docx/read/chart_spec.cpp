@@ -1,0 +1,466 @@
+// Editable charts written as chart parts, drawn through the chart renderer, and read back from
+// the parts written that way.
+#include "docx/read/chart_spec.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "docx/names.hpp"
+#include "docx/read/chart.hpp"
+
+namespace quirewell::docx::chart_spec {
+
+using doc::chart::ChartSpec;
+using doc::chart::ChartType;
+using doc::chart::LegendPos;
+
+namespace {
+
+constexpr std::size_t kMaxLiteral = 4001;
+constexpr std::size_t kMaxSeriesTaken = 256;
+
+bool is_bar(ChartType t) {
+    return t == ChartType::column || t == ChartType::columnStacked || t == ChartType::bar ||
+           t == ChartType::barStacked;
+}
+bool is_round(ChartType t) { return t == ChartType::pie || t == ChartType::doughnut; }
+
+std::string_view type_element(ChartType t) {
+    switch (t) {
+        case ChartType::column:
+        case ChartType::columnStacked:
+        case ChartType::bar:
+        case ChartType::barStacked: return "c:barChart";
+        case ChartType::line: return "c:lineChart";
+        case ChartType::area: return "c:areaChart";
+        case ChartType::pie: return "c:pieChart";
+        case ChartType::doughnut: return "c:doughnutChart";
+        case ChartType::scatter: return "c:scatterChart";
+    }
+    return "c:barChart";
+}
+
+std::string_view legend_val(LegendPos p) {
+    switch (p) {
+        case LegendPos::right: return "r";
+        case LegendPos::left: return "l";
+        case LegendPos::top: return "t";
+        case LegendPos::bottom: return "b";
+    }
+    return "r";
+}
+
+// An unsigned decimal number with an optional leading "+"; values beyond 64 bits saturate.
+std::optional<std::uint64_t> unsigned_number(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        auto d = static_cast<std::uint64_t>(ch - '0');
+        v = v > (std::numeric_limits<std::uint64_t>::max() - d) / 10 ? std::numeric_limits<std::uint64_t>::max()
+                                                                      : v * 10 + d;
+    }
+    return v;
+}
+
+std::uint64_t count_of(const El* el) {
+    if (!el) return 0;
+    return unsigned_number(el->attr("val").value_or("")).value_or(0);
+}
+
+// A point value as the literal holds it: the whole text, finite, or nothing.
+std::optional<double> value_of(std::string_view s) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The categories of a scatter chart as numbers when every one that is not empty is one.
+std::optional<std::vector<std::optional<double>>> numeric_categories(const std::vector<std::string>& cats) {
+    std::vector<std::optional<double>> out;
+    out.reserve(cats.size());
+    for (const auto& c : cats) {
+        if (c.empty()) {
+            out.emplace_back();
+            continue;
+        }
+        auto v = value_of(c);
+        if (!v) return std::nullopt;
+        out.push_back(v);
+    }
+    return out;
+}
+
+bool blank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; });
+}
+
+std::string own_text(const El& el) {
+    std::string out;
+    for (const auto& n : el.nodes)
+        if (const std::string* t = n.text(); t && !blank(*t)) out += *t;
+    return out;
+}
+
+void write_series(W& w, const ChartSpec& spec, std::size_t i) {
+    const auto& s = spec.series[i];
+    const std::string idx = std::to_string(i);
+    w.open("c:ser");
+    w.empty("c:idx", {{"val", idx}});
+    w.empty("c:order", {{"val", idx}});
+    if (!s.name.empty()) {
+        w.open("c:tx");
+        w.leaf("c:v", {}, s.name);
+        w.close("c:tx");
+    }
+    if (is_bar(spec.type)) {
+        w.empty("c:invertIfNegative", {{"val", "0"}});
+    } else if (spec.type == ChartType::line) {
+        w.open("c:marker");
+        w.empty("c:symbol", {{"val", "none"}});
+        w.close("c:marker");
+    } else if (spec.type == ChartType::scatter) {
+        w.open("c:spPr");
+        w.open("a:ln", {{"w", "19050"}});
+        w.empty("a:noFill");
+        w.close("a:ln");
+        w.close("c:spPr");
+    }
+    if (spec.type == ChartType::scatter) {
+        w.open("c:xVal");
+        if (auto xs = numeric_categories(spec.categories)) num_lit(w, *xs);
+        else str_lit(w, spec.categories);
+        w.close("c:xVal");
+        w.open("c:yVal");
+        num_lit(w, s.values);
+        w.close("c:yVal");
+    } else {
+        w.open("c:cat");
+        str_lit(w, spec.categories);
+        w.close("c:cat");
+        w.open("c:val");
+        num_lit(w, s.values);
+        w.close("c:val");
+    }
+    if (spec.type == ChartType::line || spec.type == ChartType::scatter) w.empty("c:smooth", {{"val", "0"}});
+    w.close("c:ser");
+}
+
+void axis_ids(W& w) {
+    w.empty("c:axId", {{"val", kCategoryAxisId}});
+    w.empty("c:axId", {{"val", kValueAxisId}});
+}
+
+void write_plot(W& w, const ChartSpec& spec) {
+    const ChartType t = spec.type;
+    const std::string_view el = type_element(t);
+    w.open(el);
+    if (is_bar(t)) {
+        const bool across = t == ChartType::bar || t == ChartType::barStacked;
+        const bool stacked = t == ChartType::columnStacked || t == ChartType::barStacked;
+        w.empty("c:barDir", {{"val", across ? "bar" : "col"}});
+        w.empty("c:grouping", {{"val", stacked ? "stacked" : "clustered"}});
+    } else if (t == ChartType::line || t == ChartType::area) {
+        w.empty("c:grouping", {{"val", "standard"}});
+    } else if (t == ChartType::scatter) {
+        w.empty("c:scatterStyle", {{"val", "lineMarker"}});
+    }
+    w.empty("c:varyColors", {{"val", is_round(t) ? "1" : "0"}});
+    for (std::size_t i = 0; i < spec.series.size(); ++i) write_series(w, spec, i);
+    if (spec.dataLabels) {
+        w.open("c:dLbls");
+        w.empty("c:showLegendKey", {{"val", "0"}});
+        w.empty("c:showVal", {{"val", "1"}});
+        w.empty("c:showCatName", {{"val", "0"}});
+        w.empty("c:showSerName", {{"val", "0"}});
+        w.empty("c:showPercent", {{"val", "0"}});
+        w.empty("c:showBubbleSize", {{"val", "0"}});
+        w.close("c:dLbls");
+    }
+    if (is_bar(t)) {
+        w.empty("c:gapWidth", {{"val", "150"}});
+        if (t == ChartType::columnStacked || t == ChartType::barStacked) w.empty("c:overlap", {{"val", "100"}});
+        axis_ids(w);
+    } else if (t == ChartType::line) {
+        w.empty("c:marker", {{"val", "1"}});
+        axis_ids(w);
+    } else if (t == ChartType::area || t == ChartType::scatter) {
+        axis_ids(w);
+    } else {
+        w.empty("c:firstSliceAng", {{"val", "0"}});
+        if (t == ChartType::doughnut) w.empty("c:holeSize", {{"val", "50"}});
+    }
+    w.close(el);
+
+    switch (t) {
+        case ChartType::pie:
+        case ChartType::doughnut: break;
+        case ChartType::scatter:
+            value_axis(w, kCategoryAxisId, kValueAxisId, "b", false, "midCat");
+            value_axis(w, kValueAxisId, kCategoryAxisId, "l", true, "midCat");
+            break;
+        case ChartType::bar:
+        case ChartType::barStacked:
+            category_axis(w, "l");
+            value_axis(w, kValueAxisId, kCategoryAxisId, "b", true, "between");
+            break;
+        default:
+            category_axis(w, "b");
+            value_axis(w, kValueAxisId, kCategoryAxisId, "l", true, "between");
+            break;
+    }
+}
+
+}  // namespace
+
+std::string number_text(double v) {
+    if (v == 0) return "0";
+    // The longest shortest plain form of a double has about 330 characters (the smallest
+    // subnormal); every finite value fits.
+    char buf[400];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, p);
+}
+
+void num_lit(W& w, const std::vector<std::optional<double>>& values) {
+    w.open("c:numLit");
+    w.leaf("c:formatCode", {}, "General");
+    w.empty("c:ptCount", {{"val", std::to_string(values.size())}});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i] || !std::isfinite(*values[i])) continue;
+        w.open("c:pt", {{"idx", std::to_string(i)}});
+        w.leaf("c:v", {}, number_text(*values[i]));
+        w.close("c:pt");
+    }
+    w.close("c:numLit");
+}
+
+void str_lit(W& w, const std::vector<std::string>& texts) {
+    w.open("c:strLit");
+    w.empty("c:ptCount", {{"val", std::to_string(texts.size())}});
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        w.open("c:pt", {{"idx", std::to_string(i)}});
+        w.leaf("c:v", {}, texts[i]);
+        w.close("c:pt");
+    }
+    w.close("c:strLit");
+}
+
+void value_axis(W& w, std::string_view id, std::string_view crossing, std::string_view position, bool gridlines,
+                std::string_view cross_between) {
+    w.open("c:valAx");
+    w.empty("c:axId", {{"val", id}});
+    w.open("c:scaling");
+    w.empty("c:orientation", {{"val", "minMax"}});
+    w.close("c:scaling");
+    w.empty("c:delete", {{"val", "0"}});
+    w.empty("c:axPos", {{"val", position}});
+    if (gridlines) w.empty("c:majorGridlines");
+    w.empty("c:majorTickMark", {{"val", "none"}});
+    w.empty("c:minorTickMark", {{"val", "none"}});
+    w.empty("c:tickLblPos", {{"val", "nextTo"}});
+    if (gridlines) {
+        // The grid stands in for the axis line, which is hidden.
+        w.open("c:spPr");
+        w.open("a:ln");
+        w.empty("a:noFill");
+        w.close("a:ln");
+        w.close("c:spPr");
+    }
+    w.empty("c:crossAx", {{"val", crossing}});
+    w.empty("c:crosses", {{"val", "autoZero"}});
+    w.empty("c:crossBetween", {{"val", cross_between}});
+    w.close("c:valAx");
+}
+
+void category_axis(W& w, std::string_view position) {
+    w.open("c:catAx");
+    w.empty("c:axId", {{"val", kCategoryAxisId}});
+    w.open("c:scaling");
+    w.empty("c:orientation", {{"val", "minMax"}});
+    w.close("c:scaling");
+    w.empty("c:delete", {{"val", "0"}});
+    w.empty("c:axPos", {{"val", position}});
+    w.empty("c:majorTickMark", {{"val", "none"}});
+    w.empty("c:minorTickMark", {{"val", "none"}});
+    w.empty("c:tickLblPos", {{"val", "nextTo"}});
+    w.empty("c:crossAx", {{"val", kValueAxisId}});
+    w.empty("c:crosses", {{"val", "autoZero"}});
+    w.empty("c:auto", {{"val", "1"}});
+    w.empty("c:lblAlgn", {{"val", "ctr"}});
+    w.empty("c:lblOffset", {{"val", "100"}});
+    w.empty("c:noMultiLvlLbl", {{"val", "0"}});
+    w.close("c:catAx");
+}
+
+std::string chart_xml(const ChartSpec& spec) {
+    W w(4096);
+    w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    w.open("c:chartSpace", {{"xmlns:c", names::ns_chart}, {"xmlns:a", names::ns_drawingml}, {"xmlns:r", names::ns_r}});
+    w.empty("c:roundedCorners", {{"val", "0"}});
+    w.open("c:chart");
+    if (spec.title) {
+        w.open("c:title");
+        w.open("c:tx");
+        w.open("c:rich");
+        w.empty("a:bodyPr");
+        w.empty("a:lstStyle");
+        w.open("a:p");
+        w.open("a:r");
+        w.leaf("a:t", {}, *spec.title);
+        w.close("a:r");
+        w.close("a:p");
+        w.close("c:rich");
+        w.close("c:tx");
+        w.empty("c:overlay", {{"val", "0"}});
+        w.close("c:title");
+    }
+    w.empty("c:autoTitleDeleted", {{"val", spec.title ? "0" : "1"}});
+    w.open("c:plotArea");
+    w.empty("c:layout");
+    write_plot(w, spec);
+    w.close("c:plotArea");
+    if (spec.legend) {
+        w.open("c:legend");
+        w.empty("c:legendPos", {{"val", legend_val(*spec.legend)}});
+        w.empty("c:overlay", {{"val", "0"}});
+        w.close("c:legend");
+    }
+    w.empty("c:plotVisOnly", {{"val", "1"}});
+    w.empty("c:dispBlanksAs", {{"val", "gap"}});
+    w.close("c:chart");
+    w.open("c:spPr");
+    w.open("a:solidFill");
+    w.empty("a:schemeClr", {{"val", "bg1"}});
+    w.close("a:solidFill");
+    w.open("a:ln");
+    w.empty("a:noFill");
+    w.close("a:ln");
+    w.close("c:spPr");
+    w.close("c:chartSpace");
+    return w.take();
+}
+
+std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& spec, const std::vector<doc::props::Rgb>& theme,
+                                                   float w, float h) {
+    auto root = parse_ns(chart_xml(spec));
+    if (!root) return {};
+    return read::chart::chart_items(*root, theme, w, h);
+}
+
+std::vector<std::string> literal(const El& data) {
+    const El* lit = nullptr;
+    for (const El* c : data.els())
+        if (c->name == "c:strLit" || c->name == "c:numLit") {
+            lit = c;
+            break;
+        }
+    if (!lit) return {};
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count_of(lit->child("c:ptCount")), kMaxLiteral));
+    std::vector<std::string> out(n);
+    for (const El* pt : lit->children("c:pt")) {
+        auto idx = unsigned_number(pt->attr("idx").value_or(""));
+        if (!idx || *idx >= n) continue;
+        const El* v = pt->child("c:v");
+        out[static_cast<std::size_t>(*idx)] = v ? v->text() : std::string();
+    }
+    return out;
+}
+
+std::optional<ChartSpec> spec_of(const El& root) {
+    const El* chart = root.child("c:chart");
+    const El* area = chart ? chart->child("c:plotArea") : nullptr;
+    if (!area) return std::nullopt;
+    const El* plot = nullptr;
+    for (const El* c : area->els())
+        if (c->name.size() > 4 && c->name.ends_with("Chart")) {
+            plot = c;
+            break;
+        }
+    if (!plot) return std::nullopt;
+
+    ChartSpec spec;
+    const std::string_view name = plot->name;
+    if (name == "c:barChart") {
+        const El* dir = plot->child("c:barDir");
+        const El* grouping = plot->child("c:grouping");
+        const bool across = dir && dir->attr("val") == std::optional<std::string_view>("bar");
+        const bool stacked = grouping && grouping->attr("val") == std::optional<std::string_view>("stacked");
+        spec.type = across ? (stacked ? ChartType::barStacked : ChartType::bar)
+                           : (stacked ? ChartType::columnStacked : ChartType::column);
+    } else if (name == "c:lineChart") {
+        spec.type = ChartType::line;
+    } else if (name == "c:areaChart") {
+        spec.type = ChartType::area;
+    } else if (name == "c:pieChart") {
+        spec.type = ChartType::pie;
+    } else if (name == "c:doughnutChart") {
+        spec.type = ChartType::doughnut;
+    } else if (name == "c:scatterChart") {
+        spec.type = ChartType::scatter;
+    } else {
+        return std::nullopt;
+    }
+    const bool scatter = spec.type == ChartType::scatter;
+
+    // Sizes are checked before any list is built from them.
+    std::vector<const El*> sers;
+    for (const El* s : plot->children("c:ser")) {
+        if (sers.size() == kMaxSeriesTaken) break;
+        sers.push_back(s);
+    }
+    std::uint64_t points = 0;
+    for (const El* s : sers) points = std::max(points, count_of(s->find("c:ptCount")));
+    if (sers.size() > ChartSpec::kMaxSeries || points > ChartSpec::kMaxCategories ||
+        sers.size() * points > ChartSpec::kMaxValues)
+        return std::nullopt;
+
+    if (!sers.empty())
+        if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) spec.categories = literal(*cat);
+    for (const El* s : sers) {
+        doc::chart::ChartSeries series;
+        if (const El* tx = s->child("c:tx"))
+            if (const El* v = tx->child("c:v")) series.name = v->text();
+        if (const El* val = s->child(scatter ? "c:yVal" : "c:val"))
+            for (const auto& t : literal(*val)) series.values.push_back(value_of(t));
+        spec.series.push_back(std::move(series));
+    }
+    if (const El* title = chart->child("c:title"))
+        if (const El* t = title->find("a:t")) spec.title = t->text();
+    if (const El* legend = chart->child("c:legend")) {
+        const El* pos = legend->child("c:legendPos");
+        const std::string_view v = pos ? pos->attr("val").value_or("r") : "r";
+        spec.legend = v == "b" ? LegendPos::bottom : v == "l" ? LegendPos::left : v == "t" ? LegendPos::top : LegendPos::right;
+    }
+    if (const El* d = plot->child("c:dLbls"))
+        if (const El* v = d->child("c:showVal")) spec.dataLabels = v->attr("val") == std::optional<std::string_view>("1");
+
+    spec.sanitize();
+    auto again = parse_ns(chart_xml(spec));
+    if (!again || !same(root, *again, 0)) return std::nullopt;
+    return spec;
+}
+
+bool same(const El& a, const El& b, int depth) {
+    if (depth > 256) return false;
+    if (a.name != b.name || a.attrs.size() != b.attrs.size()) return false;
+    for (const auto& [k, v] : a.attrs) {
+        auto it = std::find_if(b.attrs.begin(), b.attrs.end(), [&](const auto& p) { return p.first == k; });
+        if (it == b.attrs.end() || it->second != v) return false;
+    }
+    if (own_text(a) != own_text(b)) return false;
+    auto ca = a.els();
+    auto cb = b.els();
+    if (ca.size() != cb.size()) return false;
+    for (std::size_t i = 0; i < ca.size(); ++i)
+        if (!same(*ca[i], *cb[i], depth + 1)) return false;
+    return true;
+}
+
+}  // namespace quirewell::docx::chart_spec
