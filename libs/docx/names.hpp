@@ -81,7 +81,7 @@ inline constexpr std::array<Binding, 11> package_namespaces{{
 }};
 
 // Strict (ISO/IEC 29500) namespaces read under the Transitional prefixes.
-inline constexpr std::array<Binding, 7> strict_namespaces{{
+inline constexpr std::array<Binding, 8> strict_namespaces{{
     {"w", "http://purl.oclc.org/ooxml/wordprocessingml/main"},
     {"r", "http://purl.oclc.org/ooxml/officeDocument/relationships"},
     {"wp", "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing"},
@@ -89,6 +89,7 @@ inline constexpr std::array<Binding, 7> strict_namespaces{{
     {"pic", "http://purl.oclc.org/ooxml/drawingml/picture"},
     {"m", "http://purl.oclc.org/ooxml/officeDocument/math"},
     {"dgm", "http://purl.oclc.org/ooxml/drawingml/diagram"},
+    {"c", "http://purl.oclc.org/ooxml/drawingml/chart"},
 }};
 
 // Further namespaces a markup-compatibility requirement may name.

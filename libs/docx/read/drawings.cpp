@@ -17,6 +17,19 @@ using doc::para::WrapText;
 
 namespace {
 
+// The first picture reference of a drawing's graphic data, depth first, leaving out the content
+// of text boxes: a picture placed in a box's text belongs to that text, not to the box.
+const El* own_blip(const El& e, int depth = 1) {
+    if (depth > 257) return nullptr;
+    for (const Node& n : e.nodes) {
+        const El* c = n.el();
+        if (!c || c->name == "wps:txbx") continue;
+        if (c->name == "a:blip") return c;
+        if (const El* f = own_blip(*c, depth + 1)) return f;
+    }
+    return nullptr;
+}
+
 float emu(const El& el, std::string_view name, float lo, float hi) {
     auto v = el.attr(name);
     if (!v) return 0;
@@ -154,7 +167,7 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
     std::optional<InlineObject> obj;
     if (const El* canvas = data->child("wpc:wpc")) obj = read_canvas(ctx.box_depth, *canvas, rels, std::move(f), w, h);
     else if (const El* group = data->child("wpg:wgp")) obj = read_group(ctx.box_depth, *group, rels, std::move(f), w, h);
-    else if (data->find("a:blip")) obj = read_pic(*data, rels, alt.descr, w, h, std::move(f));
+    else if (own_blip(*data)) obj = read_pic(*data, rels, alt.descr, w, h, std::move(f));
     else if (const El* wsp = data->find("wps:wsp")) obj = read_wsp(ctx.box_depth, *wsp, rels, std::move(f), w, h);
     if (!obj) return std::nullopt;
     if (auto* shape = obj->as<doc::para::obj::Shape>()) {
@@ -223,7 +236,7 @@ std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& c
 
 std::optional<InlineObject> Reader::read_pic(const El& data, const Rels& rels, const std::string& descr, float w,
                                              float h, Float f) {
-    const El* blip = data.find("a:blip");
+    const El* blip = own_blip(data);
     if (!blip) return std::nullopt;
     auto spin = story::xfrm_spin(data.find("pic:spPr"));
     f.rot = spin.rot;

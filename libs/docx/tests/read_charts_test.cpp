@@ -63,6 +63,22 @@ TEST(ReadCharts, RealChartIsDrawnAndKept) {
     EXPECT_TRUE(d->passthrough.count("word/charts/chart1.xml"));
 }
 
+TEST(ReadCharts, StrictChartsAreDrawn) {
+    // The chart part of an ISO 29500 Strict package names its elements in the Strict chart
+    // namespace; it is drawn with its axes and labels like a Transitional one.
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d);
+    const obj::Graphic* chart = nullptr;
+    for (const auto* o : objects(*d))
+        if (const auto* g = o->as<obj::Graphic>(); g && g->graphic->kind == GraphicKind::chart) chart = g;
+    ASSERT_TRUE(chart);
+    std::vector<std::string> texts;
+    for (const auto& item : chart->graphic->items)
+        if (const auto* t = std::get_if<doc::graphic::TextItem>(&item)) texts.push_back(t->text);
+    for (const char* want : {"Series 1", "Category 1", "Category 4", "0", "6"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+}
+
 TEST(ReadCharts, ChartSpecificationsFromParts) {
     // A part this program writes is editable again.
     auto spec = doc::chart::ChartSpec::sample(doc::chart::ChartType::barStacked);

@@ -376,6 +376,21 @@ TEST(ReadDrawingFrames, DispatchOrder) {
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     EXPECT_TRUE(first_object(*d)->is<obj::Image>());
+    // A text box with a picture in its text stays a text box; the picture stays in the text.
+    std::string pic = frame(R"(<pic:pic><pic:blipFill><a:blip r:embed="rA"/></pic:blipFill></pic:pic>)",
+                            "http://schemas.openxmlformats.org/drawingml/2006/picture");
+    std::string in_box = "<wps:wsp><wps:txbx><w:txbxContent><w:p><w:r><w:t>caption</w:t></w:r></w:p>" + pic +
+                         "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp>";
+    Pkg boxed{frame(in_box, kWps), {{"rA", "image", "media/a.png"}}, {{"word/media/a.png", "x"}}, ""};
+    auto bd_ = read::read_opened(boxed.build());
+    ASSERT_TRUE(bd_);
+    const auto* box_shape = first_object(*bd_)->as<obj::Shape>();
+    ASSERT_TRUE(box_shape && box_shape->story);
+    EXPECT_EQ(part_text(*bd_, *box_shape->story), "caption");
+    const auto& box_blocks = bd_->parts.at(*box_shape->story).blocks;
+    ASSERT_EQ(box_blocks.size(), 2u);
+    ASSERT_EQ(box_blocks[1]->para()->objects.size(), 1u);
+    EXPECT_TRUE(box_blocks[1]->para()->objects[0].is<obj::Image>());
     // An extended chart frame without anything else yields nothing.
     EXPECT_EQ(first_object(read_body(frame("<wps:bodyPr/>", "http://schemas.microsoft.com/office/drawing/2014/chartex"))),
               nullptr);

@@ -42,7 +42,7 @@ TEST(ParseNs, ElementNamesTakeCanonicalPrefixes) {
         {"<x:a xmlns:x=\"" + kW + "\"/>", "w:a"},
         {"<a xmlns=\"" + kW + "\"/>", "w:a"},
         {"<x:a xmlns:x=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", "w:a"},
-        {"<x:a xmlns:x=\"http://purl.oclc.org/ooxml/drawingml/chart\"/>", "?:a"},
+        {"<x:a xmlns:x=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"/>", "?:a"},
         {"<x:a xmlns:x=\"urn:nobody\"/>", "?:a"},
         {"<x:a/>", "a"},                              // undeclared prefix dropped
         {"<a/>", "a"},                                // no namespace
