@@ -213,6 +213,10 @@ inline constexpr std::string_view rel_extended_props =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 inline constexpr std::string_view rel_attached_template =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/attachedTemplate";
+inline constexpr std::string_view rel_font_table =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable";
+inline constexpr std::string_view rel_vba_project = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
+inline constexpr std::string_view ct_vba_project = "application/vnd.ms-office.vbaProject";
 inline constexpr std::string_view rel_comments_extended =
     "http://schemas.microsoft.com/office/2011/relationships/commentsExtended";
 inline constexpr std::string_view rel_comments_ids = "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds";

@@ -101,6 +101,11 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     writer.text_box_chains = text_box_chain_numbers(d.text_box_chains());
     writer.docpr_counter = d.next_shape_id() - 1;
     writer.assign_media();
+    {
+        std::vector<std::string> files;
+        for (const auto& [name, file] : writer.media_files) files.push_back(file);
+        writer.embed.reserve_media(files);
+    }
 
     PartList entries;
     Overrides overrides;
@@ -215,6 +220,9 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     doc_rels.add(names::rel_theme, "theme/theme1.xml");
     push_part(entries, overrides, std::string(names::part_theme), theme_xml(d.settings), names::ct_theme, {});
 
+    // The carried font table is related now; it is filed with the other carried parts.
+    writer.embed.font_table(doc_rels);
+
     // The media that written parts show, once each, typed by their extension.
     for (const auto& [name, file] : writer.media_files) {
         auto bytes = d.media.find(name);
@@ -224,6 +232,19 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         const auto& data = *bytes->second;
         entries.emplace_back("word/media/" + file, std::string(data.begin(), data.end()));
     }
+
+    // Carried parts: custom XML and unmodelled roots of the main document and of the package,
+    // then everything queued (generated and copied parts, the font table, the roots' trees).
+    writer.embed.custom_xml_rels("D", doc_rels);
+    writer.embed.custom_xml_rels("P", pkg_rels);
+    writer.embed.unmodelled_rels("D", doc_rels);
+    writer.embed.unmodelled_rels("P", pkg_rels);
+    for (auto& part : writer.embed.parts)
+        push_part(entries, overrides, std::move(part.name), std::move(part.bytes), part.content_type,
+                  std::move(part.rels));
+    writer.embed.parts.clear();
+
+    embed::macro_project(d, flavor, entries, overrides, doc_rels);
 
     // Finishing: the main part and its relationships in front.
     entries.insert(entries.begin(), {std::string(names::part_main), std::move(main)});

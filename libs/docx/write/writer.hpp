@@ -16,6 +16,7 @@
 
 #include "doc/document.hpp"
 #include "docx/part_rels.hpp"
+#include "docx/write/embed.hpp"
 #include "docx/write/prop_hooks.hpp"
 #include "docx/xml_write.hpp"
 
@@ -63,6 +64,8 @@ public:
     explicit Writer(const doc::Document& document) : doc(document) {}
 
     const doc::Document& doc;
+    // The carried-part writer and the register of part names of this save.
+    embed::EmbedWriter embed{doc};
     std::vector<OpenMove> open_moves;
     std::vector<std::uint32_t> footnote_ids;
     std::vector<std::uint32_t> endnote_ids;
