@@ -15,6 +15,7 @@
 #include "docx/read/read.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/write.hpp"
+#include "docx/write/writer.hpp"
 #include "docx/xml.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -556,6 +557,222 @@ TEST(EmbedEdit, VmlStyleRebuiltForTheFrame) {
         f.flipV = c.flipV;
         EXPECT_EQ(embed::vml_style_with(c.style, f, c.w, c.h), c.want) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing
+
+// ---- embedded objects -----------------------------------------------------------------------
+
+namespace quirewell::docx::testing {
+namespace {
+
+using write::PartRels;
+
+const std::string kObjNs = R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+                           R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")"
+                           R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+std::string ole_markup(const std::string& picture_id, const std::string& object_id) {
+    return "<w:object" + kObjNs + R"(><v:shape id="_x0000_i1025" style="width:10pt;height:5pt">)"
+           R"(<v:imagedata r:id=")" + picture_id + R"(" o:title=""/></v:shape>)"
+           R"(<o:OLEObject Type="Embed" ProgID="Package" ShapeID="_x0000_i1025" DrawAspect="Content" ObjectID="_1" r:id=")" +
+           object_id + R"("/></w:object>)";
+}
+
+doc::graphic::Embedded embedded_of(std::string xml, std::vector<doc::graphic::EmbeddedRef> refs) {
+    doc::graphic::Embedded e;
+    e.xml = std::move(xml);
+    e.refs = std::move(refs);
+    return e;
+}
+
+Carry ole_parts() {
+    Carry c;
+    c.parts = {
+        {"word/embeddings/oleObject1.bin", "application/vnd.openxmlformats-officedocument.oleObject", "OLE", {}},
+        {"word/media/image1.emf", "image/x-emf", "EMF", {}},
+    };
+    return c;
+}
+
+const std::vector<doc::graphic::EmbeddedRef> kOleRefs = {
+    {"rId1", kRelBase + "image", "word/media/image1.emf", false},
+    {"rId2", kRelBase + "oleObject", "word/embeddings/oleObject1.bin", false},
+};
+
+PartRels six_rels() {
+    PartRels rels;
+    for (int i = 0; i < 6; ++i) rels.add(kRelBase + "hyperlink", "http://e.com/" + std::to_string(i), true);
+    return rels;
+}
+
+std::vector<std::string> attr_values(const El& tree, std::string_view name) {
+    std::vector<std::string> out;
+    std::vector<const El*> stack{&tree};
+    while (!stack.empty()) {
+        const El* e = stack.back();
+        stack.pop_back();
+        for (const auto& [n, v] : e->attrs)
+            if (n == name) out.push_back(v);
+        for (auto it = e->nodes.rbegin(); it != e->nodes.rend(); ++it)
+            if (const El* c = it->el()) stack.push_back(c);
+    }
+    return out;
+}
+
+TEST(WriteEmbedded, OleObjectGetsItsPartsAndNewIds) {
+    Document d = ole_parts().doc();
+    write::Writer wr(d);
+    PartRels rels = six_rels();
+    auto tree = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(attr_values(*tree, "r:id"), (std::vector<std::string>{"rId7", "rId8"}));
+    ASSERT_EQ(rels.list().size(), 8u);
+    EXPECT_EQ(rels.list()[6].target, "media/image1.emf");
+    EXPECT_EQ(rels.list()[7].target, "embeddings/oleObject1.bin");
+    EXPECT_FALSE(rels.list()[7].external);
+    ASSERT_EQ(wr.embed.parts.size(), 2u);
+    EXPECT_EQ(wr.embed.parts[0].name, "word/media/image1.emf");
+    EXPECT_EQ(wr.embed.parts[1].name, "word/embeddings/oleObject1.bin");
+    EXPECT_EQ(wr.embed.markup_budget, 134'217'728u - ole_markup("rId1", "rId2").size());
+
+    // A second object with the same parts gets copies of its own while the budget lasts.
+    PartRels rels2;
+    auto second = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels2);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(wr.embed.parts.size(), 4u);
+    EXPECT_EQ(wr.embed.parts[2].name, "word/media/image1_2.emf");
+    EXPECT_EQ(wr.embed.parts[3].name, "word/embeddings/oleObject1_2.bin");
+    EXPECT_EQ(rels2.list()[1].target, "embeddings/oleObject1_2.bin");
+    EXPECT_EQ(wr.embed.copy_budget, 268'435'456u - (3 + 4096) - (3 + 4096));
+
+    // Once the budget is spent, later objects share the first copies.
+    wr.embed.copy_budget = 100;
+    PartRels rels3;
+    auto third = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels3);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(wr.embed.parts.size(), 4u);
+    EXPECT_EQ(rels3.list()[1].target, "embeddings/oleObject1.bin");
+    EXPECT_EQ(wr.embed.copy_budget, 100u);
+}
+
+TEST(WriteEmbedded, MissingPartsLeaveTheObjectOut) {
+    Document d = ole_parts().doc();
+    write::Writer wr(d);
+    struct Case {
+        const char* name;
+        std::vector<doc::graphic::EmbeddedRef> refs;
+    };
+    const Case cases[] = {
+        {"no entry for an id", {kOleRefs[0]}},
+        {"no entries at all", {}},
+        {"internal target not carried", {kOleRefs[0], {"rId2", kRelBase + "oleObject", "word/embeddings/gone.bin", false}}},
+    };
+    std::uint64_t budget = wr.embed.markup_budget;
+    for (const auto& c : cases) {
+        watch_warnings();
+        PartRels rels;
+        std::string xml = ole_markup("rId1", "rId2");
+        EXPECT_FALSE(wr.embedded_tree(embedded_of(xml, c.refs), rels)) << c.name;
+        EXPECT_EQ(warnings(), (std::vector<std::string>{
+                                  "quirewell_docx::write::embed docx: an embedded object's parts are missing; it is left out"}))
+            << c.name;
+        EXPECT_TRUE(rels.empty()) << c.name;
+        EXPECT_TRUE(wr.embed.parts.empty()) << c.name;
+        budget -= xml.size();
+        EXPECT_EQ(wr.embed.markup_budget, budget) << c.name;
+    }
+    // A later entry of the same id can stand in for one that cannot be written.
+    PartRels rels;
+    auto tree = wr.embedded_tree(
+        embedded_of(ole_markup("rId1", "rId2"),
+                    {kOleRefs[0], {"rId2", kRelBase + "oleObject", "word/embeddings/gone.bin", false}, kOleRefs[1]}),
+        rels);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(attr_values(*tree, "r:id"), (std::vector<std::string>{"rId1", "rId2"}));
+    EXPECT_EQ(rels.list().size(), 2u);
+}
+
+TEST(WriteEmbedded, UnusedLinkedAndNoRelationships) {
+    Document d = ole_parts().doc();
+    write::Writer wr(d);
+    // No ids and no entries: the markup comes back as it is.
+    PartRels none;
+    auto plain = wr.embedded_tree(embedded_of("<w:object" + kObjNs + "><v:rect/></w:object>", {}), none);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->to_xml(), "<w:object><v:rect/></w:object>");
+    EXPECT_TRUE(none.empty());
+
+    // An entry the markup does not use is still copied and related; a linked one stays external.
+    PartRels rels;
+    auto tree = wr.embedded_tree(
+        embedded_of(ole_markup("rId1", "rLink"),
+                    {kOleRefs[0], {"rLink", kRelBase + "oleObject", "file:///C:/x.xlsx", true}, kOleRefs[1]}),
+        rels);
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(rels.list().size(), 3u);
+    EXPECT_TRUE(rels.list()[1].external);
+    EXPECT_EQ(rels.list()[1].target, "file:///C:/x.xlsx");
+    EXPECT_EQ(rels.list()[2].target, "embeddings/oleObject1.bin");
+    EXPECT_EQ(wr.embed.parts.size(), 2u);
+
+    // Markup that does not parse is left out without a word.
+    watch_warnings();
+    EXPECT_FALSE(wr.embedded_tree(embedded_of("<w:object", {}), rels));
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(WriteEmbedded, MarkupBudgetLeavesOutOnlyWhatNoLongerFits) {
+    Document d;
+    write::Writer wr(d);
+    wr.embed.markup_budget = 10;
+    PartRels rels;
+    watch_warnings();
+    EXPECT_FALSE(wr.embedded_tree(embedded_of("<a><b/><c/></a>", {}), rels));
+    EXPECT_EQ(warnings(), (std::vector<std::string>{
+                              "quirewell_docx::write::embed docx: too much embedded-object markup; the rest is left out"}));
+    EXPECT_EQ(wr.embed.markup_budget, 10u);
+    EXPECT_TRUE(wr.embedded_tree(embedded_of("<a/>", {}), rels));
+    EXPECT_EQ(wr.embed.markup_budget, 6u);
+}
+
+TEST(WriteEmbedded, DiagramDataFollowsTheRenumbering) {
+    Carry c;
+    c.parts = {
+        {"word/diagrams/data1.xml", "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml",
+         R"(<dgm:dataModel><dsp:dataModelExt relId="rId4" minVer="x"/></dgm:dataModel>)", {}},
+        {"word/diagrams/drawing1.xml", "application/vnd.ms-office.drawingml.diagramDrawing+xml", "<dsp:drawing/>", {}},
+    };
+    Document d = c.doc();
+    write::Writer wr(d);
+    PartRels rels;
+    for (int i = 0; i < 7; ++i) rels.add(kRelBase + "hyperlink", "http://e.com/" + std::to_string(i), true);
+    std::string xml = R"(<a:graphicData xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)"
+                      R"(<dgm:relIds xmlns:dgm="http://schemas.openxmlformats.org/drawingml/2006/diagram")"
+                      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" r:dm="rId1"/>)"
+                      R"(</a:graphicData>)";
+    auto tree = wr.embedded_tree(
+        embedded_of(xml, {{"rId1", kRelBase + "diagramData", "word/diagrams/data1.xml", false},
+                          {"rId4", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+                           "word/diagrams/drawing1.xml", false}}),
+        rels);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(attr_values(*tree, "r:dm"), std::vector<std::string>{"rId8"});
+    ASSERT_EQ(wr.embed.parts.size(), 2u);
+    EXPECT_EQ(wr.embed.parts[0].bytes, R"(<dgm:dataModel><dsp:dataModelExt relId="rId9" minVer="x"/></dgm:dataModel>)");
+    EXPECT_EQ(wr.embed.parts[1].bytes, "<dsp:drawing/>");
+}
+
+TEST(WriteEmbedded, ResizeRunsOnTheRenumberedTree) {
+    Document d = ole_parts().doc();
+    write::Writer wr(d);
+    PartRels rels = six_rels();
+    std::vector<std::string> seen;
+    auto tree = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels,
+                                 [&](El& el) { seen = attr_values(el, "r:id"); });
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(seen, (std::vector<std::string>{"rId7", "rId8"}));
 }
 
 }  // namespace

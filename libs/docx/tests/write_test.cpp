@@ -1232,11 +1232,12 @@ TEST_P(Resave, KeepsTheBodyText) {
     while (!want.empty() && want.back().empty()) want.pop_back();
     EXPECT_EQ(got, want) << file;
 
-    // Every part of the re-saved package is well-formed XML or a picture.
+    // Every XML part of the re-saved package is well-formed; pictures, embedded objects and
+    // carried binary parts are not XML.
     auto entries = write::write_parts(*doc, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
     for (const auto& [name, data] : *entries) {
-        if (name.starts_with("word/media/")) continue;
+        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
         EXPECT_TRUE(parse_ns(data).has_value()) << file << ": " << name;
     }
 }

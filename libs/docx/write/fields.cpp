@@ -218,6 +218,8 @@ bool Writer::enclosure(W& w, std::string_view instr, const CharProps& props) {
 void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, PartRels& rels, std::size_t depth) {
     (void)rels;
     (void)depth;
+    // An embedded object is written from the markup it was read with, in place of its preview.
+    if (const auto* image = o.as<obj::Image>(); image && embedded_object(w, *image, props, rels)) return;
     // Drawings: each kind by its own writer.
     if (const auto* image = o.as<obj::Image>()) return picture_object(w, *image, props, rels);
     if (o.is<obj::Shape>()) return shape_object(w, o, props, rels, depth);
