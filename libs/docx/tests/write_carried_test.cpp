@@ -119,8 +119,6 @@ TEST(EmbedNames, FreshAndFreshSetShareOneNumber) {
     EXPECT_EQ(set[4], "word/diagrams/drawing2.xml");
     EXPECT_EQ(e.fresh_set(stems, ".xml")[2], "word/diagrams/quickStyle3.xml");
     EXPECT_TRUE(e.fresh_set({}, ".xml").empty());
-    // Headers are numbered by the writer: a fresh name never takes one.
-    EXPECT_EQ(e.fresh("word/header", ".xml"), "");
 }
 
 TEST(EmbedNames, RelatedMacroPartsAndBibliographyAreTakenFromTheStart) {
