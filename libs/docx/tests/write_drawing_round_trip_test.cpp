@@ -13,6 +13,7 @@
 #include "docx/write/write.hpp"
 #include "docx/xml.hpp"
 #include "helpers.hpp"
+#include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -411,6 +412,97 @@ INSTANTIATE_TEST_SUITE_P(Docx, DrawingCorpus,
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+// Ink kept as read: its part is carried into the new package and its transform follows the
+// object's current size.
+TEST(WriteDrawingRoundTrip, InkComesBackWithItsPartAtItsNewSize) {
+    Pkg pkg;
+    pkg.body = R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="1270000" cy="635000"/><wp:docPr id="1" name="Ink 1"/>)"
+               R"(<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingInk">)"
+               R"(<w14:contentPart r:id="rInk" bwMode="auto"><w14:nvContentPartPr><w14:cNvContentPartPr/></w14:nvContentPartPr>)"
+               R"(<w14:xfrm><a:off x="0" y="0"/><a:ext cx="1270000" cy="635000"/></w14:xfrm></w14:contentPart>)"
+               R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+    pkg.rels = {{"rInk", "customXml", "../customXml/item1.xml"}};
+    pkg.parts = {{"customXml/item1.xml", R"(<inkml:ink xmlns:inkml="http://www.w3.org/2003/InkML"><inkml:trace>0 0, 10 10</inkml:trace></inkml:ink>)"}};
+    Package p = pkg.build();
+    p.parts["[Content_Types].xml"] =
+        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/customXml/item1.xml" ContentType="application/inkml+xml"/></Types>)";
+    auto d = read::read_opened(p);
+    ASSERT_TRUE(d.has_value());
+    auto* para = d->body.at(0).make_mut().para();
+    ASSERT_NE(para, nullptr);
+    ASSERT_EQ(para->objects.size(), 1u);
+    auto* ink = para->objects[0].as<obj::Graphic>();
+    ASSERT_NE(ink, nullptr);
+    ASSERT_EQ(ink->graphic->kind, doc::graphic::GraphicKind::ink);
+    ink->w = 200;  // made twice as wide
+
+    auto entries = write::write_parts(*d, Flavor::Document);
+    ASSERT_TRUE(entries.has_value());
+    std::string main, ink_part;
+    for (const auto& [name, bytes] : *entries) {
+        if (name == "word/document.xml") main = bytes;
+        if (bytes.find("inkml:trace") != std::string::npos) ink_part = name;
+    }
+    EXPECT_FALSE(ink_part.empty());
+    EXPECT_NE(main.find(R"(<a:ext cx="2540000" cy="635000"/>)"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<wp:extent cx="2540000" cy="635000"/>)"), std::string::npos) << main;
+
+    Document back = read_back(*d);
+    auto after = drawings_of(back);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], drawings_of(*d)[0]);
+}
+
+// Editable SmartArt diagrams are written as five new parts generated from their descriptions
+// and read back as the same diagrams.
+TEST(WriteDrawingRoundTrip, SmartArtDiagramsComeBackFromTheirDescriptions) {
+    std::optional<Document> doc{Document()};
+    doc->body.clear();
+    doc::smart_art::SmartArtSpec spec;
+    spec.items = {{"First", 0}, {"Detail", 1}, {"Second", 0}};
+    doc::graphic::Graphic g;
+    g.kind = doc::graphic::GraphicKind::diagram;
+    g.w = 300;
+    g.h = 150;
+    g.smartArt = base::Shared<doc::smart_art::SmartArtSpec>(spec);
+    obj::Graphic frame;
+    frame.w = 300;
+    frame.h = 150;
+    frame.alt = "Plan";
+    frame.graphic = base::Shared<doc::graphic::Graphic>(g);
+    doc->body.push_back(doc::para_block(para_of({frame, frame})));
+    auto diagrams = [](const Document& d) {
+        std::vector<std::pair<std::string, doc::smart_art::SmartArtSpec>> out;
+        Describer describe{d};
+        for (const auto& block : d.body)
+            doc::edit::each_para(*block, [&](const para::Paragraph& p) {
+                for (const auto& o : p.objects)
+                    if (const auto* g = o.as<obj::Graphic>(); g && g->graphic->smartArt)
+                        out.emplace_back(describe(o), **g->graphic->smartArt);
+            });
+        return out;
+    };
+    auto before = diagrams(*doc);
+    ASSERT_FALSE(before.empty());
+    std::string bytes;
+    Document back = read_back(*doc, &bytes);
+    auto after = diagrams(back);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first) << i;
+        EXPECT_TRUE(after[i].second == before[i].second) << i;
+    }
+    auto opened = Package::open(bytes);
+    ASSERT_TRUE(opened.has_value());
+    std::size_t parts = 0;
+    for (const auto& [name, data] : opened->parts)
+        if (name.starts_with("word/diagrams/") && !name.starts_with("word/diagrams/_rels")) ++parts;
+    EXPECT_EQ(parts, 5 * before.size());
+    check_with_peers(bytes, "SmartArt.docx", std::nullopt);
+}
 
 }  // namespace
 }  // namespace quirewell::docx::testing

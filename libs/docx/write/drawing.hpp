@@ -73,6 +73,10 @@ class Writer;
 // The markup of a chart, diagram, ink or carried drawing, or nothing when none can be produced;
 // parts it needs are added to the package and related from `rels`.
 std::optional<El> graphic_tree(Writer& wr, const doc::para::obj::Graphic& g, PartRels& rels);
+// The "a:graphic" of an editable SmartArt diagram: its five parts generated and queued with the
+// carried parts, related from `rels`. Empty when no names are left for the parts.
+std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& spec, PartRels& rels, float width,
+                              float height);
 // Frames a graphic's markup in a run: plainly, as alternate content with both branches framed,
 // or, for ink held as a content part, unframed.
 void write_graphic_tree(Writer& wr, W& w, const doc::para::obj::Graphic& g, El tree, const doc::props::CharProps& props);

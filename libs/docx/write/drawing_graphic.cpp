@@ -2,8 +2,13 @@
 // with alternate content rebuilt around them; and the ink rewrite that follows the object's
 // current size, rotation and flips.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
+#include "docx/names.hpp"
+#include "docx/package.hpp"
+#include "docx/smart_art.hpp"
 #include "docx/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
@@ -125,14 +130,62 @@ void write_graphic_tree(Writer& wr, W& w, const obj::Graphic& g, El tree, const 
     wr.rev_close(w, props);
 }
 
+std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& spec, PartRels& rels, float width,
+                              float height) {
+    auto names_ = wr.embed.fresh_set({"word/diagrams/data", "word/diagrams/layout", "word/diagrams/quickStyle",
+                                      "word/diagrams/colors", "word/diagrams/drawing"},
+                                     ".xml");
+    if (names_.size() != 5) return {};
+    auto target = [](const std::string& part) { return relative(names::part_main, part); };
+    std::string drawing_id = rels.add(names::rel_diagram_drawing, target(names_[4]));
+    struct Generated {
+        std::string bytes;
+        std::string_view content_type;
+        std::string_view rel_type;
+    };
+    const std::array<Generated, 5> parts{{
+        {smart_art::data_xml(spec, drawing_id), names::ct_diagram_data, names::rel_diagram_data},
+        {smart_art::layout_xml(spec.layout), names::ct_diagram_layout, names::rel_diagram_layout},
+        {smart_art::quick_style_xml(), names::ct_diagram_style, names::rel_diagram_quick_style},
+        {smart_art::colors_xml(spec.colors), names::ct_diagram_colors, names::rel_diagram_colors},
+        {smart_art::drawing_xml(spec, width, height), names::ct_diagram_drawing, names::rel_diagram_drawing},
+    }};
+    std::array<std::string, 5> ids;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        wr.embed.parts.push_back({names_[i], parts[i].bytes, std::string(parts[i].content_type), PartRels{}});
+        ids[i] = rels.add(parts[i].rel_type, target(names_[i]));
+    }
+    W w;
+    w.open("a:graphic", {{"xmlns:a", names::ns_drawingml}});
+    w.open("a:graphicData", {{"uri", names::uri_diagram}});
+    w.empty("dgm:relIds", {{"xmlns:dgm", names::ns_diagram},
+                           {"xmlns:r", names::ns_r},
+                           {"r:dm", ids[0]},
+                           {"r:lo", ids[1]},
+                           {"r:qs", ids[2]},
+                           {"r:cs", ids[3]}});
+    w.close("a:graphicData").close("a:graphic");
+    return w.take();
+}
+
 std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels) {
-    // The markup comes from a new chart part generated from the chart's description, from the
-    // SmartArt parts generated from the diagram's description, or from the drawing carried as
-    // read with its parts. None of these writers is built yet, so no graphic has markup.
-    (void)wr;
-    (void)g;
-    (void)rels;
-    return std::nullopt;
+    const doc::graphic::Graphic& graphic = *g.graphic;
+    // A chart with an editable description is written from a new part generated from it; that
+    // generator is not built yet, so such a chart is left out. A diagram's parts are generated
+    // from its description.
+    if (graphic.chart) return std::nullopt;
+    if (graphic.smartArt) {
+        auto parsed = parse_ns(smart_art_graphic(wr, **graphic.smartArt, rels, g.w, g.h));
+        if (!parsed) return std::nullopt;
+        return std::move(*parsed);
+    }
+    if (!graphic.source) return std::nullopt;
+    // The drawing carried as read, its parts copied and its relationships renumbered; ink is
+    // brought to the object's current frame.
+    std::function<void(El&)> resize;
+    if (graphic.kind == GraphicKind::ink)
+        resize = [&](El& el) { wr.resize_object(el, g.float_, g.alt, 0, g.w, g.h); };
+    return wr.embedded_tree(**graphic.source, rels, resize);
 }
 
 void Writer::graphic_object(W& w, const obj::Graphic& g, const doc::props::CharProps& props, PartRels& rels) {

@@ -7,6 +7,7 @@
 #include "docx/text_util.hpp"
 #include "docx/units.hpp"
 #include "docx/write/drawing.hpp"
+#include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {
@@ -14,92 +15,6 @@ namespace quirewell::docx::write {
 namespace {
 
 constexpr std::size_t kMaxTreeDepth = 256;
-
-std::string emu_size(float points) {
-    if (!(points >= 0)) points = 0;
-    double v = static_cast<double>(std::min(points, 14400.0f)) * 12700.0;
-    return std::to_string(static_cast<long long>(std::llround(v)));
-}
-
-// "cx" and "cy" of the element itself, when it has them.
-void set_size_attrs(El& el, float width, float height) {
-    for (Attr& a : el.attrs) {
-        if (a.first == "cx") a.second = emu_size(width);
-        if (a.first == "cy") a.second = emu_size(height);
-    }
-}
-
-// The first attribute of the name gets the value; a missing one is added unless the value is empty.
-void set_attr(El& el, std::string_view name, std::string_view value) {
-    for (Attr& a : el.attrs)
-        if (a.first == name) {
-            a.second = std::string(value);
-            return;
-        }
-    if (!value.empty()) el.attrs.emplace_back(std::string(name), std::string(value));
-}
-
-// A length as VML style text: two decimals at most, trailing zeros and point removed.
-std::string pt(float v) {
-    if (!std::isfinite(v)) v = 0;
-    v = std::clamp(v, -14400.0f, 14400.0f);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    while (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
-std::string_view trim_ascii(std::string_view s) {
-    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// The VML style rebuilt for the frame and size: position, size, rotation and flips replaced.
-std::string vml_style_with(std::string_view style, const doc::para::Float& f, float width, float height) {
-    struct Decl {
-        std::string_view text, name, value;
-    };
-    std::vector<Decl> decls;
-    for (std::size_t start = 0; start <= style.size();) {
-        std::size_t end = style.find(';', start);
-        if (end == std::string_view::npos) end = style.size();
-        std::string_view d = style.substr(start, end - start);
-        std::size_t colon = d.find(':');
-        decls.push_back({trim_ascii(d), colon == std::string_view::npos ? std::string_view() : trim_ascii(d.substr(0, colon)),
-                         colon == std::string_view::npos ? std::string_view() : trim_ascii(d.substr(colon + 1))});
-        start = end + 1;
-    }
-    bool absolute = std::any_of(decls.begin(), decls.end(), [](const Decl& d) {
-        return ascii_iequals(d.name, "position") && ascii_iequals(d.value, "absolute");
-    });
-    std::vector<std::string> out;
-    for (const Decl& d : decls) {
-        if (d.text.empty()) continue;
-        std::string name = ascii_lower(d.name);
-        if (name == "width" || name == "height" || name == "rotation" || name == "flip") continue;
-        if (absolute && (name == "left" || name == "top" || name == "margin-left" || name == "margin-top")) continue;
-        out.emplace_back(d.text);
-    }
-    if (absolute) {
-        out.push_back("margin-left:" + pt(f.x) + "pt");
-        out.push_back("margin-top:" + pt(f.y) + "pt");
-    }
-    out.push_back("width:" + pt(width >= 0 ? width : 0) + "pt");
-    out.push_back("height:" + pt(height >= 0 ? height : 0) + "pt");
-    if (std::isfinite(f.rot)) {
-        float r = norm_degrees(f.rot);
-        if (r != 0) out.push_back("rotation:" + pt(r));
-    }
-    if (f.flipH || f.flipV) out.push_back(std::string("flip:") + (f.flipH ? "x" : "") + (f.flipH && f.flipV ? " " : "") +
-                                          (f.flipV ? "y" : ""));
-    std::string joined;
-    for (std::size_t i = 0; i < out.size(); ++i) joined += (i ? ";" : "") + out[i];
-    return joined;
-}
 
 }  // namespace
 
@@ -110,16 +25,16 @@ void Writer::resize_object(El& el, const doc::para::Float& f, std::string_view d
     if (el.name == "a:xfrm") {
         replace_spin(el, rot, f.flipH, f.flipV);
         for (Node& n : el.nodes)
-            if (El* c = n.el(); c && c->name == "a:ext") set_size_attrs(*c, width, height);
+            if (El* c = n.el(); c && c->name == "a:ext") embed::set_size_attrs(*c, width, height);
         return;
     }
     if (el.name == "v:shape") {
         for (Attr& a : el.attrs)
             if (a.first == "style") {
-                a.second = vml_style_with(a.second, f, width, height);
+                a.second = embed::vml_style_with(a.second, f, width, height);
                 break;
             }
-        set_attr(el, "alt", descr);
+        embed::set_attr(el, "alt", descr);
     } else if (el.name == "wp:docPr") {
         std::string id = next_docpr();
         for (Attr& a : el.attrs)
@@ -127,9 +42,9 @@ void Writer::resize_object(El& el, const doc::para::Float& f, std::string_view d
                 a.second = id;
                 break;
             }
-        set_attr(el, "descr", descr);
+        embed::set_attr(el, "descr", descr);
     } else if (el.name == "wp:extent") {
-        set_size_attrs(el, width, height);
+        embed::set_size_attrs(el, width, height);
     } else if (el.name == "wp:inline" || el.name == "wp:anchor") {
         bool has = std::any_of(el.nodes.begin(), el.nodes.end(), [](const Node& n) {
             return n.el() && n.el()->name == "wp:effectExtent";
