@@ -29,13 +29,7 @@ std::string prop(const std::string& name, const std::string& value, int pid = 5)
     return fmt::format("<property fmtid=\"{{X}}\" pid=\"{}\" name=\"{}\">{}</property>", pid, name, value);
 }
 
-void expect_lints(const std::string& xml) {
-    if (!have_program("xmllint")) return;
-    std::string path = temp_file(xml, ".xml");
-    auto [status, output] = run("xmllint --noout '" + path + "'");
-    EXPECT_EQ(status, 0) << output << xml;
-    std::filesystem::remove(path);
-}
+void expect_lints(const std::string& xml) { EXPECT_EQ(xmllint_complaint(xml), "") << xml; }
 
 TEST(CustomRead, SimpleAndRawValues) {
     auto props = read_text(prop("Client", "<vt:lpwstr>ACME &lt;&amp;&gt;</vt:lpwstr>") +

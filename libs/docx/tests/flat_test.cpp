@@ -245,12 +245,7 @@ TEST(FlatWrite, InlineXmlBase64AndContentTypes) {
         if (name == "word/document.xml") EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data));
         else EXPECT_EQ(back.parts.at(name), data) << name;
     }
-    if (have_program("xmllint")) {
-        std::string path = temp_file(out, ".xml");
-        auto [status, output] = run("xmllint --noout '" + path + "'");
-        EXPECT_EQ(status, 0) << output;
-        std::filesystem::remove(path);
-    }
+    EXPECT_EQ(xmllint_complaint(out), "");
 }
 
 TEST(FlatWrite, UnsafeNamesAreLeftOut) {
@@ -288,7 +283,7 @@ TEST(FlatRealFiles, OpenAndRoundTrip) {
     for (const auto& [name, data] : zip->parts) {
         if (name == "[Content_Types].xml") continue;
         ASSERT_TRUE(back.parts.contains(name)) << name;
-        if (name.ends_with(".xml") || name.ends_with(".rels")) EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data)) << name;
+        if (is_xml_entry(name)) EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data)) << name;
         else EXPECT_EQ(back.parts.at(name), data) << name;
     }
     EXPECT_EQ(ContentTypes::read(back).of("word/media/image5.jpeg"), ContentTypes::read(*zip).of("word/media/image5.jpeg"));

@@ -199,4 +199,18 @@ inline std::pair<int, std::string> run(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// What xmllint says against an XML text: empty when it accepts it, and when it is not installed.
+inline std::string xmllint_complaint(std::string_view xml) {
+    static const bool installed = have_program("xmllint");
+    if (!installed) return {};
+    std::string path = temp_file(xml, ".xml");
+    auto [status, output] = run("xmllint --noout '" + path + "'");
+    std::filesystem::remove(path);
+    if (status == 0) return {};
+    return output.empty() ? "rejected" : output;
+}
+
+// Whether a package entry holds XML: a part or a relationship part.
+inline bool is_xml_entry(std::string_view name) { return name.ends_with(".xml") || name.ends_with(".rels"); }
+
 }  // namespace quirewell::docx::testing

@@ -135,10 +135,7 @@ TEST(ChartSpecXml, WrittenPartIsWellFormed) {
     if (!have_program("xmllint")) GTEST_SKIP() << "xmllint is not installed";
     for (const auto& [what, raw] : round_trips()) {
         if (raw.categories.size() > 100) continue;  // the large cases add nothing here
-        const std::string path = temp_file(chart_spec::chart_xml(raw.sanitized()), ".xml");
-        auto [status, output] = run("xmllint --noout '" + path + "'");
-        EXPECT_EQ(status, 0) << what << "\n" << output;
-        std::filesystem::remove(path);
+        EXPECT_EQ(xmllint_complaint(chart_spec::chart_xml(raw.sanitized())), "") << what;
     }
 }
 

@@ -201,15 +201,11 @@ std::vector<std::pair<std::string, std::string>> all_parts() {
 }
 
 TEST(SmartArtParts, WellFormedAndReadable) {
-    const bool lint = have_program("xmllint");
     for (const auto& [what, xml] : all_parts()) {
         EXPECT_TRUE(xml.starts_with(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n")) << what;
         EXPECT_EQ(count(xml, "\n"), 1) << what;
         EXPECT_TRUE(parse_ns(xml)) << what;
-        if (lint) {
-            auto [code, out] = run("xmllint --noout " + temp_file(xml, ".xml") + " 2>&1");
-            EXPECT_EQ(code, 0) << what << ": " << out;
-        }
+        EXPECT_EQ(xmllint_complaint(xml), "") << what;
     }
 }
 

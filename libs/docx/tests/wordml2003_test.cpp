@@ -364,7 +364,7 @@ TEST(Wordml2003RealFiles, Converts) {
     EXPECT_NE(body.find("w:ins"), nullptr);
     EXPECT_NE(body.find("w:hyperlink"), nullptr);
     for (const auto& [name, data] : p.parts) {
-        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+        if (!is_xml_entry(name)) continue;
         auto parsed = parse_ns(data);
         EXPECT_TRUE(parsed) << name;
     }

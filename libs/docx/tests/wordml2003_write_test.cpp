@@ -76,13 +76,7 @@ std::string body_of(const std::string& xml) {
     return out;
 }
 
-void expect_lints(const std::string& xml) {
-    if (!have_program("xmllint")) return;
-    std::string path = temp_file(xml, ".xml");
-    auto [status, output] = run("xmllint --noout '" + path + "'");
-    EXPECT_EQ(status, 0) << output;
-    std::filesystem::remove(path);
-}
+void expect_lints(const std::string& xml) { EXPECT_EQ(xmllint_complaint(xml), ""); }
 
 TEST(Wordml2003Names, RenameTable) {
     struct Case {

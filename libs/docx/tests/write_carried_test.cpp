@@ -19,6 +19,7 @@
 #include "docx/xml.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -200,23 +201,6 @@ TEST(EmbedCopy, TreeCostCountsBytesAndPartsUpTo4096) {
 }
 
 // ---- roots and the font table in the package ------------------------------------------------
-
-std::map<std::string, std::string> parts_of(const Document& d, Flavor f = Flavor::Document) {
-    auto entries = write::write_parts(d, f);
-    EXPECT_TRUE(entries.has_value());
-    std::map<std::string, std::string> out;
-    if (entries)
-        for (auto& [n, b] : *entries) out[n] = b;
-    return out;
-}
-
-std::vector<std::string> names_of(const Document& d, Flavor f = Flavor::Document) {
-    auto entries = write::write_parts(d, f);
-    std::vector<std::string> out;
-    if (entries)
-        for (auto& [n, b] : *entries) out.push_back(n);
-    return out;
-}
 
 TEST(WriteCarried, FontTableCustomXmlAndUnmodelledRoots) {
     Carry c;
@@ -858,10 +842,9 @@ TEST_P(ResaveCarried, KeepsItsCarriedParts) {
         auto entries = write::write_parts(*first, Flavor::Document);
         ASSERT_TRUE(entries);
         for (auto& [name, data] : *entries) {
-            if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-            std::string p = temp_file(data, ".xml");
-            auto [rc, out] = run("xmllint --noout '" + p + "'");
-            EXPECT_EQ(rc, 0) << file << ": " << name << ": " << out;
+            if (is_xml_entry(name)) {
+                EXPECT_EQ(xmllint_complaint(data), "") << file << ": " << name;
+            }
         }
     }
     if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {

@@ -331,10 +331,9 @@ void check_with_peers(const std::string& bytes, const std::string& what, std::op
         auto opened = Package::open(bytes);
         ASSERT_TRUE(opened.has_value()) << what;
         for (const auto& [name, data] : opened->parts) {
-            if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-            std::string part = temp_file(data, ".xml");
-            auto [rc, out] = run("xmllint --noout '" + part + "'");
-            EXPECT_EQ(rc, 0) << what << " " << name << ": " << out;
+            if (is_xml_entry(name)) {
+                EXPECT_EQ(xmllint_complaint(data), "") << what << " " << name;
+            }
         }
     }
     if (inline_shapes && run("/usr/bin/python3 -c 'import docx'").first == 0) {

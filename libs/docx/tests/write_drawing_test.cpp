@@ -11,6 +11,7 @@
 #include "docx/write/writer.hpp"
 #include "docx/xml.hpp"
 #include "helpers.hpp"
+#include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -242,15 +243,6 @@ Document doc_of(const std::vector<para::InlineObject>& objects) {
     d.body.clear();
     d.body.push_back(doc::para_block(para_of(objects)));
     return d;
-}
-
-std::map<std::string, std::string> parts_of(const Document& d) {
-    auto entries = write::write_parts(d, Flavor::Document);
-    EXPECT_TRUE(entries.has_value());
-    std::map<std::string, std::string> out;
-    if (entries)
-        for (auto& [n, b] : *entries) out[n] = b;
-    return out;
 }
 
 std::string main_of(const Document& d) { return parts_of(d)["word/document.xml"]; }

@@ -165,11 +165,9 @@ void expect_xmllint_accepts(const doc::Document& d, const std::string& what) {
     auto entries = write::write_parts(d, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
     for (const auto& [name, bytes] : *entries) {
-        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-        std::string path = temp_file(bytes, ".xml");
-        auto [rc, out] = run("xmllint --noout '" + path + "'");
-        std::filesystem::remove(path);
-        EXPECT_EQ(rc, 0) << what << ": " << name << ": " << out;
+        if (is_xml_entry(name)) {
+            EXPECT_EQ(xmllint_complaint(bytes), "") << what << ": " << name;
+        }
     }
 }
 

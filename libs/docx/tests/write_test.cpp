@@ -19,6 +19,7 @@
 #include "docx/xml_entry.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -70,23 +71,6 @@ Document doc_of(std::vector<para::Paragraph> paras) {
     d.body.clear();
     for (auto& p : paras) d.body.push_back(doc::para_block(std::move(p)));
     return d;
-}
-
-std::map<std::string, std::string> parts_of(const Document& d, Flavor f = Flavor::Document) {
-    auto entries = write::write_parts(d, f);
-    EXPECT_TRUE(entries.has_value());
-    std::map<std::string, std::string> out;
-    if (entries)
-        for (auto& [n, b] : *entries) out[n] = b;
-    return out;
-}
-
-std::vector<std::string> names_of(const Document& d, Flavor f = Flavor::Document) {
-    auto entries = write::write_parts(d, f);
-    std::vector<std::string> out;
-    if (entries)
-        for (auto& [n, b] : *entries) out.push_back(n);
-    return out;
 }
 
 // The body of the main part, between <w:body> and the final section properties.
@@ -1237,7 +1221,7 @@ TEST_P(Resave, KeepsTheBodyText) {
     auto entries = write::write_parts(*doc, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
     for (const auto& [name, data] : *entries) {
-        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+        if (!is_xml_entry(name)) continue;
         EXPECT_TRUE(parse_ns(data).has_value()) << file << ": " << name;
     }
 }
@@ -1261,11 +1245,7 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
     }
     if (have_program("xmllint")) {
         auto entries = write::write_parts(d, Flavor::Document);
-        for (auto& [name, data] : *entries) {
-            std::string p = temp_file(data, ".xml");
-            auto [rc, out] = run("xmllint --noout '" + p + "' 2>&1");
-            EXPECT_EQ(rc, 0) << name << ": " << out;
-        }
+        for (auto& [name, data] : *entries) EXPECT_EQ(xmllint_complaint(data), "") << name;
     }
     std::vector<std::string> want = {"Title line", "With a note and a comment", "End of section one",
                                      "Tab\there & <there>"};

@@ -15,6 +15,7 @@
 #include "docx/xml.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -207,15 +208,6 @@ TEST(WatermarkRun, TextAndFontCannotBreakTheMarkup) {
 
 // ---- in the package -------------------------------------------------------------------------
 
-std::map<std::string, std::string> parts_of(const Document& d) {
-    auto entries = write::write_parts(d, Flavor::Document);
-    EXPECT_TRUE(entries.has_value());
-    std::map<std::string, std::string> out;
-    if (entries)
-        for (auto& [n, b] : *entries) out[n] = b;
-    return out;
-}
-
 std::size_t count_of(const std::string& hay, const std::string& needle) {
     std::size_t n = 0;
     for (auto at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
@@ -353,10 +345,9 @@ TEST(WatermarkPeers, OtherProgramsAcceptTheWatermarkHeaders) {
         auto entries = write::write_parts(*first, Flavor::Document);
         ASSERT_TRUE(entries);
         for (auto& [name, data] : *entries) {
-            if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-            std::string p = temp_file(data, ".xml");
-            auto [rc, out] = run("xmllint --noout '" + p + "'");
-            EXPECT_EQ(rc, 0) << name << ": " << out;
+            if (is_xml_entry(name)) {
+                EXPECT_EQ(xmllint_complaint(data), "") << name;
+            }
         }
     }
     if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {

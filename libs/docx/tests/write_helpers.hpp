@@ -1,0 +1,33 @@
+#pragma once
+// What the DOCX writer makes of a document, gathered for tests.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "doc/document.hpp"
+#include "docx/write/write.hpp"
+
+namespace quirewell::docx::testing {
+
+// The written parts by name; empty (and a failed expectation) when writing fails.
+inline std::map<std::string, std::string> parts_of(const doc::Document& d, Flavor f = Flavor::Document) {
+    auto entries = write::write_parts(d, f);
+    EXPECT_TRUE(entries.has_value());
+    std::map<std::string, std::string> out;
+    if (entries)
+        for (auto& [n, b] : *entries) out[n] = b;
+    return out;
+}
+
+// The names of the written parts in the order they are written.
+inline std::vector<std::string> names_of(const doc::Document& d, Flavor f = Flavor::Document) {
+    auto entries = write::write_parts(d, f);
+    std::vector<std::string> out;
+    if (entries)
+        for (auto& [n, b] : *entries) out.push_back(n);
+    return out;
+}
+
+}  // namespace quirewell::docx::testing
