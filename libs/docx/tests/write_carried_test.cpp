@@ -834,19 +834,7 @@ TEST_P(ResaveCarried, KeepsItsCarriedParts) {
     EXPECT_EQ(ole_count(*back), ole_count(*first)) << file;
 
     std::string path = temp_file(*bytes, ".docx");
-    if (have_program("unzip")) {
-        auto [rc, out] = run("unzip -t -q '" + path + "'");
-        EXPECT_EQ(rc, 0) << out;
-    }
-    if (have_program("xmllint")) {
-        auto entries = write::write_parts(*first, Flavor::Document);
-        ASSERT_TRUE(entries);
-        for (auto& [name, data] : *entries) {
-            if (is_xml_entry(name)) {
-                EXPECT_EQ(xmllint_complaint(data), "") << file << ": " << name;
-            }
-        }
-    }
+    expect_package_accepted(*first, *bytes, file);
     if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
         auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys\ndocx.Document(sys.argv[1])' '" + path + "'");
         EXPECT_EQ(rc, 0) << file << ": " << out;

@@ -8,6 +8,7 @@
 
 #include "doc/document.hpp"
 #include "docx/write/write.hpp"
+#include "helpers.hpp"
 
 namespace quirewell::docx::testing {
 
@@ -28,6 +29,22 @@ inline std::vector<std::string> names_of(const doc::Document& d, Flavor f = Flav
     if (entries)
         for (auto& [n, b] : *entries) out.push_back(n);
     return out;
+}
+
+// Other programs accept a written package: unzip tests the archive and xmllint every XML part
+// the writer makes of the same document (each when installed).
+inline void expect_package_accepted(const doc::Document& d, const std::string& bytes, const std::string& what) {
+    if (have_program("unzip")) {
+        auto [rc, out] = run("unzip -t -q '" + temp_file(bytes, ".docx") + "'");
+        EXPECT_EQ(rc, 0) << what << ": " << out;
+    }
+    auto entries = write::write_parts(d, Flavor::Document);
+    ASSERT_TRUE(entries);
+    for (auto& [name, data] : *entries) {
+        if (is_xml_entry(name)) {
+            EXPECT_EQ(xmllint_complaint(data), "") << what << ": " << name;
+        }
+    }
 }
 
 }  // namespace quirewell::docx::testing

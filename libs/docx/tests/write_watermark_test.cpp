@@ -337,19 +337,7 @@ TEST(WatermarkPeers, OtherProgramsAcceptTheWatermarkHeaders) {
     auto bytes = write::write_as(*first, Flavor::Document);
     ASSERT_TRUE(bytes);
     std::string path = temp_file(*bytes, ".docx");
-    if (have_program("unzip")) {
-        auto [rc, out] = run("unzip -t -q '" + path + "'");
-        EXPECT_EQ(rc, 0) << out;
-    }
-    if (have_program("xmllint")) {
-        auto entries = write::write_parts(*first, Flavor::Document);
-        ASSERT_TRUE(entries);
-        for (auto& [name, data] : *entries) {
-            if (is_xml_entry(name)) {
-                EXPECT_EQ(xmllint_complaint(data), "") << name;
-            }
-        }
-    }
+    expect_package_accepted(*first, *bytes, "watermark");
     if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
         auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys\nh = docx.Document(sys.argv[1]).sections[0].header\n"
                              "print(\"PowerPlusWaterMarkObject\" in h._element.xml)' '" + path + "'");
