@@ -9,15 +9,21 @@ endfunction()
 
 # qw_tests(<name> SOURCES ... [DEPS ...])
 # One GoogleTest binary per library; every test case becomes a ctest entry.
-# Tests find fixtures through QW_TESTDATA_DIR (the project's testdata/ folder).
+# Tests find fixtures through quirewell::testing::testdata_dir() (testing/testdata.hpp); its
+# definition is generated here so that no other compile command holds an absolute path.
 function(qw_tests name)
   if(NOT QW_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name}_tests ${A_SOURCES})
+  set(testdata_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_testdata_dir.cpp)
+  file(CONFIGURE OUTPUT ${testdata_src} CONTENT
+       "#include \"testing/testdata.hpp\"\nconst char* quirewell::testing::testdata_dir() { return \"${PROJECT_SOURCE_DIR}/testdata\"; }\n")
+  add_executable(${name}_tests ${A_SOURCES} ${testdata_src})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/libs)
   target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name}_tests PRIVATE QW_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
+  # Test code is compiled with light optimisation: it is most of the build and runs for seconds.
+  target_compile_options(${name}_tests PRIVATE -O1)
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: files in temporary folders and the Python peers (olefile, msoffcrypto)
 // that check what we write and make files for us to read.
+#include "testing/testdata.hpp"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ std::string hex(const Range& bytes) {
     return out;
 }
 
-inline std::filesystem::path testdata(const std::string& rel) { return std::filesystem::path(QW_TESTDATA_DIR) / rel; }
+inline std::filesystem::path testdata(const std::string& rel) { return std::filesystem::path(quirewell::testing::testdata_dir()) / rel; }
 
 // A folder removed with everything in it when the object goes.
 struct TempDir {

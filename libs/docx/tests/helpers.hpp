@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the package layer's tests: printing values, capturing warnings, building ZIP
 // archives byte by byte (so that tests can make malformed ones), and reading fixtures.
+#include "testing/testdata.hpp"
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -160,7 +161,7 @@ inline std::string build_zip(const std::vector<ZipItem>& items) {
 }
 
 inline std::string read_fixture(const std::string& relative) {
-    std::ifstream in(std::string(QW_TESTDATA_DIR) + "/" + relative, std::ios::binary);
+    std::ifstream in(std::string(quirewell::testing::testdata_dir()) + "/" + relative, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
