@@ -1,0 +1,49 @@
+#include "fonts/font_bytes.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quirewell::fonts {
+
+FontBytes FontBytes::from_static(std::span<const uint8_t> bytes) {
+    FontBytes b;
+    b.ptr_ = bytes.data();
+    b.size_ = bytes.size();
+    return b;
+}
+
+FontBytes FontBytes::from_vector(std::vector<uint8_t> bytes) {
+    auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    FontBytes b;
+    b.ptr_ = owned->data();
+    b.size_ = owned->size();
+    b.owner_ = std::move(owned);
+    return b;
+}
+
+FontBytes FontBytes::from_string(const std::string& bytes) {
+    return from_vector(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::optional<FontBytes> FontBytes::map_file(const std::filesystem::path& path, size_t cap) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > cap) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    size_t len = size_t(st.st_size);
+    void* addr = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (addr == MAP_FAILED) return std::nullopt;
+    FontBytes b;
+    b.ptr_ = static_cast<const uint8_t*>(addr);
+    b.size_ = len;
+    b.owner_ = std::shared_ptr<const void>(addr, [len](const void* a) { ::munmap(const_cast<void*>(a), len); });
+    return b;
+}
+
+}  // namespace quirewell::fonts

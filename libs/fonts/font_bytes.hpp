@@ -1,0 +1,42 @@
+#pragma once
+// FontBytes: the bytes of one font file (a single font or a collection) — compiled-in bytes
+// that live for the whole process, a mapped read-only file, or a shared heap buffer. Copying a
+// FontBytes never copies the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quirewell::fonts {
+
+class FontBytes {
+public:
+    FontBytes() = default;
+
+    // Bytes that outlive the process's use of them (compiled-in data).
+    static FontBytes from_static(std::span<const uint8_t> bytes);
+    // Takes over a buffer and shares it.
+    static FontBytes from_vector(std::vector<uint8_t> bytes);
+    static FontBytes from_string(const std::string& bytes);
+    // Maps a whole file read-only; nothing when it cannot be opened, is empty or is larger
+    // than `cap` bytes.
+    static std::optional<FontBytes> map_file(const std::filesystem::path& path, size_t cap);
+
+    std::span<const uint8_t> bytes() const { return {ptr_, size_}; }
+    const uint8_t* data() const { return ptr_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Whether both refer to the same bytes in memory.
+    bool same(const FontBytes& o) const { return ptr_ == o.ptr_ && size_ == o.size_; }
+
+private:
+    std::shared_ptr<const void> owner_;
+    const uint8_t* ptr_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace quirewell::fonts

@@ -1,0 +1,220 @@
+// The user-font registry of the database: loading the folder at start, installing, removing.
+#include <hb.h>
+
+#include <algorithm>
+
+#include "base/ascii.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "fonts/fontdb/state.hpp"
+#include "fonts/sfnt.hpp"
+
+namespace quirewell::fonts {
+
+using base::ascii_iequal;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUserTarget = "quirewell_fonts::fontdb::user";
+
+// Whether the face's character map maps some character to a glyph other than 0.
+bool maps_characters(const FontFace& f) {
+    auto cmap = f.table("cmap");
+    if (cmap.size() < 4) return false;
+    for (auto& [c, g] : f.chars())
+        if (g != 0) return true;
+    return false;
+}
+
+std::string file_name_text(const fs::path& p) { return base::utf8::sanitize(p.filename().string()); }
+
+}  // namespace
+
+std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view name, FontBytes bytes,
+                                                              std::optional<fs::path> path) {
+    {
+        std::shared_lock lock(s_->user_lock);
+        if (s_->user.fonts.size() >= user::kMaxUserFonts) return std::unexpected(UserFontError::too_many());
+    }
+    auto data = bytes.bytes();
+    bool collection = sfnt::fits(data, 0, 4) && sfnt::u32(data, 0) == sfnt::tag("ttcf");
+    uint32_t count = fonts::face_count(bytes);
+    if (data.size() < 12 || (!collection && count == 0))
+        return std::unexpected(UserFontError::unreadable("not a valid OpenType file"));
+    auto found = enumerate_faces(bytes, count);
+    if (found.empty()) return std::unexpected(UserFontError::unreadable("no face with a family name"));
+    if (found.size() > user::kMaxFacesPerFile)
+        return std::unexpected(UserFontError::unreadable("more than 256 faces"));
+    std::string stored = user::stored_name(name, data);
+    std::vector<std::shared_ptr<FontFace>> built;
+    for (auto& r : found) {
+        std::string label = r.family + " " + r.style;
+        auto f = make_face(bytes, r.index, r.family, r.style, r.legacy, r.variations);
+        if (!f) return std::unexpected(UserFontError::unreadable(label + " doesn't parse"));
+        if (!maps_characters(*f)) return std::unexpected(UserFontError::unreadable(label + " maps no characters"));
+        built.push_back(std::move(f));
+    }
+    UserFont font;
+    {
+        std::unique_lock ulock(s_->user_lock);
+        font.file = user::unique_name(stored, [&](std::string_view n) {
+            return std::any_of(s_->user.fonts.begin(), s_->user.fonts.end(),
+                               [&](const UserFont& u) { return ascii_iequal(u.file, n); });
+        });
+        {
+            std::unique_lock flock(s_->faces_lock);
+            for (auto& f : built) {
+                bool dup = std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
+                    return ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
+                });
+                if (dup) continue;
+                font.faces.emplace_back(f->family, f->style);
+                font.face_ids.push_back(f->id);
+                s_->faces.push_back(f);
+            }
+        }
+        if (font.faces.empty()) {
+            std::vector<std::string> names;
+            for (const auto& f : built)
+                if (names.empty() || names.back() != f->family) names.push_back(f->family);
+            return std::unexpected(UserFontError::already_available(std::move(names)));
+        }
+        font.path = std::move(path);
+        s_->user.fonts.push_back(font);
+    }
+    fonts_changed();
+    return font;
+}
+
+std::expected<std::pair<UserFont, std::optional<std::string>>, UserFontError> FontDb::install_font(
+    std::string_view name, std::span<const uint8_t> bytes) {
+    auto decoded = user::decode_font_file(bytes);
+    if (!decoded) return std::unexpected(decoded.error());
+    FontBytes shared = FontBytes::from_vector(std::move(*decoded));
+    auto font = add_user_faces(name, shared, std::nullopt);
+    if (!font) return std::unexpected(font.error());
+    auto dir = user_font_dir();
+    if (!dir) return std::pair(std::move(*font), std::optional<std::string>());
+    auto written = user::write_unique(*dir, font->file, shared.bytes());
+    if (!written) {
+        std::string err = written.error().message();
+        QW_LOG_WARN(kUserTarget, "couldn't store the font {} in {}: {}", name, dir->string(), err);
+        return std::pair(std::move(*font), std::optional<std::string>("added for this session only: couldn't store it in " +
+                                                                     dir->string() + ": " + err));
+    }
+    font->file = file_name_text(*written);
+    font->path = *written;
+    {
+        std::unique_lock lock(s_->user_lock);
+        for (auto& u : s_->user.fonts)
+            if (u.face_ids == font->face_ids) {
+                u.file = font->file;
+                u.path = font->path;
+            }
+    }
+    return std::pair(std::move(*font), std::optional<std::string>());
+}
+
+std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>>> FontDb::load_user_fonts(
+    const fs::path& dir) {
+    std::vector<UserFont> loaded;
+    std::vector<std::pair<std::string, std::string>> skipped;
+    {
+        std::unique_lock lock(s_->user_lock);
+        s_->user.dir = dir;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return {loaded, skipped};
+    std::vector<fs::path> paths;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        fs::path p = dir / it->path().filename();
+        if (user::is_stored_font_path(p)) paths.push_back(p);
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const auto& p : paths) {
+        std::string file = file_name_text(p);
+        auto result = [&]() -> std::expected<UserFont, UserFontError> {
+            std::error_code sec;
+            auto size = fs::file_size(p, sec);
+            if (sec) return std::unexpected(UserFontError::unreadable(sec.message()));
+            if (size > user::kMaxFileBytes) return std::unexpected(UserFontError::too_large(size));
+            auto bytes = FontBytes::map_file(p, user::kMaxFileBytes);
+            if (!bytes) return std::unexpected(UserFontError::unreadable(std::error_code(errno ? errno : EIO,
+                                                                                          std::generic_category())
+                                                                              .message()));
+            // Stored fonts are plain font files: checked like any added font, then used in place.
+            auto decoded = user::decode_font_file(bytes->bytes());
+            if (!decoded) return std::unexpected(decoded.error());
+            return add_user_faces(file, FontBytes::from_vector(std::move(*decoded)), p);
+        }();
+        if (!result) {
+            std::string msg = result.error().message();
+            QW_LOG_WARN(kUserTarget, "skipped the user font {}: {}", p.string(), msg);
+            skipped.emplace_back(file, msg);
+            continue;
+        }
+        {
+            std::unique_lock lock(s_->user_lock);
+            for (auto& u : s_->user.fonts)
+                if (u.face_ids == result->face_ids) u.file = file;
+        }
+        result->file = file;
+        loaded.push_back(std::move(*result));
+    }
+    return {loaded, skipped};
+}
+
+std::expected<std::vector<UserFont>, UserFontError> FontDb::remove_user_font(std::string_view family) {
+    std::vector<UserFont> removed;
+    {
+        std::unique_lock ulock(s_->user_lock);
+        std::vector<uint32_t> ids;
+        {
+            std::shared_lock flock(s_->faces_lock);
+            for (const auto& f : s_->faces)
+                if (f->named(family)) ids.push_back(f->id);
+        }
+        std::vector<UserFont> kept;
+        for (auto& u : s_->user.fonts) {
+            bool match = std::any_of(u.faces.begin(), u.faces.end(),
+                                     [&](const auto& p) { return ascii_iequal(p.first, family); }) ||
+                         std::any_of(u.face_ids.begin(), u.face_ids.end(), [&](uint32_t id) {
+                             return std::find(ids.begin(), ids.end(), id) != ids.end();
+                         });
+            (match ? removed : kept).push_back(std::move(u));
+        }
+        s_->user.fonts = std::move(kept);
+    }
+    if (removed.empty()) return std::unexpected(UserFontError::not_added(std::string(family)));
+    {
+        std::unique_lock flock(s_->faces_lock);
+        std::erase_if(s_->faces, [&](const FacePtr& f) {
+            return std::any_of(removed.begin(), removed.end(), [&](const UserFont& u) {
+                return std::find(u.face_ids.begin(), u.face_ids.end(), f->id) != u.face_ids.end();
+            });
+        });
+    }
+    for (const auto& u : removed) {
+        if (!u.path) continue;
+        std::error_code ec;
+        if (!fs::remove(*u.path, ec) && ec && ec != std::errc::no_such_file_or_directory)
+            QW_LOG_WARN(kUserTarget, "couldn't delete the font file {}: {}", u.path->string(), ec.message());
+    }
+    fonts_changed();
+    return removed;
+}
+
+std::vector<UserFont> FontDb::user_fonts() const {
+    std::shared_lock lock(s_->user_lock);
+    return s_->user.fonts;
+}
+
+std::optional<fs::path> FontDb::user_font_dir() const {
+    std::shared_lock lock(s_->user_lock);
+    return s_->user.dir;
+}
+
+}  // namespace quirewell::fonts

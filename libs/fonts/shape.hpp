@@ -1,0 +1,64 @@
+#pragma once
+// Shaping: text into positioned glyphs with one face (shape, shape_dir), or with per-character
+// fallback faces (shape_with_fallback). Offsets are UTF-8 byte offsets into the text given;
+// advances and offsets are in font units of the glyph's face (scale by size / units_per_em).
+// Glyphs come in logical order, grouped by cluster (right-to-left runs are regrouped).
+//
+//   auto glyphs = shape(*face, "office", {});          // "ffi" ligature: one glyph, cluster 1
+//   auto runs = shape_with_fallback(db, face, "Hello 世界 😀", {}, false, false);
+//   for (auto& run : runs) draw(run.face, run.glyphs);
+//
+// Any thread.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "fonts/face.hpp"
+
+namespace quirewell::fonts {
+
+class FontDb;
+
+struct ShapedGlyph {
+    uint32_t cluster = 0;  // byte offset of the cluster's first character in the text
+    uint32_t glyph = 0;
+    int32_t x_advance = 0;
+    int32_t y_advance = 0;
+    int32_t x_offset = 0;
+    int32_t y_offset = 0;
+    friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
+};
+
+// An OpenType feature setting over a byte range of the text (whole text by default).
+struct Feature {
+    std::array<char, 4> tag{};
+    uint32_t value = 1;
+    uint32_t start = 0;
+    uint32_t end = UINT32_MAX;
+    static Feature on(std::string_view four, uint32_t value = 1);
+};
+
+// Shapes by direction runs (when the text holds R/AL characters) and script runs.
+std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features);
+// Shapes the whole text in the given direction, cut by script runs only.
+std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, bool rtl,
+                                   std::span<const Feature> features);
+
+// A stretch of text drawn with one face.
+struct ShapedRun {
+    FaceRef face;
+    size_t start = 0;  // byte range of the text
+    size_t end = 0;
+    bool rtl = false;
+    std::vector<ShapedGlyph> glyphs;  // clusters are offsets into the whole text
+};
+
+// Shapes the text with `face`, handing each character the face lacks to the database's
+// fallback (keeping bold/italic where the fallback family has it). Marks, joiners and variation
+// selectors stay with the character before them. Runs come in logical order.
+std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std::string_view text,
+                                           std::span<const Feature> features, bool bold, bool italic);
+
+}  // namespace quirewell::fonts

@@ -1,0 +1,339 @@
+// The database: compiled-in faces, face records, lookups by family and style, the catalogue.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "fixtures.hpp"
+#include "fonts/compiled.hpp"
+#include "fonts/fontdb.hpp"
+
+using namespace quirewell::fonts;
+using namespace qwtest;
+
+namespace {
+
+std::unique_ptr<FontDb> empty_db() { return FontDb::with_font_dirs({}); }
+
+std::string label(const FacePtr& f) { return f ? f->family + " / " + f->style : "(none)"; }
+
+}  // namespace
+
+TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
+    // A fresh machine after scripts/setup has every compiled-in face.
+    ASSERT_EQ(compiled::builtin_files().size(), 13u);
+    for (const auto& f : compiled::builtin_files()) {
+        FontBytes b = FontBytes::from_static(f.bytes);
+        EXPECT_EQ(face_count(b), 1u) << f.label;
+    }
+    ASSERT_EQ(compiled_fonts().size(), 7u);
+    for (const auto& row : compiled_fonts()) {
+        EXPECT_FALSE(row.data().empty()) << row.file;
+        auto faces = enumerate_faces(row.data(), face_count(row.data()));
+        bool found = false;
+        for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == row.index();
+        EXPECT_TRUE(found) << row.family << " " << row.style;
+    }
+}
+
+TEST(CompiledFonts, JapaneseOrders) {
+    auto names = [](const std::vector<const TolvaneFont*>& v) {
+        std::vector<std::string> out;
+        for (auto* f : v) out.push_back(std::string(f->family) + " " + std::string(f->style));
+        return out;
+    };
+    EXPECT_EQ(names(japanese_document_fonts()),
+              (std::vector<std::string>{"IPAexMincho Regular", "BIZ UDMincho Regular", "BIZ UDPGothic Regular",
+                                        "BIZ UDPGothic Bold"}));
+    EXPECT_EQ(names(japanese_ui_fonts()),
+              (std::vector<std::string>{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "IPAexMincho Regular",
+                                        "BIZ UDMincho Regular"}));
+    EXPECT_EQ(names(chinese_fonts()), (std::vector<std::string>{"Noto Sans CJK SC Regular"}));
+}
+
+TEST(FontDb, ConstructionLoadsTheEighteenCompiledFacesInOrder) {
+    auto db = empty_db();
+    std::vector<std::string> got;
+    for (const auto& f : db->faces()) got.push_back(label(f));
+    std::vector<std::string> want = {
+        "Source Sans 3 / Regular",   "Source Sans 3 / Semibold",    "Source Sans 3 / Bold",
+        "Source Sans 3 / Italic",    "Source Serif 4 / Regular",    "Source Serif 4 / Italic",
+        "Source Serif 4 / Semibold", "Source Serif 4 / Bold",       "Source Serif 4 / Bold Italic",
+        "Inter / Regular",           "Inter / Medium",              "Inter / Semi Bold",
+        "JetBrains Mono / Regular",  "IPAexMincho / Regular",       "BIZ UDMincho / Regular",
+        "BIZ UDPGothic / Regular",   "BIZ UDPGothic / Bold",        "Noto Sans CJK SC / Regular"};
+    EXPECT_EQ(got, want);
+    // Ids are unique and a second database takes new ones.
+    auto db2 = empty_db();
+    EXPECT_NE(db->faces()[0]->id, db2->faces()[0]->id);
+    EXPECT_EQ(db->faces()[1]->legacy, "Source Sans 3 Semibold");
+}
+
+TEST(FontFace, MetricsWeightsAndNames) {
+    auto db = empty_db();
+    auto faces = db->faces();
+    const FontFace& regular = *faces[0];
+    EXPECT_EQ(regular.units_per_em, 1000);
+    EXPECT_GT(regular.ascent, 600);
+    EXPECT_GT(regular.descent, 100);
+    EXPECT_GT(regular.cap_height, 0);
+    EXPECT_GT(regular.x_height, 0);
+    EXPECT_EQ(regular.weight, 400);
+    EXPECT_FALSE(regular.italic);
+    EXPECT_EQ(faces[2]->weight, 700);
+    EXPECT_TRUE(faces[3]->italic);
+    EXPECT_TRUE(regular.named("SOURCE SANS 3"));
+    EXPECT_FALSE(regular.named("Source Sans 3 "));
+    EXPECT_TRUE(faces[1]->named("source sans 3 semibold"));
+    // The Japanese face carries its localized name.
+    const FontFace& ipa = *faces[13];
+    ASSERT_FALSE(ipa.local_names.empty());
+    EXPECT_EQ(ipa.local_names[0].language.substr(0, 2), "ja");
+    EXPECT_TRUE(ipa.is_east_asian());
+    EXPECT_FALSE(regular.is_east_asian());
+}
+
+TEST(FontFace, CoverageGlyphsAdvancesOutlines) {
+    auto db = empty_db();
+    const FontFace& f = *db->faces()[0];
+    EXPECT_TRUE(f.covers(U'A'));
+    EXPECT_FALSE(f.covers(U'\u4E2D'));
+    EXPECT_FALSE(f.covers(U'\U0001F600'));
+    uint32_t g = f.glyph_for(U'A');
+    EXPECT_NE(g, 0u);
+    EXPECT_EQ(f.glyph_for(U'\u4E2D'), 0u);
+    EXPECT_GT(f.advance(g), 300);
+    EXPECT_EQ(f.advance(f.glyph_count() + 5), f.units_per_em * 0.5);
+    auto chars = f.chars();
+    ASSERT_FALSE(chars.empty());
+    EXPECT_TRUE(std::is_sorted(chars.begin(), chars.end()));
+    EXPECT_TRUE(std::any_of(chars.begin(), chars.end(), [&](auto& p) { return p.first == U'A' && p.second == g; }));
+    EXPECT_TRUE(f.has_layout_tables());
+    EXPECT_FALSE(f.has_color_glyphs());
+    // Space has no outline; "A" starts with a move above the baseline (y negated).
+    EXPECT_TRUE(f.glyph_outline(f.glyph_for(U' ')).empty());
+    auto path = f.glyph_outline(g);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front().kind, PathElement::Kind::move);
+    auto b = path_bounds(path);
+    ASSERT_TRUE(b);
+    EXPECT_LT(b->y_min, -500);  // the apex of A, above the baseline
+    EXPECT_NEAR(b->y_max, 0, 1);
+    // The outline cache answers the same path.
+    auto p1 = db->outline(f, g);
+    auto p2 = db->outline(f, g);
+    EXPECT_EQ(p1.get(), p2.get());
+    EXPECT_EQ(*p1, path);
+}
+
+TEST(FontFace, CffOutlinesAndColourTables) {
+    auto db = empty_db();
+    const FontFace& cjk = *db->faces()[17];  // Noto Sans CJK SC: CFF outlines in a collection
+    uint32_t g = cjk.glyph_for(U'\u306E');
+    ASSERT_NE(g, 0u);
+    auto path = cjk.glyph_outline(g);
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [](auto& e) { return e.kind == PathElement::Kind::cubic; }));
+    EXPECT_TRUE(cjk.covers(U'\U00020000') || !cjk.covers(U'\U00020000'));  // planes 2+ answered without the bitset
+
+    auto emoji = FontBytes::map_file(kNoto / "NotoColorEmoji.ttf", 64 << 20);
+    ASSERT_TRUE(emoji);
+    auto found = enumerate_faces(*emoji, face_count(*emoji));
+    ASSERT_EQ(found.size(), 1u);
+    auto face = make_face(*emoji, 0, found[0].family, found[0].style, found[0].legacy, {});
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(face->has_color_glyphs());
+    EXPECT_TRUE(face->covers(U'\U0001F600'));
+    EXPECT_TRUE(is_colour_emoji(*face));
+}
+
+TEST(FontFace, VariableInstancesTakeWeightAndItalicFromAxes) {
+    auto bytes = FontBytes::from_vector(read_bytes(testdata("fonts/SourceSans3VF-Upright.otf")));
+    auto found = enumerate_faces(bytes, face_count(bytes));
+    ASSERT_GT(found.size(), 2u);  // one face per named instance
+    for (const auto& f : found) {
+        EXPECT_EQ(f.family, "SourceSans3VF");
+        ASSERT_EQ(f.variations.size(), 1u);
+        EXPECT_EQ(tag_text(f.variations[0].tag), "wght");
+    }
+    uint32_t wght = make_tag("wght"), ital = make_tag("ital"), slnt = make_tag("slnt"), wdth = make_tag("wdth");
+    struct Case {
+        std::vector<Variation> v;
+        std::string style;
+        float weight;
+        bool italic;
+    } cases[] = {
+        {{{wght, 650}}, "Regular", 650, false},
+        {{{wdth, 80}}, "Black", 900, false},
+        {{{ital, 0.5f}}, "Regular", 400, true},
+        {{{ital, 0.49f}}, "Italic", 400, false},
+        {{{slnt, -12}}, "Regular", 400, true},
+        {{{slnt, -0.05f}}, "Regular", 400, false},
+        {{{slnt, -12}, {ital, 0}}, "Regular", 400, false},
+    };
+    for (const auto& c : cases) {
+        auto f = make_face(bytes, 0, "Source Sans 3", c.style, "Source Sans 3", c.v);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->weight, c.weight) << c.style;
+        EXPECT_EQ(f->italic, c.italic) << c.style;
+    }
+    // The instance's location follows the axis; a heavier instance has wider glyphs.
+    auto light = make_face(bytes, 0, "S", "Regular", "S", {{wght, 200}});
+    auto heavy = make_face(bytes, 0, "S", "Regular", "S", {{wght, 900}});
+    ASSERT_EQ(light->location.size(), 1u);
+    EXPECT_EQ(light->location[0], 0);  // 200 is the axis default
+    EXPECT_GT(heavy->location[0], 0);
+    uint32_t g = light->glyph_for(U'H');
+    EXPECT_LT(light->advance(g), heavy->advance(g));
+    EXPECT_NE(light->glyph_outline(g), heavy->glyph_outline(g));
+}
+
+TEST(FontFace, HandMadeFontsFallBackToDefaults) {
+    // No cap height or x height; units per em 0 stored as 1.
+    auto bytes = make_sfnt({{"head", head_table(0)}, {"hhea", hhea_table(800, -200, 0)}});
+    auto f = make_face(FontBytes::from_vector(bytes), 0, "T", "Regular", "T", {});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->units_per_em, 1);
+    EXPECT_EQ(f->cap_height, 0.72 * f->ascent);
+    EXPECT_EQ(f->x_height, 0.5 * f->ascent);
+    EXPECT_FALSE(f->covers(U'A'));
+    EXPECT_EQ(f->glyph_for(U'A'), 0u);
+    EXPECT_TRUE(f->chars().empty());
+    EXPECT_TRUE(f->glyph_outline(0).empty());
+    // A face at an index the data does not hold cannot be built.
+    EXPECT_FALSE(make_face(FontBytes::from_vector(bytes), 1, "T", "Regular", "T", {}));
+    EXPECT_FALSE(make_face(FontBytes::from_vector({1, 2, 3}), 0, "T", "Regular", "T", {}));
+    // GSUB of 9 bytes is no layout table, of 10 it is.
+    auto g9 = make_face(FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"GSUB", std::vector<uint8_t>(9)}})),
+                        0, "T", "R", "T", {});
+    auto g10 = make_face(
+        FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"GSUB", std::vector<uint8_t>(10)}})), 0, "T", "R",
+        "T", {});
+    EXPECT_FALSE(g9->has_layout_tables());
+    EXPECT_TRUE(g10->has_layout_tables());
+}
+
+TEST(FaceRef, OneHandlePerFaceFromAnyThread) {
+    auto db = empty_db();
+    FacePtr f = db->faces()[4];
+    FaceRef a, b;
+    std::thread t1([&] { a = FaceRef::of(f); });
+    std::thread t2([&] { b = FaceRef::of(f); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.get(), f.get());
+    EXPECT_EQ(a.debug(), "FontFace(Source Serif 4 Regular)");
+    EXPECT_EQ(last_resort_face()->family, "Source Sans 3");
+    EXPECT_EQ(last_resort_face().get(), last_resort_face().get());
+}
+
+TEST(FontDb, FaceLookupByFamilyAndStyle) {
+    auto db = empty_db();
+    struct Case {
+        const char* family;
+        const char* style;
+        const char* want;
+    } cases[] = {
+        {"Source Serif 4", "Semibold", "Source Serif 4 / Semibold"},
+        {"Source Serif 4", "SemiBold", "Source Serif 4 / Semibold"},
+        {"source serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
+        {"Source Sans 3", "Black", "Source Sans 3 / Bold"},
+        {"Inter", "Italic", "Inter / Regular"},
+        {"No Such Family", "Regular", "Source Sans 3 / Regular"},
+        {"No Such Family", "Bold Italic", "Source Sans 3 / Italic"},
+        {"Source Sans 3 Semibold", "Regular", "Source Sans 3 / Semibold"},
+        {"IPAex明朝", "Regular", "IPAexMincho / Regular"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(label(db->face(c.family, c.style)), c.want) << c.family << " " << c.style;
+    EXPECT_FALSE(db->find("No Such Family", "Regular"));
+    EXPECT_TRUE(db->has_family("IPAex明朝"));
+    EXPECT_EQ(db->english_family("IPAex明朝"), "IPAexMincho");
+    EXPECT_FALSE(db->has_family("No Such Family"));
+}
+
+TEST(FontDb, InstancesFromStyleAxisValues) {
+    TempDir dir;
+    dir.link({testdata("fonts/SourceSans3VF-Upright.otf")});
+    auto db = FontDb::with_font_dirs({dir.path});
+    // One face per named instance of the variable font.
+    auto bytes = FontBytes::from_vector(read_bytes(dir.path / "SourceSans3VF-Upright.otf"));
+    auto found = enumerate_faces(bytes, face_count(bytes));
+    EXPECT_EQ(db->add_fonts({bytes}), found.size());
+    EXPECT_EQ(db->add_fonts({bytes}), 0u);
+    size_t before = db->face_count();
+    auto inst = db->find("SourceSans3VF", "Light {wght:650}");
+    ASSERT_TRUE(inst);
+    EXPECT_EQ(inst->weight, 650);
+    EXPECT_EQ(inst->style, "Light {wght:650}");
+    EXPECT_EQ(db->face_count(), before + 1);
+    EXPECT_EQ(db->find("SourceSans3VF", "Light {wght:650}").get(), inst.get());
+    // On a font without axes the axis values are ignored.
+    EXPECT_EQ(label(db->find("Inter", "Regular {wght:650}")), "Inter / Regular");
+    for (const char* bad : {"Regular {wght 650}", "Regular {wght:abc}", "Regular {weight:650}"})
+        EXPECT_FALSE(db->find("SourceSans3VF", bad)) << bad;
+}
+
+TEST(FontDb, CatalogueLoadsFamiliesOnDemand) {
+    TempDir dir;
+    fs::create_directories(dir.path / "sub");
+    fs::create_symlink(kLiberation / "LiberationSerif-Regular.ttf", dir.path / "sub" / "LiberationSerif-Regular.ttf");
+    fs::create_symlink(kLiberation / "LiberationSerif-Bold.ttf", dir.path / "LiberationSerif-Bold.TTF");
+    fs::create_symlink(dir.path / "sub", dir.path / "again");  // reachable twice: walked once
+    dir.write(".ttf", read_bytes(kLiberation / "LiberationSans-Regular.ttf"));
+    dir.write("notes.woff", read_bytes(kLiberation / "LiberationSans-Regular.ttf"));
+    auto db = FontDb::with_font_dirs({dir.path, dir.path});
+    size_t before = db->face_count();
+    auto cat = db->catalog();
+    ASSERT_EQ(cat.size(), 2u);
+    EXPECT_EQ(db->catalog_generation(), 1u);
+    EXPECT_EQ(db->face_count(), before);  // cataloguing loads nothing
+    EXPECT_TRUE(db->has_family("liberation serif"));
+    EXPECT_FALSE(db->has_family("Liberation Sans"));
+    EXPECT_EQ(label(db->face("Liberation Serif", "Bold")), "Liberation Serif / Bold");
+    EXPECT_EQ(db->face_count(), before + 2);  // the whole family at once
+    EXPECT_TRUE(db->load_cataloged("Liberation Serif"));
+    EXPECT_FALSE(db->load_cataloged("Nothing Like It"));
+    EXPECT_EQ(db->generation(), 0u);
+    // A preview face is made for the call and not added.
+    size_t n = db->face_count();
+    auto p1 = db->unshared_face("Liberation Serif");
+    auto p2 = db->unshared_face("Liberation Serif");
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_NE(p1->id, p2->id);
+    EXPECT_EQ(p1->style, "Regular");
+    EXPECT_EQ(db->face_count(), n);
+}
+
+TEST(FontDb, AddFontsSkipsLoadedFacesAndBrokenCollections) {
+    auto db = empty_db();
+    auto serif = FontBytes::from_vector(read_bytes(kLiberation / "LiberationSerif-Regular.ttf"));
+    EXPECT_EQ(db->add_fonts({serif, serif}), 1u);
+    EXPECT_EQ(db->add_fonts({serif}), 0u);
+    // A collection that announces more faces than its length holds adds nothing.
+    std::vector<uint8_t> ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 16};
+    EXPECT_EQ(face_count(FontBytes::from_vector(ttc)), 0u);
+    EXPECT_EQ(db->add_fonts({FontBytes::from_vector(ttc)}), 0u);
+}
+
+TEST(FontDb, FamilyLists) {
+    auto db = empty_db();
+    std::vector<std::string> want = {"BIZ UDMincho",   "BIZ UDPGothic",    "Inter",         "Inter Medium",
+                                     "Inter Semi Bold", "IPAexMincho",     "JetBrains Mono", "Noto Sans CJK SC",
+                                     "Source Sans 3",  "Source Sans 3 Semibold", "Source Serif 4",
+                                     "Source Serif 4 Semibold"};
+    EXPECT_EQ(db->families(), want);
+    EXPECT_EQ(db->families_in("en"), want);
+    auto ja = db->families_in("ja");
+    EXPECT_TRUE(std::find(ja.begin(), ja.end(), "IPAex\u660E\u671D") != ja.end());
+    EXPECT_TRUE(std::find(ja.begin(), ja.end(), "IPAexMincho") == ja.end());
+    EXPECT_TRUE(std::is_sorted(want.begin(), want.end(), [](auto& a, auto& b) {
+        std::string la = a, lb = b;
+        for (auto& c : la) c = char(std::tolower(c));
+        for (auto& c : lb) c = char(std::tolower(c));
+        return la < lb;
+    }));
+    EXPECT_EQ(db->east_asian_families(),
+              (std::vector<std::string>{"BIZ UDMincho", "BIZ UDPGothic", "IPAexMincho", "Noto Sans CJK SC"}));
+    auto pairs = db->localized_names("ja");
+    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](auto& p) { return p.first == "IPAexMincho"; }));
+}

@@ -1,0 +1,126 @@
+// Character fallback, East Asian run fallback and the loading of system faces for fallback.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fixtures.hpp"
+#include "fonts/fallback_order.hpp"
+#include "fonts/fontdb.hpp"
+
+using namespace quirewell::fonts;
+using namespace qwtest;
+
+namespace {
+std::string fam(const FacePtr& f) { return f ? f->family : "(none)"; }
+}  // namespace
+
+TEST(Fallback, LoadsSystemFacesByScriptListsAndColourEmoji) {
+    TempDir dir;
+    dir.link({kNoto / "NotoSansThai-Regular.ttf", kNoto / "NotoSansHebrew-Regular.ttf", kNoto / "NotoColorEmoji.ttf",
+              kNoto / "NotoSansDevanagari-Regular.ttf", kDejaVu / "DejaVuSans.ttf"});
+    auto db = FontDb::with_font_dirs({dir.path});
+    uint32_t src = db->faces()[0]->id;
+    EXPECT_EQ(fam(db->fallback_styled(U'\u0E2A', src, false, false)), "Noto Sans Thai");
+    EXPECT_EQ(fam(db->fallback_styled(U'\u05D0', src, false, false)), "Noto Sans Hebrew");
+    EXPECT_EQ(fam(db->fallback_styled(U'\u0915', src, false, false)), "Noto Sans Devanagari");
+    // DejaVu Sans (earlier in the general list) draws U+1F600 in monochrome; emoji still go to the
+    // colour emoji face, the first one as well as later ones.
+    EXPECT_EQ(fam(db->fallback_styled(U'\U0001F600', src, false, false)), "Noto Color Emoji");
+    EXPECT_EQ(fam(db->fallback_styled(U'\U0001F601', src, false, false)), "Noto Color Emoji");
+    // Ideographs come from the compiled-in Japanese faces, Mincho first.
+    EXPECT_EQ(fam(db->fallback_styled(U'\u65E5', src, false, false)), "IPAexMincho");
+    // A character nobody covers: nothing, and the miss is remembered.
+    EXPECT_FALSE(db->fallback_styled(U'\U000F0000', src, false, false));
+    EXPECT_FALSE(db->system_fallback(U'\U000F0000'));
+    EXPECT_FALSE(db->system_fallback(U' '));
+    EXPECT_FALSE(db->system_fallback(U'\u3000'));
+}
+
+TEST(Fallback, ExcludedFaceIsNeverAnsweredAndStylesAreKept) {
+    auto db = FontDb::with_font_dirs({});
+    auto faces = db->faces();
+    uint32_t serif = faces[4]->id;  // Source Serif 4 Regular
+    auto a = db->fallback_styled(U'A', serif, false, false);
+    EXPECT_EQ(fam(a), "Source Sans 3");
+    EXPECT_EQ(a->style, "Regular");
+    EXPECT_NE(db->fallback_styled(U'A', a->id, false, false)->id, a->id);
+    auto bold = db->fallback_styled(U'A', serif, true, false);
+    EXPECT_EQ(bold->style, "Bold");
+    auto bi = db->fallback_styled(U'A', serif, true, true);
+    EXPECT_EQ(fam(bi), "Source Sans 3");  // no Bold Italic: the nearest Source Sans 3 face
+    // JetBrains Mono lacks a bold: asking for bold with it excluded still answers a face.
+    EXPECT_TRUE(db->fallback_styled(U'\u65E5', faces[13]->id, true, false));
+    EXPECT_NE(db->fallback_styled(U'\u65E5', faces[13]->id, false, false)->id, faces[13]->id);
+}
+
+TEST(Fallback, OrderKeys) {
+    auto db = FontDb::with_font_dirs({});
+    auto faces = db->faces();
+    // Source Sans 3 before other families for a Latin letter; upright before italic.
+    auto k0 = loaded_fallback_key(U'a', false, *faces[0]);
+    auto k3 = loaded_fallback_key(U'a', false, *faces[3]);
+    auto k4 = loaded_fallback_key(U'a', false, *faces[4]);
+    EXPECT_LT(k0, k4);
+    EXPECT_LT(k0, k3);
+    // The Source Sans 3 preference comes before the italic flag.
+    EXPECT_LT(k3, k4);
+    std::vector<FacePtr> v = {faces[4], faces[3], faces[0]};
+    fallback_order(v, false);
+    EXPECT_EQ(v[0], faces[0]);
+    EXPECT_EQ(v[1], faces[3]);
+    EXPECT_EQ(v[2], faces[4]);
+}
+
+TEST(Fallback, EastAsianRunsTakeOneFaceAndCacheIt) {
+    TempDir dir;
+    dir.link({kNoto / "NotoSansHebrew-Regular.ttf"});
+    auto db = FontDb::with_font_dirs({dir.path});
+    uint32_t src = db->faces()[0]->id;
+    std::vector<char32_t> run = {U'\u65E5', U'\u672C', U'\u65E5'};
+    auto f = db->fallback_for_east_asian(run, src, false, false);
+    EXPECT_EQ(fam(f), "IPAexMincho");
+    std::vector<char32_t> rev = {U'\u672C', U'\u65E5'};
+    EXPECT_EQ(db->fallback_for_east_asian(rev, src, false, false), f);
+    EXPECT_FALSE(db->fallback_for_east_asian({}, src, false, false));
+    // Bold: BIZ UDPGothic has a bold, the Mincho faces do not, so the unstyled face stays.
+    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, true, false)), "IPAexMincho");
+    // Simplified Chinese characters that only Noto Sans CJK SC covers.
+    std::vector<char32_t> sc = {U'\u4E2D', U'\u8FD9', U'\u4E2A'};
+    auto scf = db->fallback_for_east_asian(sc, src, false, false);
+    ASSERT_TRUE(scf);
+    for (char32_t c : sc) EXPECT_TRUE(scf->covers(c));
+    // A run no face covers as a whole: nothing.
+    std::vector<char32_t> none = {U'\u65E5', U'\U000F0001'};
+    EXPECT_FALSE(db->fallback_for_east_asian(none, src, false, false));
+    // A run whose letter no loaded face has loads a system face for it.
+    std::vector<char32_t> heb = {U'\u05D0'};
+    EXPECT_EQ(fam(db->fallback_for_east_asian(heb, src, false, false)), "Noto Sans Hebrew");
+}
+
+TEST(Fallback, CoverageRangesCompact) {
+    std::vector<std::pair<uint32_t, uint32_t>> r = {{10, 20}, {5, 9}, {15, 30}};
+    coverage_ranges::compact(r);
+    EXPECT_EQ(r, (std::vector<std::pair<uint32_t, uint32_t>>{{5, 30}}));
+    r = {{0x41, 0x5A}, {0x61, 0x7A}};
+    coverage_ranges::compact(r);
+    EXPECT_EQ(r.size(), 2u);
+    r = {{0x41, 0x5A}, {0x5B, 0x60}};
+    coverage_ranges::compact(r);
+    EXPECT_EQ(r, (std::vector<std::pair<uint32_t, uint32_t>>{{0x41, 0x60}}));
+    r = {{UINT32_MAX, UINT32_MAX}, {0, UINT32_MAX}};
+    coverage_ranges::compact(r);
+    EXPECT_EQ(r, (std::vector<std::pair<uint32_t, uint32_t>>{{0, UINT32_MAX}}));
+}
+
+TEST(Fallback, ReadFallbackFileCap) {
+    TempDir dir;
+    {
+        std::ofstream big(dir.path / "big.ttf", std::ios::binary);
+        big.seekp(41'943'040);
+        big.put('x');
+    }
+    EXPECT_FALSE(read_fallback_file(dir.path / "big.ttf"));
+    EXPECT_FALSE(read_fallback_file(dir.path / "missing.ttf"));
+    dir.write("small.ttf", {1, 2, 3});
+    EXPECT_EQ(read_fallback_file(dir.path / "small.ttf"), (std::vector<uint8_t>{1, 2, 3}));
+}

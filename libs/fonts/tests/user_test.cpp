@@ -1,0 +1,230 @@
+// User fonts: checking, unpacking, naming, storing, loading at start and removing.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <woff2/encode.h>
+
+#include "fixtures.hpp"
+#include "fonts/fontdb.hpp"
+
+using namespace quirewell::fonts;
+using namespace qwtest;
+
+namespace {
+
+std::vector<uint8_t> liberation(const char* name) { return read_bytes(kLiberation / name); }
+
+// A WOFF 1.0 file of a plain font, every table compressed.
+std::vector<uint8_t> to_woff(const std::vector<uint8_t>& font) {
+    uint16_t n = uint16_t((font[4] << 8) | font[5]);
+    std::vector<uint8_t> out(44 + 20 * size_t(n), 0);
+    put32(out, 0, 0x774F4646);
+    put32(out, 4, (uint32_t(font[0]) << 24) | (uint32_t(font[1]) << 16) | (uint32_t(font[2]) << 8) | font[3]);
+    put16(out, 12, n);
+    for (uint16_t i = 0; i < n; ++i) {
+        size_t r = 12 + 16 * size_t(i);
+        auto rd = [&](size_t o) {
+            return (uint32_t(font[o]) << 24) | (uint32_t(font[o + 1]) << 16) | (uint32_t(font[o + 2]) << 8) | font[o + 3];
+        };
+        uint32_t tag = rd(r), sum = rd(r + 4), off = rd(r + 8), len = rd(r + 12);
+        uLongf clen = compressBound(len);
+        std::vector<uint8_t> comp(clen);
+        compress(comp.data(), &clen, font.data() + off, len);
+        comp.resize(clen);
+        size_t e = 44 + 20 * size_t(i);
+        put32(out, e, tag);
+        put32(out, e + 4, uint32_t(out.size()));
+        if (comp.size() < len) {
+            put32(out, e + 8, uint32_t(comp.size()));
+            out.insert(out.end(), comp.begin(), comp.end());
+        } else {
+            put32(out, e + 8, len);
+            out.insert(out.end(), font.begin() + off, font.begin() + off + len);
+        }
+        put32(out, e + 12, len);
+        put32(out, e + 16, sum);
+        while (out.size() % 4) out.push_back(0);
+    }
+    put32(out, 8, uint32_t(out.size()));
+    return out;
+}
+
+std::vector<uint8_t> to_woff2(const std::vector<uint8_t>& font) {
+    size_t len = woff2::MaxWOFF2CompressedSize(font.data(), font.size());
+    std::vector<uint8_t> out(len);
+    woff2::WOFF2Params params;
+    params.brotli_quality = 1;
+    EXPECT_TRUE(woff2::ConvertTTFToWOFF2(font.data(), font.size(), out.data(), &len, params));
+    out.resize(len);
+    return out;
+}
+
+}  // namespace
+
+TEST(UserFiles, SniffAndNames) {
+    using K = user::FontFileKind;
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::optional<K> kind;
+    } cases[] = {
+        {{0, 1, 0, 0}, K::TrueType}, {{'t', 'r', 'u', 'e'}, K::TrueType}, {{'t', 'y', 'p', '1'}, K::TrueType},
+        {{'O', 'T', 'T', 'O'}, K::OpenType}, {{'t', 't', 'c', 'f'}, K::Collection}, {{'w', 'O', 'F', 'F'}, K::Woff},
+        {{'w', 'O', 'F', '2'}, K::Woff2}, {{'w', 'O', 'F'}, std::nullopt}, {{'%', 'P', 'D', 'F'}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(user::sniff(c.bytes), c.kind);
+    for (const char* yes : {"FONT.WOFF2", "a.OTC", "x.woff", "dir/a.ttf", "b.TTC"}) EXPECT_TRUE(user::is_font_file_name(yes)) << yes;
+    for (const char* no : {"x.", "x", "x.ttf.part", "x.pdf"}) EXPECT_FALSE(user::is_font_file_name(no)) << no;
+
+    std::vector<uint8_t> tt = {0, 1, 0, 0}, ot = {'O', 'T', 'T', 'O'}, tc = {'t', 't', 'c', 'f'};
+    struct Named {
+        const char* name;
+        const std::vector<uint8_t>* data;
+        const char* stored;
+    } names[] = {
+        {"Downloads/My Font (Bold).TTF", &tt, "My Font _Bold_.ttf"},
+        {"a.b.c.ttf", &tt, "a_b_c.ttf"},
+        {"r\u00E9sum\u00E9.woff2", &ot, "r\u00E9sum\u00E9.otf"},
+        {".ttf", &tt, "font.ttf"},
+        {"C:\\Fonts\\Serif.ttf", &tt, "Serif.ttf"},
+        {"  .ttf", &tt, "font.ttf"},
+        {"-Bold.otf", &ot, "font-Bold.otf"},
+        {"Fam.ttf", &tc, "Fam.ttc"},
+        {"Font.ttf", &ot, "Font.otf"},
+    };
+    for (const auto& n : names) EXPECT_EQ(user::stored_name(n.name, *n.data), n.stored) << n.name;
+    EXPECT_EQ(user::stored_name(std::string(70, 'a') + ".ttf", tt), std::string(64, 'a') + ".ttf");
+
+    std::vector<std::string> taken = {"SERIF.TTF", "Serif-2.ttf"};
+    auto is_taken = [&](std::string_view n) {
+        for (auto& t : taken)
+            if (t.size() == n.size() && std::equal(t.begin(), t.end(), n.begin(), [](char a, char b) {
+                    return std::tolower(a) == std::tolower(b);
+                }))
+                return true;
+        return false;
+    };
+    EXPECT_EQ(user::unique_name("Serif.ttf", is_taken), "Serif-3.ttf");
+    EXPECT_EQ(user::unique_name("Other.ttf", is_taken), "Other.ttf");
+    EXPECT_EQ(user::unique_name("Serif", [](std::string_view n) { return n == "Serif"; }), "Serif-2.");
+    EXPECT_EQ(user::unique_name("A.ttf", [](std::string_view) { return true; }), "A-x.ttf");
+}
+
+TEST(UserFiles, DecodeChecksSizesAndUnpacksWebFonts) {
+    EXPECT_EQ(user::decode_font_file({}).error().message(), "the font file is empty");
+    EXPECT_EQ(user::decode_font_file(std::vector<uint8_t>{1, 2, 3}).error().message(),
+              "not a font file (TrueType, OpenType, TTC, WOFF or WOFF2)");
+    std::vector<uint8_t> big(52'428'801, 0);
+    big[1] = 1;
+    EXPECT_EQ(user::decode_font_file(big).error().message(), "the font file is too large (51 MB; at most 50 MB)");
+    big.pop_back();
+    EXPECT_TRUE(user::decode_font_file(big).has_value());
+
+    auto ttf = liberation("LiberationSans-Regular.ttf");
+    auto woff = user::decode_font_file(to_woff(ttf));
+    ASSERT_TRUE(woff) << woff.error().message();
+    EXPECT_EQ(face_count(FontBytes::from_vector(*woff)), 1u);
+    auto f = enumerate_faces(FontBytes::from_vector(*woff), 1);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].family, "Liberation Sans");
+    auto woff2 = user::decode_font_file(to_woff2(ttf));
+    ASSERT_TRUE(woff2) << woff2.error().message();
+    EXPECT_EQ(enumerate_faces(FontBytes::from_vector(*woff2), 1).at(0).family, "Liberation Sans");
+
+    // Damaged web fonts are refused, never a crash.
+    auto broken = to_woff(ttf);
+    broken[44 + 8] = 0xFF;  // first table's compressed length past the end
+    EXPECT_EQ(user::decode_font_file(broken).error().message(), "the web font couldn't be read: GenericError");
+    auto w2 = to_woff2(ttf);
+    w2.resize(w2.size() / 2);
+    EXPECT_EQ(user::decode_font_file(w2).error().kind, UserFontError::Kind::WebFont);
+    // A WOFF whose tables declare more than 128 MiB unpacked.
+    auto huge = to_woff(ttf);
+    put32(huge, 44 + 12, 0x7FFFFFFF);
+    EXPECT_EQ(user::decode_font_file(huge).error().kind, UserFontError::Kind::TooLarge);
+    // A WOFF holding a WOFF.
+    auto nested = to_woff(make_sfnt({{"head", head_table(1000)}}, 0x774F4646));
+    EXPECT_EQ(user::decode_font_file(nested).error().message(),
+              "the web font couldn't be read: it doesn't hold a TrueType or OpenType font");
+}
+
+TEST(UserFiles, WriteUniqueAndErrors) {
+    TempDir dir;
+    fs::path folder = dir.path / "a" / "b";
+    std::vector<uint8_t> bytes = {0, 1, 0, 0, 9};
+    auto p1 = user::write_unique(folder, "Serif.ttf", bytes);
+    ASSERT_TRUE(p1);
+    EXPECT_EQ(*p1, folder / "Serif.ttf");
+    auto p2 = user::write_unique(folder, "Serif.ttf", bytes);
+    auto p3 = user::write_unique(folder, "Serif.ttf", bytes);
+    EXPECT_EQ(p3->filename(), "Serif-3.ttf");
+    EXPECT_EQ(read_bytes(*p2), bytes);
+    for (auto& e : fs::directory_iterator(folder)) EXPECT_EQ(e.path().extension(), ".ttf");
+    EXPECT_EQ(UserFontError::not_added("Fo\"o\n").message(), "\"Fo\\\"o\\n\" isn't a font you added");
+    EXPECT_EQ(UserFontError::already_available({"A", "B"}).message(), "already available: A, B");
+    EXPECT_EQ(UserFontError::too_many().message(), "too many added fonts (at most 1000); remove some first");
+    UserFont u{"x", {{"Serif", "Regular"}, {"serif", "Bold"}, {"Sans", "Regular"}}, {}, {}};
+    EXPECT_EQ(u.families(), (std::vector<std::string>{"Serif", "Sans"}));
+}
+
+TEST(UserFonts, InstallLoadAndRemove) {
+    TempDir dir;
+    auto db = FontDb::with_font_dirs({});
+    // Without a folder the font stays for the session, with no note.
+    auto mono = db->install_font("LiberationMono-Regular.ttf", liberation("LiberationMono-Regular.ttf"));
+    ASSERT_TRUE(mono) << mono.error().message();
+    EXPECT_FALSE(mono->second);
+    EXPECT_FALSE(mono->first.path);
+    EXPECT_EQ(db->generation(), 1u);
+    EXPECT_EQ(db->face("Liberation Mono", "Regular")->family, "Liberation Mono");
+
+    // With a folder the decoded font is stored.
+    fs::path folder = dir.path / "fonts";
+    auto loaded = db->load_user_fonts(folder);
+    EXPECT_TRUE(loaded.first.empty());
+    auto serif = db->install_font("Liberation Serif.woff", to_woff(liberation("LiberationSerif-Regular.ttf")));
+    ASSERT_TRUE(serif) << serif.error().message();
+    EXPECT_EQ(serif->first.file, "Liberation Serif.ttf");
+    ASSERT_TRUE(serif->first.path);
+    EXPECT_TRUE(fs::exists(*serif->first.path));
+    auto again = db->install_font("x.ttf", liberation("LiberationSerif-Regular.ttf"));
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message(), "already available: Liberation Serif");
+    EXPECT_EQ(db->user_fonts().size(), 2u);
+
+    // A fresh database loads the stored font at start and skips what is not a font.
+    dir.write("fonts/notes.txt", {1, 2, 3});
+    dir.write("fonts/broken.TTF", {0, 1, 0, 0, 0, 0});
+    auto db2 = FontDb::with_font_dirs({});
+    auto [ok, skipped] = db2->load_user_fonts(folder);
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0].file, "Liberation Serif.ttf");
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].first, "broken.TTF");
+    EXPECT_EQ(skipped[0].second, "the font couldn't be read: not a valid OpenType file");
+
+    // Removal by family in another letter case deletes the file and the faces.
+    auto removed = db2->remove_user_font("LIBERATION SERIF");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->size(), 1u);
+    EXPECT_FALSE(fs::exists(folder / "Liberation Serif.ttf"));
+    EXPECT_NE(db2->face("Liberation Serif", "Regular")->family, "Liberation Serif");
+    EXPECT_EQ(db2->remove_user_font("Liberation Serif").error().message(),
+              "\"Liberation Serif\" isn't a font you added");
+}
+
+TEST(UserFonts, RefusedFontsRegisterNothing) {
+    auto db = FontDb::with_font_dirs({});
+    size_t n = db->face_count();
+    // A face that maps no characters.
+    auto nomap = make_sfnt({{"head", head_table(1000)}, {"name", name_table({{1, u"Empty Map"}})}});
+    auto r = db->add_user_faces("e.ttf", FontBytes::from_vector(nomap), std::nullopt);
+    EXPECT_EQ(r.error().message(), "the font couldn't be read: Empty Map Regular maps no characters");
+    auto r2 = db->add_user_faces("e.ttf", FontBytes::from_vector(std::vector<uint8_t>(11, 0)), std::nullopt);
+    EXPECT_EQ(r2.error().message(), "the font couldn't be read: not a valid OpenType file");
+    std::vector<uint8_t> ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0};
+    auto r3 = db->add_user_faces("e.ttc", FontBytes::from_vector(ttc), std::nullopt);
+    EXPECT_EQ(r3.error().message(), "the font couldn't be read: no face with a family name");
+    EXPECT_EQ(db->face_count(), n);
+    EXPECT_TRUE(db->user_fonts().empty());
+    EXPECT_EQ(db->generation(), 0u);
+}

@@ -1,0 +1,106 @@
+// Document font resolution and line metrics.
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/zuva.hpp"
+
+using namespace quirewell::fonts;
+using namespace qwtest;
+
+TEST(Zuva, CharsetBaseFamily) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Arial CYR", "Arial"},
+        {"Times New Roman Greek", "Times New Roman"},
+        {"Courier New  CE", "Courier New"},
+        {"Times New Roman (Arabic) CYR", "Times New Roman (Arabic)"},
+        {"Tahoma (Vietnamese)", "Tahoma"},
+        {"CYR", "CYR"},
+        {" cyr", " cyr"},
+        {"Arial ", "Arial "},
+        {"", ""},
+        {"Arial Baltic", "Arial"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zuva::charset_base_family(c.in), c.out) << c.in;
+}
+
+// Names documents commonly use land on the faces the class lists name, with the fonts that
+// scripts/setup installs.
+TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
+    struct Case {
+        const char* name;
+        bool bold, italic;
+        const char* family;
+        const char* style;
+        bool substituted;
+    } cases[] = {
+        {"Calibri", false, false, "Carlito", "Regular", true},
+        {"Cambria", false, false, "Caladea", "Regular", true},
+        {"Times New Roman", false, false, "Liberation Serif", "Regular", true},
+        {"Times New Roman", true, true, "Liberation Serif", "Bold Italic", true},
+        {"Arial", true, false, "Liberation Sans", "Bold", true},
+        {"Courier New", false, false, "Liberation Mono", "Regular", true},
+        {"MS Mincho", false, false, "Carlito", "Regular", true},
+        {"SimSun", false, false, "Carlito", "Regular", true},
+        {"Symbol", false, false, "DejaVu Sans", "Book", true},
+        {"Liberation Serif", false, false, "Liberation Serif", "Regular", false},
+        {"Liberation Serif CYR", false, false, "Liberation Serif", "Regular", false},
+        {"Source Serif 4", true, false, "Source Serif 4", "Bold", false},
+        {"Monotype Corsiva", false, false, "Carlito", "Regular", true},
+        {"Lucida Sans Unicode", false, false, "Carlito", "Regular", true},
+        {"Arial Unicode MS", false, false, "Carlito", "Regular", true},
+        {"Source Code Pro", false, false, "Liberation Mono", "Regular", true},
+        {"Noto Serif Fancy", false, false, "Caladea", "Regular", true},
+        {"Microsoft Sans Serif", false, false, "Carlito", "Regular", true},
+        {"", false, false, "Carlito", "Regular", true},
+    };
+    for (const auto& c : cases) {
+        auto r = zuva::resolve(c.name, c.bold, c.italic);
+        ASSERT_TRUE(r.face) << c.name;
+        EXPECT_EQ(r.face->family, c.family) << c.name;
+        EXPECT_EQ(r.face->style, c.style) << c.name;
+        EXPECT_EQ(r.substituted, c.substituted) << c.name;
+    }
+}
+
+TEST(Zuva, SyntheticStylesAndCache) {
+    // JetBrains Mono has only its Regular compiled in: bold and italic are synthesised.
+    auto r = zuva::resolve("JetBrains Mono", true, true);
+    EXPECT_EQ(r.face->family, "JetBrains Mono");
+    EXPECT_TRUE(r.synthetic_bold);
+    EXPECT_TRUE(r.synthetic_italic);
+    auto semi = zuva::resolve("Source Sans 3 Semibold", true, false);
+    EXPECT_EQ(semi.face->weight, 600);
+    EXPECT_FALSE(semi.synthetic_bold);
+    auto it = zuva::resolve("Source Serif 4", false, true);
+    EXPECT_FALSE(it.synthetic_italic);
+    // Names are cache keys as given; both resolve to the same face.
+    EXPECT_EQ(zuva::resolve("Arial", false, false).face, zuva::resolve("arial", false, false).face);
+    EXPECT_EQ(zuva::resolve("Arial", false, false), zuva::resolve("Arial", false, false));
+}
+
+TEST(Zuva, LineMetricsRules) {
+    auto face = [](std::map<std::string, std::vector<uint8_t>> tables, uint16_t upem = 1000) {
+        tables["head"] = head_table(upem);
+        return make_face(FontBytes::from_vector(make_sfnt(tables)), 0, "T", "Regular", "T", {});
+    };
+    using P = std::pair<double, double>;
+    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(800, -200, 90)}})), P(890, 200));
+    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(800, -200, -50)}})), P(800, 200));
+    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(1500, -500, 0)}})), P(1500, 500));  // exactly two ems
+    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(1900, -300, 0)}, {"OS/2", os2_table(78, 900, 300)}})),
+              P(900, 300));
+    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(0, -300, 0)}, {"OS/2", os2_table(78, 950, 250)}})),
+              P(950, 250));
+    // An OS/2 table shorter than 78 bytes is not used: the stored values remain.
+    auto f = face({{"hhea", hhea_table(1900, -300, 0)}, {"OS/2", os2_table(77, 900, 300)}});
+    EXPECT_EQ(zuva::line_metrics(*f), P(std::max(f->ascent, 1.0), std::abs(f->descent)));
+    // Real fonts: a second call answers from the cache.
+    auto db = FontDb::with_font_dirs({});
+    auto m1 = zuva::line_metrics(*db->faces()[0]);
+    EXPECT_GT(m1.first, 900);
+    EXPECT_EQ(zuva::line_metrics(*db->faces()[0]), m1);
+}

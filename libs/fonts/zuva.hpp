@@ -1,0 +1,37 @@
+#pragma once
+// Document font resolution: a document's font name with a run's bold and italic becomes one
+// loaded face, with flags for synthetic bold/italic and for a substituted family; and the line
+// metrics (ascent, descent in font units) that line heights are built from.
+//
+//   zuva::Resolved r = zuva::resolve("Times New Roman", /*bold*/ true, /*italic*/ false);
+//   r.face->units_per_em; r.synthetic_bold; r.substituted;
+//   auto [asc, desc] = zuva::line_metrics(*r.face);   // scale by size / units_per_em
+//
+// Results are cached per (name, bold, italic) until FontDb::generation() changes. Any thread.
+#include <string_view>
+#include <utility>
+
+#include "fonts/face.hpp"
+
+namespace quirewell::fonts::zuva {
+
+struct Resolved {
+    FaceRef face;                   // always set
+    bool synthetic_bold = false;    // bold asked and the face's weight is below 600
+    bool synthetic_italic = false;  // italic asked and the face is upright
+    bool substituted = false;       // another family stood in for the named one
+    friend bool operator==(const Resolved&, const Resolved&) = default;
+};
+
+// Resolves through the process-wide database.
+Resolved resolve(std::string_view name, bool bold, bool italic);
+
+// The name without a legacy charset qualifier (" CYR", " CE", " Greek", " Tur", " Baltic",
+// " (Arabic)", " (Hebrew)", " (Vietnamese)"), or the name itself.
+std::string_view charset_base_family(std::string_view name);
+
+// (ascent, descent) in font units: hhea (with a positive line gap added) when plausible, else the
+// OS/2 Windows metrics, else the face's stored values. Cached per face.
+std::pair<double, double> line_metrics(const FontFace& face);
+
+}  // namespace quirewell::fonts::zuva
