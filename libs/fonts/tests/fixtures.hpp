@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fonts/font_bytes.hpp"
+#include "testing/testdata.hpp"
 
 namespace qwtest {
 
@@ -19,7 +20,7 @@ inline const fs::path kLiberation = "/usr/share/fonts/truetype/liberation2";
 inline const fs::path kCrosextra = "/usr/share/fonts/truetype/crosextra";
 inline const fs::path kTexGyreMath = "/usr/share/texmf/fonts/opentype/public/tex-gyre-math";
 
-inline fs::path testdata(const std::string& rel) { return fs::path(QW_TESTDATA_DIR) / rel; }
+inline fs::path testdata(const std::string& rel) { return fs::path(quirewell::testing::testdata_dir()) / rel; }
 
 // A fresh temporary folder, removed with the object.
 struct TempDir {
