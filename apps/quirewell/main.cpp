@@ -7,6 +7,7 @@
 #include "base/log.hpp"
 #include "cli.hpp"
 #include "control_key/control_key.hpp"
+#include "host.hpp"
 #include "logging.hpp"
 
 namespace {
@@ -47,6 +48,5 @@ int main(int argc, char** argv) {
         }
     }
 
-    QW_LOG_WARN(kTarget, "the window and the document interface are not available in this build");
-    return 0;
+    return host::run(std::move(cl.options), settings, no_prefs);
 }

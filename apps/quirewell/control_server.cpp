@@ -1,0 +1,377 @@
+#include "control_server.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_write.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "control_key/control_key.hpp"
+
+namespace quirewell::control_server {
+
+namespace {
+
+using engine::Json;
+using Clock = std::chrono::steady_clock;
+constexpr const char* kTarget = "quirewell::control_server";
+
+std::string sys_error(int e) { return std::strerror(e); }
+
+// The reading side of a connection: an optional deadline on every read.
+class Timed {
+public:
+    explicit Timed(int fd) : fd_(fd) {}
+    ~Timed() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void set_deadline(std::optional<Clock::time_point> d) {
+        deadline_ = d;
+        if (!d) {
+            timeval tv{0, 0};
+            (void)::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        }
+    }
+    // Bytes read, 0 at the end of the stream, -1 on an error or time-out.
+    ssize_t read(char* buf, size_t n) {
+        if (deadline_) {
+            auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline_ - Clock::now());
+            if (left.count() <= 0) return -1;
+            timeval tv{static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000)};
+            if (tv.tv_sec == 0 && tv.tv_usec == 0) tv.tv_usec = 1;
+            if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return -1;
+        }
+        while (true) {
+            ssize_t r = ::recv(fd_, buf, n, 0);
+            if (r < 0 && errno == EINTR) continue;
+            return r;
+        }
+    }
+
+private:
+    int fd_;
+    std::optional<Clock::time_point> deadline_;
+};
+
+// An 8,192-byte buffered reader over `Timed`.
+class LineReader {
+public:
+    explicit LineReader(Timed& in) : in_(in) {}
+    enum class Result { line, end, error };
+    // Reads up to and including the next line feed, keeping at most `limit` bytes.
+    Result read_line(std::string& line, size_t limit) {
+        line.clear();
+        while (true) {
+            if (pos_ == len_) {
+                ssize_t r = in_.read(buf_, sizeof buf_);
+                if (r < 0) return Result::error;
+                if (r == 0) return line.empty() ? Result::end : Result::line;
+                pos_ = 0;
+                len_ = static_cast<size_t>(r);
+            }
+            const char* start = buf_ + pos_;
+            const char* nl = static_cast<const char*>(std::memchr(start, '\n', len_ - pos_));
+            size_t take = nl ? static_cast<size_t>(nl - start) + 1 : len_ - pos_;
+            size_t room = limit - line.size();
+            if (take > room) {
+                line.append(start, room);
+                pos_ += room;
+                return Result::line;
+            }
+            line.append(start, take);
+            pos_ += take;
+            if (nl) return Result::line;
+            if (line.size() >= limit) return Result::line;
+        }
+    }
+    // Discards bytes up to and including the next line feed, at most `limit` bytes.
+    void drain(size_t limit) {
+        size_t discarded = 0;
+        while (discarded < limit) {
+            if (pos_ == len_) {
+                ssize_t r = in_.read(buf_, sizeof buf_);
+                if (r <= 0) return;
+                pos_ = 0;
+                len_ = static_cast<size_t>(r);
+            }
+            const char* start = buf_ + pos_;
+            const char* nl = static_cast<const char*>(std::memchr(start, '\n', len_ - pos_));
+            if (nl) {
+                pos_ += static_cast<size_t>(nl - start) + 1;
+                return;
+            }
+            discarded += len_ - pos_;
+            pos_ = len_;
+        }
+    }
+
+private:
+    Timed& in_;
+    char buf_[8192];
+    size_t pos_ = 0, len_ = 0;
+};
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t w = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(w));
+    }
+    return true;
+}
+
+bool write_reply(int fd, const Json& value) {
+    return write_all(fd, value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+Json error_reply(std::string text, const Json* id) {
+    Json o = Json::object();
+    o["ok"] = false;
+    o["error"] = std::move(text);
+    if (id) o["id"] = *id;
+    return o;
+}
+
+struct Shared {
+    std::shared_ptr<interface::RequestChannel> requests;
+    std::function<void()> wake;
+    std::string key;
+    Limits limits;
+    std::atomic<size_t> connections{0};
+};
+
+std::string trim(std::string_view s) {
+    auto ws = [](char32_t c) { return base::is_white_space(c); };
+    return std::string(base::trim_end_if(base::trim_start_if(s, ws), ws));
+}
+
+void serve(int fd, const std::shared_ptr<Shared>& shared) {
+    const Limits& limits = shared->limits;
+    int rfd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (rfd < 0) return;
+    Timed timed(rfd);
+    timed.set_deadline(Clock::now() + limits.first_request);
+    LineReader reader(timed);
+    bool authorised_once = false;
+    std::optional<std::string> remembered;
+    std::string line;
+    while (true) {
+        auto r = reader.read_line(line, limits.max_line + 1);
+        if (r != LineReader::Result::line) return;
+        if (line.size() > limits.max_line) {
+            if (!write_reply(fd, error_reply("line too long", nullptr))) return;
+            timed.set_deadline(Clock::now() + std::chrono::seconds(2));
+            reader.drain(64u * 1024u * 1024u);
+            return;
+        }
+        if (!base::utf8::valid(line)) {
+            write_reply(fd, error_reply("not UTF-8", nullptr));
+            return;
+        }
+        std::string text = trim(line);
+        if (text.empty()) continue;
+        Json request;
+        try {
+            request = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            std::string what = e.what();
+            if (auto at = what.find("] "); what.starts_with("[json.exception") && at != std::string::npos)
+                what = what.substr(at + 2);
+            write_reply(fd, error_reply("bad JSON: " + what + "; closing the connection", nullptr));
+            return;
+        }
+        Json id = nullptr, params = Json::object();
+        std::string method;
+        std::optional<std::string> key;
+        if (request.is_object()) {
+            if (auto it = request.find("id"); it != request.end()) id = *it;
+            if (auto it = request.find("method"); it != request.end() && it->is_string()) method = it->get<std::string>();
+            if (auto it = request.find("params"); it != request.end()) params = *it;
+            if (auto it = request.find("key"); it != request.end() && it->is_string()) key = it->get<std::string>();
+        }
+        if (!key && method == "auth" && params.is_object())
+            if (auto it = params.find("key"); it != params.end() && it->is_string()) key = it->get<std::string>();
+        std::string presented = key ? *key : remembered.value_or(std::string());
+        if (!key_matches(presented, shared->key)) {
+            write_reply(fd, error_reply("unauthorized", &id));
+            return;
+        }
+        if (!authorised_once) timed.set_deadline(std::nullopt);
+        if (method == "auth") {
+            remembered = presented;
+            authorised_once = true;
+            Json o = Json::object();
+            o["id"] = id;
+            o["ok"] = true;
+            o["result"] = Json::object();
+            if (!write_reply(fd, o)) return;
+            continue;
+        }
+        auto channel = std::make_shared<interface::ReplyChannel>();
+        interface::ControlRequest req{method, engine::JsonBox(std::move(params)), interface::ReplySender(channel)};
+        if (!shared->requests->send(std::move(req))) return;
+        if (shared->wake) shared->wake();
+        auto answer = channel->recv_timeout(limits.reply_wait);
+        Json reply;
+        if (answer) {
+            reply = std::move(answer->get());
+            if (reply.is_object()) reply["id"] = id;
+        } else {
+            reply = error_reply("timeout", &id);
+        }
+        if (!write_reply(fd, reply)) return;
+        authorised_once = true;
+    }
+}
+
+void connection_thread(int fd, std::shared_ptr<Shared> shared) {
+    try {
+        serve(fd, shared);
+    } catch (const std::exception& e) {
+        QW_LOG_ERROR(kTarget, "panic at control connection: {}", e.what());
+    } catch (...) {
+        QW_LOG_ERROR(kTarget, "panic at control connection: unknown exception");
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    shared->connections.fetch_sub(1);
+}
+
+void accept_loop(int listener, std::shared_ptr<Shared> shared) {
+    while (true) {
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        if (shared->connections.fetch_add(1) >= shared->limits.max_connections) {
+            shared->connections.fetch_sub(1);
+            write_reply(fd, error_reply("too many connections; try again later", nullptr));
+            ::shutdown(fd, SHUT_RDWR);
+            ::close(fd);
+            continue;
+        }
+        try {
+            std::thread(connection_thread, fd, shared).detach();
+        } catch (const std::exception&) {
+            shared->connections.fetch_sub(1);
+            ::close(fd);
+        }
+    }
+}
+
+std::optional<std::string> write_key_file(const std::filesystem::path& path, const std::string& key) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        if (auto r = base::create_dirs(path.parent_path()); !r)
+            return "cannot create " + path.parent_path().string() + ": " + r.error().message();
+    }
+    std::filesystem::remove(path, ec);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot write " + path.string() + ": " + sys_error(errno);
+    std::string_view rest = key;
+    while (!rest.empty()) {
+        ssize_t w = ::write(fd, rest.data(), rest.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            std::string e = w == 0 ? "failed to write whole buffer" : sys_error(errno);
+            ::close(fd);
+            return "cannot write " + path.string() + ": " + e;
+        }
+        rest.remove_prefix(static_cast<size_t>(w));
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void KeyFile::remove() const {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+bool key_matches(std::string_view presented, std::string_view key) {
+    if (key.empty() || presented.size() != key.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < key.size(); ++i)
+        diff |= static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(key[i]);
+    return diff == 0;
+}
+
+std::optional<std::string> random_key(std::string* error) {
+    unsigned char bytes[32];
+    if (::getentropy(bytes, sizeof bytes) != 0) {
+        if (error) *error = sys_error(errno);
+        return std::nullopt;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char b : bytes) {
+        key += kHex[b >> 4];
+        key += kHex[b & 15];
+    }
+    return key;
+}
+
+std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::path>& settings,
+                            std::function<void()> wake, Limits limits) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    if (listener >= 0) (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener, 64) != 0) {
+        QW_LOG_ERROR(kTarget, "control server failed to bind 127.0.0.1:{}: {}", port, sys_error(errno));
+        if (listener >= 0) ::close(listener);
+        return std::nullopt;
+    }
+    std::string error;
+    auto key = random_key(&error);
+    if (!key) {
+        QW_LOG_ERROR(kTarget, "control server off: no random key ({})", error);
+        ::close(listener);
+        return std::nullopt;
+    }
+    Server server;
+    server.port = port;
+    if (!settings) {
+        QW_LOG_ERROR(kTarget, "no settings folder for the control key file: requests will be refused");
+    } else {
+        auto path = control_key::key_path(*settings, port);
+        if (auto reason = write_key_file(path, *key))
+            QW_LOG_ERROR(kTarget, "control key file not written ({}): requests will be refused", *reason);
+        else
+            server.key_file = KeyFile{path};
+    }
+    if (server.key_file)
+        QW_LOG_INFO(kTarget, "control server listening on 127.0.0.1:{}, key in {}", port, server.key_file->path.string());
+    else
+        QW_LOG_INFO(kTarget, "control server listening on 127.0.0.1:{}", port);
+    auto shared = std::make_shared<Shared>();
+    shared->requests = std::make_shared<interface::RequestChannel>();
+    shared->wake = std::move(wake);
+    shared->key = std::move(*key);
+    shared->limits = limits;
+    server.requests = shared->requests;
+    std::thread(accept_loop, listener, shared).detach();
+    return server;
+}
+
+}  // namespace quirewell::control_server

@@ -1,0 +1,49 @@
+#pragma once
+// The control server: scripts and agents connect on 127.0.0.1, prove the per-run key and have
+// their JSON requests carried out by the interface thread, one request per line.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "interface/control.hpp"
+
+namespace quirewell::control_server {
+
+// The key file written for this run; removed when the program quits.
+struct KeyFile {
+    std::filesystem::path path;
+    void remove() const;
+};
+
+struct Limits {
+    std::size_t max_line = 1048576;             // bytes before the line feed
+    std::chrono::milliseconds first_request{30000};
+    std::chrono::milliseconds reply_wait{60000};
+    std::size_t max_connections = 16;           // served at once; more are refused
+};
+
+struct Server {
+    std::shared_ptr<interface::RequestChannel> requests;
+    std::optional<KeyFile> key_file;
+    uint16_t port = 0;
+};
+
+// Binds 127.0.0.1:`port`, draws the key, writes the key file and starts the accept thread.
+// `wake` asks the interface thread for a frame (any thread). None when the socket cannot be bound
+// or no key can be drawn.
+std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::path>& settings,
+                            std::function<void()> wake, Limits limits = {});
+
+// 64 lower-case hexadecimal digits of 32 bytes from the system's entropy source.
+std::optional<std::string> random_key(std::string* error);
+
+// Equal length and equal bytes, compared in time that does not depend on where they differ.
+bool key_matches(std::string_view presented, std::string_view key);
+
+}  // namespace quirewell::control_server

@@ -1,0 +1,447 @@
+#include "host.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/file_write.hpp"
+#include "base/log.hpp"
+#include "control_server.hpp"
+#include "engine/sample.hpp"
+#include "engine/session.hpp"
+#include "engine/system_locale.hpp"
+#include "geom/region.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "platform/desktop_theme.hpp"
+
+namespace quirewell::host {
+
+namespace {
+
+constexpr const char* kTarget = "quirewell";
+using Clock = std::chrono::steady_clock;
+
+interface::Mods mods_of(Uint16 m) {
+    interface::Mods out;
+    out.command = (m & KMOD_CTRL) != 0;
+    out.ctrl = (m & KMOD_GUI) != 0;
+    out.shift = (m & KMOD_SHIFT) != 0;
+    out.alt = (m & KMOD_LALT) != 0;  // AltGr is no Alt
+    return out;
+}
+
+class SdlHost final : public interface::Host {
+public:
+    SDL_Window* window = nullptr;
+    Uint32 wake_event = 0;
+    std::mutex mutex;
+    std::optional<Clock::time_point> wake_at;  // under mutex
+    std::vector<uint64_t> screenshots;         // ids to take after the next render
+
+    void request_repaint(uint32_t ms) override {
+        if (ms == 0) {
+            SDL_Event e{};
+            e.type = wake_event;
+            SDL_PushEvent(&e);
+            return;
+        }
+        std::lock_guard lock(mutex);
+        auto at = Clock::now() + std::chrono::milliseconds(ms);
+        if (!wake_at || at < *wake_at) wake_at = at;
+    }
+    void request_screenshot(uint64_t id) override { screenshots.push_back(id); }
+    void set_title(const std::string& title) override { SDL_SetWindowTitle(window, title.c_str()); }
+    void set_inner_size(float width, float height) override {
+        SDL_SetWindowSize(window, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    }
+    void focus_window() override { SDL_RaiseWindow(window); }
+    float window_width() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return static_cast<float>(w);
+    }
+    float window_height() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return static_cast<float>(h);
+    }
+    void open_url(const std::string& url) override {
+        if (url.starts_with("http://") || url.starts_with("https://") || url.starts_with("mailto:"))
+            SDL_OpenURL(url.c_str());
+    }
+};
+
+void setup_key_map(ImGuiIO& io) {
+    io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = SDL_SCANCODE_PAGEUP;
+    io.KeyMap[ImGuiKey_PageDown] = SDL_SCANCODE_PAGEDOWN;
+    io.KeyMap[ImGuiKey_Home] = SDL_SCANCODE_HOME;
+    io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
+    io.KeyMap[ImGuiKey_Insert] = SDL_SCANCODE_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = SDL_SCANCODE_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
+    io.KeyMap[ImGuiKey_Space] = SDL_SCANCODE_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+    io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
+    io.KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;
+    io.KeyMap[ImGuiKey_C] = SDL_SCANCODE_C;
+    io.KeyMap[ImGuiKey_V] = SDL_SCANCODE_V;
+    io.KeyMap[ImGuiKey_X] = SDL_SCANCODE_X;
+    io.KeyMap[ImGuiKey_Y] = SDL_SCANCODE_Y;
+    io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
+}
+
+// Turns a window event into the interface's own input; false for events that are not input.
+bool to_input(const SDL_Event& e, interface::InputEvent& out) {
+    using K = interface::InputEvent::Kind;
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            out.kind = K::pointer_moved;
+            out.x = static_cast<float>(e.motion.x);
+            out.y = static_cast<float>(e.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.kind = K::pointer_button;
+            out.x = static_cast<float>(e.button.x);
+            out.y = static_cast<float>(e.button.y);
+            out.pressed = e.type == SDL_MOUSEBUTTONDOWN;
+            out.button = e.button.button == SDL_BUTTON_RIGHT    ? interface::Button::secondary
+                         : e.button.button == SDL_BUTTON_MIDDLE ? interface::Button::middle
+                                                                : interface::Button::primary;
+            out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+            return e.button.button <= SDL_BUTTON_RIGHT;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            out.kind = K::wheel;
+            out.x = static_cast<float>(mx);
+            out.y = static_cast<float>(my);
+            out.dx = e.wheel.preciseX;
+            out.dy = e.wheel.preciseY;
+            out.unit = interface::WheelUnit::lines;
+            out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            out.kind = K::key;
+            out.key = e.key.keysym.scancode;
+            out.pressed = e.type == SDL_KEYDOWN;
+            out.mods = mods_of(e.key.keysym.mod);
+            return true;
+        case SDL_TEXTINPUT:
+            out.kind = K::text;
+            out.text = e.text.text;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                out.kind = K::focus_lost;
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+std::vector<uint8_t> read_back(int width, int height) {
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // The frame is opaque: OpenGL rows run from the bottom.
+    std::vector<uint8_t> out(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out.data() + static_cast<size_t>(y) * stride,
+                    rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride);
+        for (size_t x = 3; x < stride; x += 4) out[static_cast<size_t>(y) * stride + x] = 255;
+    }
+    return out;
+}
+
+std::atomic<bool> g_quitting{false};
+
+[[noreturn]] void quit_now(interface::ZuvaApp& app, const std::optional<std::filesystem::path>& settings, bool no_prefs,
+                           const std::optional<control_server::KeyFile>& key_file) {
+    QW_LOG_INFO(kTarget, "window close: quitting");
+    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
+    if (key_file) key_file->remove();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Detached threads (control connections, the appearance watcher) still hold process-wide
+    // objects: end the process without running static destructors under them.
+    _exit(0);
+}
+
+}  // namespace
+
+std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> g) {
+    if (!g) return std::nullopt;
+    if (!std::isfinite(g->width) || !std::isfinite(g->height) || g->width <= 0 || g->height <= 0) return std::nullopt;
+    g->width = std::clamp(g->width, 760.0f, 16384.0f);
+    g->height = std::clamp(g->height, 480.0f, 16384.0f);
+    if (g->position && (!std::isfinite((*g->position)[0]) || !std::isfinite((*g->position)[1]) ||
+                        std::fabs((*g->position)[0]) > 32768 || std::fabs((*g->position)[1]) > 32768))
+        g->position.reset();
+    if (g->monitor && (!std::isfinite((*g->monitor)[0]) || !std::isfinite((*g->monitor)[1]) || (*g->monitor)[0] <= 0 ||
+                       (*g->monitor)[1] <= 0 || (*g->monitor)[0] > 16384 || (*g->monitor)[1] > 16384))
+        g->monitor.reset();
+    return g;
+}
+
+void save_prefs(const std::filesystem::path& folder, const interface::UiState& state) {
+    if (auto r = base::create_dirs(folder); !r) {
+        QW_LOG_WARN(kTarget, "preferences: cannot create {}: {}", folder.string(), r.error().message());
+        return;
+    }
+    const std::filesystem::path target = folder / "ui.json";
+    const std::filesystem::path tmp = folder / (".ui.json." + std::to_string(::getpid()) + ".tmp");
+    std::string text;
+    try {
+        text = state.to_file_text();
+    } catch (const std::exception& e) {
+        QW_LOG_WARN(kTarget, "preferences: cannot serialize: {}", e.what());
+        return;
+    }
+    std::error_code ec;
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        f.close();
+        if (!f) ec = std::error_code(errno ? errno : EIO, std::generic_category());
+    }
+    if (!ec) std::filesystem::rename(tmp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        QW_LOG_WARN(kTarget, "preferences: cannot save {}: {}", target.string(), ec.message());
+    }
+}
+
+int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs) {
+    // Saved settings: read once for the window geometry and once for the interface.
+    std::optional<interface::UiState> stored;
+    if (settings && !no_prefs) {
+        if (auto text = base::read_file(*settings / "ui.json")) stored = interface::UiState::from_json(*text);
+    }
+    std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    int w = geometry ? static_cast<int>(geometry->width) : 1440;
+    int h = geometry ? static_cast<int>(geometry->height) : 920;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (geometry && geometry->position) {
+        x = static_cast<int>((*geometry->position)[0]);
+        y = static_cast<int>((*geometry->position)[1]);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (geometry && geometry->maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    SdlHost host;
+    host.window = SDL_CreateWindow("Velmarrow Dore", x, y, w, h, flags);
+    if (!host.window) {
+        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(host.window, 760, 480);
+    SDL_GLContext gl = SDL_GL_CreateContext(host.window);
+    if (!gl) {
+        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_MakeCurrent(host.window, gl);
+    SDL_GL_SetSwapInterval(0);
+    host.wake_event = SDL_RegisterEvents(1);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendPlatformName = "quirewell_sdl2";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    setup_key_map(io);
+    io.SetClipboardTextFn = [](void*, const char* text) { SDL_SetClipboardText(text); };
+    io.GetClipboardTextFn = [](void*) -> const char* {
+        static std::string kept;
+        char* t = SDL_GetClipboardText();
+        kept = t ? t : "";
+        SDL_free(t);
+        return kept.c_str();
+    };
+    ImGui_ImplOpenGL3_Init("#version 150");
+
+    // Application creation.
+    const geom::Region region = no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
+    doc::Document first;
+    if (options.sample) {
+        first = engine::sample::sample_document();
+    } else {
+        auto paper = region.paper_size();
+        first.lastSection.pageW = paper.width;
+        first.lastSection.pageH = paper.height;
+    }
+    auto session = std::make_unique<engine::Session>(std::move(first));
+    session->default_region = region;
+    interface::Services services;
+    services.clipboard_text = []() -> std::optional<std::string> {
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    };
+    services.set_clipboard_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    auto reduce_motion = std::make_shared<platform::DesktopSettings>();
+    services.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
+    interface::ZuvaApp app(std::move(session), std::move(services), &host);
+    if (stored) app.apply_prefs(*stored);
+    app.ui.window = geometry;
+    if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
+    app.desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
+
+    std::optional<control_server::KeyFile> key_file;
+    if (options.control_port) {
+        if (auto server = control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); })) {
+            app.control_requests = server->requests;
+            key_file = server->key_file;
+        }
+    }
+    if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
+        app.ui.startScreen) {
+        app.ui.backstagePage = "home";
+        app.ui.backstage = true;
+        app.closed_document = app.session->document_generation;
+    }
+    for (const auto& f : options.files) {
+        if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r) QW_LOG_WARN(kTarget, "{}: {}", f, r.error());
+    }
+
+    // The frame loop: sleeps until an event or a requested repaint.
+    auto last = Clock::now();
+    int extra_frames = 3;
+    while (true) {
+        bool frame = extra_frames > 0;
+        SDL_Event e;
+        int timeout = -1;
+        {
+            std::lock_guard lock(host.mutex);
+            if (host.wake_at) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*host.wake_at - Clock::now()).count();
+                timeout = static_cast<int>(std::max<int64_t>(0, left));
+            }
+        }
+        bool got = frame ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeout < 0 ? 1000 : timeout);
+        bool close = false;
+        while (got) {
+            frame = true;
+            interface::InputEvent ie;
+            if (to_input(e, ie)) app.window_input.push_back(std::move(ie));
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                close = true;
+            if (e.type == SDL_DROPFILE) {
+                std::string path = e.drop.file ? e.drop.file : "";
+                SDL_free(e.drop.file);
+                if (!path.empty())
+                    if (auto r = app.run("file.open", nlohmann::json{{"path", path}}); !r)
+                        QW_LOG_WARN(kTarget, "{}: {}", path, r.error());
+            }
+            got = SDL_PollEvent(&e);
+        }
+        {
+            std::lock_guard lock(host.mutex);
+            if (host.wake_at && Clock::now() >= *host.wake_at) {
+                host.wake_at.reset();
+                frame = true;
+            }
+        }
+        if (close && app.close_requested()) quit_now(app, settings, no_prefs, key_file);
+        if (!frame) continue;
+        extra_frames = std::max(0, extra_frames - 1);
+        if (!app.window_input.empty()) extra_frames = 2;
+
+        if (app.prepare_fonts()) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(host.window, &ww, &wh);
+        SDL_GL_GetDrawableSize(host.window, &dw, &dh);
+        io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
+        if (ww > 0 && wh > 0)
+            io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / ww, static_cast<float>(dh) / wh);
+        auto now = Clock::now();
+        io.DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - last).count());
+        last = now;
+        ImGui_ImplOpenGL3_NewFrame();
+        app.raw_input_hook();
+        ImGui::NewFrame();
+        app.logic();
+        app.ui_frame();
+        ImGui::Render();
+        glViewport(0, 0, dw, dh);
+        glClearColor(8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!host.screenshots.empty()) {
+            std::vector<uint8_t> pixels = read_back(dw, dh);
+            std::vector<uint64_t> ids = std::move(host.screenshots);
+            host.screenshots.clear();
+            for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
+        }
+        SDL_GL_SwapWindow(host.window);
+
+        // Window geometry: the client-area position and inner size, not while maximised.
+        const Uint32 wflags = SDL_GetWindowFlags(host.window);
+        if (!(wflags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+            interface::WindowGeometry g = app.ui.window.value_or(interface::WindowGeometry{});
+            g.maximized = (wflags & SDL_WINDOW_MAXIMIZED) != 0;
+            if (!g.maximized) {
+                int px = 0, py = 0;
+                SDL_GetWindowPosition(host.window, &px, &py);
+                g.position = std::array<float, 2>{static_cast<float>(px), static_cast<float>(py)};
+                g.width = std::clamp(static_cast<float>(ww), 760.0f, 16384.0f);
+                g.height = std::clamp(static_cast<float>(wh), 480.0f, 16384.0f);
+            }
+            SDL_DisplayMode mode;
+            if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(host.window), &mode) == 0)
+                g.monitor = std::array<float, 2>{static_cast<float>(mode.w), static_cast<float>(mode.h)};
+            app.ui.window = g;
+        }
+        if (app.quit_requested && !g_quitting.exchange(true)) quit_now(app, settings, no_prefs, key_file);
+    }
+}
+
+}  // namespace quirewell::host

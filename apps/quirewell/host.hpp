@@ -1,0 +1,23 @@
+#pragma once
+// The desktop host: the window, the frame loop, the settings file and quitting.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli.hpp"
+#include "interface/ui_state.hpp"
+
+namespace quirewell::host {
+
+// The saved window geometry of `ui.json`, checked and clamped as start-up expects; none when
+// it is unusable.
+std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> saved);
+
+// Writes the settings to `ui.json` in `folder` through a temporary file named
+// ".ui.json.<pid>.tmp"; failures are logged as warnings and leave the old file.
+void save_prefs(const std::filesystem::path& folder, const interface::UiState& state);
+
+// Opens the window and runs frames until the program quits; returns the process status.
+int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs);
+
+}  // namespace quirewell::host

@@ -1,0 +1,32 @@
+#pragma once
+// The desktop's appearance and animation settings, read from the desktop portal's Settings
+// interface over the session bus. Without a portal the interface stays light with animations on.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "base/channel.hpp"
+
+namespace quirewell::platform {
+
+// Starts the watcher thread "quirewell-desktop-theme": it sends the colour scheme (true dark,
+// false light, none for no preference) now and after every change, and calls `wake` after each.
+std::shared_ptr<base::Channel<std::optional<bool>>> start_desktop_theme(std::function<void()> wake);
+
+// The portal's colour-scheme value as an answer: 1 dark, 2 light, anything else none.
+std::optional<bool> scheme_answer(uint32_t value);
+
+// Whether animations are wanted, asked at most once a second and remembered in between.
+class DesktopSettings {
+public:
+    bool animations_enabled();
+
+private:
+    std::mutex mutex_;
+    std::optional<std::chrono::steady_clock::time_point> asked_;
+    bool answer_ = true;
+};
+
+}  // namespace quirewell::platform

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "control_server.hpp"
+#include "host.hpp"
+#include "platform/desktop_theme.hpp"
+
+namespace quirewell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Host, SavedGeometryIsCheckedBeforeUse) {
+    using G = interface::WindowGeometry;
+    auto g = host::checked_geometry(G{std::array<float, 2>{40000, 10}, 100, 20000, false, std::nullopt});
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, 760);
+    EXPECT_EQ(g->height, 16384);
+    EXPECT_FALSE(g->position);
+    EXPECT_FALSE(host::checked_geometry(G{std::nullopt, 0, 800, false, std::nullopt}));
+    EXPECT_FALSE(host::checked_geometry(G{std::nullopt, 800, -1, false, std::nullopt}));
+    auto m = host::checked_geometry(G{std::nullopt, 800, 600, false, std::array<float, 2>{0, 1080}});
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->monitor);
+}
+
+TEST(Host, SettingsAreSavedWholeOrNotAtAll) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    interface::UiState s;
+    s.tab = "Insert";
+    host::save_prefs(dir / "new", s);  // a folder that does not exist yet is created
+    std::ifstream f(dir / "new" / "ui.json");
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_TRUE(interface::UiState::from_json(text));
+    EXPECT_EQ(interface::UiState::from_json(text)->tab, "Insert");
+    host::save_prefs(dir / "new", s);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "new")) ++files;
+    EXPECT_EQ(files, 1u);
+    // ui.json as a folder: the rename fails, the folder stays and no temporary file is left.
+    fs::create_directories(dir / "blocked" / "ui.json");
+    host::save_prefs(dir / "blocked", s);
+    EXPECT_TRUE(fs::is_directory(dir / "blocked" / "ui.json"));
+    files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "blocked")) ++files;
+    EXPECT_EQ(files, 1u);
+    fs::remove_all(dir);
+}
+
+TEST(ControlServer, KeysCompareWhole) {
+    std::string key(64, 'a');
+    EXPECT_TRUE(control_server::key_matches(key, key));
+    EXPECT_FALSE(control_server::key_matches(key.substr(0, 63), key));
+    EXPECT_FALSE(control_server::key_matches("", key));
+    EXPECT_FALSE(control_server::key_matches("", ""));
+    std::string other = key;
+    other[63] = 'b';
+    EXPECT_FALSE(control_server::key_matches(other, key));
+    auto k = control_server::random_key(nullptr);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->size(), 64u);
+    EXPECT_EQ(k->find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(*k, *control_server::random_key(nullptr));
+}
+
+TEST(DesktopTheme, ColourSchemeValues) {
+    EXPECT_EQ(platform::scheme_answer(1), std::optional<bool>(true));
+    EXPECT_EQ(platform::scheme_answer(2), std::optional<bool>(false));
+    EXPECT_EQ(platform::scheme_answer(0), std::nullopt);
+    EXPECT_EQ(platform::scheme_answer(7), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quirewell

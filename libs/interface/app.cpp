@@ -1,0 +1,705 @@
+#include "interface/app.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/log.hpp"
+#include "docx/base64.hpp"
+#include "engine/cmd_error.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/png.hpp"
+#include "interface/script_paths.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface {
+
+using engine::Json;
+
+namespace {
+
+constexpr const char* kTarget = "quirewell_ui";
+constexpr std::string_view kNoDocument =
+    "no document is open; create one (file.new) or open one (file.open) first";
+constexpr std::string_view kUnsaved =
+    "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and close";
+constexpr std::string_view kUnsavedQuit =
+    "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and quit";
+
+Json sorted(const OrderedJson& o) { return Json::parse(o.dump()); }
+
+bool force_given(const Json& args) {
+    if (!args.is_object()) return false;
+    auto it = args.find("force");
+    return it != args.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<float> number(const Json& p, const char* name) {
+    if (!p.is_object()) return std::nullopt;
+    auto it = p.find(name);
+    if (it == p.end() || !it->is_number()) return std::nullopt;
+    return it->get<float>();
+}
+
+std::optional<uint64_t> count(const Json& p, const char* name) {
+    if (!p.is_object()) return std::nullopt;
+    auto it = p.find(name);
+    if (it == p.end()) return std::nullopt;
+    if (it->is_number_unsigned()) return it->get<uint64_t>();
+    if (it->is_number_integer() && it->get<int64_t>() >= 0) return static_cast<uint64_t>(it->get<int64_t>());
+    if (it->is_number_float()) {
+        double d = it->get<double>();
+        if (d >= 0 && std::floor(d) == d && d < 1.8e19) return static_cast<uint64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> text(const Json& p, const char* name) {
+    if (!p.is_object()) return std::nullopt;
+    auto it = p.find(name);
+    if (it == p.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool flag(const Json& p, const char* name) {
+    if (!p.is_object()) return false;
+    auto it = p.find(name);
+    return it != p.end() && it->is_boolean() && it->get<bool>();
+}
+
+Mods mods(const Json& p) {
+    Mods m;
+    m.alt = flag(p, "alt");
+    m.shift = flag(p, "shift");
+    m.command = flag(p, "cmd") || flag(p, "command") || flag(p, "ctrl");
+    return m;
+}
+
+Json rect_json(const ScreenRect& r) {
+    return Json::array({engine::f32_value(r.x), engine::f32_value(r.y), engine::f32_value(r.w), engine::f32_value(r.h)});
+}
+
+std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
+
+}  // namespace
+
+ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services svc, Host* h)
+    : session(std::move(s)), services(std::move(svc)), host(h) {}
+
+ZuvaApp::~ZuvaApp() = default;
+
+double ZuvaApp::now_ms() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
+bool ZuvaApp::document_open() const {
+    return !closed_document || *closed_document != session->document_generation;
+}
+
+std::string ZuvaApp::title_stem() const {
+    std::string name;
+    if (session->display_name) name = *session->display_name;
+    else if (session->path) name = *session->path;
+    if (name.empty()) return "Document1";
+    std::filesystem::path p(name);
+    std::string stem = p.stem().string();
+    return stem.empty() ? p.filename().string() : stem;
+}
+
+std::string ZuvaApp::title() const {
+    if (!document_open()) return "Velmarrow Dore";
+    std::string t = title_stem();
+    if (session->dirty) t += " \u2022";
+    return t + " - Velmarrow Dore";
+}
+
+void ZuvaApp::status(std::string message) {
+    status_message = std::move(message);
+    status_time_ms = now_ms();
+    if (host) host->request_repaint(6100);
+}
+
+bool ZuvaApp::ui_is_dark() const {
+    switch (ui.theme) {
+        case Appearance::light: return false;
+        case Appearance::dark: return true;
+        default: return desktop_dark.value_or(false);
+    }
+}
+
+// ---- settings ----
+
+UiState ZuvaApp::prefs() const {
+    UiState s = ui;
+    s.editing = session->prefs;
+    s.keyboard = session->keymap;
+    s.ribbon = session->ribbon;
+    s.author = session->author;
+    s.initials = session->initials;
+    return s;
+}
+
+void ZuvaApp::apply_prefs(UiState s) {
+    if (s.dark) s.theme = *s.dark ? Appearance::dark : Appearance::light;
+    s.dark.reset();
+    if (!s.uiScale.percent && s.interfaceSize && s.interfaceSize->get().is_number()) {
+        double v = s.interfaceSize->get().get<double>();
+        if (std::isfinite(v) && std::fabs(v - 100.0) >= 0.5) legacy_scale = v / 100.0;
+    }
+    s.interfaceSize.reset();
+    session->ribbon = s.ribbon;
+    session->ribbon.retain_known(*session->registry);
+    session->keymap = s.keyboard;
+    session->keymap.retain_known(*session->registry);
+    session->prefs = s.editing;
+    if (s.author.find_first_not_of(" \t\r\n") != std::string::npos) session->author = s.author;
+    std::string initials;
+    size_t chars = 0;
+    for (size_t i = 0; i < s.initials.size() && chars < 9; ++chars) {
+        size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(s.initials[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        initials += s.initials.substr(i, n);
+        i += n;
+    }
+    session->initials = initials;
+    s.dictionary.clear();
+    ui = std::move(s);
+}
+
+// ---- commands ----
+
+std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& params) {
+    if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
+        if (const auto* spec = session->registry->get(id)) {
+            if (spec->enabled) {
+                if (auto reason = spec->enabled(*session)) return std::unexpected(std::string(*reason));
+            }
+        }
+    }
+    return execute(id, params);
+}
+
+std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Json& params) {
+    if (id.starts_with("ui.")) return ui_command(id, params);
+    const uint64_t generation = session->document_generation;
+    engine::CmdResult r = session->run(id, params.is_null() ? Json::object() : params);
+    if (!session->message.empty()) {
+        status(session->message);
+        session->message.clear();
+    }
+    if (session->document_generation != generation) closed_document.reset();
+    if (!r) return std::unexpected(r.error().message());
+    if (id == "file.close") closed_document = session->document_generation;
+    if (host) host->request_repaint();
+    return std::move(*r);
+}
+
+std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const Json& args) {
+    auto value = [&]() -> const Json* {
+        if (!args.is_object()) return nullptr;
+        auto it = args.find("value");
+        return it == args.end() ? nullptr : &*it;
+    };
+    auto bool_setting = [&](bool& member, const char* reply) -> std::expected<Json, std::string> {
+        const Json* v = value();
+        if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be true or false"));
+        if (v) member = v->get<bool>();
+        Json out = Json::object();
+        out[reply] = member;
+        return out;
+    };
+    if (id == "ui.tab") {
+        std::string tab = text(args, "tab").value_or("Home");
+        if (tab == "File") ui.backstage = true;
+        else {
+            ui.tab = tab;
+            ui.backstage = false;
+        }
+        return Json{{"tab", ui.tab}};
+    }
+    if (id == "ui.backstage") {
+        const Json* v = value();
+        ui.backstage = (v && v->is_boolean()) ? v->get<bool>() : !ui.backstage;
+        if (auto page = text(args, "page"); page && !page->empty()) ui.backstagePage = *page;
+        if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
+        options_open = ui.backstage && ui.backstagePage == "options";
+        return Json{{"backstage", ui.backstage}};
+    }
+    if (id == "ui.collapseRibbon") {
+        ui.ribbonCollapsed = !ui.ribbonCollapsed;
+        return Json{{"collapsed", ui.ribbonCollapsed}};
+    }
+    if (id == "ui.theme" || id == "ui.dark") {
+        const Json* v = value();
+        if (id == "ui.theme" && v) {
+            auto a = v->is_string() ? theme::appearance_from_code(v->get<std::string>()) : std::nullopt;
+            if (!a) return std::unexpected("unknown theme " + quoted_value(*v) + "; use light, dark or system");
+            ui.theme = *a;
+        } else if (id == "ui.dark") {
+            bool dark = (v && v->is_boolean()) ? v->get<bool>() : !ui_is_dark();
+            ui.theme = dark ? Appearance::dark : Appearance::light;
+        }
+        if (host) host->request_repaint();
+        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(ui.theme)}};
+        return Json{{"theme", appearance_code(ui.theme)}, {"dark", ui_is_dark()}};
+    }
+    if (id == "ui.animations") {
+        if (const Json* v = value()) {
+            auto a = v->is_string() ? theme::animations_from_code(v->get<std::string>()) : std::nullopt;
+            if (!a) return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
+            ui.animations = *a;
+        }
+        system_animations = services.animations_enabled ? std::optional<bool>(services.animations_enabled())
+                                                        : std::nullopt;
+        bool enabled = ui.animations == Animations::on ||
+                       (ui.animations == Animations::system && system_animations.value_or(true));
+        Json sys = system_animations ? Json(*system_animations) : Json(nullptr);
+        return Json{{"animations", animations_code(ui.animations)}, {"enabled", enabled}, {"system", sys}};
+    }
+    if (id == "ui.language") {
+        if (const Json* v = value()) {
+            auto norm = v->is_string() ? i18n::normalize_pref(v->get<std::string>()) : std::nullopt;
+            if (!norm) {
+                std::string codes;
+                for (const auto& l : i18n::languages()) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
+                return std::unexpected("unknown language `" + (v->is_string() ? v->get<std::string>() : v->dump()) +
+                                       "`; use auto or one of " + codes);
+            }
+            ui.language = *norm;
+        }
+        Json available = Json::array();
+        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.name}});
+        if (host) host->request_repaint();
+        return Json{{"language", ui.language},
+                    {"effective", i18n::effective(ui.language).code},
+                    {"available", std::move(available)}};
+    }
+    if (id == "ui.interfaceSize") {
+        const Json* v = nullptr;
+        if (args.is_object()) {
+            auto it = args.find("percent");
+            if (it == args.end()) it = args.find("value");
+            if (it != args.end()) v = &*it;
+        }
+        const std::string bad = "`percent` must be \"auto\" or a number from 50 to 300";
+        if (v) {
+            std::optional<double> n;
+            bool automatic = false;
+            if (v->is_number()) n = v->get<double>();
+            else if (v->is_string()) {
+                std::string s = v->get<std::string>();
+                while (!s.empty() && (s.back() == ' ' || s.back() == '%' || s.back() == '\t')) s.pop_back();
+                size_t a = s.find_first_not_of(" \t");
+                s = a == std::string::npos ? "" : s.substr(a);
+                std::string lower = s;
+                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (lower == "auto") automatic = true;
+                else {
+                    char* end = nullptr;
+                    double d = std::strtod(s.c_str(), &end);
+                    if (!s.empty() && end && *end == '\0') n = d;
+                }
+            }
+            if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
+            ui.uiScale.percent = automatic ? std::nullopt
+                                           : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
+            legacy_scale.reset();
+        }
+        int percent = ui.uiScale.percent.value_or(
+            static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
+        return Json{{"auto", !ui.uiScale.percent.has_value()}, {"percent", percent}};
+    }
+    if (id == "ui.keytips") {
+        const Json* v = value();
+        if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
+        if (v) ui.keytipsEnabled = v->get<bool>();
+        return Json{{"enabled", ui.keytipsEnabled}};
+    }
+    if (id == "ui.caretAnimation") return bool_setting(ui.caretAnimation, "caretAnimation");
+    if (id == "ui.alignmentGuides") return bool_setting(ui.alignmentGuides, "alignmentGuides");
+    if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
+    if (id == "ui.closeDialog") {
+        options_open = false;
+        return Json::object();
+    }
+    if (id == "ui.makeDefaultApp")
+        return std::unexpected(std::string("not available: making Velmarrow Dore the default program is not supported here"));
+    return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
+}
+
+// ---- frame logic ----
+
+std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
+
+void ZuvaApp::logic() {
+    // Interface language for this frame.
+    i18n::set_current(i18n::effective(ui.language));
+    // Desktop appearance answers.
+    if (desktop_theme)
+        while (auto answer = desktop_theme->try_recv())
+            if (*answer) desktop_dark = *answer;
+    if (auto want = wanted_appearance(); want != applied_appearance) {
+        theme::apply(*want);
+        applied_appearance = want;
+    }
+    // Animations.
+    system_animations = services.animations_enabled ? std::optional<bool>(services.animations_enabled()) : std::nullopt;
+    bool animations = ui.animations == Animations::on ||
+                      (ui.animations == Animations::system && system_animations.value_or(true));
+    if (applied_animations != animations) {
+        theme::apply_animations(animations);
+        applied_animations = animations;
+    }
+    // Scripting requests: every request that has arrived is answered in this frame.
+    if (control_requests)
+        while (auto request = control_requests->try_recv()) handle_request(std::move(*request));
+    poll_screenshots();
+    if (!scripted_input.empty() && host) host->request_repaint();
+}
+
+bool ZuvaApp::close_requested() {
+    if (quit_requested || !session->dirty || !document_open()) return true;
+    // The save prompt is not built yet: keep the window open and say why.
+    status(i18n::t("Save or close the document before quitting; it has unsaved changes."));
+    return false;
+}
+
+// ---- scripting ----
+
+void ZuvaApp::handle_request(ControlRequest request) {
+    const std::string& m = request.method;
+    const Json& p = request.params.get();
+    auto reply = [&](Json value) { request.reply.send(engine::JsonBox(std::move(value))); };
+    auto fail = [&](std::string message) { reply(control::err(std::move(message))); };
+    auto queue = [&](std::vector<InputEvent> events) -> bool {
+        if (scripted_input.size() + events.size() > kScriptedInputLimit) {
+            fail("too much scripted input is waiting; try again once it has been taken");
+            return false;
+        }
+        for (auto& e : events) scripted_input.push_back(std::move(e));
+        if (host) host->request_repaint();
+        return true;
+    };
+    auto move_to = [](float x, float y) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::pointer_moved;
+        e.x = x;
+        e.y = y;
+        return e;
+    };
+    auto button_event = [](float x, float y, Button b, bool pressed, Mods md) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::pointer_button;
+        e.x = x;
+        e.y = y;
+        e.button = b;
+        e.pressed = pressed;
+        e.mods = md;
+        return e;
+    };
+    auto click_events = [&](Button b, uint64_t n, Mods md, float x, float y) {
+        std::vector<InputEvent> events{move_to(x, y)};
+        n = std::clamp<uint64_t>(n, 1, 3);
+        for (uint64_t i = 0; i < n; ++i) {
+            events.push_back(button_event(x, y, b, true, md));
+            events.push_back(button_event(x, y, b, false, md));
+        }
+        return events;
+    };
+
+    if (m == "ui.click" || m == "ui.press" || m == "ui.release" || m == "ui.move" || m == "ui.wheel") {
+        auto x = number(p, "x"), y = number(p, "y");
+        if (!x || !y) return fail("missing x/y");
+        std::vector<InputEvent> events;
+        if (m == "ui.click") {
+            Button b = text(p, "button") == std::optional<std::string>("right") ? Button::secondary : Button::primary;
+            events = click_events(b, count(p, "count").value_or(1), mods(p), *x, *y);
+        } else if (m == "ui.move") {
+            events = {move_to(*x, *y)};
+        } else if (m == "ui.wheel") {
+            InputEvent w;
+            w.kind = InputEvent::Kind::wheel;
+            w.x = *x;
+            w.y = *y;
+            w.dx = number(p, "dx").value_or(0);
+            w.dy = number(p, "dy").value_or(0);
+            auto unit = text(p, "unit");
+            w.unit = unit == std::optional<std::string>("line")   ? WheelUnit::lines
+                     : unit == std::optional<std::string>("page") ? WheelUnit::pages
+                                                                  : WheelUnit::points;
+            w.mods = mods(p);
+            events = {move_to(*x, *y), w};
+        } else {
+            events = {move_to(*x, *y), button_event(*x, *y, Button::primary, m == "ui.press", mods(p))};
+        }
+        if (queue(std::move(events))) reply(control::ok(Json{{"queued", true}}));
+        return;
+    }
+    if (m == "ui.clickText") {
+        auto x = number(p, "x"), y = number(p, "y");
+        if (!x || !y) return fail("missing x/y");
+        uint64_t page = count(p, "page").value_or(0);
+        if (page >= page_rects.size()) return fail("page not on screen");
+        const ScreenRect& r = page_rects[page];
+        float sx = r.x + *x * canvas_scale, sy = r.y + *y * canvas_scale;
+        if (queue(click_events(Button::primary, count(p, "count").value_or(1), mods(p), sx, sy)))
+            reply(control::ok(Json{{"queued", true}, {"screen", Json::array({sx, sy})}}));
+        return;
+    }
+    if (m == "ui.drag") {
+        auto x = number(p, "x"), y = number(p, "y"), tx = number(p, "toX"), ty = number(p, "toY");
+        if (!x || !y || !tx || !ty) return fail("missing x/y/toX/toY");
+        uint64_t steps = std::clamp<uint64_t>(count(p, "steps").value_or(8), 1, 100);
+        Mods md = mods(p);
+        std::vector<InputEvent> events{move_to(*x, *y), button_event(*x, *y, Button::primary, true, md)};
+        for (uint64_t i = 1; i <= steps; ++i) {
+            float f = static_cast<float>(i) / static_cast<float>(steps);
+            events.push_back(move_to(*x + (*tx - *x) * f, *y + (*ty - *y) * f));
+        }
+        events.push_back(button_event(*tx, *ty, Button::primary, false, md));
+        if (queue(std::move(events))) reply(control::ok(Json{{"queued", true}}));
+        return;
+    }
+    if (m == "ui.key") {
+        auto name = text(p, "key");
+        int key = name ? resolve_key(*name) : 0;
+        if (!key) return fail("unknown key");
+        InputEvent e;
+        e.kind = InputEvent::Kind::key;
+        e.key = key;
+        e.mods = mods(p);
+        e.pressed = true;
+        InputEvent r = e;
+        r.pressed = false;
+        if (queue({e, r})) reply(control::ok(Json{{"queued", true}}));
+        return;
+    }
+    if (m == "ui.text") {
+        auto t = text(p, "text");
+        if (!t) return fail("missing text");
+        InputEvent e;
+        e.kind = InputEvent::Kind::text;
+        e.text = *t;
+        if (queue({e})) reply(control::ok(Json{{"queued", true}}));
+        return;
+    }
+    if (m == "ui.focus") {
+        if (host) host->focus_window();
+        canvas_focused = true;
+        return reply(control::ok(Json::object()));
+    }
+    if (m == "ui.resize") {
+        auto w = number(p, "width"), h = number(p, "height");
+        if (!w || !h) return fail("missing width/height");
+        if (host) host->set_inner_size(*w, *h);
+        return reply(control::ok(Json::object()));
+    }
+    if (m == "ui.render") {
+        if (!document_open()) return fail(std::string(kNoDocument));
+        if (auto path = text(p, "path")) {
+            Json args = {{"path", *path},
+                         {"page", count(p, "page").value_or(1)},
+                         {"scale", number(p, "scale") ? Json(*number(p, "scale")) : Json(2.0)}};
+            if (auto checked = script_paths::check_write(*path, script_paths::default_roots()); !checked)
+                return fail(checked.error());
+            auto r = session->run("file.exportPng", args);
+            return reply(r ? control::ok(*r) : control::err(r.error().message()));
+        }
+        return fail("not available: page rendering is not built yet");
+    }
+    if (m == "ui.screenshot") {
+        std::optional<std::string> path = text(p, "path");
+        if (path) {
+            if (auto checked = script_paths::check_write(*path, script_paths::default_roots()); !checked)
+                return fail(checked.error());
+        }
+        const uint64_t id = ++screenshot_seq;
+        const double now = now_ms();
+        screenshots_due.push_back({id, now + 120, 0});
+        screenshot_replies.push_back({std::make_shared<ReplySender>(std::move(request.reply)), path, id, now + 8000});
+        if (host) host->request_repaint();
+        return;
+    }
+    if (m == "ui.inspect") return reply(control::ok(inspect()));
+    if (m == "engine.commands") {
+        std::string search;
+        if (auto s = text(p, "search")) search = *s;
+        for (char& c : search)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        auto lower = [](std::string_view s) {
+            std::string out(s);
+            for (char& c : out)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return out;
+        };
+        Json list = Json::array();
+        for (const auto& spec : session->registry->records()) {
+            if (!search.empty()) {
+                bool keep = false;
+                for (std::string_view field : {spec.id, spec.title, spec.location, spec.params})
+                    if (lower(field).find(search) != std::string::npos) keep = true;
+                if (!keep) continue;
+            }
+            bool enabled = !spec.enabled || !spec.enabled(*session);
+            list.push_back({{"id", spec.id},
+                            {"label", spec.title},
+                            {"location", spec.location},
+                            {"shortcut", spec.shortcut},
+                            {"params", spec.params},
+                            {"enabled", enabled}});
+        }
+        return reply(control::ok(std::move(list)));
+    }
+    if (m == "document.inspect") {
+        if (!document_open()) return fail(std::string(kNoDocument));
+        auto r = session->run("document.inspect", p);
+        return reply(r ? control::ok(*r) : control::err(r.error().message()));
+    }
+    if (m == "app.quit") {
+        // Quitting from a script never drops unsaved work silently: it takes {"force": true}.
+        if (session->dirty && document_open() && !force_given(p)) return fail(std::string(kUnsavedQuit));
+        quit_requested = true;
+        if (host) host->request_repaint();
+        return reply(control::ok(Json::object()));
+    }
+    std::string id;
+    Json args;
+    if (m == "engine.execute" || m == "command") {
+        auto c = text(p, "command");
+        if (!c) c = text(p, "id");
+        if (!c) return fail("missing `command`");
+        id = *c;
+        if (p.is_object() && p.contains("params") && !p["params"].is_null()) args = p["params"];
+        else args = Json::object();
+    } else {
+        id = m;
+        args = p;
+    }
+    if (id == "file.close" && session->dirty && document_open() && !force_given(args))
+        return fail(std::string(kUnsaved));
+    auto r = execute(id, args);
+    reply(r ? control::ok(std::move(*r)) : control::err(r.error()));
+}
+
+Json ZuvaApp::inspect() const {
+    Json out = Json::object();
+    out["ui"] = sorted(prefs().serialize());
+    out["view"] = sorted(session->view.to_json());
+    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
+    float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
+    out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
+    out["canvasRect"] = canvas_rect ? rect_json(*canvas_rect) : Json(nullptr);
+    Json pages = Json::array();
+    for (const auto& r : page_rects) pages.push_back(rect_json(r));
+    out["pages"] = std::move(pages);
+    out["scale"] = engine::f32_value(canvas_scale);
+    out["caret"] = nullptr;
+    out["balloons"] = Json::array();
+    out["balloon"] = nullptr;
+    out["focused"] = canvas_focused;
+    out["title"] = title_stem();
+    out["dirty"] = session->dirty;
+    out["documentOpen"] = document_open();
+    out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};
+    out["language"] = i18n::current().code;
+    out["status"] = status_message ? Json(*status_message) : Json(nullptr);
+    out["windowTitle"] = window_title;
+    out["perf"] = {{"frameMs", frame_ms}, {"renderMs", 0.0}, {"layoutMs", 0.0}};
+    return out;
+}
+
+void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba) {
+    auto it = std::find_if(screenshot_replies.begin(), screenshot_replies.end(),
+                           [&](const ScreenshotReply& r) { return r.id == id; });
+    if (it == screenshot_replies.end()) return;
+    ScreenshotReply waiting = std::move(*it);
+    screenshot_replies.erase(it);
+    std::string png = encode_png(width, height, rgba);
+    Json reply;
+    if (waiting.path) {
+        std::ofstream f(*waiting.path, std::ios::binary | std::ios::trunc);
+        if (f) f.write(png.data(), static_cast<std::streamsize>(png.size()));
+        if (!f) {
+            reply = control::err(*waiting.path + ": " + std::strerror(errno));
+        } else {
+            reply = control::ok(Json{{"path", *waiting.path}, {"width", width}, {"height", height}});
+        }
+    } else {
+        reply = control::ok(Json{{"png", docx::base64::encode(png)}, {"width", width}, {"height", height}});
+    }
+    waiting.reply->send(engine::JsonBox(std::move(reply)));
+}
+
+void ZuvaApp::poll_screenshots() {
+    const double now = now_ms();
+    if (!screenshot_replies.empty()) {
+        for (auto it = screenshot_replies.begin(); it != screenshot_replies.end();) {
+            if (now >= it->deadline_ms) {
+                it->reply->send(engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
+                it = screenshot_replies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto it = screenshots_due.begin(); it != screenshots_due.end();) {
+        ++it->frames;
+        if (it->frames >= 3 && now >= it->due_ms) {
+            if (host) host->request_screenshot(it->id);
+            it = screenshots_due.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if ((!screenshots_due.empty() || !screenshot_replies.empty()) && host) host->request_repaint(16);
+}
+
+// ---- replies ----
+
+ReplySender& ReplySender::operator=(ReplySender&& o) noexcept {
+    if (this != &o) {
+        if (channel_) channel_->close();
+        channel_ = std::move(o.channel_);
+    }
+    return *this;
+}
+
+ReplySender::~ReplySender() {
+    if (channel_) channel_->close();
+}
+
+bool ReplySender::send(engine::JsonBox value) {
+    if (!channel_) return false;
+    bool sent = channel_->try_send(std::move(value)) == ReplyChannel::TrySend::sent;
+    channel_->close();
+    channel_.reset();
+    return sent;
+}
+
+namespace control {
+
+Json ok(Json value) {
+    Json o = Json::object();
+    o["ok"] = true;
+    o["result"] = std::move(value);
+    return o;
+}
+
+Json err(std::string message) {
+    Json o = Json::object();
+    o["ok"] = false;
+    o["error"] = std::move(message);
+    return o;
+}
+
+}  // namespace control
+
+}  // namespace quirewell::interface

@@ -1,0 +1,131 @@
+#pragma once
+// ZuvaApp: the interface root object. It owns the editing session and the interface settings,
+// runs each frame's logic and drawing, routes every command id and answers scripting requests.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "base/channel.hpp"
+#include "engine/session.hpp"
+#include "interface/control.hpp"
+#include "interface/input.hpp"
+#include "interface/ui_state.hpp"
+
+namespace quirewell::interface {
+
+class Host;
+
+// Platform hooks handed in by the desktop host; an empty hook means the platform lacks it.
+struct Services {
+    std::function<std::optional<std::string>()> clipboard_text;
+    std::function<std::optional<std::string>()> clipboard_html;
+    std::function<void(const std::string& html, const std::string& text)> set_clipboard_html;
+    std::function<void(const std::string& text)> set_clipboard_text;
+    std::function<bool()> animations_enabled;
+};
+
+// One screenshot request waiting for its picture.
+struct ScreenshotReply {
+    std::shared_ptr<ReplySender> reply;
+    std::optional<std::string> path;
+    uint64_t id = 0;
+    double deadline_ms = 0;
+};
+struct ScreenshotDue {
+    uint64_t id = 0;
+    double due_ms = 0;
+    uint32_t frames = 0;
+};
+
+// A rectangle in screen points.
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+class ZuvaApp {
+public:
+    ZuvaApp(std::unique_ptr<engine::Session> session, Services services, Host* host);
+    ~ZuvaApp();
+    ZuvaApp(const ZuvaApp&) = delete;
+    ZuvaApp& operator=(const ZuvaApp&) = delete;
+
+    // ---- the record ----
+    std::unique_ptr<engine::Session> session;
+    Services services;
+    Host* host = nullptr;
+    UiState ui;
+    std::optional<uint64_t> closed_document;
+    bool quit_requested = false;
+    std::optional<std::string> status_message;
+    double status_time_ms = 0;
+    std::string window_title;
+    double frame_ms = 0;
+    uint32_t startup_frames = 0;
+    float native_scale = 1.0f;
+    std::optional<double> legacy_scale;
+    float title_bar_height = 28.0f;
+    std::shared_ptr<RequestChannel> control_requests;
+    std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
+    std::optional<bool> desktop_dark;
+    std::optional<Appearance> applied_appearance;
+    std::optional<bool> system_animations;
+    std::optional<bool> applied_animations;
+    InputQueue scripted_input;
+    InputQueue window_input;  // events the window produced since the last frame
+    std::vector<ScreenshotDue> screenshots_due;
+    std::vector<ScreenshotReply> screenshot_replies;
+    uint64_t screenshot_seq = 0;
+    std::optional<ScreenRect> canvas_rect;  // where the document area was drawn last
+    std::vector<ScreenRect> page_rects;     // pages drawn in the last frame
+    float canvas_scale = 1.0f;
+    bool canvas_focused = false;
+    bool options_open = false;
+
+    // ---- frame entries (interface thread) ----
+    // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
+    void raw_input_hook();
+    // Before the toolkit's frame: the interface fonts; true when the atlas must be uploaded again.
+    bool prepare_fonts();
+    void logic();
+    void ui_frame();
+    // Whether the window may close now.
+    bool close_requested();
+    // The picture of a presented frame: RGBA rows from the top, straight alpha.
+    void screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba);
+
+    // ---- commands ----
+    // The interface's command entry: command result or error text.
+    std::expected<engine::Json, std::string> run(std::string_view id, const engine::Json& params);
+    // Routes a command after the prompts (no dialog, no save prompt).
+    std::expected<engine::Json, std::string> execute(std::string_view id, const engine::Json& params);
+    std::expected<engine::Json, std::string> ui_command(std::string_view id, const engine::Json& params);
+
+    // ---- settings ----
+    UiState prefs() const;
+    void apply_prefs(UiState state);
+    void status(std::string text);
+    bool ui_is_dark() const;
+    bool document_open() const;
+    std::string title_stem() const;
+    std::string title() const;
+
+    // ---- scripting ----
+    void handle_request(ControlRequest request);
+    engine::Json inspect() const;
+
+    static double now_ms();
+
+private:
+    void poll_screenshots();
+    std::optional<Appearance> wanted_appearance() const;
+};
+
+}  // namespace quirewell::interface

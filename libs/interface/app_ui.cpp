@@ -1,0 +1,418 @@
+// The frame drawing of the interface root and the feeding of input into the toolkit.
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_keyboard.h>
+#include <SDL_scancode.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "interface/app.hpp"
+#include "interface/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/icons.hpp"
+#include "interface/options_window.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface {
+
+using engine::Json;
+
+namespace {
+
+constexpr float kTitleBarHeight = 38.0f;  // with the window manager's own decorations
+constexpr float kItemHeight = 26.0f;
+constexpr float kStatusBarHeight = 26.0f;
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+void set_key_mods(ImGuiIO& io, const Mods& m) {
+    io.KeyCtrl = m.command;
+    io.KeySuper = m.ctrl;
+    io.KeyShift = m.shift;
+    io.KeyAlt = m.alt;
+}
+
+// A text clipped with a trailing ellipsis to `width`.
+std::string fit_text(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    std::string t = text;
+    while (!t.empty()) {
+        size_t cut = t.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+        t.resize(cut);
+        if (ImGui::CalcTextSize((t + "\u2026").c_str()).x <= width) break;
+    }
+    return t + "\u2026";
+}
+
+bool hover_button(const char* id, ImVec2 pos, ImVec2 size, const char* tooltip) {
+    ImGui::SetCursorScreenPos(pos);
+    bool clicked = ImGui::InvisibleButton(id, size);
+    if (tooltip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
+    return clicked;
+}
+
+}  // namespace
+
+// ---- input ----
+
+void ZuvaApp::raw_input_hook() {
+    ImGuiIO& io = ImGui::GetIO();
+    InputQueue frame;
+    take_scripted_step(scripted_input, frame);
+    // The window's own events come first; at most one button or key transition reaches each frame.
+    InputQueue events = std::move(window_input);
+    window_input.clear();
+    for (auto& e : frame) events.push_back(std::move(e));
+    bool transitioned = false;
+    while (!events.empty()) {
+        InputEvent& e = events.front();
+        const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
+        if (transition && transitioned) break;
+        switch (e.kind) {
+            case InputEvent::Kind::pointer_moved: io.MousePos = ImVec2(e.x, e.y); break;
+            case InputEvent::Kind::pointer_button: {
+                io.MousePos = ImVec2(e.x, e.y);
+                int b = e.button == Button::primary ? 0 : e.button == Button::secondary ? 1 : 2;
+                io.MouseDown[b] = e.pressed;
+                set_key_mods(io, e.mods);
+                if (e.pressed && canvas_rect) {
+                    const ScreenRect& r = *canvas_rect;
+                    canvas_focused = e.x >= r.x && e.x < r.x + r.w && e.y >= r.y && e.y < r.y + r.h;
+                }
+                break;
+            }
+            case InputEvent::Kind::key:
+                if (e.key > 0 && e.key < 512) io.KeysDown[e.key] = e.pressed;
+                set_key_mods(io, e.mods);
+                break;
+            case InputEvent::Kind::text: io.AddInputCharactersUTF8(e.text.c_str()); break;
+            case InputEvent::Kind::wheel: {
+                float f = e.unit == WheelUnit::lines ? 1.0f : e.unit == WheelUnit::pages ? 10.0f : 1.0f / 40.0f;
+                io.MouseWheel += e.dy * f;
+                io.MouseWheelH += e.dx * f;
+                set_key_mods(io, e.mods);
+                break;
+            }
+            case InputEvent::Kind::focus_lost:
+                for (bool& k : io.KeysDown) k = false;
+                for (bool& m : io.MouseDown) m = false;
+                break;
+        }
+        if (transition) transitioned = true;
+        events.pop_front();
+    }
+    // What did not fit in this frame waits for the next one, ahead of anything newer.
+    while (!events.empty()) {
+        window_input.push_front(std::move(events.back()));
+        events.pop_back();
+    }
+    if (!window_input.empty() && host) host->request_repaint();
+}
+
+// ---- drawing ----
+
+namespace {
+
+void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, kTitleBarHeight), col(t.title_bar));
+    dl->AddLine(ImVec2(0, kTitleBarHeight - 0.5f), ImVec2(width, kTitleBarHeight - 0.5f), col(t.border));
+    const float cy = kTitleBarHeight * 0.5f;
+    float x = 8.0f;
+    // AutoSave label and switch (AutoSave needs a saved document: shown blocked until then).
+    const bool blocked = !app.session->path.has_value();
+    const bool on = app.session->autosave && !blocked;
+    fonts::push(fonts::Family::proportional, 11.5f);
+    std::string label = i18n::t(std::string("AutoSave"));
+    ImVec2 ls = ImGui::CalcTextSize(label.c_str());
+    dl->AddText(ImVec2(x, cy - ls.y * 0.5f), col(blocked ? t.text_muted.dimmed(0.6f) : t.text_muted), label.c_str());
+    fonts::pop();
+    x += ls.x + 4;
+    {
+        ImVec2 p(x, cy - 8), q(x + 30, cy + 8);
+        theme::Rgba fill = on ? t.accent : blocked ? t.field.dimmed(0.5f) : t.field;
+        theme::Rgba line = on ? t.accent : blocked ? t.border.dimmed(0.7f) : t.border_strong;
+        theme::Rgba knob = on ? t.on_accent : blocked ? t.text_muted.dimmed(0.45f) : t.text_muted;
+        dl->AddRectFilled(p, q, col(fill), 8.0f);
+        dl->AddRect(p, q, col(line), 8.0f);
+        dl->AddCircleFilled(ImVec2(on ? q.x - 8 : p.x + 8, cy), 5.0f, col(knob));
+        std::string tip = blocked ? i18n::t(std::string("AutoSave needs a document saved to a file."))
+                                  : i18n::t(std::string("AutoSave saves every change to the file (needs a saved document)"));
+        if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
+            if (!blocked) (void)app.run("file.autosave", Json::object());
+            else app.status(tip);
+        }
+        x = q.x + 8;
+    }
+    // Quick Access Toolbar: Save, Undo, Redo.
+    struct Qat {
+        const char* icon;
+        const char* command;
+        const char* tip;
+        bool enabled;
+    };
+    const Qat qat[] = {{"save", "file.save", "Save", true},
+                       {"undo", "edit.undo", "Undo", !app.session->undo_stack.empty()},
+                       {"redo", "edit.redo", "Redo", !app.session->redo_stack.empty()}};
+    for (const auto& q : qat) {
+        ImVec2 p(x, cy - 13);
+        std::string tip = i18n::t(std::string(q.tip));
+        bool clicked = hover_button(q.command, p, ImVec2(26, 26), tip.c_str());
+        if (ImGui::IsItemHovered() && q.enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 26), col(t.hover), 4.0f);
+        icons::paint(dl, q.icon, p.x + 4, p.y + 4, 18.0f, q.enabled ? t.icon : t.text_disabled, t.accent);
+        if (clicked && q.enabled) (void)app.run(q.command, Json::object());
+        x += 28;
+    }
+    const float left_limit = x;
+    // Right-hand group: account, support, search.
+    float rx = width - 10;
+    {
+        float h = kItemHeight;
+        ImVec2 p(rx - h, cy - h * 0.5f);
+        dl->AddCircleFilled(ImVec2(p.x + h * 0.5f, cy), h * 0.5f - 1, col(t.accent));
+        std::string initials = app.session->user_initials();
+        if (initials.size() > 2) initials.resize(2);
+        fonts::push(fonts::Family::semibold, 10.5f);
+        ImVec2 is = ImGui::CalcTextSize(initials.c_str());
+        dl->AddText(ImVec2(p.x + (h - is.x) * 0.5f, cy - is.y * 0.5f), col(t.on_accent), initials.c_str());
+        fonts::pop();
+        std::string tip = app.session->author + " \u2014 set your name in File \u203A Options";
+        if (hover_button("##account", p, ImVec2(h, h), tip.c_str()))
+            (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
+        rx = p.x - 8;
+    }
+    if (app.ui.showDiscord) {
+        ImVec2 p(rx - 84, cy - 11);
+        bool clicked = hover_button("##support", p, ImVec2(84, 22), i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
+        dl->AddRectFilled(p, ImVec2(p.x + 84, p.y + 22), col(ImGui::IsItemHovered() ? t.accent_strong : t.accent), 11.0f);
+        icons::paint(dl, "discord", p.x + 6, cy - 7, 14.0f, t.on_accent, t.on_accent);
+        fonts::push(fonts::Family::medium, 11.5f);
+        std::string s = i18n::t(std::string("Support"));
+        ImVec2 ss = ImGui::CalcTextSize(s.c_str());
+        dl->AddText(ImVec2(p.x + 24, cy - ss.y * 0.5f), col(t.on_accent), s.c_str());
+        fonts::pop();
+        if (clicked) (void)app.run("ui.discord", Json::object());
+        rx = p.x - 8;
+    }
+    {
+        float h = kItemHeight;
+        ImVec2 p(rx - 260, cy - h * 0.5f);
+        bool clicked = hover_button("##search", p, ImVec2(260, h), i18n::t(std::string("Search")).c_str());
+        dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
+        dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
+        icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
+        fonts::push(fonts::Family::proportional, 11.5f);
+        std::string s = i18n::t(std::string("Search commands and help"));
+        ImVec2 ss = ImGui::CalcTextSize(s.c_str());
+        dl->AddText(ImVec2(p.x + 30, cy - ss.y * 0.5f), col(t.text_muted), s.c_str());
+        fonts::pop();
+        if (clicked) (void)app.run("tools.search", Json::object());
+        rx = p.x;
+    }
+    const float right_limit = rx;
+    // The document name and its save state, centred.
+    std::string name = "Velmarrow Dore";
+    if (app.document_open()) {
+        std::string state = app.session->dirty ? i18n::t(std::string("Edited"))
+                            : !app.session->path ? i18n::t(std::string("Not saved"))
+                                                 : i18n::t(std::string("Saved"));
+        name = app.title_stem() + " \u2014 " + state;
+    }
+    const float cx = width * 0.5f;
+    const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
+    if (avail > 24) {
+        fonts::push(fonts::Family::semibold, 12.5f);
+        std::string shown = fit_text(name, avail);
+        ImVec2 ns = ImGui::CalcTextSize(shown.c_str());
+        ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f);
+        if (hover_button("##docname", p, ImVec2(ns.x + 8, kItemHeight), i18n::t(std::string("Rename Document")).c_str()))
+            (void)app.run("file.rename", Json::object());
+        dl->AddText(ImVec2(cx - ns.x * 0.5f, cy - ns.y * 0.5f), col(t.text), shown.c_str());
+        fonts::pop();
+    }
+}
+
+void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float top = height - kStatusBarHeight;
+    dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
+    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
+    if (!app.document_open()) return;
+    const float cy = top + kStatusBarHeight * 0.5f;
+    fonts::push(fonts::Family::proportional, 11.0f);
+    float x = 12;
+    auto item = [&](const std::string& text, const char* id, const char* tip) {
+        ImVec2 s = ImGui::CalcTextSize(text.c_str());
+        ImVec2 p(x, cy - 8.25f);
+        bool clicked = hover_button(id, p, ImVec2(s.x + 1, 16.5f), tip);
+        dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.text_muted), text.c_str());
+        x += s.x + 1 + 14;
+        return clicked;
+    };
+    std::string pages = i18n::fmt(i18n::t(std::string("Page {page} of {pages}")), {{"page", "1"}, {"pages", "1"}});
+    if (item(pages, "##page", nullptr)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
+    const uint64_t words = app.session->doc.story_zuva_count(doc::StoryRef{});
+    std::string wtext = i18n::fmt(i18n::t(std::string("{words} words")), {{"words", std::to_string(words)}});
+    if (item(wtext, "##words", nullptr)) (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
+    if (app.session->prefs.overtype && item(i18n::t(std::string("Overtype")), "##overtype", nullptr))
+        (void)app.run("text.overtype", Json{{"value", false}});
+    if (app.status_message && ZuvaApp::now_ms() - app.status_time_ms < 6000) {
+        dl->AddText(ImVec2(x, cy - ImGui::GetFontSize() * 0.5f), col(t.accent_strong), app.status_message->c_str());
+    }
+    // Right group: zoom percentage, zoom buttons and the view buttons, from the right edge leftwards.
+    float rx = width - 12;
+    const float zoom = app.session->view.zoom;
+    const int pct = static_cast<int>(std::round(zoom * 100.0f));
+    std::string ptext = std::to_string(pct) + "%";
+    ImVec2 ps = ImGui::CalcTextSize(ptext.c_str());
+    rx -= ps.x + 1;
+    if (hover_button("##zoompct", ImVec2(rx, cy - 8.25f), ImVec2(ps.x + 1, 16.5f), nullptr))
+        (void)app.run("ui.dialog", Json{{"name", "zoom"}});
+    dl->AddText(ImVec2(rx, cy - ps.y * 0.5f), col(t.text_muted), ptext.c_str());
+    auto small_icon = [&](const char* icon, const char* id, const char* tip, bool selected) {
+        rx -= 4 + 22;
+        ImVec2 p(rx, cy - 11);
+        bool clicked = hover_button(id, p, ImVec2(22, 22), i18n::t(std::string(tip)).c_str());
+        if (selected) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.accent_soft), 4.0f);
+        else if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.hover), 4.0f);
+        icons::paint(dl, icon, p.x + 3, p.y + 3, 16.0f, t.icon, t.accent);
+        return clicked;
+    };
+    if (small_icon("plus", "##zoomin", "Zoom In", false)) (void)app.run("view.zoomIn", Json::object());
+    {
+        rx -= 4 + 110;
+        const float y = cy;
+        dl->AddLine(ImVec2(rx, y), ImVec2(rx + 110, y), col(t.border_strong), 2.0f);
+        float f = std::clamp(std::log(std::max(zoom, 0.1f) / 0.1f) / std::log(50.0f), 0.0f, 1.0f);
+        dl->AddCircleFilled(ImVec2(rx + 110 * f, y), 5.0f, col(t.text_muted));
+        ImGui::SetCursorScreenPos(ImVec2(rx, cy - 8));
+        ImGui::InvisibleButton("##zoomslider", ImVec2(110, 16));
+        if (ImGui::IsItemActive()) {
+            float g = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
+            float z = 0.1f * std::pow(50.0f, g);
+            int v = static_cast<int>(std::round(z * 100.0f));
+            if (v != pct) (void)app.run("view.zoom", Json{{"value", v}});
+        }
+    }
+    if (small_icon("minus", "##zoomout", "Zoom Out", false)) (void)app.run("view.zoomOut", Json::object());
+    rx -= 10;
+    const auto mode = app.session->view.mode;
+    const bool read = app.session->view.readMode;
+    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web)) (void)app.run("view.webLayout", Json::object());
+    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read))
+        (void)app.run("view.printLayout", Json::object());
+    if (small_icon("readMode", "##read", "Read Mode", read)) (void)app.run("view.readMode", Json::object());
+    fonts::pop();
+}
+
+// The document area: the workspace with an empty page on it until the canvas draws pages.
+void document_area(ZuvaApp& app, const theme::Tokens& t, ImVec2 min, ImVec2 max) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(min, max, col(t.workspace));
+    app.canvas_rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y};
+    app.page_rects.clear();
+    if (!app.document_open()) return;
+    const auto& section = app.session->doc.lastSection;
+    const float scale = app.session->view.zoom;
+    const float pw = section.pageW * scale, ph = section.pageH * scale;
+    const float x = std::floor(min.x + std::max(24.0f, (max.x - min.x - pw) * 0.5f));
+    const float y = min.y + 24;
+    dl->PushClipRect(min, max, true);
+    dl->AddRectFilled(ImVec2(x + 1, y + 2), ImVec2(x + pw + 1, y + ph + 2), col(t.shadow), 0);
+    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + pw, y + ph), IM_COL32(255, 255, 255, 255));
+    dl->PopClipRect();
+    app.canvas_scale = scale;
+    app.page_rects.push_back(ScreenRect{x, y, pw, ph});
+}
+
+}  // namespace
+
+void ZuvaApp::ui_frame() {
+    const double start = now_ms();
+    i18n::set_current(i18n::effective(ui.language));
+    if (startup_frames < 2) {
+        ++startup_frames;
+        if (host) host->request_repaint();
+        return;
+    }
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGuiIO& io = ImGui::GetIO();
+    const float width = io.DisplaySize.x, height = io.DisplaySize.y;
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(width, height));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::Begin("##root", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(3);
+    if (ui.backstage) {
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), col(t.panel));
+        canvas_rect.reset();
+        page_rects.clear();
+        options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
+    } else {
+        title_bar(*this, t, width);
+        status_bar(*this, t, width, height);
+        document_area(*this, t, ImVec2(0, kTitleBarHeight), ImVec2(width, height - kStatusBarHeight));
+    }
+    ImGui::End();
+
+    std::string t_now = title();
+    if (t_now != window_title) {
+        window_title = t_now;
+        if (host) host->set_title(window_title);
+    }
+    frame_ms = now_ms() - start;
+}
+
+bool ZuvaApp::prepare_fonts() { return fonts::ensure(i18n::effective(ui.language), title_stem()); }
+
+// ---- keys ----
+
+int resolve_key(const std::string& name) {
+    SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+    if (sc != SDL_SCANCODE_UNKNOWN) return sc;
+    std::string l = name;
+    for (char& c : l)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    static const std::pair<const char*, SDL_Scancode> kAliases[] = {
+        {"up", SDL_SCANCODE_UP},         {"down", SDL_SCANCODE_DOWN},     {"left", SDL_SCANCODE_LEFT},
+        {"right", SDL_SCANCODE_RIGHT},   {"esc", SDL_SCANCODE_ESCAPE},    {"escape", SDL_SCANCODE_ESCAPE},
+        {"tab", SDL_SCANCODE_TAB},       {"enter", SDL_SCANCODE_RETURN},  {"return", SDL_SCANCODE_RETURN},
+        {"space", SDL_SCANCODE_SPACE},   {"home", SDL_SCANCODE_HOME},     {"end", SDL_SCANCODE_END},
+        {"delete", SDL_SCANCODE_DELETE}, {"backspace", SDL_SCANCODE_BACKSPACE}, {"alt", SDL_SCANCODE_LALT},
+        {"altgr", SDL_SCANCODE_LALT},    {"altleft", SDL_SCANCODE_LALT},  {"altright", SDL_SCANCODE_RALT}};
+    for (const auto& [alias, code] : kAliases)
+        if (l == alias) return code;
+    return 0;
+}
+
+void take_scripted_step(InputQueue& scripted, InputQueue& frame) {
+    if (scripted.empty()) return;
+    const InputEvent& first = scripted.front();
+    if (first.kind == InputEvent::Kind::pointer_moved || first.kind == InputEvent::Kind::pointer_button) {
+        InputEvent move;
+        move.kind = InputEvent::Kind::pointer_moved;
+        move.x = first.x;
+        move.y = first.y;
+        frame.push_back(move);
+        frame.push_back(std::move(scripted.front()));
+        scripted.pop_front();
+        return;
+    }
+    while (!scripted.empty()) {
+        InputEvent e = std::move(scripted.front());
+        scripted.pop_front();
+        const bool release = e.kind == InputEvent::Kind::key && !e.pressed;
+        frame.push_back(std::move(e));
+        if (release) break;
+    }
+}
+
+}  // namespace quirewell::interface

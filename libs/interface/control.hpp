@@ -1,0 +1,50 @@
+#pragma once
+// Scripting requests as the control server hands them to the interface thread, and the reply
+// channel each one carries.
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "base/channel.hpp"
+#include "engine/json_util.hpp"
+
+namespace quirewell::interface {
+
+using ReplyChannel = base::Channel<engine::JsonBox>;
+
+// The sending end of one request's reply: sends at most one value; dropping it unanswered closes
+// the channel, which the waiting connection takes as no answer.
+class ReplySender {
+public:
+    ReplySender() = default;
+    explicit ReplySender(std::shared_ptr<ReplyChannel> channel) : channel_(std::move(channel)) {}
+    ReplySender(ReplySender&& o) noexcept = default;
+    ReplySender& operator=(ReplySender&& o) noexcept;
+    ReplySender(const ReplySender&) = delete;
+    ReplySender& operator=(const ReplySender&) = delete;
+    ~ReplySender();
+
+    // False when the receiver is gone or a value was sent already.
+    bool send(engine::JsonBox value);
+
+private:
+    std::shared_ptr<ReplyChannel> channel_;
+};
+
+struct ControlRequest {
+    std::string method;
+    engine::JsonBox params;
+    ReplySender reply;
+};
+
+using RequestChannel = base::Channel<ControlRequest>;
+
+namespace control {
+
+engine::Json ok(engine::Json value);
+engine::Json err(std::string message);
+
+}  // namespace control
+
+}  // namespace quirewell::interface

@@ -1,0 +1,136 @@
+#include "interface/fonts.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include <imgui.h>
+
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "interface/i18n.hpp"
+
+namespace quirewell::interface::fonts {
+
+namespace {
+
+constexpr float kBaseSize = 13.0f;  // atlas size; other sizes scale from it
+
+std::set<ImWchar> g_chars;
+const i18n::LangInfo* g_lang = nullptr;
+ImFont* g_fonts[3] = {nullptr, nullptr, nullptr};
+std::vector<std::pair<ImFont*, float>> g_stack;
+std::vector<ImWchar> g_ranges;
+
+void add_text(std::set<ImWchar>& chars, std::string_view text, bool& added) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char32_t cp;
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + n > text.size()) break;
+        if (n == 1) cp = c;
+        else if (n == 2) cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+        else if (n == 3) cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+        else cp = 0xFFFD;  // the toolkit's characters are 16-bit: beyond U+FFFF is not shown
+        i += n;
+        if (cp > 0xFFFF || cp < 0x20) continue;
+        if (chars.insert(static_cast<ImWchar>(cp)).second) added = true;
+    }
+}
+
+bool is_cjk(ImWchar c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool exists(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+}  // namespace
+
+std::string face_path(Family family) {
+    switch (family) {
+        case Family::semibold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        default: return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    }
+}
+
+std::string cjk_face_path(Family family) {
+    return family == Family::semibold ? "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+                                      : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+}
+
+bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
+    bool added = g_chars.empty();
+    if (g_chars.empty()) {
+        for (ImWchar c = 0x20; c < 0x250; ++c) g_chars.insert(c);             // Latin and extensions
+        for (ImWchar c = 0x370; c < 0x530; ++c) g_chars.insert(c);            // Greek and Cyrillic
+        for (ImWchar c = 0x1E00; c < 0x1F00; ++c) g_chars.insert(c);          // Vietnamese
+        for (ImWchar c = 0x2000; c < 0x2070; ++c) g_chars.insert(c);          // punctuation
+        for (ImWchar c : {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC}) g_chars.insert(c);
+    }
+    if (&lang != g_lang) {
+        g_lang = &lang;
+        add_text(g_chars, lang.name, added);
+        std::string_view text = i18n::catalog_text(lang.code);
+        add_text(g_chars, text, added);
+    }
+    for (const auto& l : i18n::languages()) add_text(g_chars, l.name, added);
+    add_text(g_chars, extra, added);
+    if (!added && g_fonts[0]) return false;
+
+    g_ranges.clear();
+    for (ImWchar c : g_chars) {
+        g_ranges.push_back(c);
+        g_ranges.push_back(c);
+    }
+    g_ranges.push_back(0);
+    const bool cjk = std::any_of(g_chars.begin(), g_chars.end(), is_cjk);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    g_stack.clear();
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 2;
+    for (Family f : {Family::proportional, Family::medium, Family::semibold}) {
+        ImFont* font = nullptr;
+        std::string path = face_path(f);
+        if (exists(path)) font = io.Fonts->AddFontFromFileTTF(path.c_str(), kBaseSize, &cfg, g_ranges.data());
+        if (!font) {
+            QW_LOG_WARN("quirewell_ui::theme", "interface font {} not found; using the built-in face", path);
+            font = io.Fonts->AddFontDefault();
+        }
+        if (cjk && exists(cjk_face_path(f))) {
+            ImFontConfig merge = cfg;
+            merge.MergeMode = true;
+            merge.OversampleH = 1;
+            io.Fonts->AddFontFromFileTTF(cjk_face_path(f).c_str(), kBaseSize, &merge, g_ranges.data());
+        }
+        g_fonts[static_cast<int>(f)] = font;
+    }
+    io.Fonts->Build();
+    return true;
+}
+
+void push(Family family, float size) {
+    ImFont* font = g_fonts[static_cast<int>(family)];
+    if (!font) font = ImGui::GetFont();
+    g_stack.emplace_back(font, font->Scale);
+    font->Scale = size / font->FontSize;
+    ImGui::PushFont(font);
+}
+
+void pop() {
+    if (g_stack.empty()) return;
+    ImGui::PopFont();
+    auto [font, scale] = g_stack.back();
+    g_stack.pop_back();
+    font->Scale = scale;
+}
+
+}  // namespace quirewell::interface::fonts

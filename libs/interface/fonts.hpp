@@ -1,0 +1,29 @@
+#pragma once
+// The interface fonts: a proportional, a medium and a semibold family, with East Asian faces
+// added when the interface language or a shown document name needs them. The toolkit's font
+// atlas holds only the characters needed, and is rebuilt when new ones are wanted.
+#include <string>
+#include <string_view>
+
+namespace quirewell::interface {
+namespace i18n {
+struct LangInfo;
+}
+
+namespace fonts {
+
+enum class Family { proportional, medium, semibold };
+
+// The font file of a family (and of the East Asian fallback), before the compiled-in faces exist.
+std::string face_path(Family family);
+std::string cjk_face_path(Family family);
+
+// Makes sure the atlas covers the language's texts and `extra`; true when it was rebuilt (the
+// renderer must upload the new atlas before the next frame).
+bool ensure(const i18n::LangInfo& lang, std::string_view extra);
+// Uses a family at a size in points until `pop`.
+void push(Family family, float size);
+void pop();
+
+}  // namespace fonts
+}  // namespace quirewell::interface

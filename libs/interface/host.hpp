@@ -1,0 +1,26 @@
+#pragma once
+// What the interface asks of the window it is drawn in. The desktop host implements it; the
+// calls marked as such may come from any thread.
+#include <cstdint>
+#include <string>
+
+namespace quirewell::interface {
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Asks for a frame soon, or after `ms` milliseconds. Any thread.
+    virtual void request_repaint(uint32_t ms = 0) = 0;
+    // Asks for a picture of the next presented frame, delivered through `ZuvaApp::screenshot_taken`.
+    virtual void request_screenshot(uint64_t id) = 0;
+    virtual void set_title(const std::string& title) = 0;
+    virtual void set_inner_size(float width, float height) = 0;
+    virtual void focus_window() = 0;
+    // The window's content area in points.
+    virtual float window_width() const = 0;
+    virtual float window_height() const = 0;
+    // Opens an http, https or mailto address in the desktop's browser.
+    virtual void open_url(const std::string& url) = 0;
+};
+
+}  // namespace quirewell::interface

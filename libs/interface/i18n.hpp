@@ -1,0 +1,67 @@
+#pragma once
+// Interface languages, their translation catalogues and message lookup. The English interface
+// text is the key of every translation; a missing translation shows the English text.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quirewell::interface::i18n {
+
+struct Catalog;
+
+struct LangInfo {
+    std::string_view code;
+    std::string_view name;  // the language's own name
+    std::optional<std::string_view> dictionary_tag;
+    bool chinese = false;
+};
+
+// The twenty interface languages, English first.
+std::span<const LangInfo> languages();
+const LangInfo& english();
+
+// The row whose code equals `code` ignoring ASCII case.
+const LangInfo* from_code(std::string_view code);
+// The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.
+const LangInfo* lang_from_tag(std::string_view tag);
+// QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries), LC_ALL,
+// LC_MESSAGES and LANG; English when none names an interface language. Detected once.
+const LangInfo& system_lang();
+// "auto" or a known code in the table's form; none for anything else.
+std::optional<std::string> normalize_pref(std::string_view value);
+// The language a stored setting gives: its row, else the system language.
+const LangInfo& effective(std::string_view setting);
+
+// The language in force on this thread (English until set).
+const LangInfo& current();
+void set_current(const LangInfo& lang);
+
+// Translation in the language in force; the text itself when there is none.
+const std::string& t(const std::string& text);
+std::string t(std::string_view text);
+inline std::string t(const char* text) { return t(std::string_view(text)); }
+// The template with each {name} whose name has a value replaced by it.
+std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+// A " › " path with each step translated.
+std::string location(std::string_view path);
+// "Undo {action}" style labels.
+std::string prefixed(std::string_view prefix, std::string_view action);
+
+// ---- catalogues ----
+struct ParsedCatalog {
+    std::vector<std::pair<std::string, std::string>> plain;    // source, translation
+    std::vector<std::pair<std::string, std::string>> preview;  // source, translation in previews
+    std::vector<std::string> problems;                          // "line N: …"
+};
+ParsedCatalog parse_catalog(std::string_view text);
+std::vector<std::string> placeholders(std::string_view text);
+std::optional<std::string> unescape(std::string_view field, std::string* error);
+// The translation of `source` in a language's catalogue (parsed on first use).
+std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context = {});
+// The catalogue text compiled in for a language code (empty for English).
+std::string_view catalog_text(std::string_view code);
+
+}  // namespace quirewell::interface::i18n

@@ -1,0 +1,48 @@
+#pragma once
+// The interface's own input events. The host turns window events into them, scripting requests
+// synthesise them, and each frame feeds them to the toolkit one transition at a time, so that a
+// press and a release that arrive together are both seen.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace quirewell::interface {
+
+struct Mods {
+    bool alt = false;
+    bool ctrl = false;     // the Control key
+    bool shift = false;
+    bool command = false;  // the primary modifier ("Mod")
+    friend bool operator==(const Mods&, const Mods&) = default;
+};
+
+enum class Button : uint8_t { primary, secondary, middle };
+enum class WheelUnit : uint8_t { points, lines, pages };
+
+struct InputEvent {
+    enum class Kind : uint8_t { pointer_moved, pointer_button, key, text, wheel, focus_lost };
+    Kind kind = Kind::pointer_moved;
+    float x = 0, y = 0;      // pointer position in points
+    Button button = Button::primary;
+    bool pressed = false;
+    int key = 0;             // scan code of the key
+    std::string text;
+    float dx = 0, dy = 0;    // wheel delta
+    WheelUnit unit = WheelUnit::points;
+    Mods mods;
+};
+
+using InputQueue = std::deque<InputEvent>;
+
+// The most scripted events that may wait; a request that would pass it is refused.
+inline constexpr std::size_t kScriptedInputLimit = 10000;
+
+// Takes one step of the scripted queue: a pointer event alone (after a move to its position), or
+// the events up to and including the first key release.
+void take_scripted_step(InputQueue& scripted, InputQueue& frame);
+
+// The scan code of a key name: the toolkit's own names first, then the aliases scripts use
+// ("up", "esc", "enter", "return", "space", "altgr", …); 0 when neither knows it.
+int resolve_key(const std::string& name);
+
+}  // namespace quirewell::interface

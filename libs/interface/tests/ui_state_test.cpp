@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/ui_state.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+
+UiState read(const char* text) {
+    auto s = UiState::from_json(text);
+    EXPECT_TRUE(s.has_value()) << text;
+    return s ? *s : UiState{};
+}
+
+TEST(UiState, EmptyObjectGivesTheDefaultsAndWritesAllMembers) {
+    UiState s = read("{}");
+    auto o = s.serialize();
+    ASSERT_EQ(o.size(), 34u);
+    EXPECT_EQ(o.begin().key(), "tab");
+    EXPECT_EQ((--o.end()).key(), "dictionary");
+    EXPECT_TRUE(o["window"].is_null());
+    EXPECT_EQ(o["uiScale"], "auto");
+    EXPECT_EQ(o["ribbon"], OrderedJson::object());
+    EXPECT_EQ(o["theme"], "light");
+    EXPECT_EQ(o["recentCount"], 12);
+    EXPECT_FALSE(o.contains("dark"));
+    EXPECT_FALSE(o.contains("interfaceSize"));
+}
+
+TEST(UiState, NotAnObjectGivesNothing) {
+    for (const char* text : {"[]", "42", "not json", ""}) EXPECT_FALSE(UiState::from_json(text)) << text;
+}
+
+TEST(UiState, MembersReadAsTheFileSays) {
+    struct Case {
+        const char* text;
+        const char* member;
+        Json want;
+    };
+    const Case cases[] = {
+        {R"({"uiScale": 125})", "uiScale", 125},
+        {R"({"uiScale": 99.5})", "uiScale", 100},
+        {R"({"uiScale": 12})", "uiScale", 50},
+        {R"({"uiScale": 1000})", "uiScale", 300},
+        {R"({"uiScale": "125"})", "uiScale", "auto"},
+        {R"({"uiScale": true})", "uiScale", "auto"},
+        {R"({"theme": " Dark "})", "theme", "dark"},
+        {R"({"theme": "blue"})", "theme", "light"},
+        {R"({"theme": 1, "tab": "Insert"})", "tab", "Insert"},
+        {R"({"animations": "OFF"})", "animations", "off"},
+        {R"({"animations": "sometimes"})", "animations", "system"},
+        {R"({"recentCount": -1})", "recentCount", 12},
+        {R"({"recentCount": 2.5})", "recentCount", 12},
+        {R"({"readAloudRate": 2})", "readAloudRate", 2.0},
+        {R"({"readAloudRate": "fast"})", "readAloudRate", 1.0},
+        {R"({"window": {"width": 1200, "height": "800"}})", "window", nullptr},
+        {R"({"window": {"position": [10]}})", "window", nullptr},
+        {R"({"window": {"width": 1200}})", "window",
+         Json{{"position", nullptr}, {"width", 1200}, {"height", 0}, {"maximized", false}, {"monitor", nullptr}}},
+        {R"({"window": [null, 1200, 800]})", "window",
+         Json{{"position", nullptr}, {"width", 1200}, {"height", 800}, {"maximized", false}, {"monitor", nullptr}}},
+        {R"({"recentSymbols": [["Ω", "Symbol"]]})", "recentSymbols", Json::array({{{"ch", "Ω"}, {"font", "Symbol"}}})},
+        {R"({"recentSymbols": [{"ch": "Ω"}, 5]})", "recentSymbols", Json::array()},
+        {R"({"inkPens": "none"})", "inkPens", Json::array()},
+        {R"({"ribbon": {"qat": []}})", "ribbon", Json{{"qat", Json::array()}}},
+        {R"({"ribbon": 7})", "ribbon", Json::object()},
+        {R"({"recent": ["a", 1]})", "recent", Json::array()},
+    };
+    for (const auto& c : cases) {
+        UiState s = read(c.text);
+        Json got = Json::parse(s.serialize().dump());
+        EXPECT_EQ(got[c.member], c.want) << c.text;
+    }
+}
+
+TEST(UiState, OlderMembersAreReadButNeverWritten) {
+    UiState s = read(R"({"dark": true, "interfaceSize": 125})");
+    ASSERT_TRUE(s.dark.has_value());
+    EXPECT_TRUE(*s.dark);
+    ASSERT_TRUE(s.interfaceSize.has_value());
+    EXPECT_EQ(s.interfaceSize->get(), 125);
+    UiState bad = read(R"({"dark": "yes", "theme": "dark"})");
+    EXPECT_FALSE(bad.dark.has_value());
+    EXPECT_EQ(bad.theme, Appearance::dark);
+    auto written = Json::parse(s.to_file_text());
+    EXPECT_FALSE(written.contains("dark"));
+    EXPECT_FALSE(written.contains("zoom"));
+}
+
+TEST(UiState, InkPensKeepTheFirstTwentyFourReadable) {
+    Json pens = Json::array();
+    pens.push_back("not a pen");
+    for (int i = 0; i < 30; ++i) pens.push_back({{"kind", "pen"}, {"color", "FF0000"}, {"width", i}});
+    UiState s = *UiState::from_json(Json{{"inkPens", pens}}.dump());
+    ASSERT_EQ(s.inkPens.size(), 24u);
+    EXPECT_EQ(s.inkPens[0].get()["width"], 0);
+}
+
+TEST(UiState, FileTextReadsBackToTheSameSettings) {
+    UiState s;
+    s.tab = "Review";
+    s.theme = Appearance::dark;
+    s.uiScale.percent = 150;
+    s.window = WindowGeometry{std::array<float, 2>{10, 20}, 1200, 800, true, std::array<float, 2>{1920, 1080}};
+    s.recentColors = {"C00000"};
+    s.language = "de";
+    s.recentCount = 7;
+    std::string text = s.to_file_text();
+    EXPECT_EQ(text.substr(0, 4), "{\n  ");
+    EXPECT_NE(text.back(), '\n');
+    UiState back = *UiState::from_json(text);
+    EXPECT_EQ(back.serialize(), s.serialize());
+}
+
+TEST(UiState, BadMemberInsideEditingCostsOnlyThatMember) {
+    UiState s = read(R"({"editing": {"overtype": true, "countNotes": "no"}, "tab": "View"})");
+    EXPECT_TRUE(s.editing.overtype);
+    EXPECT_TRUE(s.editing.countNotes);
+    EXPECT_EQ(s.tab, "View");
+}
+
+}  // namespace
+}  // namespace quirewell::interface

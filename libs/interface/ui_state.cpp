@@ -1,0 +1,402 @@
+#include "interface/ui_state.hpp"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+
+namespace quirewell::interface {
+
+namespace {
+
+std::unexpected<std::string> bad(std::string_view name, std::string_view want) {
+    return std::unexpected(std::string("`") + std::string(name) + "`: expected " + std::string(want));
+}
+
+std::string trimmed_lower(const std::string& s) {
+    size_t a = 0, b = s.size();
+    auto space = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (a < b && space(s[a])) ++a;
+    while (b > a && space(s[b - 1])) --b;
+    std::string out = s.substr(a, b - a);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::expected<std::vector<std::string>, std::string> string_list(std::string_view name, const Json& v) {
+    if (!v.is_array()) return bad(name, "an array of strings");
+    std::vector<std::string> out;
+    out.reserve(v.size());
+    for (const auto& e : v) {
+        if (!e.is_string()) return bad(name, "an array of strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
+std::expected<std::optional<std::array<float, 2>>, std::string> pair_of_numbers(std::string_view name, const Json& v) {
+    if (v.is_null()) return std::optional<std::array<float, 2>>{};
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        return bad(name, "null or two numbers");
+    return std::optional<std::array<float, 2>>{{v[0].get<float>(), v[1].get<float>()}};
+}
+
+Json pair_json(const std::optional<std::array<float, 2>>& p) {
+    if (!p) return nullptr;
+    return Json::array({engine::f32_value((*p)[0]), engine::f32_value((*p)[1])});
+}
+
+std::expected<RecentSymbol, std::string> recent_symbol(const Json& v) {
+    RecentSymbol s;
+    if (v.is_object()) {
+        for (const auto& [k, m] : v.items()) {
+            if (k != "ch" && k != "font") continue;
+            if (!m.is_string()) return bad(k, "a string");
+            (k == "ch" ? s.ch : s.font) = m.get<std::string>();
+        }
+        return s;
+    }
+    if (v.is_array() && v.size() <= 2) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_string()) return bad("recentSymbols", "strings");
+            (i == 0 ? s.ch : s.font) = v[i].get<std::string>();
+        }
+        return s;
+    }
+    return bad("recentSymbols", "symbol objects");
+}
+
+}  // namespace
+
+std::string_view appearance_code(Appearance a) {
+    switch (a) {
+        case Appearance::dark: return "dark";
+        case Appearance::system: return "system";
+        default: return "light";
+    }
+}
+
+std::string_view animations_code(Animations a) {
+    switch (a) {
+        case Animations::on: return "on";
+        case Animations::off: return "off";
+        default: return "system";
+    }
+}
+
+OrderedJson WindowGeometry::to_json() const {
+    OrderedJson o = OrderedJson::object();
+    o["position"] = pair_json(position);
+    o["width"] = engine::f32_value(width);
+    o["height"] = engine::f32_value(height);
+    o["maximized"] = maximized;
+    o["monitor"] = pair_json(monitor);
+    return o;
+}
+
+std::expected<WindowGeometry, std::string> WindowGeometry::from_value(const Json& v) {
+    static constexpr std::array<std::string_view, 5> kNames = {"position", "width", "height", "maximized", "monitor"};
+    WindowGeometry g;
+    auto member = [&](std::string_view name, const Json& m) -> std::expected<void, std::string> {
+        if (name == "position" || name == "monitor") {
+            auto p = pair_of_numbers(name, m);
+            if (!p) return std::unexpected(p.error());
+            (name == "position" ? g.position : g.monitor) = *p;
+        } else if (name == "width" || name == "height") {
+            if (!m.is_number()) return bad(name, "a number");
+            (name == "width" ? g.width : g.height) = m.get<float>();
+        } else if (name == "maximized") {
+            if (!m.is_boolean()) return bad(name, "a boolean");
+            g.maximized = m.get<bool>();
+        }
+        return {};
+    };
+    if (v.is_object()) {
+        for (const auto& [k, m] : v.items())
+            if (auto r = member(k, m); !r) return std::unexpected(r.error());
+        return g;
+    }
+    if (v.is_array()) {
+        if (v.size() > kNames.size()) return bad("window", "at most five members");
+        for (size_t i = 0; i < v.size(); ++i)
+            if (auto r = member(kNames[i], v[i]); !r) return std::unexpected(r.error());
+        return g;
+    }
+    return bad("window", "a window geometry");
+}
+
+std::vector<engine::JsonBox> lenient_pens(const Json& value) {
+    std::vector<engine::JsonBox> out;
+    if (!value.is_array()) return out;
+    for (const auto& e : value) {
+        if (out.size() >= 24) break;
+        if (!e.is_object()) continue;
+        auto kind = e.find("kind");
+        auto color = e.find("color");
+        auto width = e.find("width");
+        if (kind == e.end() || !kind->is_string() || color == e.end() || !color->is_string() || width == e.end() ||
+            !width->is_number())
+            continue;
+        Json pen = Json::object();
+        pen["kind"] = *kind;
+        pen["color"] = *color;
+        pen["width"] = *width;
+        out.emplace_back(std::move(pen));
+    }
+    return out;
+}
+
+std::expected<void, std::string> read_member(UiState& s, std::string_view name, const Json& v) {
+    auto str = [&](std::string& out) -> std::expected<void, std::string> {
+        if (!v.is_string()) return bad(name, "a string");
+        out = v.get<std::string>();
+        return {};
+    };
+    auto flag = [&](bool& out) -> std::expected<void, std::string> {
+        if (!v.is_boolean()) return bad(name, "a boolean");
+        out = v.get<bool>();
+        return {};
+    };
+    auto list = [&](std::vector<std::string>& out) -> std::expected<void, std::string> {
+        auto l = string_list(name, v);
+        if (!l) return std::unexpected(l.error());
+        out = std::move(*l);
+        return {};
+    };
+    if (name == "tab") return str(s.tab);
+    if (name == "backstage") return flag(s.backstage);
+    if (name == "backstagePage") return str(s.backstagePage);
+    if (name == "ribbonCollapsed") return flag(s.ribbonCollapsed);
+    if (name == "recent") return list(s.recent);
+    if (name == "recentSymbols") {
+        if (!v.is_array()) return bad(name, "an array");
+        std::vector<RecentSymbol> out;
+        for (const auto& e : v) {
+            auto r = recent_symbol(e);
+            if (!r) return std::unexpected(r.error());
+            out.push_back(std::move(*r));
+        }
+        s.recentSymbols = std::move(out);
+        return {};
+    }
+    if (name == "recentColors") return list(s.recentColors);
+    if (name == "theme") {
+        if (!v.is_string()) return bad(name, "a string");
+        std::string t = trimmed_lower(v.get<std::string>());
+        s.theme = t == "dark" ? Appearance::dark : t == "system" ? Appearance::system : Appearance::light;
+        return {};
+    }
+    if (name == "animations") {
+        if (!v.is_string()) return bad(name, "a string");
+        std::string t = trimmed_lower(v.get<std::string>());
+        s.animations = t == "on" ? Animations::on : t == "off" ? Animations::off : Animations::system;
+        return {};
+    }
+    if (name == "uiScale") {
+        s.uiScale = {};
+        if (v.is_number()) {
+            double d = std::round(v.get<double>());
+            if (std::isfinite(d) || std::isinf(d)) s.uiScale.percent = static_cast<int>(std::clamp(d, 50.0, 300.0));
+        }
+        return {};
+    }
+    if (name == "interfaceSize") {
+        if (v.is_null()) s.interfaceSize.reset();
+        else s.interfaceSize = engine::JsonBox(v);
+        return {};
+    }
+    if (name == "dark") {
+        if (v.is_null()) s.dark.reset();
+        else if (v.is_boolean()) s.dark = v.get<bool>();
+        else return bad(name, "a boolean");
+        return {};
+    }
+    if (name == "navTab") return str(s.navTab);
+    if (name == "showDiscord") return flag(s.showDiscord);
+    if (name == "author") return str(s.author);
+    if (name == "window") {
+        if (v.is_null()) {
+            s.window.reset();
+            return {};
+        }
+        auto g = WindowGeometry::from_value(v);
+        if (!g) return std::unexpected(g.error());
+        s.window = *g;
+        return {};
+    }
+    if (name == "language") return str(s.language);
+    if (name == "editing") {
+        auto p = engine::Prefs::from_value(v);
+        if (!p) return std::unexpected(p.error());
+        s.editing = std::move(*p);
+        return {};
+    }
+    if (name == "readAloudRate") {
+        if (!v.is_number()) return bad(name, "a number");
+        s.readAloudRate = v.get<float>();
+        return {};
+    }
+    if (name == "readAloudSkipCitations") return flag(s.readAloudSkipCitations);
+    if (name == "keytipsEnabled") return flag(s.keytipsEnabled);
+    if (name == "darkPage") return flag(s.darkPage);
+    if (name == "caretAnimation") return flag(s.caretAnimation);
+    if (name == "keyboard") {
+        s.keyboard = engine::KeyMap::from_value(v);
+        return {};
+    }
+    if (name == "ribbon") {
+        s.ribbon = engine::RibbonLayout::from_value(v);
+        return {};
+    }
+    if (name == "captionLabels") return list(s.captionLabels);
+    if (name == "inkPens") {
+        s.inkPens = lenient_pens(v);
+        return {};
+    }
+    if (name == "initials") return str(s.initials);
+    if (name == "optionsPane") return str(s.optionsPane);
+    if (name == "recentCount") {
+        if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0))
+            return bad(name, "a whole number");
+        s.recentCount = v.get<uint64_t>();
+        return {};
+    }
+    if (name == "miniToolbar") return flag(s.miniToolbar);
+    if (name == "alignmentGuides") return flag(s.alignmentGuides);
+    if (name == "startScreen") return flag(s.startScreen);
+    if (name == "printBackgrounds") return flag(s.printBackgrounds);
+    if (name == "updateFieldsBeforePrint") return flag(s.updateFieldsBeforePrint);
+    if (name == "dictionary") return list(s.dictionary);
+    return {};  // unknown members are skipped
+}
+
+OrderedJson UiState::serialize() const {
+    OrderedJson o = OrderedJson::object();
+    o["tab"] = tab;
+    o["backstage"] = backstage;
+    o["backstagePage"] = backstagePage;
+    o["ribbonCollapsed"] = ribbonCollapsed;
+    o["recent"] = recent;
+    OrderedJson symbols = OrderedJson::array();
+    for (const auto& r : recentSymbols) {
+        OrderedJson e = OrderedJson::object();
+        e["ch"] = r.ch;
+        e["font"] = r.font;
+        symbols.push_back(std::move(e));
+    }
+    o["recentSymbols"] = std::move(symbols);
+    o["recentColors"] = recentColors;
+    o["theme"] = std::string(appearance_code(theme));
+    if (uiScale.percent) o["uiScale"] = *uiScale.percent;
+    else o["uiScale"] = "auto";
+    o["animations"] = std::string(animations_code(animations));
+    o["navTab"] = navTab;
+    o["showDiscord"] = showDiscord;
+    o["author"] = author;
+    o["window"] = window ? window->to_json() : OrderedJson(nullptr);
+    o["language"] = language;
+    o["editing"] = editing.to_json();
+    o["readAloudRate"] = OrderedJson::parse(engine::f32_value(readAloudRate).dump());
+    o["readAloudSkipCitations"] = readAloudSkipCitations;
+    o["keytipsEnabled"] = keytipsEnabled;
+    o["darkPage"] = darkPage;
+    o["caretAnimation"] = caretAnimation;
+    o["keyboard"] = OrderedJson::parse(keyboard.to_json().dump());
+    o["ribbon"] = ribbon.to_json();
+    o["captionLabels"] = captionLabels;
+    OrderedJson pens = OrderedJson::array();
+    for (const auto& p : inkPens) pens.push_back(OrderedJson::parse(p.get().dump()));
+    o["inkPens"] = std::move(pens);
+    o["initials"] = initials;
+    o["optionsPane"] = optionsPane;
+    o["recentCount"] = recentCount;
+    o["miniToolbar"] = miniToolbar;
+    o["alignmentGuides"] = alignmentGuides;
+    o["startScreen"] = startScreen;
+    o["printBackgrounds"] = printBackgrounds;
+    o["updateFieldsBeforePrint"] = updateFieldsBeforePrint;
+    o["dictionary"] = dictionary;
+    return o;
+}
+
+std::string UiState::to_file_text() const { return serialize().dump(2); }
+
+std::expected<UiState, std::string> UiState::from_value(const Json& v) {
+    if (!v.is_object()) return std::unexpected(std::string("expected an object"));
+    UiState s;
+    for (const auto& [k, m] : v.items())
+        if (auto r = read_member(s, k, m); !r) return std::unexpected(r.error());
+    return s;
+}
+
+namespace options {
+
+namespace {
+
+Json* at_path(Json& root, const std::vector<std::string>& path) {
+    Json* at = &root;
+    for (const auto& p : path) {
+        if (!at->is_object()) return nullptr;
+        auto it = at->find(p);
+        if (it == at->end()) return nullptr;
+        at = &*it;
+    }
+    return at->is_object() ? at : nullptr;
+}
+
+// Lays the members of `stored` over the object at `path` in `merged`, keeping only what reads.
+// Members of the record read independently of one another, so checking the one top-level
+// member that changed is the same as reading the whole merged record, and keeps the loading
+// linear in the size of the file.
+void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, int depth) {
+    for (const auto& [name, value] : stored.items()) {
+        Json* at = at_path(merged, path);
+        if (!at) return;
+        auto it = at->find(name);
+        if (value.is_object() && it != at->end() && it->is_object() && depth < 4) {
+            path.push_back(name);
+            overlay(merged, path, value, depth + 1);
+            path.pop_back();
+            continue;
+        }
+        std::optional<Json> previous;
+        if (it != at->end()) previous = *it;
+        (*at)[name] = value;
+        const std::string& top = path.empty() ? name : path.front();
+        UiState probe;
+        if (!read_member(probe, top, merged[top])) {
+            at = at_path(merged, path);
+            if (previous) (*at)[name] = std::move(*previous);
+            else at->erase(name);
+        }
+    }
+}
+
+}  // namespace
+
+UiState lenient(const Json& stored) {
+    Json merged = Json::parse(UiState{}.serialize().dump());
+    if (stored.is_object()) {
+        std::vector<std::string> path;
+        overlay(merged, path, stored, 0);
+    }
+    auto s = UiState::from_value(merged);
+    return s ? std::move(*s) : UiState{};
+}
+
+}  // namespace options
+
+std::optional<UiState> UiState::from_json(std::string_view text) {
+    Json v = Json::parse(text, nullptr, false);
+    if (v.is_discarded() || !v.is_object()) return std::nullopt;
+    auto ed = v.find("editing");
+    if (ed != v.end() && ed->is_object() && !ed->contains("measurementUnits")) {
+        auto units = ed->find("units");
+        if (units != ed->end() && units->is_string() && units->get<std::string>() != "inches")
+            (*ed)["measurementUnits"] = *units;
+    }
+    return options::lenient(v);
+}
+
+}  // namespace quirewell::interface

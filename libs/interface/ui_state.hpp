@@ -1,0 +1,117 @@
+#pragma once
+// The persisted interface settings (`ui.json`): the record, its defaults, its JSON form and the
+// lenient reading that costs a bad member only that member.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/json_util.hpp"
+#include "engine/keymap.hpp"
+#include "engine/prefs.hpp"
+#include "engine/ribbon.hpp"
+
+namespace quirewell::interface {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+enum class Appearance : uint8_t { light, dark, system };
+enum class Animations : uint8_t { system, on, off };
+
+std::string_view appearance_code(Appearance a);
+std::string_view animations_code(Animations a);
+
+// "auto" (no percentage) or a whole percentage from 50 to 300.
+struct InterfaceSize {
+    std::optional<int> percent;
+    friend bool operator==(const InterfaceSize&, const InterfaceSize&) = default;
+};
+
+// The remembered window placement, in interface points.
+struct WindowGeometry {
+    std::optional<std::array<float, 2>> position;  // outer top-left corner
+    float width = 0;                               // inner size
+    float height = 0;
+    bool maximized = false;
+    std::optional<std::array<float, 2>> monitor;
+
+    OrderedJson to_json() const;
+    static std::expected<WindowGeometry, std::string> from_value(const Json& v);
+    friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
+
+struct RecentSymbol {
+    std::string ch;
+    std::string font;
+    friend bool operator==(const RecentSymbol&, const RecentSymbol&) = default;
+};
+
+struct UiState {
+    std::string tab = "Home";
+    bool backstage = false;
+    std::string backstagePage = "home";
+    bool ribbonCollapsed = false;
+    std::vector<std::string> recent;
+    std::vector<RecentSymbol> recentSymbols;
+    std::vector<std::string> recentColors;
+    Appearance theme = Appearance::light;
+    InterfaceSize uiScale;
+    std::optional<engine::JsonBox> interfaceSize;  // older member: read, never written
+    Animations animations = Animations::system;
+    std::optional<bool> dark;  // older member: read, never written
+    std::string navTab = "headings";
+    bool showDiscord = true;
+    std::string author;
+    std::optional<WindowGeometry> window;
+    std::string language = "auto";
+    engine::Prefs editing;
+    float readAloudRate = 1.0f;
+    bool readAloudSkipCitations = true;
+    bool keytipsEnabled = true;
+    bool darkPage = false;
+    bool caretAnimation = true;
+    engine::KeyMap keyboard;
+    engine::RibbonLayout ribbon;
+    std::vector<std::string> captionLabels;
+    std::vector<engine::JsonBox> inkPens;  // pen objects {"kind", "color", "width"}, at most 24
+    std::string initials;
+    std::string optionsPane = "general";
+    uint64_t recentCount = 12;
+    bool miniToolbar = true;
+    bool alignmentGuides = true;
+    bool startScreen = true;
+    bool printBackgrounds = false;
+    bool updateFieldsBeforePrint = false;
+    std::vector<std::string> dictionary;
+
+    // The 34 members of the file in their order.
+    OrderedJson serialize() const;
+    // The file's text: two-space indentation, no line feed at the end.
+    std::string to_file_text() const;
+    // The strict reader: every known member must read; unknown members are skipped.
+    static std::expected<UiState, std::string> from_value(const Json& v);
+    // The settings of a file's text, read leniently; none when the text is not a JSON object.
+    static std::optional<UiState> from_json(std::string_view text);
+};
+
+// Reads one member of the record into `state`; unknown names are skipped.
+std::expected<void, std::string> read_member(UiState& state, std::string_view name, const Json& value);
+
+// The custom ink pens of a stored value: the elements that read as pens, at most 24.
+std::vector<engine::JsonBox> lenient_pens(const Json& value);
+
+namespace options {
+
+// The settings of a stored value: the stored members laid over the defaults one at a time, a
+// member that does not read keeping its default. Never fails.
+UiState lenient(const Json& stored);
+
+}  // namespace options
+
+}  // namespace quirewell::interface
