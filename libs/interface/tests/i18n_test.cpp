@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+const char* const kInterfaceTexts[] = {
+#include "interface_texts.inc"
+};
+
+TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
+    ASSERT_EQ(i18n::languages().size(), 20u);
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        std::string_view text = i18n::catalog_text(lang.code);
+        ASSERT_FALSE(text.empty()) << lang.code;
+        auto parsed = i18n::parse_catalog(text);
+        EXPECT_TRUE(parsed.problems.empty()) << lang.code << ": " << parsed.problems.front();
+        std::set<std::string> sources;
+        for (const auto& [s, t] : parsed.plain) sources.insert(s);
+        for (const char* key : kInterfaceTexts) EXPECT_TRUE(sources.count(key)) << lang.code << " lacks " << key;
+    }
+}
+
+TEST(Catalogs, ParserReportsEachBadLine) {
+    struct Case {
+        const char* text;
+        const char* problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"\tTitle\tBaşlık", ""},
+        {"preview\tTitle\tÖrnek", ""},
+        {"\tUndo {action}\tGeri Al: {action}", ""},
+        {"\tAddress\\nBlock\tAdressblock", ""},
+        {"  # not a comment", "line 1: expected `context<TAB>source<TAB>translation`"},
+        {"\ta\tb\tc", "line 1: expected `context<TAB>source<TAB>translation`"},
+        {"\tCurrent style: {style}\tAktuelle Formatvorlage", "line 1: placeholders differ from the English source"},
+        {"\tCurrent style: {style}\t{style} {style}", "line 1: placeholders differ from the English source"},
+        {"\tTabs\u2026\tSekmeler", "line 1: trailing ellipsis differs from the English source"},
+        {"\ta\\\tb", "line 1: trailing backslash; use \\\\ for a literal backslash"},
+        {"\ta\\q\tb", "line 1: unknown escape \\q; use \\n, \\t or \\\\"},
+        {"\ta\t", "line 1: source and translation must be nonempty"},
+        {"menu\ta\tb", "line 1: unknown context \"menu\"; use one of [\"preview\"] or leave the first column empty"},
+        {"\ta\tb\r\n\ta\tc", "line 2: duplicate key \"\" / \"a\""},
+    };
+    for (const auto& c : cases) {
+        auto parsed = i18n::parse_catalog(c.text);
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(parsed.problems.empty()) << c.text;
+            EXPECT_EQ(parsed.plain.size() + parsed.preview.size(), 1u) << c.text;
+        } else {
+            ASSERT_EQ(parsed.problems.size(), 1u) << c.text;
+            EXPECT_EQ(parsed.problems[0], c.problem);
+        }
+    }
+    EXPECT_EQ(i18n::parse_catalog("\tx\ta\\\\b").plain[0].second, "a\\b");
+}
+
+TEST(Languages, TagsAndCodes) {
+    struct Case {
+        const char* tag;
+        const char* code;  // empty: none
+    };
+    const Case cases[] = {{"pt_BR.UTF-8", "pt-br"}, {"zh-Hant-TW", "zh-hant"}, {"zh_TW", "zh-hant"},
+                          {"zh-CN", "zh-hans"},     {"zh", "zh-hans"},         {"sr-Latn-RS", "sr-latn"},
+                          {"sr_RS@latin", "sr"},    {"en_US", "en"},           {"C", "en"},
+                          {"fr-CA", "fr"},          {"pt-PT", ""},             {"de_DE.UTF-8", "de"}};
+    for (const auto& c : cases) {
+        const auto* l = i18n::lang_from_tag(c.tag);
+        if (*c.code == '\0') EXPECT_EQ(l, nullptr) << c.tag;
+        else {
+            ASSERT_NE(l, nullptr) << c.tag;
+            EXPECT_EQ(l->code, c.code) << c.tag;
+        }
+    }
+    EXPECT_EQ(i18n::normalize_pref("PT-BR"), std::optional<std::string>("pt-br"));
+    EXPECT_EQ(i18n::normalize_pref("AUTO"), std::optional<std::string>("auto"));
+    EXPECT_EQ(i18n::normalize_pref("xx"), std::nullopt);
+    EXPECT_EQ(i18n::from_code("DE")->code, "de");
+}
+
+TEST(Messages, LookupFillsAndFallsBack) {
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_EQ(i18n::t("Save"), "Speichern");
+    EXPECT_EQ(i18n::t("No such text"), "No such text");
+    EXPECT_EQ(i18n::fmt(i18n::t("Page {page} of {pages}"), {{"page", "2"}, {"pages", "5"}}), "Seite 2 von 5");
+    EXPECT_EQ(i18n::location("Options \u203A General"), "Optionen \u203A Allgemein");
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(i18n::fmt("AutoSave failed: {error}.", {}), "AutoSave failed: {error}.");
+    EXPECT_EQ(i18n::fmt("tail {open", {{"open", "x"}}), "tail {open");
+    EXPECT_EQ(i18n::prefixed("Undo", ""), "Undo");
+}
+
+TEST(Theme, TokenSets) {
+    const auto& l = theme::Tokens::light();
+    const auto& d = theme::Tokens::dark_set();
+    EXPECT_EQ(l.title_bar, l.chrome);
+    EXPECT_EQ(l.title_bar, l.status_bar);
+    EXPECT_EQ(d.title_bar, (theme::Rgba{0x1F, 0x1F, 0x1F, 255}));
+    EXPECT_EQ(l.crop_handle, d.crop_handle);
+    EXPECT_EQ(l.overlay, d.overlay);
+    // The selection is the accent premultiplied at alpha 72 (light) and 85 (dark).
+    auto pre = [](theme::Rgba c, int a) {
+        auto m = [&](int v) { return static_cast<uint8_t>((v * a + 127) / 255); };
+        return theme::Rgba{m(c.r), m(c.g), m(c.b), static_cast<uint8_t>(a)};
+    };
+    EXPECT_EQ(l.selection, pre(l.accent, 0x48));
+    EXPECT_EQ(d.selection, pre(d.accent, 0x55));
+    EXPECT_EQ(theme::token_name(36), "orange");
+    EXPECT_EQ(theme::token(l, 3), l.workspace);
+    EXPECT_EQ(theme::appearance_from_code(" DARK "), Appearance::dark);
+    EXPECT_EQ(theme::appearance_from_code("lightx"), std::nullopt);
+    EXPECT_EQ(theme::animations_from_code("Off"), Animations::off);
+    EXPECT_EQ(theme::resolve(Appearance::system, std::nullopt), Appearance::system);
+    EXPECT_EQ(theme::resolve(Appearance::system, true), Appearance::dark);
+    // Straight colours for the toolkit: a half-transparent grey stays grey.
+    EXPECT_EQ((theme::Rgba{64, 64, 64, 128}).packed(), 0x80808080u);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
