@@ -35,34 +35,30 @@ bool enter_value(sd_bus_message* reply, const char* type) {
     return false;
 }
 
-std::optional<uint32_t> read_uint(sd_bus* bus, const char* ns, const char* key) {
+// Reads one portal setting of D-Bus type `type` ("u" or "b") into `out`.
+template <class T>
+std::optional<T> read_setting(sd_bus* bus, const char* ns, const char* key, const char* type) {
     for (const char* method : {"ReadOne", "Read"}) {
         sd_bus_error error = SD_BUS_ERROR_NULL;
         sd_bus_message* reply = nullptr;
         int r = sd_bus_call_method(bus, kPortal, kPath, kSettings, method, &error, &reply, "ss", ns, key);
         sd_bus_error_free(&error);
         if (r < 0) continue;
-        uint32_t v = 0;
-        bool ok = enter_value(reply, "u") && sd_bus_message_read(reply, "u", &v) >= 0;
+        T v{};
+        bool ok = enter_value(reply, type) && sd_bus_message_read(reply, type, &v) >= 0;
         sd_bus_message_unref(reply);
         if (ok) return v;
     }
     return std::nullopt;
 }
 
+std::optional<uint32_t> read_uint(sd_bus* bus, const char* ns, const char* key) {
+    return read_setting<uint32_t>(bus, ns, key, "u");
+}
+
 std::optional<bool> read_bool(sd_bus* bus, const char* ns, const char* key) {
-    for (const char* method : {"ReadOne", "Read"}) {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        sd_bus_message* reply = nullptr;
-        int r = sd_bus_call_method(bus, kPortal, kPath, kSettings, method, &error, &reply, "ss", ns, key);
-        sd_bus_error_free(&error);
-        if (r < 0) continue;
-        int v = 0;
-        bool ok = enter_value(reply, "b") && sd_bus_message_read(reply, "b", &v) >= 0;
-        sd_bus_message_unref(reply);
-        if (ok) return v != 0;
-    }
-    return std::nullopt;
+    auto v = read_setting<int>(bus, ns, key, "b");
+    return v ? std::optional<bool>(*v != 0) : std::nullopt;
 }
 
 std::atomic<bool> g_animations{true};
