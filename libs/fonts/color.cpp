@@ -1,0 +1,146 @@
+#include "fonts/color.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "fonts/sfnt.hpp"
+
+namespace quirewell::fonts::color {
+
+Recorder::Recorder(std::vector<Rgba> palette, std::function<GlyphPath(uint32_t)> outline)
+    : palette_(std::move(palette)), outline_(std::move(outline)) {}
+
+bool Recorder::room() {
+    if (ops_.size() < kMaxOps) return true;
+    overflow_ = true;
+    return false;
+}
+
+void Recorder::push_transform(float xx, float yx, float xy, float yy, float dx, float dy) {
+    if (room()) ops_.push_back(PushTransform{xx, yx, xy, yy, dx, dy});
+}
+void Recorder::pop_transform() {
+    if (room()) ops_.push_back(PopTransform{});
+}
+void Recorder::push_clip_glyph(uint32_t glyph) {
+    if (!room()) return;
+    GlyphPath p = outline_ ? outline_(glyph) : GlyphPath{};
+    for (auto& e : p)
+        for (auto& pt : e.p) pt.y = -pt.y;
+    ops_.push_back(PushClip{std::move(p)});
+}
+void Recorder::push_clip_box(float x0, float y0, float x1, float y1) {
+    if (!room()) return;
+    using K = PathElement::Kind;
+    GlyphPath p = {{K::move, {{{x0, y0}}}}, {K::line, {{{x1, y0}}}}, {K::line, {{{x1, y1}}}},
+                   {K::line, {{{x0, y1}}}}, {K::close, {}}};
+    ops_.push_back(PushClip{std::move(p)});
+}
+void Recorder::pop_clip() {
+    if (room()) ops_.push_back(PopClip{});
+}
+void Recorder::fill(Brush brush) {
+    if (room()) ops_.push_back(Fill{std::move(brush)});
+}
+void Recorder::fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& t, Brush brush) {
+    push_clip_glyph(glyph);
+    if (t) push_transform((*t)[0], (*t)[1], (*t)[2], (*t)[3], (*t)[4], (*t)[5]);
+    fill(std::move(brush));
+    if (t) pop_transform();
+    pop_clip();
+}
+void Recorder::push_layer(uint8_t mode) {
+    if (room()) ops_.push_back(PushLayer{mode});
+}
+void Recorder::pop_layer() {
+    if (room()) ops_.push_back(PopLayer{});
+}
+
+GlyphColor Recorder::color(uint16_t index, float alpha) const {
+    float a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+    if (index == 0xFFFF) return Foreground{a};
+    if (index >= palette_.size()) return Rgba{0, 0, 0, 0};
+    Rgba c = palette_[index];
+    double v = std::round(double(a) * c.a);
+    c.a = uint8_t(std::clamp(v, 0.0, 255.0));
+    return c;
+}
+
+std::vector<Stop> Recorder::stops(const std::vector<FontStop>& in) const {
+    std::vector<Stop> out;
+    for (const auto& s : in)
+        if (std::isfinite(s.offset)) out.push_back({s.offset, color(s.palette_index, s.alpha)});
+    // Total order of 32-bit floats: -0 before +0.
+    auto key = [](float f) {
+        uint32_t u = std::bit_cast<uint32_t>(f);
+        return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const Stop& a, const Stop& b) { return key(a.offset) < key(b.offset); });
+    return out;
+}
+
+std::optional<std::vector<ColorOp>> Recorder::finish() && {
+    if (overflow_) return std::nullopt;
+    long depth = 0;
+    for (const auto& op : ops_) {
+        if (std::holds_alternative<PushTransform>(op) || std::holds_alternative<PushClip>(op) ||
+            std::holds_alternative<PushLayer>(op))
+            ++depth;
+        else if (!std::holds_alternative<Fill>(op) && --depth < 0)
+            return std::nullopt;
+    }
+    if (depth != 0) return std::nullopt;
+    return std::move(ops_);
+}
+
+std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& r, double upem) {
+    if (r.width < 1 || r.width > 2048 || r.height < 1 || r.height > 2048) return std::nullopt;
+    PlacedBitmap p;
+    if (r.kind == BitmapKind::Bgra) {
+        size_t need = size_t(r.width) * r.height * 4;
+        if (r.data.size() < need) return std::nullopt;
+        p.image.assign(r.data.begin(), r.data.begin() + std::ptrdiff_t(need));
+    } else if (r.kind == BitmapKind::Png) {
+        p.image = r.data;
+    } else {
+        return std::nullopt;
+    }
+    p.kind = r.kind;
+    if (!std::isfinite(upem) || upem <= 0 || !std::isfinite(r.ppem_x) || r.ppem_x <= 0 || !std::isfinite(r.ppem_y) ||
+        r.ppem_y <= 0)
+        return std::nullopt;
+    double sx = upem / r.ppem_x, sy = upem / r.ppem_y;
+    double left = r.outer_x + r.inner_x * sx;
+    double top_up = r.outer_y + r.inner_y * sy + (r.bottom_left_origin ? r.height * sy : 0);
+    p.left = left;
+    p.top = -top_up;
+    p.right = left + r.width * sx;
+    p.bottom = r.height * sy - top_up;
+    if (!std::isfinite(p.left) || !std::isfinite(p.top) || !std::isfinite(p.right) || !std::isfinite(p.bottom))
+        return std::nullopt;
+    p.width = r.width;
+    p.height = r.height;
+    p.ppem_y = r.ppem_y;
+    return p;
+}
+
+std::vector<Rgba> palette(const FontFace& face) {
+    std::vector<Rgba> out;
+    auto t = face.table("CPAL");
+    size_t n = t.size();
+    if (n < 12) return out;
+    uint16_t entries = sfnt::u16(t, 2), num_palettes = sfnt::u16(t, 4), num_records = sfnt::u16(t, 6);
+    uint32_t records = sfnt::u32(t, 8);
+    if (num_palettes == 0 || 12 + 2 * size_t(num_palettes) > n) return out;
+    if (records == 0 || records > n || size_t(num_records) * 4 > n - records) return out;
+    uint16_t first = sfnt::u16(t, 12);
+    if (entries == 0 || size_t(first) + entries > num_records) return out;
+    for (size_t i = 0; i < entries; ++i) {
+        size_t o = records + (size_t(first) + i) * 4;
+        out.push_back({t[o + 2], t[o + 1], t[o], t[o + 3]});
+    }
+    return out;
+}
+
+}  // namespace quirewell::fonts::color

@@ -1,0 +1,165 @@
+#pragma once
+// Colour glyphs for the renderer: a COLR glyph as a flat list of paint operations (transforms,
+// clips, layers, fills with solid colours or gradients) in the font's y-up design units, or a
+// bitmap from the face's strikes (sbix, CBDT) placed in font units with y pointing down.
+//
+//   if (face->has_color_glyphs())
+//       if (auto d = color::color_glyph(*face, glyph, pixels_per_em)) {
+//           if (auto* ops = std::get_if<std::vector<color::ColorOp>>(&d->form)) draw_ops(*ops);
+//           else draw_bitmap(std::get<color::PlacedBitmap>(d->form));   // Bgra is premultiplied
+//       }
+//
+// Scale both by size / units_per_em; flip the op list's y axis when drawing. Any thread.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "fonts/face.hpp"
+#include "fonts/path.hpp"
+
+namespace quirewell::fonts::color {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // straight alpha
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+// The text colour, its alpha multiplied by `alpha`.
+struct Foreground {
+    float alpha = 1;
+    friend bool operator==(const Foreground&, const Foreground&) = default;
+};
+using GlyphColor = std::variant<Rgba, Foreground>;
+
+struct Stop {
+    float offset = 0;
+    GlyphColor color;
+    friend bool operator==(const Stop&, const Stop&) = default;
+};
+
+struct Solid {
+    GlyphColor color;
+    friend bool operator==(const Solid&, const Solid&) = default;
+};
+struct Linear {
+    std::vector<Stop> stops;
+    PathPoint p0, p1;
+    uint8_t extend = 0;  // 0 pad, 1 repeat, 2 reflect
+    friend bool operator==(const Linear&, const Linear&) = default;
+};
+struct Radial {
+    std::vector<Stop> stops;
+    PathPoint c0, c1;
+    float r0 = 0, r1 = 0;
+    uint8_t extend = 0;
+    friend bool operator==(const Radial&, const Radial&) = default;
+};
+struct Sweep {
+    std::vector<Stop> stops;
+    PathPoint center;
+    float start_angle = 0, end_angle = 0;  // degrees
+    uint8_t extend = 0;
+    friend bool operator==(const Sweep&, const Sweep&) = default;
+};
+using Brush = std::variant<Solid, Linear, Radial, Sweep>;
+
+struct PushTransform {
+    double xx, yx, xy, yy, dx, dy;  // (x, y) → (xx·x + xy·y + dx, yx·x + yy·y + dy)
+    friend bool operator==(const PushTransform&, const PushTransform&) = default;
+};
+struct PopTransform {
+    friend bool operator==(const PopTransform&, const PopTransform&) = default;
+};
+struct PushClip {
+    GlyphPath path;
+    friend bool operator==(const PushClip&, const PushClip&) = default;
+};
+struct PopClip {
+    friend bool operator==(const PopClip&, const PopClip&) = default;
+};
+struct PushLayer {
+    uint8_t mode = 3;  // COLR composite mode (0 clear … 3 source over … 27 HSL luminosity)
+    friend bool operator==(const PushLayer&, const PushLayer&) = default;
+};
+struct PopLayer {
+    friend bool operator==(const PopLayer&, const PopLayer&) = default;
+};
+struct Fill {
+    Brush brush;
+    friend bool operator==(const Fill&, const Fill&) = default;
+};
+using ColorOp = std::variant<PushTransform, PopTransform, PushClip, PopClip, PushLayer, PopLayer, Fill>;
+
+// A colour line stop as the font gives it.
+struct FontStop {
+    float offset;
+    uint16_t palette_index;
+    float alpha;
+};
+
+// Records the paint calls of one glyph's COLR painting.
+class Recorder {
+public:
+    static constexpr size_t kMaxOps = 20000;
+    Recorder(std::vector<Rgba> palette, std::function<GlyphPath(uint32_t)> outline);
+
+    void push_transform(float xx, float yx, float xy, float yy, float dx, float dy);
+    void pop_transform();
+    void push_clip_glyph(uint32_t glyph);
+    void push_clip_box(float x_min, float y_min, float x_max, float y_max);
+    void pop_clip();
+    void fill(Brush brush);
+    void fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& transform, Brush brush);
+    void push_layer(uint8_t mode);
+    void pop_layer();
+
+    GlyphColor color(uint16_t palette_index, float alpha) const;
+    std::vector<Stop> stops(const std::vector<FontStop>& font_stops) const;
+    // The recorded list, or nothing when the limit overflowed or pushes and pops do not nest.
+    std::optional<std::vector<ColorOp>> finish() &&;
+
+private:
+    bool room();
+    std::vector<ColorOp> ops_;
+    std::vector<Rgba> palette_;
+    std::function<GlyphPath(uint32_t)> outline_;
+    bool overflow_ = false;
+};
+
+enum class BitmapKind { Png, Bgra, Mask };
+
+// A bitmap glyph from a strike as the font reader gives it.
+struct BitmapRecord {
+    BitmapKind kind = BitmapKind::Png;
+    std::vector<uint8_t> data;
+    double ppem_x = 0, ppem_y = 0;
+    uint32_t width = 0, height = 0;
+    double outer_x = 0, outer_y = 0;  // font units
+    double inner_x = 0, inner_y = 0;  // strike pixels
+    bool bottom_left_origin = false;  // sbix: true; CBDT: false
+};
+
+struct PlacedBitmap {
+    BitmapKind kind = BitmapKind::Png;  // Png or Bgra (premultiplied, blue-green-red-alpha)
+    std::vector<uint8_t> image;
+    double left = 0, top = 0, right = 0, bottom = 0;  // font units, y down, origin on the baseline
+    uint32_t width = 0, height = 0;
+    double ppem_y = 0;
+    friend bool operator==(const PlacedBitmap&, const PlacedBitmap&) = default;
+};
+
+std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& record, double units_per_em);
+
+struct ColorDrawing {
+    std::variant<std::vector<ColorOp>, PlacedBitmap> form;
+};
+
+// The face's first CPAL palette as (r, g, b, a); empty when the table is unusable.
+std::vector<Rgba> palette(const FontFace& face);
+
+// The colour form of a glyph drawn at `size` pixels per em; nothing without a usable one.
+std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, float size);
+
+}  // namespace quirewell::fonts::color

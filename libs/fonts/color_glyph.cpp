@@ -1,0 +1,365 @@
+// The colour form of a glyph: the COLR paint graph (our own reader) or the bitmap strikes (sbix,
+// CBDT, EBDT, read through FreeType, which also picks and decodes the strike).
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "fonts/color.hpp"
+#include "fonts/sfnt.hpp"
+
+namespace quirewell::fonts::color {
+
+namespace {
+
+constexpr size_t kMaxPaints = 100'000;
+constexpr int kMaxDepth = 64;
+
+struct FtLibrary {
+    FT_Library lib = nullptr;
+    FtLibrary() {
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    }
+    ~FtLibrary() {
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+
+FT_Library library() {
+    thread_local FtLibrary l;
+    return l.lib;
+}
+
+struct FtFace {
+    FT_Face face = nullptr;
+    ~FtFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+using sfnt::fits;
+using sfnt::i16;
+using sfnt::u16;
+using sfnt::u32;
+using sfnt::u8;
+
+uint32_t u24(sfnt::Bytes b, size_t off) { return fits(b, off, 3) ? (uint32_t(b[off]) << 16) | (uint32_t(b[off + 1]) << 8) | b[off + 2] : 0; }
+float f2dot14(sfnt::Bytes b, size_t off) { return float(i16(b, off)) / 16384.0f; }
+double fixed(sfnt::Bytes b, size_t off) { return double(int32_t(u32(b, off))) / 65536.0; }
+
+// Our own reader of the COLR paint graph (OpenType 1.9): every offset is checked against the
+// table; variation deltas are not applied (the default instance is painted). A paint graph
+// deeper than 64 levels, a cycle of colour glyphs, more than 100,000 visited paints or a record
+// outside the table end the painting with an error.
+class Painter {
+public:
+    Painter(sfnt::Bytes colr, Recorder& rec) : t_(colr), rec_(rec) {
+        base_list_ = u32(t_, 14);
+        layer_list_ = u32(t_, 18);
+        clip_list_ = u32(t_, 22);
+    }
+
+    // The paint offset of a version 1 base glyph (absolute in the table), or 0.
+    size_t base_paint(uint32_t glyph) const {
+        if (u16(t_, 0) < 1 || base_list_ == 0 || !fits(t_, base_list_, 4)) return 0;
+        uint32_t n = u32(t_, base_list_);
+        size_t lo = 0, hi = n;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2, r = base_list_ + 4 + mid * 6;
+            if (!fits(t_, r, 6)) return 0;
+            uint16_t g = u16(t_, r);
+            if (g == glyph) {
+                uint32_t off = u32(t_, r + 2);
+                return off && fits(t_, base_list_ + size_t(off), 1) ? base_list_ + off : 0;
+            }
+            if (g < glyph) lo = mid + 1;
+            else hi = mid;
+        }
+        return 0;
+    }
+
+    std::optional<std::array<float, 4>> clip_box(uint32_t glyph) const {
+        if (clip_list_ == 0 || !fits(t_, clip_list_, 5)) return std::nullopt;
+        uint32_t n = u32(t_, clip_list_ + 1);
+        for (uint32_t i = 0; i < n && i < 65536; ++i) {
+            size_t r = clip_list_ + 5 + size_t(i) * 7;
+            if (!fits(t_, r, 7)) return std::nullopt;
+            if (glyph < u16(t_, r) || glyph > u16(t_, r + 2)) continue;
+            size_t box = clip_list_ + u24(t_, r + 4);
+            if (!fits(t_, box, 9)) return std::nullopt;
+            return std::array<float, 4>{float(i16(t_, box + 1)), float(i16(t_, box + 3)), float(i16(t_, box + 5)),
+                                        float(i16(t_, box + 7))};
+        }
+        return std::nullopt;
+    }
+
+    bool paint(size_t p, int depth) {
+        if (++visited_ > kMaxPaints || depth > kMaxDepth || !fits(t_, p, 1)) return false;
+        uint8_t format = u8(t_, p);
+        auto child = [&](size_t field) -> size_t {
+            uint32_t off = u24(t_, p + field);
+            return off && fits(t_, p + field, 3) ? p + off : 0;
+        };
+        auto need = [&](size_t n) { return fits(t_, p, n); };
+        switch (format) {
+            case 1: {  // PaintColrLayers
+                if (!need(6) || layer_list_ == 0 || !fits(t_, layer_list_, 4)) return false;
+                uint8_t n = u8(t_, p + 1);
+                uint32_t first = u32(t_, p + 2), count = u32(t_, layer_list_);
+                if (uint64_t(first) + n > count) return false;
+                for (uint32_t i = first; i < first + n; ++i) {
+                    size_t r = layer_list_ + 4 + size_t(i) * 4;
+                    if (!fits(t_, r, 4) || u32(t_, r) == 0) return false;
+                    if (!paint(layer_list_ + u32(t_, r), depth + 1)) return false;
+                }
+                return true;
+            }
+            case 2:
+            case 3:  // PaintSolid, PaintVarSolid
+                if (!need(format == 2 ? 5 : 9)) return false;
+                rec_.fill(Solid{rec_.color(u16(t_, p + 1), f2dot14(t_, p + 3))});
+                return true;
+            case 4:
+            case 5: {  // linear gradient
+                if (!need(16)) return false;
+                auto stops = colorline(child(1), format == 5);
+                if (!stops) return false;
+                rec_.fill(Linear{std::move(stops->first), {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
+                                 {double(i16(t_, p + 8)), double(i16(t_, p + 10))}, stops->second});
+                return true;
+            }
+            case 6:
+            case 7: {  // radial gradient
+                if (!need(16)) return false;
+                auto stops = colorline(child(1), format == 7);
+                if (!stops) return false;
+                rec_.fill(Radial{std::move(stops->first), {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
+                                 {double(i16(t_, p + 10)), double(i16(t_, p + 12))}, float(u16(t_, p + 8)),
+                                 float(u16(t_, p + 14)), stops->second});
+                return true;
+            }
+            case 8:
+            case 9: {  // sweep gradient
+                if (!need(12)) return false;
+                auto stops = colorline(child(1), format == 9);
+                if (!stops) return false;
+                rec_.fill(Sweep{std::move(stops->first), {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
+                                f2dot14(t_, p + 8) * 180.0f, f2dot14(t_, p + 10) * 180.0f, stops->second});
+                return true;
+            }
+            case 10: {  // PaintGlyph
+                if (!need(6)) return false;
+                size_t c = child(1);
+                if (!c) return false;
+                rec_.push_clip_glyph(u16(t_, p + 4));
+                if (!paint(c, depth + 1)) return false;
+                rec_.pop_clip();
+                return true;
+            }
+            case 11: {  // PaintColrGlyph
+                if (!need(3)) return false;
+                uint16_t g = u16(t_, p + 1);
+                if (!active_.insert(g).second) return false;
+                size_t root = base_paint(g);
+                bool ok = root && paint(root, depth + 1);
+                active_.erase(g);
+                return ok;
+            }
+            case 12:
+            case 13: {  // PaintTransform
+                if (!need(7)) return false;
+                size_t a = child(4);
+                if (!a || !fits(t_, a, 24)) return false;
+                return transformed(fixed(t_, a), fixed(t_, a + 4), fixed(t_, a + 8), fixed(t_, a + 12),
+                                   fixed(t_, a + 16), fixed(t_, a + 20), child(1), depth);
+            }
+            case 14:
+            case 15:  // PaintTranslate
+                if (!need(8)) return false;
+                return transformed(1, 0, 0, 1, i16(t_, p + 4), i16(t_, p + 6), child(1), depth);
+            case 16:
+            case 17:
+            case 18:
+            case 19:
+            case 20:
+            case 21:
+            case 22:
+            case 23: {  // scales
+                bool uniform = format >= 20, centred = format == 18 || format == 19 || format >= 22;
+                size_t at = 4;
+                if (!need(at + (uniform ? 2 : 4) + (centred ? 4 : 0))) return false;
+                double sx = f2dot14(t_, p + at), sy = uniform ? sx : f2dot14(t_, p + at + 2);
+                at += uniform ? 2 : 4;
+                double cx = centred ? i16(t_, p + at) : 0, cy = centred ? i16(t_, p + at + 2) : 0;
+                return transformed(sx, 0, 0, sy, cx - sx * cx, cy - sy * cy, child(1), depth);
+            }
+            case 24:
+            case 25:
+            case 26:
+            case 27: {  // rotations
+                bool centred = format >= 26;
+                if (!need(centred ? 10 : 6)) return false;
+                double a = f2dot14(t_, p + 4) * std::numbers::pi, c = std::cos(a), s = std::sin(a);
+                double cx = centred ? i16(t_, p + 6) : 0, cy = centred ? i16(t_, p + 8) : 0;
+                return transformed(c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy, child(1), depth);
+            }
+            case 28:
+            case 29:
+            case 30:
+            case 31: {  // skews
+                bool centred = format >= 30;
+                if (!need(centred ? 12 : 8)) return false;
+                double xy = -std::tan(f2dot14(t_, p + 4) * std::numbers::pi);
+                double yx = std::tan(f2dot14(t_, p + 6) * std::numbers::pi);
+                double cx = centred ? i16(t_, p + 8) : 0, cy = centred ? i16(t_, p + 10) : 0;
+                return transformed(1, yx, xy, 1, -xy * cy, -yx * cx, child(1), depth);
+            }
+            case 32: {  // PaintComposite
+                if (!need(8)) return false;
+                size_t src = child(1), backdrop = child(5);
+                if (!src || !backdrop) return false;
+                rec_.push_layer(3);
+                if (!paint(backdrop, depth + 1)) return false;
+                rec_.push_layer(u8(t_, p + 4));
+                if (!paint(src, depth + 1)) return false;
+                rec_.pop_layer();
+                rec_.pop_layer();
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool transformed(double xx, double yx, double xy, double yy, double dx, double dy, size_t child, int depth) {
+        if (!child) return false;
+        for (double v : {xx, yx, xy, yy, dx, dy})
+            if (!std::isfinite(v)) return false;
+        rec_.push_transform(float(xx), float(yx), float(xy), float(yy), float(dx), float(dy));
+        if (!paint(child, depth + 1)) return false;
+        rec_.pop_transform();
+        return true;
+    }
+
+    std::optional<std::pair<std::vector<Stop>, uint8_t>> colorline(size_t c, bool var) {
+        if (!c || !fits(t_, c, 3)) return std::nullopt;
+        uint8_t extend = u8(t_, c);
+        uint16_t n = u16(t_, c + 1);
+        size_t size = var ? 10 : 6;
+        std::vector<FontStop> in;
+        for (uint16_t i = 0; i < n; ++i) {
+            size_t r = c + 3 + size_t(i) * size;
+            if (!fits(t_, r, size)) return std::nullopt;
+            if (++visited_ > kMaxPaints) return std::nullopt;
+            in.push_back({f2dot14(t_, r), u16(t_, r + 2), f2dot14(t_, r + 4)});
+        }
+        return std::pair(rec_.stops(in), extend > 2 ? uint8_t(0) : extend);
+    }
+
+    sfnt::Bytes t_;
+    Recorder& rec_;
+    size_t base_list_ = 0, layer_list_ = 0, clip_list_ = 0;
+    size_t visited_ = 0;
+    std::set<uint16_t> active_;
+};
+
+std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
+    auto t = face.table("COLR");
+    if (t.size() < 14 || glyph > 0xFFFF) return std::nullopt;
+    auto outline = [&face](uint32_t g) { return face.glyph_outline(g); };
+    Recorder rec(palette(face), outline);
+    Painter painter(t, rec);
+    if (size_t root = painter.base_paint(glyph)) {
+        auto box = painter.clip_box(glyph);
+        if (box) rec.push_clip_box((*box)[0], (*box)[1], (*box)[2], (*box)[3]);
+        if (!painter.paint(root, 0)) return std::nullopt;
+        if (box) rec.pop_clip();
+        return std::move(rec).finish();
+    }
+    // Version 0: base glyph records sorted by glyph, each naming a run of layer records.
+    uint16_t n = u16(t, 2);
+    uint32_t records = u32(t, 4), layers = u32(t, 8);
+    uint16_t num_layers = u16(t, 12);
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2, r = records + mid * 6;
+        if (!fits(t, r, 6)) return std::nullopt;
+        uint16_t g = u16(t, r);
+        if (g == glyph) {
+            uint16_t first = u16(t, r + 2), count = u16(t, r + 4);
+            if (uint32_t(first) + count > num_layers) return std::nullopt;
+            for (uint32_t i = first; i < uint32_t(first) + count; ++i) {
+                size_t l = layers + size_t(i) * 4;
+                if (!fits(t, l, 4)) return std::nullopt;
+                rec.fill_glyph(u16(t, l), std::nullopt, Solid{rec.color(u16(t, l + 2), 1.0f)});
+            }
+            return std::move(rec).finish();
+        }
+        if (g < glyph) lo = mid + 1;
+        else hi = mid;
+    }
+    return std::nullopt;
+}
+
+std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint32_t glyph, float size) {
+    double s = std::isfinite(size) && size > 0 ? std::min(double(size), 4096.0) : 64.0;
+    bool sbix = face.table("sbix").size() >= 8 && face.table("maxp").size() >= 6;
+    bool cbdt = face.table("CBLC").size() >= 8 && face.table("CBDT").size() >= 4;
+    bool ebdt = face.table("EBLC").size() >= 8 && face.table("EBDT").size() >= 4;
+    if (!sbix && !cbdt && !ebdt) return std::nullopt;
+    if (!FT_HAS_FIXED_SIZES(ft)) return std::nullopt;
+    int best = -1;
+    double best_ppem = 0;
+    int largest = -1;
+    double largest_ppem = 0;
+    for (int i = 0; i < ft->num_fixed_sizes && i < 256; ++i) {
+        if (FT_Select_Size(ft, i) != 0) continue;
+        if (FT_Load_Glyph(ft, glyph, FT_LOAD_COLOR) != 0 || ft->glyph->format != FT_GLYPH_FORMAT_BITMAP) continue;
+        double ppem = ft->available_sizes[i].y_ppem / 64.0;
+        if (ppem >= s && (best < 0 || ppem < best_ppem)) best = i, best_ppem = ppem;
+        if (largest < 0 || ppem > largest_ppem) largest = i, largest_ppem = ppem;
+    }
+    int chosen = best >= 0 ? best : largest;
+    if (chosen < 0) return std::nullopt;
+    if (FT_Select_Size(ft, chosen) != 0 || FT_Load_Glyph(ft, glyph, FT_LOAD_COLOR) != 0) return std::nullopt;
+    const FT_Bitmap& bm = ft->glyph->bitmap;
+    BitmapRecord r;
+    r.width = bm.width;
+    r.height = bm.rows;
+    r.ppem_x = ft->available_sizes[chosen].x_ppem / 64.0;
+    r.ppem_y = ft->available_sizes[chosen].y_ppem / 64.0;
+    r.inner_x = ft->glyph->bitmap_left;
+    r.inner_y = ft->glyph->bitmap_top;
+    if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || !bm.buffer || bm.pitch < 0 || size_t(bm.pitch) < size_t(bm.width) * 4) {
+        r.kind = BitmapKind::Mask;
+    } else {
+        r.kind = BitmapKind::Bgra;
+        r.data.reserve(size_t(bm.width) * bm.rows * 4);
+        for (unsigned y = 0; y < bm.rows && bm.width <= 2048 && bm.rows <= 2048; ++y) {
+            const uint8_t* row = bm.buffer + size_t(y) * size_t(bm.pitch);
+            r.data.insert(r.data.end(), row, row + size_t(bm.width) * 4);
+        }
+    }
+    return bitmap_placement(r, face.units_per_em);
+}
+
+}  // namespace
+
+std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, float size) {
+    auto font = sfnt::Font::open(face.data.bytes(), face.index);
+    if (!font || face.data.size() > 0x7FFFFFFF || glyph >= face.glyph_count()) return std::nullopt;
+    if (auto ops = colr(face, glyph)) return ColorDrawing{std::move(*ops)};
+    FT_Library lib = library();
+    if (!lib) return std::nullopt;
+    FtFace ft;
+    if (FT_New_Memory_Face(lib, face.data.data(), FT_Long(face.data.size()), FT_Long(face.index), &ft.face) != 0)
+        return std::nullopt;
+    if (glyph >= FT_UInt(ft.face->num_glyphs)) return std::nullopt;
+    if (auto bm = strike_bitmap(face, ft.face, glyph, size)) return ColorDrawing{std::move(*bm)};
+    return std::nullopt;
+}
+
+}  // namespace quirewell::fonts::color
