@@ -351,15 +351,23 @@ std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint
 std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, float size) {
     auto font = sfnt::Font::open(face.data.bytes(), face.index);
     if (!font || face.data.size() > 0x7FFFFFFF || glyph >= face.glyph_count()) return std::nullopt;
-    if (auto ops = colr(face, glyph)) return ColorDrawing{std::move(*ops)};
+    std::optional<ColorDrawing> out;
+    if (auto ops = colr(face, glyph)) {
+        out.emplace();
+        out->form.emplace<0>(std::move(*ops));
+        return out;
+    }
     FT_Library lib = library();
     if (!lib) return std::nullopt;
     FtFace ft;
     if (FT_New_Memory_Face(lib, face.data.data(), FT_Long(face.data.size()), FT_Long(face.index), &ft.face) != 0)
         return std::nullopt;
     if (glyph >= FT_UInt(ft.face->num_glyphs)) return std::nullopt;
-    if (auto bm = strike_bitmap(face, ft.face, glyph, size)) return ColorDrawing{std::move(*bm)};
-    return std::nullopt;
+    if (auto bm = strike_bitmap(face, ft.face, glyph, size)) {
+        out.emplace();
+        out->form.emplace<1>(std::move(*bm));
+    }
+    return out;
 }
 
 }  // namespace quirewell::fonts::color

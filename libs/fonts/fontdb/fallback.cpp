@@ -372,9 +372,16 @@ public:
         return out;
     }
 
+    ~FcCoverage() {
+        if (set_) FcFontSetDestroy(set_);
+        if (config_) FcConfigDestroy(config_);
+        FcFini();
+    }
+
 private:
     FcCoverage() {
-        FcConfig* config = FcInitLoadConfigAndFonts();
+        config_ = FcInitLoadConfigAndFonts();
+        FcConfig* config = config_;
         if (!config) return;
         FcPattern* pat = FcPatternCreate();
         FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_CHARSET, nullptr);
@@ -391,7 +398,8 @@ private:
         }
     }
     std::mutex mu_;
-    FcFontSet* set_ = nullptr;  // kept for the process: the character sets point into it
+    FcConfig* config_ = nullptr;  // kept for the process, like the font set
+    FcFontSet* set_ = nullptr;    // kept for the process: the character sets point into it
     std::map<std::string, std::vector<FcCharSet*>> by_file_;
 };
 

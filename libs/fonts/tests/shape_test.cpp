@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
+#include <cstring>
 
 #include "fixtures.hpp"
 #include "fonts/fontdb.hpp"
@@ -36,12 +36,14 @@ std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, cons
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
     std::vector<ShapedGlyph> glyphs;
-    std::regex re(R"(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+),"ay":(-?\d+)\})");
-    for (std::sregex_iterator it(out.begin(), out.end(), re), end; it != end; ++it) {
-        const auto& m = *it;
-        glyphs.push_back({uint32_t(std::stoul(m[2])), uint32_t(std::stoul(m[1])), std::stoi(m[5]), std::stoi(m[6]),
-                          std::stoi(m[3]), std::stoi(m[4])});
-    }
+    // Records look like {"g":41,"cl":0,"dx":0,"dy":0,"ax":500,"ay":0}.
+    auto field = [&](size_t from, const char* name) {
+        size_t p = out.find(std::string("\"") + name + "\":", from);
+        return p == std::string::npos ? 0 : std::stoi(out.substr(p + std::strlen(name) + 3));
+    };
+    for (size_t p = out.find("{\"g\":"); p != std::string::npos; p = out.find("{\"g\":", p + 1))
+        glyphs.push_back({uint32_t(field(p, "cl")), uint32_t(field(p, "g")), field(p, "ax"), field(p, "ay"),
+                          field(p, "dx"), field(p, "dy")});
     if (rtl)
         std::stable_sort(glyphs.begin(), glyphs.end(),
                          [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; });
