@@ -1,0 +1,43 @@
+#pragma once
+// What paragraph layout asks of the layout pass for fields and note marks: the page being
+// laid out, the pages at which earlier parts of the paragraph were placed, and note numbers.
+// The page layout owns one per pass and hands it to every paragraph it lays out.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/num_format.hpp"
+
+namespace quirewell::layout {
+
+struct NoteNum {
+    std::size_t section = 0;
+    std::uint32_t number = 1;
+    std::uint32_t ordinal = 1;
+    doc::section::NumFormat format{doc::section::NumFormat::decimal};
+};
+
+struct FieldCtx {
+    std::uint32_t page = 1;
+    std::uint32_t total_pages = 1;
+    std::uint32_t section_pages = 1;
+    // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
+    std::vector<std::pair<std::size_t, std::uint32_t>> page_marks;
+    std::map<std::uint32_t, NoteNum> notes;
+};
+
+// The first word of a field code without leading "=", in ASCII upper case.
+std::string field_name(std::string_view instr);
+// "{ " + the trimmed instruction + " }".
+std::string field_code_text(std::string_view instr);
+// The text a field shows on a page and whether it depends on the page.
+std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_view result, const FieldCtx& ctx,
+                                           std::uint32_t page);
+// A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
+std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::section::NumFormat fmt);
+
+}  // namespace quirewell::layout

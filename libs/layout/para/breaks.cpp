@@ -1,0 +1,196 @@
+#include "layout/para/breaks.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include "base/utf8.hpp"
+#include "doc/cluster.hpp"
+#include "layout/kinsoku/kinsoku.hpp"
+#include "layout/para/bidi.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+// One line-break iterator per thread, reset for every text.
+UBreakIterator* line_iterator() {
+    struct Closer {
+        void operator()(UBreakIterator* b) const { ubrk_close(b); }
+    };
+    thread_local std::unique_ptr<UBreakIterator, Closer> it = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        UBreakIterator* b = ubrk_open(UBRK_LINE, "", nullptr, 0, &err);
+        return std::unique_ptr<UBreakIterator, Closer>(U_FAILURE(err) ? nullptr : b);
+    }();
+    return it.get();
+}
+
+bool is_slash_alnum(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    auto u = static_cast<UChar32>(c);
+    if (c >= 0xAA && u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
+    if (c >= 0xB2) {
+        auto gc = u_charType(u);
+        return gc == U_DECIMAL_DIGIT_NUMBER || gc == U_LETTER_NUMBER || gc == U_OTHER_NUMBER;
+    }
+    return false;
+}
+
+bool is_myanmar(char32_t c) {
+    return (c >= 0x1000 && c <= 0x109F) || (c >= 0xA9E0 && c <= 0xA9FF) || (c >= 0xAA60 && c <= 0xAA7F);
+}
+
+bool is_word_char(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+    if (c == 0x2019) return true;
+    return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_upper_letter(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return true;
+    return c >= 0xC0 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+}
+
+}  // namespace
+
+ShownText::ShownText(std::string_view text, std::span<const ByteRange> left_out) : text_(text) {
+    if (left_out.empty()) return;
+    mapped_ = true;
+    own_.reserve(text.size());
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = std::max<std::size_t>(base::utf8::decode(text, i).len, 1);
+        while (r < left_out.size() && left_out[r].second <= i) ++r;
+        bool out = r < left_out.size() && left_out[r].first <= i && i < left_out[r].second;
+        if (!out) {
+            own_.append(text, i, len);
+            map_.emplace_back(own_.size(), std::min(text.size(), i + len));
+        }
+        i += len;
+    }
+}
+
+std::optional<std::size_t> ShownText::to_para(std::size_t shown) const {
+    if (!mapped_) return shown;
+    auto it = std::lower_bound(map_.begin(), map_.end(), shown,
+                               [](const auto& e, std::size_t v) { return e.first < v; });
+    if (it == map_.end() || it->first != shown) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::size_t> uax14_breaks(std::string_view text) {
+    std::vector<std::size_t> out;
+    UBreakIterator* bi = line_iterator();
+    if (!bi || text.empty()) return out;
+    UErrorCode err = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &err);
+    if (U_FAILURE(err)) return out;
+    ubrk_setUText(bi, ut, &err);
+    if (U_SUCCESS(err)) {
+        for (int32_t p = ubrk_next(bi); p != UBRK_DONE; p = ubrk_next(bi)) {
+            auto pos = static_cast<std::size_t>(p);
+            // The end of the text is the mandatory break of the paragraph's end: not a position.
+            if (pos >= text.size()) continue;
+            if (pos > 0 && text[pos - 1] == '/' && is_slash_alnum(base::utf8::decode(text, pos).cp)) continue;
+            out.push_back(pos);
+        }
+    }
+    // Leave the iterator over no text so it does not point into freed memory.
+    UErrorCode reset = U_ZERO_ERROR;
+    ubrk_setText(bi, u"", 0, &reset);
+    utext_close(ut);
+    return out;
+}
+
+std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, bool zuva_wrap) {
+    std::vector<std::size_t> breaks = uax14_breaks(shown);
+    bool myanmar = false;
+    for (std::size_t i = 0; i < shown.size() && !myanmar;) {
+        auto d = base::utf8::decode(shown, i);
+        myanmar = is_myanmar(d.cp);
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    if (myanmar) {
+        auto m = doc::cluster::myanmar_breaks(shown);
+        breaks.insert(breaks.end(), m.begin(), m.end());
+        std::sort(breaks.begin(), breaks.end());
+        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    }
+    kinsoku::apply(shown, breaks, kinsoku, zuva_wrap);
+    return breaks;
+}
+
+void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool zuva_wrap) {
+    ShownText shown(text, pl.left_out);
+    std::vector<std::size_t> set;
+    for (std::size_t b : break_positions(shown.text(), kinsoku, zuva_wrap))
+        if (auto p = shown.to_para(b)) set.push_back(*p);
+    std::sort(set.begin(), set.end());
+    for (Cluster& c : pl.clusters)
+        c.break_after = std::binary_search(set.begin(), set.end(), c.end) || c.kind == ClKind::Tab ||
+                        c.kind == ClKind::Object;
+}
+
+void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const ProofRun> runs, bool automatic,
+                        bool hyphenate_caps) {
+    ShownText shown(text, pl.left_out);
+    std::string_view s = shown.text();
+    std::vector<std::size_t> points;
+    for (std::size_t i = 0; i < s.size();) {
+        auto d = base::utf8::decode(s, i);
+        i += std::max<std::size_t>(d.len, 1);
+        if (d.cp == 0xAD) points.push_back(i);
+    }
+    if (automatic) {
+        proof::HyphenSettings settings{5, 2, 2, true};
+        std::size_t i = 0;
+        while (i < s.size()) {
+            auto d = base::utf8::decode(s, i);
+            if (!is_word_char(d.cp)) {
+                i += std::max<std::size_t>(d.len, 1);
+                continue;
+            }
+            std::size_t w0 = i;
+            std::vector<std::size_t> starts;  // shown offset of each character
+            bool rtl = false, all_upper = true;
+            while (i < s.size()) {
+                auto e = base::utf8::decode(s, i);
+                if (!is_word_char(e.cp)) break;
+                starts.push_back(i);
+                rtl = rtl || is_strong_rtl(e.cp);
+                if (e.cp != '\'' && e.cp != 0x2019 && !is_upper_letter(e.cp)) all_upper = false;
+                i += std::max<std::size_t>(e.len, 1);
+            }
+            if (starts.size() < 5 || rtl || (!hyphenate_caps && all_upper)) continue;
+            std::size_t first_end = starts.size() > 1 ? starts[1] : i;
+            auto lang = proof::ProofLang::english;
+            if (auto p = shown.to_para(first_end)) {
+                for (const auto& r : runs)
+                    if (r.start < *p && *p <= r.end) {
+                        lang = r.lang;
+                        break;
+                    }
+            }
+            for (std::size_t k : proof::hyphen_points_in(s.substr(w0, i - w0), settings, lang))
+                if (k > 0 && k < starts.size()) points.push_back(starts[k]);
+        }
+    }
+    std::vector<std::size_t> mapped;
+    for (std::size_t p : points)
+        if (auto q = shown.to_para(p)) mapped.push_back(*q);
+    std::sort(mapped.begin(), mapped.end());
+    pl.hyph_after.clear();
+    for (std::size_t k = 0; k < pl.clusters.size(); ++k) {
+        Cluster& c = pl.clusters[k];
+        if ((c.kind == ClKind::Text || c.kind == ClKind::Marker) &&
+            std::binary_search(mapped.begin(), mapped.end(), c.end)) {
+            pl.hyph_after.push_back(static_cast<std::uint32_t>(k));
+            c.break_after = true;
+        }
+    }
+}
+
+}  // namespace quirewell::layout::para

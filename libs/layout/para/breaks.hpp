@@ -1,0 +1,50 @@
+#pragma once
+// Line-break opportunities and hyphenation points of a paragraph: UAX #14 over the text that
+// is shown, with paths and "and/or" kept together, Myanmar syllable breaks and the East Asian
+// line rules; hyphenation after soft hyphens and, when the document hyphenates, at the points
+// the proofing core gives.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/document.hpp"
+#include "layout/para/proofing.hpp"
+#include "layout/para/types.hpp"
+
+namespace quirewell::layout::para {
+
+// The paragraph text without its left-out ranges, with the way back to paragraph offsets.
+class ShownText {
+public:
+    ShownText(std::string_view text, std::span<const ByteRange> left_out);
+    std::string_view text() const { return mapped_ ? std::string_view(own_) : text_; }
+    // The paragraph offset of a shown offset; none when the shown offset ends no kept character.
+    std::optional<std::size_t> to_para(std::size_t shown) const;
+
+private:
+    std::string_view text_;
+    std::string own_;
+    bool mapped_ = false;
+    std::vector<std::pair<std::size_t, std::size_t>> map_;  // (shown end, paragraph end) per kept character
+};
+
+// UAX #14 opportunities of a text as layout keeps them: allowed breaks, and mandatory breaks
+// before the end; an opportunity between "/" and a letter or digit is dropped.
+std::vector<std::size_t> uax14_breaks(std::string_view text);
+
+// The break list of shown text: `uax14_breaks`, Myanmar syllable breaks, East Asian rules.
+std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, bool zuva_wrap);
+
+// Sets every cluster's `break_after` (Tab and Object clusters always break).
+void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool zuva_wrap);
+
+// Fills `hyph_after` from soft hyphens and, when `automatic`, from the proofing core's points
+// of each eligible word, and sets their `break_after`.
+void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const ProofRun> runs, bool automatic,
+                        bool hyphenate_caps);
+
+}  // namespace quirewell::layout::para

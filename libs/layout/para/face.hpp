@@ -1,0 +1,77 @@
+#pragma once
+// The font services paragraph layout calls: resolving a document font name to a face, line
+// metrics, coverage, fallback faces and shaping into glyphs in font units.
+//
+// Until the font library's database and shaper are linked in, these answer from one built-in
+// measuring face with fixed metrics (1000 units per em, ascent 750, descent 250; advances of
+// 250 for a space, 1000 for wide East Asian characters, 0 for marks and format characters,
+// 500 otherwise; glyph id = code point). Layout is complete over it, and its geometry is exact
+// enough to be written down in expected files.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/function_ref.hpp"
+
+namespace quirewell::layout::para {
+
+// A lasting handle of a loaded face; equal ids mean the same face.
+struct FaceRef {
+    std::uint32_t id = 0;
+    float weight = 400;  // 400 regular, 700 bold
+    bool italic = false;
+    double upem = 1000;  // units per em; treated as at least 1
+    bool operator==(const FaceRef&) const = default;
+};
+
+}  // namespace quirewell::layout::para
+
+namespace quirewell::layout::fontsvc {
+
+using para::FaceRef;
+
+struct Resolved {
+    FaceRef face;
+    bool synth_bold = false;
+    bool synth_italic = false;
+    bool substitute = false;  // not the named family
+};
+
+// The face for a document font name; always yields a face.
+Resolved resolve(std::string_view name, bool bold, bool italic);
+// The name without a legacy charset suffix (" cyr", " (arabic)" …).
+std::string charset_base_family(std::string_view name);
+// Ascent and descent in font units, both positive.
+std::pair<double, double> line_metrics(const FaceRef& face);
+bool covers(const FaceRef& face, char32_t c);
+bool has_family(std::string_view name);
+std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic);
+std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
+                                               bool italic);
+
+struct Feature {
+    char tag[4];
+    std::uint32_t value = 0;
+};
+
+struct ShapedGlyph {
+    std::uint32_t cluster = 0;  // byte offset of the glyph's cluster in the shaped text
+    std::uint32_t gid = 0;
+    std::int32_t x_advance = 0;
+    std::int32_t x_offset = 0;
+    std::int32_t y_offset = 0;
+};
+
+// Shapes `text` with `face`: `map` is called once per character before its glyph is looked
+// up and gives the character to look up; `rtl` fixes the direction (none: found from the
+// text); `lang` is the run's language tag, so that localized forms are chosen. The glyphs
+// come in logical cluster order.
+std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                               doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
+                               std::string_view lang);
+
+}  // namespace quirewell::layout::fontsvc

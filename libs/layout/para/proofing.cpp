@@ -1,0 +1,75 @@
+#include "layout/para/proofing.hpp"
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/chars.hpp"
+
+namespace quirewell::layout::para {
+
+std::vector<ProofRun> proof_runs(const doc::Document& doc, const doc::para::Paragraph& para,
+                                 const doc::props::CharProps* extra) {
+    std::vector<ProofRun> out;
+    out.reserve(para.runs.size());
+    std::size_t off = 0;
+    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    for (const auto& run : para.runs) {
+        auto rc = doc.styles.resolve_char_in(style, extra, run.props);
+        out.push_back(ProofRun{off, off + run.len,
+                               proof::lang_from_tag(rc.lang ? std::optional<std::string_view>(*rc.lang) : std::nullopt),
+                               rc.hidden || rc.noProof || rc.link.has_value()});
+        off += run.len;
+    }
+    return out;
+}
+
+std::string proof_text(const doc::para::Paragraph& para) {
+    const std::string& t = para.text;
+    std::string out;
+    out.reserve(t.size());
+    std::size_t run = 0, run_end = para.runs.empty() ? 0 : para.runs[0].len;
+    for (std::size_t i = 0; i < t.size();) {
+        auto d = base::utf8::decode(t, i);
+        std::size_t len = std::max<std::size_t>(d.len, 1);
+        if (d.cp == 0xFFFC) {
+            out.append(len, '\x01');
+        } else {
+            while (run < para.runs.size() && run_end <= i) {
+                ++run;
+                if (run < para.runs.size()) run_end += para.runs[run].len;
+            }
+            const auto& props = run < para.runs.size() ? para.runs[run].props : para.mark;
+            if (props.del)
+                out.append(len, '\x01');
+            else
+                out.append(t, i, len);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std::span<const ProofRun> runs,
+                                           proof::CheckOptions options, bool grammar) {
+    const std::string& t = para.text;
+    if (t.empty() || t.size() > 100000) return {};
+    bool blank = true;
+    for (std::size_t i = 0; i < t.size() && blank;) {
+        auto d = base::utf8::decode(t, i);
+        blank = base::is_white_space(d.cp);
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    if (blank) return {};
+    std::string text = proof_text(para);
+    std::vector<proof::LangRun> langs;
+    langs.reserve(runs.size());
+    for (const auto& r : runs) langs.push_back({r.start, r.end, r.lang});
+    auto issues = proof::check_text_with(text, langs, options, grammar);
+    std::erase_if(issues, [&](const proof::Issue& is) {
+        for (const auto& r : runs)
+            if (r.skip && r.start < is.end && is.start < r.end) return true;
+        return false;
+    });
+    return issues;
+}
+
+}  // namespace quirewell::layout::para

@@ -1,0 +1,239 @@
+#pragma once
+// The records of a laid-out paragraph and of its inputs: `ParaLayout` with its clusters,
+// glyphs, style runs and lines, the list label, ruby, enclosures, exclusions and the section
+// grid. A `ParaLayout` is built once by `layout_para` and shared read-only afterwards.
+//
+// Lengths are points (float); offsets are UTF-8 byte offsets into the paragraph text; x grows
+// to the right and y downward, relative to the top-left corner of the width the paragraph was
+// given.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/shared.hpp"
+#include "doc/math.hpp"
+#include "doc/numbering.hpp"
+#include "doc/para_props.hpp"
+#include "doc/resolve.hpp"
+#include "doc/shape_kinds.hpp"
+#include "layout/math/math_layout.hpp"
+#include "layout/para/face.hpp"
+
+namespace quirewell::layout::contour {
+class Contour;
+}
+
+
+namespace quirewell::layout::para {
+
+using ByteRange = std::pair<std::size_t, std::size_t>;
+
+// One text style; clusters name it by index.
+struct StyleRun {
+    FaceRef face;
+    float size = 0;
+    bool synth_bold = false;
+    bool synth_italic = false;
+    base::Shared<doc::resolve::ResolvedChar> rc;
+    float ascent = 0;
+    float descent = 0;
+    float shift = 0;  // baseline shift, positive upward
+};
+
+struct Glyph {
+    std::uint32_t gid = 0;
+    float dx = 0;  // from the pen position of its cluster
+    float dy = 0;
+    bool operator==(const Glyph&) const = default;
+};
+
+// What a cluster is; `Object` carries the object index.
+struct ClKind {
+    enum Tag : std::uint8_t { Text, Space, Tab, LineBreak, PageBreak, ColumnBreak, Object, Marker };
+    Tag tag = Text;
+    std::uint32_t object = 0;  // for `Object`
+
+    ClKind() = default;
+    ClKind(Tag t) : tag(t) {}  // NOLINT: implicit by design
+    static ClKind object_(std::uint32_t index) {
+        ClKind k(Object);
+        k.object = index;
+        return k;
+    }
+    bool operator==(const ClKind& o) const { return tag == o.tag && (tag != Object || object == o.object); }
+    bool operator==(Tag t) const { return tag == t; }
+    bool is_break() const { return tag == LineBreak || tag == PageBreak || tag == ColumnBreak; }
+};
+
+struct Cluster {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    float adv = 0;
+    ClKind kind;
+    std::uint32_t style = 0;
+    std::uint32_t g0 = 0;
+    std::uint32_t g1 = 0;
+    bool break_after = false;
+    float obj_h = 0;
+    float obj_d = 0;
+    bool dot = false;
+};
+
+enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
+
+struct VisCl {
+    float x = 0;
+    float w = 0;
+    std::uint8_t level = 0;
+    bool operator==(const VisCl&) const = default;
+};
+
+struct Hyphen {
+    std::uint32_t style = 0;
+    std::uint32_t gid = 0;
+    float width = 0;
+    bool operator==(const Hyphen&) const = default;
+};
+
+struct Line {
+    float top = 0;
+    float height = 0;
+    float baseline = 0;
+    std::size_t c0 = 0;
+    std::size_t c1 = 0;
+    std::vector<float> xs;
+    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;
+    LineEnd end = LineEnd::Para;
+    std::size_t start = 0;
+    std::size_t stop = 0;
+    float left = 0;
+    float right = 0;
+    std::optional<Hyphen> hyphen;
+    bool beside = false;
+    std::vector<VisCl> vis;
+    bool rtl = false;
+
+    // The x stretches covered by clusters a..b (clamped to the line), left to right.
+    std::vector<std::pair<float, float>> spans(std::size_t a, std::size_t b) const;
+};
+
+struct LabelRun {
+    std::uint32_t style = 0;
+    std::pair<std::size_t, std::size_t> glyphs;  // index range into the label's glyphs
+    std::string text;
+};
+
+struct Label {
+    std::string text;
+    float ascent = 0;
+    std::uint32_t style = 0;
+    std::vector<Glyph> glyphs;  // display order, dx includes the pen position
+    std::vector<LabelRun> runs;
+    float x = 0;
+    float width = 0;
+};
+
+struct RubyLayout {
+    std::size_t cluster = 0;
+    std::vector<std::pair<std::uint32_t, Glyph>> glyphs;
+    std::string text;
+    std::vector<ByteRange> ranges;
+    float raise = 0;
+};
+
+struct Enclosed {
+    doc::para::ShapeKind kind = doc::para::ShapeKind::ellipse;
+    float x = 0;
+    float top = 0;
+    float w = 0;
+    float h = 0;
+    float stroke = 0;
+};
+
+struct DropCap {
+    std::size_t clusters = 0;
+    std::uint8_t lines = 0;
+    float room = 0;
+};
+
+// A cluster made by atomic shaping: its index, the text it shows and, per glyph, the byte
+// range of that text the glyph shows.
+struct Shown {
+    std::size_t cluster = 0;
+    std::string text;
+    std::vector<ByteRange> ranges;
+};
+
+struct Issue {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool grammar = false;
+    bool operator==(const Issue&) const = default;
+};
+
+struct ParaLayout {
+    doc::resolve::ResolvedPara rp;
+    std::vector<StyleRun> styles;
+    std::vector<Glyph> glyphs;
+    std::vector<Cluster> clusters;
+    std::vector<Line> lines;
+    std::optional<Label> label;
+    float height = 0;
+    std::size_t text_len = 0;
+    bool has_page_fields = false;
+    std::vector<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
+    std::vector<Issue> issues;
+    std::optional<DropCap> drop_cap;
+    std::vector<std::uint32_t> hyph_after;
+    std::vector<std::uint8_t> bidi_levels;  // per byte; empty: all 0
+    float drop_cap_w = 0;
+    std::vector<std::pair<std::size_t, base::Shared<math::MathLayout>>> maths;  // by object index
+    std::vector<RubyLayout> rubies;
+    std::vector<std::pair<std::size_t, doc::math::MathJc>> displays;
+    std::vector<ByteRange> left_out;
+    std::vector<Shown> shown;
+    std::vector<std::pair<std::size_t, Enclosed>> enclosures;
+
+    // Caret positions of a line, in logical order.
+    std::vector<std::size_t> line_offsets(std::size_t line) const;
+    // The caret x of an offset on a line.
+    std::optional<float> x_of(std::size_t line, std::size_t offset) const;
+    // The x stretches the text range a..b covers on a line.
+    std::vector<std::pair<float, float>> x_spans(std::size_t line, std::size_t a, std::size_t b) const;
+    // The caret position of the line nearest to x.
+    std::size_t off_at_x(std::size_t line, float x) const;
+};
+
+// An area of the paragraph's coordinate space that its lines must avoid.
+struct Exclusion {
+    float top = 0;
+    float bottom = 0;
+    float left = 0;
+    float right = 0;
+    bool top_bottom = false;
+    std::shared_ptr<const contour::Contour> contour;  // relative to (left, top)
+    doc::para::WrapText side = doc::para::WrapText::bothSides;
+};
+
+// A section's document grid as layout uses it.
+struct Grid {
+    std::optional<float> line_pitch;
+    std::optional<float> char_pitch;
+    float base_size = 0;
+    bool snap_chars = false;
+    bool operator==(const Grid&) const = default;
+};
+
+// The properties a table style gives the text of a cell.
+struct CellText {
+    doc::props::ParaProps para;
+    doc::props::CharProps chr;
+    bool operator==(const CellText&) const = default;
+};
+
+}  // namespace quirewell::layout::para
