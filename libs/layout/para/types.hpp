@@ -24,6 +24,13 @@
 #include "layout/math/math_layout.hpp"
 #include "layout/para/face.hpp"
 
+namespace quirewell::doc {
+class Document;
+namespace section {
+struct SectionProps;
+}
+}  // namespace quirewell::doc
+
 namespace quirewell::layout::contour {
 class Contour;
 }
@@ -226,6 +233,10 @@ struct Grid {
     std::optional<float> char_pitch;
     float base_size = 0;
     bool snap_chars = false;
+
+    // The grid of a section; the base size is that of the document's "Normal" style.
+    static Grid of(const doc::Document& doc, const doc::section::SectionProps& sect);
+
     bool operator==(const Grid&) const = default;
 };
 

@@ -1,0 +1,218 @@
+#include "layout/para/layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/utf8.hpp"
+#include "layout/para/bidi.hpp"
+#include "layout/para/breaks.hpp"
+#include "layout/para/lines.hpp"
+#include "layout/para/proofing.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+using doc::props::CharProps;
+using doc::props::ParaProps;
+
+bool sets_left(const ParaProps& p) { return p.indentLeft || (p.indentLeftChars && *p.indentLeftChars != 0); }
+bool sets_first(const ParaProps& p) { return p.indentFirst || (p.indentFirstChars && *p.indentFirstChars != 0); }
+
+void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph& para, const ParaEnv& env) {
+    const auto& sheet = env.doc->styles;
+    const CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
+    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    if (env.line_spacing && std::isfinite(*env.line_spacing) && *env.line_spacing >= 1.0f &&
+        *env.line_spacing <= 2.0f)
+        rp.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, *env.line_spacing};
+    if (rp.indentChars[0] != 0 || rp.indentChars[1] != 0 || rp.indentChars[2] != 0) {
+        float size = sheet.resolve_char_in(style, cell_chr, para.mark).size;
+        size = std::isfinite(size) ? std::clamp(size, 1.0f, 1638.0f) : 12.0f;
+        float* target[3] = {&rp.indentLeft, &rp.indentRight, &rp.indentFirst};
+        for (int i = 0; i < 3; ++i)
+            if (rp.indentChars[i] != 0) *target[i] = std::clamp(rp.indentChars[i] * size, -1584.0f, 1584.0f);
+    }
+    bool own_left = sets_left(para.props), own_first = sets_first(para.props);
+    if (env.label) {
+        if (!para.props.numbering) {
+            auto chain = sheet.chain(para.props.style ? std::string_view(*para.props.style) : "Normal");
+            std::size_t from = chain.size();
+            for (std::size_t i = chain.size(); i > 0; --i)
+                if (chain[i - 1]->para.numbering) {
+                    from = i - 1;
+                    break;
+                }
+            for (std::size_t i = from; i < chain.size(); ++i) {
+                own_left = own_left || sets_left(chain[i]->para);
+                own_first = own_first || sets_first(chain[i]->para);
+            }
+        }
+        if (!own_left) rp.indentLeft = env.label->level.indent;
+        if (!own_first) rp.indentFirst = -env.label->level.hanging;
+    } else if (para.props.numbering && para.props.numbering->num == 0) {
+        if (!own_left) rp.indentLeft = 0;
+        if (!own_first) rp.indentFirst = 0;
+    }
+}
+
+bool ends_segment(char32_t c) {
+    return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x0E || c == 0xFFFC;
+}
+
+}  // namespace
+
+ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
+    ParaLayout out;
+    const std::string& text = para.text;
+    const auto& sheet = env.doc->styles;
+    const CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
+    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+
+    // 1. Properties.
+    out.rp = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
+    resolve_indents(out.rp, para, env);
+    const auto& rp = out.rp;
+
+    // 2-3. Levels, builder, mark style.
+    Builder b(env);
+    b.bidi_levels = bidi_levels(text, rp.bidi);
+    RcRef mark_rc(sheet.resolve_char_in(style, cell_chr, para.mark));
+    const std::uint32_t mark_style = b.style(mark_rc, std::nullopt, false);
+
+    // 4. Drop-cap character.
+    std::optional<std::size_t> drop_end;
+    if (rp.dropCap != 0 && !text.empty()) {
+        auto d = base::utf8::decode(text, 0);
+        char32_t c = d.cp;
+        bool excluded = c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x0E || c == ' ' || c == 0xFFFC;
+        if (!excluded && d.len < text.size()) drop_end = d.len;
+    }
+
+    // 5. Runs.
+    const auto object_offsets = para.object_offsets();
+    auto object_index = [&](std::size_t at) {
+        return static_cast<std::size_t>(std::lower_bound(object_offsets.begin(), object_offsets.end(), at) -
+                                        object_offsets.begin());
+    };
+    std::vector<ProofRun> proof;
+    std::size_t off = 0;
+    for (const auto& run : para.runs) {
+        const std::size_t start = off, end = off + run.len;
+        off = end;
+        RcRef rc(sheet.resolve_char_in(style, cell_chr, run.props));
+        proof.push_back(ProofRun{start, end,
+                                 proof::lang_from_tag(rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt),
+                                 rc->hidden || rc->noProof || rc->link.has_value()});
+        if (end < start || end > text.size() || !base::utf8::is_boundary(text, start) ||
+            !base::utf8::is_boundary(text, end))
+            continue;
+        const bool hidden_out = rc->hidden && !env.show_hidden;
+        const bool deleted_out = rc->del.has_value() && env.hide_deleted;
+        if (hidden_out || deleted_out) {
+            if (start < end) {
+                if (!out.left_out.empty() && out.left_out.back().second == start)
+                    out.left_out.back().second = end;
+                else
+                    out.left_out.emplace_back(start, end);
+            }
+            std::uint32_t si = b.style(rc, std::nullopt, false);
+            for (std::size_t i = start; i < end;) {
+                auto d = base::utf8::decode(text, i);
+                std::size_t len = std::max<std::size_t>(d.len, 1);
+                Cluster c;
+                c.start = i;
+                c.end = std::min(end, i + len);
+                c.kind = ClKind::Marker;
+                c.style = si;
+                c.g0 = c.g1 = static_cast<std::uint32_t>(b.glyphs.size());
+                b.clusters.push_back(c);
+                if (d.cp == 0xFFFC && !deleted_out) {
+                    std::size_t oi = object_index(i);
+                    if (oi < para.objects.size())
+                        if (const auto* nr = para.objects[oi].as<doc::para::obj::NoteRef>())
+                            out.notes.emplace_back(b.clusters.size() - 1, nr->id);
+                }
+                i += len;
+            }
+            continue;
+        }
+        b.style(rc, std::nullopt, false);
+        std::size_t pos = start;
+        if (start == 0 && drop_end && *drop_end <= end) {
+            const std::uint32_t n = rp.dropCap;
+            const float s = rc->size;
+            float size = std::max(s, std::min((std::max(1.2f * s, 1.0f) * static_cast<float>(n - 1) + 0.7f * s) / 0.7f,
+                                              1000.0f));
+            auto big = *rc;
+            big.size = size;
+            std::size_t c0 = b.clusters.size();
+            b.shape_with(std::string_view(text).substr(0, *drop_end), 0, RcRef(big), true);
+            float w = 0;
+            for (std::size_t k = c0; k < b.clusters.size(); ++k) {
+                w += b.clusters[k].adv;
+                b.clusters[k].adv = 0;
+            }
+            out.drop_cap_w = w;
+            out.drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
+            pos = *drop_end;
+        }
+        std::size_t seg = pos;
+        auto flush = [&](std::size_t to) {
+            if (to > seg) b.shape_with(std::string_view(text).substr(seg, to - seg), seg, rc, true);
+        };
+        for (std::size_t i = pos; i < end;) {
+            auto d = base::utf8::decode(text, i);
+            std::size_t len = std::max<std::size_t>(d.len, 1);
+            if (!ends_segment(d.cp)) {
+                i += len;
+                continue;
+            }
+            flush(i);
+            if (d.cp == 0xFFFC) {
+                object_clusters(b, out, para, object_index(i), i, run.props, rc);
+            } else {
+                Cluster c;
+                c.start = i;
+                c.end = i + len;
+                c.kind = d.cp == 0x09                   ? ClKind::Tab
+                         : d.cp == 0x0A || d.cp == 0x0D ? ClKind::LineBreak
+                         : d.cp == 0x0C                 ? ClKind::PageBreak
+                                                        : ClKind::ColumnBreak;
+                c.style = b.style(rc, std::nullopt, false);
+                c.g0 = c.g1 = static_cast<std::uint32_t>(b.glyphs.size());
+                b.clusters.push_back(c);
+            }
+            i += len;
+            seg = i;
+        }
+        flush(end);
+    }
+
+    // 8. List label; its clusters and glyphs leave the paragraph again, so it is shaped here
+    // with the same builder (its styles are shared with the text's).
+    if (env.label) build_label(b, out, para, *env.label, mark_style);
+
+    out.styles = std::move(b.styles);
+    out.glyphs = std::move(b.glyphs);
+    out.clusters = std::move(b.clusters);
+    out.shown = std::move(b.shown);
+    out.bidi_levels = std::move(b.bidi_levels);
+    out.text_len = text.size();
+
+    // 6. Character grid.
+    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(out, text, env.grid);
+    // 7. Break opportunities.
+    set_break_flags(out, text, rp.kinsoku, rp.zuvaWrap);
+    // 9. Proofing.
+    if (env.proofing)
+        for (const auto& is : paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar))
+            out.issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
+    // 10. Hyphenation points.
+    const auto& st = env.doc->settings;
+    hyphenation_points(out, text, proof, st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+    // 11. Lines.
+    break_lines(out, env, mark_style, env.label ? &env.label->level : nullptr);
+    return out;
+}
+
+}  // namespace quirewell::layout::para

@@ -1,0 +1,31 @@
+#pragma once
+// Paragraph layout: one paragraph of the document and its surroundings become an immutable
+// `ParaLayout` (clusters of positioned glyphs with styles, bidirectional levels, break
+// opportunities, hyphenation points, list label, objects, proofing marks and lines).
+#include <cstddef>
+#include <string_view>
+
+#include "doc/paragraph.hpp"
+#include "layout/para/builder.hpp"
+#include "layout/para/types.hpp"
+
+namespace quirewell::layout::para {
+
+// Lays the paragraph out. Never fails: inconsistent input gives empty or zero-width clusters.
+ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env);
+
+// ---- steps of `layout_para`, each over the layout under construction ----
+
+// Widens text clusters to whole cells of the character grid.
+void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid);
+
+// The clusters of the inline object at `index`, whose U+FFFC starts at `start`; `run` is the
+// run's own properties and `rc` their resolved form.
+void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::size_t index,
+                     std::size_t start, const doc::props::CharProps& run, const RcRef& rc);
+
+// Shapes the list label into `out.label`; `mark_style` is the paragraph mark's style index.
+void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, const LabelIn& label,
+                 std::uint32_t mark_style);
+
+}  // namespace quirewell::layout::para

@@ -1,0 +1,836 @@
+#include "layout/para/lines.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+#include "layout/contour/contour.hpp"
+#include "layout/para/bidi.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+using doc::props::Align;
+using doc::props::LineSpacing;
+using doc::props::TabAlign;
+using doc::props::TabLeader;
+using doc::para::WrapText;
+
+constexpr std::size_t kMaxLines = 200000;
+
+// Maximum that passes over a value that is not a number.
+float mx(float a, float b) { return std::isnan(b) ? a : (std::isnan(a) ? b : std::max(a, b)); }
+
+struct Stop {
+    float pos;
+    TabAlign align;
+    TabLeader leader;
+};
+
+struct Pending {
+    float x0;
+    std::size_t k;
+    std::size_t entry;  // index of the tab's own entry in xs
+    TabAlign align;
+    float pos;
+};
+
+struct Seg {
+    float x0, x1;
+};
+
+class LineBreaker {
+public:
+    LineBreaker(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark, const doc::numbering::Level* level)
+        : pl_(pl), env_(env), mark_(mark), level_(level), rp_(pl.rp) {
+        const auto& st = env.doc->settings;
+        W_ = std::max(env.width, 12.0f);
+        if (std::isnan(env.width)) W_ = 12.0f;
+        R_ = std::max(W_ - rp_.indentRight, 1.0f);
+        first_start_ = rp_.indentLeft + rp_.indentFirst;
+        other_start_ = rp_.indentLeft;
+        para_left_ = mx(first_start_, other_start_);
+        def_tab_ = st.defaultTab > 1.0f ? st.defaultTab : 36.0f;
+        zone_ = std::isfinite(st.hyphenationZone) && st.hyphenationZone >= 0 ? std::min(st.hyphenationZone, 1584.0f)
+                                                                              : 18.0f;
+        hyph_limit_ = st.consecutiveHyphenLimit;
+        compress_ = rp_.align == Align::justify && st.compatMode >= 15;
+        if (mark_ < pl.styles.size()) {
+            float f = rp_.lineSpacing.rule == LineSpacing::Rule::multiple ? rp_.lineSpacing.value : 1.0f;
+            band_h_ = std::max((pl.styles[mark_].ascent + pl.styles[mark_].descent) * f, 1.0f);
+        }
+        grid_ = rp_.snapToGrid && env.grid.line_pitch ? env.grid.line_pitch : std::nullopt;
+        excl_.assign(env.exclusions.begin(), env.exclusions.end());
+        if (rp_.bidi) mirror_exclusions();
+    }
+
+    void run();
+
+private:
+    ParaLayout& pl_;
+    const ParaEnv& env_;
+    std::uint32_t mark_;
+    const doc::numbering::Level* level_;
+    const doc::resolve::ResolvedPara& rp_;
+    float W_, R_, first_start_, other_start_, para_left_, def_tab_, zone_;
+    std::uint32_t hyph_limit_;
+    bool compress_;
+    float band_h_ = 14.0f;
+    std::optional<float> grid_;
+    std::vector<Exclusion> excl_;
+    std::vector<Hyphen> hyphens_;
+
+    float y_ = 0;
+    std::deque<Seg> queue_;
+    std::size_t band_first_ = 0;
+    bool first_line_ = true;
+    std::optional<float> drop_first_x_;  // first xs entry of the first line after alignment
+
+    // per line
+    float left_ = 0, limit_ = 0;
+    bool narrowed_ = false, beside_ = false;
+    std::vector<float> xs_;
+    std::vector<std::pair<std::size_t, TabLeader>> leaders_;
+    float x_ = 0;
+    float start_x_ = 0;  // where the line's first cluster starts
+    float space_sum_ = 0;
+    bool allow_compress_ = false;
+    std::optional<std::size_t> cand_, plain_;
+    float plain_x_ = 0;
+    std::optional<Pending> pending_;
+    bool hyph_allowed_ = true;
+
+    std::size_t n() const { return pl_.clusters.size(); }
+    const Cluster& cl(std::size_t k) const { return pl_.clusters[k]; }
+    bool is_hyph(std::size_t k) const {
+        return std::binary_search(pl_.hyph_after.begin(), pl_.hyph_after.end(), static_cast<std::uint32_t>(k));
+    }
+    bool is_display(std::size_t k) const {
+        return std::any_of(pl_.displays.begin(), pl_.displays.end(), [&](const auto& d) { return d.first == k; });
+    }
+    float indent_start() const { return first_line_ ? first_start_ : other_start_; }
+    bool snap_on() const { return grid_.has_value(); }
+    float snap(float h) const {
+        if (!std::isfinite(h)) return h;
+        float p = *grid_;
+        float cells = std::min(std::max(std::ceil(h / p - 0.001f), 1.0f), 10000.0f);
+        return std::min(cells * p, 1000000.0f);
+    }
+
+    void mirror_exclusions();
+    void open_band();
+    void take_segment(Seg s, bool from_queue, float T);
+    void close_band();
+    Stop next_stop(float x) const;
+    void place_label();
+    void tab(std::size_t k);
+    void update_pending(std::size_t k);
+    void resolve_pending();
+    void apply_tab_adv(float adv);
+    enum class Fill { done, skip };
+    Fill fill(std::size_t s, std::size_t& e, LineEnd& end, std::size_t& skips);
+    void finish_line(std::size_t s, std::size_t e, LineEnd end);
+    std::pair<float, float> metrics(std::size_t s, std::size_t e, bool first) const;
+    void align(Line& line, std::size_t s, std::size_t e, float hyph_w);
+    void reorder(Line& line, float hyph_w);
+    void closing_line();
+    void place_drop_cap();
+};
+
+void LineBreaker::mirror_exclusions() {
+    for (Exclusion& x : excl_) {
+        float l = x.left, r = x.right;
+        x.left = W_ - r;
+        x.right = W_ - l;
+        if (x.side == WrapText::left)
+            x.side = WrapText::right;
+        else if (x.side == WrapText::right)
+            x.side = WrapText::left;
+        if (x.contour) {
+            std::vector<contour::Pt> pts;
+            for (auto [px, py] : x.contour->points()) pts.emplace_back((r - l) - px, py);
+            x.contour = std::make_shared<const contour::Contour>(contour::Contour::with_id(
+                std::move(pts), x.contour->through(), x.contour->dist(), x.contour->dist_top(),
+                x.contour->dist_bottom()));
+        }
+    }
+}
+
+void LineBreaker::open_band() {
+    const float S = indent_start(), h = band_h_;
+    for (int moves = 0;; ++moves) {
+        float T = S;
+        if (pl_.drop_cap && pl_.lines.size() < pl_.drop_cap->lines) T = para_left_ + pl_.drop_cap->room;
+        float y = y_;
+        std::vector<const Exclusion*> over;
+        for (const Exclusion& x : excl_)
+            if (x.bottom > y && y + h > x.top && x.right > T && R_ > x.left) over.push_back(&x);
+        float cand;
+        bool tb = false;
+        float tb_bottom = -std::numeric_limits<float>::infinity();
+        for (const Exclusion* x : over)
+            if (x->top_bottom) {
+                tb = true;
+                tb_bottom = mx(tb_bottom, x->bottom);
+            }
+        if (tb) {
+            cand = tb_bottom;
+        } else {
+            struct Blocked {
+                float x0, x1, bottom;
+            };
+            std::vector<Blocked> blocked;
+            for (const Exclusion* x : over) {
+                std::size_t first = blocked.size();
+                if (x->contour) {
+                    for (auto [a, b] : x->contour->occupied(y - x->top, y + h - x->top))
+                        blocked.push_back({a + x->left, b + x->left, x->bottom});
+                } else {
+                    blocked.push_back({x->left, x->right, x->bottom});
+                }
+                if (x->side != WrapText::bothSides && blocked.size() > first) {
+                    float m0 = blocked[first].x0, m1 = blocked[first].x1;
+                    for (std::size_t i = first; i < blocked.size(); ++i) {
+                        m0 = std::min(m0, blocked[i].x0);
+                        m1 = std::max(m1, blocked[i].x1);
+                    }
+                    blocked.resize(first);
+                    WrapText side = x->side;
+                    if (side == WrapText::largest) side = R_ - m1 <= m0 - T ? WrapText::left : WrapText::right;
+                    if (side == WrapText::left)
+                        blocked.push_back({m0, std::max(R_, m1), x->bottom});
+                    else
+                        blocked.push_back({std::min(T, m0), m1, x->bottom});
+                }
+            }
+            std::erase_if(blocked, [&](const Blocked& b) { return !(b.x1 > T && R_ > b.x0); });
+            if (blocked.empty()) {
+                queue_.assign({Seg{T, R_}});
+                take_segment(queue_.front(), false, T);
+                return;
+            }
+            std::vector<Seg> segs{{T, R_}};
+            for (const Blocked& b : blocked) {
+                std::vector<Seg> next;
+                for (Seg s : segs) {
+                    if (s.x0 >= b.x1 || b.x0 >= s.x1) {
+                        next.push_back(s);
+                    } else {
+                        next.push_back({s.x0, std::min(b.x0, s.x1)});
+                        next.push_back({std::max(b.x1, s.x0), s.x1});
+                    }
+                }
+                segs = std::move(next);
+            }
+            std::erase_if(segs, [](const Seg& s) { return !(s.x1 - s.x0 >= 20.0f); });
+            if (!segs.empty()) {
+                queue_.assign(segs.begin(), segs.end());
+                take_segment(queue_.front(), false, T);
+                return;
+            }
+            cand = std::numeric_limits<float>::infinity();
+            for (const Blocked& b : blocked) cand = std::min(cand, b.bottom);
+        }
+        if (cand > y && moves < 50) {
+            y_ = cand;
+            continue;
+        }
+        queue_.assign({Seg{T, std::max(R_, T + 12.0f)}});
+        take_segment(queue_.front(), false, T);
+        return;
+    }
+}
+
+void LineBreaker::take_segment(Seg s, bool from_queue, float T) {
+    queue_.pop_front();
+    left_ = s.x0;
+    if (from_queue) {
+        limit_ = s.x1;
+        narrowed_ = true;
+        beside_ = pl_.lines.size() > band_first_;
+    } else {
+        band_first_ = pl_.lines.size();
+        limit_ = std::max(s.x1, s.x0 + 12.0f);
+        narrowed_ = !queue_.empty() || s.x0 > T || s.x1 < R_;
+        beside_ = false;
+    }
+}
+
+void LineBreaker::close_band() {
+    float H = 0;
+    for (std::size_t i = band_first_; i < pl_.lines.size(); ++i) H = mx(H, pl_.lines[i].height);
+    for (std::size_t i = band_first_; i < pl_.lines.size(); ++i) {
+        Line& l = pl_.lines[i];
+        l.baseline += H - l.height;
+        l.height = H;
+    }
+    y_ += H;
+    queue_.clear();
+    band_first_ = pl_.lines.size();
+}
+
+Stop LineBreaker::next_stop(float x) const {
+    const float t = x + 0.01f;
+    const doc::props::TabStop* cand = nullptr;
+    for (const auto& s : rp_.tabs)
+        if (s.pos > t && (!cand || s.pos < cand->pos)) cand = &s;
+    if (rp_.indentFirst < 0 && rp_.indentLeft > t && (!cand || cand->pos > rp_.indentLeft))
+        return {rp_.indentLeft, TabAlign::left, TabLeader::none};
+    if (cand) return {cand->pos, cand->align, cand->leader};
+    float I = def_tab_;
+    float p = x < -0.01f ? std::ceil((x - 0.01f) / I) * I : (std::floor((x + 0.01f) / I) + 1) * I;
+    return {std::min(p, 1000000.0f), TabAlign::left, TabLeader::none};
+}
+
+void LineBreaker::place_label() {
+    Label& lb = *pl_.label;
+    const float S = left_;
+    int align = level_ ? static_cast<int>(level_->align) : 0;
+    // The level's alignment: left/start, centre, right/end.
+    float lx = align == 2 ? S - lb.width : align == 1 ? S - lb.width / 2 : S;
+    lb.x = lx;
+    float E = lx + lb.width;
+    int suffix = level_ ? static_cast<int>(level_->suffix) : 0;
+    float start;
+    if (suffix == 2) {
+        start = E;
+    } else if (suffix == 1) {
+        start = E + (lb.style < pl_.styles.size() ? 0.25f * pl_.styles[lb.style].size : 3.0f);
+    } else {
+        start = next_stop(E).pos;
+        if (level_ && level_->tab && std::isfinite(*level_->tab) && *level_->tab > E + 0.01f)
+            start = std::min(*level_->tab, start);
+    }
+    x_ = start;
+}
+
+void LineBreaker::apply_tab_adv(float adv) {
+    Cluster& t = pl_.clusters[pending_->k];
+    float diff = adv - t.adv;
+    if (std::fabs(diff) > 0.001f) {
+        t.adv = adv;
+        for (std::size_t i = pending_->entry + 1; i < xs_.size(); ++i) xs_[i] += diff;
+        x_ += diff;
+    }
+}
+
+void LineBreaker::update_pending(std::size_t k) {
+    if (!pending_) return;
+    const Pending& p = *pending_;
+    float tab_adv = cl(p.k).adv;
+    float w = x_ - p.x0 - tab_adv;
+    float adv;
+    switch (p.align) {
+        case TabAlign::center: adv = std::max(p.pos - p.x0 - w / 2, 0.0f); break;
+        case TabAlign::right: adv = std::max(p.pos - p.x0 - w, 0.0f); break;
+        default: {
+            float d = 0;
+            for (std::size_t i = p.k + 1; i <= k; ++i) {
+                if (cl(i).dot) break;
+                d += cl(i).adv;
+            }
+            adv = std::max(p.pos - p.x0 - d, 0.0f);
+        }
+    }
+    apply_tab_adv(adv);
+}
+
+void LineBreaker::resolve_pending() {
+    if (!pending_) return;
+    const Pending& p = *pending_;
+    float w = x_ - p.x0 - cl(p.k).adv;
+    float adv = p.align == TabAlign::center ? std::max(p.pos - p.x0 - w / 2, 0.0f) : std::max(p.pos - p.x0 - w, 0.0f);
+    apply_tab_adv(adv);
+    pending_.reset();
+}
+
+void LineBreaker::tab(std::size_t k) {
+    resolve_pending();
+    Stop st = next_stop(x_);
+    xs_.push_back(x_);
+    Cluster& c = pl_.clusters[k];
+    bool first = xs_.size() == 1;
+    if (st.align == TabAlign::left && st.pos > limit_ + 0.01f && !first) {
+        c.adv = 0;
+        x_ = std::isnan(x_) ? limit_ : std::max(limit_, x_);
+    } else if (st.align == TabAlign::left || st.align == TabAlign::bar || st.align == TabAlign::clear) {
+        c.adv = std::max(st.pos - x_, 0.0f);
+        if (st.leader != TabLeader::none) leaders_.emplace_back(k, st.leader);
+        x_ += c.adv;
+    } else {
+        if (st.leader != TabLeader::none) leaders_.emplace_back(k, st.leader);
+        c.adv = 0;  // the text after it moves as the tab's advance grows
+        pending_ = Pending{x_, k, xs_.size() - 1, st.align, st.pos};
+    }
+    allow_compress_ = false;
+}
+
+LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end, std::size_t& skips) {
+    xs_.clear();
+    leaders_.clear();
+    space_sum_ = 0;
+    allow_compress_ = compress_;
+    cand_.reset();
+    plain_.reset();
+    plain_x_ = 0;
+    pending_.reset();
+    end = LineEnd::Para;
+    hyph_allowed_ = true;
+    if (hyph_limit_ > 0 && !pl_.lines.empty()) {
+        std::uint32_t count = 0;
+        for (auto it = pl_.lines.rbegin(); it != pl_.lines.rend() && it->hyphen; ++it) ++count;
+        hyph_allowed_ = count < hyph_limit_;
+    }
+    const float L = limit_;
+    bool visible_before = false;  // a cluster other than a marker is on the line
+    for (std::size_t k = s; k < n(); ++k) {
+        const Cluster& c = cl(k);
+        if (c.kind.is_break()) {
+            resolve_pending();
+            xs_.push_back(x_);
+            e = k + 1;
+            end = c.kind == ClKind::LineBreak   ? LineEnd::LineBreak
+                  : c.kind == ClKind::PageBreak ? LineEnd::PageBreak
+                                                : LineEnd::ColumnBreak;
+            return Fill::done;
+        }
+        if (c.kind == ClKind::Tab) {
+            tab(k);
+            visible_before = true;
+        } else {
+            if (is_display(k) && visible_before) {
+                e = k;
+                end = LineEnd::Wrap;
+                return Fill::done;
+            }
+            float A = allow_compress_ ? 0.2f * space_sum_ : 0.0f;
+            bool fits;
+            if (pending_ && (pending_->align == TabAlign::right || pending_->align == TabAlign::decimal) &&
+                cl(pending_->k).adv >= c.adv)
+                fits = true;
+            else if (pending_ && pending_->align == TabAlign::center && cl(pending_->k).adv >= c.adv / 2)
+                fits = x_ + c.adv / 2 <= L + 0.01f;
+            else
+                fits = x_ + c.adv <= L + A + 0.01f;
+            if (c.kind == ClKind::Space || c.kind == ClKind::Marker) fits = true;
+            if (c.kind != ClKind::Marker && !visible_before) fits = true;
+            if (!fits) {
+                // Overflow.
+                if (plain_ && *plain_ >= s && cand_ && *cand_ > *plain_ && is_hyph(*cand_) && zone_ >= L - plain_x_)
+                    cand_ = plain_;
+                if (cand_ && *cand_ >= s) {
+                    e = *cand_ + 1;
+                    end = LineEnd::Wrap;
+                    xs_.resize(std::min(xs_.size(), e - s));
+                    x_ = xs_.empty() ? start_x_ : xs_.back() + cl(*cand_).adv;
+                    return Fill::done;
+                }
+                float word = 0;
+                for (std::size_t i = s; i < n(); ++i) {
+                    if (cl(i).kind != ClKind::Space) word += cl(i).adv;
+                    if (cl(i).break_after && !is_hyph(i)) break;
+                }
+                if (narrowed_ && skips < 50 && word <= R_ - indent_start() + 0.01f) return Fill::skip;
+                e = k;
+                end = LineEnd::Wrap;
+                return Fill::done;
+            }
+            if (c.kind == ClKind::Space) space_sum_ += c.adv;
+            xs_.push_back(x_);
+            x_ += c.adv;
+            if (pending_) update_pending(k);
+            if (c.kind != ClKind::Marker) visible_before = true;
+            if (is_display(k)) {
+                // A display equation that began the line stands alone, with the markers after it.
+                std::size_t j = k + 1;
+                while (j < n() && cl(j).kind == ClKind::Marker) {
+                    xs_.push_back(x_);
+                    ++j;
+                }
+                e = j;
+                end = j < n() ? LineEnd::Wrap : LineEnd::Para;
+                return Fill::done;
+            }
+        }
+        // Break candidates; a tab is a plain candidate like any other break opportunity.
+        if (c.break_after) {
+            if (!is_hyph(k)) {
+                cand_ = k;
+                plain_ = k;
+                plain_x_ = x_;
+            } else if (hyph_allowed_) {
+                Hyphen hy = hyphen_glyph(pl_.styles, c.style, hyphens_);
+                float A = allow_compress_ ? 0.2f * space_sum_ : 0.0f;
+                if (x_ + hy.width <= L + A + 0.01f) cand_ = k;
+            }
+        }
+    }
+    e = n();
+    end = LineEnd::Para;
+    return Fill::done;
+}
+
+std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool first) const {
+    float A = 0, D = 0, O = 0;
+    bool counted = false;
+    const std::size_t dc = pl_.drop_cap ? pl_.drop_cap->clusters : 0;
+    for (std::size_t k = s; k < e && k < n(); ++k) {
+        const Cluster& c = cl(k);
+        if (c.kind == ClKind::Space || c.kind == ClKind::Tab || c.kind == ClKind::Marker || k < dc ||
+            c.style >= pl_.styles.size())
+            continue;
+        const StyleRun& st = pl_.styles[c.style];
+        float a, d;
+        if (c.kind == ClKind::Object && c.obj_h > 0 &&
+            std::any_of(pl_.maths.begin(), pl_.maths.end(), [&](const auto& m) { return m.first == c.kind.object; })) {
+            a = c.obj_h;
+            d = c.obj_d;
+        } else if (c.kind == ClKind::Object && c.obj_h > 0) {
+            O = mx(O, c.obj_h);
+            a = st.ascent;
+            d = st.descent;
+        } else {
+            a = mx(st.ascent + mx(st.shift, 0), c.obj_h + st.shift);
+            d = st.descent + mx(-st.shift, 0);
+        }
+        A = mx(A, a);
+        D = mx(D, d);
+        counted = true;
+    }
+    if ((!counted || (A == 0 && D == 0)) && mark_ < pl_.styles.size()) {
+        A = pl_.styles[mark_].ascent;
+        D = pl_.styles[mark_].descent;
+    }
+    const auto& ls = rp_.lineSpacing;
+    float A2 = A, D2 = D, X = 0;
+    if (first && pl_.label) {
+        if (ls.rule != LineSpacing::Rule::exactly) {
+            A2 = mx(A, pl_.label->ascent);
+            X = mx(pl_.label->ascent - A, 0);
+        } else {
+            for (const LabelRun& r : pl_.label->runs)
+                if (r.style < pl_.styles.size()) {
+                    A2 = mx(A2, pl_.styles[r.style].ascent);
+                    D2 = mx(D2, pl_.styles[r.style].descent);
+                }
+        }
+    }
+    float G = A < O ? O + D : 0, G2 = A2 < O ? O + D2 : 0;
+    const float v = ls.value;
+    float H, B;
+    switch (ls.rule) {
+        case LineSpacing::Rule::multiple:
+            H = snap_on() ? mx(snap(A2 + D2) * v, snap(G2)) : mx((A + D) * v + X, G);
+            break;
+        case LineSpacing::Rule::atLeast:
+            H = snap_on() ? mx(snap(mx(A2 + D2, G2)), v) : mx(mx(A2 + D2, G), v);
+            break;
+        default: H = v;
+    }
+    if (ls.rule != LineSpacing::Rule::exactly && snap_on()) {
+        float T = mx(A2, O);
+        B = mx((H - T - D2) * 0.5f, 0) + T;
+    } else {
+        float K = ls.rule == LineSpacing::Rule::multiple ? A2 * std::min(v, 1.0f) : H - D2;
+        B = mx(K, std::min(O, H - D2));
+    }
+    return {H, B};
+}
+
+void LineBreaker::align(Line& line, std::size_t s, std::size_t e, float) {
+    std::vector<float>& xs = line.xs;
+    if (xs.empty()) return;
+    float x_end = xs.back();
+    for (std::size_t k = e; k > s; --k) {
+        const Cluster& c = cl(k - 1);
+        if (c.kind == ClKind::Space || c.kind.is_break() || c.kind == ClKind::Marker)
+            x_end = xs[k - 1 - s];
+        else
+            break;
+    }
+    std::size_t t = s;
+    for (std::size_t k = s; k < e; ++k)
+        if (cl(k).kind == ClKind::Tab) t = k + 1;
+    const bool has_tab = t > s;
+    const float delta = line.right - x_end;
+    auto shift_from = [&](std::size_t from, float sh) {
+        for (std::size_t i = from; i < xs.size(); ++i) xs[i] += sh;
+    };
+    auto move_label = [&](float sh) {
+        if (first_line_ && !has_tab && pl_.label) pl_.label->x += sh;
+    };
+    for (const auto& [ck, jc] : pl_.displays) {
+        if (ck < s || ck >= e) continue;
+        float sh = 0;
+        if (jc == doc::math::MathJc::right)
+            sh = delta;
+        else if (jc == doc::math::MathJc::center || jc == doc::math::MathJc::centerGroup)
+            sh = delta / 2;
+        if (delta > 0 && sh > 0) {
+            shift_from(t - s, sh);
+            move_label(sh);
+        }
+        return;
+    }
+    float sh = rp_.align == Align::center ? delta / 2 : rp_.align == Align::right ? delta : 0;
+    if (delta > 0 && sh > 0) {
+        shift_from(t - s, sh);
+        move_label(sh);
+    }
+    if (!has_tab && compress_ && delta < 0 && std::isfinite(delta)) {
+        float S = 0;
+        for (std::size_t i = s; i < e; ++i)
+            if (cl(i).kind == ClKind::Space && xs[i - s] < x_end - 0.01f) S += cl(i).adv;
+        if (S > 0) {
+            float r = std::min(0.2f, -delta / S), a = 0;
+            for (std::size_t i = s; i < e; ++i) {
+                xs[i - s] -= a;
+                if (cl(i).kind == ClKind::Space && xs[i - s] + a < x_end - 0.01f) a += cl(i).adv * r;
+            }
+            xs.back() -= a;
+        }
+    }
+    if (delta > 0 && (rp_.align == Align::distribute || (rp_.align == Align::justify && line.end == LineEnd::Wrap))) {
+        if (rp_.align == Align::justify) {
+            std::size_t cnt = 0;
+            for (std::size_t i = t; i < e; ++i)
+                if (cl(i).kind == ClKind::Space && xs[i - s] < x_end - 0.01f) ++cnt;
+            if (cnt > 0) {
+                float step = delta / static_cast<float>(cnt), a = 0;
+                for (std::size_t i = t; i < e; ++i) {
+                    bool stretch = cl(i).kind == ClKind::Space && xs[i - s] < x_end - 0.01f;
+                    xs[i - s] += a;
+                    if (stretch) a += step;
+                }
+                xs.back() += a;
+            }
+        } else {
+            std::size_t k = e - t;
+            std::size_t g = std::max<std::size_t>(k > 0 ? k - 1 : 0, 1);
+            for (std::size_t i = t - s, j = 0; i < xs.size(); ++i, ++j)
+                xs[i] += static_cast<float>(std::min(j, g)) * delta / static_cast<float>(g);
+        }
+    }
+}
+
+void LineBreaker::reorder(Line& line, float hyph_w) {
+    if (!rp_.bidi && pl_.bidi_levels.empty()) return;
+    if (rp_.bidi) {
+        float l = line.left, r = line.right;
+        line.left = W_ - r;
+        line.right = W_ - l;
+    }
+    const std::size_t s = line.c0, e = line.c1;
+    if (e <= s) {
+        if (rp_.bidi)
+            for (float& x : line.xs) x = W_ - x;
+        return;
+    }
+    const std::uint8_t para_level = rp_.bidi ? 1 : 0;
+    std::vector<std::uint8_t> levels(e - s);
+    for (std::size_t i = s; i < e; ++i) {
+        std::size_t st = cl(i).start;
+        levels[i - s] = st < pl_.bidi_levels.size() ? pl_.bidi_levels[st] : para_level;
+    }
+    bool trailing = true;
+    for (std::size_t i = e; i > s; --i) {
+        ClKind k = cl(i - 1).kind;
+        if (k == ClKind::Tab || k == ClKind::LineBreak) {
+            levels[i - 1 - s] = para_level;
+        } else if (k == ClKind::Space || k == ClKind::PageBreak || k == ClKind::ColumnBreak || k == ClKind::Marker) {
+            if (trailing) levels[i - 1 - s] = para_level;
+        } else {
+            trailing = false;
+        }
+    }
+    if (!rp_.bidi && std::all_of(levels.begin(), levels.end(), [](std::uint8_t l) { return l == 0; })) return;
+    auto order = visual_order(levels);
+    std::vector<float> w(e - s);
+    float T = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        w[i] = line.xs[i + 1] - line.xs[i];
+        if (i + 1 == w.size()) w[i] -= hyph_w;
+        T += w[i];
+    }
+    float x0 = line.xs.empty() ? 0 : line.xs[0];
+    if (rp_.bidi) x0 = W_ - line.xs[0] - T;
+    line.vis.assign(e - s, VisCl{0, 0, para_level});
+    for (std::size_t i : order) {
+        line.vis[i] = VisCl{x0, w[i], levels[i]};
+        x0 += w[i];
+    }
+    std::vector<float> xs(e - s + 1);
+    for (std::size_t i = 0; i < e - s; ++i) xs[i] = line.vis[i].x;
+    const VisCl& last = line.vis.back();
+    xs.back() = (last.level & 1) ? last.x - hyph_w : last.x + last.w + hyph_w;
+    line.xs = std::move(xs);
+}
+
+void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
+    if (pending_ && pending_->k >= e) pending_.reset();
+    resolve_pending();
+    xs_.resize(std::min(xs_.size(), e - s));
+    while (xs_.size() < e - s) {
+        std::size_t i = xs_.size();
+        xs_.push_back(i == 0 ? start_x_ : xs_.back() + cl(s + i - 1).adv);
+    }
+    std::optional<Hyphen> hyphen;
+    if (end == LineEnd::Wrap && e > s && is_hyph(e - 1)) hyphen = hyphen_glyph(pl_.styles, cl(e - 1).style, hyphens_);
+    float hw = hyphen ? hyphen->width : 0;
+    xs_.push_back(e > s ? xs_.back() + cl(e - 1).adv + hw : start_x_);
+
+    Line line;
+    line.top = y_;
+    auto [H, B] = metrics(s, e, first_line_);
+    line.height = H;
+    line.baseline = y_ + B;
+    line.c0 = s;
+    line.c1 = e;
+    line.xs = std::move(xs_);
+    xs_.clear();
+    line.leaders = std::move(leaders_);
+    leaders_.clear();
+    line.end = end;
+    line.start = s < n() ? cl(s).start : pl_.text_len;
+    line.stop = e > s ? (e - 1 < n() ? cl(e - 1).end : pl_.text_len) : line.start;
+    line.left = left_;
+    line.right = limit_;
+    line.hyphen = hyphen;
+    line.beside = beside_;
+    line.rtl = rp_.bidi;
+    align(line, s, e, hw);
+    if (first_line_ && !line.xs.empty()) drop_first_x_ = line.xs[0];
+    reorder(line, hw);
+    pl_.lines.push_back(std::move(line));
+    first_line_ = false;
+}
+
+void LineBreaker::closing_line() {
+    Line line;
+    line.c0 = line.c1 = n();
+    line.start = line.stop = pl_.text_len;
+    line.top = y_;
+    float a = 10.0f, d = 3.0f;
+    if (mark_ < pl_.styles.size()) {
+        a = pl_.styles[mark_].ascent;
+        d = pl_.styles[mark_].descent;
+    }
+    float N = a + d;
+    const auto& ls = rp_.lineSpacing;
+    float H;
+    if (ls.rule == LineSpacing::Rule::multiple)
+        H = ls.value * (snap_on() ? snap(N) : N);
+    else if (ls.rule == LineSpacing::Rule::atLeast)
+        H = mx(snap_on() ? snap(N) : N, ls.value);
+    else
+        H = ls.value;
+    float B = snap_on() || ls.rule != LineSpacing::Rule::multiple ? H - d : std::min(ls.value, 1.0f) * a;
+    line.height = H;
+    line.baseline = y_ + B;
+    if (rp_.bidi) {
+        line.xs = {W_ - other_start_};
+        line.left = W_ - R_;
+        line.right = W_ - other_start_;
+    } else {
+        line.xs = {other_start_};
+        line.left = other_start_;
+        line.right = R_;
+    }
+    line.end = LineEnd::Para;
+    line.rtl = rp_.bidi;
+    pl_.lines.push_back(std::move(line));
+    y_ += H;
+}
+
+void LineBreaker::place_drop_cap() {
+    if (!pl_.drop_cap || pl_.lines.empty()) return;
+    const DropCap& dc = *pl_.drop_cap;
+    const std::size_t N = pl_.lines.size();
+    const Line& first = pl_.lines[0];
+    float D = N < dc.lines ? static_cast<float>(dc.lines - 1) * first.height
+                           : pl_.lines[dc.lines - 1].baseline - first.baseline;
+    float F = drop_first_x_.value_or(para_left_);
+    float X = std::min(dc.room, F - para_left_);
+    if (rp_.bidi) X = pl_.drop_cap_w - X;
+    if (N < dc.lines) y_ = mx(y_, static_cast<float>(dc.lines) * first.height + first.top);
+    for (std::size_t k = 0; k < dc.clusters && k < n(); ++k) {
+        const Cluster& c = cl(k);
+        if (c.g0 > c.g1 || c.g1 > pl_.glyphs.size()) continue;
+        for (std::uint32_t g = c.g0; g < c.g1; ++g) {
+            pl_.glyphs[g].dx -= X;
+            pl_.glyphs[g].dy -= D;
+        }
+    }
+}
+
+void LineBreaker::run() {
+    std::size_t s = 0;
+    do {
+        std::size_t skips = 0;
+        std::size_t e = s;
+        LineEnd end = LineEnd::Para;
+        if (queue_.empty()) open_band();
+        else take_segment(queue_.front(), true, indent_start());
+        for (;;) {
+            x_ = left_;
+            if (first_line_ && pl_.label) place_label();
+            start_x_ = x_;
+            if (fill(s, e, end, skips) == Fill::done) break;
+            ++skips;
+            if (!queue_.empty()) {
+                take_segment(queue_.front(), true, indent_start());
+                continue;
+            }
+            if (pl_.lines.size() > band_first_) {
+                close_band();
+            } else {
+                const float S = indent_start();
+                float ny = std::numeric_limits<float>::infinity();
+                for (const Exclusion& x : excl_)
+                    if (x.bottom > y_ && y_ + band_h_ > x.top && x.right > S && R_ > x.left) ny = std::min(ny, x.bottom);
+                y_ = std::isfinite(ny) ? ny : y_ + band_h_;
+            }
+            open_band();
+        }
+        if (e <= s && s < n()) e = s + 1;
+        finish_line(s, e, end);
+        s = e;
+        bool more = s < n();
+        if (!(end == LineEnd::Wrap && more && !queue_.empty())) close_band();
+        if (!more) {
+            if (end == LineEnd::LineBreak || end == LineEnd::PageBreak || end == LineEnd::ColumnBreak) closing_line();
+            break;
+        }
+    } while (pl_.lines.size() <= kMaxLines);
+    place_drop_cap();
+    if (rp_.bidi && pl_.label) pl_.label->x = W_ - pl_.label->x - pl_.label->width;
+    pl_.height = y_;
+}
+
+}  // namespace
+
+Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::vector<Hyphen>& cache) {
+    for (const Hyphen& h : cache)
+        if (h.style == style) return h;
+    Hyphen out{style, 0, 0};
+    if (style < styles.size()) {
+        const StyleRun& st = styles[style];
+        auto g = fontsvc::shape(st.face, "-", {}, [](char32_t c) { return c; }, false,
+                                st.rc->lang ? std::string_view(*st.rc->lang) : std::string_view());
+        if (!g.empty()) {
+            out.gid = g[0].gid;
+            out.width = static_cast<float>(g[0].x_advance) *
+                        static_cast<float>(st.size / std::max(st.face.upem, 1.0)) * st.rc->scale / 100.0f;
+        }
+    }
+    cache.push_back(out);
+    return out;
+}
+
+void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level) {
+    pl.lines.clear();
+    LineBreaker(pl, env, mark_style, level).run();
+}
+
+}  // namespace quirewell::layout::para

@@ -1,0 +1,157 @@
+// Caret positions, selection stretches and hit testing on the lines of a laid-out paragraph.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "layout/para/types.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+bool total_less(float a, float b) {
+    auto key = [](float f) {
+        auto i = std::bit_cast<std::int32_t>(f);
+        return i < 0 ? std::int32_t(~(i & 0x7FFFFFFF)) : i;
+    };
+    return key(a) < key(b);
+}
+
+float leading(const VisCl& v) { return (v.level & 1) ? v.x + v.w : v.x; }
+float trailing(const VisCl& v) { return (v.level & 1) ? v.x : v.x + v.w; }
+
+}  // namespace
+
+std::vector<std::pair<float, float>> Line::spans(std::size_t a, std::size_t b) const {
+    std::size_t a2 = std::max(a, c0), b2 = std::min(b, c1);
+    if (a2 >= b2) return {};
+    if (!vis.empty()) {
+        if (b2 - c0 > vis.size()) return {};
+        std::vector<std::pair<float, float>> v;
+        for (std::size_t i = a2 - c0; i < b2 - c0; ++i)
+            if (vis[i].w > 0) v.emplace_back(vis[i].x, vis[i].x + vis[i].w);
+        std::stable_sort(v.begin(), v.end(), [](const auto& p, const auto& q) { return total_less(p.first, q.first); });
+        std::vector<std::pair<float, float>> out;
+        for (const auto& p : v) {
+            if (!out.empty() && p.first <= out.back().second + 0.01f) {
+                if (!std::isnan(p.second)) out.back().second = std::max(out.back().second, p.second);
+            } else {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+    if (a2 - c0 < xs.size()) return {{xs[a2 - c0], xs[std::min(b2 - c0, xs.size() - 1)]}};
+    return {};
+}
+
+std::vector<std::size_t> ParaLayout::line_offsets(std::size_t li) const {
+    if (li >= lines.size()) return {};
+    const Line& l = lines[li];
+    std::vector<std::size_t> out;
+    for (std::size_t k = l.c0; k < l.c1 && k < clusters.size(); ++k) out.push_back(clusters[k].start);
+    bool has = l.c1 > l.c0;
+    bool skip_stop = false;
+    if (has) {
+        std::size_t last = l.c1 - 1;
+        if (last < clusters.size() && clusters[last].kind.is_break()) skip_stop = true;
+        if (l.end == LineEnd::Wrap && li + 1 < lines.size()) skip_stop = true;
+    }
+    if (!skip_stop) out.push_back(l.stop);
+    return out;
+}
+
+std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
+    if (li >= lines.size()) return std::nullopt;
+    const Line& l = lines[li];
+    if (!l.vis.empty()) {
+        std::optional<std::size_t> found;
+        for (std::size_t k = l.c0; k < l.c1; ++k) {
+            if (k >= clusters.size()) continue;
+            if (off < clusters[k].end || off <= clusters[k].start) {
+                found = k;
+                break;
+            }
+        }
+        float g = l.hyphen ? l.hyphen->width : 0;
+        if (!found) {
+            const VisCl& v = l.vis.back();
+            return (v.level & 1) ? v.x - g : v.x + v.w + g;
+        }
+        std::size_t j = *found - l.c0;
+        if (j >= l.vis.size()) return std::nullopt;
+        if (j > 0 && off <= clusters[*found].start) {
+            const VisCl& prev = l.vis[j - 1];
+            if (prev.level > l.vis[j].level) return trailing(prev);
+            return leading(l.vis[j]);
+        }
+        return leading(l.vis[j]);
+    }
+    for (std::size_t k = l.c0; k < l.c1; ++k) {
+        if (k >= clusters.size()) return std::nullopt;
+        if (off <= clusters[k].start || off < clusters[k].end) {
+            std::size_t j = k - l.c0;
+            if (j < l.xs.size()) return l.xs[j];
+            return std::nullopt;
+        }
+    }
+    if (l.xs.empty()) return std::nullopt;
+    return l.xs.back();
+}
+
+std::vector<std::pair<float, float>> ParaLayout::x_spans(std::size_t li, std::size_t a, std::size_t b) const {
+    if (li >= lines.size()) return {};
+    const Line& l = lines[li];
+    if (!l.vis.empty()) {
+        std::optional<std::size_t> first, last;
+        for (std::size_t k = l.c0; k < l.c1 && k < clusters.size(); ++k)
+            if (clusters[k].start < b && clusters[k].end > a) {
+                if (!first) first = k;
+                last = k;
+            }
+        if (!first) return {};
+        return l.spans(*first, *last + 1);
+    }
+    auto xa = x_of(li, a), xb = x_of(li, b);
+    if (xa && xb) return {{*xa, *xb}};
+    return {};
+}
+
+std::size_t ParaLayout::off_at_x(std::size_t li, float x) const {
+    if (li >= lines.size()) return text_len;
+    const Line& l = lines[li];
+    std::size_t best = l.start;
+    float dist = std::numeric_limits<float>::max();
+    if (!l.vis.empty()) {
+        for (std::size_t p : line_offsets(li)) {
+            auto px = x_of(li, p);
+            float d = px ? std::fabs(*px - x) : std::numeric_limits<float>::max();
+            if (d < dist) {
+                dist = d;
+                best = p;
+            }
+        }
+        return best;
+    }
+    bool end_listed = true;
+    if (l.c1 > l.c0) {
+        std::size_t last = l.c1 - 1;
+        if ((last < clusters.size() && clusters[last].kind.is_break()) ||
+            (l.end == LineEnd::Wrap && li + 1 < lines.size()))
+            end_listed = false;
+    }
+    for (std::size_t j = 0; j < l.xs.size(); ++j) {
+        std::size_t k = l.c0 + j;
+        bool is_end = j == l.c1 - l.c0 || k >= clusters.size();
+        if (is_end && j == l.c1 - l.c0 && !end_listed) continue;
+        std::size_t p = is_end ? l.stop : clusters[k].start;
+        float d = std::fabs(l.xs[j] - x);
+        if (d < dist) {
+            dist = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
+}  // namespace quirewell::layout::para

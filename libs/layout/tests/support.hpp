@@ -1,0 +1,52 @@
+#pragma once
+// Small helpers of the layout tests: paragraphs in a 10 pt measuring face (5 pt a letter,
+// 2.5 pt a space, ascent 7.5, descent 2.5) and comparison with expected dump files.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "doc/document.hpp"
+#include "doc/paragraph.hpp"
+#include "layout/para/dump.hpp"
+#include "layout/para/layout.hpp"
+
+namespace quirewell::layout::test {
+
+inline doc::props::CharProps size10() {
+    doc::props::CharProps c;
+    c.size = 10;
+    return c;
+}
+
+inline doc::para::Paragraph para10(std::string_view text) {
+    auto p = doc::para::Paragraph::with_text(text, size10());
+    p.mark = size10();
+    p.props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+    return p;
+}
+
+inline para::ParaEnv env_of(const doc::Document& d, float width) {
+    para::ParaEnv e;
+    e.doc = &d;
+    e.width = width;
+    return e;
+}
+
+// Compares with testdata/layout/para/<name>.txt; QW_UPDATE_EXPECTED=1 rewrites the file.
+inline void expect_dump(const std::string& name, const std::string& actual) {
+    std::string path = std::string(QW_TESTDATA_DIR) + "/layout/para/" + name + ".txt";
+    if (std::getenv("QW_UPDATE_EXPECTED")) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing expected file " << path;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), actual) << "dump of " << name;
+}
+
+}  // namespace quirewell::layout::test
