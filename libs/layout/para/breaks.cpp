@@ -28,7 +28,9 @@ UBreakIterator* line_iterator() {
     return it.get();
 }
 
-bool is_slash_alnum(char32_t c) {
+}  // namespace
+
+bool joins_after_slash(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     auto u = static_cast<UChar32>(c);
     if (c >= 0xAA && u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
@@ -38,6 +40,8 @@ bool is_slash_alnum(char32_t c) {
     }
     return false;
 }
+
+namespace {
 
 bool is_myanmar(char32_t c) {
     return (c >= 0x1000 && c <= 0x109F) || (c >= 0xA9E0 && c <= 0xA9FF) || (c >= 0xAA60 && c <= 0xAA7F);
@@ -94,7 +98,7 @@ std::vector<std::size_t> uax14_breaks(std::string_view text) {
             auto pos = static_cast<std::size_t>(p);
             // The end of the text is the mandatory break of the paragraph's end: not a position.
             if (pos >= text.size()) continue;
-            if (pos > 0 && text[pos - 1] == '/' && is_slash_alnum(base::utf8::decode(text, pos).cp)) continue;
+            if (pos > 0 && text[pos - 1] == '/' && joins_after_slash(base::utf8::decode(text, pos).cp)) continue;
             out.push_back(pos);
         }
     }

@@ -36,6 +36,10 @@ private:
 // before the end; an opportunity between "/" and a letter or digit is dropped.
 std::vector<std::size_t> uax14_breaks(std::string_view text);
 
+// Whether a character after "/" keeps the slash's word together: an ASCII letter or digit, an
+// alphabetic character from U+00AA on, or a numeric one from U+00B2 on.
+bool joins_after_slash(char32_t c);
+
 // The break list of shown text: `uax14_breaks`, Myanmar syllable breaks, East Asian rules.
 std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, bool zuva_wrap);
 

@@ -426,12 +426,16 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
                     x_ = xs_.empty() ? start_x_ : xs_.back() + cl(*cand_).adv;
                     return Fill::done;
                 }
-                float word = 0;
-                for (std::size_t i = s; i < n(); ++i) {
-                    if (cl(i).kind != ClKind::Space) word += cl(i).adv;
-                    if (cl(i).break_after && !is_hyph(i)) break;
+                if (narrowed_ && skips < 50) {
+                    // Only a narrowed line measures its first word (a long word is measured once
+                    // per line otherwise, which would be quadratic).
+                    float word = 0;
+                    for (std::size_t i = s; i < n(); ++i) {
+                        if (cl(i).kind != ClKind::Space) word += cl(i).adv;
+                        if (cl(i).break_after && !is_hyph(i)) break;
+                    }
+                    if (word <= R_ - indent_start() + 0.01f) return Fill::skip;
                 }
-                if (narrowed_ && skips < 50 && word <= R_ - indent_start() + 0.01f) return Fill::skip;
                 e = k;
                 end = LineEnd::Wrap;
                 return Fill::done;

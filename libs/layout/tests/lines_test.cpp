@@ -1,0 +1,207 @@
+// Line breaking rules on paragraphs of the measuring face (5 pt a letter, 2.5 pt a space).
+#include "support.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+using test::env_of;
+using test::para10;
+
+struct Lines : ::testing::Test {
+    doc::Document d;
+    ParaLayout lay(const doc::para::Paragraph& p, float width) { return layout_para(p, env_of(d, width)); }
+};
+
+TEST_F(Lines, DefaultTabStops) {
+    struct Case {
+        const char* before;  // text before the tab, 5 pt a letter
+        float indent;
+        float want;
+    } cases[] = {{"aa", 0, 36}, {"", 36, 72}, {"aaaaaaa", 0, 36}};
+    for (const Case& c : cases) {
+        auto p = para10(std::string(c.before) + "\tb");
+        p.props.indentLeft = c.indent;
+        auto pl = lay(p, 300);
+        std::size_t tab = std::string(c.before).size();
+        EXPECT_FLOAT_EQ(pl.lines[0].xs[tab + 1], c.want) << c.before << " " << c.indent;
+    }
+    d.settings.defaultTab = 0.5f;
+    EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).lines[0].xs[2], 36);
+}
+
+TEST_F(Lines, HangingIndentIsATabStop) {
+    auto p = para10("abc\tb");
+    p.props.indentLeft = 36;
+    p.props.indentFirst = -18;
+    p.props.tabs = std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::none}};
+    EXPECT_FLOAT_EQ(lay(p, 300).lines[0].xs[4], 36);
+    p.props.tabs = std::vector<doc::props::TabStop>{{30, doc::props::TabAlign::left, doc::props::TabLeader::none}};
+    auto pl = lay(p, 300);
+    EXPECT_FLOAT_EQ(pl.lines[0].xs[4], 36) << "text already past 30 at 33";
+}
+
+TEST_F(Lines, LeftTabBeyondTheLimitWraps) {
+    auto p = para10("aa\tbb");
+    p.props.tabs = std::vector<doc::props::TabStop>{{80, doc::props::TabAlign::left, doc::props::TabLeader::none}};
+    auto pl = lay(p, 60);
+    ASSERT_EQ(pl.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(pl.clusters[2].adv, 0);
+    EXPECT_EQ(pl.lines[0].stop, 3u) << "the line ends after the tab, a break candidate";
+}
+
+TEST_F(Lines, TabIsABreakCandidate) {
+    // No space: without the tab as a candidate the line would break inside the word.
+    auto p = para10("abcdef\tghijkl");
+    auto pl = lay(p, 50);
+    ASSERT_GE(pl.lines.size(), 2u);
+    EXPECT_EQ(pl.lines[0].c1, 7u);
+    EXPECT_EQ(pl.lines[0].end, LineEnd::Wrap);
+    EXPECT_TRUE(pl.clusters[6].break_after);
+}
+
+TEST_F(Lines, LongWordBreaksWhereItStopsFitting) {
+    auto pl = lay(para10("abcdefghijkl"), 30);
+    ASSERT_EQ(pl.lines.size(), 2u);
+    EXPECT_EQ(pl.lines[0].c1, 6u);
+    auto one = lay(para10("abc"), 2);
+    EXPECT_EQ(one.lines[0].c1 - one.lines[0].c0, 2u) << "the width is at least 12";
+    auto wide = lay(para10("abc"), 12);
+    EXPECT_EQ(wide.lines[0].c1 - wide.lines[0].c0, 2u);
+}
+
+TEST_F(Lines, TrailingSpacesStayOnTheirLine) {
+    auto pl = lay(para10("aaaa      bbbb"), 30);
+    ASSERT_EQ(pl.lines.size(), 2u);
+    EXPECT_EQ(pl.lines[1].start, 10u);
+}
+
+TEST_F(Lines, HyphenationZonePrefersAPlainBreak) {
+    // "aa bbbbbbb\xAD" "cc": plain break after "aa " leaves the rest of a 40 pt line free.
+    struct Case {
+        float zone;
+        bool hyphen;
+    } cases[] = {{40, false}, {18, true}};
+    for (const Case& c : cases) {
+        d.settings.hyphenationZone = c.zone;
+        auto pl = lay(para10("aa bbbbb\xC2\xAD" "cccccc"), 45);
+        EXPECT_EQ(pl.lines[0].hyphen.has_value(), c.hyphen) << c.zone;
+    }
+}
+
+TEST_F(Lines, ConsecutiveHyphenLimit) {
+    d.settings.consecutiveHyphenLimit = 2;
+    auto pl = lay(para10("aaaa\xC2\xAD" "bbbb\xC2\xAD" "cccc\xC2\xAD" "dddd\xC2\xAD" "eeee"), 32);
+    ASSERT_GE(pl.lines.size(), 3u);
+    EXPECT_TRUE(pl.lines[0].hyphen);
+    EXPECT_TRUE(pl.lines[1].hyphen);
+    // The third line has no hyphenation candidate: it breaks where it stops fitting.
+    EXPECT_NE(pl.lines[2].stop, 18u);
+}
+
+TEST_F(Lines, JustifiedLinesCompressUnderCompatMode15) {
+    auto p = para10("aaaa bbbb cccc dddd");
+    p.props.align = doc::props::Align::justify;
+    // 16 letters and 3 spaces: 87.5 pt; an 86 pt line may take it by shrinking its spaces by a fifth.
+    auto pl = lay(p, 86);
+    ASSERT_EQ(pl.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(pl.lines[0].xs.back(), 86) << "1.5 pt taken from 7.5 pt of spaces";
+    d.settings.compatMode = 14;
+    EXPECT_EQ(lay(p, 86).lines.size(), 2u);
+}
+
+TEST_F(Lines, CaretQueriesOnAPlainLine) {
+    auto pl = lay(para10("abc"), 100);
+    EXPECT_EQ(pl.line_offsets(0), (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_FLOAT_EQ(*pl.x_of(0, 1), 5);
+    EXPECT_EQ(pl.off_at_x(0, 7.4f), 1u);
+    EXPECT_EQ(pl.off_at_x(0, 7.5f), 1u) << "a tie goes to the earlier position";
+    EXPECT_EQ(pl.off_at_x(0, 7.6f), 2u);
+    EXPECT_EQ(pl.off_at_x(5, 7.6f), 3u);
+    EXPECT_FALSE(pl.x_of(5, 0));
+    EXPECT_EQ(pl.x_spans(0, 1, 3), (std::vector<std::pair<float, float>>{{5, 15}}));
+    auto wrapped = lay(para10("aa bb"), 15);
+    EXPECT_EQ(wrapped.line_offsets(0), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(wrapped.line_offsets(1), (std::vector<std::size_t>{3, 4, 5}));
+    auto br = lay(para10("a\nb"), 100);
+    EXPECT_EQ(br.line_offsets(0), (std::vector<std::size_t>{0, 1}));
+    auto empty = lay(para10(""), 100);
+    EXPECT_EQ(empty.line_offsets(0), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(empty.off_at_x(0, 50), 0u);
+}
+
+TEST_F(Lines, CaretQueriesOnAMixedLine) {
+    // "ab אב cd": the Hebrew word is shown reversed.
+    auto pl = lay(para10("ab \xD7\x90\xD7\x91 cd"), 100);
+    const Line& l = pl.lines[0];
+    ASSERT_FALSE(l.vis.empty());
+    // Before the Hebrew word (offset 3) the caret stays with the space (level 0 < 1): its leading edge.
+    EXPECT_FLOAT_EQ(*pl.x_of(0, 3), 22.5f);
+    auto spans = pl.x_spans(0, 3, 5);  // the first Hebrew letter, shown at the right of the word
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_FLOAT_EQ(spans[0].first, 17.5f);
+    EXPECT_FLOAT_EQ(spans[0].second, 22.5f);
+    EXPECT_EQ(l.spans(0, 9).size(), 1u) << "the whole line is one stretch";
+}
+
+TEST_F(Lines, RightToLeftLinesAreMirrored) {
+    auto p = para10("abc");
+    p.props.bidi = true;
+    auto pl = lay(p, 400);
+    const Line& l = pl.lines[0];
+    EXPECT_FLOAT_EQ(l.left, 0);
+    EXPECT_FLOAT_EQ(l.right, 400);
+    // Latin in a right-to-left paragraph: level 2, at the right end in reading order.
+    EXPECT_FLOAT_EQ(l.vis[0].x, 385);
+    EXPECT_FLOAT_EQ(l.vis[2].x, 395);
+}
+
+TEST_F(Lines, BandsAroundExclusions) {
+    auto p = para10("aa bb cc dd ee ff gg hh");
+    ParaEnv env = env_of(d, 100);
+    struct Case {
+        doc::para::WrapText side;
+        float left, right;
+        std::size_t segments;
+        float first_left;
+    } cases[] = {{doc::para::WrapText::bothSides, 40, 60, 2, 0},
+                 {doc::para::WrapText::largest, 60, 80, 1, 0},
+                 {doc::para::WrapText::largest, 20, 40, 1, 40},
+                 {doc::para::WrapText::largest, 40, 60, 1, 0}};
+    for (const Case& c : cases) {
+        std::vector<Exclusion> ex{{0, 5, c.left, c.right, false, nullptr, c.side}};
+        env.exclusions = ex;
+        auto pl = layout_para(p, env);
+        std::size_t on_first = 0;
+        for (const auto& l : pl.lines) on_first += l.top == 0;
+        EXPECT_EQ(on_first, c.segments) << c.left;
+        EXPECT_FLOAT_EQ(pl.lines[0].left, c.first_left) << c.left;
+    }
+    // A free stretch of 19.9 pt is not used, one of 20 pt is.
+    for (float edge : {80.1f, 80.0f}) {
+        std::vector<Exclusion> ex{{0, 5, 0, edge, false, nullptr, doc::para::WrapText::bothSides}};
+        env.exclusions = ex;
+        auto pl = layout_para(p, env);
+        EXPECT_EQ(pl.lines[0].top == 0, edge == 80.0f) << edge;
+    }
+    // A band fully blocked until y = 300 moves there.
+    std::vector<Exclusion> block{{0, 300, 0, 100, false, nullptr, doc::para::WrapText::bothSides}};
+    env.exclusions = block;
+    EXPECT_FLOAT_EQ(layout_para(p, env).lines[0].top, 300);
+    // Right-to-left: a Left side blocks as Right would, mirrored.
+    auto r = para10("aa bb");
+    r.props.bidi = true;
+    std::vector<Exclusion> left{{0, 5, 60, 70, false, nullptr, doc::para::WrapText::left}};
+    env.exclusions = left;
+    auto rl = layout_para(r, env);
+    EXPECT_FLOAT_EQ(rl.lines[0].left, 0);
+    EXPECT_FLOAT_EQ(rl.lines[0].right, 60);
+}
+
+TEST_F(Lines, ManyLinesAreCapped) {
+    std::string text(400100, 'a');  // two letters a line
+    auto pl = lay(para10(text), 12);
+    EXPECT_EQ(pl.lines.size(), 200001u);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::para

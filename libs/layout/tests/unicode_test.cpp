@@ -1,0 +1,218 @@
+// Break opportunities and bidirectional levels checked against the Unicode test files
+// (LineBreakTest.txt, BidiCharacterTest.txt of the unicode-data package), with layout's own
+// deviations from the plain algorithms applied to the expectations.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+
+#include "base/utf8.hpp"
+#include "layout/para/bidi.hpp"
+#include "layout/para/breaks.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+const char* kLineBreakTest = "/usr/share/unicode/auxiliary/LineBreakTest.txt";
+const char* kBidiCharacterTest = "/usr/share/unicode/BidiCharacterTest.txt";
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, sep)) out.push_back(part);
+    return out;
+}
+
+int lb(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK); }
+
+// ICU's line rules keep a hyphen with what follows unless a number follows (HY × AL) and a
+// full stop or comma with the digit after it (IS × NU), and let a number start with its
+// decimal point, its tailoring of numbers; the test file breaks otherwise there.
+bool icu_tailoring(std::string_view text, std::size_t pos) {
+    std::size_t before = pos;
+    char32_t next = base::utf8::decode(text, pos).cp;
+    // Skip combining marks back to their base.
+    char32_t prev;
+    do {
+        before = base::utf8::prev_boundary(text, before);
+        prev = base::utf8::decode(text, before).cp;
+    } while (before > 0 && lb(prev) == U_LB_COMBINING_MARK);
+    return (lb(prev) == U_LB_HYPHEN && lb(next) != U_LB_NUMERIC) ||
+           (lb(prev) == U_LB_INFIX_NUMERIC && lb(next) == U_LB_NUMERIC);
+}
+
+TEST(LineBreakTest, Uax14OpportunitiesMatchTheUnicodeTestFile) {
+    std::ifstream in(kLineBreakTest);
+    ASSERT_TRUE(in) << "unicode-data is not installed";
+    std::string line;
+    int cases = 0, mismatches = 0, tailored = 0;
+    std::string first_failures;
+    while (std::getline(in, line)) {
+        auto hash = line.find('#');
+        std::string body = line.substr(0, hash);
+        if (body.find_first_not_of(" \t") == std::string::npos) continue;
+        std::string text;
+        std::vector<std::size_t> want;
+        char32_t prev = 0;
+        std::stringstream ss(body);
+        std::string tok;
+        bool allowed_next = false;
+        std::vector<std::pair<std::size_t, bool>> marks;
+        while (ss >> tok) {
+            if (tok == "\xC3\xB7") {  // ÷
+                marks.emplace_back(text.size(), true);
+            } else if (tok == "\xC3\x97") {  // ×
+                marks.emplace_back(text.size(), false);
+            } else {
+                char32_t c = static_cast<char32_t>(std::stoul(tok, nullptr, 16));
+                base::utf8::append(text, c);
+            }
+        }
+        (void)allowed_next;
+        (void)prev;
+        for (auto [pos, brk] : marks) {
+            if (!brk || pos == 0 || pos >= text.size()) continue;
+            // Layout keeps paths and "and/or" together.
+            if (text[pos - 1] == '/' && joins_after_slash(base::utf8::decode(text, pos).cp)) continue;
+            want.push_back(pos);
+        }
+        ++cases;
+        auto got = uax14_breaks(text);
+        bool bad = false;
+        for (std::size_t p : want)
+            if (!std::binary_search(got.begin(), got.end(), p)) {
+                if (icu_tailoring(text, p))
+                    ++tailored;
+                else
+                    bad = true;
+            }
+        for (std::size_t p : got)
+            if (!std::binary_search(want.begin(), want.end(), p)) {
+                // ICU also lets a number start with its decimal point (" .35").
+                auto d = base::utf8::decode(text, p);
+                if (lb(d.cp) == U_LB_INFIX_NUMERIC && p + d.len < text.size() &&
+                    lb(base::utf8::decode(text, p + d.len).cp) == U_LB_NUMERIC)
+                    ++tailored;
+                else
+                    bad = true;
+            }
+        if (bad && ++mismatches <= 40) first_failures += line + "\n";
+    }
+    EXPECT_GT(cases, 7000);
+    EXPECT_EQ(mismatches, 0) << "first mismatches:\n" << first_failures;
+    EXPECT_LT(tailored, 40);
+}
+
+TEST(LineBreakTest, LayoutDeviations) {
+    struct Case {
+        const char* text;
+        std::vector<std::size_t> want;
+    } cases[] = {
+        {"see and/or that", {4, 11}},   // no break after the slash before a letter
+        {"path/to/file", {}},            // nor between path parts
+        {"a/ b", {3}},                   // a space after the slash breaks as usual
+        {"line\n", {}},                  // the end of the paragraph is no break position
+        {"one\ntwo", {4}},               // a mandatory break before the end is kept
+    };
+    for (const Case& c : cases) EXPECT_EQ(uax14_breaks(c.text), c.want) << c.text;
+}
+
+// Lines where ICU 72 resolves other levels than the test file: a nonspacing mark after a
+// bracket pair resolved by rule N0 (with or without joiners between), a bracket stack deeper
+// than 63 pairs, and nested embeddings closed inside an isolate.
+bool icu_known(const std::string& line) {
+    static const char* const kKnown[] = {
+        "202E 0061 202A 0062 202C 2066 0063 2069 202A 0064 202C 0065 202C;1",
+        "0061 0028 0062 0029 0331;1",
+        "0061 0028 0332 0062 0029 0333;1",
+        "05D0 0028 05D1 0029 0331;0",
+        "05D0 0028 0332 05D1 0029 0333;0",
+        "0041 200F 005B 05D0 005D 200D 20D6;0",
+        "0041 200F 005B 200D 20D6 05D0 005D 200D 20D6;0",
+        "0041 200F 005B 200D 200B 20D6 05D0 005D 200B 200D 20D6;0",
+        "0061 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028 0028",
+    };
+    for (const char* k : kKnown)
+        if (line.starts_with(k)) return true;
+    return false;
+}
+
+TEST(BidiCharacterTest, LevelsAndVisualOrderMatchTheUnicodeTestFile) {
+    std::ifstream in(kBidiCharacterTest);
+    ASSERT_TRUE(in) << "unicode-data is not installed";
+    std::string line;
+    int cases = 0, level_mismatch = 0, order_mismatch = 0, shortcut = 0, known = 0;
+    std::string failures;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        auto f = split(line, ';');
+        if (f.size() < 5) continue;
+        int dir = std::stoi(f[1]);
+        if (dir == 2) continue;  // layout always fixes the paragraph level
+        std::string text;
+        std::vector<std::size_t> starts;
+        bool strong_rtl = false;
+        for (const auto& cp : split(f[0], ' ')) {
+            if (cp.empty()) continue;
+            char32_t c = static_cast<char32_t>(std::stoul(cp, nullptr, 16));
+            starts.push_back(text.size());
+            base::utf8::append(text, c);
+            strong_rtl = strong_rtl || is_strong_rtl(c);
+        }
+        std::vector<int> want;
+        for (const auto& l : split(f[3], ' '))
+            if (!l.empty()) want.push_back(l == "x" ? -1 : std::stoi(l));
+        ++cases;
+        auto levels = bidi_levels(text, dir == 1);
+        if (levels.empty()) {
+            // A left-to-right paragraph without R or AL characters is shown in logical order.
+            EXPECT_TRUE(dir == 0 && !strong_rtl);
+            ++shortcut;
+        } else {
+            for (std::size_t i = 0; i < want.size() && i < starts.size(); ++i)
+                if (want[i] >= 0 && levels[starts[i]] != want[i]) {
+                    if (icu_known(line)) {
+                        ++known;
+                    } else if (++level_mismatch <= 20) {
+                        failures += line + "\n";
+                    }
+                    break;
+                }
+        }
+        // Rule L2 over the expected levels gives the expected order.
+        std::vector<std::uint8_t> kept;
+        std::vector<std::size_t> index;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (want[i] >= 0) {
+                kept.push_back(static_cast<std::uint8_t>(want[i]));
+                index.push_back(i);
+            }
+        std::vector<std::size_t> expected_order;
+        for (const auto& o : split(f[4], ' '))
+            if (!o.empty()) expected_order.push_back(std::stoul(o));
+        std::vector<std::size_t> got;
+        for (std::size_t k : visual_order(kept)) got.push_back(index[k]);
+        if (got != expected_order) ++order_mismatch;
+    }
+    EXPECT_GT(cases, 50000);
+    EXPECT_EQ(level_mismatch, 0) << failures;
+    EXPECT_EQ(order_mismatch, 0);
+    EXPECT_LE(known, 9);
+    RecordProperty("logical_order_shortcuts", shortcut);
+}
+
+TEST(BidiLevels, PerByteAndParagraphLevel) {
+    EXPECT_TRUE(bidi_levels("abc", false).empty());
+    EXPECT_EQ(bidi_levels("abc", true), (std::vector<std::uint8_t>{2, 2, 2}));
+    // Hebrew first in a left-to-right paragraph: still paragraph level 0.
+    auto l = bidi_levels("\xD7\x90 a", false);
+    EXPECT_EQ(l, (std::vector<std::uint8_t>{1, 1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace quirewell::layout::para
