@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/siphash.hpp"
+#include "layout/float_order.hpp"
 
 namespace quirewell::layout::contour {
 namespace {
@@ -18,25 +19,6 @@ void put_f32(base::SipHasher13& h, float v) {
     unsigned char b[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
                           static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
     h.write(b, 4);
-}
-
-// Sorts by lower end in IEEE total order, keeping the order of equal lower ends.
-void sort_total(std::vector<float>& v) {
-    std::stable_sort(v.begin(), v.end(), [](float a, float b) {
-        auto key = [](float f) {
-            auto i = std::bit_cast<std::int32_t>(f);
-            return i < 0 ? ~(i & 0x7FFFFFFF) : i;
-        };
-        return key(a) < key(b);
-    });
-}
-
-bool total_less(float a, float b) {
-    auto key = [](float f) {
-        auto i = std::bit_cast<std::int32_t>(f);
-        return i < 0 ? std::int32_t(~(i & 0x7FFFFFFF)) : i;
-    };
-    return key(a) < key(b);
 }
 
 }  // namespace
@@ -124,7 +106,7 @@ std::vector<Pt> Contour::occupied(float y0, float y1) const {
             auto [xe, ye] = e;
             if ((ys <= line) != (ye <= line)) xsx.push_back((line - ys) * (xe - xs) / (ye - ys) + xs);
         }
-        sort_total(xsx);
+        std::stable_sort(xsx.begin(), xsx.end(), total_less);
         for (std::size_t k = 0; k + 1 < xsx.size(); k += 2) iv.emplace_back(xsx[k], xsx[k + 1]);
     }
     if (iv.empty()) return {};

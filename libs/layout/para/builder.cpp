@@ -14,6 +14,7 @@
 #include "doc/code_ranges.hpp"
 #include "doc/symbol_fonts.hpp"
 #include "doc/unicode.hpp"
+#include "layout/kinsoku/kinsoku.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -22,13 +23,10 @@ using doc::resolve::ResolvedChar;
 
 constexpr doc::CodeRange kComplex[] = {{0x0590, 0x08FF}, {0x0900, 0x0EFF},   {0xFB1D, 0xFDFF},
                                        {0xFE70, 0xFEFF}, {0x10800, 0x10FFF}, {0x1E800, 0x1EFFF}};
-constexpr doc::CodeRange kEastAsian[] = {
-    {0x2E80, 0x2FFF}, {0x3001, 0x303F}, {0x3040, 0x3098}, {0x309B, 0x30FF}, {0x3100, 0x312F}, {0x3190, 0x31FF},
-    {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF01, 0xFFEF}, {0x20000, 0x3FFFF}};
 constexpr doc::CodeRange kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xD7AF}};
 
 bool is_complex(char32_t c) { return doc::in_ranges(c, kComplex); }
-bool is_ea(char32_t c) { return doc::in_ranges(c, kEastAsian); }
+bool is_ea(char32_t c) { return kinsoku::is_east_asian(c); }
 bool is_hangul(char32_t c) { return doc::in_ranges(c, kHangul); }
 bool is_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x660 && c <= 0x669); }
 bool is_digit_neutral(char32_t c) {

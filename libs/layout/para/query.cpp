@@ -4,18 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "layout/float_order.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout::para {
 namespace {
-
-bool total_less(float a, float b) {
-    auto key = [](float f) {
-        auto i = std::bit_cast<std::int32_t>(f);
-        return i < 0 ? std::int32_t(~(i & 0x7FFFFFFF)) : i;
-    };
-    return key(a) < key(b);
-}
 
 float leading(const VisCl& v) { return (v.level & 1) ? v.x + v.w : v.x; }
 float trailing(const VisCl& v) { return (v.level & 1) ? v.x : v.x + v.w; }
