@@ -13,7 +13,6 @@
 #include <span>
 #include <vector>
 
-#include "doc/function_ref.hpp"
 #include "doc/shape_kinds.hpp"
 #include "geom/geometry.hpp"
 
@@ -56,12 +55,5 @@ std::vector<BoxPoint> simplify_convex(std::vector<BoxPoint> polygon, std::size_t
 // their box. Rotation and flips are the caller's.
 std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj,
                                                       float w, float h);
-
-// The outline of the solid cells of a grid (columns × rows, each clamped to 1..1024; `solid`
-// is asked with column and row): the convex hull of each row's span from its leftmost to its
-// rightmost solid cell, reduced to at most 64 vertices, as fractions of the grid. Nothing when
-// no cell is solid, when every row is solid at both ends, or when fewer than 3 vertices remain.
-std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
-                                                      FunctionRef<bool(std::uint32_t, std::uint32_t)> solid);
 
 }  // namespace quirewell::doc::wrap
