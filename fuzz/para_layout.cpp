@@ -1,0 +1,39 @@
+// Paragraph layout: any text with any switches lays out into lines that cover it, and every
+// caret query on every line answers without harm.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/utf8.hpp"
+#include "doc/document.hpp"
+#include "layout/para/layout.hpp"
+
+using namespace quirewell;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    static const doc::Document d;
+    const std::uint8_t flags = data[0];
+    std::string text = base::utf8::sanitize(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+    doc::props::CharProps cp;
+    cp.size = 10;
+    auto p = doc::para::Paragraph::with_text(text, cp);
+    p.props.bidi = (flags & 1) != 0;
+    p.props.align = static_cast<doc::props::Align>((flags >> 1) % 5);
+    p.props.kinsoku = (flags & 16) != 0;
+    p.props.zuvaWrap = (flags & 32) != 0;
+    if (flags & 64) p.props.dropCap = 2;
+    layout::para::ParaEnv env;
+    env.doc = &d;
+    env.width = static_cast<float>(data[1]);
+    auto pl = layout::para::layout_para(p, env);
+    if (pl.lines.empty()) __builtin_trap();
+    for (std::size_t i = 0; i < pl.lines.size(); ++i) {
+        (void)pl.line_offsets(i);
+        (void)pl.x_of(i, pl.lines[i].start);
+        (void)pl.x_spans(i, 0, pl.text_len);
+        (void)pl.off_at_x(i, 50);
+        (void)pl.lines[i].spans(0, pl.clusters.size());
+    }
+    return 0;
+}
