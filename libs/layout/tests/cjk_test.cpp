@@ -9,7 +9,7 @@ namespace quirewell::layout {
 namespace {
 
 std::vector<std::string> paragraphs() {
-    std::ifstream in(std::string(QW_TESTDATA_DIR) + "/layout/cjk/paragraphs.txt");
+    std::ifstream in(std::string(quirewell::testing::testdata_dir()) + "/layout/cjk/paragraphs.txt");
     std::vector<std::string> out;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(line);

@@ -7,12 +7,13 @@
 
 #include "layout/contour/outline.hpp"
 #include "layout/contour/picture.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::layout::contour {
 namespace {
 
 std::vector<std::uint8_t> read(const std::string& name) {
-    std::ifstream in(std::string(QW_TESTDATA_DIR) + "/layout/pictures/" + name, std::ios::binary);
+    std::ifstream in(std::string(quirewell::testing::testdata_dir()) + "/layout/pictures/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

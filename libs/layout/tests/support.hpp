@@ -12,6 +12,7 @@
 #include "doc/paragraph.hpp"
 #include "layout/para/dump.hpp"
 #include "layout/para/layout.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::layout::test {
 
@@ -37,7 +38,7 @@ inline para::ParaEnv env_of(const doc::Document& d, float width) {
 
 // Compares with testdata/layout/para/<name>.txt; QW_UPDATE_EXPECTED=1 rewrites the file.
 inline void expect_dump(const std::string& name, const std::string& actual) {
-    std::string path = std::string(QW_TESTDATA_DIR) + "/layout/para/" + name + ".txt";
+    std::string path = std::string(quirewell::testing::testdata_dir()) + "/layout/para/" + name + ".txt";
     if (std::getenv("QW_UPDATE_EXPECTED")) {
         std::ofstream(path, std::ios::binary) << actual;
         return;
