@@ -152,7 +152,7 @@ std::uint32_t Builder::style(const RcRef& rc, std::optional<FaceRef> face, bool 
     hash_pod(h, std::bit_cast<std::uint32_t>(r.size));
     hash_pod(h, r.bold);
     hash_pod(h, r.italic);
-    hash_pod(h, r.color);
+    hash_opt(h, r.color.rgb);
     hash_opt(h, r.highlight);
     hash_opt(h, r.shading);
     hash_opt(h, r.underlineColor);

@@ -35,12 +35,16 @@ TEST(RealPictures, FormatsAndTransparency) {
         EXPECT_EQ(picture_format(bytes), c.format) << c.file;
         auto img = decode_with_alpha(bytes);
         EXPECT_EQ(img.has_value(), c.alpha) << c.file;
-        if (img) EXPECT_EQ(img->px.size(), std::size_t(img->w) * img->h * 4);
+        if (img) {
+            EXPECT_EQ(img->px.size(), std::size_t(img->w) * img->h * 4);
+        }
         // Truncated files never crash and give nothing or a whole raster.
         for (std::size_t cut : {std::size_t(20), bytes.size() / 2}) {
             std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
             auto p = decode_with_alpha(part);
-            if (p) EXPECT_EQ(p->px.size(), std::size_t(p->w) * p->h * 4) << c.file;
+            if (p) {
+                EXPECT_EQ(p->px.size(), std::size_t(p->w) * p->h * 4) << c.file;
+            }
         }
     }
 }
