@@ -169,7 +169,7 @@ bool FontDb::load_cataloged(std::string_view family) {
     {
         std::shared_lock lock(s_->faces_lock);
         for (const auto& f : s_->faces)
-            if (f->named(family)) return true;
+            if (f->named(family) && !f->embedded) return true;  // never stop at a document's face
     }
     ensure_catalog();
     std::vector<fs::path> paths;

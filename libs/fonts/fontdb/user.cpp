@@ -66,7 +66,7 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
             std::unique_lock flock(s_->faces_lock);
             for (auto& f : built) {
                 bool dup = std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
-                    return ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
+                    return !g->embedded && ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
                 });
                 if (dup) continue;
                 font.faces.emplace_back(f->family, f->style);
