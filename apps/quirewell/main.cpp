@@ -7,6 +7,7 @@
 #include "base/log.hpp"
 #include "cli.hpp"
 #include "control_key/control_key.hpp"
+#include "fonts/fontdb.hpp"
 #include "host.hpp"
 #include "logging.hpp"
 
@@ -46,6 +47,15 @@ int main(int argc, char** argv) {
         } else {
             QW_LOG_WARN(kTarget, "no log file: {}", path.error());
         }
+    }
+
+    // The fonts the user added, from the settings folder's `fonts` folder.
+    if (settings && !no_prefs) {
+        const auto dir = *settings / "fonts";
+        auto [loaded, skipped] = fonts::FontDb::global().load_user_fonts(dir);
+        if (!loaded.empty() || !skipped.empty())
+            QW_LOG_INFO(kTarget, "user fonts: {} loaded, {} skipped from {}", loaded.size(), skipped.size(),
+                        dir.string());
     }
 
     return host::run(std::move(cl.options), settings, no_prefs);
