@@ -14,6 +14,7 @@
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
 #include "base/utf8.hpp"
+#include "fonts/name_table.hpp"
 #include "fonts/sfnt.hpp"
 #include "fonts/user.hpp"
 
@@ -221,19 +222,7 @@ std::string stored_name(std::string_view name, std::span<const uint8_t> decoded)
         else
             cleaned += '_';
     }
-    // Unicode white space off both ends.
-    size_t b = 0, e = cleaned.size();
-    while (b < e) {
-        auto d = base::utf8::decode(cleaned, b);
-        if (!u_isUWhiteSpace(UChar32(d.cp))) break;
-        b += d.len;
-    }
-    while (e > b) {
-        size_t p = base::utf8::prev_boundary(cleaned, e);
-        if (!u_isUWhiteSpace(UChar32(base::utf8::decode(cleaned, p).cp))) break;
-        e = p;
-    }
-    cleaned = cleaned.substr(b, e - b);
+    cleaned = detail::trim_unicode(cleaned);
     if (cleaned.empty() || cleaned[0] == '-') cleaned = "font" + cleaned;
     auto kind = sniff(decoded);
     const char* ext = kind == FontFileKind::OpenType ? "otf" : kind == FontFileKind::Collection ? "ttc" : "ttf";

@@ -13,13 +13,6 @@ using namespace qwtest;
 
 namespace {
 
-FacePtr face_of(const fs::path& file) {
-    auto bytes = FontBytes::map_file(file, 64 << 20);
-    if (!bytes) return nullptr;
-    auto found = enumerate_faces(*bytes, face_count(*bytes));
-    if (found.empty()) return nullptr;
-    return make_face(*bytes, 0, found[0].family, found[0].style, found[0].legacy, {});
-}
 
 Recorder recorder(std::vector<Rgba> palette = {}) {
     return Recorder(std::move(palette), [](uint32_t) { return GlyphPath{}; });

@@ -32,6 +32,15 @@ std::vector<uint8_t> read_bytes(const fs::path& p) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+quirewell::fonts::FacePtr face_of(const fs::path& file, unsigned index) {
+    using namespace quirewell::fonts;
+    auto bytes = FontBytes::map_file(file, 128 << 20);
+    if (!bytes) return nullptr;
+    for (auto& f : enumerate_faces(*bytes, face_count(*bytes)))
+        if (f.index == index) return make_face(*bytes, index, f.family, f.style, f.legacy, {});
+    return nullptr;
+}
+
 void put16(std::vector<uint8_t>& b, size_t off, uint16_t v) {
     if (b.size() < off + 2) b.resize(off + 2);
     b[off] = uint8_t(v >> 8);

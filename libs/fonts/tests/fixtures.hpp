@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/face.hpp"
 #include "fonts/font_bytes.hpp"
 #include "testing/testdata.hpp"
 
@@ -33,6 +34,8 @@ struct TempDir {
 };
 
 std::vector<uint8_t> read_bytes(const fs::path& p);
+// A face built straight from a font file (collection member `index`); null when none.
+quirewell::fonts::FacePtr face_of(const fs::path& file, unsigned index = 0);
 
 // A single font file made of the given tables (tag → bytes), table directory in tag order.
 std::vector<uint8_t> make_sfnt(const std::map<std::string, std::vector<uint8_t>>& tables, uint32_t version = 0x00010000);

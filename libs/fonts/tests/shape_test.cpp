@@ -50,14 +50,6 @@ std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, cons
     return glyphs;
 }
 
-FacePtr face_of(const fs::path& file, unsigned index = 0) {
-    auto bytes = FontBytes::map_file(file, 128 << 20);
-    if (!bytes) return nullptr;
-    auto found = enumerate_faces(*bytes, face_count(*bytes));
-    for (auto& f : found)
-        if (f.index == index) return make_face(*bytes, index, f.family, f.style, f.legacy, {});
-    return nullptr;
-}
 
 }  // namespace
 
