@@ -36,7 +36,7 @@ bool is_word_char(char32_t c) {
 
 bool is_line_start_prohibited(char32_t c) { return std::find(kNoStart.begin(), kNoStart.end(), c) != kNoStart.end(); }
 bool is_line_end_prohibited(char32_t c) { return std::find(kNoEnd.begin(), kNoEnd.end(), c) != kNoEnd.end(); }
-bool is_east_asian(char32_t c) { return doc::in_ranges(c, kEastAsian); }
+bool is_east_asian(char32_t c) { return c >= 0x2E80 && doc::in_ranges(c, kEastAsian); }
 
 void apply(std::string_view text, std::vector<std::size_t>& breaks, bool kinsoku, bool zuva_wrap) {
     if (kinsoku) {

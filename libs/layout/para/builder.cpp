@@ -25,9 +25,9 @@ constexpr doc::CodeRange kComplex[] = {{0x0590, 0x08FF}, {0x0900, 0x0EFF},   {0x
                                        {0xFE70, 0xFEFF}, {0x10800, 0x10FFF}, {0x1E800, 0x1EFFF}};
 constexpr doc::CodeRange kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xD7AF}};
 
-bool is_complex(char32_t c) { return doc::in_ranges(c, kComplex); }
+bool is_complex(char32_t c) { return c >= 0x0590 && doc::in_ranges(c, kComplex); }
 bool is_ea(char32_t c) { return kinsoku::is_east_asian(c); }
-bool is_hangul(char32_t c) { return doc::in_ranges(c, kHangul); }
+bool is_hangul(char32_t c) { return c >= 0x1100 && doc::in_ranges(c, kHangul); }
 bool is_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x660 && c <= 0x669); }
 bool is_digit_neutral(char32_t c) {
     return is_digit(c) || (c >= 0x6F0 && c <= 0x6F9) || c == 0x66B || c == 0x66C || c == 0x09 || c == 0x20;
