@@ -1,12 +1,23 @@
 #include "layout/para/face.hpp"
 
+#include <algorithm>
+#include <atomic>
+
 #include <unicode/uchar.h>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "fonts/face.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/shape.hpp"
+#include "fonts/zuva.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {
+
+std::atomic<bool> g_measuring{false};
+
+// ---- the measuring face ----
 
 constexpr std::uint32_t kMeasureFace = 1;
 
@@ -19,35 +30,7 @@ std::int32_t advance_of(char32_t c) {
     return 500;
 }
 
-}  // namespace
-
-Resolved resolve(std::string_view, bool bold, bool italic) {
-    return Resolved{FaceRef{kMeasureFace, 400, false, 1000}, bold, italic, false};
-}
-
-std::string charset_base_family(std::string_view name) {
-    static constexpr std::string_view kSuffixes[] = {" cyr", " ce", " greek", " tur", " baltic", " (hebrew)",
-                                                     " (arabic)", " (vietnamese)"};
-    for (std::string_view s : kSuffixes)
-        if (name.size() > s.size() && base::ascii_iequal(name.substr(name.size() - s.size()), s))
-            return std::string(name.substr(0, name.size() - s.size()));
-    return std::string(name);
-}
-
-std::pair<double, double> line_metrics(const FaceRef&) { return {750.0, 250.0}; }
-
-bool covers(const FaceRef&, char32_t c) { return c != 0xFFFD; }
-
-bool has_family(std::string_view) { return true; }
-
-std::optional<FaceRef> fallback_styled(char32_t, std::uint32_t, bool, bool) { return std::nullopt; }
-
-std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t>, std::uint32_t, bool, bool) {
-    return std::nullopt;
-}
-
-std::vector<ShapedGlyph> shape(const FaceRef&, std::string_view text, std::span<const Feature>,
-                               doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool>, std::string_view) {
+std::vector<ShapedGlyph> measure(std::string_view text, doc::FunctionRef<char32_t(char32_t)> map) {
     std::vector<ShapedGlyph> out;
     std::uint32_t cluster = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -57,7 +40,117 @@ std::vector<ShapedGlyph> shape(const FaceRef&, std::string_view text, std::span<
         bool mark = gc == U_NON_SPACING_MARK || gc == U_ENCLOSING_MARK;
         if (!mark || out.empty()) cluster = static_cast<std::uint32_t>(i);
         out.push_back(ShapedGlyph{cluster, static_cast<std::uint32_t>(c), advance_of(c), 0, 0});
-        i += d.len;
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    return out;
+}
+
+// ---- the font library ----
+
+FaceRef ref_of(const fonts::FaceRef& f) {
+    if (!f) return FaceRef{0, 400, false, 1000, nullptr};
+    return FaceRef{f->id, f->weight, f->italic, std::max(f->units_per_em, 1.0), f.get()};
+}
+
+std::optional<FaceRef> ref_of(const fonts::FacePtr& p) {
+    if (!p) return std::nullopt;
+    return ref_of(fonts::FaceRef::of(p));
+}
+
+const fonts::FontFace* face_of(const FaceRef& f) { return static_cast<const fonts::FontFace*>(f.handle); }
+
+}  // namespace
+
+void use_measuring_face(bool on) { g_measuring.store(on, std::memory_order_relaxed); }
+bool measuring_face() { return g_measuring.load(std::memory_order_relaxed); }
+
+Resolved resolve(std::string_view name, bool bold, bool italic) {
+    if (measuring_face()) return Resolved{FaceRef{kMeasureFace, 400, false, 1000, nullptr}, bold, italic, false};
+    auto r = fonts::zuva::resolve(name, bold, italic);
+    return Resolved{ref_of(r.face), r.synthetic_bold, r.synthetic_italic, r.substituted};
+}
+
+std::string charset_base_family(std::string_view name) { return std::string(fonts::zuva::charset_base_family(name)); }
+
+std::pair<double, double> line_metrics(const FaceRef& face) {
+    if (const auto* f = face_of(face)) return fonts::zuva::line_metrics(*f);
+    return {750.0, 250.0};
+}
+
+bool covers(const FaceRef& face, char32_t c) {
+    if (const auto* f = face_of(face)) return f->covers(c);
+    return c != 0xFFFD;
+}
+
+bool has_family(std::string_view name) {
+    if (measuring_face()) return true;
+    // Asked for every text of a serif font the document declares: remembered per thread.
+    struct Memo {
+        std::uint64_t generation = ~std::uint64_t{0};
+        std::vector<std::pair<std::string, bool>> names;
+    };
+    thread_local Memo memo;
+    auto& db = fonts::FontDb::global();
+    std::uint64_t gen = db.generation();
+    if (gen != memo.generation) {
+        memo.names.clear();
+        memo.generation = gen;
+    }
+    for (const auto& [n, has] : memo.names)
+        if (n == name) return has;
+    bool has = db.has_family(name);
+    if (memo.names.size() < 256) memo.names.emplace_back(std::string(name), has);
+    return has;
+}
+
+std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic) {
+    if (measuring_face()) return std::nullopt;
+    return ref_of(fonts::FontDb::global().fallback_styled(c, lacking, bold, italic));
+}
+
+std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
+                                               bool italic) {
+    if (measuring_face()) return std::nullopt;
+    return ref_of(fonts::FontDb::global().fallback_for_east_asian(chars, lacking, bold, italic));
+}
+
+std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                               doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl, std::string_view) {
+    const auto* f = face_of(face);
+    if (!f) return measure(text, map);
+    // The shaper looks characters up as given, so the mapping is applied to a copy of the text
+    // whose offsets lead back to the text's own.
+    std::string mapped;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> back;  // (mapped offset, text offset)
+    bool changed = false;
+    mapped.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = base::utf8::decode(text, i);
+        back.emplace_back(static_cast<std::uint32_t>(mapped.size()), static_cast<std::uint32_t>(i));
+        char32_t c = map(d.cp);
+        changed = changed || c != d.cp;
+        base::utf8::append(mapped, c);
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    std::vector<fonts::Feature> feats;
+    for (const Feature& ft : features) {
+        fonts::Feature x;
+        std::copy(ft.tag, ft.tag + 4, x.tag.begin());
+        x.value = ft.value;
+        feats.push_back(x);
+    }
+    std::string_view run = changed ? std::string_view(mapped) : text;
+    auto glyphs = rtl ? fonts::shape_dir(*f, run, *rtl, feats) : fonts::shape(*f, run, feats);
+    std::vector<ShapedGlyph> out;
+    out.reserve(glyphs.size());
+    for (const auto& g : glyphs) {
+        std::uint32_t cluster = g.cluster;
+        if (changed) {
+            auto it = std::upper_bound(back.begin(), back.end(), g.cluster,
+                                       [](std::uint32_t v, const auto& e) { return v < e.first; });
+            cluster = it == back.begin() ? 0 : std::prev(it)->second;
+        }
+        out.push_back(ShapedGlyph{cluster, g.glyph, g.x_advance, g.x_offset, g.y_offset});
     }
     return out;
 }

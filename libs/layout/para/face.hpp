@@ -1,12 +1,12 @@
 #pragma once
 // The font services paragraph layout calls: resolving a document font name to a face, line
-// metrics, coverage, fallback faces and shaping into glyphs in font units.
+// metrics, coverage, fallback faces and shaping into glyphs in font units. They answer from the
+// process-wide font database and its shaper.
 //
-// Until the font library's database and shaper are linked in, these answer from one built-in
-// measuring face with fixed metrics (1000 units per em, ascent 750, descent 250; advances of
-// 250 for a space, 1000 for wide East Asian characters, 0 for marks and format characters,
-// 500 otherwise; glyph id = code point). Layout is complete over it, and its geometry is exact
-// enough to be written down in expected files.
+// `use_measuring_face(true)` switches the process to one built-in measuring face with fixed
+// metrics instead (1000 units per em, ascent 750, descent 250; advances of 250 for a space,
+// 1000 for wide East Asian characters, 0 for marks and format characters, 500 otherwise; glyph
+// id = code point), whose geometry is exact enough to be written down in expected files.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,13 +19,15 @@
 
 namespace quirewell::layout::para {
 
-// A lasting handle of a loaded face; equal ids mean the same face.
+// A lasting handle of a loaded face; equal ids mean the same face. `handle` is the font
+// library's face (none for the measuring face).
 struct FaceRef {
     std::uint32_t id = 0;
     float weight = 400;  // 400 regular, 700 bold
     bool italic = false;
     double upem = 1000;  // units per em; treated as at least 1
-    bool operator==(const FaceRef&) const = default;
+    const void* handle = nullptr;
+    bool operator==(const FaceRef& o) const { return id == o.id; }
 };
 
 }  // namespace quirewell::layout::para
@@ -33,6 +35,10 @@ struct FaceRef {
 namespace quirewell::layout::fontsvc {
 
 using para::FaceRef;
+
+// Lays out with the built-in measuring face instead of the font database (tests).
+void use_measuring_face(bool on);
+bool measuring_face();
 
 struct Resolved {
     FaceRef face;
@@ -48,6 +54,7 @@ std::string charset_base_family(std::string_view name);
 // Ascent and descent in font units, both positive.
 std::pair<double, double> line_metrics(const FaceRef& face);
 bool covers(const FaceRef& face, char32_t c);
+// Answers are remembered until the database's fonts change.
 bool has_family(std::string_view name);
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic);
 std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,

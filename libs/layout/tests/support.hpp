@@ -16,6 +16,14 @@
 
 namespace quirewell::layout::test {
 
+// The layout tests measure with the built-in measuring face unless a test asks for the fonts.
+inline const bool kMeasuringFace = (fontsvc::use_measuring_face(true), true);
+
+struct RealFonts {
+    RealFonts() { fontsvc::use_measuring_face(false); }
+    ~RealFonts() { fontsvc::use_measuring_face(true); }
+};
+
 inline doc::props::CharProps size10() {
     doc::props::CharProps c;
     c.size = 10;
