@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "doc/document.hpp"
-#include "doc/edit.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/write/write.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "doc/freeform.hpp"
-#include "doc/wrap.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/wrap.hpp"
 
 using namespace quirewell::doc;
 

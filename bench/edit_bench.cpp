@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "doc/document.hpp"
-#include "doc/edit.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "doc/document.hpp"
-#include "doc/numbering.hpp"
-#include "doc/styles.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/numbering.hpp"
+#include "doc/styles/style_sheet.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "doc/cluster.hpp"
-#include "doc/collate.hpp"
-#include "doc/locale_number.hpp"
-#include "doc/num_format.hpp"
+#include "doc/text/cluster.hpp"
+#include "doc/text/collate.hpp"
+#include "doc/text/locale_number.hpp"
+#include "doc/text/num_format.hpp"
 
 namespace {
 

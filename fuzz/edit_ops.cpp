@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "doc/chars.hpp"
-#include "doc/control.hpp"
-#include "doc/document.hpp"
-#include "doc/edit.hpp"
+#include "doc/text/chars.hpp"
+#include "doc/control/ranges.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
 
 namespace doc = quirewell::doc;
 namespace para = quirewell::doc::para;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "doc/position.hpp"
+#include "doc/model/position.hpp"
 
 namespace quirewell::doc {
 

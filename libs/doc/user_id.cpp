@@ -2,7 +2,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
-#include "doc/chars.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/xml.hpp"
 
 namespace quirewell::docx::custom {

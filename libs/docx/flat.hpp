@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/error.hpp"
 #include "docx/package.hpp"
 

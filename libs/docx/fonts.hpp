@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::docx::fonts {
 

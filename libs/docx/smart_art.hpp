@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/color.hpp"
-#include "doc/graphic.hpp"
-#include "doc/smart_art.hpp"
+#include "doc/props/color.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "docx/xml.hpp"
 #include "docx/xml_write.hpp"
 

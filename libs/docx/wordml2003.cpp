@@ -8,7 +8,7 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "doc/unicode.hpp"
+#include "doc/text/unicode.hpp"
 #include "docx/base64.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/error.hpp"
 #include "docx/package.hpp"
 #include "docx/xml.hpp"

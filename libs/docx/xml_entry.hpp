@@ -3,7 +3,7 @@
 // flat package and the 2003 XML document.
 #include <string_view>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/error.hpp"
 
 namespace quirewell::docx {

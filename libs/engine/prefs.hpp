@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/color.hpp"
+#include "doc/props/color.hpp"
 #include "geom/units.hpp"
 
 namespace quirewell::engine {

@@ -11,7 +11,7 @@
 
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
-#include "doc/char_props.hpp"
+#include "doc/props/char_props.hpp"
 #include "engine/selection.hpp"
 
 namespace quirewell::doc {

@@ -2,7 +2,7 @@
 // The built-in documents: the sample handbook and the letter, report and résumé templates.
 #include <cstdint>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::engine::sample {
 

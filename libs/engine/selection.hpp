@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/position.hpp"
+#include "doc/model/position.hpp"
 
 namespace quirewell::doc::table {
 struct Table;

@@ -15,10 +15,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "base/shared.hpp"
-#include "doc/char_props.hpp"
-#include "doc/document.hpp"
-#include "doc/edit.hpp"
-#include "doc/para_props.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
+#include "doc/props/para_props.hpp"
 #include "engine/command.hpp"
 #include "engine/json_util.hpp"
 #include "engine/keymap.hpp"

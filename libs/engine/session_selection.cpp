@@ -1,7 +1,7 @@
 // The selection: order, clamping, selected text, typing properties, cell ranges and go-back.
 #include <algorithm>
 
-#include "doc/edit.hpp"
+#include "doc/edit/edit.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {

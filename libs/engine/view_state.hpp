@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/color.hpp"
+#include "doc/props/color.hpp"
 
 namespace quirewell::engine {
 

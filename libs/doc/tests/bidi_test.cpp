@@ -1,4 +1,4 @@
-#include "doc/bidi.hpp"
+#include "doc/text/bidi.hpp"
 
 #include <gtest/gtest.h>
 

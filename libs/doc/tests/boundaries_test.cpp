@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/cluster.hpp"
-#include "doc/paragraph.hpp"
+#include "doc/text/cluster.hpp"
+#include "doc/model/paragraph.hpp"
 
 using namespace quirewell::doc;
 using para::ByteRange;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/char_props.hpp"
-#include "doc/wordart.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/drawing/wordart.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::props;

@@ -1,5 +1,5 @@
-#include "doc/chart.hpp"
-#include "doc/smart_art.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/smart_art.hpp"
 
 #include <gtest/gtest.h>
 

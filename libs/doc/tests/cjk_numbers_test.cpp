@@ -1,4 +1,4 @@
-#include "doc/cjk_numbers.hpp"
+#include "doc/text/cjk_numbers.hpp"
 
 #include <gtest/gtest.h>
 

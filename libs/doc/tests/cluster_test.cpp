@@ -1,4 +1,4 @@
-#include "doc/cluster.hpp"
+#include "doc/text/cluster.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "doc/collate.hpp"
+#include "doc/text/collate.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/border.hpp"
-#include "doc/color.hpp"
+#include "doc/props/border.hpp"
+#include "doc/props/color.hpp"
 
 using namespace quirewell::doc;
 using props::Rgb;

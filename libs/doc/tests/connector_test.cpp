@@ -1,6 +1,6 @@
-#include "doc/connector.hpp"
+#include "doc/drawing/connector.hpp"
 
-#include "doc/inline.hpp"
+#include "doc/model/inline_object.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@ using quirewell::geom::Point;
 using quirewell::geom::Rect;
 using quirewell::geom::Spin;
 using para::ShapeKind;
+using para::ShapeExtra;
 
 namespace {
 

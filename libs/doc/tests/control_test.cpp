@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/control.hpp"
-#include "doc/document.hpp"
+#include "doc/control/ranges.hpp"
+#include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;

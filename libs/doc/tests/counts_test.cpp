@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/document.hpp"
-#include "doc/fields.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/fields.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;

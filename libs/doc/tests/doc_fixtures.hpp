@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "doc/block.hpp"
-#include "doc/chars.hpp"
-#include "doc/document.hpp"
+#include "doc/model/block.hpp"
+#include "doc/text/chars.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 inline void PrintTo(const Path& p, std::ostream* os) { *os << "[" << p.text() << "]"; }

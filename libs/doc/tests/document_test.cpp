@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/document.hpp"
-#include "doc/edit.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;

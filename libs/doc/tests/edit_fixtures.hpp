@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "doc/control.hpp"
-#include "doc/document.hpp"
-#include "doc/edit.hpp"
+#include "doc/control/ranges.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
 #include "doc_fixtures.hpp"
 
 namespace quirewell::doc::testing {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "doc/effects.hpp"
+#include "doc/drawing/effects.hpp"
 
 using namespace quirewell::doc::effects;
 

@@ -1,4 +1,4 @@
-#include "doc/encoding.hpp"
+#include "doc/text/encoding.hpp"
 
 #include <gtest/gtest.h>
 

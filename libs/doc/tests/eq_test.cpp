@@ -1,4 +1,4 @@
-#include "doc/eq.hpp"
+#include "doc/eq/eq_field.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "doc/fields.hpp"
+#include "doc/model/fields.hpp"
 
 #include <gtest/gtest.h>
 

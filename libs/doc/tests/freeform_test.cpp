@@ -1,4 +1,4 @@
-#include "doc/freeform.hpp"
+#include "doc/drawing/freeform.hpp"
 
 #include <gtest/gtest.h>
 

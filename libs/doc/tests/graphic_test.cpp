@@ -1,4 +1,4 @@
-#include "doc/graphic.hpp"
+#include "doc/drawing/graphic.hpp"
 
 #include <gtest/gtest.h>
 

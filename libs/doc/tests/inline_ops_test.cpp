@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "doc/inline.hpp"
+#include "doc/model/inline_object.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::para;

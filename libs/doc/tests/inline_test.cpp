@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "doc/inline.hpp"
+#include "doc/model/inline_object.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::para;

@@ -1,4 +1,4 @@
-#include "doc/link.hpp"
+#include "doc/text/link.hpp"
 
 #include <gtest/gtest.h>
 

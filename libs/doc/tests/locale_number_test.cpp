@@ -1,4 +1,4 @@
-#include "doc/locale_number.hpp"
+#include "doc/text/locale_number.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Linear-format text of equation trees and the merging of equal runs.
 #include <gtest/gtest.h>
 
-#include "doc/math.hpp"
+#include "doc/eq/math.hpp"
 
 namespace quirewell::doc::math {
 namespace {

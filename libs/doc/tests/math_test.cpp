@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/content_control.hpp"
-#include "doc/math.hpp"
+#include "doc/control/content_control.hpp"
+#include "doc/eq/math.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::math;

@@ -1,4 +1,4 @@
-#include "doc/num_format.hpp"
+#include "doc/text/num_format.hpp"
 
 #include <gtest/gtest.h>
 

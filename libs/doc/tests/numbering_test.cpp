@@ -1,4 +1,4 @@
-#include "doc/numbering.hpp"
+#include "doc/styles/numbering.hpp"
 
 #include <gtest/gtest.h>
 

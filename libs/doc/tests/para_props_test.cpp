@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/para_props.hpp"
-#include "doc/table_props.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/props/table_props.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::props;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <random>
 
-#include "doc/block.hpp"
-#include "doc/chars.hpp"
-#include "doc/paragraph.hpp"
-#include "doc/symbol_fonts.hpp"
+#include "doc/model/block.hpp"
+#include "doc/text/chars.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/text/symbol_fonts.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::para;

@@ -1,4 +1,4 @@
-#include "doc/resolve.hpp"
+#include "doc/styles/resolve.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "doc/styles.hpp"
+#include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::doc::resolve {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "doc/section.hpp"
+#include "doc/props/section_props.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::section;

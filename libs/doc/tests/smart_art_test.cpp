@@ -1,4 +1,4 @@
-#include "doc/smart_art.hpp"
+#include "doc/drawing/smart_art.hpp"
 
 #include <gtest/gtest.h>
 

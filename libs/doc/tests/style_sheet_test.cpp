@@ -1,4 +1,4 @@
-#include "doc/styles.hpp"
+#include "doc/styles/style_sheet.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/numbering.hpp"
-#include "doc/styles.hpp"
+#include "doc/styles/numbering.hpp"
+#include "doc/styles/style_sheet.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::styles;

@@ -1,4 +1,4 @@
-#include "doc/symbol_fonts.hpp"
+#include "doc/text/symbol_fonts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "doc/shape_extra.hpp"
-#include "doc/shape_kinds.hpp"
-#include "doc/wordart.hpp"
+#include "doc/drawing/shape_extra.hpp"
+#include "doc/drawing/shape_kinds.hpp"
+#include "doc/drawing/wordart.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::wordart;
@@ -139,7 +139,7 @@ TEST(ArtStyle, UsesThemeColoursWhereGiven) {
 }
 
 TEST(ShapeExtra, EmptyOnlyWhenNothingIsSet) {
-    using connector::ShapeExtra;
+    using para::ShapeExtra;
     EXPECT_TRUE(ShapeExtra{}.is_empty());
     ShapeExtra a;
     a.arrowEnd = true;

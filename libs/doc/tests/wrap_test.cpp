@@ -1,4 +1,4 @@
-#include "doc/wrap.hpp"
+#include "doc/drawing/wrap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "doc/chart.hpp"
+#include "doc/drawing/chart.hpp"
 #include "docx/read/chart_format.hpp"
 #include "docx/read/shape_style.hpp"
 #include "docx/text_util.hpp"

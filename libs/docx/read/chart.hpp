@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/chart.hpp"
-#include "doc/color.hpp"
-#include "doc/graphic.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/props/color.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "docx/xml.hpp"
 
 namespace quirewell::docx::read::chart {

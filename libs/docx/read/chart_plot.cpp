@@ -4,7 +4,7 @@
 #include <cmath>
 #include <charconv>
 
-#include "doc/chart.hpp"
+#include "doc/drawing/chart.hpp"
 #include "docx/read/chart.hpp"
 #include "docx/read/chart_format.hpp"
 

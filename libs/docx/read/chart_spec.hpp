@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/chart.hpp"
-#include "doc/color.hpp"
-#include "doc/graphic.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/props/color.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "docx/xml.hpp"
 #include "docx/xml_write.hpp"
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/color.hpp"
-#include "doc/graphic.hpp"
-#include "doc/shape_kinds.hpp"
+#include "doc/props/color.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_kinds.hpp"
 #include "docx/smart_art.hpp"
 #include "docx/xml.hpp"
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "base/white_space.hpp"
-#include "doc/fields.hpp"
+#include "doc/model/fields.hpp"
 #include "docx/read/reader.hpp"
 #include "docx/text_util.hpp"
 

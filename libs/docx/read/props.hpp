@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "doc/char_props.hpp"
-#include "doc/para_props.hpp"
-#include "doc/section.hpp"
-#include "doc/table_props.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/props/section_props.hpp"
+#include "doc/props/table_props.hpp"
 #include "docx/xml.hpp"
 
 namespace quirewell::docx::read::props {

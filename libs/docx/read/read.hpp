@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/error.hpp"
 #include "docx/package.hpp"
 

@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "doc/connector.hpp"
-#include "doc/document.hpp"
-#include "doc/eq.hpp"
-#include "doc/graphic.hpp"
+#include "doc/drawing/connector.hpp"
+#include "doc/model/document.hpp"
+#include "doc/eq/eq_field.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "docx/manifest.hpp"
 #include "docx/package.hpp"
 #include "docx/read/props.hpp"

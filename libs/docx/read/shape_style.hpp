@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/color.hpp"
-#include "doc/freeform.hpp"
-#include "doc/shape_kinds.hpp"
+#include "doc/props/color.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/shape_kinds.hpp"
 #include "docx/xml.hpp"
 
 namespace quirewell::docx::read::shape_style {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/read/props.hpp"
 #include "docx/units.hpp"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/wordart.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "docx/xml.hpp"
 
 namespace quirewell::docx::read::wordart {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/package.hpp"
 #include "docx/read/read.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "doc/edit.hpp"
+#include "doc/edit/edit.hpp"
 #include "docx/package.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"

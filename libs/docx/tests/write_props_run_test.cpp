@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/wordart.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "docx/read/props.hpp"
 #include "docx/write/props.hpp"
 #include "read_helpers.hpp"

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "doc/eq.hpp"
+#include "doc/eq/eq_field.hpp"
 #include "docx/flat.hpp"
 #include "docx/package.hpp"
 #include "docx/read/read.hpp"

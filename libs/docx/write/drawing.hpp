@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/inline.hpp"
+#include "doc/model/inline_object.hpp"
 #include "docx/part_rels.hpp"
 #include "docx/xml.hpp"
 #include "docx/xml_write.hpp"

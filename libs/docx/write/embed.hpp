@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/manifest.hpp"
 #include "docx/part_rels.hpp"
 #include "docx/write/write.hpp"

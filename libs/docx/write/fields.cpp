@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/eq.hpp"
+#include "doc/eq/eq_field.hpp"
 #include "docx/text_util.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"

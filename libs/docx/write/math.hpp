@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "doc/char_props.hpp"
-#include "doc/inline.hpp"
-#include "doc/math.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/eq/math.hpp"
 #include "docx/xml.hpp"
 #include "docx/xml_write.hpp"
 

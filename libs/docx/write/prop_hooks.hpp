@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/char_props.hpp"
-#include "doc/para_props.hpp"
-#include "doc/table_props.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/props/table_props.hpp"
 #include "docx/xml_write.hpp"
 
 namespace quirewell::docx::write::hooks {

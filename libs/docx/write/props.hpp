@@ -13,11 +13,11 @@
 #include <optional>
 #include <string_view>
 
-#include "doc/border.hpp"
-#include "doc/char_props.hpp"
-#include "doc/color.hpp"
-#include "doc/para_props.hpp"
-#include "doc/table_props.hpp"
+#include "doc/props/border.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/props/color.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/props/table_props.hpp"
 #include "docx/xml.hpp"
 #include "docx/xml_write.hpp"
 

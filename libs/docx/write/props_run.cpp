@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "doc/wordart.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "docx/units.hpp"
 #include "docx/write/props.hpp"
 

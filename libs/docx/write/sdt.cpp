@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "doc/control.hpp"
+#include "doc/control/ranges.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write::sdt {

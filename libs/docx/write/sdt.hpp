@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/xml_write.hpp"
 
 namespace quirewell::docx::write::sdt {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::docx::write::watermark {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "docx/part_rels.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/prop_hooks.hpp"

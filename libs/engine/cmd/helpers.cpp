@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
-#include "doc/bidi.hpp"
-#include "doc/unicode.hpp"
+#include "doc/text/bidi.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/run_hooks.hpp"
 #include "engine/session.hpp"

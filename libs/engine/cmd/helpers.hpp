@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "doc/error.hpp"
 #include "engine/cmd_error.hpp"
 

@@ -1,6 +1,6 @@
 #include "engine/cmd/languages.hpp"
 
-#include "doc/resolve.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::engine {
 class Session;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/position.hpp"
+#include "doc/model/position.hpp"
 
 namespace quirewell::engine::cmd {
 

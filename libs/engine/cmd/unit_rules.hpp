@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/position.hpp"
-#include "doc/styles.hpp"
+#include "doc/model/position.hpp"
+#include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::engine {
 class Session;

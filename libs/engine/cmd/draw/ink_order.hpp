@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/document.hpp"
-#include "doc/freeform.hpp"
+#include "doc/model/document.hpp"
+#include "doc/drawing/freeform.hpp"
 
 namespace quirewell::engine::cmd::draw {
 

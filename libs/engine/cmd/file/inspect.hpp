@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::engine::cmd::file {
 

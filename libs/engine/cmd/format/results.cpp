@@ -6,7 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "doc/locale_number.hpp"
+#include "doc/text/locale_number.hpp"
 
 namespace quirewell::engine::cmd {
 

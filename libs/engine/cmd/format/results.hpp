@@ -10,10 +10,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/block.hpp"
-#include "doc/collate.hpp"
-#include "doc/document.hpp"
-#include "doc/styles.hpp"
+#include "doc/model/block.hpp"
+#include "doc/text/collate.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::engine::cmd {
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/chart.hpp"
-#include "doc/inline.hpp"
-#include "doc/smart_art.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::cmd {

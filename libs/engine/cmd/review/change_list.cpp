@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/edit.hpp"
+#include "doc/edit/edit.hpp"
 #include "engine/cmd/position_json.hpp"
 
 namespace quirewell::engine::cmd {

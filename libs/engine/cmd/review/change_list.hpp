@@ -10,8 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/control.hpp"
-#include "doc/document.hpp"
+#include "doc/control/ranges.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::engine::cmd {
 

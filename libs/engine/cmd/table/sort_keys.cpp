@@ -5,7 +5,7 @@
 #include <compare>
 
 #include "base/white_space.hpp"
-#include "doc/locale_number.hpp"
+#include "doc/text/locale_number.hpp"
 
 namespace quirewell::engine::cmd::table {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/block.hpp"
-#include "doc/collate.hpp"
-#include "doc/position.hpp"
+#include "doc/model/block.hpp"
+#include "doc/text/collate.hpp"
+#include "doc/model/position.hpp"
 
 namespace quirewell::engine::cmd::table {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/styles.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "engine/json_util.hpp"
 
 namespace quirewell::engine {

@@ -1,0 +1,154 @@
+#include "doc/drawing/connector.hpp"
+
+#include <cmath>
+#include <algorithm>
+#include <compare>
+
+#include "doc/model/inline_object.hpp"
+
+namespace quirewell::doc::connector {
+namespace {
+
+constexpr float kDiag = 0.70710677f;      // cos 45°
+constexpr float kRadians = 0.017453292f;  // π / 180
+
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+bool is_connector(para::ShapeKind kind) {
+    using K = para::ShapeKind;
+    return kind == K::straightConnector || kind == K::elbowConnector || kind == K::curvedConnector;
+}
+
+std::vector<geom::Point> sites(para::ShapeKind kind, float w, float h) {
+    w = finite_or_zero(w);
+    h = finite_or_zero(h);
+    using K = para::ShapeKind;
+    switch (kind) {
+        case K::ellipse: {
+            const float hw = w / 2, hh = h / 2;
+            return {{hw, 0},
+                    {hw * (1 - kDiag), hh * (1 - kDiag)},
+                    {0, hh},
+                    {hw * (1 - kDiag), hh * (1 + kDiag)},
+                    {hw, h},
+                    {hw * (1 + kDiag), hh * (1 + kDiag)},
+                    {w, hh},
+                    {hw * (1 + kDiag), hh * (1 - kDiag)}};
+        }
+        case K::triangle: return {{w / 2, 0}, {w / 4, h / 2}, {0, h}, {w / 2, h}, {w, h}, {3 * w / 4, h / 2}};
+        case K::rightTriangle: return {{0, 0}, {0, h / 2}, {0, h}, {w / 2, h}, {w, h}, {w / 2, h / 2}};
+        case K::line:
+        case K::straightConnector:
+        case K::elbowConnector:
+        case K::curvedConnector: return {{0, 0}, {w, h}};
+        default: return {{w / 2, 0}, {0, h / 2}, {w / 2, h}, {w, h / 2}};
+    }
+}
+
+std::optional<geom::Point> site_point(para::ShapeKind kind, const geom::Rect& box, const geom::Spin& spin,
+                                      std::uint32_t index) {
+    const auto s = sites(kind, box.w, box.h);
+    if (index >= s.size()) return std::nullopt;
+    const geom::Point p{s[index].x + box.x, s[index].y + box.y};
+    const geom::Point c{box.x + box.w / 2, box.y + box.h / 2};
+    const float theta = geom::normalize_degrees(spin.deg) * kRadians;
+    const float fx = spin.flip_h ? -1.0f : 1.0f;
+    const float fy = spin.flip_v ? -1.0f : 1.0f;
+    const float dx = p.x - c.x, dy = p.y - c.y;
+    const float cos_t = std::cos(theta), sin_t = std::sin(theta);
+    const geom::Point out{c.x + cos_t * fx * dx - sin_t * fy * dy, c.y + sin_t * fx * dx + cos_t * fy * dy};
+    if (!std::isfinite(out.x) || !std::isfinite(out.y)) return std::nullopt;
+    return out;
+}
+
+std::optional<NearestSite> nearest_site(para::ShapeKind kind, const geom::Rect& box, const geom::Spin& spin,
+                                        geom::Point p) {
+    std::optional<NearestSite> best;
+    const auto count = static_cast<std::uint32_t>(sites(kind, box.w, box.h).size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto pos = site_point(kind, box, spin, i);
+        if (!pos) continue;
+        const float d = std::hypot(pos->x - p.x, pos->y - p.y);
+        if (!best || std::strong_order(d, best->distance) < 0) best = NearestSite{*pos, i, d};
+    }
+    return best;
+}
+
+std::optional<std::vector<graphic::PathSeg>> connector_segs(para::ShapeKind kind, float w, float h) {
+    w = finite_or_zero(w);
+    h = finite_or_zero(h);
+    using K = para::ShapeKind;
+    using namespace graphic;
+    switch (kind) {
+        case K::straightConnector: return std::vector<PathSeg>{PathMove{0, 0}, PathLine{w, h}};
+        case K::elbowConnector:
+            return std::vector<PathSeg>{PathMove{0, 0}, PathLine{w / 2, 0}, PathLine{w / 2, h}, PathLine{w, h}};
+        case K::curvedConnector: return std::vector<PathSeg>{PathMove{0, 0}, PathCubic{w / 2, 0, w / 2, h, w, h}};
+        default: return std::nullopt;
+    }
+}
+
+namespace {
+
+struct GlueTarget {
+    std::uint32_t id;
+    para::ShapeKind kind;
+    geom::Rect box;
+    geom::Spin spin;
+};
+
+// The page position of the site an end is glued to, when its target and site exist.
+std::optional<geom::Point> glued_point(const std::vector<GlueTarget>& targets, const ConnEnd& end) {
+    const auto t = std::find_if(targets.begin(), targets.end(), [&](const GlueTarget& g) { return g.id == end.id; });
+    if (t == targets.end()) return std::nullopt;
+    return site_point(t->kind, t->box, t->spin, end.site);
+}
+
+geom::Point finite_point(geom::Point p) { return {finite_or_zero(p.x), finite_or_zero(p.y)}; }
+
+}  // namespace
+
+bool reroute_group(std::vector<para::GroupChild>& children) {
+    std::vector<GlueTarget> targets;
+    for (const auto& child : children)
+        if (const auto* s = child.obj.as<para::obj::Shape>(); s && s->extra.id != 0)
+            targets.push_back({s->extra.id, s->kind, geom::Rect{child.x, child.y, s->w, s->h},
+                               geom::Spin(s->float_.rot, s->float_.flipH, s->float_.flipV)});
+
+    bool changed = false;
+    for (auto& child : children) {
+        auto* s = child.obj.as<para::obj::Shape>();
+        if (!s || !is_connector(s->kind) || (!s->extra.start && !s->extra.end)) continue;
+        auto& f = s->float_;
+        const float left = child.x, right = child.x + s->w, top = child.y, bottom = child.y + s->h;
+        geom::Point start{f.flipH ? right : left, f.flipV ? bottom : top};
+        geom::Point end{f.flipH ? left : right, f.flipV ? top : bottom};
+        if (s->extra.start)
+            if (auto p = glued_point(targets, *s->extra.start)) start = *p;
+        if (s->extra.end)
+            if (auto p = glued_point(targets, *s->extra.end)) end = *p;
+        start = finite_point(start);
+        end = finite_point(end);
+
+        const float x = std::min(start.x, end.x), y = std::min(start.y, end.y);
+        const float w = std::abs(end.x - start.x), h = std::abs(end.y - start.y);
+        const bool flip_h = end.x < start.x, flip_v = end.y < start.y;
+        // Comparisons by value: a NaN member always counts as changed.
+        const bool same = child.x == x && child.y == y && s->w == w && s->h == h && f.flipH == flip_h &&
+                          f.flipV == flip_v && f.rot == 0;
+        if (same) continue;
+        child.x = x;
+        child.y = y;
+        s->w = w;
+        s->h = h;
+        f.flipH = flip_h;
+        f.flipV = flip_v;
+        f.rot = 0;
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace quirewell::doc::connector

@@ -1,0 +1,72 @@
+#pragma once
+// Shape effects: outer shadow, glow and soft edge, with the clamping every consumer applies,
+// the room the effects take beyond a shape's box, and the bands that draw a fading edge.
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/props/color.hpp"
+
+namespace quirewell::doc::effects {
+
+struct Shadow {
+    props::Rgb color{0, 0, 0};
+    float transparency = 60;  // percent
+    float blur = 4;           // pt
+    float distance = 3;       // pt
+    float angle = 45;         // degrees, clockwise from +x with y downward
+    bool rotWithShape = false;
+
+    // Displacement (dx, dy) in points.
+    std::pair<float, float> offset() const;
+    // A named preset ("offsetBottomRight", "offsetTop", ...), or nothing.
+    static std::optional<Shadow> preset(std::string_view name);
+    // The preset names in the order offered to users.
+    static const std::array<std::string_view, 9>& preset_names();
+
+    bool operator==(const Shadow&) const = default;
+};
+
+struct Glow {
+    props::Rgb color = props::Rgb::from_u32(0x156082);
+    float size = 5;           // pt beyond the outline
+    float transparency = 60;  // percent
+
+    bool operator==(const Glow&) const = default;
+};
+
+struct ShapeEffects {
+    std::optional<Shadow> shadow;
+    std::optional<Glow> glow;
+    std::optional<float> softEdge;  // pt
+
+    // Every value brought into range; effects that would draw nothing removed.
+    ShapeEffects sanitized() const;
+    // How far the effects reach beyond the box: left, top, right, bottom, rounded to 0.01 pt.
+    std::array<float, 4> extent() const;
+    bool is_empty() const { return !shadow && !glow && !softEdge; }
+
+    bool operator==(const ShapeEffects&) const = default;
+};
+
+// Clamps v to [lo, hi]; d when v is not finite.
+float clamp_or(float v, float lo, float hi, float d);
+// An angle in [0, 360): 45 when not finite, else limited, reduced by 360 and made non-negative.
+float normalize_angle(float a);
+// The shadow record with every value in range (the rule `ShapeEffects::sanitized` applies).
+Shadow sanitized_shadow(const Shadow& s);
+// The glow in range, or nothing when it has no size.
+std::optional<Glow> sanitized_glow(const Glow& g);
+
+struct Band {
+    float offset;  // pt from the outline, positive outward
+    float alpha;   // 0 to 1
+    bool operator==(const Band&) const = default;
+};
+
+// The stacked bands that draw a fade from `outer` (transparent) to `inner` (opacity), outermost first.
+std::vector<Band> bands(float inner, float outer, float opacity);
+
+}  // namespace quirewell::doc::effects

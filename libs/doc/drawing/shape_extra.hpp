@@ -1,0 +1,37 @@
+#pragma once
+// The extra settings of every drawn shape: drawing id, connector glue, arrowheads, corner
+// size of a rounded rectangle and a ZuvaArt warp.
+#include <cstdint>
+#include <optional>
+
+#include "doc/drawing/wordart.hpp"
+
+namespace quirewell::doc::connector {
+
+// Where a connector end is glued: a shape's drawing id and a connection site on it.
+struct ConnEnd {
+    std::uint32_t id = 0;
+    std::uint32_t site = 0;
+    bool operator==(const ConnEnd&) const = default;
+};
+
+}  // namespace quirewell::doc::connector
+
+namespace quirewell::doc::para {
+
+struct ShapeExtra {
+    std::uint32_t id = 0;  // drawing id; 0 = none
+    std::optional<wordart::TextWarp> warp;
+    std::optional<connector::ConnEnd> start;
+    std::optional<connector::ConnEnd> end;
+    bool arrowStart = false;
+    bool arrowEnd = false;
+    std::optional<std::uint32_t> corner;  // 1/100,000 of the shorter side
+
+    bool is_empty() const {
+        return id == 0 && !arrowStart && !arrowEnd && !warp && !start && !end && !corner;
+    }
+    bool operator==(const ShapeExtra&) const = default;
+};
+
+}  // namespace quirewell::doc::para

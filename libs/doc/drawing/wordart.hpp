@@ -1,0 +1,118 @@
+#pragma once
+// ZuvaArt text effects: fill, outline, shadow, glow and reflection of glyphs; text warps;
+// the preset art styles.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "doc/props/color.hpp"
+#include "doc/drawing/effects.hpp"
+#include "doc/keywords.hpp"
+
+namespace quirewell::doc::wordart {
+
+struct GradStop {
+    float pos = 0;           // percent along the gradient
+    props::Rgb color;
+    float transparency = 0;  // percent
+    bool operator==(const GradStop&) const = default;
+};
+
+// A text fill: explicitly none, one colour, or a linear gradient.
+struct TextFill {
+    enum class Kind : std::uint8_t { none, solid, gradient };
+    Kind kind = Kind::none;
+    props::Rgb color;              // solid
+    float transparency = 0;        // solid, percent
+    std::vector<GradStop> stops;   // gradient
+    float angle = 0;               // gradient, degrees
+
+    static TextFill none_fill() { return {}; }
+    static TextFill solid(props::Rgb c, float transparency = 0) {
+        TextFill f;
+        f.kind = Kind::solid;
+        f.color = c;
+        f.transparency = transparency;
+        return f;
+    }
+    static TextFill gradient(std::vector<GradStop> stops, float angle) {
+        TextFill f;
+        f.kind = Kind::gradient;
+        f.stops = std::move(stops);
+        f.angle = angle;
+        return f;
+    }
+
+    // The clamped fill, or nothing when a gradient has no stops left.
+    std::optional<TextFill> sanitized() const;
+
+    // Only the members of the fill's kind take part.
+    friend bool operator==(const TextFill& a, const TextFill& b);
+};
+
+struct TextOutline {
+    std::optional<props::Rgb> color;  // absent: no stroke
+    float width = 0.75f;              // pt
+    float transparency = 0;           // percent
+    bool operator==(const TextOutline&) const = default;
+};
+
+struct Reflection {
+    float transparency = 50;  // percent
+    float size = 50;          // percent of the text height
+    float distance = 0;       // pt
+    float blur = 0.5f;        // pt
+    bool operator==(const Reflection&) const = default;
+};
+
+struct TextEffects {
+    std::optional<TextFill> fill;
+    std::optional<TextOutline> outline;
+    std::optional<effects::Shadow> shadow;
+    std::optional<effects::Glow> glow;
+    std::optional<Reflection> reflection;
+
+    // Each member set in `other` replaces this one whole.
+    void overlay(const TextEffects& other);
+    TextEffects sanitized() const;
+    bool is_empty() const { return !fill && !outline && !shadow && !glow && !reflection; }
+
+    bool operator==(const TextEffects&) const = default;
+};
+
+// The 41 preset text-warp names, in order.
+extern const std::array<std::string_view, 41> kWarpPresets;
+
+// A ZuvaArt warp: a preset name and up to 8 named adjustments.
+struct TextWarp {
+    std::string preset;
+    std::vector<std::pair<std::string, std::int64_t>> adj;
+
+    // Sets or adds one adjustment; invalid names, and a ninth distinct name, are ignored.
+    void set_adj(std::string_view name, std::int64_t value);
+    std::optional<std::int64_t> adj_value(std::string_view name) const;
+    // Rebuilt from a recognised preset, or nothing.
+    std::optional<TextWarp> sanitized() const;
+
+    bool operator==(const TextWarp&) const = default;
+};
+
+// The preset art style names in the order offered to users.
+extern const std::array<std::string_view, 8> kArtStyles;
+
+// The effects of a preset art style with the document's theme colours, or nothing.
+std::optional<TextEffects> art_style(std::string_view style, const std::vector<props::Rgb>& theme);
+
+}  // namespace quirewell::doc::wordart
+
+namespace quirewell::doc {
+template <>
+struct Keywords<wordart::TextFill::Kind> {
+    static constexpr std::array<std::string_view, 3> names{"none", "solid", "gradient"};
+};
+}  // namespace quirewell::doc

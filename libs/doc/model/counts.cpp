@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <limits>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/text/chars.hpp"
+#include "doc/model/document.hpp"
+#include "doc/edit/edit.hpp"
+#include "doc/text/unicode.hpp"
+
+namespace quirewell::doc {
+namespace {
+
+std::size_t sat_add(std::size_t a, std::size_t b) {
+    return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+}
+
+}  // namespace
+
+std::size_t count_words(std::string_view text) {
+    std::size_t words = 0;
+    bool in_word = false;  // the current piece holds an alphanumeric character
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = base::utf8::decode(text, i);
+        i += d.len;
+        if (base::is_white_space(d.cp) || d.cp == 0xFFFC) {
+            if (in_word) ++words;
+            in_word = false;
+        } else if (!in_word && chars::is_alphanumeric(d.cp)) {
+            in_word = true;
+        }
+    }
+    return in_word ? words + 1 : words;
+}
+
+std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
+                                numbering::Counters& counters, std::size_t depth) {
+    if (depth > 16) return 0;
+    std::size_t n = 0;
+    for (const auto& b : blocks) {
+        if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells)
+                    n = sat_add(n, story_zuva_count_of(cell.blocks, nb, sheet, counters, depth + 1));
+            continue;
+        }
+        const auto& p = *b->para();
+        std::optional<props::NumRef> num = p.props.numbering;
+        if (!num) num = sheet.resolve_para_in(p.props).numbering;
+        if (num && num->num != 0) {
+            if (auto label = counters.next_label(nb, num->num, num->level)) {
+                auto f = label->level.format;
+                if (f != section::NumFormat::bullet && f != section::NumFormat::none)
+                    n = sat_add(n, count_words(label->text));
+            }
+        }
+        n = sat_add(n, count_words(p.plain_text()));
+    }
+    return n;
+}
+
+std::size_t Document::story_zuva_count(StoryRef story) const {
+    const Blocks* blocks = story_blocks(story);
+    if (!blocks) return 0;
+    numbering::Counters counters;
+    return story_zuva_count_of(*blocks, numbering, styles, counters, 0);
+}
+
+std::vector<StoryRef> Document::counted_stories() const {
+    return reachable({StoryRef::Body()}, [](const para::InlineObject& o) {
+        PartRefs refs;
+        if (const auto* n = o.as<para::obj::NoteRef>()) {
+            refs.push_back({n->id, {PartKind::footnote, PartKind::endnote}});
+        } else {
+            for (auto id : o.text_boxes()) refs.push_back({id, {PartKind::textBox}});
+        }
+        return refs;
+    });
+}
+
+std::size_t Document::zuva_count_including_notes() const {
+    std::size_t n = 0;
+    for (auto s : counted_stories()) n = sat_add(n, story_zuva_count(s));
+    return n;
+}
+
+std::vector<fields::FieldRange> Document::field_ranges(StoryRef story) const {
+    const Blocks* blocks = story_blocks(story);
+    if (!blocks) return {};
+    return fields::scan_story(story, *blocks).ranges;
+}
+
+Pos Document::past_field_ends(const Pos& pos) const {
+    const auto* p = para(pos.story, pos.path);
+    if (!p) return pos;
+    Pos r = pos;
+    while (r.off <= p->text.size()) {
+        const auto* o = p->object_at(static_cast<std::size_t>(r.off));
+        if (!o || !o->is<para::obj::FieldEnd>()) break;
+        r.off += 3;
+    }
+    return r;
+}
+
+bool Document::has_unbalanced_field_ranges() const {
+    for (auto s : control_stories())
+        if (!fields::scan_story(s, *story_blocks(s)).stray.empty()) return true;
+    return false;
+}
+
+std::size_t Document::balance_field_ranges() {
+    std::size_t n = 0;
+    for (auto s : control_stories()) {
+        auto stray = fields::scan_story(s, *story_blocks(s)).stray;
+        std::sort(stray.begin(), stray.end());
+        for (auto it = stray.rbegin(); it != stray.rend(); ++it) {
+            auto list = container_mut(s, it->first);
+            if (!list || it->first.last() >= (*list)->size()) continue;
+            auto* p = unshare((**list)[it->first.last()]).para();
+            if (p && p->delete_(it->second, it->second + 3)) ++n;
+        }
+    }
+    return n;
+}
+
+std::vector<std::pair<std::string, Pos>> Document::bookmarks(const Blocks& blocks) const {
+    std::vector<Path> paths;
+    Path prefix;
+    walk(blocks, prefix, paths, 0);
+    std::vector<std::pair<std::string, Pos>> out;
+    for (const auto& path : paths) {
+        // Resolve within the given list.
+        const Blocks* list = &blocks;
+        const para::Paragraph* p = nullptr;
+        for (std::size_t i = 0; i + 1 < path.size(); i += 3)
+            list = &(*list)[path.ix[i]]->table()->rows[path.ix[i + 1]].cells[path.ix[i + 2]].blocks;
+        p = (*list)[path.last()]->para();
+        std::size_t k = 0;
+        for (std::size_t off : p->object_offsets()) {
+            if (k < p->objects.size())
+                if (const auto* b = p->objects[k].as<para::obj::BookmarkStart>())
+                    out.emplace_back(b->name, Pos{StoryRef::Body(), path, off});
+            ++k;
+        }
+    }
+    return out;
+}
+
+bool PermRange::everyone() const { return group.size() == 8 && base::ascii_iequal(group, "everyone"); }
+
+std::vector<PermRange> Document::perm_ranges() const {
+    std::vector<PermRange> out;
+    for (auto story : control_stories()) {
+        std::vector<std::size_t> open;  // indices into out
+        for (const auto& path : para_paths(story)) {
+            const auto* p = para(story, path);
+            std::size_t k = 0;
+            for (std::size_t off : p->object_offsets()) {
+                if (k >= p->objects.size()) break;
+                const auto& o = p->objects[k++];
+                if (const auto* s = o.as<para::obj::PermStart>()) {
+                    Pos at{story, path, off + 3};
+                    out.push_back({s->id, s->group, s->editor, at, at});
+                    open.push_back(out.size() - 1);
+                } else if (const auto* e = o.as<para::obj::PermEnd>()) {
+                    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+                        if (out[*it].id != e->id) continue;
+                        out[*it].end = Pos{story, path, off};
+                        open.erase(std::next(it).base());
+                        break;
+                    }
+                }
+            }
+        }
+        if (!open.empty()) {
+            Pos end = end_of(story);
+            for (auto i : open) out[i].end = end;
+        }
+    }
+    return out;
+}
+
+}  // namespace quirewell::doc

@@ -1,0 +1,101 @@
+#include "doc/model/inline_object.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quirewell::doc::para {
+namespace {
+
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+namespace obj {
+
+// Written out: clang 16 (the fuzzing compiler) recurses without end on the defaulted comparison
+// of this recursive type.
+bool Group::operator==(const Group& o) const {
+    return w == o.w && h == o.h && float_ == o.float_ && ch_w == o.ch_w && ch_h == o.ch_h && children == o.children &&
+           canvas == o.canvas;
+}
+
+bool Ruby::operator==(const Ruby& o) const {
+    if (!(base == o.base && ruby == o.ruby && align == o.align && size == o.size && raise == o.raise &&
+          base_size == o.base_size && lang == o.lang))
+        return false;
+    static const props::CharProps kEmpty;
+    const props::CharProps& a = props ? *props : kEmpty;
+    const props::CharProps& b = o.props ? *o.props : kEmpty;
+    return a == b;
+}
+
+}  // namespace obj
+
+const Float* InlineObject::float_() const {
+    if (auto* p = as<obj::Image>()) return &p->float_;
+    if (auto* p = as<obj::Graphic>()) return &p->float_;
+    if (auto* p = as<obj::Shape>()) return &p->float_;
+    if (auto* p = as<obj::Group>()) return &p->float_;
+    return nullptr;
+}
+
+Float* InlineObject::float_() { return const_cast<Float*>(std::as_const(*this).float_()); }
+
+std::string InlineObject::plain_text() const {
+    if (auto* f = as<obj::Field>()) return f->result;
+    if (auto* e = as<obj::Equation>()) return e->linear;
+    if (auto* r = as<obj::Ruby>()) return r->base;
+    if (auto* o = as<obj::Opaque>()) return o->text;
+    return {};
+}
+
+std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rects(geom::Point origin) const {
+    std::vector<std::pair<geom::Rect, const InlineObject*>> out;
+    const auto* g = as<obj::Group>();
+    if (!g) return out;
+    auto scale = [](float size, float child) {
+        return std::isfinite(child) && child > 0 ? finite_or_zero(size) / child : 1.0f;
+    };
+    const float sx = scale(g->w, g->ch_w), sy = scale(g->h, g->ch_h);
+    const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
+    for (std::size_t i = 0; i < n; ++i) {
+        const GroupChild& c = g->children[i];
+        float ow, oh;
+        if (auto* p = c.obj.as<obj::Image>()) ow = p->w, oh = p->h;
+        else if (auto* q = c.obj.as<obj::Graphic>()) ow = q->w, oh = q->h;
+        else if (auto* s = c.obj.as<obj::Shape>()) ow = s->w, oh = s->h;
+        else continue;
+        auto limit = [](float v) { return std::min(std::max(v, 0.0f), 4000.0f); };
+        geom::Rect r;
+        r.x = origin.x + finite_or_zero(c.x) * sx;
+        r.y = origin.y + finite_or_zero(c.y) * sy;
+        r.w = limit(finite_or_zero(ow) * sx);
+        r.h = limit(finite_or_zero(oh) * sy);
+        out.emplace_back(r, &c.obj);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> InlineObject::text_boxes() const {
+    std::vector<std::uint32_t> ids;
+    if (auto* s = as<obj::Shape>()) {
+        if (s->story) ids.push_back(*s->story);
+    } else if (auto* g = as<obj::Group>()) {
+        for (const auto& c : g->children)
+            if (auto* cs = c.obj.as<obj::Shape>(); cs && cs->story) ids.push_back(*cs->story);
+    }
+    return ids;
+}
+
+std::vector<std::optional<std::uint32_t>*> InlineObject::text_box_slots() {
+    std::vector<std::optional<std::uint32_t>*> slots;
+    if (auto* s = as<obj::Shape>()) {
+        slots.push_back(&s->story);
+    } else if (auto* g = as<obj::Group>()) {
+        for (auto& c : g->children)
+            if (auto* cs = c.obj.as<obj::Shape>()) slots.push_back(&cs->story);
+    }
+    return slots;
+}
+
+}  // namespace quirewell::doc::para

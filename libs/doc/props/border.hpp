@@ -1,0 +1,34 @@
+#pragma once
+// One border line and its line type.
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "doc/props/color.hpp"
+#include "doc/keywords.hpp"
+
+namespace quirewell::doc::props {
+
+enum class BorderStyle : std::uint8_t { none, single, double_, dotted, dashed, thick, triple, dotDash, wave };
+
+// Reads an OOXML border keyword; unknown keywords (including "single") give `single`.
+BorderStyle border_style_from_ooxml(std::string_view keyword);
+
+struct Border {
+    BorderStyle style = BorderStyle::none;
+    float width = 0;                // pt
+    std::optional<Rgb> color;       // absent: automatic colour
+    float space = 0;                // pt between the line and the text
+
+    bool operator==(const Border&) const = default;
+};
+
+}  // namespace quirewell::doc::props
+
+namespace quirewell::doc {
+template <>
+struct Keywords<props::BorderStyle> {
+    static constexpr std::array<std::string_view, 9> names{"none",   "single", "double",  "dotted", "dashed",
+                                                           "thick",  "triple", "dotDash", "wave"};
+};
+}  // namespace quirewell::doc

@@ -1,0 +1,147 @@
+#pragma once
+// Character properties: every member optional (absent = inherited), merged along style
+// chains by `overlay`.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "doc/props/border.hpp"
+#include "doc/box.hpp"
+#include "doc/props/color.hpp"
+#include "doc/keywords.hpp"
+#include "doc/props/prop_change.hpp"
+
+namespace quirewell::doc::wordart {
+struct TextEffects;
+}
+
+namespace quirewell::doc::props {
+
+enum class Underline : std::uint8_t {
+    none,
+    single,
+    words,
+    double_,
+    thick,
+    dotted,
+    dash,
+    dotDash,
+    dotDotDash,
+    wave,
+    doubleWave
+};
+
+enum class Highlight : std::uint8_t {
+    none,
+    yellow,
+    brightGreen,
+    turquoise,
+    pink,
+    blue,
+    red,
+    darkBlue,
+    teal,
+    green,
+    violet,
+    darkRed,
+    darkYellow,
+    gray50,
+    gray25,
+    black,
+    white
+};
+
+enum class VertAlign : std::uint8_t { baseline, superscript, subscript };
+
+// Reads an OOXML underline keyword (exact case); unknown keywords give `single`.
+Underline underline_from_ooxml(std::string_view keyword);
+// Reads an OOXML highlight keyword (exact case); unknown keywords give `none`.
+Highlight highlight_from_ooxml(std::string_view keyword);
+
+struct CharProps {
+    std::optional<std::string> style;
+    std::optional<std::string> font;
+    std::optional<float> size;  // pt
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<Underline> underline;
+    std::optional<Rgb> underlineColor;
+    std::optional<bool> strike;
+    std::optional<bool> doubleStrike;
+    std::optional<TextColor> color;
+    std::optional<Highlight> highlight;
+    std::optional<Rgb> shading;
+    std::optional<Border> border;
+    std::optional<VertAlign> vertAlign;
+    std::optional<bool> caps;
+    std::optional<bool> smallCaps;
+    std::optional<bool> hidden;
+    std::optional<float> spacing;   // pt
+    std::optional<float> scale;     // percent
+    std::optional<float> position;  // pt
+    std::optional<float> kern;      // pt
+    std::optional<bool> outline;
+    std::optional<bool> shadow;
+    std::optional<bool> emboss;
+    std::optional<bool> engrave;
+    Box<wordart::TextEffects> textEffects;
+    std::optional<std::string> lang;
+    std::optional<bool> noProof;
+    std::optional<bool> rtl;
+    std::optional<bool> cs;
+    std::optional<std::string> fontCs;
+    std::optional<std::string> fontEa;
+    std::optional<float> sizeCs;
+    std::optional<bool> boldCs;
+    std::optional<bool> italicCs;
+    std::optional<std::string> langBidi;
+    std::optional<std::string> link;
+    std::optional<std::uint32_t> ins;
+    std::optional<std::uint32_t> del;
+    Box<PropChange<CharProps>> fmtChange;
+
+    CharProps();
+    CharProps(const CharProps&);
+    CharProps(CharProps&&) noexcept;
+    CharProps& operator=(const CharProps&);
+    CharProps& operator=(CharProps&&) noexcept;
+    ~CharProps();
+
+    // Every member set in `other` overrides this one; text effects merge member by member.
+    void overlay(const CharProps& other);
+    CharProps overlaid(const CharProps& other) const&;
+    CharProps overlaid(const CharProps& other) &&;
+    // Without the members that `other` sets to the same value (`fontEa`, `textEffects` and
+    // `fmtChange` always stay).
+    CharProps minus(const CharProps& other) const;
+    // A copy without `link`, `ins`, `del` and `fmtChange`.
+    CharProps formatting() const;
+    // Only `link`, `ins`, `del` and `fmtChange` kept.
+    CharProps cleared() const;
+    bool is_empty() const;
+
+    bool operator==(const CharProps&) const;
+};
+
+}  // namespace quirewell::doc::props
+
+namespace quirewell::doc {
+template <>
+struct Keywords<props::Underline> {
+    static constexpr std::array<std::string_view, 11> names{"none",   "single",  "words",      "double",
+                                                            "thick",  "dotted",  "dash",       "dotDash",
+                                                            "dotDotDash", "wave", "doubleWave"};
+};
+template <>
+struct Keywords<props::Highlight> {
+    static constexpr std::array<std::string_view, 17> names{
+        "none",  "yellow", "brightGreen", "turquoise", "pink",       "blue",   "red",    "darkBlue", "teal",
+        "green", "violet", "darkRed",     "darkYellow", "gray50",    "gray25", "black",  "white"};
+};
+template <>
+struct Keywords<props::VertAlign> {
+    static constexpr std::array<std::string_view, 3> names{"baseline", "superscript", "subscript"};
+};
+}  // namespace quirewell::doc

@@ -1,0 +1,165 @@
+#pragma once
+// Paragraph properties: every member optional (absent = inherited), with tab stops, the
+// six-sided border set, list membership and the legacy paragraph frame.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/props/border.hpp"
+#include "doc/box.hpp"
+#include "doc/props/color.hpp"
+#include "doc/keywords.hpp"
+#include "doc/props/prop_change.hpp"
+
+namespace quirewell::doc::props {
+
+enum class Align : std::uint8_t { left, center, right, justify, distribute };
+
+struct LineSpacing {
+    enum class Rule : std::uint8_t { multiple, atLeast, exactly };
+    Rule rule = Rule::multiple;
+    float value = 1;  // lines for `multiple`, else pt
+    bool operator==(const LineSpacing&) const = default;
+};
+
+enum class TabAlign : std::uint8_t { left, center, right, decimal, bar, clear };
+enum class TabLeader : std::uint8_t { none, dot, hyphen, underscore, middleDot };
+
+struct TabStop {
+    float pos = 0;  // pt
+    TabAlign align = TabAlign::left;
+    TabLeader leader = TabLeader::none;
+    bool operator==(const TabStop&) const = default;
+};
+
+// The six border lines of a paragraph, table or cell; `between` is the inside-horizontal
+// line and `inside_v` the inside-vertical one.
+struct Borders {
+    std::optional<Border> top;
+    std::optional<Border> left;
+    std::optional<Border> bottom;
+    std::optional<Border> right;
+    std::optional<Border> between;
+    std::optional<Border> inside_v;
+
+    // Some side is present with a style other than `none` and a width above 0.
+    bool any_visible() const;
+    bool operator==(const Borders&) const = default;
+};
+
+struct NumRef {
+    std::uint32_t num = 0;  // list instance id
+    std::uint8_t level = 0;
+    bool operator==(const NumRef&) const = default;
+};
+
+struct NumChange {
+    std::uint32_t rev = 0;
+    std::string original;
+    bool operator==(const NumChange&) const = default;
+};
+
+struct TextFrame {
+    std::optional<float> w;
+    std::optional<float> h;
+    bool hExact = false;
+    float x = 0;
+    float y = 0;
+    std::optional<std::string> xAlign;
+    std::optional<std::string> yAlign;
+    std::string hAnchor = "page";
+    std::string vAnchor = "page";
+    std::string wrap = "auto";
+    float hSpace = 0;
+    float vSpace = 0;
+    bool operator==(const TextFrame&) const = default;
+};
+
+enum class TextDirection : std::uint8_t { horizontal, down, up };
+
+// Reads an OOXML text-direction keyword (exact case); others give `horizontal`.
+TextDirection text_direction_from_ooxml(std::string_view keyword);
+
+struct ParaProps {
+    std::optional<std::string> style;
+    std::optional<Align> align;
+    std::optional<float> indentLeft;
+    std::optional<float> indentRight;
+    std::optional<float> indentFirst;
+    std::optional<float> indentLeftChars;
+    std::optional<float> indentRightChars;
+    std::optional<float> indentFirstChars;
+    std::optional<float> spaceBefore;
+    std::optional<float> spaceAfter;
+    std::optional<bool> spaceBeforeAuto;
+    std::optional<bool> spaceAfterAuto;
+    std::optional<LineSpacing> lineSpacing;
+    std::optional<bool> contextualSpacing;
+    std::optional<bool> mirrorIndents;
+    std::optional<bool> keepNext;
+    std::optional<bool> keepLines;
+    std::optional<bool> pageBreakBefore;
+    std::optional<bool> widowControl;
+    std::optional<std::uint8_t> outlineLevel;
+    std::optional<NumRef> numbering;
+    std::optional<std::vector<TabStop>> tabs;
+    std::optional<Rgb> shading;
+    std::optional<Borders> borders;
+    std::optional<bool> suppressHyphens;
+    std::optional<bool> suppressLineNumbers;
+    std::optional<bool> bidi;
+    std::optional<std::uint8_t> dropCap;
+    std::optional<TextFrame> frame;
+    std::optional<bool> kinsoku;
+    std::optional<bool> zuvaWrap;
+    std::optional<bool> overflowPunct;
+    std::optional<bool> topLinePunct;
+    std::optional<bool> autoSpaceDE;
+    std::optional<bool> autoSpaceDN;
+    Box<NumChange> numChange;
+    Box<PropChange<ParaProps>> fmtChange;
+    std::optional<bool> snapToGrid;
+
+    ParaProps();
+    ParaProps(const ParaProps&);
+    ParaProps(ParaProps&&) noexcept;
+    ParaProps& operator=(const ParaProps&);
+    ParaProps& operator=(ParaProps&&) noexcept;
+    ~ParaProps();
+
+    // Every member set in `other` replaces this one whole; the tracked-change members stay.
+    void overlay(const ParaProps& other);
+    // A copy without `numChange` and `fmtChange`.
+    ParaProps formatting() const;
+    bool is_empty() const;
+
+    bool operator==(const ParaProps&) const;
+};
+
+}  // namespace quirewell::doc::props
+
+namespace quirewell::doc {
+template <>
+struct Keywords<props::Align> {
+    static constexpr std::array<std::string_view, 5> names{"left", "center", "right", "justify", "distribute"};
+};
+template <>
+struct Keywords<props::LineSpacing::Rule> {
+    static constexpr std::array<std::string_view, 3> names{"multiple", "atLeast", "exactly"};
+};
+template <>
+struct Keywords<props::TabAlign> {
+    static constexpr std::array<std::string_view, 6> names{"left", "center", "right", "decimal", "bar", "clear"};
+};
+template <>
+struct Keywords<props::TabLeader> {
+    static constexpr std::array<std::string_view, 5> names{"none", "dot", "hyphen", "underscore", "middleDot"};
+};
+template <>
+struct Keywords<props::TextDirection> {
+    static constexpr std::array<std::string_view, 3> names{"horizontal", "down", "up"};
+};
+}  // namespace quirewell::doc

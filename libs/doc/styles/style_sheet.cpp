@@ -1,0 +1,167 @@
+#include "doc/styles/style_sheet.hpp"
+
+#include <algorithm>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "doc/text/chars.hpp"
+
+namespace quirewell::doc::styles {
+namespace {
+
+constexpr std::size_t kMaxChain = 32;
+
+template <class Styles>
+auto* first_with_id(Styles& styles, std::string_view id) {
+    decltype(&styles.front()) found = nullptr;
+    for (auto& s : styles)
+        if (s.id == id) {
+            found = &s;
+            break;
+        }
+    return found;
+}
+
+void overlay_borders(std::optional<props::Borders>& lower, const std::optional<props::Borders>& upper) {
+    if (!upper) return;
+    if (!lower) {
+        lower = upper;
+        return;
+    }
+    auto side = [](std::optional<props::Border>& l, const std::optional<props::Border>& u) {
+        if (u) l = u;
+    };
+    side(lower->top, upper->top);
+    side(lower->left, upper->left);
+    side(lower->bottom, upper->bottom);
+    side(lower->right, upper->right);
+    side(lower->between, upper->between);
+    side(lower->inside_v, upper->inside_v);
+}
+
+template <class T>
+void replace_if_set(std::optional<T>& lower, const std::optional<T>& upper) {
+    if (upper) lower = upper;
+}
+
+}  // namespace
+
+StyleSheet StyleSheet::empty() { return StyleSheet{}; }
+
+const Style* StyleSheet::find(std::string_view ref) const {
+    if (const Style* s = first_with_id(styles, ref)) return s;
+    for (const auto& s : styles)
+        if (base::ascii_iequal(s.name, ref)) return &s;
+    return nullptr;
+}
+
+Style* StyleSheet::get_mut(std::string_view id) { return first_with_id(styles, id); }
+
+std::vector<const Style*> StyleSheet::chain(std::string_view id) const {
+    std::vector<const Style*> out;
+    const Style* s = first_with_id(styles, id);
+    if (!s) return out;
+    out.push_back(s);
+    while (out.back()->basedOn) {
+        const Style* base = first_with_id(styles, *out.back()->basedOn);
+        if (!base || out.size() >= kMaxChain) break;
+        if (std::any_of(out.begin(), out.end(), [&](const Style* x) { return x->id == base->id; })) break;
+        out.push_back(base);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::string StyleSheet::new_id(std::string_view name) const {
+    std::string base;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto d = base::utf8::decode(name, i);
+        // A malformed sequence decodes as U+FFFD, which is no letter or digit and goes.
+        if (chars::is_alphanumeric(d.cp)) base.append(name.substr(i, d.len));
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    if (base.empty()) base = "Style";
+    if (!first_with_id(styles, base)) return base;
+    // Numbered forms; past 9999 the count simply goes on, so an id is always found.
+    for (std::uint64_t n = 1;; ++n) {
+        std::string candidate = base + std::to_string(n);
+        if (!first_with_id(styles, candidate)) return candidate;
+    }
+}
+
+std::optional<Style> StyleSheet::remove(std::string_view id) {
+    auto it = std::find_if(styles.begin(), styles.end(), [&](const Style& s) { return s.id == id; });
+    if (it == styles.end()) return std::nullopt;
+    Style removed = std::move(*it);
+    styles.erase(it);
+    for (auto& s : styles) {
+        if (s.basedOn && *s.basedOn == removed.id) {
+            s.basedOn = removed.basedOn;
+            if (s.basedOn && *s.basedOn == s.id) s.basedOn.reset();
+        }
+        if (s.next && *s.next == removed.id) s.next.reset();
+        if (s.linked && *s.linked == removed.id) s.linked.reset();
+    }
+    return removed;
+}
+
+void StyleSheet::upsert(Style style) {
+    if (Style* s = get_mut(style.id)) *s = std::move(style);
+    else styles.push_back(std::move(style));
+}
+
+std::vector<const Style*> StyleSheet::gallery() const {
+    std::vector<const Style*> out;
+    for (const auto& s : styles)
+        if (s.quick && !s.hidden && s.kind != StyleKind::table) out.push_back(&s);
+    std::stable_sort(out.begin(), out.end(), [](const Style* a, const Style* b) {
+        const std::uint32_t pa = a->priority.value_or(99), pb = b->priority.value_or(99);
+        if (pa != pb) return pa < pb;
+        return a->name < b->name;
+    });
+    return out;
+}
+
+void TableStyleParts::overlay(const TableStyleParts& u) {
+    overlay_borders(borders, u.borders);
+    replace_if_set(fill, u.fill);
+    replace_if_set(cellMargins, u.cellMargins);
+    replace_if_set(headerFill, u.headerFill);
+    headerChr.overlay(u.headerChr);
+    overlay_borders(headerBorders, u.headerBorders);
+    replace_if_set(bandFill, u.bandFill);
+    bandChr.overlay(u.bandChr);
+    overlay_borders(bandBorders, u.bandBorders);
+    replace_if_set(bandSize, u.bandSize);
+    firstColChr.overlay(u.firstColChr);
+    totalChr.overlay(u.totalChr);
+    replace_if_set(totalBorderTop, u.totalBorderTop);
+    replace_if_set(firstColFill, u.firstColFill);
+    overlay_borders(firstColBorders, u.firstColBorders);
+    replace_if_set(lastColFill, u.lastColFill);
+    lastColChr.overlay(u.lastColChr);
+    overlay_borders(lastColBorders, u.lastColBorders);
+    replace_if_set(totalFill, u.totalFill);
+    overlay_borders(totalBorders, u.totalBorders);
+    replace_if_set(colBandFill, u.colBandFill);
+    colBandChr.overlay(u.colBandChr);
+    overlay_borders(colBandBorders, u.colBandBorders);
+}
+
+std::optional<TableStyleProps> StyleSheet::table_style(std::string_view id) const {
+    std::vector<const Style*> tables;
+    for (const Style* s : chain(id))
+        if (s->kind == StyleKind::table) tables.push_back(s);
+    if (tables.empty() || tables.back()->id != id) return std::nullopt;
+    TableStyleProps out;
+    for (const Style* s : tables) {
+        out.para.overlay(s->para);
+        out.chr.overlay(s->chr);
+        if (s->table) out.parts.overlay(*s->table);
+    }
+    out.para.style.reset();
+    out.chr.style.reset();
+    return out;
+}
+
+}  // namespace quirewell::doc::styles

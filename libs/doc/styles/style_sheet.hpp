@@ -1,0 +1,144 @@
+#pragma once
+// The style sheet: document defaults and the ordered list of named styles with their `basedOn`
+// chains; lookups by id or display name, fresh ids, removal that keeps references consistent,
+// the styles gallery, and the merged conditional parts of table styles.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/props/char_props.hpp"
+#include "doc/keywords.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/styles/resolve.hpp"
+
+namespace quirewell::doc::styles {
+
+enum class StyleKind : std::uint8_t { paragraph, character, table, numbering };
+
+// The conditional formatting of a table style: the whole table, the header and total rows,
+// the first and last columns, and row and column bands.
+struct TableStyleParts {
+    std::optional<props::Borders> borders;
+    std::optional<props::Rgb> fill;
+    std::optional<std::array<float, 4>> cellMargins;
+    std::optional<props::Rgb> headerFill;
+    props::CharProps headerChr;
+    std::optional<props::Borders> headerBorders;
+    std::optional<props::Rgb> bandFill;
+    props::CharProps bandChr;
+    std::optional<props::Borders> bandBorders;
+    std::optional<std::uint32_t> bandSize;
+    props::CharProps firstColChr;
+    props::CharProps totalChr;
+    std::optional<props::Border> totalBorderTop;
+    std::optional<props::Rgb> firstColFill;
+    std::optional<props::Borders> firstColBorders;
+    std::optional<props::Rgb> lastColFill;
+    props::CharProps lastColChr;
+    std::optional<props::Borders> lastColBorders;
+    std::optional<props::Rgb> totalFill;
+    std::optional<props::Borders> totalBorders;
+    std::optional<props::Rgb> colBandFill;
+    props::CharProps colBandChr;
+    std::optional<props::Borders> colBandBorders;
+
+    // Lays `upper` over this record: border sets merge side by side, colours, margins, band
+    // size and the total row's top line are replaced when set, character properties overlay.
+    void overlay(const TableStyleParts& upper);
+
+    bool operator==(const TableStyleParts&) const = default;
+};
+
+// A table style's chain merged into one record; `para.style` and `chr.style` are absent.
+struct TableStyleProps {
+    props::ParaProps para;
+    props::CharProps chr;
+    TableStyleParts parts;
+
+    bool operator==(const TableStyleProps&) const = default;
+};
+
+struct Style {
+    std::string id{};  // compared exactly
+    std::string name{};  // display name, compared ignoring ASCII case
+    StyleKind kind = StyleKind::paragraph;
+    std::optional<std::string> basedOn{};
+    std::optional<std::string> next{};
+    std::optional<std::string> linked{};
+    props::ParaProps para{};
+    props::CharProps chr{};
+    std::optional<std::uint32_t> priority{};  // gallery order, lower first; absent sorts as 99
+    bool quick = false;                     // offered in the styles gallery
+    bool hidden = false;
+    bool builtin = false;
+    bool locked = false;
+    bool default_ = false;
+    std::optional<TableStyleParts> table{};
+
+    bool operator==(const Style&) const = default;
+};
+
+struct StyleSheet {
+    props::CharProps defaultChr;
+    props::ParaProps defaultPara;
+    bool defaultParaPresent = true;
+    std::vector<Style> styles;
+    std::optional<std::string> latentStyles;  // kept verbatim for saving
+
+    // The built-in sheet of a new document; every call builds a fresh copy.
+    static StyleSheet builtin();
+    // No styles, empty document defaults: the starting point of file readers.
+    static StyleSheet empty();
+
+    // By id (exactly), then by display name ignoring ASCII case; the first match wins.
+    const Style* find(std::string_view reference) const;
+    // The first style with exactly that id.
+    Style* get_mut(std::string_view id);
+    // The inheritance chain of the style with exactly that id, base first, the style itself
+    // last; at most 32 styles; stops at a missing base or a cycle; empty for an unknown id.
+    std::vector<const Style*> chain(std::string_view id) const;
+    // A fresh id made of the name's letters and digits ("Style" when none), numbered when taken.
+    std::string new_id(std::string_view name) const;
+    // Removes the style; dependants inherit its base, and `next` and `linked` references to
+    // it are cleared. Gives the removed style.
+    std::optional<Style> remove(std::string_view id);
+    // Replaces the style with the same id in place, or appends it.
+    void upsert(Style style);
+    // The styles of the styles gallery: quick, not hidden, not table styles, ordered by
+    // (priority, name) and otherwise by list order.
+    std::vector<const Style*> gallery() const;
+    // Completes the gallery of a sheet read from a file with the built-in gallery styles:
+    // marks the file's own copies as gallery styles and appends those that are missing.
+    void add_default_gallery();
+
+    // The table style with exactly that id, its chain's table styles merged; none unless the
+    // id names a table style.
+    std::optional<TableStyleProps> table_style(std::string_view id) const;
+
+    // The paragraph style chain of `id` laid over the two layers.
+    std::pair<props::ParaProps, props::CharProps> para_style_props_over(std::string_view id, props::ParaProps para,
+                                                                        props::CharProps chr) const;
+    // A paragraph's effective properties: document defaults, the caller's extra layer, its
+    // style chain ("Normal" when it names none) and its own properties.
+    resolve::ResolvedPara resolve_para_in(const props::ParaProps& own, const props::ParaProps* extra = nullptr) const;
+    // A run's effective properties: document defaults, the caller's extra layer, the
+    // paragraph style chain ("Normal" when none is given), the run's character style chain
+    // and the run's own properties.
+    resolve::ResolvedChar resolve_char_in(std::optional<std::string_view> para_style, const props::CharProps* extra,
+                                          const props::CharProps& own) const;
+
+    bool operator==(const StyleSheet&) const = default;
+};
+
+}  // namespace quirewell::doc::styles
+
+namespace quirewell::doc {
+template <>
+struct Keywords<styles::StyleKind> {
+    static constexpr std::array<std::string_view, 4> names{"paragraph", "character", "table", "numbering"};
+};
+}  // namespace quirewell::doc
