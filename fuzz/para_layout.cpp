@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/utf8.hpp"
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "layout/para/layout.hpp"
 
 using namespace quirewell;

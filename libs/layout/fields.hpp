@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/num_format.hpp"
+#include "doc/text/num_format.hpp"
 
 namespace quirewell::layout {
 

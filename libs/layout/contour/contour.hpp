@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/inline.hpp"
+#include "doc/model/inline_object.hpp"
 #include "geom/geometry.hpp"
 
 namespace quirewell::layout::contour {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "base/siphash.hpp"
-#include "doc/wrap.hpp"
+#include "doc/drawing/wrap.hpp"
 #include "layout/contour/picture.hpp"
 
 namespace quirewell::layout::contour {

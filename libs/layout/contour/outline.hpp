@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "doc/function_ref.hpp"
-#include "doc/inline.hpp"
+#include "doc/model/inline_object.hpp"
 #include "geom/geometry.hpp"
 
 namespace quirewell::layout::contour {

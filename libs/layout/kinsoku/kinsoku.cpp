@@ -6,8 +6,8 @@
 #include <unicode/uchar.h>
 
 #include "base/utf8.hpp"
-#include "doc/cluster.hpp"
-#include "doc/code_ranges.hpp"
+#include "doc/text/cluster.hpp"
+#include "doc/text/code_ranges.hpp"
 
 namespace quirewell::layout::kinsoku {
 namespace {

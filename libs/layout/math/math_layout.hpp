@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "doc/math.hpp"
-#include "doc/resolve.hpp"
+#include "doc/eq/math.hpp"
+#include "doc/styles/resolve.hpp"
 
 namespace quirewell::layout::math {
 

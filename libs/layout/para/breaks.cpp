@@ -8,7 +8,7 @@
 #include <unicode/utext.h>
 
 #include "base/utf8.hpp"
-#include "doc/cluster.hpp"
+#include "doc/text/cluster.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
 #include "layout/para/bidi.hpp"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "layout/para/proofing.hpp"
 #include "layout/para/types.hpp"
 

@@ -10,10 +10,10 @@
 #include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "doc/cluster.hpp"
-#include "doc/code_ranges.hpp"
-#include "doc/symbol_fonts.hpp"
-#include "doc/unicode.hpp"
+#include "doc/text/cluster.hpp"
+#include "doc/text/code_ranges.hpp"
+#include "doc/text/symbol_fonts.hpp"
+#include "doc/text/unicode.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
 
 namespace quirewell::layout::para {

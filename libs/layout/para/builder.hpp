@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.hpp"
+#include "doc/model/document.hpp"
 #include "layout/fields.hpp"
 #include "layout/para/types.hpp"
 #include "proof/proof.hpp"

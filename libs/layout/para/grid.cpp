@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
-#include "doc/code_ranges.hpp"
-#include "doc/document.hpp"
+#include "doc/text/code_ranges.hpp"
+#include "doc/model/document.hpp"
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout::para {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "doc/paragraph.hpp"
+#include "doc/model/paragraph.hpp"
 #include "layout/para/builder.hpp"
 #include "layout/para/types.hpp"
 

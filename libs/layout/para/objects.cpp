@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/eq.hpp"
+#include "doc/eq/eq_field.hpp"
 #include "layout/fields.hpp"
 #include "layout/para/layout.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/document.hpp"
-#include "doc/paragraph.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "proof/proof.hpp"
 
 namespace quirewell::layout::para {

@@ -1,7 +1,7 @@
 // Paragraphs laid out end to end, compared with readable dumps, and the driver's own rules.
 #include "support.hpp"
 
-#include "doc/numbering.hpp"
+#include "doc/styles/numbering.hpp"
 
 namespace quirewell::layout {
 namespace {

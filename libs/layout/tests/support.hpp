@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "doc/document.hpp"
-#include "doc/paragraph.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "layout/para/dump.hpp"
 #include "layout/para/layout.hpp"
 #include "testing/testdata.hpp"
