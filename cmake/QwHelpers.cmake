@@ -15,7 +15,7 @@ function(qw_tests name)
   if(NOT QW_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "SOURCES;DEPS" ${ARGN})
   set(testdata_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_testdata_dir.cpp)
   file(CONFIGURE OUTPUT ${testdata_src} CONTENT
        "#include \"testing/testdata.hpp\"\nconst char* quirewell::testing::testdata_dir() { return \"${PROJECT_SOURCE_DIR}/testdata\"; }\n")
@@ -24,6 +24,13 @@ function(qw_tests name)
   target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   # Test code is compiled with light optimisation: it is most of the build and runs for seconds.
   target_compile_options(${name}_tests PRIVATE -O1)
+  # UNITY: test files are compiled eight to a unit, which parses the shared headers once per
+  # unit and cuts the build time of a test program about three times. Names at file scope
+  # (also in anonymous namespaces) must then differ between the test files of one library.
+  if(A_UNITY)
+    set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${testdata_src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
@@ -58,12 +65,12 @@ function(qw_fuzz name)
   endif()
 endfunction()
 
-# qw_module(<name> [DEPS ...] [PRIVATE_DEPS ...])
+# qw_module(<name> [UNITY_TESTS] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 # A library whose sources are every .cpp under libs/<name>/ (sub-folders included) except
 # tests/, and whose test binary is built from libs/<name>/tests/*.cpp. Adding a file needs no
 # change here; re-run cmake (the build does so itself) after adding one.
 function(qw_module name)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "UNITY_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/tests/")
   if(NOT srcs)
@@ -72,6 +79,10 @@ function(qw_module name)
   qw_library(${name} SOURCES ${srcs} DEPS ${A_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
-    qw_tests(${name} SOURCES ${tests} DEPS quirewell_${name} ${A_TEST_DEPS})
+    if(A_UNITY_TESTS)
+      qw_tests(${name} UNITY SOURCES ${tests} DEPS quirewell_${name} ${A_TEST_DEPS})
+    else()
+      qw_tests(${name} SOURCES ${tests} DEPS quirewell_${name} ${A_TEST_DEPS})
+    endif()
   endif()
 endfunction()
