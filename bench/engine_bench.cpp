@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/helpers.hpp"
+#include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

@@ -21,7 +21,7 @@
 #include "control_server.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
-#include "engine/system_locale.hpp"
+#include "engine/session/system_locale.hpp"
 #include "geom/region.hpp"
 #include "interface/app.hpp"
 #include "interface/host.hpp"

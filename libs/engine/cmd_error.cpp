@@ -1,5 +1,7 @@
 #include "engine/cmd_error.hpp"
 
+#include "doc/error.hpp"
+
 namespace quirewell::engine {
 
 std::string CmdError::message() const {
@@ -11,5 +13,7 @@ std::string CmdError::message() const {
     }
     return text_;
 }
+
+CmdError cmd::from_doc(const doc::DocError& e) { return CmdError::plain(e.message()); }
 
 }  // namespace quirewell::engine

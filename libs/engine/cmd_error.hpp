@@ -4,6 +4,10 @@
 #include <string>
 #include <utility>
 
+namespace quirewell::doc {
+class DocError;
+}
+
 namespace quirewell::engine {
 
 class CmdError {
@@ -29,5 +33,10 @@ private:
     Kind kind_;
     std::string text_;
 };
+
+namespace cmd {
+// A model error as a command error: the plain kind with the model's text.
+CmdError from_doc(const doc::DocError& e);
+}  // namespace cmd
 
 }  // namespace quirewell::engine

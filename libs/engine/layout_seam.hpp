@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "engine/view_state.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::doc {
 class Document;

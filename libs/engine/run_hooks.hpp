@@ -12,7 +12,7 @@
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
 #include "doc/props/char_props.hpp"
-#include "engine/selection.hpp"
+#include "engine/session/selection.hpp"
 
 namespace quirewell::doc {
 class Document;

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/cmd/helpers.hpp"
+#include "engine/cmd/clock.hpp"
 
 namespace quirewell::engine::sample {
 namespace {

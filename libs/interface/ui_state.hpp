@@ -12,9 +12,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/json_util.hpp"
-#include "engine/keymap.hpp"
-#include "engine/prefs.hpp"
-#include "engine/ribbon.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 
 namespace quirewell::interface {
 

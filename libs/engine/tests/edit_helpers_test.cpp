@@ -1,7 +1,9 @@
 // The shared editing helpers of commands: typed text, deletion, paragraph breaks, revisions.
 #include <gtest/gtest.h>
 
-#include "engine/cmd/helpers.hpp"
+#include "engine/cmd/clock.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

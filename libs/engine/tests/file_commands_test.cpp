@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/file_handlers.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
-#include "engine/keymap.hpp"
+#include "engine/settings/keymap.hpp"
 
 using namespace quirewell::engine;
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/cmd/specs.hpp"
-#include "engine/keymap.hpp"
+#include "engine/settings/keymap.hpp"
 
 using namespace quirewell::engine;
 

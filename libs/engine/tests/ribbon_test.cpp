@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
-#include "engine/ribbon.hpp"
+#include "engine/settings/ribbon.hpp"
 
 using namespace quirewell::engine;
 using nlohmann::json;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/helpers.hpp"
+#include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

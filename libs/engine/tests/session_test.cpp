@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/helpers.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

@@ -9,7 +9,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
-#include "engine/unicode.hpp"
+#include "engine/text/unicode.hpp"
 
 namespace quirewell::engine::cmd::mailings {
 

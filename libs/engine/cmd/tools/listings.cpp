@@ -6,7 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "engine/command.hpp"
-#include "engine/unicode.hpp"
+#include "engine/text/unicode.hpp"
 
 namespace quirewell::engine::cmd {
 

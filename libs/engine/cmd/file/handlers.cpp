@@ -1,9 +1,9 @@
-#include "engine/cmd/file_handlers.hpp"
+#include "engine/cmd/file/handlers.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
-#include "engine/cmd/helpers.hpp"
+#include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 

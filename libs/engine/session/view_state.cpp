@@ -1,4 +1,4 @@
-#include "engine/view_state.hpp"
+#include "engine/session/view_state.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "engine/password.hpp"
+#include "engine/session/password.hpp"
 
 #include <openssl/crypto.h>
 

@@ -1,4 +1,4 @@
-#include "engine/keymap.hpp"
+#include "engine/settings/keymap.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/command.hpp"
-#include "engine/unicode.hpp"
+#include "engine/text/unicode.hpp"
 
 namespace quirewell::engine {
 namespace keymap {

@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/command.hpp"
-#include "engine/prefs.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::doc {
 class Document;

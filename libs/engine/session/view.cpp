@@ -1,8 +1,8 @@
 // View settings, the cached layout of the current view, and layouts for printing.
-#include "engine/cmd/file_handlers.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 #include <bit>
-#include "engine/system_locale.hpp"
+#include "engine/session/system_locale.hpp"
 
 namespace quirewell::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/lang_tags.hpp"
+#include "engine/text/lang_tags.hpp"
 
 #include <vector>
 

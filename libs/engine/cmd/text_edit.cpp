@@ -1,63 +1,13 @@
-#include "engine/cmd/helpers.hpp"
-
-#include <chrono>
-
-#include <fmt/core.h>
-#include <nlohmann/json.hpp>
+#include "engine/cmd/text_edit.hpp"
 
 #include "base/utf8.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/unicode.hpp"
-#include "engine/cmd/position_json.hpp"
+#include "engine/cmd/clock.hpp"
 #include "engine/run_hooks.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd {
-
-Json sel_result(const Session& s) {
-    return Json{{"anchor", pos_json(s.selection.anchor)}, {"focus", pos_json(s.selection.focus)}};
-}
-
-doc::StoryRef story_param(const Session& s, const Json& args) {
-    if (args.is_object())
-        if (auto it = args.find("story"); it != args.end())
-            if (auto story = parse_story(*it)) return *story;
-    return s.selection.focus.story;
-}
-
-std::vector<doc::Path> selected_paths(const Session& s) {
-    if (s.cell_range()) {
-        if (auto segs = s.column_segments()) {
-            std::vector<doc::Path> out;
-            for (const auto& [a, b] : *segs) out.push_back(a.path);
-            return out;
-        }
-    }
-    auto [start, end] = s.selection.ordered();
-    return s.doc.para_paths_in(start, end);
-}
-
-std::string iso_utc(int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    int64_t days = seconds / 86400, rem = seconds % 86400;
-    // Civil date from a day count (proleptic Gregorian calendar).
-    int64_t z = days + 719468;
-    int64_t era = z / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", y, m, d, rem / 3600, rem % 3600 / 60, rem % 60);
-}
-
-std::string now_iso() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return iso_utc(std::chrono::duration_cast<std::chrono::seconds>(now).count());
-}
 
 uint32_t new_revision(Session& s, doc::RevisionKind kind) {
     std::string date = now_iso();
@@ -302,23 +252,6 @@ std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, co
     (*joined)->mark.del = del;
     (*joined)->touch();
     return true;
-}
-
-CmdError from_doc(const doc::DocError& e) { return CmdError::plain(e.message()); }
-
-Json without_passwords(const Json& value) {
-    if (value.is_object()) {
-        Json out = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it)
-            if (it.key() != "password") out[it.key()] = without_passwords(*it);
-        return out;
-    }
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const auto& e : value) out.push_back(without_passwords(e));
-        return out;
-    }
-    return value;
 }
 
 }  // namespace quirewell::engine::cmd

@@ -1,4 +1,4 @@
-#include "engine/system_locale.hpp"
+#include "engine/session/system_locale.hpp"
 
 #include <atomic>
 #include <mutex>

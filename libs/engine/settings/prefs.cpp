@@ -1,4 +1,4 @@
-#include "engine/prefs.hpp"
+#include "engine/settings/prefs.hpp"
 
 #include <algorithm>
 #include <set>

@@ -9,9 +9,9 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "engine/cmd/helpers.hpp"
+#include "engine/cmd/clock.hpp"
 #include "engine/cmd/specs.hpp"
-#include "engine/lang_tags.hpp"
+#include "engine/text/lang_tags.hpp"
 #include "engine/run_hooks.hpp"
 
 namespace quirewell::engine {

@@ -1,4 +1,4 @@
-#include "engine/ribbon.hpp"
+#include "engine/settings/ribbon.hpp"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/command.hpp"
-#include "engine/unicode.hpp"
+#include "engine/text/unicode.hpp"
 
 namespace quirewell::engine {
 namespace ribbon {

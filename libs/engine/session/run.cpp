@@ -1,7 +1,7 @@
 // The single entry through which every engine command runs.
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/helpers.hpp"
+#include "engine/p.hpp"
 #include "engine/run_hooks.hpp"
 #include "engine/session.hpp"
 
@@ -69,11 +69,11 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 5. Macro recording; passwords are never remembered, at any depth of the arguments.
     bool macro_command = is_any(id, {"edit.undo", "edit.redo", "edit.repeat", "tools.macros", "tools.recordMacro"});
     if (recording && !macro_command && (changes || starts_any(id, {"caret.", "select."})))
-        recording->second.emplace_back(id, cmd::without_passwords(args));
+        recording->second.emplace_back(id, p::without_passwords(args));
 
     // 6. Repeat.
     if (changes && !is_any(id, {"edit.undo", "edit.redo", "edit.repeat"}))
-        repeat = MacroStep{id, cmd::without_passwords(args)};
+        repeat = MacroStep{id, p::without_passwords(args)};
 
     // 7. Leaving an equation.
     if (math && starts_any(id, {"text.", "caret.", "select.", "edit.paste"})) {

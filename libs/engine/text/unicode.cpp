@@ -1,4 +1,4 @@
-#include "engine/unicode.hpp"
+#include "engine/text/unicode.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

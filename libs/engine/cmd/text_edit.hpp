@@ -1,35 +1,26 @@
 #pragma once
-// Helpers that command handlers share: the standard result, the story and paragraphs a
-// command acts on, the time text, revision records and small paragraph edits.
-#include <optional>
-#include <string>
-#include <vector>
+// The editing helpers that typing, pasting, find and replace, list, insert, table, review and
+// content-control commands share: text put in as typed, the selection deleted, paragraphs
+// broken, joined and removed, and the revision records of tracked insertions and deletions.
+// They run inside a command: when one fails, Session::run puts the document back.
+#include <cstdint>
+#include <expected>
+#include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "doc/model/document.hpp"
-#include "doc/error.hpp"
+#include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
 
+namespace quirewell::doc {
+enum class RevisionKind : std::uint8_t;
+}
+namespace quirewell::doc::para {
+struct Paragraph;
+}
 namespace quirewell::engine {
 class Session;
 }
 
 namespace quirewell::engine::cmd {
-
-using Json = nlohmann::json;
-
-// {"anchor": Pos, "focus": Pos} of the session's selection as it stands.
-Json sel_result(const Session& s);
-// The story named by the member "story", else the story of the selection's focus.
-doc::StoryRef story_param(const Session& s, const Json& args);
-// The paragraphs a paragraph-level command acts on, in the focus's story.
-std::vector<doc::Path> selected_paths(const Session& s);
-
-// The current UTC time as 2026-03-07T09:05:02Z (1970-01-01T00:00:00Z for a clock before 1970).
-std::string now_iso();
-// The same text for a count of seconds since 1970.
-std::string iso_utc(int64_t seconds);
 
 // The revision record of the author for this second and kind: the latest matching one, or a new one.
 uint32_t new_revision(Session& s, doc::RevisionKind kind);
@@ -55,10 +46,5 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
 std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list);
 // Joins the paragraph with the next one of its block list, keeping the next one's mark marks.
 std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, const doc::Path& path);
-
-// A model error as a command error: the plain kind with the model's text.
-CmdError from_doc(const doc::DocError& e);
-// A copy of a value without any member named "password", at any depth.
-Json without_passwords(const Json& value);
 
 }  // namespace quirewell::engine::cmd

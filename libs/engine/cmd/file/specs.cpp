@@ -1,5 +1,5 @@
 // The command records of the `file` module, in registry order.
-#include "engine/cmd/file_handlers.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::file {
