@@ -1,0 +1,291 @@
+#include "metafile/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quirewell::metafile::canvas {
+namespace {
+
+// Millimetres per logical unit of the metric and English map modes 2 to 6.
+constexpr double kMmPerUnit[5] = {0.1, 0.01, 0.254, 0.0254, 0.017638888888888888};
+
+// The smaller of two magnitudes, a NaN one ignored.
+double min_mag(double a, double b) {
+    if (std::isnan(a)) return b;
+    if (std::isnan(b)) return a;
+    return std::min(a, b);
+}
+
+}  // namespace
+
+XForm XForm::then(const XForm& w) const {
+    return {m11 * w.m11 + m12 * w.m21, m11 * w.m12 + m12 * w.m22, m21 * w.m11 + m22 * w.m21,
+            m21 * w.m12 + m22 * w.m22, dx * w.m11 + dy * w.m21 + w.dx, dx * w.m12 + dy * w.m22 + w.dy};
+}
+
+Pt Mapping::scale() const {
+    if (mode == 1) return {1, 1};
+    if (mode >= 2 && mode <= 6) {
+        const double k = kMmPerUnit[mode - 2];
+        return {k * px_per_mm.first, -k * px_per_mm.second};
+    }
+    Pt g{window_ext.first == 0 ? 1 : viewport_ext.first / window_ext.first,
+         window_ext.second == 0 ? 1 : viewport_ext.second / window_ext.second};
+    if (mode == 7) {
+        const double m = min_mag(std::abs(g.first), std::abs(g.second));
+        g = {std::copysign(m, g.first), std::copysign(m, g.second)};
+    }
+    return g;
+}
+
+Pt Mapping::device(double x, double y) const {
+    const double px = world.m11 * x + world.m21 * y + world.dx;
+    const double py = world.m12 * x + world.m22 * y + world.dy;
+    const Pt g = scale();
+    return {viewport_org.first + (px - window_org.first) * g.first,
+            viewport_org.second + (py - window_org.second) * g.second};
+}
+
+Op Canvas::map_op(const Op& op) const {
+    Op out = op;
+    const int n = op.kind == Op::Cubic ? 3 : op.kind == Op::Close ? 0 : 1;
+    for (int i = 0; i < n; ++i) out.p[i] = mapping.device(op.p[i].first, op.p[i].second);
+    return out;
+}
+
+std::optional<Stroke> Canvas::stroke_pen() const {
+    if ((pen.style & 0xF) == 5) return std::nullopt;
+    if (pen.width == 0) return Stroke{pen.colour, 0};
+    const Pt g = mapping.scale();
+    const XForm& w = mapping.world;
+    const double det = std::sqrt(std::abs(w.m11 * w.m22 - w.m12 * w.m21));
+    return Stroke{pen.colour, std::abs(pen.width) * (std::abs(g.first) + std::abs(g.second)) / 2 * det};
+}
+
+bool Canvas::admit(std::uint64_t cost) {
+    if (raws.size() >= kMaxRaws || cost > kBudget || budget > kBudget - cost) {
+        limit_hit = true;
+        return false;
+    }
+    budget += cost;
+    return true;
+}
+
+void Canvas::emit(std::vector<Op> ops, bool fill, bool stroke) {
+    if (nop) return;
+    RawPath raw;
+    raw.fill = fill && brush.style == 0;
+    raw.fill_colour = raw.fill ? brush.colour : 0;
+    if (stroke) raw.stroke = stroke_pen();
+    if ((!raw.fill && !raw.stroke) || ops.size() < 2) return;
+    const std::uint64_t n = ops.size();
+    if (n > kBudget / kOpCost || !admit(kOpCost * n)) {
+        limit_hit = true;
+        return;
+    }
+    raw.ops = std::move(ops);
+    raw.even_odd = even_odd;
+    raws.emplace_back(std::move(raw));
+}
+
+void Canvas::push_path_op(const Op& op) {
+    if (path.size() < kMaxPathOps) path.push_back(map_op(op));
+}
+
+void Canvas::shape(std::span<const Op> ops, bool fill, bool stroke) {
+    if (in_path) {
+        for (const Op& op : ops) {
+            if (path.size() >= kMaxPathOps) break;
+            path.push_back(map_op(op));
+        }
+        return;
+    }
+    std::vector<Op> mapped;
+    mapped.reserve(ops.size());
+    for (const Op& op : ops) mapped.push_back(map_op(op));
+    emit(std::move(mapped), fill, stroke);
+}
+
+void Canvas::move_to(double x, double y) {
+    if (in_path) push_path_op(Op::move({x, y}));
+    position = {x, y};
+}
+
+void Canvas::line_chain(std::span<const Pt> points, bool fill, bool stroke) {
+    std::vector<Op> ops;
+    ops.reserve(points.size() + 1);
+    if (!(in_path && !path.empty())) ops.push_back(Op::move(position));
+    for (const Pt& p : points) ops.push_back(Op::line(p));
+    if (!points.empty()) position = points.back();
+    shape(ops, fill, stroke);
+}
+
+void Canvas::poly(std::span<const Pt> points, bool close, bool fill, bool stroke) {
+    if (points.empty()) return;
+    std::vector<Op> ops;
+    ops.reserve(points.size() + 1);
+    ops.push_back(Op::move(points[0]));
+    for (std::size_t i = 1; i < points.size(); ++i) ops.push_back(Op::line(points[i]));
+    if (close) ops.push_back(Op::close());
+    shape(ops, fill, stroke);
+}
+
+std::vector<Op> cubics(std::span<const Pt> points) {
+    std::vector<Op> ops;
+    ops.reserve(points.size() / 3);
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3) ops.push_back(Op::cubic(points[i], points[i + 1], points[i + 2]));
+    return ops;
+}
+
+void Canvas::bezier(Pt start, std::span<const Pt> points) {
+    std::vector<Op> ops{Op::move(start)};
+    auto c = cubics(points);
+    ops.insert(ops.end(), c.begin(), c.end());
+    shape(ops, false, true);
+}
+
+void Canvas::bezier_to(std::span<const Pt> points) {
+    std::vector<Op> ops;
+    if (!(in_path && !path.empty())) ops.push_back(Op::move(position));
+    auto c = cubics(points);
+    ops.insert(ops.end(), c.begin(), c.end());
+    if (!points.empty()) position = points.back();
+    shape(ops, false, true);
+}
+
+void Canvas::close_figure() {
+    if (in_path && path.size() < kMaxPathOps) path.push_back(Op::close());
+}
+
+void Canvas::begin_path() {
+    path.clear();
+    in_path = true;
+}
+
+void Canvas::paint_path(bool fill, bool stroke) {
+    std::vector<Op> ops = std::move(path);
+    path.clear();
+    emit(std::move(ops), fill, stroke);
+}
+
+void Canvas::add_object(std::optional<std::uint32_t> index, Obj obj) {
+    if (index) {
+        const std::size_t n = *index;
+        if (n >= kMaxObjects) return;
+        if (n >= objects.size()) {
+            for (std::size_t i = objects.size(); i < n; ++i) free.insert(i);
+            objects.resize(n + 1);
+        }
+        free.erase(n);
+        objects[n] = std::move(obj);
+        return;
+    }
+    if (!free.empty()) {
+        const std::size_t n = *free.begin();
+        free.erase(free.begin());
+        if (n < objects.size()) objects[n] = std::move(obj);
+        return;
+    }
+    if (objects.size() < kMaxObjects) objects.emplace_back(std::move(obj));
+}
+
+void Canvas::delete_object(std::uint32_t index) {
+    if (index >= objects.size()) return;
+    objects[index].reset();
+    free.insert(index);
+}
+
+void Canvas::select(std::uint32_t index) {
+    if (index & 0x80000000u) {
+        switch (index & 0x7FFFFFFFu) {
+            case 0:
+            case 18: brush = {0, 0xFFFFFFFF}; break;
+            case 1: brush = {0, 0xFFC0C0C0}; break;
+            case 2: brush = {0, 0xFF808080}; break;
+            case 3: brush = {0, 0xFF404040}; break;
+            case 4: brush = {0, 0xFF000000}; break;
+            case 5: brush = {1, 0xFF000000}; break;
+            case 6: pen = {0, 0, 0xFFFFFFFF}; break;
+            case 7:
+            case 19: pen = {0, 0, 0xFF000000}; break;
+            case 8: pen = {0, 5, 0xFF000000}; break;
+            default: break;
+        }
+        return;
+    }
+    if (index >= objects.size() || !objects[index]) return;
+    const Obj& o = *objects[index];
+    if (o.kind == Obj::Pen) pen = o.pen;
+    if (o.kind == Obj::Brush) brush = o.brush;
+}
+
+void Canvas::save_dc() {
+    if (saved.size() >= kMaxSaved) {
+        limit_hit = true;
+        return;
+    }
+    saved.push_back({pen, brush, mapping, even_odd, nop});
+}
+
+void Canvas::restore_dc(std::int32_t n) {
+    if (n == 0) return;
+    std::size_t at;
+    if (n > 0) {
+        at = std::size_t(n) - 1;
+    } else {
+        const std::size_t back = std::size_t(-std::int64_t(n));
+        if (back > saved.size()) return;
+        at = saved.size() - back;
+    }
+    if (at >= saved.size()) return;
+    const Saved s = saved[at];
+    saved.resize(at);
+    pen = s.pen;
+    brush = s.brush;
+    mapping = s.mapping;
+    even_odd = s.even_odd;
+    nop = s.nop;
+}
+
+void Canvas::modify_world(const XForm& x, std::uint32_t mode) {
+    switch (mode) {
+        case 1: mapping.world = {}; break;
+        case 2: mapping.world = x.then(mapping.world); break;
+        case 3: mapping.world = mapping.world.then(x); break;
+        case 4: mapping.world = x; break;
+        default: break;
+    }
+}
+
+void Canvas::fill_rop(double x, double y, double w, double h, std::uint32_t rop) {
+    if (rop == 0x00FF0062) fill_rect_with(x, y, x + w, y + h, kOpaqueWhite);
+    else if (rop == 0x00000042) fill_rect_with(x, y, x + w, y + h, kOpaqueBlack);
+    else if (rop == 0x00F00021 && brush.style == 0) fill_rect_with(x, y, x + w, y + h, brush.colour);
+}
+
+void Canvas::fill_rect_with(double x0, double y0, double x1, double y1, Colour colour) {
+    if (!admit(5 * kOpCost)) return;
+    RawPath raw;
+    raw.ops = {map_op(Op::move({x0, y0})), map_op(Op::line({x1, y0})), map_op(Op::line({x1, y1})),
+               map_op(Op::line({x0, y1})), Op::close()};
+    raw.fill = true;
+    raw.fill_colour = colour;
+    raw.even_odd = true;
+    raws.emplace_back(std::move(raw));
+}
+
+void Canvas::bitmap(double x, double y, double w, double h, dib::Image image) {
+    const Pt a = mapping.device(x, y), b = mapping.device(x + w, y + h);
+    dib::flip(image, a.first > b.first, a.second > b.second);
+    auto lower = [](double p, double q) { return std::isnan(p) ? q : std::isnan(q) ? p : std::min(p, q); };
+    RawBitmap raw;
+    raw.x = lower(a.first, b.first);
+    raw.y = lower(a.second, b.second);
+    raw.w = std::abs(b.first - a.first);
+    raw.h = std::abs(b.second - a.second);
+    if (!admit(image.rgba.size())) return;
+    raw.image = std::move(image);
+    raws.emplace_back(std::move(raw));
+}
+
+}  // namespace quirewell::metafile::canvas

@@ -1,0 +1,170 @@
+#pragma once
+// The device context that EMF and WMF records are played back onto: object table, selected
+// pen and brush, mapping and world transform, current position, path bracket, fill rule and
+// saved states. Drawing calls become raw items in device space (paths with their paints, and
+// bitmaps with their device rectangle), under fixed limits that bound what one picture costs.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "metafile/dib.hpp"
+#include "metafile/geom.hpp"
+
+namespace quirewell::metafile::canvas {
+
+using geom::Op;
+using geom::Pt;
+
+// A colour: red, green, blue, alpha from the lowest byte.
+using Colour = std::uint32_t;
+constexpr Colour kOpaqueBlack = 0xFF000000;
+constexpr Colour kOpaqueWhite = 0xFFFFFFFF;
+// A colour reference of a file with its top byte replaced by 255.
+constexpr Colour opaque(std::uint32_t colorref) { return colorref | 0xFF000000u; }
+
+// An affine transform applied as x' = m11·x + m21·y + dx, y' = m12·x + m22·y + dy.
+struct XForm {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    // This transform applied first, then `b`.
+    XForm then(const XForm& b) const;
+    friend bool operator==(const XForm&, const XForm&) = default;
+};
+
+struct Mapping {
+    Pt window_org{0, 0}, window_ext{1, 1}, viewport_org{0, 0}, viewport_ext{1, 1};
+    XForm world;
+    Pt px_per_mm{96 / 25.4, 96 / 25.4};
+    std::int32_t mode = 1;
+
+    // The device units per logical unit after the world transform, per axis.
+    Pt scale() const;
+    Pt device(double x, double y) const;
+};
+
+struct Pen {
+    double width = 0;         // logical units
+    std::uint32_t style = 0;  // as in the file; 5 in the low four bits is the null pen
+    Colour colour = kOpaqueBlack;
+    friend bool operator==(const Pen&, const Pen&) = default;
+};
+struct Brush {
+    std::uint32_t style = 0;  // 0 solid, 1 null, others hatched or patterned
+    Colour colour = kOpaqueWhite;
+    friend bool operator==(const Brush&, const Brush&) = default;
+};
+
+// An object-table entry. `Other` only occupies its index (palettes, fonts, regions, patterns).
+struct Obj {
+    enum Kind : std::uint8_t { Pen, Brush, Other };
+    Kind kind = Other;
+    canvas::Pen pen;
+    canvas::Brush brush;
+};
+
+struct Stroke {
+    Colour colour = kOpaqueBlack;
+    double width = 0;  // device units; 0 for the thinnest line
+};
+
+struct RawPath {
+    std::optional<Stroke> stroke;
+    std::vector<Op> ops;  // device space
+    bool fill = false;
+    Colour fill_colour = 0;
+    bool even_odd = false;
+};
+struct RawBitmap {
+    dib::Image image;
+    double x = 0, y = 0, w = 0, h = 0;  // device rectangle, non-negative extent
+};
+using Raw = std::variant<RawPath, RawBitmap>;
+
+struct Saved {
+    Pen pen;
+    Brush brush;
+    Mapping mapping;
+    bool even_odd = true;
+    bool nop = false;
+};
+
+// Limits of one picture.
+constexpr std::size_t kMaxRaws = 200000;
+constexpr std::uint64_t kBudget = 268435456;
+constexpr std::uint64_t kOpCost = 56;
+constexpr std::size_t kMaxPathOps = 2000000;
+constexpr std::size_t kMaxSaved = 1024;
+constexpr std::size_t kMaxObjects = 4096;
+
+class Canvas {
+public:
+    std::vector<Raw> raws;
+    std::vector<Saved> saved;
+    std::vector<std::optional<Obj>> objects;
+    std::set<std::size_t> free;
+    std::vector<Op> path;
+    Mapping mapping;
+    std::uint64_t budget = 0;
+    Pen pen;
+    Brush brush;
+    Pt position{0, 0};
+    bool window_ext_set = false;
+    bool viewport_ext_set = false;
+    bool even_odd = true;
+    bool nop = false;
+    bool in_path = false;
+    bool limit_hit = false;
+
+    Op map_op(const Op& op) const;
+    std::optional<Stroke> stroke_pen() const;
+
+    void move_to(double x, double y);
+    void line_chain(std::span<const Pt> points, bool fill, bool stroke);
+    void poly(std::span<const Pt> points, bool close, bool fill, bool stroke);
+    void bezier(Pt start, std::span<const Pt> points);
+    void bezier_to(std::span<const Pt> points);
+    void shape(std::span<const Op> ops, bool fill, bool stroke);
+    void close_figure();
+    void paint_path(bool fill, bool stroke);
+    void begin_path();
+
+    // At an explicit index (EMF) or, without one, at the lowest free index (WMF).
+    void add_object(std::optional<std::uint32_t> index, Obj obj);
+    void delete_object(std::uint32_t index);
+    void select(std::uint32_t index);
+
+    void save_dc();
+    void restore_dc(std::int32_t n);
+    // Mode 1 identity, 2 X then the current, 3 the current then X, 4 X; others nothing.
+    void modify_world(const XForm& x, std::uint32_t mode);
+
+    // WHITENESS, BLACKNESS and PATCOPY fills of a logical rectangle; other operations nothing.
+    void fill_rop(double x, double y, double w, double h, std::uint32_t rop);
+    void fill_rect_with(double x0, double y0, double x1, double y1, Colour colour);
+    void bitmap(double x, double y, double w, double h, dib::Image image);
+
+private:
+    void emit(std::vector<Op> ops, bool fill, bool stroke);
+    bool admit(std::uint64_t cost);
+    void push_path_op(const Op& op);
+};
+
+// The cubics of complete groups of three points (control, control, end); leftovers ignored.
+std::vector<Op> cubics(std::span<const Pt> points);
+
+enum class FrameKind : std::uint8_t { Device, Points, Bounds };
+
+// What a reader gives the picture builder.
+struct Parsed {
+    Canvas canvas;
+    FrameKind kind = FrameKind::Bounds;
+    Pt origin{0, 0};      // device units
+    Pt extent{0, 0};      // device units
+    Pt size_points{0, 0};  // for FrameKind::Points
+};
+
+}  // namespace quirewell::metafile::canvas
