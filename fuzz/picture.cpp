@@ -1,20 +1,22 @@
-// Pictures for wrap outlines: any bytes are recognised or not, decoded within the limits or
-// refused, and traced without harm.
+// Pictures: any bytes are recognised or not, their header read, decoded within the limits or
+// refused (also at a reduced scale), and traced as wrap outlines without harm.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "layout/contour/outline.hpp"
-#include "layout/contour/picture.hpp"
+#include "picture/picture.hpp"
 
-using namespace quirewell::layout::contour;
+using namespace quirewell;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
-    (void)picture_format(bytes);
-    if (auto img = decode_with_alpha(bytes, DecodeLimits{1024, 16u << 20}))
-        if (img->px.size() != std::size_t(img->w) * img->h * 4) __builtin_trap();
+    (void)picture::format(bytes);
+    (void)picture::info(bytes);
+    picture::Limits lim{1024, 16u << 20, size % 2 ? 4096u : 0u};
+    if (auto img = picture::decode(bytes, lim))
+        if (img->px.size() != std::size_t(img->w) * img->h * 4 || img->w > 1024 || img->h > 1024) __builtin_trap();
     float crop = size ? static_cast<float>(data[size - 1]) / 512.0f : 0.0f;
-    (void)picture_outline(bytes, {crop, 0, crop, 0});
+    (void)layout::contour::picture_outline(bytes, {crop, 0, crop, 0});
     return 0;
 }

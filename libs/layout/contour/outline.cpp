@@ -7,7 +7,7 @@
 
 #include "base/siphash.hpp"
 #include "doc/drawing/wrap.hpp"
-#include "layout/contour/picture.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::layout::contour {
 namespace {
@@ -74,9 +74,10 @@ std::size_t PictureKeyHash::operator()(const PictureKey& k) const {
 }
 
 std::optional<Outline> picture_outline(std::span<const std::uint8_t> bytes, const std::array<float, 4>& crop) {
-    auto fmt = picture_format(bytes);
-    if (fmt == PictureFormat::unknown || fmt == PictureFormat::jpeg) return std::nullopt;
-    auto img = decode_with_alpha(bytes);
+    // Only a picture whose header promises transparency is decoded (JPEG never has any).
+    auto head = picture::info(bytes);
+    if (!head || !head->alpha || head->format == picture::Format::jpeg) return std::nullopt;
+    auto img = picture::decode(bytes, picture::Limits{8192, 536870912});
     if (!img) return std::nullopt;
     const std::uint32_t W = img->w, H = img->h;
     auto frac = [](float f) { return std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f; };

@@ -6,7 +6,7 @@
 #include <png.h>
 #include <gtest/gtest.h>
 
-#include "layout/contour/picture.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::layout::contour {
 namespace {
@@ -80,23 +80,6 @@ auto disc(std::uint32_t n) {
     };
 }
 
-TEST(PictureFormat, RecognisedFromTheContent) {
-    struct Case {
-        std::string bytes;
-        PictureFormat want;
-    } cases[] = {{"\x89PNG\r\n\x1A\n....", PictureFormat::png},
-                 {"\xFF\xD8\xFF\xE0", PictureFormat::jpeg},
-                 {"GIF89a....", PictureFormat::gif},
-                 {std::string("BM") + std::string(30, '\0'), PictureFormat::bmp},
-                 {std::string("II*\0", 4), PictureFormat::tiff},
-                 {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), PictureFormat::webp},
-                 {"plain text", PictureFormat::unknown}};
-    for (const Case& c : cases) {
-        std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
-        EXPECT_EQ(picture_format(b), c.want) << c.bytes;
-    }
-}
-
 TEST(PictureOutline, DiscTracedAsConvexOutline) {
     auto px = rgba(96, 96, disc(96));
     for (const auto& bytes : {png(96, 96, px, true), bmp(96, 96, px)}) {
@@ -132,7 +115,7 @@ TEST(PictureOutline, HugeDeclaredSizeIsRefusedWithoutAllocating) {
     auto b = bmp(2, 2, px);
     b[18] = 0x60; b[19] = 0xEA; b[20] = 0; b[21] = 0;
     b[22] = 0x60; b[23] = 0xEA; b[24] = 0; b[25] = 0;
-    EXPECT_FALSE(decode_with_alpha(b));
+    EXPECT_FALSE(picture_outline(b, {0, 0, 0, 0}));
 }
 
 doc::para::InlineObject picture(std::string media, doc::para::Wrap wrap, std::array<float, 4> crop = {}) {

@@ -1,0 +1,31 @@
+#pragma once
+// The decoders behind `picture::decode` and `picture::info`, one per format (internal).
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "picture/picture.hpp"
+
+namespace quirewell::picture::detail {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Whether a w × h picture with `channels_bytes` per pixel of working memory fits the limits.
+inline bool fits(std::uint64_t w, std::uint64_t h, const Limits& lim, std::uint64_t extra_per_pixel = 0) {
+    return w > 0 && h > 0 && w <= lim.max_side && h <= lim.max_side && w * h * (4 + extra_per_pixel) <= lim.max_bytes;
+}
+
+std::optional<Info> png_info(Bytes b);
+std::optional<Image> png_decode(Bytes b, const Limits& lim);
+std::optional<Info> jpeg_info(Bytes b);
+std::optional<Image> jpeg_decode(Bytes b, const Limits& lim);
+std::optional<Info> gif_info(Bytes b);
+std::optional<Image> gif_decode(Bytes b, const Limits& lim);
+std::optional<Info> tiff_info(Bytes b);
+std::optional<Image> tiff_decode(Bytes b, const Limits& lim);
+std::optional<Info> webp_info(Bytes b);
+std::optional<Image> webp_decode(Bytes b, const Limits& lim);
+std::optional<Info> bmp_info(Bytes b);
+std::optional<Image> bmp_decode(Bytes b, const Limits& lim);
+
+}  // namespace quirewell::picture::detail

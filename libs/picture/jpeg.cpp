@@ -1,0 +1,109 @@
+// JPEG through libjpeg-turbo: the frame header, and decoding to RGBA (CMYK and YCCK through
+// their inverted Adobe form) within the limits, at a reduced scale when asked.
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "picture/decoders.hpp"
+
+namespace quirewell::picture::detail {
+namespace {
+
+struct Err {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void on_error(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Err*>(cinfo->err)->jump, 1); }
+void on_message(j_common_ptr, int) {}
+
+}  // namespace
+
+std::optional<Info> jpeg_info(Bytes b) {
+    // Walk the markers to the first start-of-frame.
+    std::size_t pos = 2;
+    while (pos + 4 <= b.size()) {
+        if (b[pos] != 0xFF) return std::nullopt;
+        const std::uint8_t m = b[pos + 1];
+        if (m == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        const std::size_t len = std::size_t(b[pos + 2]) << 8 | b[pos + 3];
+        if (len < 2) return std::nullopt;
+        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (sof) {
+            if (pos + 9 > b.size()) return std::nullopt;
+            Info i{Format::jpeg, std::uint32_t(b[pos + 7]) << 8 | b[pos + 8], std::uint32_t(b[pos + 5]) << 8 | b[pos + 6],
+                   false};
+            if (i.width == 0 || i.height == 0) return std::nullopt;
+            return i;
+        }
+        pos += 2 + len;
+    }
+    return std::nullopt;
+}
+
+std::optional<Image> jpeg_decode(Bytes data, const Limits& lim) {
+    jpeg_decompress_struct cinfo{};
+    Err err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = on_error;
+    err.mgr.emit_message = on_message;
+    // Everything the jump may skip lives outside the setjmp frame's locals.
+    Image out;
+    std::vector<std::uint8_t> row;
+    volatile bool ok = false;
+    if (setjmp(err.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(lim.max_bytes, 1ull << 40));
+        jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 14, 64);
+        if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK &&
+            fits(cinfo.image_width, cinfo.image_height, lim, std::uint64_t(cinfo.num_components) * 2)) {
+            const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+            cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+            if (lim.fit_pixels) {
+                const std::uint64_t px = std::uint64_t(cinfo.image_width) * cinfo.image_height;
+                unsigned denom = 1;
+                while (denom < 8 && px / (std::uint64_t(denom) * denom) > lim.fit_pixels) denom *= 2;
+                cinfo.scale_num = 1;
+                cinfo.scale_denom = denom;
+            }
+            jpeg_start_decompress(&cinfo);
+            const std::uint32_t w = cinfo.output_width, h = cinfo.output_height;
+            if (cinfo.output_components == 4 && w > 0 && h > 0) {
+                out.w = w;
+                out.h = h;
+                out.px.resize(std::size_t(w) * h * 4);
+                while (cinfo.output_scanline < h) {
+                    JSAMPROW dst = out.px.data() + std::size_t(cinfo.output_scanline) * w * 4;
+                    if (jpeg_read_scanlines(&cinfo, &dst, 1) != 1) break;
+                }
+                if (cmyk) {
+                    // Adobe files store CMYK inverted: the channel values are already 255 − ink.
+                    for (std::size_t i = 0; i < out.px.size(); i += 4) {
+                        const unsigned k = out.px[i + 3];
+                        for (int c = 0; c < 3; ++c) out.px[i + c] = static_cast<std::uint8_t>(out.px[i + c] * k / 255);
+                        out.px[i + 3] = 255;
+                    }
+                }
+                if (cinfo.output_scanline == h) {
+                    jpeg_finish_decompress(&cinfo);
+                    ok = true;
+                }
+            }
+        }
+    }
+    jpeg_destroy_decompress(&cinfo);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+}  // namespace quirewell::picture::detail

@@ -1,0 +1,62 @@
+#pragma once
+// Pictures as layout and rendering see them: the format recognised from the content (never
+// from a name), the pixel size read from the header alone, decoding of PNG, JPEG, GIF, TIFF,
+// WebP and BMP to straight 8-bit RGBA within limits, and PNG encoding. An animated or
+// multi-image file gives its first image; no orientation tag and no colour profile is applied.
+//
+//   if (auto i = picture::info(bytes); i && i->width * i->height <= budget)
+//       if (auto img = picture::decode(bytes)) use(img->w, img->h, img->px);
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quirewell::picture {
+
+enum class Format : std::uint8_t { unknown, png, jpeg, gif, bmp, tiff, webp, emf, wmf };
+
+// The format by the content's signature; `unknown` when none matches. EMF and WMF follow the
+// metafile reader's signature test.
+Format format(std::span<const std::uint8_t> bytes);
+
+// Whether the format is one `decode` reads.
+bool is_raster(Format f);
+
+struct Info {
+    Format format = Format::unknown;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool alpha = false;  // an alpha channel or a transparent colour
+};
+
+// What the header of a raster picture says; nothing for other bytes or an unreadable header.
+std::optional<Info> info(std::span<const std::uint8_t> bytes);
+
+// Straight RGBA, rows top to bottom, exactly 4 × w × h bytes.
+struct Image {
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
+    std::vector<std::uint8_t> px;
+};
+
+struct Limits {
+    std::uint32_t max_side = 65535;
+    std::uint64_t max_bytes = 536870912;  // allocated by the decoder, 512 MiB
+    // When not 0, a JPEG larger than this many pixels is decoded at 1/2, 1/4 or 1/8 of its size,
+    // the largest that fits (or 1/8); other formats decode at full size.
+    std::uint64_t fit_pixels = 0;
+};
+
+// The first image of a raster picture; nothing for other bytes, a decoder error or a limit
+// exceeded.
+std::optional<Image> decode(std::span<const std::uint8_t> bytes, const Limits& limits = {});
+
+// A PNG file (RGBA, 8 bits a channel) of straight RGBA pixels; the error text on failure.
+struct PngResult {
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // empty on success
+};
+PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba);
+
+}  // namespace quirewell::picture

@@ -1,0 +1,158 @@
+// Picture formats: recognition, headers, decoding of pictures other programs wrote, limits,
+// and PNG encoding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "picture/picture.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::picture {
+namespace {
+
+std::vector<std::uint8_t> read(const std::string& name) {
+    std::ifstream in(std::filesystem::path(quirewell::testing::testdata_dir()) / "pictures" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::span<const std::uint8_t> span_of(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST(Format, RecognisedFromTheContent) {
+    std::string emf(44, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    struct Case {
+        std::string bytes;
+        Format want;
+    } cases[] = {{"\x89PNG\r\n\x1A\n....", Format::png},
+                 {"\xFF\xD8\xFF\xE0", Format::jpeg},
+                 {"GIF89a....", Format::gif},
+                 {std::string("BM") + std::string(30, '\0'), Format::bmp},
+                 {std::string("II*\0", 4), Format::tiff},
+                 {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), Format::webp},
+                 {emf, Format::emf},
+                 {std::string("\xD7\xCD\xC6\x9A", 4), Format::wmf},
+                 {std::string("\x01\x00\x09\x00\x00\x03", 6), Format::wmf},
+                 {std::string("\x01\x00\x09\x00\x00\x02", 6), Format::unknown},  // version 0x0200
+                 {"plain text", Format::unknown}};
+    for (const Case& c : cases) EXPECT_EQ(format(span_of(c.bytes)), c.want) << c.bytes;
+}
+
+TEST(Decode, PicturesOtherProgramsWrote) {
+    struct Case {
+        const char* file;
+        Format format;
+        std::uint32_t w, h;
+        bool alpha;
+    } cases[] = {{"testWebp_Alpha_Lossless.webp", Format::webp, 400, 301, true},
+                 {"testWebp_Alpha_Lossy.webp", Format::webp, 400, 301, true},
+                 {"testWEBP.webp", Format::webp, 0, 0, false},
+                 {"testGIF.gif", Format::gif, 0, 0, false},
+                 {"sonic.gif", Format::gif, 0, 0, true},
+                 {"testPNG.png", Format::png, 0, 0, false},
+                 {"testTIFF.tif", Format::tiff, 0, 0, false},
+                 {"72-dpi.tiff", Format::tiff, 0, 0, true},
+                 {"testBMP.bmp", Format::bmp, 0, 0, false},
+                 {"python.bmp", Format::bmp, 0, 0, false},
+                 {"jfif-iguana.jpg", Format::jpeg, 0, 0, false},
+                 {"testJPEG_EXIF.jpg", Format::jpeg, 0, 0, false}};
+    for (const Case& c : cases) {
+        auto bytes = read(c.file);
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        EXPECT_EQ(format(bytes), c.format) << c.file;
+        auto head = info(bytes);
+        ASSERT_TRUE(head) << c.file;
+        EXPECT_EQ(head->alpha, c.alpha) << c.file;
+        if (c.w) {
+            EXPECT_EQ(head->width, c.w) << c.file;
+            EXPECT_EQ(head->height, c.h) << c.file;
+        }
+        auto img = decode(bytes);
+        ASSERT_TRUE(img) << c.file;
+        EXPECT_EQ(img->w, head->width) << c.file;
+        EXPECT_EQ(img->h, head->height) << c.file;
+        EXPECT_EQ(img->px.size(), std::size_t(img->w) * img->h * 4);
+        if (!c.alpha) {
+            // An opaque picture decodes opaque.
+            bool opaque = true;
+            for (std::size_t i = 3; i < img->px.size() && opaque; i += 4) opaque = img->px[i] == 255;
+            EXPECT_TRUE(opaque || c.format == Format::gif) << c.file;
+        }
+        // Truncated files never crash and give nothing or a whole raster.
+        for (std::size_t cut : {std::size_t(20), bytes.size() / 2}) {
+            std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+            if (auto p = decode(part)) {
+                EXPECT_EQ(p->px.size(), std::size_t(p->w) * p->h * 4) << c.file;
+            }
+        }
+    }
+}
+
+TEST(Decode, Limits) {
+    auto bytes = read("testPNG.png");
+    auto head = info(bytes);
+    ASSERT_TRUE(head);
+    EXPECT_FALSE(decode(bytes, Limits{head->width - 1, 1ull << 30}));
+    EXPECT_FALSE(decode(bytes, Limits{65535, std::uint64_t(head->width) * head->height * 4 - 1}));
+    EXPECT_TRUE(decode(bytes, Limits{head->width, std::uint64_t(head->width) * head->height * 4}));
+    // A BMP header claiming 60000 × 60000 pixels with no data behind it is refused.
+    auto bmp = read("testBMP.bmp");
+    bmp[18] = 0x60, bmp[19] = 0xEA, bmp[20] = 0, bmp[21] = 0, bmp[22] = 0x60, bmp[23] = 0xEA, bmp[24] = 0, bmp[25] = 0;
+    EXPECT_FALSE(decode(bmp));
+}
+
+TEST(Decode, LargeJpegFitsAtAReducedScale) {
+    auto bytes = read("jfif-iguana.jpg");
+    auto full = decode(bytes);
+    ASSERT_TRUE(full);
+    Limits lim;
+    lim.fit_pixels = std::uint64_t(full->w) * full->h / 4;  // a half scale fits exactly
+    auto half = decode(bytes, lim);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->w, (full->w + 1) / 2);
+    EXPECT_EQ(half->h, (full->h + 1) / 2);
+}
+
+// A 2 × 1 grey TIFF stored with the Orientation tag "bottom right": the rows and columns are
+// shown as stored, not turned.
+TEST(Decode, TiffOrientationIsNotApplied) {
+    std::vector<std::uint8_t> t{'I', 'I', 42, 0, 8, 0, 0, 0};
+    const std::uint16_t entries[][2] = {{256, 2}, {257, 1}, {258, 8}, {259, 1}, {262, 1},
+                                        {273, 0}, {274, 3}, {277, 1}, {278, 1}, {279, 2}};
+    const std::size_t n = std::size(entries);
+    const std::uint32_t data_at = 8 + 2 + std::uint32_t(n) * 12 + 4;
+    t.push_back(std::uint8_t(n));
+    t.push_back(0);
+    for (const auto& e : entries) {
+        const std::uint32_t v = e[0] == 273 ? data_at : e[1];
+        const std::uint8_t rec[12] = {std::uint8_t(e[0]), std::uint8_t(e[0] >> 8), 3, 0, 1, 0, 0, 0,
+                                      std::uint8_t(v), std::uint8_t(v >> 8), 0, 0};
+        t.insert(t.end(), rec, rec + 12);
+    }
+    t.insert(t.end(), {0, 0, 0, 0, 10, 200});
+    auto img = decode(t);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->w, 2u);
+    EXPECT_EQ(img->px[0], 10);
+    EXPECT_EQ(img->px[4], 200);
+}
+
+TEST(EncodePng, RoundTripAndFailure) {
+    const std::vector<std::uint8_t> px{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 9};
+    auto png = encode_png(2, 2, px);
+    ASSERT_TRUE(png.error.empty());
+    EXPECT_EQ(format(png.bytes), Format::png);
+    auto back = decode(png.bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->px, px);
+    EXPECT_FALSE(encode_png(2, 2, std::span(px).first(15)).error.empty());
+    EXPECT_FALSE(encode_png(0, 2, px).error.empty());
+}
+
+}  // namespace
+}  // namespace quirewell::picture
