@@ -312,20 +312,21 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         first.lastSection.pageW = paper.width;
         first.lastSection.pageH = paper.height;
     }
-    auto session = std::make_unique<engine::Session>(std::move(first));
-    session->default_region = region;
-    interface::Services services;
-    services.clipboard_text = []() -> std::optional<std::string> {
+    engine::Services services;
+    services.clipboard.text = []() -> std::optional<std::string> {
         if (!SDL_HasClipboardText()) return std::nullopt;
         char* t = SDL_GetClipboardText();
         std::string s = t ? t : "";
         SDL_free(t);
         return s;
     };
-    services.set_clipboard_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    services.clipboard.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
+    session->default_region = region;
+    interface::PlatformHooks hooks;
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
-    services.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
-    interface::ZuvaApp app(std::move(session), std::move(services), &host);
+    hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
+    interface::ZuvaApp app(std::move(session), std::move(hooks), &host);
     if (stored) app.apply_prefs(*stored);
     app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());

@@ -22,11 +22,10 @@
 #include "engine/command.hpp"
 #include "engine/json_util.hpp"
 #include "engine/settings/keymap.hpp"
-#include "engine/layout_seam.hpp"
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
-#include "engine/print_seam.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "engine/services.hpp"
 #include "engine/session/selection.hpp"
 #include "engine/session/view_state.hpp"
 #include "geom/region.hpp"
@@ -122,12 +121,13 @@ struct LayoutCacheEntry {
 
 class Session {
 public:
-    explicit Session(doc::Document document);
+    explicit Session(doc::Document document, Services services = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // ---- the record ----
+    Services services;  // layout, printing, saving, the dictionary file, the clipboard
     std::shared_ptr<recovery::Recovery> recovery;
     doc::Document doc;
     Selection selection;
@@ -191,7 +191,9 @@ public:
 
     // ---- lifecycle and preferences ----
     // A session over `document` whose registry holds the given records (the full registry by default).
-    Session(doc::Document document, Registry registry);
+    Session(doc::Document document, Registry registry, Services services = {});
+    // Replaces the services; the layout cache of the former page layout is dropped.
+    void set_services(Services services);
     void set_document(doc::Document document);
     doc::Document blank_document() const;
     geom::Region region() const;
@@ -237,14 +239,5 @@ public:
 private:
     void init();
 };
-
-// The seam of the find pane's search (every match of the query as ranges, or "bad pattern: …").
-using SearchFull = std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, std::string> (*)(const Session&,
-                                                                                               const Json& query);
-void install_search(SearchFull search);
-// The seam of the proofing core's user-dictionary file.
-using SaveDictionary = std::expected<void, std::string> (*)(const std::string& path,
-                                                            const std::vector<std::string>& words);
-void install_dictionary_saver(SaveDictionary save);
 
 }  // namespace quirewell::engine

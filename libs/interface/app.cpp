@@ -87,8 +87,8 @@ std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<st
 
 }  // namespace
 
-ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services svc, Host* h)
-    : session(std::move(s)), services(std::move(svc)), host(h) {}
+ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
+    : session(std::move(s)), platform_hooks(std::move(hooks)), host(h) {}
 
 ZuvaApp::~ZuvaApp() = default;
 
@@ -257,7 +257,7 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
             if (!a) return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
             ui.animations = *a;
         }
-        system_animations = services.animations_enabled ? std::optional<bool>(services.animations_enabled())
+        system_animations = platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled())
                                                         : std::nullopt;
         bool enabled = ui.animations == Animations::on ||
                        (ui.animations == Animations::system && system_animations.value_or(true));
@@ -351,7 +351,7 @@ void ZuvaApp::logic() {
         applied_appearance = want;
     }
     // Animations.
-    system_animations = services.animations_enabled ? std::optional<bool>(services.animations_enabled()) : std::nullopt;
+    system_animations = platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
     bool animations = ui.animations == Animations::on ||
                       (ui.animations == Animations::system && system_animations.value_or(true));
     if (applied_animations != animations) {

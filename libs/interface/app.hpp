@@ -23,12 +23,10 @@ namespace quirewell::interface {
 
 class Host;
 
-// Platform hooks handed in by the desktop host; an empty hook means the platform lacks it.
-struct Services {
-    std::function<std::optional<std::string>()> clipboard_text;
-    std::function<std::optional<std::string>()> clipboard_html;
-    std::function<void(const std::string& html, const std::string& text)> set_clipboard_html;
-    std::function<void(const std::string& text)> set_clipboard_text;
+// Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
+// platform lacks it. What the session reaches (the clipboard among them) is in the session's
+// services (engine::Services, `session->services`).
+struct PlatformHooks {
     std::function<bool()> animations_enabled;
 };
 
@@ -52,14 +50,14 @@ struct ScreenRect {
 
 class ZuvaApp {
 public:
-    ZuvaApp(std::unique_ptr<engine::Session> session, Services services, Host* host);
+    ZuvaApp(std::unique_ptr<engine::Session> session, PlatformHooks platform_hooks, Host* host);
     ~ZuvaApp();
     ZuvaApp(const ZuvaApp&) = delete;
     ZuvaApp& operator=(const ZuvaApp&) = delete;
 
     // ---- the record ----
     std::unique_ptr<engine::Session> session;
-    Services services;
+    PlatformHooks platform_hooks;
     Host* host = nullptr;
     UiState ui;
     std::optional<uint64_t> closed_document;

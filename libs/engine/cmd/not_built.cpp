@@ -1,7 +1,19 @@
+// Stand-ins for the parts of command families that are not built yet: the handlers of their
+// records, and the functions through which the session and the shared helpers reach them. A
+// family that is built deletes its stand-ins here and defines the functions in its folder.
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/props/char_props.hpp"
+#include "engine/cmd/citations/styles.hpp"
+#include "engine/cmd/column/dispatch.hpp"
+#include "engine/cmd/controls/guard.hpp"
+#include "engine/cmd/draw/connectors.hpp"
+#include "engine/cmd/edit/search.hpp"
+#include "engine/cmd/format/revisions.hpp"
+#include "engine/cmd/format/state.hpp"
+#include "engine/cmd/outline/after.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::not_built {
@@ -23,3 +35,35 @@ CmdResult equations(Session&, const Json&) {
 }
 
 }  // namespace quirewell::engine::cmd::not_built
+
+namespace quirewell::engine::cmd {
+
+// Runs the handler once: there are no block selections to route over yet.
+CmdResult column::dispatch(Session& s, std::string_view, Handler handler, bool, const Json& args) {
+    return handler(s, args);
+}
+
+// Formatting changes are not recorded as revisions yet.
+void fmt_revisions::record(Session&, std::string_view, const doc::Document&) {}
+
+std::expected<Json, CmdError> format::state(const Session&) {
+    return std::unexpected(CmdError::not_available("the formatting state of the selection is not built yet"));
+}
+
+void outline::after_command(Session&, const Selection&) {}
+
+bool connectors::reroute(Session&) { return false; }
+
+// Content controls refuse nothing yet.
+std::expected<std::optional<doc::props::CharProps>, CmdError> controls::prepare_edit(Session&) {
+    return std::nullopt;
+}
+std::expected<void, CmdError> controls::check_delete(Session&, const doc::Pos&, const doc::Pos&) { return {}; }
+
+std::optional<std::string> citations::find_style(std::string_view) { return std::nullopt; }
+
+std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> edit::search_full(const Session&, const Json&) {
+    return std::unexpected(CmdError::not_available("the find commands are not built yet"));
+}
+
+}  // namespace quirewell::engine::cmd

@@ -11,7 +11,7 @@ std::vector<CommandSpec> own_select_column() {
     return {
         {"select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
          R"~({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))~",
-         always, not_built::typing, false},
+         always, not_built::typing, false, CmdFlag::recorded | CmdFlag::ends_equation},
     };
 }
 
@@ -19,7 +19,7 @@ std::vector<CommandSpec> own_paste_special() {
     return {
         {"edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
          R"~({"as"?: "formatted"|"rtf"|"html"|"picture"|"text", "text"?: string, "html"?: string, "rtf"?: string, "picture"?: base64})~",
-         always, not_built::typing, true},
+         always, not_built::typing, true, CmdFlag::ends_equation | CmdFlag::keeps_move},
     };
 }
 
@@ -90,7 +90,7 @@ std::vector<CommandSpec> own_options() {
          always, not_built::reviewing, false},
         {"text.overtype", "Overtype", "File › Options › Advanced", "",
          R"~({"value"?: bool (default: toggle)})~",
-         always, not_built::reviewing, false},
+         always, not_built::reviewing, false, CmdFlag::ends_equation},
     };
 }
 
@@ -112,7 +112,7 @@ std::vector<CommandSpec> own_connect() {
     return {
         {"shape.connect", "Connect Shapes", "Shape Format › Insert Shapes", "",
          R"~({"start"?: end, "end"?: end}  end: {"path": [..], "off": n, "site"?: n} (glue to that body shape's connection site; nearest one when omitted) | {"x": pt, "y": pt, "page"?: n} (drag the end there: it glues to a shape's site within 12 pt, else stays free there) | null (unglue))~",
-         connectors::has_connector, not_built::drawing, true},
+         connectors::has_connector, not_built::drawing, true, CmdFlag::reroutes},
     };
 }
 

@@ -4,7 +4,7 @@
 #include "doc/text/bidi.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/clock.hpp"
-#include "engine/run_hooks.hpp"
+#include "engine/cmd/controls/guard.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd {
@@ -73,12 +73,9 @@ bool detect_direction(const doc::Document& d, const doc::para::Paragraph& p) {
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list) {
     doc::props::CharProps props = s.typing_props_at();
     if (s.selection.is_caret()) s.selection = Selection::caret(s.doc.past_field_ends(s.selection.focus));
-    const RunHooks& hooks = run_hooks();
-    if (hooks.prepare_edit) {
-        auto prepared = hooks.prepare_edit(s);
-        if (!prepared) return std::unexpected(prepared.error());
-        if (*prepared) props = **prepared;
-    }
+    auto prepared = controls::prepare_edit(s);
+    if (!prepared) return std::unexpected(prepared.error());
+    if (*prepared) props = **prepared;
     if (auto d = delete_selection(s); !d) return std::unexpected(d.error());
     props.fmtChange = {};
     props.ins.reset();
@@ -125,8 +122,7 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
 std::expected<doc::Pos, CmdError> delete_selection(Session& s) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return start;
-    if (const RunHooks& hooks = run_hooks(); hooks.check_delete)
-        if (auto r = hooks.check_delete(s, start, end); !r) return std::unexpected(r.error());
+    if (auto r = controls::check_delete(s, start, end); !r) return std::unexpected(r.error());
     doc::Pos at = start;
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::delete_);

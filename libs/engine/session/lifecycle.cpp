@@ -12,21 +12,27 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/text/lang_tags.hpp"
-#include "engine/run_hooks.hpp"
+#include "engine/cmd/citations/styles.hpp"
+#include "engine/cmd/edit/search.hpp"
 
 namespace quirewell::engine {
 
 namespace {
-SearchFull g_search = nullptr;
-SaveDictionary g_save_dictionary = nullptr;
+
+// The citation style of a document: the style it names when that style is known, else APA.
+std::string citation_style_of(const doc::Document& d) {
+    if (d.settings.bibStyle)
+        if (auto name = cmd::citations::find_style(*d.settings.bibStyle)) return *name;
+    return "APA";
+}
+
 }  // namespace
 
-void install_search(SearchFull search) { g_search = search; }
-void install_dictionary_saver(SaveDictionary save) { g_save_dictionary = save; }
+Session::Session(doc::Document document, Services svc)
+    : Session(std::move(document), cmd::registry(), std::move(svc)) {}
 
-Session::Session(doc::Document document) : Session(std::move(document), cmd::registry()) {}
-
-Session::Session(doc::Document document, Registry reg) : doc(std::move(document)), registry(std::move(reg)) {
+Session::Session(doc::Document document, Registry reg, Services svc)
+    : services(std::move(svc)), doc(std::move(document)), registry(std::move(reg)) {
     doc.ensure_nonempty();
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));
     init();
@@ -36,19 +42,19 @@ Session::~Session() = default;
 
 void Session::init() {
     default_region = geom::Region{};
-    const RunHooks& hooks = run_hooks();
-    citation_style = "APA";
-    if (doc.settings.bibStyle && hooks.citation_style)
-        if (auto name = hooks.citation_style(*doc.settings.bibStyle)) citation_style = *name;
-    if (const LayoutEngine* le = layout_engine(); le && le->new_cache) layout_cache = le->new_cache();
+    citation_style = citation_style_of(doc);
+    if (services.layout.new_cache) layout_cache = services.layout.new_cache();
+}
+
+void Session::set_services(Services svc) {
+    services = std::move(svc);
+    cached_layout.reset();
+    layout_cache = services.layout.new_cache ? services.layout.new_cache() : nullptr;
 }
 
 void Session::set_document(doc::Document document) {
     ++document_generation;
-    const RunHooks& hooks = run_hooks();
-    citation_style = "APA";
-    if (document.settings.bibStyle && hooks.citation_style)
-        if (auto name = hooks.citation_style(*document.settings.bibStyle)) citation_style = *name;
+    citation_style = citation_style_of(document);
     doc = std::move(document);
     doc.ensure_nonempty();
     if (password) password->wipe();
@@ -122,10 +128,10 @@ void Session::set_editing_language(const std::optional<std::string>& tag) {
 
 void Session::persist_user_dictionary(const std::vector<std::string>& words) {
     if (!user_dictionary) return;
-    std::expected<void, std::string> r =
-        g_save_dictionary ? g_save_dictionary(*user_dictionary, words)
-                          : std::unexpected(std::string("the user dictionary cannot be written yet"));
-    if (!r) QW_LOG_WARN("quirewell_engine::session", "custom dictionary: save failed: {}", r.error());
+    std::expected<void, CmdError> r =
+        services.dictionary.save ? services.dictionary.save(*user_dictionary, words)
+                                 : std::unexpected(CmdError::plain("the user dictionary cannot be written yet"));
+    if (!r) QW_LOG_WARN("quirewell_engine::session", "custom dictionary: save failed: {}", r.error().message());
 }
 
 void Session::stamp_save() {
@@ -152,9 +158,7 @@ std::vector<std::pair<doc::Pos, doc::Pos>> Session::find_highlights() {
     if (!find.highlight_all) return {};
     if (find.cached_generation == edit_generation) return find.cached;
     find.cached.clear();
-    if (g_search) {
-        if (auto r = g_search(*this, find.query.get())) find.cached = std::move(*r);
-    }
+    if (auto r = cmd::edit::search_full(*this, find.query.get())) find.cached = std::move(*r);
     find.cached_generation = edit_generation;
     return find.cached;
 }

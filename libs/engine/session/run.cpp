@@ -1,24 +1,16 @@
 // The single entry through which every engine command runs.
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/column/dispatch.hpp"
+#include "engine/cmd/draw/connectors.hpp"
+#include "engine/cmd/format/revisions.hpp"
+#include "engine/cmd/outline/after.hpp"
+#include "engine/cmd/protect/check.hpp"
 #include "engine/p.hpp"
-#include "engine/run_hooks.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
 namespace {
-
-bool starts_any(std::string_view id, std::initializer_list<std::string_view> prefixes) {
-    for (auto p : prefixes)
-        if (id.starts_with(p)) return true;
-    return false;
-}
-
-bool is_any(std::string_view id, std::initializer_list<std::string_view> ids) {
-    for (auto x : ids)
-        if (id == x) return true;
-    return false;
-}
 
 // What a failed document-changing command puts back. The document before the command is the
 // one of the undo step the command took, when it took one, else a copy of its own.
@@ -37,7 +29,6 @@ struct Rollback {
 
 CmdResult Session::run(std::string_view id_view, const Json& args) {
     const std::string id(id_view);
-    const RunHooks& hooks = run_hooks();
 
     // 1. The join flag counts for this call only; the registry stays alive for the whole call.
     bool join = join_previous;
@@ -54,29 +45,28 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             return std::unexpected(CmdError::not_available(id + ": " + std::string(*reason)));
 
     const bool changes = command->changes;
+    auto has = [command](CmdFlag f) { return command->has(f); };
 
     // 4. Protection.
     bool region_check = false;
     if (changes) {
-        if (hooks.check_before) {
-            auto r = hooks.check_before(*this, id, args);
-            if (!r) return std::unexpected(r.error());
-            region_check = *r;
-        }
+        auto r = cmd::protect::check_before(*this, id, args);
+        if (!r) return std::unexpected(r.error());
+        region_check = *r;
         if (doc.settings.protection && *doc.settings.protection == "trackedChanges") doc.settings.trackChanges = true;
     }
 
     // 5. Macro recording; passwords are never remembered, at any depth of the arguments.
-    bool macro_command = is_any(id, {"edit.undo", "edit.redo", "edit.repeat", "tools.macros", "tools.recordMacro"});
-    if (recording && !macro_command && (changes || starts_any(id, {"caret.", "select."})))
+    const bool never_remembered = has(CmdFlag::history) || has(CmdFlag::macro);
+    if (recording && !never_remembered && (changes || has(CmdFlag::recorded)))
         recording->second.emplace_back(id, p::without_passwords(args));
 
     // 6. Repeat.
-    if (changes && !is_any(id, {"edit.undo", "edit.redo", "edit.repeat"}))
+    if (changes && !never_remembered)
         repeat = MacroStep{id, p::without_passwords(args)};
 
     // 7. Leaving an equation.
-    if (math && starts_any(id, {"text.", "caret.", "select.", "edit.paste"})) {
+    if (math && has(CmdFlag::ends_equation)) {
         doc::Pos after = math->at;
         after.off += 3;
         math.reset();
@@ -92,7 +82,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 9. Undo checkpoint.
     if (changes) {
         std::string name;
-        if (id == "text.insert" || id == "equation.type") {
+        if (has(CmdFlag::typing)) {
             name = "Typing";
         } else {
             typing_run = false;
@@ -105,14 +95,14 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             rollback->step = undo_stack.back();  // holds the document as it is now
         else
             rollback->doc = doc;
-    } else if (id.starts_with("caret.")) {
+    } else if (has(CmdFlag::caret)) {
         typing_run = false;
     }
 
     // 10. Pending tracked move.
     if (changes) {
-        if (!is_any(id, {"edit.cut", "edit.paste", "edit.pasteSpecial"})) pending_move.reset();
-    } else if (is_any(id, {"edit.undo", "edit.redo", "edit.undoTo"})) {
+        if (!has(CmdFlag::keeps_move)) pending_move.reset();
+    } else if (has(CmdFlag::history)) {
         pending_move.reset();
     }
 
@@ -120,15 +110,13 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     const Selection before = selection;
 
     // 12. Handler.
-    CmdResult result = hooks.dispatch ? hooks.dispatch(*this, id, command->handler, changes, args)
-                                      : command->handler(*this, args);
+    CmdResult result = cmd::column::dispatch(*this, id, command->handler, changes, args);
 
     const doc::Document* before_doc =
         rollback ? (rollback->step ? &rollback->step->document : &*rollback->doc) : nullptr;
 
     // 13. Region check.
-    if (result && region_check && before_doc && hooks.outside_unchanged &&
-        !hooks.outside_unchanged(*before_doc, doc, author))
+    if (result && region_check && before_doc && !cmd::protect::outside_unchanged(*before_doc, doc, author))
         result = std::unexpected(
             CmdError::not_available(id + ": only the editable regions of this protected document can change"));
 
@@ -149,17 +137,17 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
 
     // 14. Success.
     if (changes) {
-        if (before_doc && hooks.record_formatting) hooks.record_formatting(*this, id, *before_doc);
+        if (before_doc) cmd::fmt_revisions::record(*this, id, *before_doc);
         ++edit_generation;
         dirty = true;
         doc.ensure_nonempty();
         doc.prune_text_boxes();
-        if (reroutes_after(id) && hooks.reroute_connectors && hooks.reroute_connectors(*this)) ++edit_generation;
+        if (has(CmdFlag::reroutes) && cmd::connectors::reroute(*this)) ++edit_generation;
     }
     clamp_selection();
     const bool moved = selection != before;
     if (!changes && moved) typing_run = false;
-    if (changes && id != "edit.undo" && id != "edit.redo") {
+    if (changes && !has(CmdFlag::history)) {
         const doc::Pos& focus = selection.focus;
         if (!go_back_list.empty() && go_back_list.back().story == focus.story &&
             go_back_list.back().path == focus.path) {
@@ -170,8 +158,8 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         }
         go_back_cursor = 0;
     }
-    if (hooks.outline_after) hooks.outline_after(*this, before);
-    if (id != "arrange.ungroup" && id != "select.addObject" && (changes || moved)) picks.clear();
+    cmd::outline::after_command(*this, before);
+    if (!has(CmdFlag::keeps_picks) && (changes || moved)) picks.clear();
     return result;
 }
 

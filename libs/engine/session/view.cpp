@@ -6,20 +6,6 @@
 
 namespace quirewell::engine {
 
-namespace {
-LayoutEngine g_layout;
-bool g_layout_set = false;
-PrintEngine g_print;
-bool g_print_set = false;
-}  // namespace
-
-void install_print_engine(const PrintEngine& engine) {
-    g_print = engine;
-    g_print_set = true;
-}
-
-const PrintEngine* print_engine() { return g_print_set ? &g_print : nullptr; }
-
 CmdError pdf_error(const PdfError& e) {
     switch (e.kind) {
         case PdfError::Kind::no_pages: return CmdError::plain("the document has no pages to export");
@@ -30,28 +16,21 @@ CmdError pdf_error(const PdfError& e) {
 }
 
 std::expected<std::pair<std::string, PrintPlan>, CmdError> Session::print_pdf(const Json& args) const {
-    const LayoutEngine* le = layout_engine();
-    const PrintEngine* pe = print_engine();
-    if (!le || !le->page_count || !pe || !pe->plan || !pe->export_layout)
+    const LayoutService& le = services.layout;
+    const PrintService& pe = services.print;
+    if (!le.page_count || !pe.plan || !pe.write_pdf)
         return std::unexpected(CmdError::not_available("printing is not built yet"));
     cmd::file::ExportOptions options = cmd::file::export_options(*this, args);
     auto laid = export_layout_with(options.markup);
     if (!laid) return std::unexpected(CmdError::not_available("printing is not built yet"));
     auto [first, last] = current_pages(*laid);
-    auto plan = pe->plan(args, le->page_count(*laid), first, last);
+    auto plan = pe.plan(args, le.page_count(*laid), first, last);
     if (!plan) return std::unexpected(plan.error());
     PdfOptions pdf{plan->pages, options.markup, options.wordml2003, plan->copies < 2};
-    auto bytes = pe->export_layout(doc, *laid, pdf);
+    auto bytes = pe.write_pdf(doc, *laid, pdf);
     if (!bytes) return std::unexpected(pdf_error(bytes.error()));
     return std::make_pair(std::move(*bytes), std::move(*plan));
 }
-
-void install_layout_engine(const LayoutEngine& engine) {
-    g_layout = engine;
-    g_layout_set = true;
-}
-
-const LayoutEngine* layout_engine() { return g_layout_set ? &g_layout : nullptr; }
 
 LayoutOptions Session::layout_options() const {
     LayoutOptions o;
@@ -79,8 +58,8 @@ LayoutOptions Session::layout_options() const {
     o.print_markup = false;
     o.field_codes = view.fieldCodes;
     o.numerals = view.numeral;
-    const LayoutEngine* le = layout_engine();
-    if (le && le->resolve_numerals) o.numerals = le->resolve_numerals(view.numeral, session::system_locale());
+    if (services.layout.resolve_numerals)
+        o.numerals = services.layout.resolve_numerals(view.numeral, session::system_locale());
     return o;
 }
 
@@ -95,8 +74,8 @@ bool same_bits(const std::optional<float>& a, const std::optional<float>& b) {
 }  // namespace
 
 std::shared_ptr<const layout::DocLayout> Session::layout() {
-    const LayoutEngine* le = layout_engine();
-    if (!le || !le->lay_out) return nullptr;
+    const LayoutService& le = services.layout;
+    if (!le.lay_out) return nullptr;
     LayoutOptions o = layout_options();
     std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
     if (cached_layout) {
@@ -107,9 +86,9 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
                    c.outline == o.outline;
         if (hit) return c.layout;
     }
-    if (!layout_cache && le->new_cache) layout_cache = le->new_cache();
+    if (!layout_cache && le.new_cache) layout_cache = le.new_cache();
     if (!layout_cache) return nullptr;
-    auto laid = le->lay_out(doc, *layout_cache, o);
+    auto laid = le.lay_out(doc, *layout_cache, o);
     cached_layout = LayoutCacheEntry{edit_generation, o.width, o.read_height, o.mode, o.read_line_spacing,
                                      laid, o.proofing_marks, o.outline, deletions, view.numeral};
     return laid;
@@ -117,28 +96,27 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
 
 void Session::relayout() {
     cached_layout.reset();
-    const LayoutEngine* le = layout_engine();
-    if (layout_cache && le && le->clear_cache) le->clear_cache(*layout_cache);
+    if (layout_cache && services.layout.clear_cache) services.layout.clear_cache(*layout_cache);
 }
 
 std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup) const {
-    const LayoutEngine* le = layout_engine();
-    if (!le || !le->lay_out || !le->new_cache) return nullptr;
-    auto cache = le->new_cache();
+    const LayoutService& le = services.layout;
+    if (!le.lay_out || !le.new_cache) return nullptr;
+    auto cache = le.new_cache();
     if (!cache) return nullptr;
     LayoutOptions o;
     o.mode = ViewMode::print;
     o.proofing = ProofOptions{true, true, true, true};
     o.print_markup = markup && prefs.markup.comments;
-    return le->lay_out(doc, *cache, o);
+    return le.lay_out(doc, *cache, o);
 }
 
 std::pair<std::size_t, std::size_t> Session::current_pages(const layout::DocLayout& laid) const {
-    const LayoutEngine* le = layout_engine();
-    if (!le || !le->caret_page) return {0, 0};
+    const LayoutService& le = services.layout;
+    if (!le.caret_page) return {0, 0};
     auto [start, end] = selection.ordered();
-    std::size_t first = le->caret_page(laid, start, caret_page).value_or(0);
-    auto last = le->caret_page(laid, end, caret_page);
+    std::size_t first = le.caret_page(laid, start, caret_page).value_or(0);
+    auto last = le.caret_page(laid, end, caret_page);
     return {first, last && *last >= first ? *last : first};
 }
 

@@ -99,17 +99,17 @@ TEST_F(FileCommands, SetTextKeepsTheRestOfTheDocumentAndUndoes) {
 }
 
 TEST_F(FileCommands, ExportPdfReadsItsArgumentsAndHandsThemToTheFileLayer) {
-    static std::vector<std::pair<std::string, cmd::file::SaveOptions>> saved;
-    cmd::file::install_save_path([](const std::string& path, const doc::Document&,
-                                    const cmd::file::SaveOptions& o) -> std::expected<void, std::string> {
+    std::vector<std::pair<std::string, SaveOptions>> saved;
+    s.services.files.save = [&saved](const std::string& path, const doc::Document&,
+                                     const SaveOptions& o) -> std::expected<void, CmdError> {
         saved.emplace_back(path, o);
-        if (path.starts_with("/denied")) return std::unexpected(path + ": Permission denied");
+        if (path.starts_with("/denied")) return std::unexpected(CmdError::plain(path + ": Permission denied"));
         return {};
-    });
+    };
     struct Case {
         json args;
         std::string path;
-        cmd::file::SaveOptions options;
+        SaveOptions options;
     };
     s.prefs.printMarkup = true;
     s.prefs.markup.comments = false;
@@ -136,7 +136,6 @@ TEST_F(FileCommands, ExportPdfReadsItsArgumentsAndHandsThemToTheFileLayer) {
     ASSERT_FALSE(denied);
     EXPECT_EQ(denied.error().message(), "/denied/x.pdf: Permission denied");
     EXPECT_EQ(s.run("file.exportPdf", json::object()).error().message(), "bad parameters: `path` (string) is required");
-    cmd::file::install_save_path(nullptr);
 }
 
 TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {

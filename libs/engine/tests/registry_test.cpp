@@ -45,6 +45,40 @@ TEST(Registry, HoldsEveryCommandOnceInItsFixedOrder) {
     for (const auto& r : recs) EXPECT_EQ(reg().get(r.id), &r);
 }
 
+// Session::run reads these flags instead of the ids; a record added to a family must carry the
+// family's flags.
+TEST(Registry, FlagsFollowTheCommandFamilies) {
+    const CmdFlag caret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
+    const CmdFlag select = CmdFlag::recorded | CmdFlag::ends_equation;
+    std::map<std::string_view, CmdFlag> single = {
+        {"text.insert", CmdFlag::typing | CmdFlag::ends_equation},
+        {"equation.type", CmdFlag::typing},
+        {"edit.undo", CmdFlag::history},
+        {"edit.redo", CmdFlag::history},
+        {"edit.undoTo", CmdFlag::history},
+        {"edit.repeat", CmdFlag::macro},
+        {"tools.macros", CmdFlag::macro},
+        {"tools.recordMacro", CmdFlag::macro},
+        {"edit.cut", CmdFlag::keeps_move},
+        {"edit.paste", CmdFlag::ends_equation | CmdFlag::keeps_move},
+        {"edit.pasteSpecial", CmdFlag::ends_equation | CmdFlag::keeps_move},
+        {"insert.shape", CmdFlag::reroutes},
+        {"arrange.ungroup", CmdFlag::reroutes | CmdFlag::keeps_picks},
+        {"select.addObject", select | CmdFlag::keeps_picks},
+    };
+    for (const auto& r : reg().records()) {
+        CmdFlag want = CmdFlag::none;
+        if (auto it = single.find(r.id); it != single.end()) want = it->second;
+        else if (r.id.starts_with("caret.")) want = caret;
+        else if (r.id.starts_with("select.")) want = select;
+        else if (r.id.starts_with("text.") || r.id.starts_with("edit.paste")) want = CmdFlag::ends_equation;
+        else if (r.id.starts_with("arrange.") || r.id.starts_with("shape.") || r.id.starts_with("picture.") ||
+                 r.id.starts_with("draw."))
+            want = CmdFlag::reroutes;
+        EXPECT_EQ(static_cast<int>(r.flags), static_cast<int>(want)) << r.id;
+    }
+}
+
 TEST(Registry, TotalsOfTheFinishedTable) {
     std::size_t changing = 0, with_shortcut = 0, chords = 0, always_count = 0;
     std::map<std::size_t, std::size_t> by_chord_count;

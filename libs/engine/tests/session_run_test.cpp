@@ -48,27 +48,29 @@ CmdResult seeing_handler(Session& s, const Json&) {
 }
 std::optional<std::string_view> refuse(const Session&) { return "no reason to run"; }
 
-CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes,
+CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, CmdFlag flags = CmdFlag::none,
                 EnabledTest test = always) {
-    return CommandSpec{id, title, "", "", "{}", test, h, changes};
+    return CommandSpec{id, title, "", "", "{}", test, h, changes, flags};
 }
+constexpr CmdFlag kCaret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
+constexpr CmdFlag kSelect = CmdFlag::recorded | CmdFlag::ends_equation;
 
 Registry fake_registry() {
     return Registry({
-        rec("text.insert", "Type Text", insert_handler, true),
+        rec("text.insert", "Type Text", insert_handler, true, CmdFlag::typing | CmdFlag::ends_equation),
         rec("x.insert", "Insert Text", insert_handler, true),
         rec("x.fail", "Failing", fail_handler, true),
-        rec("x.guarded", "Guarded", noop_handler, true, refuse),
-        rec("caret.move", "Move", move_handler, false),
+        rec("x.guarded", "Guarded", noop_handler, true, CmdFlag::none, refuse),
+        rec("caret.move", "Move", move_handler, false, kCaret),
         rec("x.look", "Look", seeing_handler, false),
         rec("x.change", "Change", seeing_handler, true),
-        rec("edit.undo", "Undo", undo_handler, false),
-        rec("edit.redo", "Redo", redo_handler, false),
-        rec("edit.cut", "Cut", noop_handler, true),
-        rec("edit.paste", "Paste", seeing_handler, true),
-        rec("select.addObject", "Add Object", noop_handler, false),
-        rec("select.range", "Select", move_handler, false),
-        rec("tools.macros", "Macros", noop_handler, false),
+        rec("edit.undo", "Undo", undo_handler, false, CmdFlag::history),
+        rec("edit.redo", "Redo", redo_handler, false, CmdFlag::history),
+        rec("edit.cut", "Cut", noop_handler, true, CmdFlag::keeps_move),
+        rec("edit.paste", "Paste", seeing_handler, true, CmdFlag::ends_equation | CmdFlag::keeps_move),
+        rec("select.addObject", "Add Object", noop_handler, false, kSelect | CmdFlag::keeps_picks),
+        rec("select.range", "Select", move_handler, false, kSelect),
+        rec("tools.macros", "Macros", noop_handler, false, CmdFlag::macro),
     });
 }
 

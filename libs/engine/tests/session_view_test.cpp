@@ -37,12 +37,15 @@ std::optional<std::size_t> caret_page(const layout::DocLayout&, const doc::Pos& 
     return p.path.last() / 2;
 }
 
+Services fake_layout() {
+    Services svc;
+    svc.layout = LayoutService{new_cache, clear_cache, lay_out, caret_page, nullptr, nullptr};
+    return svc;
+}
+
 class LayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        install_layout_engine(LayoutEngine{new_cache, clear_cache, lay_out, caret_page, nullptr, nullptr});
-    }
-    Session s{doc::Document::from_text("a\nb\nc\nd\ne\nf"), Registry{}};
+    Session s{doc::Document::from_text("a\nb\nc\nd\ne\nf"), Registry{}, fake_layout()};
 };
 
 TEST_F(LayoutTest, SameKeySameLayout) {
@@ -158,9 +161,9 @@ std::expected<std::string, PdfError> export_layout(const doc::Document&, const l
 }
 
 TEST_F(LayoutTest, PrintPdfPlansAndWrites) {
-    install_layout_engine(LayoutEngine{new_cache, clear_cache, lay_out, caret_page, page_count, nullptr});
+    s.services.layout.page_count = page_count;
     EXPECT_EQ(s.print_pdf(Json::object()).error().message(), "not available: printing is not built yet");
-    install_print_engine(PrintEngine{plan, export_layout});
+    s.services.print = PrintService{plan, export_layout};
     auto all = s.print_pdf(Json::object());
     ASSERT_TRUE(all) << all.error().message();
     EXPECT_EQ(all->first, "%PDF 4");

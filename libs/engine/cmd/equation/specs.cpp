@@ -16,7 +16,7 @@ std::vector<CommandSpec> specs() {
          equation::editing, not_built::equations, false},
         {"equation.type", "Type in Equation", "Equation", "",
          R"~({"text": string})~",
-         equation::editing, not_built::equations, true},
+         equation::editing, not_built::equations, true, CmdFlag::typing},
         {"equation.insertStructure", "Insert Structure", "Equation › Structures", "",
          R"~({"id"?: string (see equation.gallery), "linear"?: string, "latex"?: string})~",
          always, not_built::equations, true},

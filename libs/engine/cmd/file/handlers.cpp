@@ -3,19 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "engine/cmd/format/state.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::file {
-namespace {
-SavePath g_save = nullptr;
-FormatState g_format_state = nullptr;
-}  // namespace
-
-void install_save_path(SavePath save) { g_save = save; }
-void install_format_state(FormatState state) { g_format_state = state; }
-
 ExportOptions export_options(const Session& s, const Json& args) {
     ExportOptions o;
     o.markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
@@ -32,8 +25,9 @@ CmdResult export_pdf(Session& s, const Json& args) {
     bool markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
     SaveOptions options{markup, markup && s.prefs.markup.comments,
                         p::str(args, "format") == std::optional<std::string_view>("wordml2003")};
-    if (!g_save) return std::unexpected(CmdError::not_available("saving files is not built yet"));
-    if (auto r = g_save(path, s.doc, options); !r) return std::unexpected(CmdError::plain(r.error()));
+    const auto& save = s.services.files.save;
+    if (!save) return std::unexpected(CmdError::not_available("saving files is not built yet"));
+    if (auto r = save(path, s.doc, options); !r) return std::unexpected(r.error());
     return Json{{"path", path}, {"markup", markup}};
 }
 
@@ -73,11 +67,11 @@ CmdResult document_text(Session& s, const Json& args) {
 }
 
 CmdResult document_selection(Session& s, const Json&) {
-    if (!g_format_state)
-        return std::unexpected(CmdError::not_available("the formatting state of the selection is not built yet"));
+    auto format = format::state(s);
+    if (!format) return std::unexpected(format.error());
     Json out = sel_result(s);
     out["text"] = s.selected_text();
-    out["format"] = g_format_state(s);
+    out["format"] = std::move(*format);
     return out;
 }
 

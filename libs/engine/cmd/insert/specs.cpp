@@ -25,7 +25,7 @@ std::vector<CommandSpec> specs() {
          always, not_built::inserting, true},
         {"insert.shape", "Shapes", "Insert › Illustrations", "",
          R"~({"kind": "rectangle|roundedRectangle|ellipse|triangle|diamond|line|arrow|star|heart|straightConnector|elbowConnector|curvedConnector", "width"?: pt, "height"?: pt, "fill"?: "RRGGBB", "stroke"?: "RRGGBB", "arrow"?: "none"|"start"|"end"|"both" (lines and connectors; glue a connector's ends with shape.connect)})~",
-         always, not_built::inserting, true},
+         always, not_built::inserting, true, CmdFlag::reroutes},
         {"insert.textBox", "Text Box", "Insert › Text", "",
          R"~({"text"?: string, "width"?: pt, "height"?: pt})~",
          insert::text_box_test, not_built::inserting, true},

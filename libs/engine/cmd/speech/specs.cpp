@@ -31,7 +31,7 @@ std::vector<CommandSpec> specs() {
          always, not_built::equations, false},
         {"caret.pastCitation", "Move Past Citation", "Zotero › Citations", "",
          R"~({})~",
-         always, not_built::equations, false},
+         always, not_built::equations, false, CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
     };
 }
 

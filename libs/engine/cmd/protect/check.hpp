@@ -1,0 +1,32 @@
+#pragma once
+// Document protection around every document-changing command. Session::run asks `check_before`
+// before the handler; when it answers true, `outside_unchanged` decides after the handler
+// whether anything outside the user's editable regions changed.
+//
+// The comparison of editable regions is not built yet, so a protected document allows no edit
+// that would need it: a read-only, comments-only or forms document refuses every change except
+// its comments (in comments mode) and the commands that protection never stops. It fails
+// closed: nothing the protection forbids gets through.
+#include <expected>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/cmd_error.hpp"
+
+namespace quirewell::doc {
+class Document;
+}
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::engine::cmd::protect {
+
+// A refusal (a not-available error whose text begins with the id), or whether the editable
+// regions must be compared after the command.
+std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args);
+// Whether nothing outside the regions `author` may edit differs between the two documents.
+bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author);
+
+}  // namespace quirewell::engine::cmd::protect

@@ -1,0 +1,180 @@
+#pragma once
+// Services: what the editing session reaches through a seam instead of calling it — page layout,
+// the print plan and the PDF writer, saving to a file, the proofing core's user dictionary and
+// the system clipboard. Each session owns one record (`Session::services`); the desktop host
+// fills it at start-up (apps/quirewell/host.cpp) and tests fill fakes. Nothing here is
+// process-wide, so sessions with different services can live side by side.
+//
+//   member      what                                         filled by
+//   layout      laying the document out in pages             the page layout (libs/layout), once built
+//   print       the print plan; the PDF writer               the file layer's print planning; libs/pdf
+//   files       saving a document to a path                  the file layer (engine, subsystem of files)
+//   dictionary  writing the user dictionary                  the proofing core (libs/proof)
+//   clipboard   the system clipboard: text and HTML          the desktop host's platform layer
+//
+// An empty function is a service that is not built: the session then says so ("printing is not
+// built yet", "saving files is not built yet") or does without (no layout, nothing highlighted).
+// A new service gets a member here, with its "not built" answer where the session uses it.
+//
+// The engine's own command families are no services: Session::run and the handlers call them
+// directly in cmd/<family>/ (cmd/protect/check.hpp, cmd/column/dispatch.hpp, …), where a family
+// that is not built yet has a stand-in. The print spooler and the file dialogs take the
+// interface's records and stay with the interface (interface::PlatformHooks).
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/cmd_error.hpp"
+#include "engine/session/view_state.hpp"
+
+namespace quirewell::doc {
+class Document;
+struct Pos;
+}  // namespace quirewell::doc
+
+namespace quirewell::layout {
+class DocLayout;
+class LayoutCache;
+}  // namespace quirewell::layout
+
+namespace quirewell::engine {
+
+// ---- layout ----
+
+// The outline view as layout takes it: the collapsed heading indices, the level, two switches.
+struct OutlineView {
+    std::set<std::size_t> collapsed;
+    uint8_t level = 0;
+    bool first_line_only = false;
+    bool hide_formatting = false;
+    friend bool operator==(const OutlineView&, const OutlineView&) = default;
+};
+
+struct ProofOptions {
+    bool mark_grammar = true;
+    bool ignore_uppercase = true;
+    bool ignore_numbers = true;
+    bool ignore_internet = true;
+    friend bool operator==(const ProofOptions&, const ProofOptions&) = default;
+};
+
+// The options of one layout, in the order page layout takes them.
+struct LayoutOptions {
+    std::optional<float> read_line_spacing;
+    std::optional<OutlineView> outline;
+    ProofOptions proofing;
+    float width = 0;
+    float read_height = 0;
+    bool hidden_text = false;
+    bool deletions_hidden = false;
+    bool deletions_in_balloons = false;
+    bool proofing_marks = false;
+    bool print_markup = false;
+    bool field_codes = false;
+    NumeralMode numerals = NumeralMode::arabic;
+    ViewMode mode = ViewMode::print;
+};
+
+struct LayoutService {
+    std::function<std::shared_ptr<layout::LayoutCache>()> new_cache;
+    std::function<void(layout::LayoutCache&)> clear_cache;
+    std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
+                                                           const LayoutOptions&)>
+        lay_out;
+    // The page holding the caret at a position, or none when it is not laid out.
+    std::function<std::optional<std::size_t>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> caret_page;
+    std::function<std::size_t(const layout::DocLayout&)> page_count;
+    // "system" resolved against the system locale tag; other modes unchanged.
+    std::function<NumeralMode(NumeralMode, const std::optional<std::string>& locale)> resolve_numerals;
+};
+
+// ---- printing ----
+
+// The pages to print (indexes into the layout), the copies and whether they are collated.
+struct PrintPlan {
+    std::vector<std::size_t> pages;
+    uint32_t copies = 1;
+    bool collate = true;
+    friend bool operator==(const PrintPlan&, const PrintPlan&) = default;
+};
+
+struct PdfOptions {
+    std::vector<std::size_t> pages;
+    bool markup = false;
+    bool wordml2003 = false;
+    bool single_copy = true;  // the plan's copies are below 2
+};
+
+struct PdfError {
+    enum class Kind { no_pages, missing_page, writer };
+    Kind kind = Kind::writer;
+    std::size_t page = 0;
+    std::string message;
+};
+// The command error of a failed PDF export.
+CmdError pdf_error(const PdfError& e);
+
+struct PrintService {
+    // The plan from "range", "parity", "copies" and "collate" for a layout of `page_count` pages
+    // whose current pages are `first` to `last`, or its refusal.
+    std::function<std::expected<PrintPlan, CmdError>(const nlohmann::json& args, std::size_t page_count,
+                                                     std::size_t first, std::size_t last)>
+        plan;
+    // The planned pages of a layout as PDF bytes.
+    std::function<std::expected<std::string, PdfError>(const doc::Document&, const layout::DocLayout&,
+                                                       const PdfOptions&)>
+        write_pdf;
+};
+
+// ---- files ----
+
+// What a file command asks of a writer: marked-up pages, comment balloons, Dore 2003 XML.
+struct SaveOptions {
+    bool markup = false;
+    bool comments = false;
+    bool wordml2003 = false;
+    friend bool operator==(const SaveOptions&, const SaveOptions&) = default;
+};
+
+struct FileService {
+    // Writes the document to the path with the writer its extension chooses; the error carries
+    // the file layer's text (a failed write gives the path, ": " and the system's reason).
+    std::function<std::expected<void, CmdError>(const std::string& path, const doc::Document&, const SaveOptions&)>
+        save;
+};
+
+// ---- proofing ----
+
+struct DictionaryService {
+    // Writes the user dictionary's words to its file.
+    std::function<std::expected<void, CmdError>(const std::string& path, const std::vector<std::string>& words)> save;
+};
+
+// ---- clipboard ----
+
+// The system clipboard; every call runs on the interface thread.
+struct ClipboardService {
+    std::function<std::optional<std::string>()> text;
+    std::function<std::optional<std::string>()> html;
+    std::function<void(const std::string& text)> set_text;
+    // Puts HTML with its plain text on the clipboard; false when it could not (the caller then
+    // puts the text alone).
+    std::function<bool(const std::string& html, const std::string& text)> set_html;
+};
+
+struct Services {
+    LayoutService layout;
+    PrintService print;
+    FileService files;
+    DictionaryService dictionary;
+    ClipboardService clipboard;
+};
+
+}  // namespace quirewell::engine
