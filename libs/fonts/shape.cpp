@@ -31,14 +31,21 @@ hb_buffer_t* thread_buffer() {
     return buf.b;
 }
 
+// The shaper's language of a BCP 47 tag; none (the default) for an empty tag.
+hb_language_t language_of(std::string_view tag) {
+    if (tag.empty() || tag.size() > 255) return HB_LANGUAGE_INVALID;
+    return hb_language_from_string(tag.data(), int(tag.size()));
+}
+
 // Shapes text[start, end) with the whole text as context; clusters are offsets into the text.
 void shape_range(const FontFace& face, std::string_view text, size_t start, size_t end, bool rtl,
-                 std::span<const Feature> features, std::vector<ShapedGlyph>& out) {
+                 std::span<const Feature> features, hb_language_t lang, std::vector<ShapedGlyph>& out) {
     const FontFace::Shaper* sh = face.shaper();
     if (!sh || start >= end || text.size() > 0x7FFFFFFF) return;
     hb_buffer_t* buf = thread_buffer();
     hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(end - start));
     hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (lang != HB_LANGUAGE_INVALID) hb_buffer_set_language(buf, lang);
     hb_buffer_guess_segment_properties(buf);
     hb_feature_t stack_feats[16];
     std::vector<hb_feature_t> heap_feats;
@@ -66,9 +73,9 @@ void shape_range(const FontFace& face, std::string_view text, size_t start, size
 }
 
 void shape_scripts(const FontFace& face, std::string_view text, size_t start, size_t end, bool rtl,
-                   std::span<const Feature> features, std::vector<ShapedGlyph>& out) {
+                   std::span<const Feature> features, hb_language_t lang, std::vector<ShapedGlyph>& out) {
     for (const auto& r : script::script_runs(text.substr(start, end - start)))
-        shape_range(face, text, start + r.start, start + r.end, rtl, features, out);
+        shape_range(face, text, start + r.start, start + r.end, rtl, features, lang, out);
 }
 
 // Characters that stay with the face of the character before them.
@@ -85,26 +92,29 @@ bool needs_no_face(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c
 
 }  // namespace
 
-std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features) {
+std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                               std::string_view language) {
     std::vector<ShapedGlyph> out;
     if (text.empty()) return out;
+    hb_language_t lang = language_of(language);
     if (!has_rtl(text)) {
-        shape_scripts(face, text, 0, text.size(), false, features, out);
+        shape_scripts(face, text, 0, text.size(), false, features, lang, out);
         return out;
     }
-    for (const auto& d : direction_runs(text)) shape_scripts(face, text, d.start, d.end, d.rtl, features, out);
+    for (const auto& d : direction_runs(text)) shape_scripts(face, text, d.start, d.end, d.rtl, features, lang, out);
     return out;
 }
 
 std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, bool rtl,
-                                   std::span<const Feature> features) {
+                                   std::span<const Feature> features, std::string_view language) {
     std::vector<ShapedGlyph> out;
-    if (!text.empty()) shape_scripts(face, text, 0, text.size(), rtl, features, out);
+    if (!text.empty()) shape_scripts(face, text, 0, text.size(), rtl, features, language_of(language), out);
     return out;
 }
 
 std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std::string_view text,
-                                           std::span<const Feature> features, bool bold, bool italic) {
+                                           std::span<const Feature> features, bool bold, bool italic,
+                                           std::string_view language) {
     std::vector<ShapedRun> runs;
     if (text.empty() || !face) return runs;
     // Face of each character, as segments of equal face.
@@ -133,6 +143,7 @@ std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std:
         prev = d.cp;
         o += len;
     }
+    hb_language_t lang = language_of(language);
     std::vector<DirectionRun> dirs =
         has_rtl(text) ? direction_runs(text) : std::vector<DirectionRun>{{0, text.size(), false}};
     for (const auto& d : dirs) {
@@ -144,7 +155,7 @@ std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std:
             run.start = a;
             run.end = b;
             run.rtl = d.rtl;
-            shape_scripts(*s.face, text, a, b, d.rtl, features, run.glyphs);
+            shape_scripts(*s.face, text, a, b, d.rtl, features, lang, run.glyphs);
             runs.push_back(std::move(run));
         }
     }

@@ -3,8 +3,11 @@
 // fallback faces (shape_with_fallback). Offsets are UTF-8 byte offsets into the text given;
 // advances and offsets are in font units of the glyph's face (scale by size / units_per_em).
 // Glyphs come in logical order, grouped by cluster (right-to-left runs are regrouped).
+// `language` is the text's BCP 47 tag ("sr", "tr-TR", "zh-Hans"): it picks the face's localized
+// forms; empty leaves the choice to the shaper's default (the process locale).
 //
 //   auto glyphs = shape(*face, "office", {});          // "ffi" ligature: one glyph, cluster 1
+//   auto serbian = shape(*italic, "бгд", {}, "sr");    // Serbian italic forms
 //   auto runs = shape_with_fallback(db, face, "Hello 世界 😀", {}, false, false);
 //   for (auto& run : runs) draw(run.face, run.glyphs);
 //
@@ -41,10 +44,11 @@ struct Feature {
 };
 
 // Shapes by direction runs (when the text holds R/AL characters) and script runs.
-std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features);
+std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                               std::string_view language = {});
 // Shapes the whole text in the given direction, cut by script runs only.
 std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, bool rtl,
-                                   std::span<const Feature> features);
+                                   std::span<const Feature> features, std::string_view language = {});
 
 // A stretch of text drawn with one face.
 struct ShapedRun {
@@ -59,6 +63,7 @@ struct ShapedRun {
 // fallback (keeping bold/italic where the fallback family has it). Marks, joiners and variation
 // selectors stay with the character before them. Runs come in logical order.
 std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std::string_view text,
-                                           std::span<const Feature> features, bool bold, bool italic);
+                                           std::span<const Feature> features, bool bold, bool italic,
+                                           std::string_view language = {});
 
 }  // namespace quirewell::fonts

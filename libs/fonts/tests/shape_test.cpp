@@ -26,9 +26,11 @@ std::string quote(const std::string& s) {
 }
 
 // hb-shape's glyphs in logical order (right-to-left output regrouped by cluster).
-std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, const std::string& text, bool rtl) {
+std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, const std::string& text, bool rtl,
+                                      const std::string& language = "") {
     std::string cmd = "hb-shape --output-format=json --no-glyph-names --utf8-clusters --face-index=" + std::to_string(index) + " " +
-                      quote(font.string()) + " " + quote(text);
+                      (language.empty() ? "" : "--language=" + quote(language) + " ") + quote(font.string()) + " " +
+                      quote(text);
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -120,4 +122,47 @@ TEST(Shape, WithFallbackPicksFacesPerCharacter) {
     EXPECT_EQ(covered, text.size());
     EXPECT_EQ(fams, (std::vector<std::string>{"Source Serif 4", "Noto Sans Thai", "Source Serif 4", "IPAexMincho",
                                               "Source Serif 4", "Noto Color Emoji", "Source Serif 4"}));
+}
+
+// The text's language picks the face's localized forms, as hb-shape --language does; the
+// glyphs differ from those of another language, so a language that is dropped shows.
+TEST(Shape, LanguageChoosesLocalizedForms) {
+    const fs::path cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    struct Case {
+        fs::path font;
+        unsigned index;
+        std::string text, language, other;
+    } cases[] = {
+        // Japanese and Simplified / Traditional Chinese forms of 直 and 骨 in one CJK face.
+        {cjk, 0, "\u76F4\u9AA8", "ja", "zh-Hans"},
+        {cjk, 0, "\u76F4\u9AA8", "zh-Hans", "ja"},
+        {cjk, 0, "\u76F4\u9AA8", "zh-Hant", "ja-JP"},
+        // Serbian and Macedonian italic Cyrillic б г д п т.
+        {kDejaVu / "DejaVuSerif-Italic.ttf", 0, "\u0431\u0433\u0434\u043F\u0442", "sr", "ru"},
+        {kDejaVu / "DejaVuSerif-Italic.ttf", 0, "\u0431\u0433\u0434\u043F\u0442", "mk-MK", "bg"},
+        {kNoto / "NotoSans-Italic.ttf", 0, "\u0431\u0433\u0434\u043F\u0442", "sr-Cyrl-RS", "ru-RU"},
+        // Turkish keeps f and i apart (the ligature would lose the dot).
+        {kDejaVu / "DejaVuSerif.ttf", 0, "fi", "tr", "en-US"},
+    };
+    for (const auto& c : cases) {
+        auto face = face_of(c.font, c.index);
+        ASSERT_TRUE(face) << c.font;
+        auto ours = shape(*face, c.text, {}, c.language);
+        EXPECT_EQ(ours, hb_shape_cli(c.font, c.index, c.text, false, c.language)) << c.font << " " << c.language;
+        EXPECT_NE(ours, shape(*face, c.text, {}, c.other)) << c.font << " " << c.language << " vs " << c.other;
+        EXPECT_EQ(shape_dir(*face, c.text, false, {}, c.language), ours) << c.language;
+    }
+    // The fallback path hands the language to every face it shapes with.
+    TempDir dir;
+    dir.link({kDejaVu / "DejaVuSerif-Italic.ttf"});
+    auto db = FontDb::with_font_dirs({dir.path});
+    FacePtr italic = db->face("DejaVu Serif", "Italic");
+    ASSERT_TRUE(italic);
+    std::string text = "\u0431\u0433\u0434";
+    auto sr = shape_with_fallback(*db, italic, text, {}, false, true, "sr");
+    auto ru = shape_with_fallback(*db, italic, text, {}, false, true, "ru");
+    ASSERT_EQ(sr.size(), 1u);
+    ASSERT_EQ(ru.size(), 1u);
+    EXPECT_EQ(sr[0].glyphs, shape(*italic, text, {}, "sr"));
+    EXPECT_NE(sr[0].glyphs, ru[0].glyphs);
 }

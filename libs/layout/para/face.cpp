@@ -115,7 +115,8 @@ std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, 
 }
 
 std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::span<const Feature> features,
-                               doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl, std::string_view) {
+                               doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
+                               std::string_view lang) {
     const auto* f = face_of(face);
     if (!f) return measure(text, map);
     // The shaper looks characters up as given, so the mapping is applied to a copy of the text
@@ -140,7 +141,7 @@ std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::
         feats.push_back(x);
     }
     std::string_view run = changed ? std::string_view(mapped) : text;
-    auto glyphs = rtl ? fonts::shape_dir(*f, run, *rtl, feats) : fonts::shape(*f, run, feats);
+    auto glyphs = rtl ? fonts::shape_dir(*f, run, *rtl, feats, lang) : fonts::shape(*f, run, feats, lang);
     std::vector<ShapedGlyph> out;
     out.reserve(glyphs.size());
     for (const auto& g : glyphs) {

@@ -1,6 +1,8 @@
 // Paragraphs laid out with the system's fonts through the font library.
 #include "support.hpp"
 
+#include "base/utf8.hpp"
+
 namespace quirewell::layout::para {
 namespace {
 
@@ -22,6 +24,40 @@ TEST(RealFonts, LatinHebrewAndChineseShape) {
     }
     EXPECT_FALSE(pl.lines[0].vis.empty()) << "the Hebrew word is reordered";
     EXPECT_GT(pl.lines[0].height, 10);
+}
+
+// The run's language reaches the shaper: Serbian italic Cyrillic, Japanese against Chinese
+// ideograph forms and the Turkish fi each come out in the face's forms for that language.
+TEST(RealFonts, RunLanguageSelectsLocalizedForms) {
+    test::RealFonts fonts;
+    doc::Document d;
+    auto gids = [&](const char* font, bool italic, const char* lang, std::string_view text) {
+        doc::props::CharProps cp;
+        cp.size = 12;
+        cp.font = font;
+        cp.italic = italic;
+        if (*lang) cp.lang = lang;
+        auto pl = layout_para(doc::para::Paragraph::with_text(text, cp), test::env_of(d, 400));
+        std::vector<std::uint32_t> out;
+        for (const auto& g : pl.glyphs) out.push_back(g.gid);
+        return out;
+    };
+    struct Case {
+        const char* font;
+        bool italic;
+        std::string_view text;
+        const char* lang;
+        const char* other;
+    } cases[] = {
+        {"DejaVu Serif", true, "\u0431\u0433\u0434\u043F\u0442", "sr-Cyrl", "ru"},
+        {"Noto Sans CJK JP", false, "\u76F4\u9AA8", "zh-CN", "ja-JP"},
+        {"DejaVu Serif", false, "fi", "tr-TR", "en-US"},
+    };
+    for (const auto& c : cases) {
+        auto ours = gids(c.font, c.italic, c.lang, c.text);
+        EXPECT_EQ(ours.size(), base::utf8::count_chars(c.text)) << c.lang;
+        EXPECT_NE(ours, gids(c.font, c.italic, c.other, c.text)) << c.font << " " << c.lang;
+    }
 }
 
 }  // namespace
