@@ -6,7 +6,7 @@
 
 #include "docx/read/chart.hpp"
 #include "docx/read/chart_format.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace {
 

@@ -8,8 +8,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/package.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 using namespace quirewell::docx;
 

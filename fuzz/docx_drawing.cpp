@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/read/read.hpp"
 
 #include "drawing_package.hpp"

@@ -8,10 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
-#include "docx/xml.hpp"
 
 #include "drawing_package.hpp"
 

@@ -14,7 +14,7 @@
 
 #include "docx/read/reader.hpp"
 #include "docx/write/math.hpp"
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ namespace wm = quirewell::docx::write::math;
 void check(const Math& m, bool display, const std::optional<doc::props::Rgb>& color) {
     docx::W w;
     wm::write_equation(w, "a<b & \"c\"", display, m, color);
-    if (!docx::xmlread::well_formed(wm::wrapped(w.str()))) std::abort();
+    if (!xml::well_formed(wm::wrapped(w.str()))) std::abort();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 
 namespace drawing_fuzz {
 

@@ -1,15 +1,15 @@
-// The XML reader of the package layer: any bytes either parse into a tree or fail cleanly, and a
+// The XML tree reader: any bytes either parse into a tree or fail cleanly, and a
 // parsed tree survives serialising and parsing again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "docx/names.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_write.hpp"
+#include "xml/names.hpp"
+#include "xml/tree.hpp"
+#include "xml/write.hpp"
 
-using namespace quirewell::docx;
+using namespace quirewell::xml;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "docx/package.hpp"
+#include "zip/package.hpp"
 
-using namespace quirewell::docx;
+using namespace quirewell::zip;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

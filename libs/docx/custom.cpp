@@ -4,8 +4,8 @@
 #include <array>
 
 #include "docx/names.hpp"
-#include "docx/xml_reader.hpp"
-#include "docx/xml_write.hpp"
+#include "xml/reader.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::custom {
 
@@ -26,7 +26,7 @@ bool simple(std::string_view kind) { return std::find(kSimple.begin(), kSimple.e
 bool raw_value_ok(std::string_view value) {
     std::string wrapped = "<x xmlns:vt=\"";
     wrapped.append(names::ns_vt).append("\">").append(value).append("</x>");
-    return parse_ns(wrapped) && xmlread::well_formed(wrapped);
+    return parse_ns(wrapped) && xml::well_formed(wrapped);
 }
 
 }  // namespace

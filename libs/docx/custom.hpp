@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::custom {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "docx/names.hpp"
-#include "docx/xml_reader.hpp"
-#include "docx/xml_write.hpp"
+#include "xml/reader.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::read {
 
@@ -29,7 +29,7 @@ std::optional<std::string> standalone_xml(const El& element) {
     if (out.size() > kMaxText) return std::nullopt;
     // Carried text is written back as it stands: it must be well-formed on its own (a name of a
     // namespace that the declarations do not cover would make the saved part unreadable).
-    if (!xmlread::well_formed(out)) return std::nullopt;
+    if (!xml::well_formed(out)) return std::nullopt;
     return out;
 }
 

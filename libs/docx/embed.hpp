@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::read {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "docx/error.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx {
 

@@ -44,6 +44,17 @@ constexpr std::array<std::pair<Flavor, std::string_view>, 4> kFlavorName{{
 
 }  // namespace
 
+DocxError::DocxError(const xml::XmlError& e)
+    : kind(e.kind == xml::XmlError::Kind::Limit ? Kind::Limit : Kind::Xml), detail(e.detail) {}
+
+DocxError::DocxError(const zip::ZipError& e) : detail(e.detail) {
+    switch (e.kind) {
+        case zip::ZipError::Kind::Zip: kind = Kind::Zip; break;
+        case zip::ZipError::Kind::Xml: kind = Kind::Xml; break;
+        case zip::ZipError::Kind::Limit: kind = Kind::Limit; break;
+    }
+}
+
 std::string DocxError::message() const {
     const KindText& k = kKinds[static_cast<size_t>(kind)];
     std::string out(k.text);

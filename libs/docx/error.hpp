@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "xml/error.hpp"
+#include "zip/error.hpp"
+
 namespace quirewell::docx {
 
 // What went wrong while opening, saving, encrypting or protecting a document. `message()` is
@@ -25,6 +28,12 @@ struct DocxError {
 
     Kind kind = Kind::Xml;
     std::string detail;
+
+    DocxError() = default;
+    DocxError(Kind k, std::string d) : kind(k), detail(std::move(d)) {}
+    // The container layers' errors keep their kind and detail.
+    DocxError(const xml::XmlError& e);  // NOLINT: implicit by design
+    DocxError(const zip::ZipError& e);  // NOLINT: implicit by design
 
     std::string message() const;
     bool operator==(const DocxError&) const = default;

@@ -10,10 +10,9 @@
 #include "docx/base64.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_reader.hpp"
+#include "docx/container.hpp"
+#include "xml/reader.hpp"
 #include "docx/write/write.hpp"
-#include "docx/xml_write.hpp"
 
 namespace quirewell::docx::flat {
 
@@ -42,24 +41,24 @@ std::string_view local_after_first_colon(std::string_view qname) {
     return c == std::string_view::npos ? qname : qname.substr(c + 1);
 }
 
-bool in_package_ns(const xmlread::Reader& r) {
+bool in_package_ns(const xml::Reader& r) {
     auto ns = r.element_ns();
-    return ns.state == xmlread::NsState::Bound && ns.uri == names::ns_flat_package;
+    return ns.state == xml::NsState::Bound && ns.uri == names::ns_flat_package;
 }
 
 // The first well-formed attribute of that local name, its value normalised.
-std::optional<std::string> attr(const xmlread::Reader& r, std::string_view local) {
+std::optional<std::string> attr(const xml::Reader& r, std::string_view local) {
     for (const auto& a : r.attrs()) {
         if (local_after_first_colon(a.name) != local) continue;
-        if (auto v = xmlread::normalize_attr_value(a.value)) return v;
-        return xmlread::utf8_lossy(a.value);
+        if (auto v = xml::normalize_attr_value(a.value)) return v;
+        return xml::utf8_lossy(a.value);
     }
     return std::nullopt;
 }
 
 using Decl = std::pair<std::string_view, std::string_view>;
 
-std::vector<Decl> ns_decls(const xmlread::Reader& r) {
+std::vector<Decl> ns_decls(const xml::Reader& r) {
     std::vector<Decl> out;
     for (const auto& a : r.attrs()) {
         if (a.name != "xmlns" && !a.name.starts_with("xmlns:")) continue;
@@ -158,7 +157,7 @@ struct Reading {
 
     DocxResult<void> add_base64(std::string_view text) {
         if (!pending || pending->data != Data::Base64) return {};
-        if (auto fault = xmlread::utf8_fault(text)) return std::unexpected(DocxError::xml(*fault));
+        if (auto fault = xml::utf8_fault(text)) return std::unexpected(DocxError::xml(*fault));
         std::size_t count = 0;
         for (char c : text)
             if (!(c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ')) ++count;
@@ -218,7 +217,7 @@ std::optional<std::string_view> inline_xml(std::string_view content_type, std::s
     }
     if (!text.starts_with('<')) return std::nullopt;
     if (text.find("<!DOCTYPE") != std::string_view::npos) return std::nullopt;
-    if (!xmlread::well_formed(text)) return std::nullopt;
+    if (!xml::well_formed(text)) return std::nullopt;
     return text;
 }
 
@@ -226,14 +225,14 @@ std::optional<std::string_view> inline_xml(std::string_view content_type, std::s
 
 XmlKind sniff_xml(std::string_view bytes) {
     std::string storage;
-    xmlread::Reader r(decode(bytes, storage));
+    xml::Reader r(decode(bytes, storage));
     std::size_t skipped = 0;
     while (true) {
         auto ev = r.next();
-        if (!ev || ev->kind == xmlread::EventKind::Eof) return XmlKind::Neither;
-        if (ev->kind == xmlread::EventKind::Start || ev->kind == xmlread::EventKind::Empty) {
+        if (!ev || ev->kind == xml::EventKind::Eof) return XmlKind::Neither;
+        if (ev->kind == xml::EventKind::Start || ev->kind == xml::EventKind::Empty) {
             auto ns = r.element_ns();
-            if (ns.state != xmlread::NsState::Bound) return XmlKind::Neither;
+            if (ns.state != xml::NsState::Bound) return XmlKind::Neither;
             std::string_view local = local_after_first_colon(ev->content);
             if (local == "package" && ns.uri == names::ns_flat_package) return XmlKind::Flat;
             if (local == names::w2003_root && ns.uri == names::ns_w2003) return XmlKind::Zuva2003;
@@ -246,13 +245,13 @@ XmlKind sniff_xml(std::string_view bytes) {
 DocxResult<Package> read_package(std::string_view bytes) {
     std::string storage;
     std::string_view text = decode(bytes, storage);
-    xmlread::Reader r(text);
+    xml::Reader r(text);
     Reading st;
     std::vector<std::vector<Decl>> scopes;
     std::size_t level = 0;
     std::size_t level2_count = 0;
     std::size_t element_count = 0;
-    using K = xmlread::EventKind;
+    using K = xml::EventKind;
 
     auto invalid_base64 = [&] {
         return DocxError::xml(fmt::format("part {} has invalid base64 data", st.pending ? st.pending->name : ""));
@@ -318,7 +317,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
                 break;
             case K::Ref:
                 if (level == 3 && st.pending && st.pending->data == Reading::Data::Base64) {
-                    auto cp = xmlread::char_ref(ev->content);
+                    auto cp = xml::char_ref(ev->content);
                     if (!cp) return std::unexpected(invalid_base64());
                     if (auto f = st.add_base64(base::utf8::encode(*cp)); !f) return std::unexpected(f.error());
                 }

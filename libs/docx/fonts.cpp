@@ -5,7 +5,7 @@
 #include "base/log.hpp"
 #include "docx/manifest.hpp"
 #include "docx/names.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::fonts {
 

@@ -1,6 +1,6 @@
 #include "docx/manifest.hpp"
 
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx {
 
@@ -45,7 +45,7 @@ std::string EmbeddedManifest::to_bytes() const {
 
 EmbeddedManifest EmbeddedManifest::parse(std::string_view bytes) {
     EmbeddedManifest m;
-    std::string text = xmlread::utf8_lossy(bytes);
+    std::string text = xml::utf8_lossy(bytes);
     std::string_view rest = text;
     while (!rest.empty()) {
         std::size_t lf = rest.find('\n');

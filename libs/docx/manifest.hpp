@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx {
 

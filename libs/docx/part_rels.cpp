@@ -1,7 +1,7 @@
 #include "docx/part_rels.hpp"
 
 #include "docx/names.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write {
 

@@ -14,8 +14,7 @@
 #include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::smart_art {
 

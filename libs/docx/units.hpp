@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::units {
 

@@ -12,7 +12,7 @@
 #include "docx/base64.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::wordml2003 {
 

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "docx/error.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/part_rels.hpp"
-#include "docx/xml.hpp"
 
 namespace quirewell::docx::wordml2003 {
 

@@ -13,7 +13,7 @@
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
 #include "docx/write/write.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::wordml2003_write {
 

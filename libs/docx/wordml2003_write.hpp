@@ -15,8 +15,7 @@
 
 #include "doc/model/document.hpp"
 #include "docx/error.hpp"
-#include "docx/package.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::wordml2003_write {
 

@@ -10,7 +10,7 @@
 
 #include "docx/crypto/primitives.hpp"
 #include "docx/error.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::crypt {
 

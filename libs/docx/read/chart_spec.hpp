@@ -10,8 +10,7 @@
 #include "doc/drawing/chart.hpp"
 #include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::chart_spec {
 

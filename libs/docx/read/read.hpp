@@ -8,7 +8,7 @@
 
 #include "doc/model/document.hpp"
 #include "docx/error.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::read {
 

@@ -19,9 +19,8 @@
 #include "doc/eq/eq_field.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "docx/manifest.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/read/props.hpp"
-#include "docx/xml.hpp"
 
 namespace quirewell::docx::read {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell;

@@ -17,8 +17,7 @@
 
 #include "base/log.hpp"
 #include "docx/error.hpp"
-#include "docx/package.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx {
 

@@ -1,4 +1,4 @@
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ TEST(PackageXml, AbsentMalformedAndPresent) {
     auto ok = p.xml("OK.xml");
     ASSERT_TRUE(ok && *ok);
     EXPECT_EQ((*ok)->name, "a");
-    EXPECT_EQ(p.xml("bad.xml").error().kind, DocxError::Kind::Xml);
+    EXPECT_EQ(DocxError(p.xml("bad.xml").error()).kind, DocxError::Kind::Xml);
 }
 
 std::string rels_xml(const std::string& body) {

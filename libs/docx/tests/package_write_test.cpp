@@ -4,8 +4,8 @@
 
 #include <fmt/core.h>
 
-#include "docx/package.hpp"
-#include "docx/zip_read.hpp"
+#include "docx/container.hpp"
+#include "zip/archive.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell::docx;
@@ -53,7 +53,7 @@ TEST(ZipEntries, PicturesAreStoredEverythingElseDeflated) {
     PartList parts;
     for (const auto& c : cases) parts.emplace_back(c.name, std::string(300, 'a'));
     std::string z = zip_ok(parts);
-    auto archive = zip::Archive::open(z, 100);
+    auto archive = quirewell::zip::Archive::open(z, 100);
     ASSERT_TRUE(archive);
     ASSERT_EQ(archive->entries().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -134,7 +134,7 @@ TEST(ZipEntries, ManyEntriesGetZip64EndRecords) {
     std::string z = zip_ok(parts);
     EXPECT_NE(z.find("PK\x06\x06"), std::string::npos);
     EXPECT_NE(z.find("PK\x06\x07"), std::string::npos);
-    auto archive = zip::Archive::open(z, 70000);
+    auto archive = quirewell::zip::Archive::open(z, 70000);
     ASSERT_TRUE(archive) << archive.error();
     EXPECT_EQ(archive->count(), 65536u);
     expect_unzip_accepts(z);

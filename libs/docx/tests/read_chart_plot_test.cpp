@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "docx/read/chart.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 #include "helpers.hpp"
 
 namespace quirewell::docx::testing {

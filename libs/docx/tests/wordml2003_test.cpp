@@ -1,4 +1,5 @@
 #include "docx/wordml2003.hpp"
+#include "docx/names.hpp"
 
 #include <gtest/gtest.h>
 

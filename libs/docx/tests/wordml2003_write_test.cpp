@@ -1,4 +1,5 @@
 #include "docx/wordml2003_write.hpp"
+#include "docx/names.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "docx/manifest.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/xml.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"

@@ -8,10 +8,9 @@
 #include <sstream>
 
 #include "doc/edit/edit.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
-#include "docx/xml.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 

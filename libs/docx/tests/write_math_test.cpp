@@ -15,7 +15,7 @@
 #include "docx/write/math.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 
@@ -213,7 +213,7 @@ TEST(WriteMathWrapNs, StoryDeclarationsWithoutTheIgnorableList) {
     ASSERT_TRUE(root.has_value());
     EXPECT_EQ(root->name, "w:x");
     ASSERT_NE(root->child("m:oMath"), nullptr);
-    EXPECT_TRUE(xmlread::well_formed(text));
+    EXPECT_TRUE(xml::well_formed(text));
 }
 
 // ---- exact markup ----------------------------------------------------------------------------
@@ -367,7 +367,7 @@ TEST(WriteMath, NestingBeyondTheLimitLeavesItsArgumentsEmpty) {
     EXPECT_EQ(boxes, 65u);  // depths 0 to 64
     EXPECT_EQ(xml.find("deep"), std::string::npos);
     EXPECT_NE(xml.find("</m:boxPr><m:e></m:e></m:box>"), std::string::npos);
-    EXPECT_TRUE(xmlread::well_formed(wm::wrapped(xml)));
+    EXPECT_TRUE(xml::well_formed(wm::wrapped(xml)));
     // Nothing at all for an empty list or a depth already past the limit.
     W w;
     wm::arg_inner(w, {}, 0);
@@ -623,7 +623,7 @@ TEST(WriteMathSettings, SettingsPartCarriesThemAfterTheCompatibilitySettings) {
                        R"(<m:wrapIndent m:val="610"/></m:mathPr></w:settings>)"),
               std::string::npos)
         << xml;
-    EXPECT_TRUE(xmlread::well_formed(xml));
+    EXPECT_TRUE(xml::well_formed(xml));
 }
 
 TEST(WriteMathSettings, RoundTrip) {

@@ -9,7 +9,8 @@
 
 #include "doc/eq/eq_field.hpp"
 #include "docx/flat.hpp"
-#include "docx/package.hpp"
+#include "docx/names.hpp"
+#include "docx/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/wordml2003_write.hpp"
 #include "docx/write/write.hpp"

@@ -6,7 +6,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "docx/names.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/text_util.hpp"
 #include "docx/write/embed.hpp"
 

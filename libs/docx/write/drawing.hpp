@@ -14,8 +14,7 @@
 
 #include "doc/model/inline_object.hpp"
 #include "docx/part_rels.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "docx/names.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/smart_art.hpp"
 #include "docx/units.hpp"
 #include "docx/write/drawing.hpp"

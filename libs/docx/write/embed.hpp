@@ -18,7 +18,7 @@
 #include "docx/manifest.hpp"
 #include "docx/part_rels.hpp"
 #include "docx/write/write.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write::embed {
 

@@ -4,7 +4,7 @@
 
 #include "base/log.hpp"
 #include "docx/names.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
 

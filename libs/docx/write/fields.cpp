@@ -7,7 +7,7 @@
 #include "docx/text_util.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/xml.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write {
 

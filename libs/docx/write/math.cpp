@@ -11,7 +11,7 @@
 
 #include "base/utf8.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::write::math {
 
@@ -310,7 +310,7 @@ std::optional<doc::props::Rgb> kept_color(std::string_view omml) {
 bool writable(std::string_view omml) {
     if (omml.size() < 8 || !omml.starts_with("<m:oMath")) return false;
     std::string text = wrapped(omml);
-    return parse_ns(text).has_value() && xmlread::well_formed(text);
+    return parse_ns(text).has_value() && xml::well_formed(text);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include "doc/props/char_props.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/eq/math.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write::math {
 

@@ -9,7 +9,7 @@
 #include "docx/custom.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
@@ -59,7 +59,7 @@ bool fits_story(std::string_view markup) {
     if (markup.empty()) return true;
     W w(markup.size() + 2048);
     w.open("x", body_ns()).raw(markup).close("x");
-    return xmlread::well_formed(w.str());
+    return xml::well_formed(w.str());
 }
 
 std::string_view main_content_type(Flavor flavor) {

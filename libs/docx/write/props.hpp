@@ -18,8 +18,7 @@
 #include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/table_props.hpp"
-#include "docx/xml.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write::props {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write::sdt {
 

@@ -9,7 +9,7 @@
 
 #include "doc/model/document.hpp"
 #include "docx/error.hpp"
-#include "docx/package.hpp"
+#include "docx/container.hpp"
 #include "docx/part_rels.hpp"
 
 namespace quirewell::docx::write {

@@ -19,7 +19,7 @@
 #include "docx/part_rels.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/prop_hooks.hpp"
-#include "docx/xml_write.hpp"
+#include "docx/container.hpp"
 
 namespace quirewell::docx::write {
 

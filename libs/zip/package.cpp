@@ -1,15 +1,15 @@
-#include "docx/package.hpp"
+#include "zip/package.hpp"
 
 #include <algorithm>
 
 #include <fmt/core.h>
 
 #include "base/log.hpp"
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
-#include "docx/zip_read.hpp"
+#include "xml/names.hpp"
+#include "base/ascii.hpp"
+#include "zip/archive.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::zip {
 
 namespace {
 
@@ -18,6 +18,11 @@ constexpr std::size_t kMaxEntries = 20'000;
 constexpr uint64_t kMaxPart = 256ull << 20;
 constexpr uint64_t kMaxTotal = 512ull << 20;
 constexpr uint64_t kMaxReserve = 16ull << 20;
+
+std::string_view strip_leading_slashes(std::string_view s) {
+    while (!s.empty() && s.front() == '/') s.remove_prefix(1);
+    return s;
+}
 
 std::vector<std::string_view> segments(std::string_view s) {
     std::vector<std::string_view> out;
@@ -33,11 +38,11 @@ std::vector<std::string_view> segments(std::string_view s) {
 
 }  // namespace
 
-DocxResult<Package> Package::open(std::string_view bytes) {
-    auto archive = zip::Archive::open(bytes, kMaxEntries);
-    if (!archive) return std::unexpected(DocxError::zip(archive.error()));
+ZipResult<Package> Package::open(std::string_view bytes) {
+    auto archive = Archive::open(bytes, kMaxEntries);
+    if (!archive) return std::unexpected(ZipError::zip(archive.error()));
     if (archive->count() > kMaxEntries)
-        return std::unexpected(DocxError::limit(fmt::format("{} zip entries", archive->count())));
+        return std::unexpected(ZipError::limit(fmt::format("{} zip entries", archive->count())));
 
     Package pkg;
     uint64_t total = 0;
@@ -52,11 +57,11 @@ DocxResult<Package> Package::open(std::string_view bytes) {
         if (e.name.ends_with('/') || e.name.ends_with('\\')) continue;
         std::string name(strip_leading_slashes(e.name));
         if (e.size > kMaxPart)
-            return std::unexpected(DocxError::limit(fmt::format("part {} declares {} bytes", name, e.size)));
+            return std::unexpected(ZipError::limit(fmt::format("part {} declares {} bytes", name, e.size)));
         uint64_t allowed = total >= kMaxTotal ? 0 : std::min(kMaxPart, kMaxTotal - total);
         // Reserve no more than the entry can produce: its declared size within the limits, and
         // at most what its compressed data can inflate to.
-        uint64_t producible = e.method == 0 ? e.compressed_size : e.compressed_size * zip::kMaxDeflateRatio + 64;
+        uint64_t producible = e.method == 0 ? e.compressed_size : e.compressed_size * kMaxDeflateRatio + 64;
         uint64_t reserve = std::min({e.size, kMaxReserve, allowed + 1, producible});
         auto read = archive->read(*data, static_cast<std::size_t>(allowed + 1), static_cast<std::size_t>(reserve));
         if (!read) {
@@ -64,7 +69,7 @@ DocxResult<Package> Package::open(std::string_view bytes) {
             continue;
         }
         if (read->size() > allowed)
-            return std::unexpected(DocxError::limit(fmt::format("part {} decompresses past the size limit", name)));
+            return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name)));
         if (read->capacity() > read->size() + read->size() / 2 + 4096) read->shrink_to_fit();
         total += read->size();
         pkg.parts.insert_or_assign(std::move(name), std::move(*read));
@@ -76,16 +81,16 @@ const std::string* Package::get(std::string_view name) const {
     name = strip_leading_slashes(name);
     if (auto it = parts.find(name); it != parts.end()) return &it->second;
     for (const auto& [k, v] : parts)
-        if (ascii_iequals(k, name)) return &v;
+        if (base::ascii_iequal(k, name)) return &v;
     return nullptr;
 }
 
-DocxResult<std::optional<El>> Package::xml(std::string_view name) const {
+ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {
     const std::string* bytes = get(name);
-    if (!bytes) return std::optional<El>();
-    auto el = parse_ns(*bytes);
+    if (!bytes) return std::optional<xml::El>();
+    auto el = xml::parse_ns(*bytes);
     if (!el) return std::unexpected(std::move(el.error()));
-    return std::optional<El>(std::move(*el));
+    return std::optional<xml::El>(std::move(*el));
 }
 
 std::string rels_part_name(std::string_view part) {
@@ -123,13 +128,13 @@ Rels Package::rels(std::string_view part) const {
     Rels out;
     const std::string* bytes = get(rels_name);
     if (!bytes) return out;
-    auto root = parse_ns(*bytes);
+    auto root = xml::parse_ns(*bytes);
     if (!root) {
         QW_LOG_WARN(kLog, "docx: ignoring unreadable relationships {}: {}", rels_name, root.error().message());
         return out;
     }
-    for (const Node& n : root->nodes) {
-        const El* e = n.el();
+    for (const xml::Node& n : root->nodes) {
+        const xml::El* e = n.el();
         if (!e || e->local() != "Relationship") continue;
         auto id = e->attr("Id");
         auto target = e->attr("Target");
@@ -138,7 +143,7 @@ Rels Package::rels(std::string_view part) const {
         Rel rel;
         rel.id = std::string(*id);
         rel.kind = std::string(e->attr("Type").value_or(""));
-        rel.external = mode && ascii_iequals(*mode, "External");
+        rel.external = mode && base::ascii_iequal(*mode, "External");
         rel.target = rel.external ? std::string(*target) : resolve_target(folder, *target);
         out.list.push_back(std::move(rel));
     }
@@ -153,28 +158,28 @@ const Rel* Rels::by_id(std::string_view id) const {
 
 ContentTypes ContentTypes::read(const Package& package) {
     ContentTypes ct;
-    const std::string* bytes = package.get(names::part_content_types);
+    const std::string* bytes = package.get(xml::names::part_content_types);
     if (!bytes) return ct;
-    auto root = parse_ns(*bytes);
+    auto root = xml::parse_ns(*bytes);
     if (!root) {
         QW_LOG_WARN(kLog, "docx: ignoring unreadable [Content_Types].xml: {}", root.error().message());
         return ct;
     }
-    for (const Node& n : root->nodes) {
-        const El* e = n.el();
+    for (const xml::Node& n : root->nodes) {
+        const xml::El* e = n.el();
         if (!e) continue;
         auto key = e->attr("PartName");
         if (!key) key = e->attr("Extension");
         auto value = e->attr("ContentType");
         if (!key || !value) continue;
         auto& table = e->local() == "Override" ? ct.overrides : ct.defaults;
-        table.try_emplace(ascii_lower(strip_leading_slashes(*key)), std::string(*value));
+        table.try_emplace(base::ascii_lower(strip_leading_slashes(*key)), std::string(*value));
     }
     return ct;
 }
 
 std::optional<std::string_view> ContentTypes::of(std::string_view part) const {
-    std::string name = ascii_lower(strip_leading_slashes(part));
+    std::string name = base::ascii_lower(strip_leading_slashes(part));
     if (auto it = overrides.find(name); it != overrides.end()) return std::string_view(it->second);
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return std::nullopt;
@@ -229,4 +234,4 @@ bool safe_part_name(std::string_view name) {
     }
 }
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::zip

@@ -1,10 +1,10 @@
-#include "docx/xml.hpp"
+#include "xml/tree.hpp"
 
 #include "base/utf8.hpp"
-#include "docx/text_util.hpp"
-#include "docx/xml_reader.hpp"
+#include "base/white_space.hpp"
+#include "xml/reader.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::xml {
 
 namespace {
 
@@ -35,11 +35,11 @@ std::string qualify(std::string_view prefix, std::string_view local) {
 }
 
 // The name of an element or attribute given how its prefix resolved.
-std::string canonical_name(std::string_view raw, const xmlread::Resolved& ns, const Bindings& extra) {
+std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra) {
     std::size_t colon = raw.find(':');
     std::string_view local_raw = colon == std::string_view::npos ? raw : raw.substr(colon + 1);
-    std::string local = xmlread::utf8_lossy(local_raw);
-    if (ns.state != xmlread::NsState::Bound) return local;
+    std::string local = utf8_lossy(local_raw);
+    if (ns.state != NsState::Bound) return local;
     auto prefix = canonical_prefix(ns.uri, extra);
     return qualify(prefix ? *prefix : std::string_view("?"), local);
 }
@@ -50,7 +50,7 @@ std::vector<std::string_view> split_unicode_space(std::string_view s) {
     std::size_t start = std::string_view::npos;
     for (std::size_t i = 0; i < s.size();) {
         auto d = base::utf8::decode(s, i);
-        bool space = is_unicode_space(d.cp);
+        bool space = base::is_white_space(d.cp);
         if (space && start != std::string_view::npos) {
             out.push_back(s.substr(start, i - start));
             start = std::string_view::npos;
@@ -63,7 +63,7 @@ std::vector<std::string_view> split_unicode_space(std::string_view s) {
     return out;
 }
 
-std::string rewrite_requires(std::string_view value, const xmlread::Reader& reader) {
+std::string rewrite_requires(std::string_view value, const Reader& reader) {
     auto tokens = split_unicode_space(value);
     if (tokens.size() > kMaxRequirementTokens) return "?";
     for (auto t : tokens)
@@ -73,7 +73,7 @@ std::string rewrite_requires(std::string_view value, const xmlread::Reader& read
         std::string_view prefix = tokens[i].substr(0, tokens[i].find(':'));
         auto r = reader.resolve_prefix(prefix);
         if (i) out.push_back(' ');
-        out.append(r.state == xmlread::NsState::Bound ? requirement_prefix(r.uri) : std::string_view("?"));
+        out.append(r.state == NsState::Bound ? requirement_prefix(r.uri) : std::string_view("?"));
     }
     return out;
 }
@@ -150,7 +150,7 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes) {
     return out;
 }
 
-DocxResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
     std::string transcoded;
     std::string_view text = bytes;
     if (auto t = utf16_to_utf8(bytes)) {
@@ -160,7 +160,7 @@ DocxResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
         text.remove_prefix(3);
     }
 
-    xmlread::Reader reader(text);
+    Reader reader(text);
     std::vector<El> stack;
     std::optional<El> root;
     std::size_t count = 0;
@@ -170,11 +170,11 @@ DocxResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
         for (const auto& a : reader.attrs()) {
             if (a.name == "xmlns" || a.name.starts_with("xmlns:")) continue;
             std::size_t colon = a.name.find(':');
-            xmlread::Resolved ns;
+            Resolved ns;
             if (colon != std::string_view::npos) ns = reader.resolve_prefix(a.name.substr(0, colon));
             std::string name = canonical_name(a.name, ns, extra);
-            auto value = xmlread::normalize_attr_value(a.value);
-            std::string v = value ? std::move(*value) : xmlread::utf8_lossy(a.value);
+            auto value = normalize_attr_value(a.value);
+            std::string v = value ? std::move(*value) : utf8_lossy(a.value);
             if (e.name == "mc:Choice" && name == "Requires") v = rewrite_requires(v, reader);
             e.attrs.emplace_back(std::move(name), std::move(v));
         }
@@ -189,14 +189,14 @@ DocxResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
 
     while (!root) {
         auto ev = reader.next();
-        if (!ev) return std::unexpected(DocxError::xml(ev.error()));
+        if (!ev) return std::unexpected(XmlError::malformed(ev.error()));
         switch (ev->kind) {
-            case xmlread::EventKind::Start:
-            case xmlread::EventKind::Empty: {
-                if (++count > kMaxElements) return std::unexpected(DocxError::limit("too many XML elements"));
+            case EventKind::Start:
+            case EventKind::Empty: {
+                if (++count > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
                 El e = make_element(ev->content);
-                if (ev->kind == xmlread::EventKind::Start) {
-                    if (stack.size() >= kMaxOpen) return std::unexpected(DocxError::limit("XML nesting too deep"));
+                if (ev->kind == EventKind::Start) {
+                    if (stack.size() >= kMaxOpen) return std::unexpected(XmlError::limit("XML nesting too deep"));
                     stack.push_back(std::move(e));
                 } else if (stack.empty()) {
                     root = std::move(e);
@@ -205,32 +205,32 @@ DocxResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
                 }
                 break;
             }
-            case xmlread::EventKind::End:
+            case EventKind::End:
                 close_top();
                 break;
-            case xmlread::EventKind::Text:
+            case EventKind::Text:
                 if (stack.empty()) break;
-                if (auto fault = xmlread::utf8_fault(ev->content))
-                    return std::unexpected(DocxError::xml("cannot decode input using UTF-8: " + *fault));
+                if (auto fault = utf8_fault(ev->content))
+                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 stack.back().push_text(ev->content);
                 break;
-            case xmlread::EventKind::CData:
+            case EventKind::CData:
                 if (stack.empty()) break;
-                stack.back().push_text(xmlread::utf8_lossy(ev->content));
+                stack.back().push_text(utf8_lossy(ev->content));
                 break;
-            case xmlread::EventKind::Ref: {
+            case EventKind::Ref: {
                 if (stack.empty()) break;
-                if (auto fault = xmlread::utf8_fault(ev->content))
-                    return std::unexpected(DocxError::xml("cannot decode input using UTF-8: " + *fault));
-                if (auto c = xmlread::predefined_entity(ev->content)) {
+                if (auto fault = utf8_fault(ev->content))
+                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                if (auto c = predefined_entity(ev->content)) {
                     stack.back().push_text(std::string_view(&*c, 1));
-                } else if (auto cp = xmlread::char_ref(ev->content)) {
+                } else if (auto cp = char_ref(ev->content)) {
                     stack.back().push_text(base::utf8::encode(*cp));
                 }
                 break;
             }
-            case xmlread::EventKind::Eof:
-                if (stack.empty()) return std::unexpected(DocxError::xml("no root element"));
+            case EventKind::Eof:
+                if (stack.empty()) return std::unexpected(XmlError::malformed("no root element"));
                 while (!stack.empty()) close_top();
                 break;
             default:
@@ -308,6 +308,9 @@ std::vector<const El*> El::els() const {
 
 const El* El::find(std::string_view n) const { return find_in(*this, n, 1); }
 
-std::string_view El::local() const { return local_name(name); }
+std::string_view El::local() const {
+    std::size_t c = name.rfind(':');
+    return c == std::string::npos ? std::string_view(name) : std::string_view(name).substr(c + 1);
+}
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::xml

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quirewell::docx::xmlread {
+namespace quirewell::xml {
 
 enum class EventKind { Start, Empty, End, Text, CData, Comment, Decl, PI, DocType, Ref, Eof };
 
@@ -110,4 +110,4 @@ std::optional<std::string> utf8_fault(std::string_view bytes);
 // The bytes with each invalid UTF-8 sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
-}  // namespace quirewell::docx::xmlread
+}  // namespace quirewell::xml

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "docx/error.hpp"
-#include "docx/xml.hpp"
+#include "zip/error.hpp"
+#include "xml/tree.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::zip {
 
 // One relationship of a part. `target` is resolved to a part name (no leading "/") for an
 // internal relationship and kept as written for an external one.
@@ -36,13 +36,13 @@ struct Package {
     PartMap parts;
 
     // Opens a ZIP archive held in memory, within the package limits.
-    static DocxResult<Package> open(std::string_view bytes);
+    static ZipResult<Package> open(std::string_view bytes);
 
     // The bytes of a part; a leading "/" is forgiven, and failing an exact match the first part
     // (in name order) equal ignoring ASCII case.
     const std::string* get(std::string_view name) const;
     // The part parsed as XML; nothing when the part is absent.
-    DocxResult<std::optional<El>> xml(std::string_view name) const;
+    ZipResult<std::optional<xml::El>> xml(std::string_view name) const;
     // The relationships of a part ("" for the package itself); never fails.
     Rels rels(std::string_view part) const;
 };
@@ -73,9 +73,9 @@ std::string resolve_target(std::string_view folder, std::string_view target);
 // segment. Names read from a package are kept as they are; only safe ones are ever written back.
 bool safe_part_name(std::string_view name);
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::zip
 
-namespace quirewell::docx {
+namespace quirewell::zip {
 
 // A package's parts in writing order: (part name, bytes).
 using PartList = std::vector<std::pair<std::string, std::string>>;
@@ -84,6 +84,6 @@ using PartList = std::vector<std::pair<std::string, std::string>>;
 // else deflated at level 6, every entry dated 1980-01-01 00:00:00 with Unix mode 0644. A part
 // whose name `safe_part_name` refuses is left out with a warning. Two entries of one name, or
 // one of 4 GiB or more, fail the whole call.
-DocxResult<std::string> zip_entries(const PartList& entries);
+ZipResult<std::string> zip_entries(const PartList& entries);
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::zip

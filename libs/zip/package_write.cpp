@@ -4,10 +4,10 @@
 #include <zlib.h>
 
 #include "base/log.hpp"
-#include "docx/package.hpp"
-#include "docx/text_util.hpp"
+#include "zip/package.hpp"
+#include "base/ascii.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::zip {
 
 namespace {
 
@@ -30,7 +30,7 @@ void put64(std::string& out, uint64_t v) {
 }
 
 bool stored(std::string_view name) {
-    std::string lower = ascii_lower(name);
+    std::string lower = base::ascii_lower(name);
     for (std::string_view ext : {".png", ".jpg", ".jpeg", ".gif", ".webp"})
         if (std::string_view(lower).ends_with(ext)) return true;
     return false;
@@ -72,7 +72,7 @@ bool ascii(std::string_view s) {
 
 }  // namespace
 
-DocxResult<std::string> zip_entries(const PartList& entries) {
+ZipResult<std::string> zip_entries(const PartList& entries) {
     std::string out;
     std::vector<Central> central;
     std::set<std::string_view> seen;
@@ -82,18 +82,18 @@ DocxResult<std::string> zip_entries(const PartList& entries) {
             continue;
         }
         if (!seen.insert(name).second)
-            return std::unexpected(DocxError::zip("invalid Zip archive: Duplicate filename: " + name));
-        if (data.size() >= k4G) return std::unexpected(DocxError::zip("Large file option has not been set"));
+            return std::unexpected(ZipError::zip("invalid Zip archive: Duplicate filename: " + name));
+        if (data.size() >= k4G) return std::unexpected(ZipError::zip("Large file option has not been set"));
         bool store = stored(name);
         std::string deflated;
         std::string_view body = data;
         if (!store) {
             auto d = deflate_raw(data);
-            if (!d) return std::unexpected(DocxError::zip("i/o error"));
+            if (!d) return std::unexpected(ZipError::zip("i/o error"));
             deflated = std::move(*d);
             body = deflated;
         }
-        if (body.size() >= k4G) return std::unexpected(DocxError::zip("Large file option has not been set"));
+        if (body.size() >= k4G) return std::unexpected(ZipError::zip("Large file option has not been set"));
         Central c{name,
                   static_cast<uint16_t>(store ? 10 : 20),
                   static_cast<uint16_t>(ascii(name) ? 0 : 0x0800),
@@ -177,4 +177,4 @@ DocxResult<std::string> zip_entries(const PartList& entries) {
     return out;
 }
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::zip

@@ -1,15 +1,15 @@
-#include "docx/xml.hpp"
+#include "xml/tree.hpp"
 
 #include <gtest/gtest.h>
 
-#include "helpers.hpp"
+#include "xml/tests/print.hpp"
 
 #include <string>
 
-#include "docx/xml_reader.hpp"
-#include "docx/xml_write.hpp"
+#include "xml/reader.hpp"
+#include "xml/write.hpp"
 
-using namespace quirewell::docx;
+using namespace quirewell::xml;
 
 namespace {
 
@@ -22,10 +22,10 @@ El parse(std::string_view xml, const Bindings& extra = {}) {
     return r ? *r : El();
 }
 
-DocxError parse_error(std::string_view xml) {
+XmlError parse_error(std::string_view xml) {
     auto r = parse_ns(xml);
     EXPECT_FALSE(r) << "parsed " << xml;
-    return r ? DocxError{} : r.error();
+    return r ? XmlError{} : r.error();
 }
 
 std::string repeat(std::string_view s, int n) {
@@ -126,8 +126,8 @@ TEST(ParseNs, CharacterDataAndReferences) {
 }
 
 TEST(ParseNs, InvalidUtf8InTextFails) {
-    DocxError e = parse_error("<a>ok\xFF</a>");
-    EXPECT_EQ(e.kind, DocxError::Kind::Xml);
+    XmlError e = parse_error("<a>ok\xFF</a>");
+    EXPECT_EQ(e.kind, XmlError::Kind::Malformed);
     EXPECT_EQ(e.detail, "cannot decode input using UTF-8: invalid utf-8 sequence of 1 bytes from index 2");
     // In a CDATA section it is replaced instead.
     EXPECT_EQ(parse("<a><![CDATA[\xFF]]></a>").text(), "\xEF\xBF\xBD");
@@ -153,28 +153,28 @@ TEST(ParseNs, LenientStructure) {
 TEST(ParseNs, ReaderFaults) {
     struct Case {
         std::string xml;
-        DocxError::Kind kind;
+        XmlError::Kind kind;
         std::string detail;  // empty: any reader description
     } cases[] = {
-        {"", DocxError::Kind::Xml, "no root element"},
-        {"<!-- only -->", DocxError::Kind::Xml, "no root element"},
-        {"text only", DocxError::Kind::Xml, "no root element"},
-        {"<?xml version=\"1.0\"?>", DocxError::Kind::Xml, "no root element"},
-        {"</a>", DocxError::Kind::Xml, ""},
-        {"<a", DocxError::Kind::Xml, ""},
-        {"<a b=\"1>", DocxError::Kind::Xml, ""},
-        {"<a><!-- x", DocxError::Kind::Xml, ""},
-        {"<a><![CDATA[x", DocxError::Kind::Xml, ""},
-        {"<a>x & y</a>", DocxError::Kind::Xml, ""},
-        {"<a><!BOGUS></a>", DocxError::Kind::Xml, ""},
-        {"<a xmlns:xml=\"urn:other\"/>", DocxError::Kind::Xml, ""},
-        {"<a xmlns:xmlns=\"urn:x\"/>", DocxError::Kind::Xml, ""},
-        {"<a xmlns:p=\"\"/>", DocxError::Kind::Xml, ""},
-        {"<a>< b/></a>", DocxError::Kind::Xml, ""},
-        {"<a><></a>", DocxError::Kind::Xml, ""},
+        {"", XmlError::Kind::Malformed, "no root element"},
+        {"<!-- only -->", XmlError::Kind::Malformed, "no root element"},
+        {"text only", XmlError::Kind::Malformed, "no root element"},
+        {"<?xml version=\"1.0\"?>", XmlError::Kind::Malformed, "no root element"},
+        {"</a>", XmlError::Kind::Malformed, ""},
+        {"<a", XmlError::Kind::Malformed, ""},
+        {"<a b=\"1>", XmlError::Kind::Malformed, ""},
+        {"<a><!-- x", XmlError::Kind::Malformed, ""},
+        {"<a><![CDATA[x", XmlError::Kind::Malformed, ""},
+        {"<a>x & y</a>", XmlError::Kind::Malformed, ""},
+        {"<a><!BOGUS></a>", XmlError::Kind::Malformed, ""},
+        {"<a xmlns:xml=\"urn:other\"/>", XmlError::Kind::Malformed, ""},
+        {"<a xmlns:xmlns=\"urn:x\"/>", XmlError::Kind::Malformed, ""},
+        {"<a xmlns:p=\"\"/>", XmlError::Kind::Malformed, ""},
+        {"<a>< b/></a>", XmlError::Kind::Malformed, ""},
+        {"<a><></a>", XmlError::Kind::Malformed, ""},
     };
     for (const auto& c : cases) {
-        DocxError e = parse_error(c.xml);
+        XmlError e = parse_error(c.xml);
         EXPECT_EQ(e.kind, c.kind) << c.xml;
         if (!c.detail.empty()) EXPECT_EQ(e.detail, c.detail) << c.xml;
         else EXPECT_FALSE(e.detail.empty()) << c.xml;
@@ -184,15 +184,15 @@ TEST(ParseNs, ReaderFaults) {
 TEST(ParseNs, NestingLimit) {
     EXPECT_TRUE(parse_ns(repeat("<a>", 256)));
     EXPECT_TRUE(parse_ns(repeat("<a>", 256) + "<b/>"));  // an empty element at the deepest level
-    DocxError e = parse_error(repeat("<a>", 257));
-    EXPECT_EQ(e, DocxError::limit("XML nesting too deep"));
+    XmlError e = parse_error(repeat("<a>", 257));
+    EXPECT_EQ(e, XmlError::limit("XML nesting too deep"));
 }
 
 TEST(ParseNs, ElementCountLimit) {
     std::string ok = "<a>" + repeat("<b/>", 7'999'999) + "</a>";
     EXPECT_TRUE(parse_ns(ok));
     std::string over = "<a>" + repeat("<b/>", 8'000'000) + "</a>";
-    EXPECT_EQ(parse_error(over), DocxError::limit("too many XML elements"));
+    EXPECT_EQ(parse_error(over), XmlError::limit("too many XML elements"));
 }
 
 TEST(ParseNs, Utf16AndByteOrderMarks) {
@@ -367,7 +367,7 @@ TEST(WellFormed, StrictDocumentCheck) {
         {"<a><!-- x -- y --></a>", false},
         {"<a>\xFF</a>", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(xmlread::well_formed(c.xml), c.ok) << c.xml;
+    for (const auto& c : cases) EXPECT_EQ(well_formed(c.xml), c.ok) << c.xml;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 
 #include <cstring>
 
 #include <fmt/core.h>
 
 #include "base/utf8.hpp"
-#include "docx/names.hpp"
+#include "xml/names.hpp"
 
-namespace quirewell::docx::xmlread {
+namespace quirewell::xml {
 
 namespace {
 
@@ -497,4 +497,4 @@ bool well_formed(std::string_view text) {
     }
 }
 
-}  // namespace quirewell::docx::xmlread
+}  // namespace quirewell::xml

@@ -1,6 +1,6 @@
 #pragma once
 // Writing XML as text. Every writer of the layer appends markup through `W`, and element trees
-// carried through unchanged are written by `El::to_xml` (xml.hpp); both escape through `esc`, so
+// carried through unchanged are written by `El::to_xml` (tree.hpp); both escape through `esc`, so
 // the output is well-formed XML 1.0 whatever the text holds. Names are written as given; no
 // namespace or XML declaration is added here.
 #include <initializer_list>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "docx/xml.hpp"
+#include "xml/tree.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::xml {
 
 // Text escaped for element content and attribute values alike: tab, line feed and carriage
 // return as numeric references, the five markup characters as entities, characters XML 1.0 does
@@ -52,4 +52,4 @@ private:
     std::string out_;
 };
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::xml

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "docx/error.hpp"
-#include "docx/names.hpp"
+#include "xml/error.hpp"
+#include "xml/names.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::xml {
 
 struct Node;
 
@@ -53,7 +53,7 @@ struct El {
     const El* find(std::string_view n) const;
     // The name after its last colon.
     std::string_view local() const;
-    // The element as XML text, without declarations (see xml_write.hpp).
+    // The element as XML text, without declarations (see write.hpp).
     std::string to_xml() const;
 
     // Appends a child element or text node.
@@ -88,7 +88,7 @@ inline void push_text(El& el, std::string_view text) { el.push_text(text); }
 using Bindings = std::vector<names::Binding>;
 
 // Parses one XML document into its root element. `extra` is searched before the fixed tables.
-DocxResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {});
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {});
 
 // For input of at least two bytes beginning with a UTF-16 byte-order mark: the rest transcoded to
 // UTF-8 (a last odd byte ignored, unpaired surrogates as U+FFFD); otherwise nothing.
@@ -104,4 +104,4 @@ std::optional<std::string_view> canonical_prefix(std::string_view uri, const Bin
 // mc:Ignorable.
 Attrs body_ns();
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::xml

@@ -1,6 +1,6 @@
-#include "docx/xml_write.hpp"
+#include "xml/write.hpp"
 
-namespace quirewell::docx {
+namespace quirewell::xml {
 
 namespace {
 
@@ -185,4 +185,4 @@ W& W::close(std::string_view name) {
     return *this;
 }
 
-}  // namespace quirewell::docx
+}  // namespace quirewell::xml

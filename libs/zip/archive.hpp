@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quirewell::docx::zip {
+namespace quirewell::zip {
 
 struct Entry {
     std::string name;
@@ -62,4 +62,4 @@ inline constexpr uint64_t kMaxDeflateRatio = 1032;
 // Code page 437 to UTF-8.
 std::string cp437_to_utf8(std::string_view bytes);
 
-}  // namespace quirewell::docx::zip
+}  // namespace quirewell::zip

@@ -1,10 +1,10 @@
-#include "docx/xml_write.hpp"
+#include "xml/write.hpp"
 
 #include <gtest/gtest.h>
 
-#include "helpers.hpp"
+#include "xml/tests/print.hpp"
 
-using namespace quirewell::docx;
+using namespace quirewell::xml;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "docx/zip_read.hpp"
+#include "zip/archive.hpp"
 
 #include <unordered_map>
 
 #include <zlib.h>
 
 #include "base/utf8.hpp"
-#include "docx/xml_reader.hpp"
+#include "xml/reader.hpp"
 
-namespace quirewell::docx::zip {
+namespace quirewell::zip {
 
 namespace {
 
@@ -195,7 +195,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
                 if (e.local_offset == 0xFFFFFFFF && z.has(8)) e.local_offset = z.u64();
                 if (start_disk == 0xFFFF && z.has(4)) start_disk = static_cast<uint16_t>(z.u32());
             } else if (id == 0x7075 && data.size() >= 5 && data[0] == 1) {
-                unicode_name = xmlread::utf8_lossy(data.substr(5));
+                unicode_name = xml::utf8_lossy(data.substr(5));
                 has_unicode_name = true;
             } else if (id == 0x9901) {
                 aes_extra = true;
@@ -203,7 +203,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
         });
         if (e.method == 99 && !aes_extra) return std::unexpected(kInvalid + "AES encryption without AES extra data field");
         if (has_unicode_name) e.name = std::move(unicode_name);
-        else if (e.flags & 0x0800) e.name = xmlread::utf8_lossy(raw_name);
+        else if (e.flags & 0x0800) e.name = xml::utf8_lossy(raw_name);
         else e.name = cp437_to_utf8(raw_name);
         if (e.local_offset + a.archive_offset_ > a.directory_start_)
             return std::unexpected(kInvalid + "A local file entry can't start after the central directory");
@@ -296,4 +296,4 @@ std::expected<std::string, std::string> Archive::read(const EntryData& data, std
     return out;
 }
 
-}  // namespace quirewell::docx::zip
+}  // namespace quirewell::zip
