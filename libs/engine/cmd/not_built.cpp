@@ -59,6 +59,8 @@ std::expected<std::optional<doc::props::CharProps>, CmdError> controls::prepare_
     return std::nullopt;
 }
 std::expected<void, CmdError> controls::check_delete(Session&, const doc::Pos&, const doc::Pos&) { return {}; }
+bool controls::refuses_paragraph(const Session&) { return false; }
+std::expected<void, CmdError> controls::restore_placeholder(Session&) { return {}; }
 
 std::optional<std::string> citations::find_style(std::string_view) { return std::nullopt; }
 

@@ -24,3 +24,12 @@ std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Sessi
 std::expected<void, CmdError> check_delete(Session& s, const doc::Pos& start, const doc::Pos& end);
 
 }  // namespace quirewell::engine::cmd::controls
+
+namespace quirewell::engine::cmd::controls {
+
+// Whether the content control at the caret takes no paragraph break.
+bool refuses_paragraph(const Session& s);
+// Puts the placeholder text back into a content control that an edit left empty.
+std::expected<void, CmdError> restore_placeholder(Session& s);
+
+}  // namespace quirewell::engine::cmd::controls
