@@ -144,7 +144,7 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
         const char* text;
     };
     const Case cases[] = {
-        {"text.insert", "not available: the typing, selection, clipboard and find commands are not built yet"},
+        {"format.phonetic", "not available: the typing, selection, clipboard and find commands are not built yet"},
         {"format.bold", "not available: the character and paragraph formatting commands are not built yet"},
         {"file.save", "not available: the document file commands are not built yet"},
         {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},

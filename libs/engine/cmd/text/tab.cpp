@@ -1,0 +1,115 @@
+// Tab and Shift+Tab: between table cells, list levels, paragraph indents or a tab character.
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/target.hpp"
+#include "engine/cmd/text/text.hpp"
+#include "engine/cmd/text_edit.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::text {
+namespace {
+
+constexpr uint8_t kMaxLevel = 8;
+
+struct CellAt {
+    doc::Path table;
+    std::size_t row, cell;
+};
+// The table cell of the focus, when the focus lies in a table.
+std::optional<CellAt> cell_of_focus(const Session& s) {
+    const doc::Path& p = s.selection.focus.path;
+    if (p.size() <= 3) return std::nullopt;
+    const std::size_t n = p.size();
+    return CellAt{doc::Path(std::vector<uint32_t>(p.ix.begin(), p.ix.end() - 3)), p.ix[n - 3], p.ix[n - 2]};
+}
+
+doc::Path cell_block(const doc::Path& table, std::size_t row, std::size_t cell) {
+    doc::Path p = table;
+    p.ix.insert(p.ix.end(), {static_cast<uint32_t>(row), static_cast<uint32_t>(cell), 0});
+    return p;
+}
+
+bool is_list_item(const doc::para::Paragraph* p) { return p && p->props.numbering && p->props.numbering->num != 0; }
+
+// Runs another command's handler in place, as the registry has it.
+CmdResult hand_over(Session& s, std::string_view id) {
+    const CommandSpec* spec = s.registry->get(id);
+    if (!spec) return std::unexpected(CmdError::unknown_command(std::string(id)));
+    return spec->handler(s, Json());
+}
+
+}  // namespace
+
+CmdResult tab(Session& s, const Json&) {
+    const doc::StoryRef story = s.selection.focus.story;
+    if (auto at = cell_of_focus(s)) {
+        if (const doc::table::Table* table = s.doc.table(story, at->table)) {
+            std::size_t row = at->row, cell = at->cell + 1;
+            if (row >= table->rows.size()) return std::unexpected(CmdError::plain("no such table row"));
+            if (cell >= table->rows[row].cells.size()) {
+                cell = 0;
+                ++row;
+                if (row >= table->rows.size()) {
+                    auto t = s.doc.table_mut(story, at->table);
+                    if (!t) return std::unexpected(from_doc(t.error()));
+                    (*t)->insert_row((*t)->rows.size(), at->row);
+                }
+            }
+            const doc::Pos anchor{story, cell_block(at->table, row, cell), 0};
+            doc::Pos focus = anchor;
+            doc::Path prefix = at->table;
+            prefix.ix.insert(prefix.ix.end(), {static_cast<uint32_t>(row), static_cast<uint32_t>(cell)});
+            for (const doc::Path& p : s.doc.para_paths(story))
+                if (p.size() > prefix.size() && std::equal(prefix.ix.begin(), prefix.ix.end(), p.ix.begin()))
+                    focus = doc::Pos{story, p, s.doc.para(story, p)->text.size()};
+            s.selection = Selection{anchor, focus};
+            return sel_result(s);
+        }
+    } else {
+        const doc::Pos focus = s.selection.focus;
+        if (s.selection.is_caret() && focus.off == 0 && is_list_item(s.doc.para(story, focus.path))) {
+            auto p = s.doc.para_mut(story, focus.path);
+            if (!p) return std::unexpected(from_doc(p.error()));
+            auto& level = (*p)->props.numbering->level;
+            level = std::min<uint8_t>(kMaxLevel, level + 1);
+            (*p)->touch();
+            return sel_result(s);
+        }
+        if (s.selection.anchor.path != s.selection.focus.path || s.selection.anchor.story != story)
+            return hand_over(s, "para.indent");
+    }
+    if (auto r = insert_text(s, "\t", true); !r) return std::unexpected(r.error());
+    return sel_result(s);
+}
+
+CmdResult back_tab(Session& s, const Json&) {
+    const doc::StoryRef story = s.selection.focus.story;
+    if (auto at = cell_of_focus(s)) {
+        if (const doc::table::Table* table = s.doc.table(story, at->table)) {
+            std::size_t row = at->row, cell = at->cell;
+            if (cell > 0) {
+                --cell;
+            } else if (row > 0) {
+                --row;
+                cell =
+                    row < table->rows.size() && !table->rows[row].cells.empty() ? table->rows[row].cells.size() - 1 : 0;
+            } else {
+                return sel_result(s);
+            }
+            s.selection = Selection::caret(doc::Pos{story, cell_block(at->table, row, cell), 0});
+            return sel_result(s);
+        }
+    }
+    const doc::Path& path = s.selection.focus.path;
+    if (is_list_item(s.doc.para(story, path))) {
+        auto p = s.doc.para_mut(story, path);
+        if (!p) return std::unexpected(from_doc(p.error()));
+        auto& level = (*p)->props.numbering->level;
+        if (level > 0) --level;
+        (*p)->touch();
+        return sel_result(s);
+    }
+    return hand_over(s, "para.outdent");
+}
+
+}  // namespace quirewell::engine::cmd::text
