@@ -1,0 +1,365 @@
+// The document: pages, document information and XMP metadata, bookmarks, link annotations,
+// the structure tree, fonts written at the end, the cross-reference table and the trailer.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "base/siphash.hpp"
+#include "pdf/writer/font_embed.hpp"
+#include "pdf/writer/state.hpp"
+#include "pdf/writer/syntax.hpp"
+
+namespace quirewell::pdf::writer {
+
+using syntax::num;
+
+namespace {
+
+std::string ref(int n) { return std::to_string(n) + " 0 R"; }
+
+float page_side(float v) { return std::isfinite(v) ? std::clamp(v, 3.0f, 14400.0f) : 612.0f; }
+
+std::string resources_dict(const Resources& r) {
+    std::string res = "<<";
+    auto section = [&](const char* key, const std::map<std::string, int>& m) {
+        if (m.empty()) return;
+        res += std::string(" /") + key + " <<";
+        for (const auto& [n, obj] : m) res += " /" + n + " " + ref(obj);
+        res += " >>";
+    };
+    section("Font", r.font);
+    section("XObject", r.xobject);
+    section("ExtGState", r.extgstate);
+    section("Pattern", r.pattern);
+    res += " >>";
+    return res;
+}
+
+std::string pdf_date(const DateTime& d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02d+00'00'", std::clamp(d.year, 0, 9999),
+                  std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31), std::clamp(d.hour, 0, 23),
+                  std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59));
+    return buf;
+}
+
+std::string xmp_date(const DateTime& d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d+00:00", std::clamp(d.year, 0, 9999),
+                  std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31), std::clamp(d.hour, 0, 23),
+                  std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59));
+    return buf;
+}
+
+std::string join(const std::vector<std::string>& v, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? std::string(sep) : std::string()) + v[i];
+    return out;
+}
+
+std::string xmp(const Metadata& m) {
+    using syntax::xml;
+    std::string x =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+        "<dc:format>application/pdf</dc:format>\n";
+    auto alt = [&](const char* el, const std::string& v) {
+        x += std::string("<") + el + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xml(v) + "</rdf:li></rdf:Alt></" +
+             el + ">\n";
+    };
+    if (m.title) alt("dc:title", *m.title);
+    if (!m.authors.empty()) {
+        x += "<dc:creator><rdf:Seq>";
+        for (const auto& a : m.authors) x += "<rdf:li>" + xml(a) + "</rdf:li>";
+        x += "</rdf:Seq></dc:creator>\n";
+    }
+    if (m.subject) alt("dc:description", *m.subject);
+    if (!m.keywords.empty()) {
+        x += "<dc:subject><rdf:Bag>";
+        for (const auto& k : m.keywords) x += "<rdf:li>" + xml(k) + "</rdf:li>";
+        x += "</rdf:Bag></dc:subject>\n";
+        x += "<pdf:Keywords>" + xml(join(m.keywords, ", ")) + "</pdf:Keywords>\n";
+    }
+    if (m.language) x += "<dc:language><rdf:Bag><rdf:li>" + xml(*m.language) + "</rdf:li></rdf:Bag></dc:language>\n";
+    if (m.producer) x += "<pdf:Producer>" + xml(*m.producer) + "</pdf:Producer>\n";
+    if (m.creator) x += "<xmp:CreatorTool>" + xml(*m.creator) + "</xmp:CreatorTool>\n";
+    if (m.created) x += "<xmp:CreateDate>" + xmp_date(*m.created) + "</xmp:CreateDate>\n";
+    x += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    return x;
+}
+
+}  // namespace
+
+void DocState::stream(int r, std::string_view dict, std::string_view data, bool compress) {
+    std::string body = "<< ";
+    if (!dict.empty()) body += std::string(dict) + " ";
+    std::string packed;
+    if (compress) {
+        packed = syntax::deflate(data);
+        if (!packed.empty() || data.empty()) {
+            body += "/Filter /FlateDecode ";
+            data = packed;
+        }
+    }
+    body += "/Length " + std::to_string(data.size()) + " >>\nstream\n";
+    body += data;
+    body += "\nendstream";
+    set(r, std::move(body));
+}
+
+Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surface_(*this) {
+    s_->settings = settings;
+    s_->catalog = s_->alloc();
+    s_->pages_ref = s_->alloc();
+}
+
+Document::~Document() = default;
+
+void Document::set_metadata(Metadata metadata) { s_->metadata = std::move(metadata); }
+void Document::set_outline(std::vector<OutlineNode> outline) { s_->outline = std::move(outline); }
+void Document::set_tag_tree(TagTree tree) {
+    if (s_->settings.tagged) s_->tags = std::move(tree);
+}
+
+Surface& Document::start_page(float w, float h) {
+    if (s_->page_open) finish_page();
+    PageRec p;
+    p.ref = s_->alloc();
+    p.w = page_side(w);
+    p.h = page_side(h);
+    s_->pages.push_back(std::move(p));
+    s_->page_open = true;
+    s_->layers.assign(1, Layer{});
+    s_->layers[0].ops = "1 0 0 -1 0 " + num(s_->pages.back().h) + " cm\n";
+    s_->frames.clear();
+    s_->ctm = {1, 0, 0, 1, 0, 0};
+    s_->fill.reset();
+    s_->stroke.reset();
+    s_->tagged.clear();
+    return surface_;
+}
+
+void Document::add_link(Link link) {
+    if (!s_->pages.empty()) s_->pages.back().links.push_back(std::move(link));
+}
+
+void Document::finish_page() {
+    DocState& s = *s_;
+    if (!s.page_open) return;
+    while (!s.tagged.empty()) surface_.end_tagged();
+    while (!s.frames.empty()) surface_.pop();
+    PageRec& p = s.pages.back();
+    p.contents = s.alloc();
+    s.stream(p.contents, "", s.layers[0].ops, s.settings.compress);
+    p.resources = s.alloc();
+    s.set(p.resources, resources_dict(s.layers[0].res));
+    s.layers.clear();
+    s.page_open = false;
+}
+
+std::expected<std::string, Error> Document::finish() {
+    DocState& s = *s_;
+    finish_page();
+    for (auto& [font, r] : s.fonts) {
+        auto done = write_font(s, *font, r);
+        if (!done) return std::unexpected(Error{done.error(), font});
+    }
+    auto dest = [&](const Destination& d) -> std::string {
+        if (d.page >= s.pages.size()) return {};
+        const PageRec& p = s.pages[d.page];
+        return "[" + ref(p.ref) + " /XYZ " + num(d.x) + " " + num(p.h - d.y) + " null]";
+    };
+
+    // Structure tree: elements, their marked content and the parent tree.
+    int struct_root = 0;
+    std::map<std::pair<std::size_t, int>, int> parent_of;  // (page, mcid) to element
+    if (s.settings.tagged && s.tags) {
+        struct_root = s.alloc();
+        int top = s.alloc();
+        std::function<int(const TagElement&, int)> element = [&](const TagElement& e, int parent) {
+            int me = s.alloc();
+            std::string kids;
+            for (const auto& n : e.children) {
+                if (const Mcid* m = std::get_if<Mcid>(&n)) {
+                    if (m->page >= s.pages.size()) continue;
+                    kids +=
+                        "<< /Type /MCR /Pg " + ref(s.pages[m->page].ref) + " /MCID " + std::to_string(m->id) + " >> ";
+                    parent_of[{m->page, m->id}] = me;
+                } else {
+                    kids += ref(element(std::get<TagElement>(n), me)) + " ";
+                }
+            }
+            std::string type;
+            switch (e.kind) {
+            case TagElement::Kind::P:
+                type = "P";
+                break;
+            case TagElement::Kind::H:
+                type = "H" + std::to_string(std::clamp(e.level, 1, 6));
+                break;
+            case TagElement::Kind::Div:
+                type = "Div";
+                break;
+            case TagElement::Kind::Figure:
+                type = "Figure";
+                break;
+            case TagElement::Kind::Document:
+                type = "Document";
+                break;
+            }
+            std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent) + " /K [" + kids + "]";
+            if (e.title) body += " /T " + syntax::text(*e.title);
+            if (e.alt) body += " /Alt " + syntax::text(*e.alt);
+            s.set(me, body + " >>");
+            return me;
+        };
+        std::string kids;
+        for (const auto& n : s.tags->children)
+            if (const auto* e = std::get_if<TagElement>(&n)) kids += ref(element(*e, top)) + " ";
+        std::string lang = s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string();
+        s.set(top, "<< /Type /StructElem /S /Document /P " + ref(struct_root) + lang + " /K [" + kids + "] >>");
+        std::string nums;
+        for (std::size_t p = 0; p < s.pages.size(); ++p) {
+            if (s.pages[p].mcids == 0) continue;
+            nums += std::to_string(p) + " [";
+            for (int m = 0; m < s.pages[p].mcids; ++m) {
+                auto it = parent_of.find({p, m});
+                nums += it == parent_of.end() ? std::string("null ") : ref(it->second) + " ";
+            }
+            nums += "] ";
+        }
+        int parent_tree = s.alloc();
+        s.set(parent_tree, "<< /Nums [" + nums + "] >>");
+        s.set(struct_root, "<< /Type /StructTreeRoot /K " + ref(top) + " /ParentTree " + ref(parent_tree) +
+                               " /ParentTreeNextKey " + std::to_string(s.pages.size()) + " >>");
+    }
+
+    // Pages and their link annotations.
+    std::string kids;
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        PageRec& p = s.pages[i];
+        std::string annots;
+        for (const Link& l : p.links) {
+            float v[4] = {l.x0, p.h - l.y1, l.x1, p.h - l.y0};
+            bool ok = true;
+            for (float f : v) ok = ok && std::isfinite(f);
+            if (!ok) continue;
+            std::string action;
+            if (const auto* d = std::get_if<Destination>(&l.target)) {
+                std::string dd = dest(*d);
+                if (dd.empty()) continue;
+                action = "/Dest " + dd;
+            } else {
+                action = "/A << /S /URI /URI " + syntax::literal(syntax::uri(std::get<std::string>(l.target))) + " >>";
+            }
+            int a = s.alloc();
+            std::string body = "<< /Type /Annot /Subtype /Link /Rect [" + num(v[0]) + " " + num(v[1]) + " " +
+                               num(v[2]) + " " + num(v[3]) + "] /Border [0 0 0] /P " + ref(p.ref) + " " + action;
+            if (!l.alt.empty()) body += " /Contents " + syntax::text(l.alt);
+            s.set(a, body + " >>");
+            annots += ref(a) + " ";
+        }
+        std::string page = "<< /Type /Page /Parent " + ref(s.pages_ref) + " /MediaBox [0 0 " + num(p.w) + " " +
+                           num(p.h) + "] /Resources " + ref(p.resources) + " /Contents " + ref(p.contents);
+        if (!annots.empty()) page += " /Annots [" + annots + "]";
+        if (struct_root && p.mcids > 0) page += " /StructParents " + std::to_string(i);
+        if (struct_root) page += " /Tabs /S";
+        s.set(p.ref, page + " >>");
+        kids += ref(p.ref) + " ";
+    }
+    s.set(s.pages_ref, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(s.pages.size()) + " >>");
+
+    // Bookmarks.
+    int outlines = 0;
+    if (!s.outline.empty()) {
+        outlines = s.alloc();
+        std::function<int(const std::vector<OutlineNode>&, int, int&, int&)> level =
+            [&](const std::vector<OutlineNode>& nodes, int parent, int& first, int& last) {
+                std::vector<int> refs;
+                for (std::size_t i = 0; i < nodes.size(); ++i) refs.push_back(s.alloc());
+                int count = 0;
+                for (std::size_t i = 0; i < nodes.size(); ++i) {
+                    const OutlineNode& n = nodes[i];
+                    std::string body = "<< /Title " + syntax::text(n.title) + " /Parent " + ref(parent);
+                    if (i > 0) body += " /Prev " + ref(refs[i - 1]);
+                    if (i + 1 < nodes.size()) body += " /Next " + ref(refs[i + 1]);
+                    if (!n.children.empty()) {
+                        int f = 0, l = 0;
+                        int c = level(n.children, refs[i], f, l);
+                        body += " /First " + ref(f) + " /Last " + ref(l) + " /Count " + std::to_string(c);
+                        count += c;
+                    }
+                    std::string d = dest(n.dest);
+                    if (!d.empty()) body += " /Dest " + d;
+                    s.set(refs[i], body + " >>");
+                    ++count;
+                }
+                first = refs.front();
+                last = refs.back();
+                return count;
+            };
+        int f = 0, l = 0;
+        int count = level(s.outline, outlines, f, l);
+        s.set(outlines,
+              "<< /Type /Outlines /First " + ref(f) + " /Last " + ref(l) + " /Count " + std::to_string(count) + " >>");
+    }
+
+    // Document information and XMP metadata.
+    int info = 0, metadata = 0;
+    Metadata m = s.metadata.value_or(Metadata{});
+    {
+        std::string d;
+        if (m.title) d += " /Title " + syntax::text(*m.title);
+        if (!m.authors.empty()) d += " /Author " + syntax::text(join(m.authors, ", "));
+        if (m.subject) d += " /Subject " + syntax::text(*m.subject);
+        if (!m.keywords.empty()) d += " /Keywords " + syntax::text(join(m.keywords, ", "));
+        if (m.creator) d += " /Creator " + syntax::text(*m.creator);
+        if (m.producer) d += " /Producer " + syntax::text(*m.producer);
+        if (m.created) d += " /CreationDate " + syntax::literal(pdf_date(*m.created));
+        info = s.alloc();
+        s.set(info, "<<" + d + " >>");
+        metadata = s.alloc();
+        s.stream(metadata, "/Type /Metadata /Subtype /XML", xmp(m), false);
+    }
+
+    std::string catalog = "<< /Type /Catalog /Pages " + ref(s.pages_ref) + " /Metadata " + ref(metadata);
+    if (outlines) catalog += " /Outlines " + ref(outlines) + " /PageMode /UseOutlines";
+    if (m.language) catalog += " /Lang " + syntax::text(*m.language);
+    if (m.title) catalog += " /ViewerPreferences << /DisplayDocTitle true >>";
+    if (struct_root) catalog += " /MarkInfo << /Marked true >> /StructTreeRoot " + ref(struct_root);
+    s.set(s.catalog, catalog + " >>");
+
+    // The file.
+    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    base::SipHasher13 h1({0x1d2c3b4a59687786ull, 0x0f1e2d3c4b5a6978ull}),
+        h2({0x7766554433221100ull, 0x8899aabbccddeeffull});
+    for (std::size_t i = 0; i < s.objects.size(); ++i) {
+        offsets.push_back(out.size());
+        std::string head = std::to_string(i + 1) + " 0 obj\n";
+        out += head;
+        out += s.objects[i].empty() ? std::string("null") : s.objects[i];
+        out += "\nendobj\n";
+        h1.write(s.objects[i]);
+        h2.write(s.objects[i]);
+    }
+    std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(s.objects.size() + 1) + "\n0000000000 65535 f \n";
+    char buf[32];
+    for (std::size_t off : offsets) {
+        std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
+        out += buf;
+    }
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(h1.finish()),
+                  static_cast<unsigned long long>(h2.finish()));
+    std::string id = std::string("<") + buf + ">";
+    out += "trailer\n<< /Size " + std::to_string(s.objects.size() + 1) + " /Root " + ref(s.catalog) + " /Info " +
+           ref(info) + " /ID [" + id + " " + id + "] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+}  // namespace quirewell::pdf::writer

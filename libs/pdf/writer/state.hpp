@@ -1,0 +1,102 @@
+#pragma once
+// Internal: the state behind writer::Document, fonts and images.
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf/writer/writer.hpp"
+
+struct hb_face_t;
+struct hb_font_t;
+
+namespace quirewell::pdf::writer {
+
+struct FontData {
+    fonts::FontBytes bytes;
+    uint32_t index = 0;
+    std::vector<fonts::Variation> location;
+    hb_face_t* face = nullptr;
+    hb_font_t* font = nullptr;
+    double upem = 1000;
+    bool cff = false;           // CFF outlines (else TrueType)
+    bool subset = true;         // the licence allows subsetting
+    std::vector<uint16_t> cid;  // CID-keyed CFF: glyph id to CID
+    std::string ps_name;
+    // Filled while pages are drawn.
+    std::map<uint32_t, int> used;                // glyph id to its width (thousandths of an em)
+    std::map<uint32_t, std::u16string> unicode;  // glyph id to its text
+    ~FontData();
+    uint16_t code(uint32_t glyph) const;
+};
+
+struct ImageData {
+    uint32_t w = 0, h = 0;
+    bool jpeg = false;
+    bool interpolate = false;
+    int components = 3;  // JPEG: 1 grey, 3 RGB
+    base::Shared<std::vector<uint8_t>> jpeg_bytes;
+    std::vector<uint8_t> rgba;
+};
+
+// The resources of one content stream, by kind, name to object number.
+struct Resources {
+    std::map<std::string, int> font, xobject, extgstate, pattern;
+};
+
+// One content stream being written: the page's or an opacity group's.
+struct Layer {
+    std::string ops;
+    Resources res;
+    float opacity = 1;
+    std::array<double, 6> ctm{1, 0, 0, 1, 0, 0};  // at the layer's start, in its parent's space
+    int depth = 0;                                // open q … Q pairs of this layer
+};
+
+struct PageRec {
+    int ref = 0;
+    float w = 0, h = 0;
+    int contents = 0;
+    int resources = 0;
+    std::vector<Link> links;
+    int mcids = 0;  // marked-content identifiers used
+};
+
+struct DocState {
+    Settings settings;
+    std::vector<std::string> objects;  // object n is objects[n - 1]
+    int catalog = 0, pages_ref = 0;
+    std::vector<PageRec> pages;
+    bool page_open = false;
+    // Drawing state of the open page.
+    std::vector<Layer> layers;
+    struct Frame {
+        enum Kind : uint8_t { transform, clip, opacity } kind;
+        std::array<double, 6> ctm;  // before the push, relative to the layer
+    };
+    std::vector<Frame> frames;
+    std::array<double, 6> ctm{1, 0, 0, 1, 0, 0};  // relative to the current layer
+    std::optional<Fill> fill;
+    std::optional<Stroke> stroke;
+    std::vector<ContentKind::Kind> tagged;  // open marked content
+    // Document-wide resources: object number and resource name.
+    std::vector<std::pair<std::shared_ptr<Font>, int>> fonts;
+    std::vector<std::pair<std::shared_ptr<Image>, int>> images;
+    std::map<std::pair<int, int>, int> gstates;  // (fill, stroke) opacity in thousandths
+    int next_xobject = 0, next_pattern = 0;
+    std::optional<Metadata> metadata;
+    std::vector<OutlineNode> outline;
+    std::optional<TagTree> tags;
+
+    int alloc() {
+        objects.emplace_back();
+        return int(objects.size());
+    }
+    void set(int ref, std::string body) { objects[std::size_t(ref - 1)] = std::move(body); }
+    // A stream object with its dictionary entries (without Length and Filter).
+    void stream(int ref, std::string_view dict, std::string_view data, bool compress);
+};
+
+}  // namespace quirewell::pdf::writer

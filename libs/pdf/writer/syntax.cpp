@@ -1,0 +1,156 @@
+#include "pdf/writer/syntax.hpp"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/utf8.hpp"
+
+namespace quirewell::pdf::writer::syntax {
+
+void num(std::string& out, double v) {
+    if (!std::isfinite(v)) v = 0;
+    double r = std::round(v * 10000.0) / 10000.0;
+    if (r == 0) {
+        out += '0';
+        return;
+    }
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%.4f", r);
+    if (n <= 0 || n >= int(sizeof buf)) {
+        out += '0';
+        return;
+    }
+    while (n > 0 && buf[n - 1] == '0') --n;
+    if (n > 0 && buf[n - 1] == '.') --n;
+    out.append(buf, std::size_t(n));
+}
+
+std::string num(double v) {
+    std::string s;
+    num(s, v);
+    return s;
+}
+
+std::string name(std::string_view n) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "/";
+    for (unsigned char c : n) {
+        bool plain = c > 0x20 && c < 0x7F && std::string_view("()<>[]{}/%#").find(char(c)) == std::string_view::npos;
+        if (plain) {
+            out += char(c);
+        } else {
+            out += '#';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string literal(std::string_view bytes) {
+    std::string out = "(";
+    for (unsigned char c : bytes) {
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c > 0x7E) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", unsigned(c));
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    out += ')';
+    return out;
+}
+
+std::string utf16_hex(std::string_view utf8) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    auto unit = [&](uint16_t u) {
+        out += hex[(u >> 12) & 15];
+        out += hex[(u >> 8) & 15];
+        out += hex[(u >> 4) & 15];
+        out += hex[u & 15];
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto d = base::utf8::decode(utf8, i);
+        i += d.len ? d.len : 1;
+        char32_t cp = d.cp;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            unit(uint16_t(0xD800 + (cp >> 10)));
+            unit(uint16_t(0xDC00 + (cp & 0x3FF)));
+        } else {
+            unit(uint16_t(cp));
+        }
+    }
+    return out;
+}
+
+std::string text(std::string_view utf8) {
+    bool ascii = true;
+    for (unsigned char c : utf8) ascii = ascii && c >= 0x20 && c < 0x7F;
+    if (ascii) return literal(utf8);
+    return "<FEFF" + utf16_hex(utf8) + ">";
+}
+
+std::string xml(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto d = base::utf8::decode(utf8, i);
+        i += d.len ? d.len : 1;
+        char32_t c = d.cp;
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            continue;
+        case '<':
+            out += "&lt;";
+            continue;
+        case '>':
+            out += "&gt;";
+            continue;
+        case '"':
+            out += "&quot;";
+            continue;
+        case '\'':
+            out += "&apos;";
+            continue;
+        default:
+            break;
+        }
+        bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+                       (c >= 0x10000 && c <= 0x10FFFF);
+        if (allowed) base::utf8::append(out, c);
+    }
+    return out;
+}
+
+std::string uri(std::string_view utf8) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : utf8) {
+        if (c > 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string deflate(std::span<const uint8_t> bytes) {
+    uLongf cap = compressBound(uLong(bytes.size()));
+    std::string out(cap, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &cap, bytes.data(), uLong(bytes.size()), 6) != Z_OK) return {};
+    out.resize(cap);
+    return out;
+}
+
+}  // namespace quirewell::pdf::writer::syntax

@@ -1,0 +1,158 @@
+// Glyph runs: glyphs placed exactly where the records put them (TJ adjustments along a line, a
+// new text matrix where the baseline moves), each glyph's text given by the font's ToUnicode map
+// when the glyph always stands for the same text, and by an ActualText span otherwise.
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/writer/state.hpp"
+#include "pdf/writer/syntax.hpp"
+
+namespace quirewell::pdf::writer {
+
+using syntax::num;
+
+namespace {
+
+std::u16string utf16(std::string_view utf8) {
+    std::u16string out;
+    std::string hex = syntax::utf16_hex(utf8);
+    for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) out += char16_t(std::stoul(hex.substr(i, 4), nullptr, 16));
+    return out;
+}
+
+float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+
+}  // namespace
+
+void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const std::shared_ptr<Font>& font,
+                          std::string_view text, float size) {
+    DocState& s = doc_->state();
+    if (!s.page_open || !font || glyphs.empty() || !std::isfinite(size) || !(size > 0)) return;
+    if (!s.fill && !s.stroke) return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    FontData& f = font->data();
+    int ref = 0;
+    for (const auto& [fo, r] : s.fonts)
+        if (fo == font) ref = r;
+    if (!ref) {
+        ref = s.alloc();
+        s.fonts.emplace_back(font, ref);
+    }
+    std::string fname = "F" + std::to_string(ref);
+    Layer& layer = s.layers.back();
+    layer.res.font[fname] = ref;
+    std::string& o = layer.ops;
+
+    // Paint: the fill and stroke of the surface, as a text rendering mode.
+    o += "q ";
+    float fa = s.fill ? unit(s.fill->opacity) : 1, sa = s.stroke ? unit(s.stroke->opacity) : 1;
+    if (fa < 1 || sa < 1) {
+        int fk = int(std::lround(fa * 1000)), sk = int(std::lround(sa * 1000));
+        auto it = s.gstates.find({fk, sk});
+        int g;
+        if (it == s.gstates.end()) {
+            g = s.alloc();
+            s.set(g, "<< /Type /ExtGState /ca " + num(fk / 1000.0) + " /CA " + num(sk / 1000.0) + " >>");
+            s.gstates[{fk, sk}] = g;
+        } else {
+            g = it->second;
+        }
+        layer.res.extgstate["G" + std::to_string(g)] = g;
+        o += "/G" + std::to_string(g) + " gs ";
+    }
+    auto colour = [&](const Paint& p, bool stroke) {
+        Rgb c = std::holds_alternative<Rgb>(p)              ? std::get<Rgb>(p)
+                : std::get<LinearGradient>(p).stops.empty() ? Rgb{}
+                                                            : std::get<LinearGradient>(p).stops[0].colour;
+        num(o, c.r / 255.0), o += ' ', num(o, c.g / 255.0), o += ' ', num(o, c.b / 255.0);
+        o += stroke ? " RG " : " rg ";
+    };
+    if (s.fill) colour(s.fill->paint, false);
+    if (s.stroke) {
+        colour(s.stroke->paint, true);
+        num(o, std::isfinite(s.stroke->width) ? std::max(s.stroke->width, 0.0f) : 1.0f);
+        o += " w " + std::to_string(int(s.stroke->join)) + " j " + std::to_string(int(s.stroke->cap)) + " J ";
+    }
+    int mode = s.fill && s.stroke ? 2 : s.fill ? 0 : 1;
+    o += "BT /" + fname + " ";
+    num(o, size);
+    o += " Tf " + std::to_string(mode) + " Tr\n";
+
+    bool tj = false, hex = false;
+    double cx = 0, cy = 0;
+    auto close_hex = [&] {
+        if (hex) o += '>';
+        hex = false;
+    };
+    auto close_tj = [&] {
+        close_hex();
+        if (tj) o += "] TJ\n";
+        tj = false;
+    };
+    static const char* digits = "0123456789ABCDEF";
+    auto show = [&](const Glyph& g, double gx, double gy) {
+        if (!tj || std::abs(gy - cy) > 1e-4) {
+            close_tj();
+            o += "1 0 0 -1 ";
+            num(o, gx), o += ' ', num(o, gy);
+            o += " Tm [";
+            tj = true;
+            cx = gx, cy = gy;
+        } else {
+            double adj = (cx - gx) / size * 1000.0;
+            if (std::abs(adj) >= 0.001) {
+                close_hex();
+                o += ' ';
+                num(o, adj);
+                o += ' ';
+            }
+        }
+        if (!hex) o += '<';
+        hex = true;
+        uint16_t code = f.code(g.id);
+        o += digits[code >> 12], o += digits[(code >> 8) & 15], o += digits[(code >> 4) & 15], o += digits[code & 15];
+        int w = font->width(g.id);
+        f.used.emplace(g.id, w);
+        cx = gx + w / 1000.0 * size;
+    };
+
+    double pen = x;
+    for (std::size_t i = 0; i < glyphs.size();) {
+        std::size_t j = i + 1;
+        while (j < glyphs.size() && glyphs[j].start == glyphs[i].start && glyphs[j].end == glyphs[i].end) ++j;
+        const Glyph& first = glyphs[i];
+        std::string_view ctext;
+        if (first.start <= first.end && first.end <= text.size())
+            ctext = text.substr(first.start, first.end - first.start);
+        std::u16string u = utf16(ctext);
+        bool actual = false;
+        if (!u.empty()) {
+            if (j - i == 1) {
+                auto [it, fresh] = f.unicode.try_emplace(first.id, u);
+                actual = !fresh && it->second != u;
+            } else {
+                actual = true;
+            }
+        }
+        if (actual) {
+            close_tj();
+            o += "/Span << /ActualText <FEFF" + syntax::utf16_hex(ctext) + "> >> BDC\n";
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            const Glyph& g = glyphs[k];
+            double gx = pen + double(g.x_offset) * size, gy = double(y) - double(g.y_offset) * size;
+            if (std::isfinite(gx) && std::isfinite(gy)) show(g, gx, gy);
+            pen += double(g.x_advance) * size;
+            if (!std::isfinite(pen)) pen = x;
+        }
+        if (actual) {
+            close_tj();
+            o += "EMC\n";
+        }
+        i = j;
+    }
+    close_tj();
+    o += "ET Q\n";
+}
+
+}  // namespace quirewell::pdf::writer

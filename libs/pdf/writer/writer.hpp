@@ -1,0 +1,311 @@
+#pragma once
+// The PDF writer: builds a PDF 1.7 file in memory from pages drawn on a surface with paths,
+// glyph runs of embedded fonts, images, opacity groups, clips and transforms, plus document
+// information and XMP metadata, bookmarks, link annotations and a structure tree on request.
+// The same calls always give the same bytes: object numbers follow the order of use, no clock
+// is read and the file identifier is a hash of the content.
+//
+//   writer::Document doc({.tagged = false, .compress = true});
+//   writer::Surface& s = doc.start_page(612, 792);      // points, origin top left, y down
+//   s.set_fill(writer::Fill{writer::Rgb{0, 0, 0}});
+//   if (auto p = writer::rect_path(72, 72, 100, 50)) s.draw_path(*p);
+//   doc.finish_page();
+//   std::expected<std::string, writer::Error> bytes = doc.finish();
+//
+// Fonts are made once from font-file bytes (Font::make) and subset when the document is
+// finished; a failure there names the font (Error::font). One thread uses a document.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/shared.hpp"
+#include "fonts/font_bytes.hpp"
+#include "fonts/names.hpp"
+
+namespace quirewell::pdf::writer {
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct GradientStop {
+    float offset = 0;  // 0 to 1
+    Rgb colour;
+    float alpha = 1;  // 0 to 1
+};
+
+// A linear gradient along (x1, y1)–(x2, y2) in the user space where it is used; the end
+// colours continue beyond the line.
+struct LinearGradient {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::vector<GradientStop> stops;
+};
+
+using Paint = std::variant<Rgb, LinearGradient>;
+
+enum class FillRule : uint8_t { nonZero, evenOdd };
+enum class LineCap : uint8_t { butt, round, square };
+enum class LineJoin : uint8_t { miter, round, bevel };
+
+struct Fill {
+    Paint paint;
+    float opacity = 1;
+    FillRule rule = FillRule::nonZero;
+};
+
+struct Dash {
+    std::vector<float> lengths;
+    float offset = 0;
+};
+
+struct Stroke {
+    Paint paint;
+    float width = 1;
+    float miter_limit = 10;
+    LineCap cap = LineCap::butt;
+    LineJoin join = LineJoin::miter;
+    float opacity = 1;
+    std::optional<Dash> dash;
+};
+
+// Maps (x, y) to (sx·x + kx·y + tx, ky·x + sy·y + ty).
+struct Transform {
+    float sx = 1, ky = 0, kx = 0, sy = 1, tx = 0, ty = 0;
+    static Transform translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+};
+
+// A finished path: at least one drawable segment.
+class Path {
+public:
+    enum class Op : uint8_t { move, line, quad, cubic, close };
+    struct Elem {
+        Op op;
+        float p[6];
+    };
+    std::span<const Elem> elems() const { return elems_; }
+
+private:
+    friend class PathBuilder;
+    std::vector<Elem> elems_;
+};
+
+class PathBuilder {
+public:
+    void move_to(float x, float y);
+    void line_to(float x, float y);
+    void quad_to(float x1, float y1, float x, float y);
+    void cubic_to(float x1, float y1, float x2, float y2, float x, float y);
+    void close();
+    // The path, or none when no segment was added.
+    std::optional<Path> finish();
+
+private:
+    void start_segment();
+    std::vector<Path::Elem> elems_;
+    bool has_segment_ = false;
+    bool closed_ = false;
+    float start_[2] = {0, 0};
+    float last_[2] = {0, 0};
+    bool open_ = false;  // a move is pending or a sub-path is open
+};
+
+// The closed rectangle (x, y)–(x + w, y + h); none when a value is not finite or w, h ≤ 0.
+std::optional<Path> rect_path(float x, float y, float w, float h);
+
+// One glyph of a run: its id in the face, the byte range of the run's text it stands for (glyphs
+// sharing a range form one cluster) and its advances and offsets in ems, y offset upward.
+struct Glyph {
+    uint32_t id = 0;
+    std::size_t start = 0, end = 0;
+    float x_advance = 0;
+    float x_offset = 0;
+    float y_offset = 0;
+    float y_advance = 0;
+};
+
+struct FontData;
+
+// A font made from a font file; shared between the pages that use it.
+class Font {
+public:
+    enum class Refusal : uint8_t {
+        unreadable,     // the bytes hold no usable face
+        notEmbeddable,  // the licence forbids embedding, or the outlines cannot go into a PDF
+    };
+    // The font of the face at `index` of the file, instanced at the variation location.
+    static std::expected<std::shared_ptr<Font>, Refusal> make(fonts::FontBytes bytes, uint32_t index,
+                                                              std::span<const fonts::Variation> location);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    double units_per_em() const;
+    // The advance the PDF gives the glyph, in thousandths of an em.
+    int width(uint32_t glyph) const;
+    FontData& data() const { return *d_; }
+
+private:
+    explicit Font(std::unique_ptr<FontData> d);
+    std::unique_ptr<FontData> d_;
+};
+
+struct ImageData;
+
+// An image: JPEG bytes passed through, or RGBA pixels written compressed with a soft mask.
+class Image {
+public:
+    // A baseline or progressive JPEG of 8-bit grey or RGB; none for anything else.
+    static std::shared_ptr<Image> from_jpeg(base::Shared<std::vector<uint8_t>> bytes, bool interpolate);
+    // Straight RGBA rows, 4·w·h bytes; none when the size does not match or a side is 0.
+    static std::shared_ptr<Image> from_rgba(uint32_t w, uint32_t h, std::vector<uint8_t> rgba);
+    ~Image();
+    uint32_t width() const;
+    uint32_t height() const;
+    ImageData& data() const { return *d_; }
+
+private:
+    explicit Image(std::unique_ptr<ImageData> d);
+    std::unique_ptr<ImageData> d_;
+};
+
+// Marked content of a tagged page.
+struct ContentKind {
+    enum class Kind : uint8_t { artifact, watermark, span, other };
+    Kind kind = Kind::artifact;
+};
+
+// A marked-content identifier: the page (0-based, output order) and its number on the page.
+struct Mcid {
+    std::size_t page = 0;
+    int id = 0;
+    friend bool operator==(const Mcid&, const Mcid&) = default;
+};
+
+class Document;
+
+// The drawing surface of one page. Coordinates are points with the origin at the top-left
+// corner and y growing downward.
+class Surface {
+public:
+    void set_fill(std::optional<Fill> fill);
+    void set_stroke(std::optional<Stroke> stroke);
+    void push_transform(const Transform& t);
+    void push_clip(const Path& path, FillRule rule);
+    // Everything drawn until the matching pop is composed first, then painted at the opacity.
+    void push_opacity(float opacity);
+    // Ends the innermost transform, clip or opacity group.
+    void pop();
+    // Fills and/or strokes with the current fill and stroke; nothing when both are unset.
+    void draw_path(const Path& path);
+    // Glyphs from the start point (the first glyph's origin, y down); `text` holds the ranges.
+    void draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const std::shared_ptr<Font>& font,
+                     std::string_view text, float size);
+    // The image with its top-left corner at the origin of user space, w × h points.
+    void draw_image(const std::shared_ptr<Image>& image, float w, float h);
+    // Tagged documents only (otherwise no-ops giving none).
+    void begin_tagged(ContentKind kind);
+    std::optional<Mcid> end_tagged();
+
+private:
+    friend class Document;
+    explicit Surface(Document& doc) : doc_(&doc) {}
+    Document* doc_;
+};
+
+struct Destination {
+    std::size_t page = 0;  // output page
+    float x = 0, y = 0;    // page points, y down
+};
+
+struct Link {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;           // page points, y down
+    std::variant<Destination, std::string> target;  // a destination or a URI
+    std::string alt;
+};
+
+struct OutlineNode {
+    std::string title;
+    Destination dest;
+    std::vector<OutlineNode> children;
+};
+
+struct DateTime {
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct Metadata {
+    std::optional<std::string> title;
+    std::vector<std::string> authors;
+    std::optional<std::string> subject;
+    std::vector<std::string> keywords;
+    std::optional<std::string> language;
+    std::optional<std::string> creator;
+    std::optional<std::string> producer;
+    std::optional<DateTime> created;  // written as UTC
+};
+
+struct TagElement;
+using TagNode = std::variant<Mcid, TagElement>;
+
+struct TagElement {
+    enum class Kind : uint8_t { P, H, Div, Figure, Document };
+    Kind kind = Kind::P;
+    int level = 1;  // H1 to H6
+    std::optional<std::string> title;
+    std::optional<std::string> alt;
+    std::vector<TagNode> children;
+};
+
+struct TagTree {
+    std::vector<TagNode> children;
+    std::optional<std::string> language;
+};
+
+struct Settings {
+    bool tagged = false;   // structure tree and marked content
+    bool compress = true;  // page content streams compressed
+};
+
+struct Error {
+    std::string message;
+    std::shared_ptr<Font> font;  // the font that failed, when one did
+};
+
+struct DocState;
+
+class Document {
+public:
+    explicit Document(Settings settings);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    void set_metadata(Metadata metadata);
+    void set_outline(std::vector<OutlineNode> outline);
+    // Starts a page of w × h points (each clamped to 3 … 14,400) and gives its surface.
+    Surface& start_page(float w, float h);
+    // Adds a link annotation to the page being drawn.
+    void add_link(Link link);
+    // Ends the page: the surface's open groups are closed.
+    void finish_page();
+    // Kept only when the settings ask for tagging.
+    void set_tag_tree(TagTree tree);
+    // The file; subset fonts are made here.
+    std::expected<std::string, Error> finish();
+
+    DocState& state() { return *s_; }
+
+private:
+    friend class Surface;
+    std::unique_ptr<DocState> s_;
+    Surface surface_;
+};
+
+}  // namespace quirewell::pdf::writer
