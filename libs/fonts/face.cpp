@@ -1,4 +1,5 @@
 #include "fonts/face.hpp"
+#include "fonts/face_registry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -271,6 +272,16 @@ FaceRef FaceRef::of(const FacePtr& face) {
     if (v.size() < size_t(id) + 1) v.resize(size_t(id) + 1);
     if (!v[id]) v[id] = face;
     return FaceRef(v[id].get());
+}
+
+FaceRef registered_face(uint32_t id) {
+    FacePtr face;
+    {
+        std::shared_lock lock(g_leaked_lock);
+        auto& v = leaked();
+        if (v.size() > id) face = v[id];
+    }
+    return face ? FaceRef::of(face) : FaceRef();
 }
 
 std::string FaceRef::debug() const {
