@@ -1,0 +1,35 @@
+#pragma once
+// Drawing content as display commands: preset shapes, connectors with arrowheads, free-form and
+// ink drawings, inline objects (pictures, shapes, groups, drawing canvases) with their own
+// rotation, and the pre-drawn items of charts, diagrams and ink graphics.
+#include <optional>
+#include <string_view>
+
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/model/inline_object.hpp"
+#include "layout/display/draw.hpp"
+
+namespace quirewell::layout::display {
+
+// Arrowhead length for a stroke width.
+float arrow_length(float stroke_width);
+
+void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb> fill, std::optional<Rgb> stroke,
+                 const doc::effects::ShapeEffects& effects, const doc::freeform::Freeform* freeform, float stroke_width,
+                 const doc::para::ShapeExtra* extras, bool hide_ink, DrawList& out);
+
+void object_draws(const doc::para::InlineObject& object, const Rect& rect, const geom::Spin& parent_spin, bool hide_ink,
+                  DrawList& out, float opacity);
+
+void graphic_draws(DrawList& out, std::string_view default_font, const doc::graphic::Graphic& graphic, const Rect& rect,
+                   float opacity);
+
+// A child's spin seen through its parent's.
+geom::Spin combined_spin(const geom::Spin& parent, const geom::Spin& child);
+// The shadow angle that keeps a non-rotating shadow's direction after the shape's spin.
+float shadow_angle(float angle, const geom::Spin& combined);
+// The object's own spin from its placement.
+geom::Spin object_spin(const doc::para::Float& f);
+
+}  // namespace quirewell::layout::display

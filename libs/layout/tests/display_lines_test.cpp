@@ -1,0 +1,229 @@
+// Laid-out lines as display commands, on paragraphs of the measuring face: glyph runs with
+// their text, decorations at their positions, revision colours, borders, marks and objects.
+#include <cmath>
+
+#include "layout/display/lines.hpp"
+#include "layout/display/objects.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::display {
+namespace {
+
+using test::env_of;
+
+template <class T>
+std::vector<const T*> all(const DrawList& l) {
+    std::vector<const T*> v;
+    for (const auto& d : l)
+        if (const auto* p = std::get_if<T>(&d)) v.push_back(p);
+    return v;
+}
+
+struct DisplayLines : ::testing::Test {
+    doc::Document d;
+    DisplayOptions opt;
+
+    DrawList draw(const doc::para::Paragraph& p, float width = 300) {
+        d.body.clear();
+        d.body.push_back(doc::Block(p));
+        auto pl = para::layout_para(p, env_of(d, width));
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+        return out;
+    }
+};
+
+doc::props::CharProps props(float size) {
+    doc::props::CharProps c;
+    c.size = size;
+    return c;
+}
+
+TEST_F(DisplayLines, GlyphRunCarriesTextRangesAndPositions) {
+    auto out = draw(test::para10("ab cd"));
+    auto runs = all<Glyphs>(out);
+    ASSERT_EQ(runs.size(), 1u);
+    const Glyphs& g = *runs[0];
+    EXPECT_EQ(g.text, "ab cd");
+    ASSERT_EQ(g.glyphs.size(), 5u);
+    ASSERT_EQ(g.ranges.size(), 5u);
+    EXPECT_EQ(g.ranges[3], (std::pair<std::size_t, std::size_t>{3, 4}));
+    EXPECT_FLOAT_EQ(g.glyphs[0].x, 10);
+    EXPECT_FLOAT_EQ(g.glyphs[1].x, 15);
+    EXPECT_FLOAT_EQ(g.glyphs[3].x, 22.5f);  // after two letters and a space
+    EXPECT_FLOAT_EQ(g.glyphs[0].y, 20 + 7.5f);
+    EXPECT_EQ(g.color, (Rgb{0, 0, 0}));
+    EXPECT_FLOAT_EQ(g.size, 10);
+}
+
+TEST_F(DisplayLines, UnderlineAndStrikeSitAtTheirPositions) {
+    auto c = props(12);
+    c.underline = doc::props::Underline::single;
+    c.strike = true;
+    auto p = doc::para::Paragraph::with_text("word  ", c);
+    p.mark = c;
+    auto out = draw(p);
+    auto ls = all<Line>(out);
+    ASSERT_EQ(ls.size(), 2u);
+    auto base = all<Glyphs>(out)[0]->glyphs[0].y;
+    EXPECT_NEAR(ls[0]->y0, base + 1.44f, 1e-4);
+    EXPECT_NEAR(ls[0]->width, 12.0f / 18, 1e-5);
+    EXPECT_NEAR(ls[1]->y0, base - 3.36f, 1e-4);
+    EXPECT_FLOAT_EQ(ls[0]->x0, 10);
+    EXPECT_FLOAT_EQ(ls[0]->x1, 10 + 4 * 6) << "trailing spaces at the line end stay bare";
+}
+
+TEST_F(DisplayLines, RevisionsTakeAuthorColoursAndMarks) {
+    d.revisions = {{doc::RevisionKind::insert, "Ann", "", std::nullopt},
+                   {doc::RevisionKind::delete_, "Bob", "", std::nullopt},
+                   {doc::RevisionKind::insert, "Cy", "", std::string("move1")}};
+    auto p = test::para10("");
+    auto ins = props(10), del = props(10), mv = props(10);
+    ins.ins = 0;
+    del.del = 1;
+    mv.ins = 2;
+    ASSERT_TRUE(p.insert_text(0, "aa", ins));
+    ASSERT_TRUE(p.insert_text(2, "bb", del));
+    ASSERT_TRUE(p.insert_text(4, "cc", mv));
+    opt.markup = false;
+    auto hidden_out = draw(p);
+    ASSERT_EQ(all<Glyphs>(hidden_out).size(), 2u) << "deleted text is not drawn while markup is hidden";
+    opt.markup = true;
+    auto out = draw(p);
+    auto runs = all<Glyphs>(out);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]->color, Rgb::from_u32(0xB01E8F));
+    EXPECT_EQ(runs[1]->color, Rgb::from_u32(0x1E6EB0));
+    EXPECT_EQ(runs[2]->color, Rgb::from_u32(0x1A7F37));
+    auto ls = all<Line>(out);
+    ASSERT_EQ(ls.size(), 3u);
+    EXPECT_EQ(ls[0]->style, LineStyle::solid);  // insertion underlined
+    EXPECT_EQ(ls[1]->style, LineStyle::solid);  // deletion struck through
+    EXPECT_LT(ls[1]->y0, ls[0]->y0);
+    EXPECT_EQ(ls[2]->style, LineStyle::double_);  // moved text: double underline
+    opt.markup_options.deleteMark = DeleteMark::hash;
+    auto hashed_out = draw(p);
+    auto hashed = all<Glyphs>(hashed_out);
+    EXPECT_EQ(hashed[1]->text, "bb") << "the deleted text stays the run's text";
+    ASSERT_EQ(hashed[1]->glyphs.size(), 2u);
+    EXPECT_NE(hashed[1]->glyphs[0].id, std::uint32_t('b'));
+}
+
+TEST_F(DisplayLines, AuthorIndexCountsDistinctAuthorsInOrder) {
+    std::vector<doc::Revision> r;
+    for (const char* a : {"A", "B", "A", "C", "D", "E", "F", "G"}) r.push_back({doc::RevisionKind::insert, a, "", {}});
+    EXPECT_EQ(author_index(r, "A"), 0u);
+    EXPECT_EQ(author_index(r, "C"), 2u);
+    EXPECT_EQ(author_index(r, "G"), 6u);
+    EXPECT_EQ(author_index(r, "nobody"), 0u);
+    EXPECT_EQ(author_index({}, "A"), 0u);
+}
+
+TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
+    auto c = props(10);
+    c.shading = Rgb{0, 0, 128};
+    c.highlight = doc::props::Highlight::yellow;
+    auto out = draw(doc::para::Paragraph::with_text("ab", c));
+    auto fills = all<Fill>(out);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0]->color, (Rgb{255, 255, 0})) << "the fill takes the highlight first";
+    EXPECT_TRUE(fills[0]->bg);
+    EXPECT_EQ(all<Glyphs>(out)[0]->color, (Rgb{255, 255, 255})) << "the contrast colour looks at shading first";
+}
+
+TEST_F(DisplayLines, CharacterBordersMergeIntoBoxes) {
+    doc::props::Border b{doc::props::BorderStyle::thick, 0.5f, std::nullopt, 1};
+    DrawList out;
+    char_box(b, out, 10, 30, 0, 12, 1);
+    auto ls = all<Line>(out);
+    ASSERT_EQ(ls.size(), 4u);
+    EXPECT_FLOAT_EQ(ls[0]->width, 1.5f);
+    EXPECT_FLOAT_EQ(ls[0]->x0, 9);
+    EXPECT_FLOAT_EQ(ls[3]->x0, 31);
+    auto c = props(10);
+    c.border = doc::props::Border{doc::props::BorderStyle::single, 0.1f, std::nullopt, 0};
+    auto boxed = draw(doc::para::Paragraph::with_text("abc", c));
+    auto lines_out = all<Line>(boxed);
+    ASSERT_EQ(lines_out.size(), 4u) << "three clusters with equal borders give one box";
+    EXPECT_FLOAT_EQ(lines_out[0]->width, 0.25f);
+}
+
+TEST_F(DisplayLines, FormattingMarks) {
+    opt.marks.spaces = true;
+    opt.marks.paragraphs = true;
+    auto out = draw(test::para10("a b"));
+    auto ms = all<Mark>(out);
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_EQ(ms[0]->ch, U'\u00B7');
+    EXPECT_EQ(ms[1]->ch, U'\u00B6');
+    EXPECT_FLOAT_EQ(ms[1]->x, 10 + 12.5f + 1) << "the pilcrow stands 1 pt after the text";
+    opt = {};
+    opt.marks.hidden = true;
+    EXPECT_TRUE(all<Mark>(draw(test::para10("a b"))).empty());
+}
+
+TEST(DisplayInlineRect, RotatedObjectsFitTheirBox) {
+    doc::para::obj::Image im;
+    im.w = 100;
+    im.h = 50;
+    im.float_.rot = 90;
+    doc::para::InlineObject o(im);
+    Rect r = inline_rect(&o, 0, 100, 50, 100);
+    EXPECT_NEAR(r.w, 100, 1e-3);
+    EXPECT_NEAR(r.h, 50, 1e-3);
+    EXPECT_NEAR(r.x, -25, 1e-3);
+    EXPECT_NEAR(r.y, 25, 1e-3);
+    std::get<doc::para::obj::Image>(o.v).float_.rot = 45;
+    EXPECT_NEAR(inline_rect(&o, 0, 100, 50, 100).w, 100 * 50 / (0.70710678f * 150), 1e-2);
+    EXPECT_EQ(inline_rect(nullptr, 5, 20, 10, 8), (Rect{5, 12, 10, 8}));
+}
+
+TEST(DisplayObjects, ConnectorArrowheads) {
+    doc::para::ShapeExtra ex;
+    ex.arrowEnd = true;
+    DrawList out;
+    shape_draws({10, 10, 100, 0}, doc::para::ShapeKind::straightConnector, std::nullopt, Rgb{1, 2, 3}, {}, nullptr, 1,
+                &ex, false, out);
+    ASSERT_EQ(out.size(), 2u);
+    const auto& head = std::get<Path>(out[1]);
+    ASSERT_EQ(head.segs.size(), 4u);
+    auto pt = [&](int i) { return std::get<doc::graphic::PathLine>(head.segs[i]); };
+    EXPECT_FLOAT_EQ(std::get<doc::graphic::PathMove>(head.segs[0]).x, 110);
+    EXPECT_NEAR(pt(1).x, 103, 1e-4);
+    EXPECT_NEAR(std::min(pt(1).y, pt(2).y), 6.85f, 1e-4);
+    EXPECT_NEAR(std::max(pt(1).y, pt(2).y), 13.15f, 1e-4);
+    EXPECT_EQ(head.fill, (Rgb{1, 2, 3}));
+    EXPECT_FLOAT_EQ(arrow_length(4), 14);
+    EXPECT_FLOAT_EQ(arrow_length(1000), 700);
+    out.clear();
+    shape_draws({10, 10, 100, 0}, doc::para::ShapeKind::straightConnector, std::nullopt, std::nullopt, {}, nullptr, 1,
+                &ex, false, out);
+    EXPECT_EQ(out.size(), 1u) << "no arrowheads without a stroke";
+}
+
+TEST(DisplayObjects, GraphicPathsDropSegmentsAfterABadMove) {
+    using doc::graphic::PathClose;
+    using doc::graphic::PathItem;
+    using doc::graphic::PathLine;
+    using doc::graphic::PathMove;
+    doc::graphic::Graphic g;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    g.items.push_back(PathItem{
+        {PathMove{nan, 0}, PathLine{1, 1}, PathClose{}, PathMove{2, 2}, PathLine{3, 3}}, std::nullopt, Rgb{}, 1});
+    DrawList out;
+    graphic_draws(out, "Aptos", g, {0, 0, 200, 100}, 1);
+    ASSERT_EQ(out.size(), 1u);
+    const auto& p = std::get<Path>(out[0]);
+    ASSERT_EQ(p.segs.size(), 2u);
+    EXPECT_EQ(std::get<PathMove>(p.segs[0]).x, 2) << "scale 1 for a graphic without a size";
+}
+
+TEST(DisplayObjects, CombinedSpinAndShadowDirection) {
+    auto c = combined_spin(raw_spin(30, true), raw_spin(10));
+    EXPECT_FLOAT_EQ(c.deg, 20);
+    EXPECT_TRUE(c.flip_h);
+    EXPECT_NEAR(shadow_angle(45, raw_spin(90)), 315, 1e-3);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::display

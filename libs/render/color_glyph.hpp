@@ -1,0 +1,43 @@
+#pragma once
+// Colour glyphs (layered COLR paint lists and embedded bitmaps) prepared for drawing, a
+// process-wide cache of them keyed by face, glyph and a power-of-two pixel-size bucket, and
+// their painting under a glyph transform with a foreground colour and an opacity.
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "fonts/color.hpp"
+#include "fonts/face.hpp"
+#include "render/media.hpp"
+#include "render/options.hpp"
+
+typedef struct _cairo cairo_t;
+
+namespace quirewell::render {
+struct Affine;
+}
+
+namespace quirewell::render::color_glyph {
+
+struct Bitmap {
+    PixmapPtr pixmap;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // font units, y down
+};
+struct Paint {
+    std::vector<fonts::color::ColorOp> ops;  // font units, y up
+};
+using Drawable = std::variant<Bitmap, Paint>;
+using DrawablePtr = std::shared_ptr<const Drawable>;
+
+// The power of two (1..4,096) at or above the pixel size; 64 when it is not finite.
+std::uint32_t size_bucket(double pixel_size);
+// The glyph's colour form at a size bucket; none without a usable one.
+std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket);
+// The drawable, through the cache when `cached`.
+DrawablePtr drawable(fonts::FaceRef face, std::uint32_t glyph, bool cached, double pixel_size);
+// Paints under `glyph_transform` (font units, y down, to device pixels).
+void draw(cairo_t* cr, const Drawable& d, const Affine& glyph_transform, Rgb foreground, double units_per_em,
+          float opacity);
+
+}  // namespace quirewell::render::color_glyph

@@ -1,0 +1,786 @@
+#include "render/draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
+
+#include "doc/drawing/effects.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/zuva.hpp"
+#include "render/color_glyph.hpp"
+#include "render/media.hpp"
+#include "render/shape_path.hpp"
+
+namespace quirewell::render {
+
+namespace ld = layout::display;
+
+Affine Affine::operator*(const Affine& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
+}
+
+bool Affine::finite() const {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(e) &&
+           std::isfinite(f);
+}
+
+std::optional<Affine> Affine::inverse() const {
+    double dt = det();
+    if (!std::isfinite(dt) || std::abs(dt) < 1e-300) return std::nullopt;
+    double ia = d / dt, ib = -b / dt, ic = -c / dt, id = a / dt;
+    return Affine{ia, ib, ic, id, -(ia * e + ic * f), -(ib * e + id * f)};
+}
+
+namespace {
+
+double fmin_num(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
+double fmax_num(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+
+}  // namespace
+
+Area Area::mapped(const Affine& m) const {
+    const double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    Area r{NAN, NAN, NAN, NAN};
+    for (int i = 0; i < 4; ++i) {
+        double px = m.a * xs[i] + m.c * ys[i] + m.e, py = m.b * xs[i] + m.d * ys[i] + m.f;
+        r.x0 = fmin_num(r.x0, px);
+        r.y0 = fmin_num(r.y0, py);
+        r.x1 = fmax_num(r.x1, px);
+        r.y1 = fmax_num(r.y1, py);
+    }
+    return r;
+}
+
+Area visible_area(const Affine& view, double width, double height) {
+    auto inv = view.inverse();
+    if (!inv) return {NAN, NAN, NAN, NAN};
+    Area a = Area{0, 0, width, height}.mapped(*inv);
+    return {a.x0 - 40, a.y0 - 40, a.x1 + 40, a.y1 + 40};
+}
+
+// ---- the drawing context -----------------------------------------------------------------
+
+struct Painter::Impl {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    const doc::Document* document = nullptr;
+    const RenderOptions* options = nullptr;
+
+    void set(const Affine& m) {
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.e, m.f);
+        cairo_set_matrix(cr, &cm);
+    }
+    void identity() { cairo_identity_matrix(cr); }
+    void paint(Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha); }
+    void round_stroke(double w) {
+        cairo_set_line_width(cr, w);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_miter_limit(cr, 4);
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    void add_path(const fonts::GlyphPath& path) {
+        using K = fonts::PathElement::Kind;
+        double cx = 0, cy = 0;
+        bool has = false;
+        for (const auto& e : path) {
+            switch (e.kind) {
+            case K::move:
+                cairo_move_to(cr, e.p[0].x, e.p[0].y);
+                cx = e.p[0].x, cy = e.p[0].y, has = true;
+                break;
+            case K::line:
+                if (!has)
+                    cairo_move_to(cr, e.p[0].x, e.p[0].y);
+                else
+                    cairo_line_to(cr, e.p[0].x, e.p[0].y);
+                cx = e.p[0].x, cy = e.p[0].y, has = true;
+                break;
+            case K::quad: {
+                if (!has) cairo_move_to(cr, cx, cy), has = true;
+                double qx = e.p[0].x, qy = e.p[0].y, ex = e.p[1].x, ey = e.p[1].y;
+                cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
+                               ey + 2.0 / 3 * (qy - ey), ex, ey);
+                cx = ex, cy = ey;
+                break;
+            }
+            case K::cubic:
+                if (!has) cairo_move_to(cr, cx, cy), has = true;
+                cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+                cx = e.p[2].x, cy = e.p[2].y;
+                break;
+            case K::close:
+                if (has) cairo_close_path(cr);
+                break;
+            }
+        }
+    }
+    // A glyph outline with every point mapped through m (device space).
+    void add_mapped(const fonts::GlyphPath& path, const Affine& m) {
+        auto X = [&](const fonts::PathPoint& p) { return m.a * p.x + m.c * p.y + m.e; };
+        auto Y = [&](const fonts::PathPoint& p) { return m.b * p.x + m.d * p.y + m.f; };
+        using K = fonts::PathElement::Kind;
+        double cx = 0, cy = 0;
+        for (const auto& e : path) {
+            switch (e.kind) {
+            case K::move:
+                cx = X(e.p[0]), cy = Y(e.p[0]);
+                cairo_move_to(cr, cx, cy);
+                break;
+            case K::line:
+                cx = X(e.p[0]), cy = Y(e.p[0]);
+                cairo_line_to(cr, cx, cy);
+                break;
+            case K::quad: {
+                double qx = X(e.p[0]), qy = Y(e.p[0]), ex = X(e.p[1]), ey = Y(e.p[1]);
+                cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
+                               ey + 2.0 / 3 * (qy - ey), ex, ey);
+                cx = ex, cy = ey;
+                break;
+            }
+            case K::cubic:
+                cairo_curve_to(cr, X(e.p[0]), Y(e.p[0]), X(e.p[1]), Y(e.p[1]), X(e.p[2]), Y(e.p[2]));
+                cx = X(e.p[2]), cy = Y(e.p[2]);
+                break;
+            case K::close:
+                cairo_close_path(cr);
+                break;
+            }
+        }
+    }
+    void rect(double x0, double y0, double x1, double y1) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_line_to(cr, x0, y1);
+        cairo_close_path(cr);
+    }
+
+    void draw(const ld::Draw& cmd, const Affine& t, const Area& vis);
+    void glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis);
+    void fill(const ld::Fill& f, const Affine& t, const Area& vis);
+    void line(const ld::Line& l, const Affine& t);
+    void picture(const ld::Image& im, const Affine& t, const Area& vis);
+    void shape(const ld::Shape& s, const Affine& t);
+    void polyline(const ld::Polyline& p, const Affine& t, const Area& vis);
+    void path(const ld::Path& p, const Affine& t);
+    void mark(char32_t ch, std::optional<Rgb> color, float x, float y, float size, const Affine& t);
+    void mark_text(const ld::MarkText& m, const Affine& t);
+    void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
+    void group(const std::vector<ld::Draw>& items, const Affine& t, const Affine& local, const Area& vis);
+    void pixmap_brush(const Pixmap& p, const Affine& brush, cairo_extend_t extend);
+};
+
+double alpha_of(float opacity) {
+    double o = std::isnan(opacity) ? 0.0 : std::clamp(double(opacity), 0.0, 1.0);
+    double v = std::clamp(o * 255.0, 0.0, 255.0);
+    return std::trunc(v) / 255.0;
+}
+
+bool push_opacity_layer(cairo_t* cr, float opacity) {
+    if (!std::isfinite(opacity) || std::max(opacity, 0.0f) >= 1) return false;
+    cairo_push_group(cr);
+    return true;
+}
+void pop_opacity_layer(cairo_t* cr, float opacity) {
+    cairo_pop_group_to_source(cr);
+    cairo_identity_matrix(cr);
+    cairo_paint_with_alpha(cr, std::clamp(double(opacity), 0.0, 1.0));
+}
+
+void Painter::Impl::draw(const ld::Draw& cmd, const Affine& t, const Area& vis) {
+    std::visit(
+        [&](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, ld::Glyphs>)
+                glyphs(c, t, vis);
+            else if constexpr (std::is_same_v<T, ld::Fill>)
+                fill(c, t, vis);
+            else if constexpr (std::is_same_v<T, ld::Line>)
+                line(c, t);
+            else if constexpr (std::is_same_v<T, ld::Image>)
+                picture(c, t, vis);
+            else if constexpr (std::is_same_v<T, ld::Shape>)
+                shape(c, t);
+            else if constexpr (std::is_same_v<T, ld::Polyline>)
+                polyline(c, t, vis);
+            else if constexpr (std::is_same_v<T, ld::Path>)
+                path(c, t);
+            else if constexpr (std::is_same_v<T, ld::Graphic>) {
+                for (const auto& child : c.items) draw(child, t, vis);
+            } else if constexpr (std::is_same_v<T, ld::Mark>)
+                mark(c.ch, c.color, c.x, c.y, c.size, t);
+            else if constexpr (std::is_same_v<T, ld::Turn>) {
+                double A = 1, B = 0, C = 0;
+                if (c.turns == 1)
+                    A = 0, B = 1, C = -1;
+                else if (c.turns == 2)
+                    A = 0, B = -1, C = 1;
+                group(c.items, t, Affine{A, B, C, A, c.x, c.y}, vis);
+            } else if constexpr (std::is_same_v<T, ld::Spun>) {
+                float r = 0;
+                if (std::isfinite(c.spin.deg)) {
+                    r = std::fmod(c.spin.deg, 360.0f);
+                    if (r < 0) r += 360.0f;
+                    if (!(r >= 0 && r < 360.0f)) r = 0;
+                }
+                float rad = r * 3.14159265358979f / 180.0f;
+                float cs = std::cos(rad), sn = std::sin(rad);
+                float sx = c.spin.flip_h ? -1.0f : 1.0f, sy = c.spin.flip_v ? -1.0f : 1.0f;
+                float cx = std::isfinite(c.cx) ? c.cx : 0.0f, cy = std::isfinite(c.cy) ? c.cy : 0.0f;
+                float a = cs * sx, b = sn * sx, cc = -sn * sy, d = cs * sy;
+                float e = cx - (a * cx + cc * cy), f = cy - (b * cx + d * cy);
+                group(c.items, t, Affine{a, b, cc, d, e, f}, vis);
+            } else if constexpr (std::is_same_v<T, ld::Clip>) {
+                double x0 = c.rect.x, y0 = c.rect.y, x1 = double(c.rect.x) + c.rect.w, y1 = double(c.rect.y) + c.rect.h;
+                if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return;
+                if (!vis.meets(x0, y0, x1, y1)) return;
+                cairo_save(cr);
+                set(t);
+                rect(x0, y0, x1, y1);
+                cairo_clip(cr);
+                Area inner{std::max(vis.x0, x0), std::max(vis.y0, y0), 0, 0};
+                inner.x1 = std::max(inner.x0, std::min(vis.x1, x1));
+                inner.y1 = std::max(inner.y0, std::min(vis.y1, y1));
+                for (const auto& child : c.items) draw(child, t, inner);
+                cairo_restore(cr);
+            } else if constexpr (std::is_same_v<T, ld::ZuvaArt>)
+                zuva_art(c, t, vis);
+            else if constexpr (std::is_same_v<T, ld::MarkText>)
+                mark_text(c, t);
+        },
+        cmd.variant());
+}
+
+void Painter::Impl::group(const std::vector<ld::Draw>& items, const Affine& t, const Affine& local, const Area& vis) {
+    auto inv = local.inverse();
+    Area v = inv ? vis.mapped(*inv) : Area{NAN, NAN, NAN, NAN};
+    Affine m = t * local;
+    for (const auto& child : items) draw(child, m, v);
+}
+
+// ---- text --------------------------------------------------------------------------------
+
+void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis) {
+    if (!(g.opacity > 0) || !g.face) return;
+    const fonts::FontFace& face = *g.face;
+    const double alpha = alpha_of(g.opacity);
+    const Rgb text_colour = options->ink_text(g.color, g.bg);
+    const double upm = std::max(face.units_per_em, 1.0);
+    const double s = g.size / upm;
+    const double k = g.italic ? -0.21 : 0.0;
+    double D = 0;
+    const double m = std::sqrt(std::abs(t.det()));
+    if (g.opacity >= 1 && options->darken) {
+        double p = m * g.size;
+        if (p > 0 && std::isfinite(p) && p <= 72) {
+            double dpx = (std::min(0.0121 * p, 0.3) + std::min(0.015125 * p, 0.3)) / 2;
+            if (dpx > 0 && s * m > 0) D = 2 * dpx / (s * m);
+        }
+    }
+    const double W = D + (g.bold ? 0.03 * upm : 0.0);
+    const bool colour = face.has_color_glyphs();
+    Rgb paint_colour = text_colour;
+    auto& db = fonts::FontDb::global();
+    // Outline glyphs gather into one device-space path per run unless they are stroked.
+    bool pending = false;
+    auto flush = [&]() {
+        if (!pending) return;
+        identity();
+        paint(paint_colour, alpha);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+        pending = false;
+    };
+    cairo_new_path(cr);
+    for (const auto& gl : g.glyphs) {
+        if (!(vis.x0 - 100 <= gl.x && gl.x <= vis.x1 && vis.y0 <= gl.y && gl.y <= vis.y1 + 200)) continue;
+        const Affine gt = t * Affine{s, 0, k * s, s, gl.x, gl.y};
+        if (colour) {
+            if (auto d = color_glyph::drawable(g.face, gl.id, true, m * g.size)) {
+                flush();
+                color_glyph::draw(cr, *d, gt, options->ink(g.color), upm, g.opacity);
+                paint_colour = options->ink(g.color);
+                continue;
+            }
+        }
+        auto outline = db.outline(face, gl.id);
+        if (!outline || outline->empty()) continue;
+        if (W > 0) {
+            flush();
+            set(gt);
+            cairo_new_path(cr);
+            add_path(*outline);
+            paint(paint_colour, alpha);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, W);
+            cairo_set_miter_limit(cr, 4);
+            cairo_set_dash(cr, nullptr, 0, 0);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, D > 0 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+            cairo_stroke(cr);
+            continue;
+        }
+        if (!gt.finite()) continue;
+        if (!pending) {
+            identity();  // device-space points
+            cairo_new_path(cr);
+        }
+        add_mapped(*outline, gt);
+        pending = true;
+    }
+    flush();
+    cairo_new_path(cr);
+}
+
+void Painter::Impl::mark(char32_t ch, std::optional<Rgb> color, float x, float y, float size, const Affine& t) {
+    auto primary = fonts::zuva::resolve("Source Sans 3", false, false).face;
+    if (!primary) return;
+    fonts::FaceRef face = primary;
+    std::uint32_t gid = face->glyph_for(ch);
+    if (gid == 0) {
+        auto fb = fonts::FontDb::global().fallback_styled(ch, face->id, false, false);
+        if (!fb) return;
+        face = fonts::FaceRef::of(fb);
+        gid = face->glyph_for(ch);
+    }
+    auto outline = fonts::FontDb::global().outline(*face, gid);
+    if (!outline || outline->empty()) return;
+    double k = size / std::max(face->units_per_em, 1.0);
+    set(t * Affine{k, 0, 0, k, x, y});
+    cairo_new_path(cr);
+    add_path(*outline);
+    paint(options->ink(color.value_or(options->accent)), 229.0 / 255.0);
+    cairo_fill(cr);
+}
+
+void Painter::Impl::mark_text(const ld::MarkText& m, const Affine& t) {
+    auto primary = fonts::zuva::resolve("Source Sans 3", false, false).face;
+    if (!primary) return;
+    auto& db = fonts::FontDb::global();
+    double pen = m.x;
+    paint(options->ink(options->accent), 229.0 / 255.0);
+    for (std::size_t i = 0; i < m.text.size();) {
+        unsigned char b = m.text[i];
+        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t ch = n == 1 ? b : (b & (0x7F >> n));
+        for (int j = 1; j < n && i + j < m.text.size(); ++j) ch = ch << 6 | (m.text[i + j] & 0x3F);
+        i += n;
+        fonts::FaceRef face = primary;
+        std::uint32_t gid = face->glyph_for(ch);
+        if (gid == 0)
+            if (auto fb = db.fallback_styled(ch, face->id, false, false)) {
+                face = fonts::FaceRef::of(fb);
+                gid = face->glyph_for(ch);
+            }
+        double k = m.size / std::max(face->units_per_em, 1.0);
+        auto outline = db.outline(*face, gid);
+        if (outline && !outline->empty()) {
+            set(t * Affine{k, 0, 0, k, pen, m.y});
+            cairo_new_path(cr);
+            add_path(*outline);
+            cairo_fill(cr);
+        }
+        pen += face->advance(gid) * k;
+    }
+}
+
+// ---- fills and lines ---------------------------------------------------------------------
+
+void Painter::Impl::fill(const ld::Fill& f, const Affine& t, const Area& vis) {
+    double x0 = f.rect.x, y0 = f.rect.y, x1 = x0 + f.rect.w, y1 = y0 + f.rect.h;
+    if (!vis.meets(x0, y0, x1, y1)) return;
+    set(t);
+    cairo_new_path(cr);
+    rect(x0, y0, x1, y1);
+    paint(f.bg ? options->ink_bg(f.color) : options->ink(f.color), alpha_of(f.opacity));
+    cairo_fill(cr);
+}
+
+void Painter::Impl::line(const ld::Line& l, const Affine& t) {
+    set(t);
+    paint(options->ink_text(l.color, l.bg), alpha_of(l.opacity));
+    const double w = l.width;
+    cairo_new_path(cr);
+    switch (l.style) {
+    case ld::LineStyle::dotted:
+    case ld::LineStyle::dashed: {
+        round_stroke(w);
+        double dash[2] = {l.style == ld::LineStyle::dotted ? w : 4 * w, 2 * w};
+        if (w > 0 && std::isfinite(w)) cairo_set_dash(cr, dash, 2, 0);
+        cairo_move_to(cr, l.x0, l.y0);
+        cairo_line_to(cr, l.x1, l.y1);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        return;
+    }
+    case ld::LineStyle::double_:
+        round_stroke(0.6 * w);
+        for (double o : {-0.9 * w, 0.9 * w}) {
+            cairo_move_to(cr, l.x0, l.y0 + o);
+            cairo_line_to(cr, l.x1, l.y1 + o);
+        }
+        cairo_stroke(cr);
+        return;
+    case ld::LineStyle::wavy: {
+        // The wave is bounded by its segment count, so a huge or non-finite line cannot loop.
+        const double xs = std::min(l.x0, l.x1), xe = std::max(l.x0, l.x1), y0 = l.y0;
+        if (!(std::isfinite(xs) && std::isfinite(xe) && std::isfinite(y0) && std::isfinite(w))) return;
+        const double a = std::max(1.2 * w, 0.8);
+        cairo_move_to(cr, xs, y0);
+        double x = xs;
+        for (int i = 1; x < xe && i <= 20000; ++i) {
+            double nx = std::min(x + 2 * a, xe);
+            cairo_curve_to(cr, x + 2.0 / 3 * ((x + nx) / 2 - x), y0 + 2.0 / 3 * ((i % 2 ? -a : a)),
+                           nx + 2.0 / 3 * ((x + nx) / 2 - nx), y0 + 2.0 / 3 * ((i % 2 ? -a : a)), nx, y0);
+            x = nx;
+            if (nx - xs >= 20000) break;
+        }
+        round_stroke(0.8 * w);
+        cairo_stroke(cr);
+        return;
+    }
+    default:
+        round_stroke(w);
+        cairo_move_to(cr, l.x0, l.y0);
+        cairo_line_to(cr, l.x1, l.y1);
+        cairo_stroke(cr);
+        return;
+    }
+}
+
+void Painter::Impl::polyline(const ld::Polyline& p, const Affine& t, const Area& vis) {
+    std::vector<geom::Point> kept;
+    for (const auto& pt : p.points)
+        if (std::isfinite(pt.x) && std::isfinite(pt.y) && std::abs(pt.x) < 1e6f && std::abs(pt.y) < 1e6f)
+            kept.push_back(pt);
+    if (kept.empty()) return;
+    double bx0 = kept[0].x, by0 = kept[0].y, bx1 = bx0, by1 = by0;
+    for (const auto& pt : kept) {
+        bx0 = std::min<double>(bx0, pt.x), by0 = std::min<double>(by0, pt.y);
+        bx1 = std::max<double>(bx1, pt.x), by1 = std::max<double>(by1, pt.y);
+    }
+    double w = std::isfinite(p.width) ? std::clamp(double(p.width), 0.25, 200.0) : 1.0;
+    double gw = p.width;
+    if (!vis.meets(bx0 - gw, by0 - gw, bx1 + gw, by1 + gw)) return;
+    set(t);
+    cairo_new_path(cr);
+    cairo_move_to(cr, kept[0].x, kept[0].y);
+    if (kept.size() == 1) cairo_line_to(cr, kept[0].x, kept[0].y);
+    for (std::size_t i = 1; i < kept.size(); ++i) cairo_line_to(cr, kept[i].x, kept[i].y);
+    paint(options->ink(p.color), alpha_of(p.opacity));
+    round_stroke(w);
+    cairo_stroke(cr);
+}
+
+void Painter::Impl::path(const ld::Path& p, const Affine& t) {
+    auto gp = ld::seg_path(p.segs);
+    if (gp.empty()) return;
+    set(t);
+    if (p.fill) {
+        cairo_new_path(cr);
+        add_path(gp);
+        paint(options->ink(*p.fill), 1);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    }
+    if (p.stroke) {
+        cairo_new_path(cr);
+        add_path(gp);
+        paint(options->ink(*p.stroke), 1);
+        round_stroke(p.width > 0 && std::isfinite(p.width) ? std::clamp(double(p.width), 0.25, 200.0) : 0.75);
+        cairo_stroke(cr);
+    }
+}
+
+// ---- shapes ------------------------------------------------------------------------------
+
+void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
+    using doc::para::ShapeKind;
+    const double x0 = s.rect.x, y0 = s.rect.y, x1 = x0 + s.rect.w, y1 = y0 + s.rect.h;
+    set(t);
+    const bool filled = s.fill && s.kind != ShapeKind::line;
+    const bool stroked = s.stroke.has_value();
+    const auto fx = s.effects.sanitized();
+    auto fill_path = [&](const fonts::GlyphPath& p, Rgb c, double alpha) {
+        cairo_new_path(cr);
+        add_path(p);
+        paint(c, alpha);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    };
+    if (!fx.is_empty() && (filled || stroked)) {
+        const double e = std::isfinite(s.stroke_width) ? std::clamp(double(s.stroke_width), 0.25, 200.0) : 0.75;
+        auto band = [&](double g, double dx, double dy, Rgb c, double alpha) {
+            if (filled) {
+                double grow = g + (stroked ? e / 2 : 0);
+                double bx0 = x0 - grow + dx, by0 = y0 - grow + dy, bx1 = x1 + grow + dx, by1 = y1 + grow + dy;
+                if (bx0 < bx1 && by0 < by1) fill_path(shape_path(s.kind, {bx0, by0, bx1, by1}, s.adj), c, alpha);
+            } else {
+                double w = 2 * g + e;
+                if (!(w > 0.05)) return;
+                cairo_new_path(cr);
+                add_path(shape_path(s.kind, {x0 + dx, y0 + dy, x1 + dx, y1 + dy}, s.adj));
+                paint(c, alpha);
+                round_stroke(w);
+                cairo_stroke(cr);
+            }
+        };
+        auto opacity_of = [](float transparency) {
+            float tr = std::isfinite(transparency) ? std::clamp(transparency, 0.0f, 100.0f) : 60.0f;
+            return 1 - tr / 100;
+        };
+        if (fx.shadow) {
+            auto [dx, dy] = fx.shadow->offset();
+            float a = opacity_of(fx.shadow->transparency);
+            float b = fx.shadow->blur;
+            for (const auto& bd : doc::effects::bands(-b / 2, b / 2, a))
+                band(bd.offset, dx, dy, options->ink(fx.shadow->color), alpha_of(bd.alpha));
+        }
+        if (fx.glow) {
+            float a = opacity_of(fx.glow->transparency);
+            for (const auto& bd : doc::effects::bands(0, fx.glow->size, a))
+                band(bd.offset, 0, 0, options->ink(fx.glow->color), alpha_of(bd.alpha));
+        }
+    }
+    if (fx.softEdge && filled) {
+        double r = *fx.softEdge;
+        double lim = fmin_num(std::abs(s.rect.w), std::abs(s.rect.h)) / 2;
+        r = std::max(0.0, fmin_num(r, lim));
+        for (const auto& bd : doc::effects::bands(float(-r), 0, 1)) {
+            double g = bd.offset;
+            double bx0 = x0 - g, by0 = y0 - g, bx1 = x1 + g, by1 = y1 + g;
+            if (bx0 < bx1 && by0 < by1)
+                fill_path(shape_path(s.kind, {bx0, by0, bx1, by1}, s.adj), options->ink(*s.fill), alpha_of(bd.alpha));
+        }
+        return;
+    }
+    auto path = shape_path(s.kind, {x0, y0, x1, y1}, s.adj);
+    if (filled) fill_path(path, options->ink(*s.fill), 1);
+    if (stroked) {
+        cairo_new_path(cr);
+        add_path(path);
+        paint(options->ink(*s.stroke), 1);
+        round_stroke(std::isnan(s.stroke_width) ? 0.25 : std::max(double(s.stroke_width), 0.25));
+        cairo_stroke(cr);
+    }
+}
+
+// ---- pictures ----------------------------------------------------------------------------
+
+void Painter::Impl::pixmap_brush(const Pixmap& p, const Affine& brush, cairo_extend_t extend) {
+    cairo_surface_t* img =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(p.px.data())),
+                                            CAIRO_FORMAT_ARGB32, int(p.width), int(p.height), int(p.width * 4));
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(img);
+    cairo_pattern_set_extend(pat, extend);
+    cairo_pattern_set_filter(pat, CAIRO_FILTER_GOOD);
+    if (auto inv = brush.inverse()) {
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, inv->a, inv->b, inv->c, inv->d, inv->e, inv->f);
+        cairo_pattern_set_matrix(pat, &cm);
+    }
+    cairo_set_source(cr, pat);
+    cairo_pattern_destroy(pat);
+    cairo_surface_destroy(img);
+}
+
+void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vis) {
+    const double x = im.rect.x, y = im.rect.y, w = im.rect.w, h = im.rect.h;
+    if (!vis.meets(x, y, x + w, y + h)) return;
+    VectorPtr vec;
+    PixmapPtr pix;
+    if (auto it = document->media.find(im.media); it != document->media.end()) {
+        if (is_metafile(*it->second)) vec = vector_for(im.media, it->second);
+        if (!vec) pix = pixmap_for(document->media, im.media);
+    }
+    set(t);
+    const bool layer = push_opacity_layer(cr, im.opacity);
+    set(t);
+    if (vec) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        rect(x, y, x + w, y + h);
+        cairo_clip(cr);
+        double q = (std::hypot(t.a, t.b) + std::hypot(t.c, t.d)) / 2;
+        double hw = std::isfinite(q) && q > 1e-9 ? 1 / q : 1;
+        auto placed = vec->picture.place({x, y, x + w, y + h}, im.crop);
+        for (const auto& item : placed) {
+            if (const auto* b = std::get_if<metafile::PlacedImage>(&item)) {
+                if (b->item >= vec->pixmaps.size() || !vec->pixmaps[b->item]) continue;
+                const Pixmap& p = *vec->pixmaps[b->item];
+                double pw = std::max<double>(p.width, 1), ph = std::max<double>(p.height, 1);
+                pixmap_brush(
+                    p, Affine::translate(b->x0, b->y0) * Affine::scale((b->x1 - b->x0) / pw, (b->y1 - b->y0) / ph),
+                    CAIRO_EXTEND_PAD);
+                cairo_new_path(cr);
+                rect(b->x0, b->y0, b->x1, b->y1);
+                cairo_fill(cr);
+                continue;
+            }
+            const auto& pp = std::get<metafile::PlacedPath>(item);
+            cairo_new_path(cr);
+            for (const auto& op : pp.path) {
+                switch (op.kind) {
+                case metafile::geom::Op::Move:
+                    cairo_move_to(cr, op.p[0].first, op.p[0].second);
+                    break;
+                case metafile::geom::Op::Line:
+                    cairo_line_to(cr, op.p[0].first, op.p[0].second);
+                    break;
+                case metafile::geom::Op::Cubic:
+                    cairo_curve_to(cr, op.p[0].first, op.p[0].second, op.p[1].first, op.p[1].second, op.p[2].first,
+                                   op.p[2].second);
+                    break;
+                case metafile::geom::Op::Close:
+                    cairo_close_path(cr);
+                    break;
+                }
+            }
+            auto rgba = [&](metafile::Colour c) {
+                cairo_set_source_rgba(cr, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0,
+                                      (c >> 24 & 0xFF) / 255.0);
+            };
+            if (pp.fill) {
+                rgba(pp.fill_colour);
+                cairo_set_fill_rule(cr, pp.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                if (pp.stroke)
+                    cairo_fill_preserve(cr);
+                else
+                    cairo_fill(cr);
+            }
+            if (pp.stroke) {
+                rgba(pp.stroke->colour);
+                round_stroke(std::max(pp.stroke->width, hw));
+                cairo_stroke(cr);
+            }
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_restore(cr);
+    } else if (pix) {
+        auto crop = sanitize_crop(im.crop);
+        double pw = std::max<double>(pix->width, 1), ph = std::max<double>(pix->height, 1);
+        double vx = std::max(1 - crop[0] - crop[2], 0.05), vy = std::max(1 - crop[1] - crop[3], 0.05);
+        double sx = w / (pw * vx), sy = h / (ph * vy);
+        pixmap_brush(*pix, Affine::translate(x - crop[0] * pw * sx, y - crop[1] * ph * sy) * Affine::scale(sx, sy),
+                     CAIRO_EXTEND_PAD);
+        cairo_new_path(cr);
+        rect(x, y, x + w, y + h);
+        cairo_fill(cr);
+    } else {
+        cairo_new_path(cr);
+        rect(x, y, x + w, y + h);
+        paint(options->ink(Rgb{0xD0, 0xD0, 0xD0}), 1);
+        cairo_fill(cr);
+    }
+    if (layer) pop_opacity_layer(cr, im.opacity);
+}
+
+// ---- ZuvaArt -----------------------------------------------------------------------------
+
+void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis) {
+    if (z.path.empty()) return;
+    auto b = fonts::path_bounds(z.path);
+    if (!b || !std::isfinite(b->x_min) || !std::isfinite(b->y_min) || !std::isfinite(b->x_max) ||
+        !std::isfinite(b->y_max))
+        return;
+    if (!vis.meets(b->x_min - 200, b->y_min - 200, b->x_max + 200, b->y_max + 200)) return;
+    set(t);
+    const auto& fx = *z.effects;
+    const double base = alpha_of(z.opacity);
+    // Fill: the effect's own fill (solid or the first stop of a gradient), else the run colour.
+    Rgb fill_colour = z.color;
+    double fill_alpha = base;
+    bool filled = true;
+    if (fx.fill) {
+        switch (fx.fill->kind) {
+        case doc::wordart::TextFill::Kind::none:
+            filled = false;
+            break;
+        case doc::wordart::TextFill::Kind::solid:
+            fill_colour = fx.fill->color;
+            fill_alpha = base * (1 - std::clamp(fx.fill->transparency, 0.0f, 100.0f) / 100);
+            break;
+        case doc::wordart::TextFill::Kind::gradient:
+            if (!fx.fill->stops.empty()) fill_colour = fx.fill->stops.front().color;
+            break;
+        }
+    }
+    if (filled) {
+        cairo_new_path(cr);
+        add_path(z.path);
+        paint(options->ink(fill_colour), fill_alpha);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    }
+    if (fx.outline && fx.outline->color) {
+        cairo_new_path(cr);
+        add_path(z.path);
+        paint(options->ink(*fx.outline->color), base * (1 - std::clamp(fx.outline->transparency, 0.0f, 100.0f) / 100));
+        round_stroke(std::min(std::max(double(fx.outline->width), 0.1), 400.0));
+        cairo_stroke(cr);
+    }
+}
+
+// ---- the painter -------------------------------------------------------------------------
+
+Painter::Painter(std::uint32_t* pixels, int width, int height, int stride) : p_(new Impl) {
+    p_->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                      width, height, stride);
+    p_->cr = cairo_create(p_->surface);
+}
+
+Painter::~Painter() {
+    cairo_destroy(p_->cr);
+    cairo_surface_destroy(p_->surface);
+    delete p_;
+}
+
+void Painter::clear_to(Rgb color) {
+    cairo_save(p_->cr);
+    cairo_identity_matrix(p_->cr);
+    cairo_set_operator(p_->cr, CAIRO_OPERATOR_SOURCE);
+    p_->paint(color, 1);
+    cairo_paint(p_->cr);
+    cairo_restore(p_->cr);
+}
+
+void Painter::draw(const doc::Document& document, const ld::Draw& command, const Affine& transform, const Area& visible,
+                   const RenderOptions& options) {
+    p_->document = &document;
+    p_->options = &options;
+    p_->draw(command, transform, visible);
+}
+
+void Painter::image(const Pixmap& pixmap, const Affine& transform, double x, double y, double w, double h, bool tile,
+                    double tile_scale) {
+    p_->set(transform);
+    double iw = std::max<double>(pixmap.width, 1), ih = std::max<double>(pixmap.height, 1);
+    Affine brush = tile ? Affine::scale(tile_scale, tile_scale) : Affine::scale(w / iw, h / ih);
+    p_->pixmap_brush(pixmap, brush, tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    cairo_new_path(p_->cr);
+    p_->rect(x, y, x + w, y + h);
+    cairo_fill(p_->cr);
+}
+
+void Painter::fill_outline(const fonts::GlyphPath& outline, const Affine& transform, Rgb colour, double alpha) {
+    if (outline.empty() || !transform.finite()) return;
+    p_->set(transform);
+    cairo_new_path(p_->cr);
+    p_->add_path(outline);
+    p_->paint(colour, alpha);
+    cairo_set_fill_rule(p_->cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(p_->cr);
+}
+
+void Painter::colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform, Rgb foreground,
+                           double units_per_em, float opacity) {
+    color_glyph::draw(p_->cr, drawable, transform, foreground, units_per_em, opacity);
+}
+
+void Painter::flush() { cairo_surface_flush(p_->surface); }
+
+}  // namespace quirewell::render

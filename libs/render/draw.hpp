@@ -1,0 +1,69 @@
+#pragma once
+// Painting display commands onto a Cairo image surface. `Painter` owns the drawing context of
+// one target (a whole pixmap or one band of it); `draw` paints one command and its children.
+// Commands outside the visible rectangle are skipped; nothing here fails.
+#include <array>
+#include <cstdint>
+
+#include "doc/model/document.hpp"
+#include "layout/display/draw.hpp"
+#include "render/color_glyph.hpp"
+#include "render/options.hpp"
+
+namespace quirewell::render {
+
+// x' = a·x + c·y + e, y' = b·x + d·y + f.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    Affine operator*(const Affine& o) const;  // this after o: (this · o)(p) = this(o(p))
+    bool finite() const;
+    double det() const { return a * d - b * c; }
+    std::optional<Affine> inverse() const;
+    static Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+    static Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+};
+
+// An axis-aligned area (x0, y0)–(x1, y1).
+struct Area {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool meets(double ax0, double ay0, double ax1, double ay1) const {
+        return x0 <= ax1 && y0 <= ay1 && ax0 <= x1 && ay0 <= y1;
+    }
+    // The bounds of the four corners mapped through m (a NaN never wins over a number).
+    Area mapped(const Affine& m) const;
+};
+
+// The page points visible in a target of width × height pixels under `view`, grown by 40 pt.
+Area visible_area(const Affine& view, double width, double height);
+
+class Painter {
+public:
+    // Paints into premultiplied 0xAARRGGBB words, `stride` bytes a row.
+    Painter(std::uint32_t* pixels, int width, int height, int stride);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Fills the whole target with an opaque colour.
+    void clear_to(Rgb color);
+    // Paints one command under `transform`, skipping what lies outside `visible`.
+    void draw(const doc::Document& document, const layout::display::Draw& command, const Affine& transform,
+              const Area& visible, const RenderOptions& options);
+    // Paints a picture over a rectangle (page picture): stretched, or tiled at `tile_scale`.
+    void image(const struct Pixmap& pixmap, const Affine& transform, double x, double y, double w, double h, bool tile,
+               double tile_scale);
+    // Fills a glyph outline (font units, y down) under `transform` with a colour.
+    void fill_outline(const fonts::GlyphPath& outline, const Affine& transform, Rgb colour, double alpha);
+    // Paints a colour glyph under its glyph transform.
+    void colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform, Rgb foreground,
+                      double units_per_em, float opacity);
+    void flush();
+
+    struct Impl;
+
+private:
+    Impl* p_;
+};
+
+}  // namespace quirewell::render

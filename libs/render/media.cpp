@@ -1,0 +1,225 @@
+#include "render/media.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "base/log.hpp"
+#include "picture/picture.hpp"
+
+namespace quirewell::render {
+namespace {
+
+constexpr std::size_t kCapacity = 256;
+constexpr std::uint64_t kBudget = 134217728;
+
+std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+std::uint64_t sat_sub(std::uint64_t a, std::uint64_t b) { return a < b ? 0 : a - b; }
+
+template <class T>
+struct Entry {
+    base::Shared<std::vector<std::uint8_t>> source;
+    T value;
+    std::uint64_t cost = 0;
+};
+
+template <class T>
+struct MediaCache {
+    std::mutex mu;
+    std::unordered_map<std::string, Entry<T>> map;
+    std::uint64_t bytes = 0;
+
+    std::optional<T> lookup(std::string_view name, const base::Shared<std::vector<std::uint8_t>>& source) {
+        std::lock_guard lock(mu);
+        auto it = map.find(std::string(name));
+        if (it == map.end() || !base::Shared<std::vector<std::uint8_t>>::ptr_eq(it->second.source, source))
+            return std::nullopt;
+        return it->second.value;
+    }
+
+    void admit(std::string_view name, Entry<T> e) {
+        if (e.cost > kBudget) return;
+        std::lock_guard lock(mu);
+        auto key = std::string(name);
+        if (auto it = map.find(key); it != map.end()) {
+            bytes = sat_sub(bytes, it->second.cost);
+            map.erase(it);
+        }
+        if (map.size() >= kCapacity || sat_add(bytes, e.cost) > kBudget) {
+            map.clear();
+            bytes = 0;
+        }
+        bytes = sat_add(bytes, e.cost);
+        map.emplace(std::move(key), std::move(e));
+    }
+
+    CacheStats stats() {
+        std::lock_guard lock(mu);
+        return {map.size(), bytes};
+    }
+    void clear() {
+        std::lock_guard lock(mu);
+        map.clear();
+        bytes = 0;
+    }
+};
+
+MediaCache<PixmapPtr>& images() {
+    static auto* c = new MediaCache<PixmapPtr>();
+    return *c;
+}
+MediaCache<VectorPtr>& vectors() {
+    static auto* c = new MediaCache<VectorPtr>();
+    return *c;
+}
+
+std::uint32_t premul(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    auto m = [a](std::uint32_t c) { return (c * a + 127) * 32897u >> 23; };
+    return std::uint32_t(a) << 24 | m(r) << 16 | m(g) << 8 | m(b);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 4> Pixmap::rgba(std::uint32_t x, std::uint32_t y) const {
+    std::uint32_t v = px[std::size_t(y) * width + x];
+    return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 24)};
+}
+
+std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
+    if (width < 1 || width > 65535 || height < 1 || height > 65535) return std::nullopt;
+    if (rgba.size() != std::size_t(width) * height * 4) return std::nullopt;
+    Pixmap p;
+    p.width = width;
+    p.height = height;
+    p.px.resize(std::size_t(width) * height);
+    for (std::size_t i = 0; i < p.px.size(); ++i) {
+        const std::uint8_t* s = &rgba[i * 4];
+        p.px[i] = premul(s[0], s[1], s[2], s[3]);
+    }
+    return p;
+}
+
+std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes) {
+    picture::Limits limits;
+    limits.max_side = 65535;
+    limits.max_bytes = 536870912;
+    limits.fit_pixels = kMaxCachedPixels;  // JPEG decodes straight at a reduced scale
+    auto img = picture::decode(bytes, limits);
+    if (!img) return std::nullopt;
+    return premul_pixmap(img->w, img->h, img->px);
+}
+
+Pixmap fit_pixmap(Pixmap p) {
+    double k = 1;
+    std::uint64_t n = std::uint64_t(p.width) * p.height;
+    if (n > kMaxCachedPixels) k = std::sqrt(double(kMaxCachedPixels) / double(n));
+    k = std::min({k, double(kMaxDrawnSide) / p.width, double(kMaxDrawnSide) / p.height});
+    if (k >= 1) return p;
+    auto nw = std::uint32_t(std::max(1.0, std::floor(p.width * k)));
+    auto nh = std::uint32_t(std::max(1.0, std::floor(p.height * k)));
+    Pixmap out;
+    out.width = nw;
+    out.height = nh;
+    out.px.resize(std::size_t(nw) * nh);
+    for (std::uint32_t y = 0; y < nh; ++y) {
+        std::uint32_t sy0 = std::uint32_t(std::uint64_t(y) * p.height / nh);
+        std::uint32_t sy1 = std::max(sy0 + 1, std::uint32_t(std::uint64_t(y + 1) * p.height / nh));
+        for (std::uint32_t x = 0; x < nw; ++x) {
+            std::uint32_t sx0 = std::uint32_t(std::uint64_t(x) * p.width / nw);
+            std::uint32_t sx1 = std::max(sx0 + 1, std::uint32_t(std::uint64_t(x + 1) * p.width / nw));
+            std::uint64_t acc[4] = {0, 0, 0, 0};
+            for (std::uint32_t sy = sy0; sy < sy1; ++sy)
+                for (std::uint32_t sx = sx0; sx < sx1; ++sx) {
+                    std::uint32_t v = p.px[std::size_t(sy) * p.width + sx];
+                    for (int c = 0; c < 4; ++c) acc[c] += (v >> (c * 8)) & 0xFF;
+                }
+            std::uint64_t cnt = std::uint64_t(sx1 - sx0) * (sy1 - sy0);
+            std::uint32_t v = 0;
+            for (int c = 0; c < 4; ++c) v |= std::uint32_t((acc[c] + cnt / 2) / cnt) << (c * 8);
+            out.px[std::size_t(y) * nw + x] = v;
+        }
+    }
+    return out;
+}
+
+bool is_metafile(std::span<const std::uint8_t> bytes) { return metafile::is_metafile(bytes); }
+
+std::optional<MetafileSize> metafile_size(std::span<const std::uint8_t> bytes) {
+    if (!is_metafile(bytes)) return std::nullopt;
+    auto pic = metafile::parse(bytes);
+    if (!pic) return std::nullopt;
+    float w = pic->size[0], h = pic->size[1];
+    if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return std::nullopt;
+    float k = std::min(1584.0f / std::max(w, h), 1.0f);
+    bool emf = bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+    return MetafileSize{w * k, h * k, emf ? "emf" : "wmf"};
+}
+
+Vector build_vector(metafile::Picture picture) {
+    Vector v;
+    v.pixmaps.reserve(picture.items.size());
+    for (auto& item : picture.items) {
+        PixmapPtr slot;
+        if (auto* b = std::get_if<metafile::BitmapItem>(&item)) {
+            std::vector<std::uint8_t> rgba = std::move(b->rgba);
+            b->rgba = {};
+            if (b->width >= 1 && b->width <= 30000 && b->height >= 1 && b->height <= 30000 &&
+                rgba.size() == std::size_t(b->width) * b->height * 4)
+                if (auto p = premul_pixmap(b->width, b->height, rgba))
+                    slot = std::make_shared<const Pixmap>(fit_pixmap(std::move(*p)));
+        }
+        v.pixmaps.push_back(std::move(slot));
+    }
+    v.picture = std::move(picture);
+    return v;
+}
+
+PixmapPtr pixmap_for(const MediaMap& media, std::string_view name) {
+    auto it = media.find(std::string(name));
+    if (it == media.end()) return nullptr;
+    const auto& source = it->second;
+    if (auto hit = images().lookup(name, source)) return *hit;
+    PixmapPtr value;
+    if (auto p = decode_pixmap(*source)) value = std::make_shared<const Pixmap>(fit_pixmap(std::move(*p)));
+    std::uint64_t cost = (value ? 4ull * value->width * value->height : 0) + source->size();
+    images().admit(name, Entry<PixmapPtr>{source, value, cost});
+    return value;
+}
+
+VectorPtr vector_for(std::string_view name, const base::Shared<std::vector<std::uint8_t>>& source) {
+    if (auto hit = vectors().lookup(name, source)) return *hit;
+    VectorPtr value;
+    std::uint64_t cost = source->size();
+    auto pic = metafile::parse(*source);
+    if (pic && std::isfinite(pic->size[0]) && std::isfinite(pic->size[1]) && pic->size[0] > 0 && pic->size[1] > 0) {
+        auto v = std::make_shared<Vector>(build_vector(std::move(*pic)));
+        for (const auto& item : v->picture.items)
+            if (const auto* path = std::get_if<metafile::PathItem>(&item))
+                cost = sat_add(cost, 28ull * path->segs.size());
+        for (const auto& p : v->pixmaps)
+            if (p) cost = sat_add(cost, 4ull * p->width * p->height);
+        value = std::move(v);
+    } else {
+        QW_LOG_WARN("quirewell_render", "picture `{}` is a metafile that could not be read", name);
+    }
+    vectors().admit(name, Entry<VectorPtr>{source, value, cost});
+    return value;
+}
+
+std::array<double, 4> sanitize_crop(const std::array<float, 4>& crop) {
+    std::array<double, 4> out{};
+    for (int i = 0; i < 4; ++i) out[i] = std::isfinite(crop[i]) ? std::clamp(double(crop[i]), 0.0, 0.95) : 0.0;
+    return out;
+}
+
+CacheStats image_cache_stats() { return images().stats(); }
+CacheStats vector_cache_stats() { return vectors().stats(); }
+void clear_media_caches() {
+    images().clear();
+    vectors().clear();
+}
+
+}  // namespace quirewell::render

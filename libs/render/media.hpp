@@ -1,0 +1,84 @@
+#pragma once
+// Pictures prepared for drawing, and the two process-wide caches that keep them: decoded raster
+// pictures (`pixmap_for`) and parsed metafiles (`vector_for`), keyed by media name and valid
+// while the media buffer stays the same object. Each cache holds at most 256 entries and
+// 128 MiB and is emptied whole when an admission would pass a limit. A raster picture too
+// large for the budget, or wider or taller than the rasteriser can draw, is kept as a copy
+// scaled down to fit, so that it is not decoded again on every repaint.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/shared.hpp"
+#include "metafile/metafile.hpp"
+
+namespace quirewell::render {
+
+// Premultiplied pixels as 32-bit words 0xAARRGGBB, rows from the top, 1 to 65,535 a side.
+struct Pixmap {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> px;
+
+    // Premultiplied (r, g, b, a) of one pixel.
+    std::array<std::uint8_t, 4> rgba(std::uint32_t x, std::uint32_t y) const;
+};
+using PixmapPtr = std::shared_ptr<const Pixmap>;
+
+// A metafile picture ready for repeated drawing: the bitmaps of its items moved out into
+// premultiplied pixmaps, one slot per item (none for paths and refused bitmaps).
+struct Vector {
+    metafile::Picture picture;
+    std::vector<PixmapPtr> pixmaps;
+};
+using VectorPtr = std::shared_ptr<const Vector>;
+
+using MediaMap = std::map<std::string, base::Shared<std::vector<std::uint8_t>>>;
+
+// Largest decoded picture kept at full size: sides up to the rasteriser's 32,767 pixels and
+// at most this many pixels (64 MiB of pixels, half the cache budget).
+inline constexpr std::uint32_t kMaxDrawnSide = 32767;
+inline constexpr std::uint64_t kMaxCachedPixels = 16u << 20;
+
+// Straight RGBA (4 × width × height bytes) premultiplied into a pixmap; none for a bad size.
+std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
+// A raster picture recognised by its content, decoded within the limits and premultiplied.
+std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes);
+// The pixmap scaled down (box filter) to within kMaxDrawnSide and kMaxCachedPixels; the same
+// size when it fits.
+Pixmap fit_pixmap(Pixmap p);
+
+bool is_metafile(std::span<const std::uint8_t> bytes);
+// The natural size of a metafile, its longer side reduced to 1,584, and "emf" or "wmf".
+struct MetafileSize {
+    float width = 0;
+    float height = 0;
+    std::string ext;
+};
+std::optional<MetafileSize> metafile_size(std::span<const std::uint8_t> bytes);
+Vector build_vector(metafile::Picture picture);
+
+// The decoded picture under `name`, from the cache when its buffer is unchanged.
+PixmapPtr pixmap_for(const MediaMap& media, std::string_view name);
+// The prepared metafile of a buffer found under `name`; none (logged once) when unreadable.
+VectorPtr vector_for(std::string_view name, const base::Shared<std::vector<std::uint8_t>>& source);
+
+// Crop fractions (left, top, right, bottom) clamped to 0..0.95, 0 when not finite.
+std::array<double, 4> sanitize_crop(const std::array<float, 4>& crop);
+
+struct CacheStats {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+};
+CacheStats image_cache_stats();
+CacheStats vector_cache_stats();
+// Empties both caches (tests).
+void clear_media_caches();
+
+}  // namespace quirewell::render

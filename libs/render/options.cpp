@@ -1,0 +1,77 @@
+#include "render/options.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "base/log.hpp"
+#include "picture/picture.hpp"
+
+namespace quirewell::render {
+namespace {
+
+float luma(Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+float luminance(Rgb c) {
+    auto lin = [](std::uint8_t v) {
+        float x = v / 255.0f;
+        return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+}  // namespace
+
+Rgb RenderOptions::ink(Rgb c) const {
+    if (!dark) return c;
+    int d = 255 - std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    auto ch = [&](std::uint8_t v) {
+        int x = std::clamp(v + d, 0, 255);
+        return static_cast<std::uint8_t>(std::min(floor + x * (255 - floor) / 255, 255));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+Rgb RenderOptions::ink_bg(Rgb c) const {
+    if (!dark) return c;
+    auto ch = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * 58 / 255 + 16); };
+    return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+Rgb RenderOptions::ink_text(Rgb c, std::optional<Rgb> bg) const {
+    if (!dark) return c;
+    Rgb m = ink(c);
+    if (!bg) return m;
+    Rgb p = luma(c) > luma(m) ? c : m;
+    Rgb q = ink_bg(*bg);
+    float lp = luminance(p), lq = luminance(q);
+    float contrast = (std::max(lp, lq) + 0.05f) / (std::min(lp, lq) + 0.05f);
+    if (contrast < 4.5f) return {255, 255, 255};
+    return p;
+}
+
+std::vector<std::uint8_t> Rendered::to_png() const {
+    std::vector<std::uint8_t> px = data;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int k = 0; k < 3; ++k)
+            px[i + k] = static_cast<std::uint8_t>(std::min((px[i + k] * 255u + a / 2) / a, 255u));
+    }
+    unsigned __int128 want = static_cast<unsigned __int128>(width) * 4 * height;
+    if (want > std::numeric_limits<std::size_t>::max() / 2) {
+        QW_LOG_ERROR("quirewell_render", "PNG encode: bad size {}×{}", width, height);
+        return {};
+    }
+    px.resize(static_cast<std::size_t>(want), 0);
+    auto r = picture::encode_png(width, height, px);
+    if (!r.error.empty()) {
+        QW_LOG_ERROR("quirewell_render", "PNG encode: {}", r.error);
+        return {};
+    }
+    return std::move(r.bytes);
+}
+
+}  // namespace quirewell::render

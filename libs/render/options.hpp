@@ -1,0 +1,42 @@
+#pragma once
+// The options of every rendering call and its result: display switches, small-text darkening,
+// the dark page mode with its three colour mappings, paper, accent and floor colours; and the
+// rendered pixels (premultiplied RGBA, 1 to 16,000 pixels a side) with their PNG encoding.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "doc/props/color.hpp"
+#include "layout/display/options.hpp"
+
+namespace quirewell::render {
+
+using doc::props::Rgb;
+
+struct RenderOptions {
+    layout::display::DisplayOptions display;
+    bool darken = false;  // thicken small opaque glyphs (screen)
+    bool dark = false;    // dark page mode
+    Rgb paper{255, 255, 255};
+    Rgb accent = Rgb::from_u32(0x2B579A);  // formatting marks without a colour of their own
+    std::uint8_t floor = 51;               // lowest channel the dark mapping of ink produces
+
+    // Foreground colours: lightness inverted, hue kept, lifted to `floor` (dark mode only).
+    Rgb ink(Rgb c) const;
+    // Background colours: darkened into 16..74 (dark mode only).
+    Rgb ink_bg(Rgb c) const;
+    // Text and line colours over an optional background: `ink`, or white when the result would
+    // not contrast 4.5:1 with the mapped background (dark mode only).
+    Rgb ink_text(Rgb c, std::optional<Rgb> bg) const;
+};
+
+struct Rendered {
+    std::vector<std::uint8_t> data;  // R, G, B, A premultiplied, rows top to bottom
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+
+    // A PNG file of the pixels (alpha un-premultiplied); empty on failure, which is logged.
+    std::vector<std::uint8_t> to_png() const;
+};
+
+}  // namespace quirewell::render

@@ -1,0 +1,117 @@
+#include "render/render.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "base/ascii.hpp"
+#include "picture/picture.hpp"
+#include "render/media.hpp"
+#include "render/text.hpp"
+
+namespace quirewell::render {
+namespace {
+
+constexpr std::uint32_t kMaxSide = 16000;
+
+// Premultiplied 0xAARRGGBB words to R, G, B, A bytes.
+std::vector<std::uint8_t> to_rgba(const std::vector<std::uint32_t>& px) {
+    std::vector<std::uint8_t> out(px.size() * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        std::uint32_t v = px[i];
+        out[i * 4 + 0] = std::uint8_t(v >> 16);
+        out[i * 4 + 1] = std::uint8_t(v >> 8);
+        out[i * 4 + 2] = std::uint8_t(v);
+        out[i * 4 + 3] = std::uint8_t(v >> 24);
+    }
+    return out;
+}
+
+void page_picture(Painter& painter, const doc::Document& document, const Affine& view, float page_w, float page_h) {
+    const auto& pp = document.settings.pagePicture;
+    if (!pp) return;
+    auto it = document.media.find(pp->media);
+    if (it == document.media.end()) return;
+    auto info = picture::info(*it->second);
+    if (!info || info->width == 0 || info->height == 0 || std::uint64_t(info->width) * info->height > 67108864) return;
+    auto pix = pixmap_for(document.media, pp->media);
+    if (!pix) return;
+    double W = page_w, H = std::min(double(page_h), 1e6);
+    if (!(W > 0 && H > 0 && std::isfinite(W) && std::isfinite(H))) return;
+    bool tile = base::ascii_iequal(pp->fill_type, "tile");
+    painter.image(*pix, view, 0, 0, W, H, tile, 0.75);
+}
+
+}  // namespace
+
+std::uint32_t clamp_side(double pixels) {
+    double v = std::ceil(pixels);
+    std::uint32_t u = !(v > 0) ? 0 : v >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max() : std::uint32_t(v);
+    return std::clamp<std::uint32_t>(u, 1, kMaxSide);
+}
+
+unsigned worker_count(unsigned processors) {
+    if (processors == 0) return 2;
+    if (processors == 1) return 1;
+    return std::min(processors - 1, 8u);
+}
+
+Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
+                     std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
+                     float page_width, float page_height, float markup_width) {
+    width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
+    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
+    std::vector<std::uint32_t> px(std::size_t(width) * height, 0);
+    Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
+    // Pictures are decoded once here, before bands start, so workers only read the caches.
+    auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
+        Painter painter(px.data() + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));
+        painter.clear_to(page);
+        Affine band_view = Affine::translate(0, -double(y0)) * view;
+        page_picture(painter, document, band_view, page_width, page_height);
+        if (document.settings.watermark)
+            draw_watermark(painter, *document.settings.watermark, page_width, page_height, markup_width, band_view,
+                           options);
+        Area vis = visible_area(band_view, width, y1 - y0);
+        for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
+        painter.flush();
+    };
+    if (workers <= 1 || height < 64) {
+        paint_band(0, height);
+    } else {
+        const std::uint32_t bands = std::min<std::uint32_t>(workers * 4, height / 16);
+        const std::uint32_t step = (height + bands - 1) / bands;
+        std::atomic<std::uint32_t> next{0};
+        {
+            std::vector<std::jthread> pool;
+            for (unsigned w = 0; w < workers; ++w)
+                pool.emplace_back([&] {
+                    for (std::uint32_t b = next++; b < bands; b = next++) {
+                        std::uint32_t y0 = b * step, y1 = std::min(height, y0 + step);
+                        if (y0 < y1) paint_band(y0, y1);
+                    }
+                });
+        }
+    }
+    return Rendered{to_rgba(px), width, height};
+}
+
+Rendered render_items(const doc::Document& document, const layout::display::DrawList& items,
+                      const RenderOptions& options, float x, float y, float width, float height, float scale) {
+    double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    std::uint32_t w = clamp_side(double(width) * s), h = clamp_side(double(height) * s);
+    std::vector<std::uint32_t> px(std::size_t(w) * h, 0);
+    Affine view{s, 0, 0, s, -double(x) * s, -double(y) * s};
+    {
+        Painter painter(px.data(), int(w), int(h), int(w * 4));
+        Area vis = visible_area(view, w, h);
+        for (const auto& d : items) painter.draw(document, d, view, vis, options);
+        painter.flush();
+    }
+    return Rendered{to_rgba(px), w, h};
+}
+
+}  // namespace quirewell::render

@@ -1,0 +1,36 @@
+#pragma once
+// Rendering entry points: display lists into pixel images on the CPU.
+//
+//   Rendered r = render_list(doc, draws, w, h, Affine::scale(s, s), opts);  // page background + list
+//   Rendered p = render_items(doc, draws, opts, x, y, w, h, scale);        // transparent preview
+//   std::vector<uint8_t> png = r.to_png();
+//
+// Page renderings spread bands of rows over a pool of workers (one fewer than the processors,
+// at most 8) that lives for the call; previews rasterise on the calling thread.
+#include <cstdint>
+
+#include "doc/model/document.hpp"
+#include "layout/display/draw.hpp"
+#include "render/draw.hpp"
+#include "render/options.hpp"
+
+namespace quirewell::render {
+
+// Pixmap sides are kept within 1..16,000.
+std::uint32_t clamp_side(double pixels);
+// Workers of a page rendering for `processors` (0: unknown).
+unsigned worker_count(unsigned processors);
+
+// The page colour, page picture and text watermark of the document's settings, then the commands,
+// into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the
+// calling thread.
+Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
+                     std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
+                     float page_width = 0, float page_height = 0, float markup_width = 0);
+
+// The commands over a transparent background: the rectangle (x, y)–(x + w, y + h) of their
+// coordinates at `scale` pixels per point (1 when not finite or not positive).
+Rendered render_items(const doc::Document& document, const layout::display::DrawList& items,
+                      const RenderOptions& options, float x, float y, float width, float height, float scale);
+
+}  // namespace quirewell::render

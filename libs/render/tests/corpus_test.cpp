@@ -1,0 +1,93 @@
+// Real documents other programs wrote, rendered: the first page of every DOCX fixture renders at
+// 96 dpi with the page's pixel size and ink where its text is. QW_RENDER_OUT=<folder> also
+// writes the pages as PNG files for a look next to the reference renderings.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "docx/read/read.hpp"
+#include "layout/display/lines.hpp"
+#include "layout/para/layout.hpp"
+#include "render/render.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The body's first paragraphs flowed down the first section's text area: a stand-in page.
+layout::display::DrawList first_page(const doc::Document& d, float& page_w, float& page_h) {
+    auto secs = d.sections();
+    const doc::section::SectionProps& s = secs.empty() ? d.lastSection : *secs.front().second;
+    page_w = s.pageW, page_h = s.pageH;
+    layout::display::DrawList out;
+    float y = s.marginTop;
+    layout::display::DisplayOptions opts;
+    for (std::uint32_t i = 0; i < d.body.size() && y < page_h - s.marginBottom; ++i) {
+        const auto* p = d.body[i]->para();
+        if (!p) continue;
+        layout::para::ParaEnv env;
+        env.doc = &d;
+        env.width = page_w - s.marginLeft - s.marginRight;
+        auto pl = layout::para::layout_para(*p, env);
+        std::size_t n = 0;
+        float used = 0;
+        while (n < pl.lines.size() && y + pl.lines[n].top + pl.lines[n].height <= page_h - s.marginBottom)
+            used = pl.lines[n].top + pl.lines[n].height, ++n;
+        layout::display::lines(d, doc::StoryRef::Body(), doc::Path({i}), pl, 0, s.marginLeft, y, 1, n, opts, out);
+        y += n == pl.lines.size() ? pl.height : used;
+        if (n < pl.lines.size()) break;
+    }
+    return out;
+}
+
+TEST(RenderCorpus, FirstPagesRender) {
+    const char* out_dir = std::getenv("QW_RENDER_OUT");
+    int rendered = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(testing::testdata_dir()) / "docx")) {
+        if (entry.path().extension() != ".docx") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        auto d = docx::read::read(bytes);
+        if (!d) continue;  // encrypted fixtures
+        float pw = 612, ph = 792;
+        auto draws = first_page(*d, pw, ph);
+        const double s = 96.0 / 72.0;
+        auto r = render_list(*d, draws, clamp_side(pw * s), clamp_side(ph * s), Affine::scale(s, s), RenderOptions{},
+                             worker_count(std::thread::hardware_concurrency()), pw, ph);
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(r.width, clamp_side(pw * s));
+        EXPECT_EQ(r.height, clamp_side(ph * s));
+        ASSERT_EQ(r.data.size(), std::size_t(r.width) * r.height * 4);
+        // Ink under the first glyph run.
+        for (const auto& cmd : draws) {
+            const auto* g = std::get_if<layout::display::Glyphs>(&cmd);
+            if (!g || g->glyphs.empty() || !g->face || g->text.find_first_not_of(" \t") == std::string::npos) continue;
+            std::uint32_t x0 = std::uint32_t(g->glyphs.front().x * s), y1 = std::uint32_t(g->glyphs.front().y * s);
+            std::uint32_t y0 = std::uint32_t(std::max(0.0, (g->glyphs.front().y - g->size) * s));
+            int dark = 0;
+            for (std::uint32_t y = y0; y <= y1 && y < r.height; ++y)
+                for (std::uint32_t x = x0; x < x0 + std::uint32_t(g->size * 4 * s) && x < r.width; ++x) {
+                    std::size_t i = (std::size_t(y) * r.width + x) * 4;
+                    dark += r.data[i] + r.data[i + 1] + r.data[i + 2] < 600;
+                }
+            EXPECT_GT(dark, 0) << "no ink under \"" << g->text.substr(0, 20) << "\"";
+            break;
+        }
+        if (out_dir) {
+            auto png = r.to_png();
+            std::ofstream(fs::path(out_dir) / (entry.path().stem().string() + ".png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+        ++rendered;
+    }
+    EXPECT_GT(rendered, 10);
+}
+
+}  // namespace
+}  // namespace quirewell::render

@@ -1,0 +1,246 @@
+// The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
+// their caches, shape outlines, and display commands painted into pixels.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "fonts/zuva.hpp"
+#include "picture/picture.hpp"
+#include "render/media.hpp"
+#include "render/render.hpp"
+#include "render/shape_path.hpp"
+
+namespace quirewell::render {
+namespace {
+
+namespace ld = layout::display;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::array<std::uint8_t, 4> px(const Rendered& r, std::uint32_t x, std::uint32_t y) {
+    std::size_t i = (std::size_t(y) * r.width + x) * 4;
+    return {r.data[i], r.data[i + 1], r.data[i + 2], r.data[i + 3]};
+}
+
+TEST(RenderOptionsTest, DarkModeColourMappings) {
+    RenderOptions o;
+    EXPECT_EQ(o.ink({128, 128, 128}), (Rgb{128, 128, 128})) << "unchanged while dark is clear";
+    EXPECT_EQ(o.ink_text({0, 0, 0}, Rgb{255, 255, 255}), (Rgb{0, 0, 0}));
+    o.dark = true;
+    EXPECT_EQ(o.ink({255, 255, 255}), (Rgb{51, 51, 51}));
+    EXPECT_EQ(o.ink({0, 0, 0}), (Rgb{255, 255, 255}));
+    EXPECT_EQ(o.ink({255, 0, 0}), (Rgb{255, 51, 51}));
+    EXPECT_EQ(o.ink({128, 128, 128}), (Rgb{152, 152, 152}));
+    EXPECT_EQ(o.ink_bg({255, 255, 255}), (Rgb{74, 74, 74}));
+    EXPECT_EQ(o.ink_bg({0, 0, 0}), (Rgb{16, 16, 16}));
+    const Rgb white{255, 255, 255};
+    EXPECT_EQ(o.ink_text({0, 0, 0}, white), white);
+    EXPECT_EQ(o.ink_text({128, 128, 128}, white), white);
+    EXPECT_EQ(o.ink_text({255, 255, 0}, white), (Rgb{255, 255, 51}));
+    EXPECT_EQ(o.ink_text({255, 0, 0}, white), white);
+    EXPECT_EQ(o.ink_text({128, 128, 128}, std::nullopt), (Rgb{152, 152, 152}));
+}
+
+TEST(RenderOutput, PngUnpremultipliesAndRoundTrips) {
+    Rendered r{{64, 0, 0, 128, 9, 8, 7, 0}, 2, 1};
+    auto png = r.to_png();
+    ASSERT_FALSE(png.empty());
+    auto img = picture::decode(png);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->px, (std::vector<std::uint8_t>{128, 0, 0, 128, 9, 8, 7, 0}));
+}
+
+TEST(RenderMedia, Premultiplication) {
+    auto p = premul_pixmap(3, 1, std::vector<std::uint8_t>{255, 0, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->rgba(0, 0), (std::array<std::uint8_t, 4>{128, 0, 0, 128}));
+    EXPECT_EQ(p->rgba(1, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(p->rgba(2, 0), (std::array<std::uint8_t, 4>{200, 100, 50, 255}));
+    EXPECT_FALSE(premul_pixmap(2, 1, std::vector<std::uint8_t>(4)));
+    EXPECT_FALSE(premul_pixmap(0, 1, {}));
+}
+
+std::vector<std::uint8_t> png_of(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> c) {
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) std::copy(c.begin(), c.end(), rgba.begin() + i);
+    return picture::encode_png(w, h, rgba).bytes;
+}
+
+TEST(RenderMedia, ImageCacheDecodesOncePerBuffer) {
+    clear_media_caches();
+    MediaMap media;
+    media["a.png"] = png_of(4, 3, {10, 20, 30, 255});
+    EXPECT_EQ(pixmap_for(media, "missing"), nullptr);
+    EXPECT_EQ(image_cache_stats().entries, 0u);
+    auto first = pixmap_for(media, "a.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 4u);
+    EXPECT_EQ(pixmap_for(media, "a.png"), first) << "the same buffer is not decoded again";
+    auto cost = image_cache_stats().bytes;
+    EXPECT_EQ(cost, 4u * 4 * 3 + media["a.png"]->size());
+    media["a.png"] = png_of(2, 2, {1, 2, 3, 255});
+    auto second = pixmap_for(media, "a.png");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->width, 2u);
+    EXPECT_EQ(image_cache_stats().entries, 1u);
+    EXPECT_EQ(image_cache_stats().bytes, 4u * 2 * 2 + media["a.png"]->size()) << "the old entry's cost left";
+    media["bad"] = std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_EQ(pixmap_for(media, "bad"), nullptr);
+    EXPECT_EQ(image_cache_stats().entries, 2u) << "a failure is remembered";
+}
+
+TEST(RenderMedia, OversizePictureIsCachedScaledDown) {
+    clear_media_caches();
+    MediaMap media;
+    media["big.png"] = png_of(6000, 6000, {200, 10, 10, 255});
+    auto p = pixmap_for(media, "big.png");
+    ASSERT_TRUE(p);
+    EXPECT_LE(std::uint64_t(p->width) * p->height, kMaxCachedPixels);
+    EXPECT_EQ(p->rgba(p->width / 2, p->height / 2), (std::array<std::uint8_t, 4>{200, 10, 10, 255}));
+    EXPECT_EQ(pixmap_for(media, "big.png"), p) << "kept, not decoded again on the next repaint";
+    Pixmap wide;
+    wide.width = 40000;
+    wide.height = 2;
+    wide.px.assign(80000, 0xFF00FF00u);
+    Pixmap fitted = fit_pixmap(std::move(wide));
+    EXPECT_LE(fitted.width, kMaxDrawnSide);
+    EXPECT_EQ(fitted.px[0], 0xFF00FF00u);
+}
+
+TEST(RenderMedia, MetafileSignatures) {
+    std::vector<std::uint8_t> emf(44, 0);
+    emf[0] = 1;
+    EXPECT_FALSE(is_metafile(emf));
+    emf[40] = ' ', emf[41] = 'E', emf[42] = 'M', emf[43] = 'F';
+    EXPECT_TRUE(is_metafile(emf));
+    EXPECT_FALSE(is_metafile(std::vector<std::uint8_t>(emf.begin(), emf.begin() + 43)));
+    EXPECT_TRUE(is_metafile(std::vector<std::uint8_t>{0xD7, 0xCD, 0xC6, 0x9A, 0, 0}));
+    EXPECT_TRUE(is_metafile(std::vector<std::uint8_t>{1, 0, 9, 0, 0, 3}));
+    EXPECT_FALSE(is_metafile(std::vector<std::uint8_t>{1, 0, 9, 0, 0, 2}));
+    EXPECT_EQ(sanitize_crop({-0.2f, kNaN, 0.5f, 2}), (std::array<double, 4>{0, 0, 0.5, 0.95}));
+}
+
+TEST(RenderShapePath, RoundedRectangleRadiusAndStar) {
+    using K = doc::para::ShapeKind;
+    auto radius = [](std::optional<std::uint32_t> adj, std::array<double, 4> r) {
+        auto p = shape_path(K::roundedRectangle, r, adj);
+        return p[0].p[0].x - std::min(r[0], r[2]);  // the path starts at the end of the top-left corner
+    };
+    EXPECT_NEAR(radius(std::nullopt, {0, 0, 100, 40}), 6.4, 1e-4);
+    EXPECT_NEAR(radius(25000u, {0, 0, 100, 40}), 10, 1e-4);
+    EXPECT_NEAR(radius(70000u, {0, 0, 100, 40}), 20, 1e-4);
+    EXPECT_NEAR(radius(std::nullopt, {100, 0, 0, 40}), 0, 1e-9) << "a mirrored box gets square corners";
+    EXPECT_NEAR(radius(std::nullopt, {0, 0, INFINITY, 40}), 0, 1e-9);
+    auto star = shape_path(K::star, {0, 0, 100, 100}, std::nullopt);
+    ASSERT_EQ(star.size(), 11u);
+    EXPECT_NEAR(star[0].p[0].x, 50, 1e-6);
+    EXPECT_NEAR(star[0].p[0].y, 0, 1e-6);
+    EXPECT_NEAR(star[1].p[0].x, 61.76, 0.01);
+    EXPECT_NEAR(star[1].p[0].y, 33.82, 0.01);
+    EXPECT_NEAR(star[5].p[0].y, 70, 1e-6);
+}
+
+struct RenderDraw : ::testing::Test {
+    doc::Document doc;
+    RenderOptions opt;
+    Rendered items(ld::DrawList l, float w = 20, float h = 20, float scale = 1) {
+        return render_items(doc, l, opt, 0, 0, w, h, scale);
+    }
+};
+
+TEST_F(RenderDraw, FillsAndTransparentBackground) {
+    auto r = items({ld::Fill{{5, 5, 10, 10}, 1, {255, 0, 0}, false}});
+    EXPECT_EQ(px(r, 10, 10), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(px(r, 1, 1), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    auto half = items({ld::Fill{{0, 0, 20, 20}, 0.5f, {255, 255, 255}, false}});
+    EXPECT_NEAR(px(half, 3, 3)[3], 127, 1);
+    auto scaled = items({}, 10, 5, kNaN);
+    EXPECT_EQ(scaled.width, 10u) << "a NaN scale renders at one pixel per point";
+    EXPECT_EQ(scaled.height, 5u);
+}
+
+TEST_F(RenderDraw, GroupsTransformAndClip) {
+    ld::DrawList inner{ld::Fill{{0, 0, 4, 4}, 1, {0, 0, 255}, false}};
+    auto turned = items({ld::Turn{inner, 10, 2, 1}});  // local x runs down the page: fill at x 6..10
+    EXPECT_EQ(px(turned, 8, 4)[2], 255);
+    EXPECT_EQ(px(turned, 12, 4)[3], 0);
+    auto clipped = items({ld::Clip{{ld::Fill{{0, 0, 20, 20}, 1, {0, 255, 0}, false}}, {0, 0, 5, 20}}});
+    EXPECT_EQ(px(clipped, 2, 10)[1], 255);
+    EXPECT_EQ(px(clipped, 10, 10)[3], 0);
+    auto hidden = items({ld::Clip{{ld::Fill{{0, 0, 20, 20}, 1, {0, 255, 0}, false}}, {0, kNaN, 5, 20}}});
+    EXPECT_EQ(px(hidden, 2, 10)[3], 0) << "a clip with a NaN coordinate hides its children";
+    auto spun = items({ld::Spun{{ld::Fill{{0, 0, 10, 4}, 1, {9, 9, 9}, false}}, ld::raw_spin(-90), 10, 10}});
+    EXPECT_EQ(px(spun, 1, 8)[3], 0);
+    EXPECT_EQ(px(spun, 1, 15)[3], 255) << "-90 turns as 270: (x, y) goes to (y, 20 - x)";
+}
+
+TEST_F(RenderDraw, WavyLinesEndWhateverTheirGeometry) {
+    for (float w : {kNaN, 1e30f, 1.0f})
+        for (float x1 : {10.0f, 1e30f, INFINITY}) {
+            auto r = items({ld::Line{std::nullopt, 0, 10, x1, 10, w, 1, ld::LineStyle::wavy, {0, 0, 0}}});
+            EXPECT_EQ(r.width, 20u);
+        }
+    auto r = items({ld::Line{std::nullopt, 0, 10, 20, 10, 1, 1, ld::LineStyle::wavy, {0, 0, 0}}});
+    int ink = 0;
+    for (std::uint32_t x = 0; x < 20; ++x)
+        for (std::uint32_t y = 7; y < 14; ++y) ink += px(r, x, y)[3] > 0;
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(RenderDraw, MissingPictureShowsThePlaceholder) {
+    auto r = items({ld::Image{"nowhere", "", {2, 2, 10, 10}, {0, 0, 0, 0}, 1}});
+    EXPECT_EQ(px(r, 6, 6), (std::array<std::uint8_t, 4>{0xD0, 0xD0, 0xD0, 255}));
+    doc.media["p.png"] = png_of(2, 2, {0, 128, 0, 255});
+    auto pic = items({ld::Image{"p.png", "", {0, 0, 20, 20}, {0, 0, 0, 0}, 1}});
+    EXPECT_EQ(px(pic, 10, 10), (std::array<std::uint8_t, 4>{0, 128, 0, 255}));
+}
+
+TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    ld::Glyphs g;
+    g.face = face;
+    g.size = 16;
+    g.color = {0, 0, 0};
+    g.glyphs = {{face->glyph_for(U'H'), 4, 16}};
+    auto r = items({g});
+    int ink = 0;
+    for (std::uint32_t y = 0; y < 20; ++y)
+        for (std::uint32_t x = 0; x < 20; ++x) ink += px(r, x, y)[3] > 128;
+    EXPECT_GT(ink, 15);
+    g.opacity = 0;
+    auto none = items({g});
+    for (std::uint32_t y = 0; y < 20; ++y)
+        for (std::uint32_t x = 0; x < 20; ++x) ASSERT_EQ(px(none, x, y)[3], 0);
+}
+
+TEST_F(RenderDraw, BandsMatchOneThread) {
+    ld::DrawList l;
+    for (int i = 0; i < 40; ++i)
+        l.push_back(ld::Shape{{},
+                              std::nullopt,
+                              Rgb{std::uint8_t(i * 6), 90, 200},
+                              Rgb{0, 0, 0},
+                              {float(i * 7 % 300), float(i * 13), 60, 30},
+                              1.5f,
+                              doc::para::ShapeKind::ellipse});
+    auto one = render_list(doc, l, 320, 600, Affine::scale(1, 1), opt, 0);
+    auto many = render_list(doc, l, 320, 600, Affine::scale(1, 1), opt, 4);
+    EXPECT_EQ(one.data, many.data);
+    EXPECT_EQ(px(one, 319, 599), (std::array<std::uint8_t, 4>{255, 255, 255, 255})) << "the paper colour";
+    opt.dark = true;
+    EXPECT_EQ(px(render_list(doc, {}, 4, 4, Affine{}, opt, 0), 0, 0), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
+}
+
+TEST(RenderWorkers, PoolSize) {
+    EXPECT_EQ(worker_count(0), 2u);
+    EXPECT_EQ(worker_count(1), 1u);
+    EXPECT_EQ(worker_count(4), 3u);
+    EXPECT_EQ(worker_count(64), 8u);
+    EXPECT_EQ(clamp_side(0), 1u);
+    EXPECT_EQ(clamp_side(20000), 16000u);
+    EXPECT_EQ(clamp_side(kNaN), 1u);
+}
+
+}  // namespace
+}  // namespace quirewell::render

@@ -1,0 +1,115 @@
+#include "render/text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/utf8.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/shape.hpp"
+#include "fonts/zuva.hpp"
+#include "render/color_glyph.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::render {
+
+Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size, float width, float height, float inset,
+                          float scale) {
+    size = std::isfinite(size) && size >= 0 ? std::min(size, 1000.0f) : 12.0f;
+    inset = std::isfinite(inset) && inset >= 0 ? std::min(inset, 1000.0f) : 0.0f;
+    scale = std::isfinite(scale) && scale > 0 ? std::min(scale, 16.0f) : 1.0f;
+    if (!(std::isfinite(width) && width >= 0)) width = 1;
+    if (!(std::isfinite(height) && height >= 0)) height = 1;
+    const std::uint32_t w = clamp_side(double(width) * scale), h = clamp_side(double(height) * scale);
+    std::vector<std::uint32_t> px(std::size_t(w) * h, 0);
+    if (!ref) return Rendered{std::vector<std::uint8_t>(px.size() * 4, 255), w, h};
+    const fonts::FontFace& face = *ref;
+    {
+        Painter painter(px.data(), int(w), int(h), int(w * 4));
+        painter.clear_to({255, 255, 255});
+        const double upm = face.units_per_em > 0 && std::isnormal(face.units_per_em) ? face.units_per_em : 1000.0;
+        const double ascent = std::isfinite(face.ascent) ? std::clamp(face.ascent, 0.0, 4 * upm) : 0.8 * upm;
+        const double k = size / upm;
+        const bool colour = face.has_color_glyphs();
+        double pen = inset;
+        const double baseline = inset + ascent * k;
+        for (const auto& g : fonts::shape(face, text, {})) {
+            Affine gt{scale * k, 0, 0, scale * k, scale * (pen + g.x_offset * k), scale * (baseline - g.y_offset * k)};
+            bool drawn = false;
+            if (colour)
+                if (auto d = color_glyph::drawable(ref, g.glyph, false, size * scale)) {
+                    painter.colour_glyph(*d, gt, {0, 0, 0}, upm, 1);
+                    drawn = true;
+                }
+            if (!drawn) painter.fill_outline(face.glyph_outline(g.glyph), gt, {0, 0, 0}, 1);
+            pen += g.x_advance * k;
+            if (pen > width) break;
+        }
+        painter.flush();
+    }
+    Rendered r;
+    r.width = w;
+    r.height = h;
+    r.data.resize(px.size() * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        std::uint32_t v = px[i];
+        r.data[i * 4] = std::uint8_t(v >> 16), r.data[i * 4 + 1] = std::uint8_t(v >> 8);
+        r.data[i * 4 + 2] = std::uint8_t(v), r.data[i * 4 + 3] = std::uint8_t(v >> 24);
+    }
+    return r;
+}
+
+void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width, float page_height, float markup_width,
+                    const Affine& view, const RenderOptions& options) {
+    auto face = fonts::zuva::resolve(wm.font, false, false).face;
+    if (!face) return;
+    // A family that lacks the text's characters (an East Asian watermark in a substituted
+    // family) gives way to a face that covers all of them.
+    std::vector<char32_t> chars;
+    for (std::size_t i = 0; i < wm.text.size();) {
+        auto d = base::utf8::decode(wm.text, i);
+        chars.push_back(d.cp);
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    if (std::any_of(chars.begin(), chars.end(), [&](char32_t c) { return c > U' ' && !face->covers(c); })) {
+        auto& db = fonts::FontDb::global();
+        auto other = db.loaded_covering(chars, face->id);
+        if (!other)
+            for (char32_t c : chars)
+                if (!face->covers(c) && db.system_fallback(c)) break;
+        if (!other) other = db.fallback_for_east_asian(chars, face->id, false, false);
+        if (other) face = fonts::FaceRef::of(other);
+    }
+    auto glyphs = fonts::shape(*face, wm.text, {});
+    const double upm = std::max(face->units_per_em, 1.0);
+    double N = 0;
+    for (const auto& g : glyphs) N += g.x_advance;
+    N /= upm;
+    if (!(N > 0)) return;
+    const double P = std::max(double(page_width) - std::max(double(markup_width), 0.0), 1.0);
+    const double H = std::min(double(page_height), 2000.0);
+    double size, theta;
+    if (wm.diagonal) {
+        size = std::min(0.5 * std::sqrt(H * H + P * P) / N, 200.0);
+        theta = -std::atan(H / P);
+    } else {
+        size = std::min(0.5 * P / N, 200.0);
+        theta = 0;
+    }
+    const double w = N * size;
+    const Rgb colour = options.ink(wm.color);
+    const double alpha = wm.semitransparent ? 89.0 / 255 : 204.0 / 255;
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    const double lx = -w / 2, ly = 0.35 * size;
+    const double ox = P / 2 + lx * cs - ly * sn, oy = H / 2 + lx * sn + ly * cs;
+    const Affine base = view * Affine{cs, sn, -sn, cs, ox, oy};
+    auto& db = fonts::FontDb::global();
+    double pen = 0;
+    const double k = size / upm;
+    for (const auto& g : glyphs) {
+        auto outline = db.outline(*face, g.glyph);
+        if (outline) painter.fill_outline(*outline, base * Affine{k, 0, 0, k, pen, 0}, colour, alpha);
+        pen += g.x_advance * k;
+    }
+}
+
+}  // namespace quirewell::render
