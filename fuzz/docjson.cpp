@@ -1,0 +1,33 @@
+// The native document reader: any bytes either fail with an error value or give a document
+// that writes as a native file and as a snapshot, reads back equal, and writes the same bytes
+// again. Seeds: small native documents written by the writer (a paragraph with runs, objects,
+// an equation, a table in a table, the settings and parts), and a few malformed texts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "docjson/docjson.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace quirewell;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto doc = docjson::document_from_json(bytes);
+    if (!doc) {
+        if (doc.error().message.empty()) std::abort();
+        return 0;
+    }
+    auto text = docjson::write_native(*doc);
+    if (!text) std::abort();
+    auto back = docjson::document_from_json(*text);
+    if (!back || !(*back == *doc)) std::abort();
+    auto again = docjson::write_native(*back);
+    if (!again || *again != *text) std::abort();
+    // A snapshot wraps the document one level deeper: it may refuse what a native file takes.
+    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *doc);
+    if (snap) {
+        auto snap_back = docjson::snapshot_from_json(*snap);
+        if (!snap_back || !(snap_back->document == *doc)) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,754 @@
+#pragma once
+// The one mechanism behind every record of the JSON form. A record declares its members once,
+// in declaration order, as a member table (`Record<T>::fields`): the JSON name, the pointer to
+// the member, when the member is left out, and whether reading requires it. The writer, the
+// reader and the duplicate and missing-member checks all walk that table. Tagged records
+// (`Tagged<T>`) name their tag member and alternatives once and hand each alternative's own
+// table to the same walkers. Members are written and read by `Codec<T>` of their type.
+//
+// Internal to the library: included by its sources only.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/shared.hpp"
+#include "doc/box.hpp"
+#include "doc/keywords.hpp"
+#include "docjson/reader.hpp"
+#include "docjson/writer.hpp"
+
+namespace quirewell::docjson::detail {
+
+template <class T, class = void>
+struct Codec;
+
+// ---- member tables ----
+
+// Skip rules: true when the member is left out.
+struct Always {
+    template <class T>
+    constexpr bool operator()(const T&) const {
+        return false;
+    }
+};
+struct WhenSet {
+    template <class T>
+    constexpr bool operator()(const T& v) const {
+        return !v;
+    }
+};
+struct WhenNotEmpty {
+    template <class T>
+    constexpr bool operator()(const T& v) const {
+        return v.empty();
+    }
+};
+struct WhenTrue {
+    constexpr bool operator()(bool v) const { return !v; }
+};
+struct WhenNotDefault {
+    template <class T>
+    bool operator()(const T& v) const {
+        return v == T{};
+    }
+};
+
+template <class Owner, class T, class Skip>
+struct Field {
+    using owner_type = Owner;
+    using value_type = T;
+    std::string_view name;
+    T Owner::*ptr;
+    Skip skip;
+    bool required;
+};
+
+template <class Owner, class T, class Skip = Always>
+constexpr auto field(std::string_view name, T Owner::*ptr, Skip skip = {}) {
+    return Field<Owner, T, Skip>{name, ptr, skip, false};
+}
+template <class Owner, class T>
+constexpr auto required(std::string_view name, T Owner::*ptr) {
+    return Field<Owner, T, Always>{name, ptr, {}, true};
+}
+
+// Specialised per record: `name` (for "struct <name>"), `fields` (a tuple of `Field`s) and,
+// when absent members come from another record than the default-constructed one, `make()`.
+template <class T>
+struct Record;
+
+template <class T>
+concept IsRecord = requires {
+    Record<T>::fields;
+};
+
+template <class T>
+T make_default() {
+    if constexpr (requires { Record<T>::make(); })
+        return Record<T>::make();
+    else
+        return T{};
+}
+
+template <class Fields>
+constexpr auto field_names(const Fields& fields) {
+    return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, fields);
+}
+
+template <class Fields, class Fn, std::size_t... I>
+void visit_field_at(const Fields& fields, std::size_t i, Fn&& fn, std::index_sequence<I...>) {
+    ((i == I ? (fn(std::get<I>(fields)), 0) : 0), ...);
+}
+template <class Fields, class Fn>
+void visit_field_at(const Fields& fields, std::size_t i, Fn&& fn) {
+    visit_field_at(fields, i, fn, std::make_index_sequence<std::tuple_size_v<Fields>>{});
+}
+
+// ---- writing ----
+
+template <class T>
+void write_value(Writer& w, const T& v) {
+    Codec<T>::write(w, v);
+}
+
+template <class Owner, class Fields>
+void write_fields(Writer& w, const Owner& v, const Fields& fields) {
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    const auto& m = v.*(f.ptr);
+                    if (f.skip(m)) return;
+                    w.key(f.name);
+                    write_value(w, m);
+                }(),
+                ...);
+        },
+        fields);
+}
+
+// ---- reading ----
+
+template <class T>
+void read_value(Reader& r, T& v) {
+    Codec<T>::read(r, v);
+}
+
+inline std::string missing(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
+inline std::string duplicate(std::string_view name) { return "duplicate field `" + std::string(name) + "`"; }
+
+// Finds the member named `key`, trying the one after the last match first (files are written in
+// declaration order).
+template <std::size_t N>
+std::size_t find_name(const std::array<std::string_view, N>& names, std::string_view key, std::size_t hint) {
+    if (hint < N && names[hint] == key) return hint;
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == key) return i;
+    return N;
+}
+
+// Reads the members of an object whose opening brace has been taken (budget entered). `tag` is
+// the tag member of a tagged record, skipped here (its value was read before); `tag_seen` makes
+// its first occurrence a duplicate.
+template <class Owner, class Fields>
+void read_object_members(Reader& r, Owner& out, const Fields& fields, std::string_view tag = {}) {
+    static_assert(std::tuple_size_v<Fields> <= 64);
+    static constexpr std::size_t N = std::tuple_size_v<Fields>;
+    const auto names = field_names(fields);
+    std::uint64_t seen = 0;
+    bool tag_seen = false;
+    std::size_t hint = 0;
+    if (!r.empty_or_first('}')) {
+        do {
+            std::string_view k = r.key();
+            std::size_t i = find_name(names, k, hint);
+            if (i == N) {
+                if (!tag.empty() && k == tag) {
+                    if (tag_seen) {
+                        r.peek();
+                        r.fail(duplicate(tag));
+                    }
+                    tag_seen = true;
+                }
+                r.colon();
+                r.skip_value();
+                continue;
+            }
+            if (seen & (std::uint64_t{1} << i)) {
+                r.peek();
+                r.fail(duplicate(names[i]));
+            }
+            seen |= std::uint64_t{1} << i;
+            hint = i + 1;
+            r.colon();
+            visit_field_at(fields, i, [&](const auto& f) { read_value(r, out.*(f.ptr)); });
+        } while (r.next_or_close('}'));
+    }
+    std::size_t i = 0;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    if (f.required && !(seen & (std::uint64_t{1} << i))) r.fail(missing(f.name));
+                    ++i;
+                }(),
+                ...);
+        },
+        fields);
+}
+
+// Reads the members of an array form whose opening bracket has been taken; `more` tells whether
+// an element follows (false when the array has ended). `length_text` is the wanted part of the
+// invalid-length text; `before` counts elements already read (a tag).
+template <class Owner, class Fields>
+void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, std::string_view length_text,
+                        std::size_t before = 0) {
+    std::size_t n = before;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    if (!more) {
+                        if (f.required)
+                            r.fail("invalid length " + std::to_string(n) + ", expected " + std::string(length_text));
+                        return;
+                    }
+                    read_value(r, out.*(f.ptr));
+                    ++n;
+                    more = r.next_or_close(']');
+                }(),
+                ...);
+        },
+        fields);
+    if (more) r.fail("trailing characters");
+}
+
+template <class Fields>
+std::string length_text(std::string_view name, const Fields&) {
+    return "struct " + std::string(name) + " with " + std::to_string(std::tuple_size_v<Fields>) + " elements";
+}
+
+// ---- records ----
+
+template <class T>
+struct Codec<T, std::enable_if_t<IsRecord<T>>> {
+    static void write(Writer& w, const T& v) {
+        w.begin_object();
+        write_fields(w, v, Record<T>::fields);
+        w.end_object();
+    }
+    static void read(Reader& r, T& v) {
+        v = make_default<T>();
+        int b = r.peek();
+        if (b == '{') {
+            r.bump();
+            r.enter();
+            read_object_members(r, v, Record<T>::fields);
+            r.leave();
+        } else if (b == '[') {
+            r.bump();
+            r.enter();
+            bool more = !r.empty_or_first(']');
+            read_array_members(r, v, Record<T>::fields, more, length_text(Record<T>::name, Record<T>::fields));
+            r.leave();
+        } else {
+            r.invalid_type("struct " + std::string(Record<T>::name));
+        }
+    }
+};
+
+// Specialised per tagged record: `name` ("internally tagged enum <name>"), `tag` (the tag
+// member), `names` (the tag values in alternative order), `index(v)`, `visit(v, f)` calling
+// f(alternative, its fields) and `emplace(v, i, f)` making alternative i and calling f the same
+// way.
+template <class T>
+struct Tagged;
+
+template <class T>
+concept IsTagged = requires {
+    Tagged<T>::tag;
+};
+
+// ---- enumerations ----
+
+// The JSON names of an enumeration: the model's keyword table unless the form names its own.
+template <class E>
+struct Names {
+    static constexpr const auto& names = doc::Keywords<E>::names;
+};
+
+template <class E>
+concept IsNamed = std::is_enum_v<E> && !IsTagged<E> && requires {
+    Names<E>::names;
+};
+
+template <class Names>
+[[noreturn]] void unknown_variant(Reader& r, std::string_view found, const Names& names) {
+    std::string msg = "unknown variant `" + std::string(found) + "`, ";
+    if (names.size() == 0)
+        msg += "there are no variants";
+    else
+        msg += "expected " + variant_list(names.data(), names.size());
+    r.fail(msg);
+}
+
+// An alternative's index by its name; fails with the unknown-variant text.
+template <class Names>
+std::size_t variant_index(Reader& r, std::string_view name, const Names& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return i;
+    unknown_variant(r, name, names);
+}
+
+// A variant without content: its name, or an object whose one member is the name with null.
+template <class Names>
+std::size_t read_unit_variant(Reader& r, const Names& names) {
+    int b = r.peek();
+    if (b == '"') return variant_index(r, r.string(), names);
+    if (b == '{') {
+        r.bump();
+        r.enter();
+        std::size_t i = variant_index(r, r.key(), names);
+        r.colon();
+        if (r.peek() == 'n') {
+            r.literal("null");
+        } else {
+            r.invalid_type("unit variant");
+        }
+        if (r.peek() != '}') {
+            if (r.peek() < 0) r.fail("EOF while parsing an object");
+            r.fail_at("expected value", r.pos() + 1);
+        }
+        r.bump();
+        r.leave();
+        return i;
+    }
+    if (b < 0) r.fail("EOF while parsing a value");
+    r.fail_at("expected value", r.pos() + 1);
+}
+
+template <class E>
+struct Codec<E, std::enable_if_t<IsNamed<E>>> {
+    static void write(Writer& w, E v) {
+        const auto& names = Names<E>::names;
+        w.string(names[static_cast<std::size_t>(v)]);
+    }
+    static void read(Reader& r, E& v) { v = static_cast<E>(read_unit_variant(r, Names<E>::names)); }
+};
+
+// ---- tagged records ----
+
+// The tag value: an alternative's name or its index.
+template <class Names>
+std::size_t read_tag_value(Reader& r, const Names& names) {
+    int b = r.peek();
+    if (b == '"') return variant_index(r, r.string(), names);
+    if (b == '-' || (b >= '0' && b <= '9')) {
+        Reader::Number n = r.number();
+        if (n.kind == Reader::Number::unsigned_ && n.u < names.size()) return static_cast<std::size_t>(n.u);
+        std::string found =
+            n.kind == Reader::Number::floating
+                ? "floating point"
+                : "integer `" + (n.kind == Reader::Number::unsigned_ ? std::to_string(n.u) : std::to_string(n.i)) + "`";
+        r.fail("invalid value: " + found + ", expected variant index 0 <= i < " + std::to_string(names.size()));
+    }
+    r.invalid_type("variant identifier");
+}
+
+template <class T>
+struct Codec<T, std::enable_if_t<IsTagged<T>>> {
+    using TG = Tagged<T>;
+    static void write(Writer& w, const T& v) {
+        w.begin_object();
+        w.key(TG::tag);
+        w.string(TG::names[TG::index(v)]);
+        TG::visit(v, [&](const auto& alt, const auto& fields) { write_fields(w, alt, fields); });
+        w.end_object();
+    }
+    static void read(Reader& r, T& v) {
+        int b = r.peek();
+        if (b == '{') {
+            r.bump();
+            r.enter();
+            const char* members = r.pos();
+            std::size_t alt = find_tag(r);
+            r.seek(members);
+            TG::emplace(v, alt,
+                        [&](auto& owner, const auto& fields) { read_object_members(r, owner, fields, TG::tag); });
+            r.leave();
+        } else if (b == '[') {
+            r.bump();
+            r.enter();
+            if (r.empty_or_first(']')) r.fail(missing(TG::tag));
+            std::size_t alt = read_tag_value(r, TG::names);
+            bool more = r.next_or_close(']');
+            TG::emplace(v, alt, [&](auto& owner, const auto& fields) {
+                using Owner = std::remove_cvref_t<decltype(owner)>;
+                std::string wanted;
+                if constexpr (IsRecord<Owner>)
+                    wanted = length_text(Record<Owner>::name, fields);
+                else
+                    wanted = "struct variant " + std::string(TG::name) + "::" + std::string(TG::names[alt]);
+                read_array_members(r, owner, fields, more, wanted);
+            });
+            r.leave();
+        } else {
+            r.invalid_type("internally tagged enum " + std::string(TG::name));
+        }
+    }
+
+private:
+    // Looks through the object's members for the tag; the first member when written by us.
+    static std::size_t find_tag(Reader& r) {
+        std::optional<std::size_t> alt;
+        if (!r.empty_or_first('}')) {
+            do {
+                std::string_view k = r.key();
+                if (k == TG::tag) {
+                    if (alt) {
+                        r.peek();
+                        r.fail(duplicate(TG::tag));
+                    }
+                    r.colon();
+                    alt = read_tag_value(r, TG::names);
+                    return *alt;  // a second tag is caught when the members are read
+                }
+                r.colon();
+                r.skip_value();
+            } while (r.next_or_close('}'));
+        }
+        r.fail(missing(TG::tag));
+    }
+};
+
+// Tagged records over a std::variant whose alternatives are records.
+template <class V, std::size_t... I, class F>
+void emplace_variant(V& v, std::size_t i, F&& f, std::index_sequence<I...>) {
+    ((i == I ? (f(v.template emplace<I>(), Record<std::variant_alternative_t<I, V>>::fields), 0) : 0), ...);
+}
+
+template <class V>
+struct VariantTagged {
+    static std::size_t index(const V& v) { return v.index(); }
+    template <class F>
+    static void visit(const V& v, F&& f) {
+        std::visit([&](const auto& alt) { f(alt, Record<std::decay_t<decltype(alt)>>::fields); }, v);
+    }
+    template <class F>
+    static void emplace(V& v, std::size_t i, F&& f) {
+        emplace_variant(v, i, f, std::make_index_sequence<std::variant_size_v<V>>{});
+    }
+};
+
+// ---- scalars ----
+
+template <>
+struct Codec<bool> {
+    static void write(Writer& w, bool v) { w.boolean(v); }
+    static void read(Reader& r, bool& v) {
+        int b = r.peek();
+        if (b == 't') {
+            v = r.literal("true");
+        } else if (b == 'f') {
+            v = r.literal("false");
+        } else {
+            r.invalid_type("a boolean");
+        }
+    }
+};
+
+template <class I>
+constexpr std::string_view int_name() {
+    if constexpr (std::is_same_v<I, std::uint8_t>) return "u8";
+    if constexpr (std::is_same_v<I, std::uint32_t>) return "u32";
+    if constexpr (std::is_same_v<I, std::uint64_t>) return "u64";
+    if constexpr (std::is_same_v<I, std::int32_t>) return "i32";
+    if constexpr (std::is_same_v<I, std::int64_t>) return "i64";
+}
+
+std::string describe_number(const Reader::Number& n);
+
+template <class I>
+void read_integer(Reader& r, I& v) {
+    int b = r.peek();
+    if (b != '-' && !(b >= '0' && b <= '9')) r.invalid_type(int_name<I>());
+    Reader::Number n = r.number();
+    switch (n.kind) {
+    case Reader::Number::floating: {
+        r.fail("invalid type: floating point `" + describe_number(n) + "`, expected " + std::string(int_name<I>()));
+    }
+    case Reader::Number::unsigned_:
+        if (n.u > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
+            r.fail("invalid value: integer `" + std::to_string(n.u) + "`, expected " + std::string(int_name<I>()));
+        v = static_cast<I>(n.u);
+        return;
+    case Reader::Number::negative:
+        if constexpr (std::is_signed_v<I>) {
+            if (n.i >= static_cast<std::int64_t>(std::numeric_limits<I>::min())) {
+                v = static_cast<I>(n.i);
+                return;
+            }
+        }
+        r.fail("invalid value: integer `" + std::to_string(n.i) + "`, expected " + std::string(int_name<I>()));
+    }
+}
+
+template <class I>
+struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char32_t> &&
+                                 !std::is_same_v<I, char>>> {
+    static void write(Writer& w, I v) {
+        if constexpr (std::is_signed_v<I>)
+            w.i64(v);
+        else
+            w.u64(v);
+    }
+    static void read(Reader& r, I& v) { read_integer(r, v); }
+};
+
+template <>
+struct Codec<float> {
+    static void write(Writer& w, float v) { w.f32(v); }
+    static void read(Reader& r, float& v) {
+        int b = r.peek();
+        if (b != '-' && !(b >= '0' && b <= '9')) r.invalid_type("f32");
+        v = r.to_f32(r.number());
+    }
+};
+
+template <>
+struct Codec<double> {
+    static void write(Writer& w, double v) { w.f64(v); }
+    static void read(Reader& r, double& v) {
+        int b = r.peek();
+        if (b != '-' && !(b >= '0' && b <= '9')) r.invalid_type("f64");
+        Reader::Number n = r.number();
+        v = n.kind == Reader::Number::unsigned_  ? static_cast<double>(n.u)
+            : n.kind == Reader::Number::negative ? static_cast<double>(n.i)
+                                                 : n.f;
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static void write(Writer& w, const std::string& v) { w.string(v); }
+    static void read(Reader& r, std::string& v) {
+        if (r.peek() != '"') r.invalid_type("a string");
+        v = r.string();
+    }
+};
+
+// A character: a string of that one character.
+template <>
+struct Codec<char32_t> {
+    static void write(Writer& w, char32_t v);
+    static void read(Reader& r, char32_t& v);
+};
+
+// ---- wrappers ----
+
+template <class T>
+struct Codec<std::optional<T>> {
+    static void write(Writer& w, const std::optional<T>& v) {
+        if (v)
+            write_value(w, *v);
+        else
+            w.null();
+    }
+    static void read(Reader& r, std::optional<T>& v) {
+        if (r.peek() == 'n') {
+            r.literal("null");
+            v.reset();
+            return;
+        }
+        v.emplace(make_default<T>());
+        read_value(r, *v);
+    }
+};
+
+template <class T>
+struct Codec<doc::Box<T>> {
+    static void write(Writer& w, const doc::Box<T>& v) {
+        if (v)
+            write_value(w, *v);
+        else
+            w.null();
+    }
+    static void read(Reader& r, doc::Box<T>& v) {
+        if (r.peek() == 'n') {
+            r.literal("null");
+            v.reset();
+            return;
+        }
+        read_value(r, v.emplace(make_default<T>()));
+    }
+};
+
+template <class T>
+struct Codec<base::Shared<T>> {
+    static void write(Writer& w, const base::Shared<T>& v) { write_value(w, *v); }
+    static void read(Reader& r, base::Shared<T>& v) {
+        T value = make_default<T>();
+        read_value(r, value);
+        v = base::Shared<T>(std::move(value));
+    }
+};
+
+// ---- sequences ----
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static void write(Writer& w, const std::vector<T>& v) {
+        w.begin_array();
+        for (const auto& x : v) {
+            w.element();
+            write_value(w, x);
+        }
+        w.end_array();
+    }
+    static void read(Reader& r, std::vector<T>& v) {
+        v.clear();
+        if (r.peek() != '[') r.invalid_type("a sequence");
+        r.bump();
+        r.enter();
+        if (!r.empty_or_first(']')) {
+            do {
+                v.emplace_back(make_default<T>());
+                read_value(r, v.back());
+            } while (r.next_or_close(']'));
+        }
+        r.leave();
+    }
+};
+
+// Byte buffers: arrays of numbers 0 to 255, read straight into bytes.
+template <>
+struct Codec<std::vector<std::uint8_t>> {
+    static void write(Writer& w, const std::vector<std::uint8_t>& v) { w.bytes(v.data(), v.size()); }
+    static void read(Reader& r, std::vector<std::uint8_t>& v);
+};
+
+template <class T, std::size_t N>
+struct Codec<std::array<T, N>> {
+    static void write(Writer& w, const std::array<T, N>& v) {
+        w.begin_array();
+        for (const auto& x : v) {
+            w.element();
+            write_value(w, x);
+        }
+        w.end_array();
+    }
+    static void read(Reader& r, std::array<T, N>& v) {
+        const std::string wanted = "an array of length " + std::to_string(N);
+        if (r.peek() != '[') r.invalid_type(wanted);
+        r.bump();
+        r.enter();
+        bool more = !r.empty_or_first(']');
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!more) r.fail("invalid length " + std::to_string(i) + ", expected " + wanted);
+            read_value(r, v[i]);
+            more = r.next_or_close(']');
+        }
+        if (more) r.fail("trailing characters");
+        r.leave();
+    }
+};
+
+template <class A, class B>
+struct Codec<std::pair<A, B>> {
+    static void write(Writer& w, const std::pair<A, B>& v) {
+        w.begin_array();
+        w.element();
+        write_value(w, v.first);
+        w.element();
+        write_value(w, v.second);
+        w.end_array();
+    }
+    static void read(Reader& r, std::pair<A, B>& v) {
+        static constexpr std::string_view wanted = "a tuple of size 2";
+        if (r.peek() != '[') r.invalid_type(wanted);
+        r.bump();
+        r.enter();
+        if (r.empty_or_first(']')) r.fail("invalid length 0, expected " + std::string(wanted));
+        v.first = make_default<A>();
+        read_value(r, v.first);
+        if (!r.next_or_close(']')) r.fail("invalid length 1, expected " + std::string(wanted));
+        v.second = make_default<B>();
+        read_value(r, v.second);
+        if (r.next_or_close(']')) r.fail("trailing characters");
+        r.leave();
+    }
+};
+
+// ---- maps ----
+
+// Maps keyed by unsigned 32-bit ids: decimal member names in ascending order.
+std::uint32_t read_id_key(Reader& r);
+
+template <class T>
+struct Codec<std::map<std::uint32_t, T>> {
+    static void write(Writer& w, const std::map<std::uint32_t, T>& v) {
+        w.begin_object();
+        for (const auto& [k, x] : v) {
+            w.key(std::to_string(k));
+            write_value(w, x);
+        }
+        w.end_object();
+    }
+    static void read(Reader& r, std::map<std::uint32_t, T>& v) {
+        v.clear();
+        if (r.peek() != '{') r.invalid_type("a map");
+        r.bump();
+        r.enter();
+        if (!r.empty_or_first('}')) {
+            do {
+                std::uint32_t k = read_id_key(r);
+                r.colon();
+                T x = make_default<T>();
+                read_value(r, x);
+                v.insert_or_assign(k, std::move(x));
+            } while (r.next_or_close('}'));
+        }
+        r.leave();
+    }
+};
+
+// Maps keyed by names, in ascending byte order of the names.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+    static void write(Writer& w, const std::map<std::string, T>& v) {
+        w.begin_object();
+        for (const auto& [k, x] : v) {
+            w.key(k);
+            write_value(w, x);
+        }
+        w.end_object();
+    }
+    static void read(Reader& r, std::map<std::string, T>& v) {
+        v.clear();
+        if (r.peek() != '{') r.invalid_type("a map");
+        r.bump();
+        r.enter();
+        if (!r.empty_or_first('}')) {
+            do {
+                std::string k(r.key());
+                r.colon();
+                T x = make_default<T>();
+                read_value(r, x);
+                v.insert_or_assign(std::move(k), std::move(x));
+            } while (r.next_or_close('}'));
+        }
+        r.leave();
+    }
+};
+
+}  // namespace quirewell::docjson::detail

@@ -1,0 +1,81 @@
+#pragma once
+// The document's JSON form: the native JSON document (the pretty form, what saving writes for a
+// ".json" target) and the crash-recovery snapshot (the compact form, counted against a byte
+// budget), each written and read back.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "doc/model/document.hpp"
+#include "docjson/error.hpp"
+
+namespace quirewell::docjson {
+
+// The largest native document written or read: 1 GiB.
+inline constexpr std::uint64_t kMaxNativeBytes = std::uint64_t{1} << 30;
+// The largest recovery snapshot: 256 MiB.
+inline constexpr std::uint64_t kMaxSnapshotBytes = std::uint64_t{256} << 20;
+inline constexpr std::string_view kOverBudget = "recovery snapshot or folder size limit exceeded";
+
+// ---- native documents ----
+
+// The pretty-form text of the document, ending with its closing brace and no line break; or the
+// message of the first failure (a float that is not finite, nesting beyond 128 levels, more
+// than `kMaxNativeBytes`).
+std::expected<std::string, std::string> write_native(const doc::Document& doc);
+// The document of a native JSON text; absent members come from a new blank document. What
+// refers to something the document lacks (revision indices, part ids, objects beyond the text's
+// object characters) is dropped after reading.
+std::expected<doc::Document, Error> document_from_json(std::string_view text);
+// Reads a native document file of at most `kMaxNativeBytes`.
+std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path);
+
+// ---- recovery snapshots ----
+
+struct RecoveryInfo {
+    std::string id;
+    std::string name;
+    std::string savedAt;
+    bool operator==(const RecoveryInfo&) const = default;
+};
+
+struct Snapshot {
+    std::uint32_t version = 0;
+    RecoveryInfo info;
+    std::uint64_t generation = 0;
+    doc::Document document;
+};
+
+// Receives the snapshot's bytes in pieces of about 8 KiB; a failure ends the write.
+using SnapshotSink = std::function<std::expected<void, std::string>(std::string_view)>;
+
+// Writes the compact snapshot object (`version`, `info`, `generation`, `document`) to the sink,
+// every byte counted against `budget`: a piece larger than what remains fails with
+// "recovery snapshot or folder size limit exceeded".
+std::expected<void, std::string> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
+                                                const RecoveryInfo& info, std::uint64_t generation,
+                                                const doc::Document& doc);
+// The same into memory.
+std::expected<std::string, std::string> snapshot_text(std::uint64_t budget, std::uint32_t version,
+                                                      const RecoveryInfo& info, std::uint64_t generation,
+                                                      const doc::Document& doc);
+// A sink over an open file descriptor: retries writes a signal interrupts, fails with
+// "failed to write whole buffer" when a write makes no progress and with the system's text on
+// other errors.
+SnapshotSink fd_sink(int fd);
+// The snapshot of a compact text (nothing but white space may follow it); the caller judges
+// the version and the id.
+std::expected<Snapshot, Error> snapshot_from_json(std::string_view text);
+
+// ---- references ----
+
+// Drops what refers to something the document lacks: revision indices beyond the revision list,
+// text-box, note, comment and header or footer part ids without their part, surplus inline
+// objects and object characters, and runs that do not cover the text exactly (rebuilt). Gives
+// the number of references dropped or mended.
+std::size_t drop_dangling(doc::Document& doc);
+
+}  // namespace quirewell::docjson

@@ -1,0 +1,75 @@
+// The readers of native documents and recovery snapshots.
+#include <fstream>
+
+#include "docjson/docjson.hpp"
+#include "docjson/records.hpp"
+
+namespace quirewell::docjson {
+
+namespace detail {
+
+template <>
+struct Record<RecoveryInfo> {
+    static constexpr std::string_view name = "RecoveryInfo";
+    static constexpr auto fields = std::tuple{required("id", &RecoveryInfo::id), required("name", &RecoveryInfo::name),
+                                              required("savedAt", &RecoveryInfo::savedAt)};
+};
+
+template <>
+struct Record<Snapshot> {
+    static constexpr std::string_view name = "Snapshot";
+    static constexpr auto fields =
+        std::tuple{required("version", &Snapshot::version), required("info", &Snapshot::info),
+                   required("generation", &Snapshot::generation), required("document", &Snapshot::document)};
+};
+
+}  // namespace detail
+
+namespace {
+
+// Reads one top-level value of type T; only white space may follow it.
+template <class T>
+std::expected<T, Error> read_whole(std::string_view text) {
+    try {
+        Reader r(text);
+        T value = detail::make_default<T>();
+        detail::read_value(r, value);
+        if (!r.at_end()) r.fail_at("trailing characters", r.pos() + 1);
+        return value;
+    } catch (const detail::Failure& f) {
+        return std::unexpected(Error{f.message, f.line, f.column});
+    }
+}
+
+}  // namespace
+
+std::expected<doc::Document, Error> document_from_json(std::string_view text) {
+    if (text.size() > kMaxNativeBytes)
+        return std::unexpected(Error{"the file is larger than a native document may be (1 GiB)"});
+    auto doc = read_whole<doc::Document>(text);
+    if (doc) drop_dangling(*doc);
+    return doc;
+}
+
+std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(Error{"cannot open `" + path.string() + "`"});
+    std::string bytes;
+    char buf[65536];
+    while (in) {
+        in.read(buf, sizeof buf);
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxNativeBytes)
+            return std::unexpected(Error{"the file is larger than a native document may be (1 GiB)"});
+    }
+    if (in.bad()) return std::unexpected(Error{"cannot read `" + path.string() + "`"});
+    return document_from_json(bytes);
+}
+
+std::expected<Snapshot, Error> snapshot_from_json(std::string_view text) {
+    auto snap = read_whole<Snapshot>(text);
+    if (snap) drop_dangling(snap->document);
+    return snap;
+}
+
+}  // namespace quirewell::docjson

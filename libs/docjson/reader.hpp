@@ -1,0 +1,92 @@
+#pragma once
+// The text reader of the JSON form: a pull reader over bytes in memory that the record readers
+// drive token by token. It checks the syntax (RFC 8259, UTF-8), keeps the nesting budget, skips
+// unknown values without building them, and words every failure with its line and column.
+// Failures are thrown as `detail::Failure` and turned into error values at the entry points.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "docjson/writer.hpp"
+
+namespace quirewell::docjson {
+
+class Reader {
+public:
+    explicit Reader(std::string_view text);
+
+    // The next byte after white space, or -1 at the end of the input; nothing is consumed.
+    int peek();
+    void bump() { ++p_; }
+    const char* pos() const { return p_; }
+    void seek(const char* p) { p_ = p; }
+    bool at_end() { return peek() < 0; }
+    // The byte at the read position without skipping white space, or -1 at the end.
+    int raw() const { return p_ < end_ ? static_cast<unsigned char>(*p_) : -1; }
+    const char* end() const { return end_; }
+
+    // Takes and gives back one unit of the nesting budget (after the opening bracket).
+    void enter();
+    void leave() { --depth_; }
+
+    // Fails with the message at the current position, or just after `at`.
+    [[noreturn]] void fail(std::string message) const;
+    [[noreturn]] void fail_at(std::string message, const char* at) const;
+
+    // Expects the byte (after white space), else fails with `message`.
+    void expect(char c, const char* message);
+    // After a member or element: true for a comma (the next one follows), false for the closing
+    // bracket `close` (consumed). Fails with "expected `,` or `]`"/"`}`" or "trailing comma".
+    bool next_or_close(char close);
+    // After the opening bracket: true when the container is empty (closing bracket consumed).
+    bool empty_or_first(char close);
+
+    // A string (the quotation mark next); its escapes resolved. The view lives until the next
+    // string is read.
+    std::string_view string();
+    // A member name: a string, else "key must be a string"; followed by nothing else.
+    std::string_view key();
+    // The colon after a member name.
+    void colon() { expect(':', "expected `:`"); }
+
+    struct Number {
+        enum Kind : std::uint8_t { unsigned_, negative, floating } kind = unsigned_;
+        std::uint64_t u = 0;
+        std::int64_t i = 0;
+        double f = 0;
+        const char* start = nullptr;
+        const char* end = nullptr;
+    };
+    // A number token (the first byte a digit or minus sign).
+    Number number();
+    // The number token's text read directly as a 32-bit float ("number out of range" beyond).
+    float to_f32(const Number& n) const;
+
+    // Reads "true", "false" or "null" after its first letter was peeked.
+    bool literal(std::string_view word);
+
+    // Skips one value of any kind, however deeply nested, without using the budget.
+    void skip_value();
+    // Reads the value that stands where another kind was due and fails with the invalid-type
+    // text: "invalid type: <what was found>, expected <wanted>".
+    [[noreturn]] void invalid_type(std::string_view wanted);
+    // The description of the value found (consumed; containers are only peeked).
+    std::string describe_value();
+
+private:
+    void scan_string_slow(std::string& out);
+    std::uint32_t hex4();
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    int depth_ = 0;
+    std::string scratch_;
+};
+
+// The pieces of the reading errors.
+std::string describe_string(std::string_view s);
+std::string variant_list(const std::string_view* names, std::size_t n);
+
+}  // namespace quirewell::docjson

@@ -1,0 +1,1430 @@
+#pragma once
+// The member tables of every record of the document's JSON form, in declaration order, with
+// the rule that leaves each member out and the members reading requires; the tag tables of the
+// tagged records; and the few values with a form of their own (colours, points, path segments,
+// number formats). Internal to the library.
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/smart_art.hpp"
+#include "doc/drawing/wordart.hpp"
+#include "doc/model/document.hpp"
+#include "docjson/codec.hpp"
+
+namespace quirewell::docjson::detail {
+
+namespace d = ::quirewell::doc;
+
+// ---- enumerations the model names no keywords for ----
+
+template <>
+struct Names<d::math::MSty> {
+    static constexpr std::array<std::string_view, 4> names{"plain", "bold", "italic", "boldItalic"};
+};
+template <>
+struct Names<d::math::MScr> {
+    static constexpr std::array<std::string_view, 6> names{"roman",        "script",    "fraktur",
+                                                           "doubleStruck", "sansSerif", "monospace"};
+};
+template <>
+struct Names<d::math::FracKind> {
+    static constexpr std::array<std::string_view, 4> names{"bar", "skewed", "linear", "noBar"};
+};
+template <>
+struct Names<d::math::ScriptKind> {
+    static constexpr std::array<std::string_view, 4> names{"sup", "sub", "subSup", "pre"};
+};
+template <>
+struct Names<d::math::LimLoc> {
+    static constexpr std::array<std::string_view, 2> names{"undOvr", "subSup"};
+};
+template <>
+struct Names<d::math::ColJc> {
+    static constexpr std::array<std::string_view, 3> names{"center", "left", "right"};
+};
+
+// ---- values with a form of their own ----
+
+// A colour: [r, g, b]; reading also takes six hexadecimal digits.
+template <>
+struct Codec<d::props::Rgb> {
+    static void write(Writer& w, const d::props::Rgb& c);
+    static void read(Reader& r, d::props::Rgb& c);
+};
+
+// A text colour: "Auto", or {"Rgb": [r, g, b]}.
+template <>
+struct Codec<d::props::TextColor> {
+    static void write(Writer& w, const d::props::TextColor& c);
+    static void read(Reader& r, d::props::TextColor& c);
+};
+
+// A point: [x, y].
+template <>
+struct Codec<geom::Point> {
+    static void write(Writer& w, const geom::Point& p);
+    static void read(Reader& r, geom::Point& p);
+};
+
+// A path segment: {"move": [x, y]}, {"line": [x, y]}, {"cubic": [x1, y1, x2, y2, x, y]} or "close".
+template <>
+struct Codec<d::graphic::PathSeg> {
+    static void write(Writer& w, const d::graphic::PathSeg& s);
+    static void read(Reader& r, d::graphic::PathSeg& s);
+};
+
+// One of the 62 number formats, by its keyword.
+template <>
+struct Codec<d::section::NumFormat> {
+    static void write(Writer& w, d::section::NumFormat f) { w.string(f.ooxml()); }
+    static void read(Reader& r, d::section::NumFormat& f) {
+        f = static_cast<d::section::NumFormat::Value>(read_unit_variant(r, d::section::NumFormat::keywords));
+    }
+};
+
+// ---- tagged records ----
+
+template <class W, auto M>
+struct VariantOf {
+    using V = std::remove_cvref_t<decltype(std::declval<W&>().*M)>;
+    static std::size_t index(const W& w) { return (w.*M).index(); }
+    template <class F>
+    static void visit(const W& w, F&& f) {
+        VariantTagged<V>::visit(w.*M, f);
+    }
+    template <class F>
+    static void emplace(W& w, std::size_t i, F&& f) {
+        VariantTagged<V>::emplace(w.*M, i, f);
+    }
+};
+
+template <>
+struct Tagged<d::Block> : VariantOf<d::Block, &d::Block::v> {
+    static constexpr std::string_view name = "Block";
+    static constexpr std::string_view tag = "kind";
+    static constexpr std::array<std::string_view, 2> names{"para", "table"};
+};
+
+template <>
+struct Tagged<d::para::InlineObject> : VariantOf<d::para::InlineObject, &d::para::InlineObject::v> {
+    static constexpr std::string_view name = "InlineObject";
+    static constexpr std::string_view tag = "type";
+    static constexpr const auto& names = d::Keywords<d::para::ObjectKind>::names;
+};
+
+template <>
+struct Tagged<d::math::MNode> : VariantOf<d::math::MNode, &d::math::MNode::v> {
+    static constexpr std::string_view name = "MNode";
+    static constexpr std::string_view tag = "t";
+    static constexpr std::array<std::string_view, 16> names{"run",      "frac",  "script", "rad",  "nary",      "delim",
+                                                            "func",     "lim",   "acc",    "bar",  "borderBox", "boxed",
+                                                            "groupChr", "eqArr", "matrix", "phant"};
+};
+
+template <>
+struct Tagged<d::graphic::GraphicItem> : VariantTagged<d::graphic::GraphicItem> {
+    static constexpr std::string_view name = "GraphicItem";
+    static constexpr std::string_view tag = "type";
+    static constexpr const auto& names = d::Keywords<d::graphic::GraphicItemKind>::names;
+};
+
+// The kind of a content control: an object tagged by `type`; the model keeps no settings of the
+// kinds, so members beside the tag are skipped.
+template <>
+struct Tagged<d::control::ControlKind> {
+    static constexpr std::string_view name = "ControlKind";
+    static constexpr std::string_view tag = "type";
+    static constexpr const auto& names = d::Keywords<d::control::ControlKind>::names;
+    static std::size_t index(d::control::ControlKind k) { return static_cast<std::size_t>(k); }
+    template <class F>
+    static void visit(const d::control::ControlKind& k, F&& f) {
+        f(k, std::tuple<>{});
+    }
+    template <class F>
+    static void emplace(d::control::ControlKind& k, std::size_t i, F&& f) {
+        k = static_cast<d::control::ControlKind>(i);
+        f(k, std::tuple<>{});
+    }
+};
+
+// A text fill: tagged by `type`; each kind writes only its own members.
+template <>
+struct Tagged<d::wordart::TextFill> {
+    using TF = d::wordart::TextFill;
+    static constexpr std::string_view name = "TextFill";
+    static constexpr std::string_view tag = "type";
+    static constexpr const auto& names = d::Keywords<TF::Kind>::names;
+    static constexpr auto solid = std::tuple{field("color", &TF::color), field("transparency", &TF::transparency)};
+    static constexpr auto gradient = std::tuple{field("stops", &TF::stops), field("angle", &TF::angle)};
+    static std::size_t index(const TF& f) { return static_cast<std::size_t>(f.kind); }
+    template <class F>
+    static void visit(const TF& v, F&& f) {
+        switch (v.kind) {
+        case TF::Kind::none:
+            f(v, std::tuple<>{});
+            break;
+        case TF::Kind::solid:
+            f(v, solid);
+            break;
+        case TF::Kind::gradient:
+            f(v, gradient);
+            break;
+        }
+    }
+    template <class F>
+    static void emplace(TF& v, std::size_t i, F&& f) {
+        v = TF{};
+        v.kind = static_cast<TF::Kind>(i);
+        visit(v, [&](const auto&, const auto& fields) { f(v, fields); });
+    }
+};
+
+// ---- document root ----
+
+template <>
+struct Record<d::Document> {
+    static constexpr std::string_view name = "Document";
+    static d::Document make() { return d::Document{}; }
+    using D = d::Document;
+    static constexpr auto fields = std::tuple{
+        field("body", &D::body),
+        field("lastSection", &D::lastSection),
+        field("parts", &D::parts),
+        field("styles", &D::styles),
+        field("numbering", &D::numbering),
+        field("comments", &D::comments),
+        field("revisions", &D::revisions),
+        field("settings", &D::settings),
+        field("core", &D::core),
+        field("sources", &D::sources),
+        field("customProps", &D::customProps),
+        field("footnoteSeparators", &D::footnoteSeparators, [](const d::NoteSeparators& s) { return s.is_empty(); }),
+        field("endnoteSeparators", &D::endnoteSeparators, [](const d::NoteSeparators& s) { return s.is_empty(); }),
+        field("media", &D::media, WhenNotEmpty{}),
+        field("passthrough", &D::passthrough, WhenNotEmpty{}),
+    };
+};
+
+template <>
+struct Record<d::NoteSeparators> {
+    static constexpr std::string_view name = "NoteSeparators";
+    using N = d::NoteSeparators;
+    static constexpr auto fields =
+        std::tuple{field("separator", &N::separator), field("continuationSeparator", &N::continuationSeparator),
+                   field("continuationNotice", &N::continuationNotice)};
+};
+
+template <>
+struct Record<d::Part> {
+    static constexpr std::string_view name = "Part";
+    using P = d::Part;
+    static constexpr auto fields = std::tuple{required("kind", &P::kind), required("blocks", &P::blocks),
+                                              field("body", &P::body, WhenNotDefault{})};
+};
+
+template <>
+struct Record<d::TextBody> {
+    static constexpr std::string_view name = "TextBody";
+    using T = d::TextBody;
+    static constexpr auto fields =
+        std::tuple{field("vert", &T::vert), field("anchor", &T::anchor), field("next", &T::next),
+                   field("inset", &T::inset), field("autoFit", &T::autoFit)};
+};
+
+// ---- settings and root records ----
+
+template <>
+struct Record<d::Settings> {
+    static constexpr std::string_view name = "Settings";
+    using S = d::Settings;
+    static constexpr auto fields = std::tuple{
+        field("trackChanges", &S::trackChanges),
+        field("defaultTab", &S::defaultTab),
+        field("evenOddHeaders", &S::evenOddHeaders),
+        field("mirrorMargins", &S::mirrorMargins),
+        field("autoHyphenation", &S::autoHyphenation),
+        field("hyphenationZone", &S::hyphenationZone),
+        field("hyphenateCaps", &S::hyphenateCaps),
+        field("consecutiveHyphenLimit", &S::consecutiveHyphenLimit),
+        field("pageColor", &S::pageColor),
+        field("pagePicture", &S::pagePicture),
+        field("watermark", &S::watermark),
+        field("majorFont", &S::majorFont),
+        field("minorFont", &S::minorFont),
+        field("themeColors", &S::themeColors),
+        field("themeName", &S::themeName),
+        field("footnoteFormat", &S::footnoteFormat),
+        field("endnoteFormat", &S::endnoteFormat),
+        field("footnotePr", &S::footnotePr, WhenNotDefault{}),
+        field("endnotePr", &S::endnotePr, WhenNotDefault{}),
+        field("protection", &S::protection),
+        field("protectFormatting", &S::protectFormatting, WhenTrue{}),
+        field("protectHash", &S::protectHash, WhenNotEmpty{}),
+        field("compatMode", &S::compatMode),
+        field("romanFonts", &S::romanFonts, WhenNotEmpty{}),
+        field("sumParagraphSpacing", &S::sumParagraphSpacing, WhenTrue{}),
+        field("allowSpaceOfSameStyleInTable", &S::allowSpaceOfSameStyleInTable),
+        field("gridH", &S::gridH),
+        field("gridV", &S::gridV),
+        field("math", &S::math, WhenSet{}),
+        field("bibStyle", &S::bibStyle, WhenSet{}),
+        field("attachedTemplate", &S::attachedTemplate, WhenSet{}),
+        field("linkStyles", &S::linkStyles),
+        field("zoom", &S::zoom, WhenSet{}),
+        field("removePersonalInfo", &S::removePersonalInfo, WhenTrue{}),
+        field("removeDateTime", &S::removeDateTime, WhenTrue{}),
+    };
+};
+
+template <>
+struct Record<d::Zoom> {
+    static constexpr std::string_view name = "Zoom";
+    static constexpr auto fields = std::tuple{required("percent", &d::Zoom::percent), field("fit", &d::Zoom::fit)};
+};
+
+template <>
+struct Record<d::PagePicture> {
+    static constexpr std::string_view name = "PagePicture";
+    using P = d::PagePicture;
+    static constexpr auto fields =
+        std::tuple{field("media", &P::media), field("fill_type", &P::fill_type), field("title", &P::title)};
+};
+
+template <>
+struct Record<d::Watermark> {
+    static constexpr std::string_view name = "Watermark";
+    using W = d::Watermark;
+    static constexpr auto fields =
+        std::tuple{field("text", &W::text), field("font", &W::font), field("color", &W::color),
+                   field("diagonal", &W::diagonal), field("semitransparent", &W::semitransparent)};
+};
+
+template <>
+struct Record<d::Comment> {
+    static constexpr std::string_view name = "Comment";
+    using C = d::Comment;
+    static constexpr auto fields = std::tuple{
+        field("author", &C::author),
+        field("initials", &C::initials),
+        field("date", &C::date),
+        field("parent", &C::parent),
+        field("resolved", &C::resolved),
+        field("part", &C::part),
+        field("durableId", &C::durableId, WhenSet{}),
+        field("dateUtc", &C::dateUtc, WhenSet{}),
+    };
+};
+
+template <>
+struct Record<d::Revision> {
+    static constexpr std::string_view name = "Revision";
+    using R = d::Revision;
+    static constexpr auto fields = std::tuple{field("kind", &R::kind), field("author", &R::author),
+                                              field("date", &R::date), field("move_name", &R::move_name, WhenSet{})};
+};
+
+template <>
+struct Record<d::Source> {
+    static constexpr std::string_view name = "Source";
+    using S = d::Source;
+    static constexpr auto fields = std::tuple{
+        field("tag", &S::tag),         field("kind", &S::kind),         field("author", &S::author),
+        field("title", &S::title),     field("year", &S::year),         field("publisher", &S::publisher),
+        field("city", &S::city),       field("journal", &S::journal),   field("volume", &S::volume),
+        field("pages", &S::pages),     field("url", &S::url),           field("editor", &S::editor),
+        field("edition", &S::edition), field("issue", &S::issue),       field("month", &S::month),
+        field("day", &S::day),         field("accessed", &S::accessed), field("doi", &S::doi),
+    };
+};
+
+template <>
+struct Record<d::CustomProp> {
+    static constexpr std::string_view name = "CustomProp";
+    using C = d::CustomProp;
+    static constexpr auto fields =
+        std::tuple{field("name", &C::name), field("kind", &C::kind), field("value", &C::value)};
+};
+
+template <>
+struct Record<d::CoreProps> {
+    static constexpr std::string_view name = "CoreProps";
+    using C = d::CoreProps;
+    static constexpr auto fields = std::tuple{
+        field("title", &C::title),
+        field("subject", &C::subject),
+        field("creator", &C::creator),
+        field("keywords", &C::keywords),
+        field("description", &C::description),
+        field("category", &C::category),
+        field("lastModifiedBy", &C::lastModifiedBy),
+        field("created", &C::created),
+        field("modified", &C::modified),
+        field("revision", &C::revision),
+    };
+};
+
+// ---- blocks ----
+
+template <>
+struct Record<d::para::Paragraph> {
+    static constexpr std::string_view name = "Paragraph";
+    using P = d::para::Paragraph;
+    static constexpr auto fields = std::tuple{
+        required("text", &P::text),
+        required("runs", &P::runs),
+        field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
+        field("mark", &P::mark, [](const d::props::CharProps& p) { return p.is_empty(); }),
+        field("objects", &P::objects, WhenNotEmpty{}),
+        field("section", &P::section, WhenSet{}),
+    };
+};
+
+template <>
+struct Record<d::para::Run> {
+    static constexpr std::string_view name = "Run";
+    using R = d::para::Run;
+    static constexpr auto fields = std::tuple{
+        required("len", &R::len), field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); })};
+};
+
+inline constexpr auto kWrapEmpty = [](const d::control::ControlWrap& c) { return c.is_empty(); };
+
+template <>
+struct Record<d::table::Table> {
+    static constexpr std::string_view name = "Table";
+    using T = d::table::Table;
+    static constexpr auto fields = std::tuple{field("props", &T::props), required("grid", &T::grid),
+                                              required("rows", &T::rows), field("controls", &T::controls, kWrapEmpty)};
+};
+
+template <>
+struct Record<d::table::Row> {
+    static constexpr std::string_view name = "Row";
+    using R = d::table::Row;
+    static constexpr auto fields = std::tuple{field("props", &R::props), required("cells", &R::cells),
+                                              field("controls", &R::controls, kWrapEmpty)};
+};
+
+template <>
+struct Record<d::table::Cell> {
+    static constexpr std::string_view name = "Cell";
+    using C = d::table::Cell;
+    static constexpr auto fields = std::tuple{field("props", &C::props), required("blocks", &C::blocks),
+                                              field("controls", &C::controls, kWrapEmpty)};
+};
+
+// ---- inline objects ----
+
+template <>
+struct Record<d::para::obj::Image> {
+    static constexpr std::string_view name = "Image";
+    using O = d::para::obj::Image;
+    static constexpr auto fields =
+        std::tuple{field("media", &O::media),       field("w", &O::w),          field("h", &O::h),
+                   field("alt", &O::alt),           field("float", &O::float_), field("crop", &O::crop),
+                   field("ole", &O::ole, WhenSet{})};
+};
+
+template <>
+struct Record<d::para::obj::Graphic> {
+    static constexpr std::string_view name = "Graphic";
+    using O = d::para::obj::Graphic;
+    static constexpr auto fields = std::tuple{field("w", &O::w), field("h", &O::h), field("alt", &O::alt),
+                                              field("float", &O::float_), field("graphic", &O::graphic)};
+};
+
+template <>
+struct Record<d::para::obj::Shape> {
+    static constexpr std::string_view name = "Shape";
+    using O = d::para::obj::Shape;
+    static constexpr auto fields = std::tuple{
+        field("kind", &O::kind),
+        field("w", &O::w),
+        field("h", &O::h),
+        field("fill", &O::fill),
+        field("stroke", &O::stroke),
+        field("stroke_width", &O::stroke_width),
+        field("float", &O::float_),
+        field("story", &O::story),
+        field("freeform", &O::freeform, WhenSet{}),
+        field("effects", &O::effects, [](const d::effects::ShapeEffects& e) { return e.is_empty(); }),
+        field("extra", &O::extra, [](const d::para::ShapeExtra& e) { return e.is_empty(); }),
+    };
+};
+
+template <>
+struct Record<d::para::obj::Group> {
+    static constexpr std::string_view name = "Group";
+    using O = d::para::obj::Group;
+    static constexpr auto fields = std::tuple{field("w", &O::w),
+                                              field("h", &O::h),
+                                              field("float", &O::float_),
+                                              field("ch_w", &O::ch_w),
+                                              field("ch_h", &O::ch_h),
+                                              field("children", &O::children),
+                                              field("canvas", &O::canvas, WhenSet{})};
+};
+
+template <>
+struct Record<d::para::obj::Field> {
+    static constexpr std::string_view name = "Field";
+    using O = d::para::obj::Field;
+    static constexpr auto fields =
+        std::tuple{field("instr", &O::instr), field("result", &O::result), field("locked", &O::locked),
+                   field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{})};
+};
+
+template <>
+struct Record<d::para::obj::FieldStart> {
+    static constexpr std::string_view name = "FieldStart";
+    using O = d::para::obj::FieldStart;
+    static constexpr auto fields = std::tuple{field("instr", &O::instr), field("locked", &O::locked)};
+};
+
+template <>
+struct Record<d::para::obj::FieldEnd> {
+    static constexpr std::string_view name = "FieldEnd";
+    static constexpr auto fields = std::tuple<>{};
+};
+
+template <>
+struct Record<d::para::obj::ControlStart> {
+    static constexpr std::string_view name = "ControlStart";
+    static constexpr auto fields = std::tuple{field("control", &d::para::obj::ControlStart::control)};
+};
+
+template <>
+struct Record<d::para::obj::ControlEnd> {
+    static constexpr std::string_view name = "ControlEnd";
+    static constexpr auto fields = std::tuple<>{};
+};
+
+template <>
+struct Record<d::para::obj::NoteRef> {
+    static constexpr std::string_view name = "NoteRef";
+    using O = d::para::obj::NoteRef;
+    static constexpr auto fields =
+        std::tuple{field("kind", &O::kind), field("id", &O::id), field("custom", &O::custom)};
+};
+
+template <>
+struct Record<d::para::obj::BookmarkStart> {
+    static constexpr std::string_view name = "BookmarkStart";
+    static constexpr auto fields = std::tuple{field("name", &d::para::obj::BookmarkStart::name)};
+};
+
+template <>
+struct Record<d::para::obj::BookmarkEnd> {
+    static constexpr std::string_view name = "BookmarkEnd";
+    static constexpr auto fields = std::tuple{field("name", &d::para::obj::BookmarkEnd::name)};
+};
+
+template <>
+struct Record<d::para::obj::CommentStart> {
+    static constexpr std::string_view name = "CommentStart";
+    static constexpr auto fields = std::tuple{field("id", &d::para::obj::CommentStart::id)};
+};
+
+template <>
+struct Record<d::para::obj::CommentEnd> {
+    static constexpr std::string_view name = "CommentEnd";
+    static constexpr auto fields = std::tuple{field("id", &d::para::obj::CommentEnd::id)};
+};
+
+template <>
+struct Record<d::para::obj::PermStart> {
+    static constexpr std::string_view name = "PermStart";
+    using O = d::para::obj::PermStart;
+    static constexpr auto fields = std::tuple{field("id", &O::id), field("group", &O::group, WhenNotEmpty{}),
+                                              field("editor", &O::editor, WhenNotEmpty{})};
+};
+
+template <>
+struct Record<d::para::obj::PermEnd> {
+    static constexpr std::string_view name = "PermEnd";
+    static constexpr auto fields = std::tuple{field("id", &d::para::obj::PermEnd::id)};
+};
+
+// An equation keeps its `math` whenever any of its members is set, also without nodes, so the
+// markup, justification and linear flag of a node-less equation survive.
+template <>
+struct Record<d::para::obj::Equation> {
+    static constexpr std::string_view name = "Equation";
+    using O = d::para::obj::Equation;
+    static constexpr auto fields = std::tuple{field("linear", &O::linear), field("display", &O::display),
+                                              field("math", &O::math, WhenNotDefault{})};
+};
+
+template <>
+struct Record<d::para::obj::Ruby> {
+    static constexpr std::string_view name = "Ruby";
+    using O = d::para::obj::Ruby;
+    static constexpr auto fields = std::tuple{
+        field("base", &O::base),
+        field("ruby", &O::ruby),
+        field("align", &O::align),
+        field("size", &O::size),
+        field("raise", &O::raise),
+        field("base_size", &O::base_size),
+        field("lang", &O::lang, WhenNotEmpty{}),
+        field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }),
+    };
+};
+
+template <>
+struct Record<d::para::obj::Opaque> {
+    static constexpr std::string_view name = "Opaque";
+    using O = d::para::obj::Opaque;
+    static constexpr auto fields =
+        std::tuple{field("format", &O::format), field("xml", &O::xml), field("text", &O::text)};
+};
+
+// ---- floating placement ----
+
+template <>
+struct Record<d::para::Float> {
+    static constexpr std::string_view name = "Float";
+    using F = d::para::Float;
+    static constexpr auto fields = std::tuple{
+        field("wrap", &F::wrap),
+        field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
+        field("hRel", &F::hRel),
+        field("vRel", &F::vRel),
+        field("x", &F::x),
+        field("y", &F::y),
+        field("hAlign", &F::hAlign, WhenSet{}),
+        field("vAlign", &F::vAlign, WhenSet{}),
+        field("dist", &F::dist),
+        field("distTop", &F::distTop),
+        field("distBottom", &F::distBottom),
+        field("effect", &F::effect),
+        field("rot", &F::rot, [](float r) { return r == 0; }),
+        field("flipH", &F::flipH, WhenTrue{}),
+        field("flipV", &F::flipV, WhenTrue{}),
+        field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
+        field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
+        field("hidden", &F::hidden, WhenTrue{}),
+    };
+};
+
+template <>
+struct Record<d::para::AltText> {
+    static constexpr std::string_view name = "AltText";
+    using A = d::para::AltText;
+    static constexpr auto fields =
+        std::tuple{field("text", &A::text, WhenNotEmpty{}), field("title", &A::title, WhenNotEmpty{}),
+                   field("decorative", &A::decorative, WhenTrue{})};
+};
+
+template <>
+struct Record<d::para::GroupChild> {
+    static constexpr std::string_view name = "GroupChild";
+    using G = d::para::GroupChild;
+    static constexpr auto fields = std::tuple{field("x", &G::x), field("y", &G::y), field("obj", &G::obj)};
+};
+
+template <>
+struct Record<d::para::CanvasStyle> {
+    static constexpr std::string_view name = "CanvasStyle";
+    using C = d::para::CanvasStyle;
+    static constexpr auto fields =
+        std::tuple{field("fill", &C::fill), field("stroke", &C::stroke), field("strokeWidth", &C::strokeWidth)};
+};
+
+// ---- character properties ----
+
+template <>
+struct Record<d::props::CharProps> {
+    static constexpr std::string_view name = "CharProps";
+    using C = d::props::CharProps;
+    static constexpr WhenSet s{};
+    static constexpr auto fields = std::tuple{
+        field("style", &C::style, s),
+        field("font", &C::font, s),
+        field("size", &C::size, s),
+        field("bold", &C::bold, s),
+        field("italic", &C::italic, s),
+        field("underline", &C::underline, s),
+        field("underlineColor", &C::underlineColor, s),
+        field("strike", &C::strike, s),
+        field("doubleStrike", &C::doubleStrike, s),
+        field("color", &C::color, s),
+        field("highlight", &C::highlight, s),
+        field("shading", &C::shading, s),
+        field("border", &C::border, s),
+        field("vertAlign", &C::vertAlign, s),
+        field("caps", &C::caps, s),
+        field("smallCaps", &C::smallCaps, s),
+        field("hidden", &C::hidden, s),
+        field("spacing", &C::spacing, s),
+        field("scale", &C::scale, s),
+        field("position", &C::position, s),
+        field("kern", &C::kern, s),
+        field("outline", &C::outline, s),
+        field("shadow", &C::shadow, s),
+        field("emboss", &C::emboss, s),
+        field("engrave", &C::engrave, s),
+        field("textEffects", &C::textEffects, s),
+        field("lang", &C::lang, s),
+        field("noProof", &C::noProof, s),
+        field("rtl", &C::rtl, s),
+        field("cs", &C::cs, s),
+        field("fontCs", &C::fontCs, s),
+        field("fontEa", &C::fontEa, s),
+        field("sizeCs", &C::sizeCs, s),
+        field("boldCs", &C::boldCs, s),
+        field("italicCs", &C::italicCs, s),
+        field("langBidi", &C::langBidi, s),
+        field("link", &C::link, s),
+        field("ins", &C::ins, s),
+        field("del", &C::del, s),
+        field("fmtChange", &C::fmtChange, s),
+    };
+};
+
+template <class T>
+struct Record<d::props::PropChange<T>> {
+    static constexpr std::string_view name = "PropChange";
+    using P = d::props::PropChange<T>;
+    static constexpr auto fields = std::tuple{required("rev", &P::rev), required("old", &P::old)};
+};
+
+template <>
+struct Record<d::props::NumChange> {
+    static constexpr std::string_view name = "NumChange";
+    using N = d::props::NumChange;
+    static constexpr auto fields = std::tuple{field("rev", &N::rev), field("original", &N::original)};
+};
+
+// ---- paragraph properties ----
+
+template <>
+struct Record<d::props::ParaProps> {
+    static constexpr std::string_view name = "ParaProps";
+    using P = d::props::ParaProps;
+    static constexpr WhenSet s{};
+    static constexpr auto fields = std::tuple{
+        field("style", &P::style, s),
+        field("align", &P::align, s),
+        field("indentLeft", &P::indentLeft, s),
+        field("indentRight", &P::indentRight, s),
+        field("indentFirst", &P::indentFirst, s),
+        field("indentLeftChars", &P::indentLeftChars, s),
+        field("indentRightChars", &P::indentRightChars, s),
+        field("indentFirstChars", &P::indentFirstChars, s),
+        field("spaceBefore", &P::spaceBefore, s),
+        field("spaceAfter", &P::spaceAfter, s),
+        field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
+        field("spaceAfterAuto", &P::spaceAfterAuto, s),
+        field("lineSpacing", &P::lineSpacing, s),
+        field("contextualSpacing", &P::contextualSpacing, s),
+        field("mirrorIndents", &P::mirrorIndents, s),
+        field("keepNext", &P::keepNext, s),
+        field("keepLines", &P::keepLines, s),
+        field("pageBreakBefore", &P::pageBreakBefore, s),
+        field("widowControl", &P::widowControl, s),
+        field("outlineLevel", &P::outlineLevel, s),
+        field("numbering", &P::numbering, s),
+        field("tabs", &P::tabs, s),
+        field("shading", &P::shading, s),
+        field("borders", &P::borders, s),
+        field("suppressHyphens", &P::suppressHyphens, s),
+        field("suppressLineNumbers", &P::suppressLineNumbers, s),
+        field("bidi", &P::bidi, s),
+        field("dropCap", &P::dropCap, s),
+        field("frame", &P::frame, s),
+        field("kinsoku", &P::kinsoku, s),
+        field("zuvaWrap", &P::zuvaWrap, s),
+        field("overflowPunct", &P::overflowPunct, s),
+        field("topLinePunct", &P::topLinePunct, s),
+        field("autoSpaceDE", &P::autoSpaceDE, s),
+        field("autoSpaceDN", &P::autoSpaceDN, s),
+        field("numChange", &P::numChange, s),
+        field("fmtChange", &P::fmtChange, s),
+        field("snapToGrid", &P::snapToGrid, s),
+    };
+};
+
+template <>
+struct Record<d::props::LineSpacing> {
+    static constexpr std::string_view name = "LineSpacing";
+    using L = d::props::LineSpacing;
+    static constexpr auto fields = std::tuple{required("rule", &L::rule), required("value", &L::value)};
+};
+
+template <>
+struct Record<d::props::NumRef> {
+    static constexpr std::string_view name = "NumRef";
+    using N = d::props::NumRef;
+    static constexpr auto fields = std::tuple{required("num", &N::num), required("level", &N::level)};
+};
+
+template <>
+struct Record<d::props::TextFrame> {
+    static constexpr std::string_view name = "TextFrame";
+    using T = d::props::TextFrame;
+    static constexpr auto fields = std::tuple{
+        field("w", &T::w),
+        field("h", &T::h),
+        field("hExact", &T::hExact),
+        field("x", &T::x),
+        field("y", &T::y),
+        field("xAlign", &T::xAlign),
+        field("yAlign", &T::yAlign),
+        field("hAnchor", &T::hAnchor),
+        field("vAnchor", &T::vAnchor),
+        field("wrap", &T::wrap),
+        field("hSpace", &T::hSpace),
+        field("vSpace", &T::vSpace),
+    };
+};
+
+template <>
+struct Record<d::props::Border> {
+    static constexpr std::string_view name = "Border";
+    using B = d::props::Border;
+    static constexpr auto fields = std::tuple{field("style", &B::style), field("width", &B::width),
+                                              field("color", &B::color), field("space", &B::space)};
+};
+
+template <>
+struct Record<d::props::Borders> {
+    static constexpr std::string_view name = "Borders";
+    using B = d::props::Borders;
+    static constexpr auto fields =
+        std::tuple{field("top", &B::top),     field("left", &B::left),       field("bottom", &B::bottom),
+                   field("right", &B::right), field("between", &B::between), field("inside_v", &B::inside_v)};
+};
+
+template <>
+struct Record<d::props::TabStop> {
+    static constexpr std::string_view name = "TabStop";
+    using T = d::props::TabStop;
+    static constexpr auto fields =
+        std::tuple{required("pos", &T::pos), field("align", &T::align), field("leader", &T::leader)};
+};
+
+// ---- table, row and cell properties ----
+
+template <>
+struct Record<d::props::TableProps> {
+    static constexpr std::string_view name = "TableProps";
+    using T = d::props::TableProps;
+    static constexpr auto fields = std::tuple{
+        field("style", &T::style),
+        field("width", &T::width),
+        field("widthPct", &T::widthPct),
+        field("align", &T::align),
+        field("indent", &T::indent),
+        field("borders", &T::borders),
+        field("cellMargins", &T::cellMargins),
+        field("fixed", &T::fixed),
+        field("look", &T::look),
+        field("shading", &T::shading),
+        field("caption", &T::caption),
+        field("description", &T::description, WhenSet{}),
+        field("float", &T::float_, WhenSet{}),
+        field("fmtChange", &T::fmtChange, WhenSet{}),
+        field("bidiVisual", &T::bidiVisual, WhenTrue{}),
+    };
+};
+
+template <>
+struct Record<d::props::TableFloat> {
+    static constexpr std::string_view name = "TableFloat";
+    using T = d::props::TableFloat;
+    static constexpr auto fields =
+        std::tuple{field("hRel", &T::hRel), field("vRel", &T::vRel),      field("x", &T::x),
+                   field("y", &T::y),       field("hAlign", &T::hAlign),  field("vAlign", &T::vAlign),
+                   field("dist", &T::dist), field("overlap", &T::overlap)};
+};
+
+template <>
+struct Record<d::props::TableLook> {
+    static constexpr std::string_view name = "TableLook";
+    using T = d::props::TableLook;
+    static constexpr auto fields =
+        std::tuple{field("headerRow", &T::headerRow),   field("totalRow", &T::totalRow),
+                   field("bandedRows", &T::bandedRows), field("firstColumn", &T::firstColumn),
+                   field("lastColumn", &T::lastColumn), field("bandedColumns", &T::bandedColumns)};
+};
+
+template <>
+struct Record<d::props::RowProps> {
+    static constexpr std::string_view name = "RowProps";
+    using R = d::props::RowProps;
+    static constexpr auto fields = std::tuple{
+        field("height", &R::height),
+        field("heightRule", &R::heightRule),
+        field("header", &R::header),
+        field("cantSplit", &R::cantSplit),
+        field("gridBefore", &R::gridBefore, [](std::uint32_t v) { return v == 0; }),
+        field("wBefore", &R::wBefore, WhenSet{}),
+        field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
+        field("wAfter", &R::wAfter, WhenSet{}),
+        field("fmtChange", &R::fmtChange, WhenSet{}),
+    };
+};
+
+template <>
+struct Record<d::props::CellProps> {
+    static constexpr std::string_view name = "CellProps";
+    using C = d::props::CellProps;
+    static constexpr auto fields = std::tuple{
+        field("width", &C::width),
+        field("widthPct", &C::widthPct, WhenSet{}),
+        field("span", &C::span),
+        field("vmerge", &C::vmerge),
+        field("shading", &C::shading),
+        field("borders", &C::borders),
+        field("valign", &C::valign),
+        field("margins", &C::margins),
+        field("textDirection", &C::textDirection),
+        field("noWrap", &C::noWrap),
+        field("hideMark", &C::hideMark, WhenTrue{}),
+        field("fmtChange", &C::fmtChange, WhenSet{}),
+    };
+};
+
+// ---- section properties ----
+
+template <>
+struct Record<d::section::SectionProps> {
+    static constexpr std::string_view name = "SectionProps";
+    using S = d::section::SectionProps;
+    static constexpr auto fields = std::tuple{
+        field("start", &S::start),
+        field("pageW", &S::pageW),
+        field("pageH", &S::pageH),
+        field("landscape", &S::landscape),
+        field("marginTop", &S::marginTop),
+        field("marginBottom", &S::marginBottom),
+        field("marginLeft", &S::marginLeft),
+        field("marginRight", &S::marginRight),
+        field("header", &S::header),
+        field("footer", &S::footer),
+        field("gutter", &S::gutter),
+        field("columns", &S::columns),
+        field("headers", &S::headers),
+        field("footers", &S::footers),
+        field("titlePage", &S::titlePage),
+        field("pageNumStart", &S::pageNumStart),
+        field("pageNumFormat", &S::pageNumFormat),
+        field("lineNumbers", &S::lineNumbers),
+        field("valign", &S::valign),
+        field("pageBorders", &S::pageBorders),
+        field("rtl", &S::rtl),
+        field("textDirection", &S::textDirection,
+              [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
+        field("fmtChange", &S::fmtChange, WhenSet{}),
+        field("docGrid", &S::docGrid),
+        field("footnotePr", &S::footnotePr, WhenNotDefault{}),
+        field("endnotePr", &S::endnotePr, WhenNotDefault{}),
+    };
+};
+
+template <>
+struct Record<d::section::Columns> {
+    static constexpr std::string_view name = "Columns";
+    using C = d::section::Columns;
+    static constexpr auto fields = std::tuple{field("count", &C::count), field("space", &C::space),
+                                              field("separator", &C::separator), field("widths", &C::widths)};
+};
+
+template <>
+struct Record<d::section::HeaderSet> {
+    static constexpr std::string_view name = "HeaderSet";
+    using H = d::section::HeaderSet;
+    static constexpr auto fields =
+        std::tuple{field("default", &H::default_), field("first", &H::first), field("even", &H::even)};
+};
+
+template <>
+struct Record<d::section::LineNumbering> {
+    static constexpr std::string_view name = "LineNumbering";
+    using L = d::section::LineNumbering;
+    static constexpr auto fields = std::tuple{field("countBy", &L::countBy), field("start", &L::start),
+                                              field("distance", &L::distance), field("restart", &L::restart)};
+};
+
+template <>
+struct Record<d::section::DocGrid> {
+    static constexpr std::string_view name = "DocGrid";
+    using G = d::section::DocGrid;
+    static constexpr auto fields =
+        std::tuple{field("type", &G::type), field("linePitch", &G::linePitch), field("charSpace", &G::charSpace)};
+};
+
+template <>
+struct Record<d::section::NoteProps> {
+    static constexpr std::string_view name = "NoteProps";
+    using N = d::section::NoteProps;
+    static constexpr auto fields =
+        std::tuple{field("pos", &N::pos, WhenSet{}), field("numFmt", &N::numFmt, WhenSet{}),
+                   field("numStart", &N::numStart, WhenSet{}), field("numRestart", &N::numRestart, WhenSet{})};
+};
+
+// ---- styles and numbering ----
+
+template <>
+struct Record<d::styles::StyleSheet> {
+    static constexpr std::string_view name = "StyleSheet";
+    static d::styles::StyleSheet make() { return d::styles::StyleSheet::builtin(); }
+    using S = d::styles::StyleSheet;
+    static constexpr auto fields =
+        std::tuple{field("defaultChr", &S::defaultChr), field("defaultPara", &S::defaultPara),
+                   field("defaultParaPresent", &S::defaultParaPresent), field("styles", &S::styles),
+                   field("latentStyles", &S::latentStyles, WhenSet{})};
+};
+
+template <>
+struct Record<d::styles::Style> {
+    static constexpr std::string_view name = "Style";
+    using S = d::styles::Style;
+    static constexpr auto fields = std::tuple{
+        field("id", &S::id),
+        field("name", &S::name),
+        field("kind", &S::kind),
+        field("basedOn", &S::basedOn),
+        field("next", &S::next),
+        field("linked", &S::linked),
+        field("para", &S::para),
+        field("chr", &S::chr),
+        field("priority", &S::priority),
+        field("quick", &S::quick),
+        field("hidden", &S::hidden),
+        field("builtin", &S::builtin),
+        field("locked", &S::locked, WhenTrue{}),
+        field("default", &S::default_, WhenTrue{}),
+        field("table", &S::table),
+    };
+};
+
+template <>
+struct Record<d::styles::TableStyleParts> {
+    static constexpr std::string_view name = "TableStyleParts";
+    using T = d::styles::TableStyleParts;
+    static constexpr auto fields = std::tuple{
+        field("borders", &T::borders),
+        field("fill", &T::fill),
+        field("cellMargins", &T::cellMargins),
+        field("headerFill", &T::headerFill),
+        field("headerChr", &T::headerChr),
+        field("headerBorders", &T::headerBorders),
+        field("bandFill", &T::bandFill),
+        field("bandChr", &T::bandChr),
+        field("bandBorders", &T::bandBorders),
+        field("bandSize", &T::bandSize),
+        field("firstColChr", &T::firstColChr),
+        field("totalChr", &T::totalChr),
+        field("totalBorderTop", &T::totalBorderTop),
+        field("firstColFill", &T::firstColFill),
+        field("firstColBorders", &T::firstColBorders),
+        field("lastColFill", &T::lastColFill),
+        field("lastColChr", &T::lastColChr),
+        field("lastColBorders", &T::lastColBorders),
+        field("totalFill", &T::totalFill),
+        field("totalBorders", &T::totalBorders),
+        field("colBandFill", &T::colBandFill),
+        field("colBandChr", &T::colBandChr),
+        field("colBandBorders", &T::colBandBorders),
+    };
+};
+
+template <>
+struct Record<d::numbering::Numbering> {
+    static constexpr std::string_view name = "Numbering";
+    using N = d::numbering::Numbering;
+    static constexpr auto fields = std::tuple{field("abstracts", &N::abstracts), field("nums", &N::nums)};
+};
+
+template <>
+struct Record<d::numbering::AbstractNum> {
+    static constexpr std::string_view name = "AbstractNum";
+    using A = d::numbering::AbstractNum;
+    static constexpr auto fields = std::tuple{field("id", &A::id),
+                                              field("name", &A::name),
+                                              field("levels", &A::levels),
+                                              field("nsid", &A::nsid, WhenSet{}),
+                                              field("tmpl", &A::tmpl, WhenSet{}),
+                                              field("multi_level_type", &A::multi_level_type, WhenSet{})};
+};
+
+template <>
+struct Record<d::numbering::Num> {
+    static constexpr std::string_view name = "Num";
+    using N = d::numbering::Num;
+    static constexpr auto fields = std::tuple{field("id", &N::id), field("abstractId", &N::abstractId),
+                                              field("startOverrides", &N::startOverrides),
+                                              field("levelOverrides", &N::levelOverrides, WhenNotEmpty{})};
+};
+
+template <>
+struct Record<d::numbering::Level> {
+    static constexpr std::string_view name = "Level";
+    using L = d::numbering::Level;
+    static constexpr auto fields = std::tuple{
+        field("start", &L::start),        field("format", &L::format),
+        field("text", &L::text),          field("align", &L::align),
+        field("indent", &L::indent),      field("hanging", &L::hanging),
+        field("suffix", &L::suffix),      field("chr", &L::chr),
+        field("restart", &L::restart),    field("restartAfter", &L::restartAfter, WhenSet{}),
+        field("tab", &L::tab, WhenSet{}), field("legal", &L::legal),
+        field("style", &L::style),
+    };
+};
+
+// ---- equations ----
+
+template <>
+struct Record<d::math::Math> {
+    static constexpr std::string_view name = "Math";
+    using M = d::math::Math;
+    static constexpr auto fields = std::tuple{
+        field("nodes", &M::nodes, WhenNotEmpty{}),
+        field("omml", &M::omml, WhenNotEmpty{}),
+        field("jc", &M::jc, [](d::math::MathJc j) { return j == d::math::MathJc::centerGroup; }),
+        field("linear", &M::linear, WhenTrue{}),
+    };
+};
+
+template <>
+struct Record<d::math::MathProps> {
+    static constexpr std::string_view name = "MathProps";
+    using M = d::math::MathProps;
+    static constexpr auto fields = std::tuple{field("brkBin", &M::brkBin), field("brkBinSub", &M::brkBinSub),
+                                              field("wrapIndent", &M::wrapIndent), field("wrapRight", &M::wrapRight)};
+};
+
+template <>
+struct Record<d::math::MRun> {
+    static constexpr std::string_view name = "MRun";
+    using M = d::math::MRun;
+    static constexpr auto fields = std::tuple{
+        required("text", &M::text),
+        field("sty", &M::sty, WhenSet{}),
+        field("scr", &M::scr, [](d::math::MScr s) { return s == d::math::MScr::roman; }),
+        field("nor", &M::nor, WhenTrue{}),
+        field("lit", &M::lit, WhenTrue{}),
+        field("size", &M::size, WhenSet{}),
+        field("color", &M::color, WhenSet{}),
+        field("font", &M::font, WhenSet{}),
+        field("brk", &M::brk, WhenSet{}),
+    };
+};
+
+namespace m = d::math;
+
+template <>
+struct Record<m::Frac> {
+    static constexpr std::string_view name = "Frac";
+    static constexpr auto fields =
+        std::tuple{field("kind", &m::Frac::kind), required("num", &m::Frac::num), required("den", &m::Frac::den)};
+};
+template <>
+struct Record<m::Script> {
+    static constexpr std::string_view name = "Script";
+    static constexpr auto fields = std::tuple{required("kind", &m::Script::kind), required("base", &m::Script::base),
+                                              field("sub", &m::Script::sub), field("sup", &m::Script::sup)};
+};
+template <>
+struct Record<m::Rad> {
+    static constexpr std::string_view name = "Rad";
+    static constexpr auto fields =
+        std::tuple{field("deg", &m::Rad::deg), field("deg_hide", &m::Rad::deg_hide), required("e", &m::Rad::e)};
+};
+template <>
+struct Record<m::Nary> {
+    static constexpr std::string_view name = "Nary";
+    static constexpr auto fields =
+        std::tuple{required("chr", &m::Nary::chr),        field("lim_loc", &m::Nary::lim_loc),
+                   field("grow", &m::Nary::grow),         field("sub_hide", &m::Nary::sub_hide),
+                   field("sup_hide", &m::Nary::sup_hide), field("sub", &m::Nary::sub),
+                   field("sup", &m::Nary::sup),           required("e", &m::Nary::e)};
+};
+template <>
+struct Record<m::Delim> {
+    static constexpr std::string_view name = "Delim";
+    static constexpr auto fields = std::tuple{field("beg", &m::Delim::beg),
+                                              field("end", &m::Delim::end),
+                                              field("sep", &m::Delim::sep),
+                                              field("grow", &m::Delim::grow),
+                                              field("shp_match", &m::Delim::shp_match),
+                                              required("elems", &m::Delim::elems)};
+};
+template <>
+struct Record<m::Func> {
+    static constexpr std::string_view name = "Func";
+    static constexpr auto fields = std::tuple{required("name", &m::Func::name), required("e", &m::Func::e)};
+};
+template <>
+struct Record<m::Lim> {
+    static constexpr std::string_view name = "Lim";
+    static constexpr auto fields =
+        std::tuple{required("upper", &m::Lim::upper), required("e", &m::Lim::e), required("lim", &m::Lim::lim)};
+};
+template <>
+struct Record<m::Acc> {
+    static constexpr std::string_view name = "Acc";
+    static constexpr auto fields = std::tuple{required("chr", &m::Acc::chr), required("e", &m::Acc::e)};
+};
+template <>
+struct Record<m::Bar> {
+    static constexpr std::string_view name = "Bar";
+    static constexpr auto fields = std::tuple{required("top", &m::Bar::top), required("e", &m::Bar::e)};
+};
+template <>
+struct Record<m::BorderBox> {
+    static constexpr std::string_view name = "BorderBox";
+    static constexpr auto fields = std::tuple{field("hide", &m::BorderBox::hide),
+                                              field("strike", &m::BorderBox::strike), required("e", &m::BorderBox::e)};
+};
+template <>
+struct Record<m::Boxed> {
+    static constexpr std::string_view name = "Boxed";
+    static constexpr auto fields = std::tuple{required("e", &m::Boxed::e)};
+};
+template <>
+struct Record<m::GroupChr> {
+    static constexpr std::string_view name = "GroupChr";
+    static constexpr auto fields = std::tuple{required("chr", &m::GroupChr::chr), required("top", &m::GroupChr::top),
+                                              required("e", &m::GroupChr::e)};
+};
+template <>
+struct Record<m::EqArr> {
+    static constexpr std::string_view name = "EqArr";
+    static constexpr auto fields = std::tuple{required("rows", &m::EqArr::rows)};
+};
+template <>
+struct Record<m::Matrix> {
+    static constexpr std::string_view name = "Matrix";
+    static constexpr auto fields = std::tuple{required("rows", &m::Matrix::rows), field("col_jc", &m::Matrix::col_jc)};
+};
+template <>
+struct Record<m::Phant> {
+    static constexpr std::string_view name = "Phant";
+    static constexpr auto fields = std::tuple{field("show", &m::Phant::show), field("zero_wid", &m::Phant::zero_wid),
+                                              field("zero_asc", &m::Phant::zero_asc),
+                                              field("zero_desc", &m::Phant::zero_desc), required("e", &m::Phant::e)};
+};
+
+// ---- content controls ----
+
+template <>
+struct Record<d::control::ContentControl> {
+    static constexpr std::string_view name = "ContentControl";
+    using C = d::control::ContentControl;
+    static constexpr auto fields = std::tuple{
+        field("id", &C::id, WhenSet{}),
+        field("tag", &C::tag),
+        field("title", &C::title),
+        field("lock", &C::lock),
+        field("placeholder", &C::placeholder),
+        field("showingPlaceholder", &C::showingPlaceholder),
+        field("temporary", &C::temporary),
+        field("kind", &C::kind),
+        field("placeholderText", &C::placeholderText),
+        field("block", &C::block),
+        field("rprXml", &C::rprXml, WhenNotEmpty{}),
+        field("extra", &C::extra, WhenNotEmpty{}),
+        field("endPrXml", &C::endPrXml, WhenNotEmpty{}),
+    };
+};
+
+template <>
+struct Record<d::control::ControlWrap> {
+    static constexpr std::string_view name = "ControlWrap";
+    using C = d::control::ControlWrap;
+    static constexpr auto fields = std::tuple{field("open", &C::open), field("close", &C::close)};
+};
+
+// ---- graphics and effects ----
+
+namespace g = d::graphic;
+
+template <>
+struct Record<g::Graphic> {
+    static constexpr std::string_view name = "Graphic";
+    static constexpr auto fields = std::tuple{field("kind", &g::Graphic::kind),
+                                              field("items", &g::Graphic::items),
+                                              field("w", &g::Graphic::w),
+                                              field("h", &g::Graphic::h),
+                                              field("source", &g::Graphic::source, WhenSet{}),
+                                              field("smartArt", &g::Graphic::smartArt, WhenSet{}),
+                                              field("chart", &g::Graphic::chart, WhenSet{})};
+};
+template <>
+struct Record<g::ShapeItem> {
+    static constexpr std::string_view name = "ShapeItem";
+    static constexpr auto fields = std::tuple{
+        field("rect", &g::ShapeItem::rect), field("kind", &g::ShapeItem::kind), field("fill", &g::ShapeItem::fill),
+        field("stroke", &g::ShapeItem::stroke), field("stroke_width", &g::ShapeItem::stroke_width)};
+};
+template <>
+struct Record<g::PathItem> {
+    static constexpr std::string_view name = "PathItem";
+    static constexpr auto fields =
+        std::tuple{field("segs", &g::PathItem::segs), field("fill", &g::PathItem::fill),
+                   field("stroke", &g::PathItem::stroke), field("stroke_width", &g::PathItem::stroke_width)};
+};
+template <>
+struct Record<g::TextItem> {
+    static constexpr std::string_view name = "TextItem";
+    static constexpr auto fields = std::tuple{field("rect", &g::TextItem::rect), field("text", &g::TextItem::text),
+                                              field("size", &g::TextItem::size), field("color", &g::TextItem::color),
+                                              field("bold", &g::TextItem::bold), field("align", &g::TextItem::align),
+                                              field("font", &g::TextItem::font)};
+};
+template <>
+struct Record<g::ImageItem> {
+    static constexpr std::string_view name = "ImageItem";
+    static constexpr auto fields = std::tuple{field("rect", &g::ImageItem::rect), field("media", &g::ImageItem::media)};
+};
+template <>
+struct Record<g::Embedded> {
+    static constexpr std::string_view name = "Embedded";
+    static constexpr auto fields = std::tuple{field("xml", &g::Embedded::xml), field("refs", &g::Embedded::refs)};
+};
+template <>
+struct Record<g::EmbeddedRef> {
+    static constexpr std::string_view name = "EmbeddedRef";
+    static constexpr auto fields =
+        std::tuple{field("id", &g::EmbeddedRef::id), field("kind", &g::EmbeddedRef::kind),
+                   field("target", &g::EmbeddedRef::target), field("external", &g::EmbeddedRef::external)};
+};
+
+namespace e = d::effects;
+
+template <>
+struct Record<e::ShapeEffects> {
+    static constexpr std::string_view name = "ShapeEffects";
+    static constexpr auto fields = std::tuple{field("shadow", &e::ShapeEffects::shadow, WhenSet{}),
+                                              field("glow", &e::ShapeEffects::glow, WhenSet{}),
+                                              field("softEdge", &e::ShapeEffects::softEdge, WhenSet{})};
+};
+template <>
+struct Record<e::Shadow> {
+    static constexpr std::string_view name = "Shadow";
+    static constexpr auto fields =
+        std::tuple{field("color", &e::Shadow::color), field("transparency", &e::Shadow::transparency),
+                   field("blur", &e::Shadow::blur),   field("distance", &e::Shadow::distance),
+                   field("angle", &e::Shadow::angle), field("rotWithShape", &e::Shadow::rotWithShape)};
+};
+template <>
+struct Record<e::Glow> {
+    static constexpr std::string_view name = "Glow";
+    static constexpr auto fields = std::tuple{field("color", &e::Glow::color), field("size", &e::Glow::size),
+                                              field("transparency", &e::Glow::transparency)};
+};
+
+namespace wa = d::wordart;
+
+template <>
+struct Record<wa::TextEffects> {
+    static constexpr std::string_view name = "TextEffects";
+    using T = wa::TextEffects;
+    static constexpr auto fields =
+        std::tuple{field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
+                   field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
+                   field("reflection", &T::reflection, WhenSet{})};
+};
+template <>
+struct Record<wa::GradStop> {
+    static constexpr std::string_view name = "GradStop";
+    static constexpr auto fields =
+        std::tuple{required("pos", &wa::GradStop::pos), required("color", &wa::GradStop::color),
+                   field("transparency", &wa::GradStop::transparency)};
+};
+template <>
+struct Record<wa::TextOutline> {
+    static constexpr std::string_view name = "TextOutline";
+    static constexpr auto fields =
+        std::tuple{field("color", &wa::TextOutline::color), field("width", &wa::TextOutline::width),
+                   field("transparency", &wa::TextOutline::transparency)};
+};
+template <>
+struct Record<wa::Reflection> {
+    static constexpr std::string_view name = "Reflection";
+    static constexpr auto fields =
+        std::tuple{field("transparency", &wa::Reflection::transparency), field("size", &wa::Reflection::size),
+                   field("distance", &wa::Reflection::distance), field("blur", &wa::Reflection::blur)};
+};
+template <>
+struct Record<wa::TextWarp> {
+    static constexpr std::string_view name = "TextWarp";
+    static constexpr auto fields =
+        std::tuple{field("preset", &wa::TextWarp::preset), field("adj", &wa::TextWarp::adj, WhenNotEmpty{})};
+};
+
+// ---- charts, SmartArt, free-form drawings, connectors, wrap polygons ----
+
+template <>
+struct Record<d::chart::ChartSpec> {
+    static constexpr std::string_view name = "ChartSpec";
+    using C = d::chart::ChartSpec;
+    static constexpr auto fields =
+        std::tuple{field("type", &C::type),   field("categories", &C::categories), field("series", &C::series),
+                   field("title", &C::title), field("legend", &C::legend),         field("dataLabels", &C::dataLabels)};
+};
+template <>
+struct Record<d::chart::ChartSeries> {
+    static constexpr std::string_view name = "ChartSeries";
+    static constexpr auto fields =
+        std::tuple{field("name", &d::chart::ChartSeries::name), field("values", &d::chart::ChartSeries::values)};
+};
+template <>
+struct Record<d::smart_art::SmartArtSpec> {
+    static constexpr std::string_view name = "SmartArtSpec";
+    using S = d::smart_art::SmartArtSpec;
+    static constexpr auto fields =
+        std::tuple{field("layout", &S::layout), field("items", &S::items), field("colors", &S::colors)};
+};
+template <>
+struct Record<d::smart_art::SmartArtItem> {
+    static constexpr std::string_view name = "SmartArtItem";
+    static constexpr auto fields = std::tuple{field("text", &d::smart_art::SmartArtItem::text),
+                                              field("level", &d::smart_art::SmartArtItem::level)};
+};
+template <>
+struct Record<d::freeform::Freeform> {
+    static constexpr std::string_view name = "Freeform";
+    using F = d::freeform::Freeform;
+    static constexpr auto fields = std::tuple{field("w", &F::w),
+                                              field("h", &F::h),
+                                              field("paths", &F::paths),
+                                              field("alpha", &F::alpha),
+                                              field("ink", &F::ink, WhenSet{}),
+                                              field("order", &F::order, WhenSet{})};
+};
+template <>
+struct Record<d::freeform::FreePath> {
+    static constexpr std::string_view name = "FreePath";
+    static constexpr auto fields =
+        std::tuple{field("pts", &d::freeform::FreePath::pts), field("closed", &d::freeform::FreePath::closed)};
+};
+template <>
+struct Record<d::para::ShapeExtra> {
+    static constexpr std::string_view name = "ShapeExtra";
+    using S = d::para::ShapeExtra;
+    static constexpr auto fields = std::tuple{
+        field("id", &S::id, [](std::uint32_t v) { return v == 0; }),
+        field("warp", &S::warp, WhenSet{}),
+        field("start", &S::start, WhenSet{}),
+        field("end", &S::end, WhenSet{}),
+        field("arrowStart", &S::arrowStart, WhenTrue{}),
+        field("arrowEnd", &S::arrowEnd, WhenTrue{}),
+        field("corner", &S::corner, WhenSet{}),
+    };
+};
+template <>
+struct Record<d::connector::ConnEnd> {
+    static constexpr std::string_view name = "ConnEnd";
+    static constexpr auto fields =
+        std::tuple{field("id", &d::connector::ConnEnd::id), field("site", &d::connector::ConnEnd::site)};
+};
+template <>
+struct Record<d::wrap::WrapPolygon> {
+    static constexpr std::string_view name = "WrapPolygon";
+    static constexpr auto fields =
+        std::tuple{field("edited", &d::wrap::WrapPolygon::edited), field("points", &d::wrap::WrapPolygon::points)};
+};
+
+}  // namespace quirewell::docjson::detail

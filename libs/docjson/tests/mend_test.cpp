@@ -1,0 +1,109 @@
+// Faults of the JSON form that reading and writing mend: dangling references after reading,
+// equations without nodes, equation node tags.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "docjson/docjson.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+const doc::para::Paragraph& first_para(const doc::Document& d) { return *d.body.at(0)->para(); }
+
+TEST(MendAfterReading, RunsCoverTheTextAndObjectsMatchTheirCharacters) {
+    auto d = docjson::document_from_json(R"({"body": [
+        {"kind": "para", "text": "Hi", "runs": [{"len": 10, "props": {"bold": true}}, {"len": 4}]},
+        {"kind": "para", "text": "abc", "runs": []},
+        {"kind": "para", "text": "a\uFFFCb", "runs": [{"len": 5}],
+         "objects": [{"type": "bookmarkStart", "name": "x"}, {"type": "bookmarkEnd", "name": "x"}]},
+        {"kind": "para", "text": "\uFFFCa\uFFFC", "runs": [{"len": 3}, {"len": 1}, {"len": 3}]}
+    ]})");
+    ASSERT_TRUE(d) << d.error().text();
+    const auto& p0 = *d->body[0]->para();
+    ASSERT_EQ(p0.runs.size(), 1u);
+    EXPECT_EQ(p0.runs[0].len, 2u);
+    EXPECT_EQ(p0.runs[0].props.bold, true);
+    const auto& p1 = *d->body[1]->para();
+    ASSERT_EQ(p1.runs.size(), 1u);
+    EXPECT_EQ(p1.runs[0].len, 3u);
+    const auto& p2 = *d->body[2]->para();
+    EXPECT_EQ(p2.objects.size(), 1u);
+    const auto& p3 = *d->body[3]->para();
+    EXPECT_EQ(p3.text, "a");
+    ASSERT_EQ(p3.runs.size(), 1u);
+    EXPECT_EQ(p3.runs[0].len, 1u);
+}
+
+TEST(MendAfterReading, ReferencesToMissingRevisionsAndPartsAreDropped) {
+    auto d = docjson::document_from_json(R"({
+        "revisions": [{"kind": "insert", "author": "a", "date": ""}],
+        "parts": {"4": {"kind": "header", "blocks": []}},
+        "lastSection": {"headers": {"default": 4, "first": 9, "even": null}},
+        "body": [{"kind": "para", "text": "ab\uFFFC", "runs": [{"len": 1, "props": {"ins": 0}}, {"len": 1, "props": {"del": 1}},
+                  {"len": 3, "props": {"fmtChange": {"rev": 7, "old": {}}}}],
+                  "props": {"fmtChange": {"rev": 3, "old": {}}},
+                  "objects": [{"type": "shape", "kind": "textBox", "w": 10, "h": 10, "fill": null, "stroke": null,
+                               "stroke_width": 1, "float": {"wrap": "inline", "hRel": "column", "vRel": "column",
+                               "x": 0, "y": 0, "dist": 0, "distTop": 0, "distBottom": 0, "effect": [0, 0, 0, 0]},
+                               "story": 12}]}]
+    })");
+    ASSERT_TRUE(d) << d.error().text();
+    const auto& p = first_para(*d);
+    EXPECT_EQ(p.runs[0].props.ins, 0u);
+    EXPECT_FALSE(p.runs[1].props.del);
+    EXPECT_FALSE(p.runs[2].props.fmtChange);
+    EXPECT_FALSE(p.props.fmtChange);
+    EXPECT_FALSE(p.objects.at(0).as<doc::para::obj::Shape>()->story);
+    EXPECT_EQ(d->lastSection.headers.default_, 4u);
+    EXPECT_FALSE(d->lastSection.headers.first);
+}
+
+TEST(EquationForm, AnEquationWithoutNodesKeepsItsMarkupAndJustification) {
+    doc::para::obj::Equation eq;
+    eq.linear = "x";
+    eq.math.omml = "<m:oMath/>";
+    eq.math.jc = doc::math::MathJc::left;
+    eq.math.linear = true;
+    doc::Document d;
+    auto* p = doc::unshare(d.body[0]).para();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->insert_object(0, eq, {}));
+    auto text = docjson::write_native(d);
+    ASSERT_TRUE(text);
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().text();
+    const auto* got = first_para(*back).objects.at(0).as<doc::para::obj::Equation>();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->math, eq.math);
+}
+
+TEST(EquationForm, NodesAreTaggedByT) {
+    using namespace doc::math;
+    doc::para::obj::Equation eq;
+    Frac f;
+    f.num.push_back(MNode{MRun("a")});
+    f.den.push_back(MNode{MRun("b")});
+    eq.math.nodes.push_back(MNode{f});
+    Nary n;
+    n.e.push_back(MNode{MRun("x")});
+    eq.math.nodes.push_back(MNode{n});
+    doc::Document d;
+    ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, eq, {}));
+    auto text = docjson::write_native(d);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"t\": \"frac\",\n"), std::string::npos);
+    EXPECT_NE(text->find("\"kind\": \"bar\""), std::string::npos);
+    EXPECT_NE(text->find("\"chr\": \"\xE2\x88\xAB\""), std::string::npos);
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(*back, d);
+    auto missing = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation",
+            "linear": "", "display": false, "math": {"nodes": [{"t": "frac", "num": []}]}}]}]})");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "missing field `den`");
+}
+
+}  // namespace

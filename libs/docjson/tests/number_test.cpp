@@ -1,0 +1,98 @@
+// Number text of the JSON form: the shortest round-trip digits in the files' layout.
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "docjson/docjson.hpp"
+#include "docjson/number.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+std::string f32_text(float v) {
+    std::string s;
+    docjson::append_f32(s, v);
+    return s;
+}
+
+TEST(NumberText, FloatsAreWrittenShortestInTheFileLayout) {
+    struct Case {
+        float v;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {12.0f, "12.0"},
+        {0.5f, "0.5"},
+        {0.75f, "0.75"},
+        {12.25f, "12.25"},
+        {1234.5f, "1234.5"},
+        {-36.0f, "-36.0"},
+        {0.1f, "0.1"},
+        {0.000001f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {1.5e-7f, "1.5e-7"},
+        {1e9f, "1000000000.0"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e+13"},
+        {1e21f, "1e+21"},
+        {FLT_MAX, "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f32_text(c.v), c.text) << c.text;
+        // The text reads back to exactly the same float.
+        EXPECT_EQ(std::strtof(c.text, nullptr), c.v) << c.text;
+    }
+}
+
+TEST(NumberText, ErrorsDescribeFloatsTheWayReadersPrintThem) {
+    EXPECT_EQ(docjson::describe_f64(1.5), "1.5");
+    EXPECT_EQ(docjson::describe_f64(100.0), "100.0");
+    EXPECT_EQ(docjson::describe_f64(1e16), "1e16");
+    EXPECT_EQ(docjson::describe_f64(1e-7), "1e-7");
+}
+
+TEST(NumberText, FloatsThatAreNotFiniteAreRefusedWhenWriting) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        doc::Document d;
+        d.settings.defaultTab = bad;
+        auto native = docjson::write_native(d);
+        ASSERT_FALSE(native);
+        EXPECT_EQ(native.error(), "number out of range");
+        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+        ASSERT_FALSE(snap);
+        EXPECT_EQ(snap.error(), "number out of range");
+    }
+}
+
+TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
+    auto read_tab = [](const std::string& number) {
+        return docjson::document_from_json(R"({"settings": {"defaultTab": )" + number + "}}");
+    };
+    struct Case {
+        const char* text;
+        float value;
+    } ok[] = {{"7", 7.0f}, {"-0.0", -0.0f}, {"0.1", 0.1f}, {"1e-400", 0.0f}, {"3.4028235e38", FLT_MAX}};
+    for (const auto& c : ok) {
+        auto d = read_tab(c.text);
+        ASSERT_TRUE(d) << c.text << ": " << d.error().text();
+        EXPECT_EQ(d->settings.defaultTab, c.value) << c.text;
+        EXPECT_EQ(std::signbit(d->settings.defaultTab), std::signbit(c.value)) << c.text;
+    }
+    for (const char* big : {"3.5e38", "1e39", "-1e300", "1e400"}) {
+        auto d = read_tab(big);
+        ASSERT_FALSE(d) << big;
+        EXPECT_EQ(d.error().message, "number out of range") << big;
+    }
+    auto huge = read_tab(std::string(10000, '9'));
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().message, "number out of range");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Round trips of real documents: each DOCX of the test data read, written as a native JSON
+// document and as a recovery snapshot, read back into an equal model, and written again into
+// the same bytes.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "docjson/docjson.hpp"
+#include "docx/read/read.hpp"
+#include "testing/testdata.hpp"
+
+namespace {
+
+using namespace quirewell;
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<fs::path> docx_files() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(quirewell::testing::testdata_dir()))
+        if (e.is_regular_file() && e.path().extension() == ".docx") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
+    std::size_t read = 0;
+    for (const auto& path : docx_files()) {
+        SCOPED_TRACE(path.string());
+        auto original = docx::read::read(slurp(path));
+        if (!original) continue;  // encrypted packages need their password
+        ++read;
+
+        auto text = docjson::write_native(*original);
+        ASSERT_TRUE(text) << text.error();
+        auto back = docjson::document_from_json(*text);
+        ASSERT_TRUE(back) << back.error().text();
+        EXPECT_TRUE(*back == *original);
+        auto again = docjson::write_native(*back);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(*again == *text);
+
+        docjson::RecoveryInfo info{"0123456789abcdef0123456789abcdef", path.filename().string(),
+                                   "2026-01-01T00:00:00Z"};
+        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
+        ASSERT_TRUE(snap) << snap.error();
+        auto snap_back = docjson::snapshot_from_json(*snap);
+        ASSERT_TRUE(snap_back) << snap_back.error().text();
+        EXPECT_EQ(snap_back->version, 1u);
+        EXPECT_EQ(snap_back->info, info);
+        EXPECT_EQ(snap_back->generation, 42u);
+        EXPECT_TRUE(snap_back->document == *original);
+        auto snap_again = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, snap_back->document);
+        ASSERT_TRUE(snap_again);
+        EXPECT_TRUE(*snap_again == *snap);
+
+        EXPECT_EQ(docjson::drop_dangling(*back), 0u);
+    }
+    EXPECT_GE(read, 30u);
+}
+
+TEST(RoundTrip, ANativeFileOnDiskReadsBack) {
+    auto original = docx::read::read(slurp(fs::path(quirewell::testing::testdata_dir()) / "docx" / "equation.docx"));
+    ASSERT_TRUE(original);
+    auto text = docjson::write_native(*original);
+    ASSERT_TRUE(text);
+    fs::path file = fs::temp_directory_path() / ("docjson_roundtrip_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file, std::ios::binary) << *text;
+    auto back = docjson::read_native_file(file);
+    fs::remove(file);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_TRUE(*back == *original);
+    EXPECT_FALSE(docjson::read_native_file(file));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The pretty and compact layouts, member rules, the snapshot budget and the nesting limit.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "docjson/docjson.hpp"
+#include "docjson/writer.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+doc::Document small_document() {
+    doc::Document d = doc::Document::from_text("Hi");
+    return d;
+}
+
+TEST(WriterLayout, PrettyTextNestsTwoSpacesAndEndsWithTheBrace) {
+    auto text = docjson::write_native(small_document());
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(text->substr(0, 2), "{\n");
+    EXPECT_EQ(text->back(), '}');
+    EXPECT_NE(text->find("\n  \"body\": [\n    {\n      \"kind\": \"para\",\n      \"text\": \"Hi\",\n"),
+              std::string::npos)
+        << *text;
+    // Empty containers stay on the line of their member name.
+    EXPECT_NE(text->find("\"comments\": {},"), std::string::npos);
+    EXPECT_NE(text->find("\"revisions\": [],"), std::string::npos);
+    // Left-out members cost nothing: no media, no carried parts, no separators.
+    EXPECT_EQ(text->find("\"media\""), std::string::npos);
+    EXPECT_EQ(text->find("\"footnoteSeparators\""), std::string::npos);
+}
+
+TEST(WriterLayout, PrettyAndCompactFormsHoldTheSameTokens) {
+    auto pretty = docjson::write_native(small_document());
+    auto compact = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"id", "name", "now"}, 7, small_document());
+    ASSERT_TRUE(pretty && compact);
+    std::string squeezed;
+    bool in_string = false;
+    for (std::size_t i = 0; i < pretty->size(); ++i) {
+        char c = (*pretty)[i];
+        if (c == '"' && (i == 0 || (*pretty)[i - 1] != '\\')) in_string = !in_string;
+        if (!in_string && (c == ' ' || c == '\n')) continue;
+        squeezed += c;
+    }
+    std::string prefix = R"({"version":1,"info":{"id":"id","name":"name","savedAt":"now"},"generation":7,"document":)";
+    ASSERT_EQ(compact->substr(0, prefix.size()), prefix);
+    EXPECT_EQ(compact->substr(prefix.size()), squeezed + "}");
+}
+
+TEST(WriterLayout, StringsEscapeQuotesBackslashesAndControlCharacters) {
+    docjson::Writer w(docjson::Form::compact, 1000, "over");
+    w.string("a\tb\"c\\d\x01\n/\x7F\xC3\xA9");
+    EXPECT_EQ(w.buffer(), "\"a\\tb\\\"c\\\\d\\u0001\\n/\x7F\xC3\xA9\"");
+}
+
+TEST(WriterLayout, IdMapsAreWrittenInAscendingNumericOrder) {
+    doc::Document d;
+    d.parts[10] = doc::Part{doc::PartKind::header, {doc::para_block(doc::para::Paragraph())}, {}};
+    d.parts[2] = doc::Part{doc::PartKind::footer, {doc::para_block(doc::para::Paragraph())}, {}};
+    auto text = docjson::write_native(d);
+    ASSERT_TRUE(text);
+    auto two = text->find("\"2\": {");
+    auto ten = text->find("\"10\": {");
+    ASSERT_NE(two, std::string::npos);
+    ASSERT_NE(ten, std::string::npos);
+    EXPECT_LT(two, ten);
+    // The default text body of a header is left out.
+    EXPECT_EQ(text->find("\"autoFit\""), std::string::npos);
+}
+
+TEST(WriterLayout, BytesArePrettyOnePerLine) {
+    doc::Document d;
+    d.media["a.png"] = doc::Bytes(std::vector<std::uint8_t>{0, 255});
+    auto text = docjson::write_native(d);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"media\": {\n    \"a.png\": [\n      0,\n      255\n    ]\n  }\n}"), std::string::npos)
+        << text->substr(text->size() - 80);
+}
+
+TEST(WriterBudget, APieceThatFitsExactlyIsTakenAndOneByteMoreFails) {
+    auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, small_document());
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(docjson::snapshot_text(full->size(), 1, {}, 1, small_document()));
+    auto short_by_one = docjson::snapshot_text(full->size() - 1, 1, {}, 1, small_document());
+    ASSERT_FALSE(short_by_one);
+    EXPECT_EQ(short_by_one.error(), "recovery snapshot or folder size limit exceeded");
+
+    docjson::Writer w(docjson::Form::compact, 4, "over");
+    w.null();
+    EXPECT_EQ(w.budget(), 0u);
+    EXPECT_THROW(w.boolean(true), docjson::detail::Failure);
+}
+
+TEST(WriterBudget, TheSinkReceivesEveryByteAndItsFailureEndsTheWrite) {
+    std::string got;
+    auto ok = docjson::write_snapshot(
+        [&](std::string_view piece) -> std::expected<void, std::string> {
+            got += piece;
+            return {};
+        },
+        docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document());
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(got, *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document()));
+    auto failed = docjson::write_snapshot(
+        [](std::string_view) -> std::expected<void, std::string> { return std::unexpected("disk full"); },
+        docjson::kMaxSnapshotBytes, 1, {}, 3, small_document());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "disk full");
+}
+
+// Tables nested in cells: each level opens a block, the table's rows, a row, its cells, a cell
+// and the cell's blocks.
+doc::Document nested_tables(int levels) {
+    doc::Blocks inner{doc::para_block(doc::para::Paragraph())};
+    for (int i = 0; i < levels; ++i) {
+        doc::table::Table t(1, 1, 100);
+        t.rows[0].cells[0].blocks = inner;
+        inner = doc::Blocks{doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(doc::para::Paragraph())};
+    }
+    doc::Document d;
+    d.body = inner;
+    return d;
+}
+
+TEST(WriterNesting, WhatIsWrittenWithinTheLimitReadsBackAndDeeperIsRefused) {
+    int fits = 0;
+    for (int levels = 15; levels < 40; ++levels) {
+        auto d = nested_tables(levels);
+        auto text = docjson::write_native(d);
+        if (!text) {
+            EXPECT_EQ(text.error(), "the document nests more than 128 levels deep and cannot be written");
+            break;
+        }
+        fits = levels;
+        auto back = docjson::document_from_json(*text);
+        ASSERT_TRUE(back) << levels << ": " << back.error().text();
+        EXPECT_EQ(*back, d);
+    }
+    EXPECT_GT(fits, 15);
+    EXPECT_LT(fits, 39);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Mends what a read document refers to without having it, so that no consumer indexes past a
+// list: revision indices, part ids, objects against the text's object characters, and runs
+// against the text.
+#include <string_view>
+
+#include "docjson/docjson.hpp"
+
+namespace quirewell::docjson {
+
+namespace {
+
+constexpr std::string_view kObjectChar = "\xEF\xBF\xBC";  // U+FFFC
+
+struct Mender {
+    const doc::Document& doc;
+    std::size_t revisions;
+    std::size_t mended = 0;
+
+    bool has_part(std::uint32_t id) const { return doc.parts.count(id) != 0; }
+
+    template <class T>
+    void rev(std::optional<T>& r) {
+        if (r && *r >= revisions) {
+            r.reset();
+            ++mended;
+        }
+    }
+    template <class P>
+    void change(doc::Box<P>& c) {
+        if (c && c->rev >= revisions) {
+            c.reset();
+            ++mended;
+        }
+    }
+
+    void chars(doc::props::CharProps& p) {
+        rev(p.ins);
+        rev(p.del);
+        change(p.fmtChange);
+    }
+    void paras(doc::props::ParaProps& p) {
+        change(p.fmtChange);
+        change(p.numChange);
+    }
+    void header_set(doc::section::HeaderSet& h) {
+        for (auto* id : {&h.default_, &h.first, &h.even}) {
+            if (*id && !has_part(**id)) {
+                id->reset();
+                ++mended;
+            }
+        }
+    }
+    void section(doc::section::SectionProps& s) {
+        header_set(s.headers);
+        header_set(s.footers);
+        change(s.fmtChange);
+    }
+    void object(doc::para::InlineObject& o, int depth) {
+        if (auto* s = o.as<doc::para::obj::Shape>()) {
+            if (s->story && !has_part(*s->story)) {
+                s->story.reset();
+                ++mended;
+            }
+        } else if (auto* g = o.as<doc::para::obj::Group>()) {
+            if (depth < 64)
+                for (auto& child : g->children) object(child.obj, depth + 1);
+        } else if (auto* r = o.as<doc::para::obj::Ruby>()) {
+            if (r->props) chars(*r->props);
+        }
+    }
+
+    // The runs cover the text exactly: longer runs are cut, a short cover is lengthened.
+    void runs(doc::para::Paragraph& p) {
+        std::size_t total = 0;
+        for (auto& r : p.runs) total += r.len;
+        if (total == p.text.size()) return;
+        ++mended;
+        std::size_t left = p.text.size();
+        std::vector<doc::para::Run> kept;
+        for (auto& r : p.runs) {
+            if (left == 0) break;
+            r.len = std::min(r.len, left);
+            left -= r.len;
+            if (r.len > 0) kept.push_back(std::move(r));
+        }
+        if (left > 0) {
+            if (kept.empty()) kept.push_back(doc::para::Run{0, p.mark.formatting()});
+            kept.back().len += left;
+        }
+        p.runs = std::move(kept);
+    }
+
+    // As many objects as object characters: surplus objects are dropped, surplus characters
+    // removed from the end of the text with their run bytes.
+    void objects(doc::para::Paragraph& p) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = p.text.find(kObjectChar); i != std::string::npos; i = p.text.find(kObjectChar, i + 3))
+            at.push_back(i);
+        if (p.objects.size() > at.size()) {
+            p.objects.resize(at.size());
+            ++mended;
+        }
+        while (at.size() > p.objects.size()) {
+            std::size_t pos = at.back();
+            at.pop_back();
+            p.text.erase(pos, kObjectChar.size());
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < p.runs.size(); ++i) {
+                auto& r = p.runs[i];
+                if (pos < start + r.len) {
+                    r.len -= std::min(r.len, kObjectChar.size());
+                    if (r.len == 0) p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+                start += r.len;
+            }
+            ++mended;
+        }
+    }
+
+    void paragraph(doc::para::Paragraph& p) {
+        runs(p);
+        objects(p);
+        for (auto& r : p.runs) chars(r.props);
+        chars(p.mark);
+        paras(p.props);
+        if (p.section) section(*p.section);
+        for (auto& o : p.objects) object(o, 0);
+    }
+
+    void blocks(doc::Blocks& list, int depth) {
+        for (auto& shared : list) {
+            doc::Block& b = doc::unshare(shared);
+            if (auto* p = b.para()) {
+                paragraph(*p);
+            } else if (auto* t = b.table()) {
+                change(t->props.fmtChange);
+                for (auto& row : t->rows) {
+                    change(row.props.fmtChange);
+                    for (auto& cell : row.cells) {
+                        change(cell.props.fmtChange);
+                        if (depth < 200) blocks(cell.blocks, depth + 1);
+                    }
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::size_t drop_dangling(doc::Document& doc) {
+    Mender m{doc, doc.revisions.size()};
+    m.blocks(doc.body, 0);
+    for (auto& [id, part] : doc.parts) m.blocks(part.blocks, 0);
+    for (auto* seps : {&doc.footnoteSeparators, &doc.endnoteSeparators})
+        for (auto* story : {&seps->separator, &seps->continuationSeparator, &seps->continuationNotice})
+            if (*story) m.blocks(**story, 0);
+    m.section(doc.lastSection);
+    for (auto& style : doc.styles.styles) {
+        m.chars(style.chr);
+        m.paras(style.para);
+    }
+    return m.mended;
+}
+
+}  // namespace quirewell::docjson

@@ -1,0 +1,101 @@
+// The writers of the native document and of recovery snapshots.
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include "docjson/docjson.hpp"
+#include "docjson/records.hpp"
+
+namespace quirewell::docjson {
+
+namespace {
+
+struct SnapshotRecord {
+    std::uint32_t version;
+    const RecoveryInfo* info;
+    std::uint64_t generation;
+    const doc::Document* document;
+};
+
+void write_snapshot_object(Writer& w, const SnapshotRecord& s) {
+    w.begin_object();
+    w.key("version");
+    w.u64(s.version);
+    w.key("info");
+    w.begin_object();
+    w.key("id");
+    w.string(s.info->id);
+    w.key("name");
+    w.string(s.info->name);
+    w.key("savedAt");
+    w.string(s.info->savedAt);
+    w.end_object();
+    w.key("generation");
+    w.u64(s.generation);
+    w.key("document");
+    detail::write_value(w, *s.document);
+    w.end_object();
+}
+
+struct SinkFailure {
+    std::string message;
+};
+
+}  // namespace
+
+std::expected<std::string, std::string> write_native(const doc::Document& doc) {
+    Writer w(Form::pretty, kMaxNativeBytes, "the document is larger than a native file may be (1 GiB)");
+    try {
+        detail::write_value(w, doc);
+    } catch (const detail::Failure& f) {
+        return std::unexpected(f.message);
+    }
+    return std::move(w.buffer());
+}
+
+std::expected<void, std::string> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
+                                                const RecoveryInfo& info, std::uint64_t generation,
+                                                const doc::Document& doc) {
+    Writer w(Form::compact, budget, std::string(kOverBudget));
+    w.set_sink([&](std::string_view piece) {
+        if (auto r = sink(piece); !r) throw SinkFailure{r.error()};
+    });
+    try {
+        write_snapshot_object(w, {version, &info, generation, &doc});
+        w.flush();
+    } catch (const detail::Failure& f) {
+        return std::unexpected(f.message);
+    } catch (const SinkFailure& f) {
+        return std::unexpected(f.message);
+    }
+    return {};
+}
+
+std::expected<std::string, std::string> snapshot_text(std::uint64_t budget, std::uint32_t version,
+                                                      const RecoveryInfo& info, std::uint64_t generation,
+                                                      const doc::Document& doc) {
+    Writer w(Form::compact, budget, std::string(kOverBudget));
+    try {
+        write_snapshot_object(w, {version, &info, generation, &doc});
+    } catch (const detail::Failure& f) {
+        return std::unexpected(f.message);
+    }
+    return std::move(w.buffer());
+}
+
+SnapshotSink fd_sink(int fd) {
+    return [fd](std::string_view bytes) -> std::expected<void, std::string> {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(std::string(std::strerror(errno)));
+            }
+            if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+    };
+}
+
+}  // namespace quirewell::docjson

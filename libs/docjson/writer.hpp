@@ -1,0 +1,78 @@
+#pragma once
+// The text writer of the JSON form. The pretty form (native documents) puts every member and
+// element on its own line, indented two spaces per open level; the compact form (recovery
+// snapshots) writes no white space. Every piece is counted against a byte budget, and a
+// container opened beyond the nesting limit is refused, so whatever is written can be read back.
+// Failures are thrown as `Failure` and turned into error values at the library's entry points.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quirewell::docjson {
+
+// The most arrays and objects open at once, in writing and in reading.
+inline constexpr int kMaxNesting = 128;
+
+namespace detail {
+
+struct Failure {
+    std::string message;
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+
+}  // namespace detail
+
+enum class Form : std::uint8_t { pretty, compact };
+
+class Writer {
+public:
+    // Output collects in memory; `budget` bytes may be written in all, and a piece that does not
+    // fit fails with `over_budget`.
+    Writer(Form form, std::uint64_t budget, std::string over_budget);
+
+    // Hands the collected output to `sink` whenever 8,192 bytes have gathered (and at `flush`),
+    // in place of keeping it all in memory.
+    void set_sink(std::function<void(std::string_view)> sink);
+
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    // The separator and name of the next member of the open object.
+    void key(std::string_view name);
+    // The separator of the next element of the open array.
+    void element();
+
+    void null();
+    void boolean(bool v);
+    void u64(std::uint64_t v);
+    void i64(std::int64_t v);
+    void f32(float v);
+    void f64(double v);
+    void string(std::string_view v);
+    // An array of bytes, as numbers 0 to 255.
+    void bytes(const std::uint8_t* data, std::size_t n);
+
+    void flush();
+    std::string& buffer() { return out_; }
+    std::uint64_t budget() const { return budget_; }
+
+private:
+    void put(std::string_view s);
+    void put(char c);
+    void open(char c);
+    void close(char c);
+    void newline_indent(int depth);
+
+    Form form_;
+    std::uint64_t budget_;
+    std::string over_budget_;
+    std::string out_;
+    std::function<void(std::string_view)> sink_;
+    int depth_ = 0;
+    bool first_[kMaxNesting + 2]{};
+};
+
+}  // namespace quirewell::docjson
