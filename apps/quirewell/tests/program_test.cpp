@@ -22,11 +22,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "program_driver.hpp"
+
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
-using namespace std::chrono_literals;
+using namespace quirewell::testing;
 
 struct Picture {
     int width = 0, height = 0;
@@ -50,134 +50,9 @@ std::optional<Picture> read_png(const fs::path& path) {
     return p;
 }
 
-int connect_to(uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval tv{70, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-bool send_all(int fd, std::string_view s) {
-    while (!s.empty()) {
-        ssize_t w = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
-        if (w <= 0) return false;
-        s.remove_prefix(static_cast<size_t>(w));
-    }
-    return true;
-}
-
-// One reply line, or none at the end of the stream.
-std::optional<std::string> read_line(int fd) {
-    std::string line;
-    char c;
-    while (true) {
-        ssize_t r = ::recv(fd, &c, 1, 0);
-        if (r <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (c == '\n') return line;
-        line += c;
-    }
-}
-
-bool closed_by_peer(int fd) {
-    char c;
-    return ::recv(fd, &c, 1, 0) == 0;
-}
-
-class Program {
-public:
-    explicit Program(std::vector<std::string> extra_env = {}) {
-        profile_ = fs::temp_directory_path() / ("qw-program-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
-        fs::remove_all(profile_);
-        fs::create_directories(profile_);
-        port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
-            ::setenv("QUIREWELL_LANGUAGE", "en", 1);
-            ::unsetenv("QUIREWELL_CONTROL_PORT");
-            for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
-            std::string port = std::to_string(port_);
-            ::execl(QW_PROGRAM, QW_PROGRAM, "--control", port.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
-        for (int i = 0; i < 400 && !fs::exists(key_path_); ++i) std::this_thread::sleep_for(50ms);
-        std::ifstream f(key_path_);
-        std::getline(f, key_);
-    }
-    ~Program() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        fs::remove_all(profile_, ec);
-    }
-    bool started() const { return key_.size() == 64; }
-    uint16_t port() const { return port_; }
-    const std::string& key() const { return key_; }
-    const fs::path& profile() const { return profile_; }
-    const fs::path& key_path() const { return key_path_; }
-
-    // A connection that has authenticated.
-    int open() {
-        int fd = connect_to(port_);
-        if (fd < 0) return -1;
-        send_all(fd, Json{{"id", 0}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
-        auto line = read_line(fd);
-        if (!line || Json::parse(*line)["ok"] != true) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
-    Json call(const std::string& method, Json params = Json::object()) {
-        if (fd_ < 0) fd_ = open();
-        send_all(fd_, Json{{"id", ++seq_}, {"method", method}, {"params", params}}.dump() + "\n");
-        auto line = read_line(fd_);
-        return line ? Json::parse(*line) : Json(nullptr);
-    }
-    // The exit status once the program ends by itself.
-    std::optional<int> wait_exit(std::chrono::milliseconds limit) {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-    bool running() {
-        int status = 0;
-        return ::waitpid(pid_, &status, WNOHANG) == 0;
-    }
-
-private:
-    static inline int count_ = 0;
-    fs::path profile_;
-    fs::path key_path_;
-    uint16_t port_ = 0;
-    pid_t pid_ = -1;
-    std::string key_;
-    int fd_ = -1;
-    int seq_ = 0;
-    bool exited_ = false;
-};
-
 bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
-#define REQUIRE_DISPLAY()                                                   \
+#define REQUIRE_DISPLAY() \
     if (!have_display()) GTEST_SKIP() << "no display (run under xvfb-run)"
 
 TEST(Program, StartsDrivesAndQuits) {
@@ -233,9 +108,10 @@ TEST(Program, ScreenshotsShowTheThemes) {
     fs::create_directories(dir);
     struct Case {
         const char* theme;
-        uint32_t title_bar, workspace, status_bar;
+        uint32_t title_bar, workspace, status_bar, tab_strip, ribbon_body;
     };
-    for (const Case& c : {Case{"light", 0xF0F0F0, 0xE6E6E6, 0xF0F0F0}, Case{"dark", 0x1F1F1F, 0x141414, 0x1F1F1F}}) {
+    for (const Case& c : {Case{"light", 0xF0F0F0, 0xE6E6E6, 0xF0F0F0, 0xF0F0F0, 0xF9F9F9},
+                          Case{"dark", 0x1F1F1F, 0x141414, 0x1F1F1F, 0x1F1F1F, 0x292929}}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", c.theme}})["ok"], true);
         const fs::path shot = dir / (std::string(c.theme) + ".png");
         Json r = p.call("ui.screenshot", {{"path", shot.string()}});
@@ -246,6 +122,8 @@ TEST(Program, ScreenshotsShowTheThemes) {
         EXPECT_EQ(pic->at(2, 2), c.title_bar) << c.theme;
         EXPECT_EQ(pic->at(20, 300), c.workspace) << c.theme;
         EXPECT_EQ(pic->at(2, pic->height - 3), c.status_bar) << c.theme;
+        EXPECT_EQ(pic->at(3, 38 + 12), c.tab_strip) << c.theme;
+        EXPECT_EQ(pic->at(3, 38 + 30 + 50), c.ribbon_body) << c.theme;
         EXPECT_EQ(pic->at(pic->width / 2, 300), 0xFFFFFFu) << "the empty page";
     }
     // Pictures go only where scripts may write.
@@ -257,6 +135,47 @@ TEST(Program, ScreenshotsShowTheThemes) {
     EXPECT_EQ(inline_shot["ok"], true);
     EXPECT_GT(inline_shot["result"]["png"].get<std::string>().size(), 1000u);
     fs::remove_all(dir);
+}
+
+TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);  // answered once frames have been drawn
+    Json ribbon = p.call("ui.inspect")["result"]["ribbon"];
+    EXPECT_EQ(ribbon["tabs"], Json::array({"File", "Home", "Insert", "Draw", "Design", "Layout", "References",
+                                           "Mailings", "Review", "View", "Developer", "Zotero", "Help"}));
+    EXPECT_EQ(ribbon["tab"], "Home");
+    EXPECT_EQ(ribbon["qat"], Json::array({"file.save", "edit.undo", "edit.redo"}));
+    // Title bar 38, tab row 30, body 94: the document area starts under them.
+    EXPECT_EQ(p.call("ui.inspect")["result"]["canvasRect"][1], 162);
+
+    // A click on a tab chooses it; a tab that is not listed falls back to Home.
+    EXPECT_EQ(p.call("ui.click", {{"x", 3}, {"y", 38 + 12}})["ok"], true);  // the strip's margin: nothing
+    EXPECT_EQ(p.call("ui.tab", {{"tab", "Review"}})["result"]["tab"], "Review");
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ribbon"]["tab"], "Review");
+    p.call("ui.tab", {{"tab", "Table Design"}});
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ribbon"]["tab"], "Home");
+
+    // Collapsing leaves the tab row only.
+    EXPECT_EQ(p.call("ui.collapseRibbon")["result"]["collapsed"], true);
+    Json collapsed = p.call("ui.inspect")["result"];
+    EXPECT_EQ(collapsed["canvasRect"][1], 68);
+    EXPECT_EQ(collapsed["ui"]["ribbonCollapsed"], true);
+    p.call("ui.collapseRibbon");
+
+    // The File view's Options page replaces the whole window, on the pane asked for.
+    p.call("ui.backstage", {{"value", true}, {"page", "options"}, {"pane", "advanced"}});
+    Json options = p.call("ui.inspect")["result"];
+    EXPECT_EQ(options["dialog"], (Json{{"name", "options"}, {"pane", "advanced"}}));
+    EXPECT_EQ(options["canvasRect"], nullptr);
+    const fs::path shot = fs::temp_directory_path() / ("qw-options-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->at(206, 300), 0xE1E1E1u) << "the divider beside the pane list";
+    EXPECT_EQ(pic->at(204, 300), 0xF9F9F9u);
+    fs::remove(shot);
 }
 
 TEST(Program, HostileClientsLeaveItRunning) {
@@ -280,7 +199,8 @@ TEST(Program, HostileClientsLeaveItRunning) {
     const Case cases[] = {
         {Json{{"id", 1}, {"method", "ui.inspect"}, {"key", wrong}}.dump() + "\n",
          {{"error", "unauthorized"}, {"id", 1}, {"ok", false}}},
-        {Json{{"id", 2}, {"method", "ui.inspect"}}.dump() + "\n", {{"error", "unauthorized"}, {"id", 2}, {"ok", false}}},
+        {Json{{"id", 2}, {"method", "ui.inspect"}}.dump() + "\n",
+         {{"error", "unauthorized"}, {"id", 2}, {"ok", false}}},
         {Json{{"method", "ui.inspect"}, {"key", p.key().substr(0, 63)}}.dump() + "\n",
          {{"error", "unauthorized"}, {"id", nullptr}, {"ok", false}}},
         {std::string("{\"id\":\"\xff\"}\n"), {{"error", "not UTF-8"}, {"ok", false}}},

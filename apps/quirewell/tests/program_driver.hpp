@@ -1,0 +1,160 @@
+#pragma once
+// Starts the real program with a control port and a fresh settings folder, and talks to it
+// over the control channel. QW_PROGRAM names the program file.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quirewell::testing {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+inline int connect_to(uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval tv{70, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+inline bool send_all(int fd, std::string_view s) {
+    while (!s.empty()) {
+        ssize_t w = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
+        if (w <= 0) return false;
+        s.remove_prefix(static_cast<size_t>(w));
+    }
+    return true;
+}
+
+// One reply line, or none at the end of the stream.
+inline std::optional<std::string> read_line(int fd) {
+    std::string line;
+    char c;
+    while (true) {
+        ssize_t r = ::recv(fd, &c, 1, 0);
+        if (r <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+inline bool closed_by_peer(int fd) {
+    char c;
+    return ::recv(fd, &c, 1, 0) == 0;
+}
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
+        profile_ =
+            fs::temp_directory_path() / ("qw-program-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+        fs::remove_all(profile_);
+        fs::create_directories(profile_);
+        port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
+            ::setenv("QUIREWELL_LANGUAGE", "en", 1);
+            ::unsetenv("QUIREWELL_CONTROL_PORT");
+            for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
+            std::string port = std::to_string(port_);
+            std::vector<std::string> argv_text{QW_PROGRAM, "--control", port};
+            argv_text.insert(argv_text.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : argv_text) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(QW_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
+        for (int i = 0; i < 400 && !fs::exists(key_path_); ++i) std::this_thread::sleep_for(50ms);
+        std::ifstream f(key_path_);
+        std::getline(f, key_);
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(profile_, ec);
+    }
+    bool started() const { return key_.size() == 64; }
+    uint16_t port() const { return port_; }
+    const std::string& key() const { return key_; }
+    const fs::path& profile() const { return profile_; }
+    const fs::path& key_path() const { return key_path_; }
+
+    // A connection that has authenticated.
+    int open() {
+        int fd = connect_to(port_);
+        if (fd < 0) return -1;
+        send_all(fd, Json{{"id", 0}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
+        auto line = read_line(fd);
+        if (!line || Json::parse(*line)["ok"] != true) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    Json call(const std::string& method, Json params = Json::object()) {
+        if (fd_ < 0) fd_ = open();
+        send_all(fd_, Json{{"id", ++seq_}, {"method", method}, {"params", params}}.dump() + "\n");
+        auto line = read_line(fd_);
+        return line ? Json::parse(*line) : Json(nullptr);
+    }
+    // The exit status once the program ends by itself.
+    std::optional<int> wait_exit(std::chrono::milliseconds limit) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+    pid_t pid() const { return pid_; }
+    bool running() {
+        int status = 0;
+        return ::waitpid(pid_, &status, WNOHANG) == 0;
+    }
+
+private:
+    static inline int count_ = 0;
+    fs::path profile_;
+    fs::path key_path_;
+    uint16_t port_ = 0;
+    pid_t pid_ = -1;
+    std::string key_;
+    int fd_ = -1;
+    int seq_ = 0;
+    bool exited_ = false;
+};
+
+}  // namespace quirewell::testing

@@ -1,0 +1,81 @@
+// The real program under a display: time from start to the first answered request (the first
+// drawn frame answers it), the processor time it uses while nothing changes, and the round trip
+// of a control request that does almost nothing. Run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "program_driver.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+// User and system processor time of a process in seconds.
+double cpu_seconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+bool have_display(benchmark::State& state) {
+    if (std::getenv("DISPLAY")) return true;
+    state.SkipWithError("no display (run under xvfb-run)");
+    return false;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    if (!have_display(state)) return;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Program p;
+        if (!p.started() || p.call("ui.inspect")["ok"] != true) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_IdleProcessorTime(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p;
+    if (!p.started() || p.call("ui.inspect")["ok"] != true) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    std::this_thread::sleep_for(500ms);
+    for (auto _ : state) {
+        double before = cpu_seconds(p.pid());
+        std::this_thread::sleep_for(2s);
+        double used = cpu_seconds(p.pid()) - before;
+        state.counters["cpu_percent"] = used / 2.0 * 100.0;
+        state.SetIterationTime(used);
+    }
+}
+BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ControlRoundTrip(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p;
+    if (!p.started() || p.call("ui.keytips")["ok"] != true) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(p.call("ui.keytips"));
+}
+BENCHMARK(BM_ControlRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
