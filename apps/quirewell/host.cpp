@@ -25,6 +25,7 @@
 #include "geom/region.hpp"
 #include "interface/app.hpp"
 #include "interface/host.hpp"
+#include "interface/window_geometry.hpp"
 #include "platform/desktop_theme.hpp"
 
 namespace quirewell::host {
@@ -113,52 +114,53 @@ void setup_key_map(ImGuiIO& io) {
 bool to_input(const SDL_Event& e, interface::InputEvent& out) {
     using K = interface::InputEvent::Kind;
     switch (e.type) {
-        case SDL_MOUSEMOTION:
-            out.kind = K::pointer_moved;
-            out.x = static_cast<float>(e.motion.x);
-            out.y = static_cast<float>(e.motion.y);
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            out.kind = K::pointer_button;
-            out.x = static_cast<float>(e.button.x);
-            out.y = static_cast<float>(e.button.y);
-            out.pressed = e.type == SDL_MOUSEBUTTONDOWN;
-            out.button = e.button.button == SDL_BUTTON_RIGHT    ? interface::Button::secondary
-                         : e.button.button == SDL_BUTTON_MIDDLE ? interface::Button::middle
-                                                                : interface::Button::primary;
-            out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
-            return e.button.button <= SDL_BUTTON_RIGHT;
-        case SDL_MOUSEWHEEL: {
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            out.kind = K::wheel;
-            out.x = static_cast<float>(mx);
-            out.y = static_cast<float>(my);
-            out.dx = e.wheel.preciseX;
-            out.dy = e.wheel.preciseY;
-            out.unit = interface::WheelUnit::lines;
-            out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+    case SDL_MOUSEMOTION:
+        out.kind = K::pointer_moved;
+        out.x = static_cast<float>(e.motion.x);
+        out.y = static_cast<float>(e.motion.y);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.kind = K::pointer_button;
+        out.x = static_cast<float>(e.button.x);
+        out.y = static_cast<float>(e.button.y);
+        out.pressed = e.type == SDL_MOUSEBUTTONDOWN;
+        out.button = e.button.button == SDL_BUTTON_RIGHT    ? interface::Button::secondary
+                     : e.button.button == SDL_BUTTON_MIDDLE ? interface::Button::middle
+                                                            : interface::Button::primary;
+        out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+        return e.button.button <= SDL_BUTTON_RIGHT;
+    case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        out.kind = K::wheel;
+        out.x = static_cast<float>(mx);
+        out.y = static_cast<float>(my);
+        out.dx = e.wheel.preciseX;
+        out.dy = e.wheel.preciseY;
+        out.unit = interface::WheelUnit::lines;
+        out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out.kind = K::key;
+        out.key = e.key.keysym.scancode;
+        out.pressed = e.type == SDL_KEYDOWN;
+        out.mods = mods_of(e.key.keysym.mod);
+        return true;
+    case SDL_TEXTINPUT:
+        out.kind = K::text;
+        out.text = e.text.text;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            out.kind = K::focus_lost;
             return true;
         }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            out.kind = K::key;
-            out.key = e.key.keysym.scancode;
-            out.pressed = e.type == SDL_KEYDOWN;
-            out.mods = mods_of(e.key.keysym.mod);
-            return true;
-        case SDL_TEXTINPUT:
-            out.kind = K::text;
-            out.text = e.text.text;
-            return true;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                out.kind = K::focus_lost;
-                return true;
-            }
-            return false;
-        default: return false;
+        return false;
+    default:
+        return false;
     }
 }
 
@@ -190,6 +192,46 @@ std::atomic<bool> g_quitting{false};
     // Detached threads (control connections, the appearance watcher) still hold process-wide
     // objects: end the process without running static destructors under them.
     _exit(0);
+}
+
+}  // namespace
+
+namespace {
+
+int border_top(SDL_Window* w) {
+    int top = 0;
+    return SDL_GetWindowBordersSize(w, &top, nullptr, nullptr, nullptr) == 0 ? top : 0;
+}
+
+int border_left(SDL_Window* w) {
+    int left = 0;
+    return SDL_GetWindowBordersSize(w, nullptr, &left, nullptr, nullptr) == 0 ? left : 0;
+}
+
+// The window's report for this frame: SDL gives the client area's position and size; the
+// window manager's frame, when it reports one, makes the outer rectangle.
+interface::window_geometry::ViewportReport viewport_report(SDL_Window* window) {
+    interface::window_geometry::ViewportReport r;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    r.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    r.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    r.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    r.content = interface::window_geometry::Rect {
+        static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)
+    };
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0)
+        r.outer = interface::window_geometry::Rect {
+            static_cast<float>(x - left), static_cast<float>(y - top), static_cast<float>(w + left + right),
+                static_cast<float>(h + top + bottom)
+        };
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0)
+        r.monitor = std::array<float, 2>{static_cast<float>(mode.w), static_cast<float>(mode.h)};
+    return r;
 }
 
 }  // namespace
@@ -303,7 +345,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     ImGui_ImplOpenGL3_Init("#version 150");
 
     // Application creation.
-    const geom::Region region = no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
+    const geom::Region region =
+        no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
     doc::Document first;
     if (options.sample) {
         first = engine::sample::sample_document();
@@ -334,7 +377,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     std::optional<control_server::KeyFile> key_file;
     if (options.control_port) {
-        if (auto server = control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); })) {
+        if (auto server =
+                control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); })) {
             app.control_requests = server->requests;
             key_file = server->key_file;
         }
@@ -346,11 +390,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.closed_document = app.session->document_generation;
     }
     for (const auto& f : options.files) {
-        if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r) QW_LOG_WARN(kTarget, "{}: {}", f, r.error());
+        if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
+            QW_LOG_WARN(kTarget, "{}: {}", f, r.error());
     }
 
     // The frame loop: sleeps until an event or a requested repaint.
     auto last = Clock::now();
+    int placement_frames = 3;
     int extra_frames = 3;
     while (true) {
         bool frame = extra_frames > 0;
@@ -369,8 +415,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             frame = true;
             interface::InputEvent ie;
             if (to_input(e, ie)) app.window_input.push_back(std::move(ie));
-            if (e.type == SDL_QUIT ||
-                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
                 close = true;
             if (e.type == SDL_DROPFILE) {
                 std::string path = e.drop.file ? e.drop.file : "";
@@ -424,23 +469,24 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         SDL_GL_SwapWindow(host.window);
 
-        // Window geometry: the client-area position and inner size, not while maximised.
-        const Uint32 wflags = SDL_GetWindowFlags(host.window);
-        if (!(wflags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
-            interface::WindowGeometry g = app.ui.window.value_or(interface::WindowGeometry{});
-            g.maximized = (wflags & SDL_WINDOW_MAXIMIZED) != 0;
-            if (!g.maximized) {
-                int px = 0, py = 0;
-                SDL_GetWindowPosition(host.window, &px, &py);
-                g.position = std::array<float, 2>{static_cast<float>(px), static_cast<float>(py)};
-                g.width = std::clamp(static_cast<float>(ww), 760.0f, 16384.0f);
-                g.height = std::clamp(static_cast<float>(wh), 480.0f, 16384.0f);
+        // Window geometry: once the window is shown, a saved geometry that no longer fits the
+        // monitor is fitted, and a window manager that placed the frame (not the client area) at
+        // the saved position is corrected once; then every frame's report is recorded.
+        const interface::window_geometry::ViewportReport report = viewport_report(host.window);
+        if (placement_frames > 0 && --placement_frames == 0 && geometry) {
+            if (auto fit = interface::window_geometry::fit_on_monitor(*geometry, report)) {
+                SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
+                SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
+                                      static_cast<int>(fit->position[1]) + border_top(host.window));
+            } else if (geometry->position && !geometry->maximized && report.content &&
+                       (report.content->x != (*geometry->position)[0] ||
+                        report.content->y != (*geometry->position)[1])) {
+                SDL_SetWindowPosition(host.window, static_cast<int>((*geometry->position)[0]),
+                                      static_cast<int>((*geometry->position)[1]));
             }
-            SDL_DisplayMode mode;
-            if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(host.window), &mode) == 0)
-                g.monitor = std::array<float, 2>{static_cast<float>(mode.w), static_cast<float>(mode.h)};
-            app.ui.window = g;
         }
+        app.ui.window =
+            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
         if (app.quit_requested && !g_quitting.exchange(true)) quit_now(app, settings, no_prefs, key_file);
     }
 }

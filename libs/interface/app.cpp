@@ -23,8 +23,7 @@ using engine::Json;
 namespace {
 
 constexpr const char* kTarget = "quirewell_ui";
-constexpr std::string_view kNoDocument =
-    "no document is open; create one (file.new) or open one (file.open) first";
+constexpr std::string_view kNoDocument = "no document is open; create one (file.new) or open one (file.open) first";
 constexpr std::string_view kUnsaved =
     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and close";
 constexpr std::string_view kUnsavedQuit =
@@ -80,7 +79,8 @@ Mods mods(const Json& p) {
 }
 
 Json rect_json(const ScreenRect& r) {
-    return Json::array({engine::f32_value(r.x), engine::f32_value(r.y), engine::f32_value(r.w), engine::f32_value(r.h)});
+    return Json::array(
+        {engine::f32_value(r.x), engine::f32_value(r.y), engine::f32_value(r.w), engine::f32_value(r.h)});
 }
 
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
@@ -97,14 +97,14 @@ double ZuvaApp::now_ms() {
     return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
-bool ZuvaApp::document_open() const {
-    return !closed_document || *closed_document != session->document_generation;
-}
+bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
 
 std::string ZuvaApp::title_stem() const {
     std::string name;
-    if (session->display_name) name = *session->display_name;
-    else if (session->path) name = *session->path;
+    if (session->display_name)
+        name = *session->display_name;
+    else if (session->path)
+        name = *session->path;
     if (name.empty()) return "Document1";
     std::filesystem::path p(name);
     std::string stem = p.stem().string();
@@ -126,9 +126,12 @@ void ZuvaApp::status(std::string message) {
 
 bool ZuvaApp::ui_is_dark() const {
     switch (ui.theme) {
-        case Appearance::light: return false;
-        case Appearance::dark: return true;
-        default: return desktop_dark.value_or(false);
+    case Appearance::light:
+        return false;
+    case Appearance::dark:
+        return true;
+    default:
+        return desktop_dark.value_or(false);
     }
 }
 
@@ -163,9 +166,12 @@ void ZuvaApp::apply_prefs(UiState s) {
     for (size_t i = 0; i < s.initials.size() && chars < 9; ++chars) {
         size_t n = 1;
         unsigned char c = static_cast<unsigned char>(s.initials[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
+        if (c >= 0xF0)
+            n = 4;
+        else if (c >= 0xE0)
+            n = 3;
+        else if (c >= 0xC0)
+            n = 2;
         initials += s.initials.substr(i, n);
         i += n;
     }
@@ -218,7 +224,8 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     };
     if (id == "ui.tab") {
         std::string tab = text(args, "tab").value_or("Home");
-        if (tab == "File") ui.backstage = true;
+        if (tab == "File")
+            ui.backstage = true;
         else {
             ui.tab = tab;
             ui.backstage = false;
@@ -254,11 +261,12 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     if (id == "ui.animations") {
         if (const Json* v = value()) {
             auto a = v->is_string() ? theme::animations_from_code(v->get<std::string>()) : std::nullopt;
-            if (!a) return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
+            if (!a)
+                return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
             ui.animations = *a;
         }
-        system_animations = platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled())
-                                                        : std::nullopt;
+        system_animations =
+            platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
         bool enabled = ui.animations == Animations::on ||
                        (ui.animations == Animations::system && system_animations.value_or(true));
         Json sys = system_animations ? Json(*system_animations) : Json(nullptr);
@@ -293,7 +301,8 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         if (v) {
             std::optional<double> n;
             bool automatic = false;
-            if (v->is_number()) n = v->get<double>();
+            if (v->is_number())
+                n = v->get<double>();
             else if (v->is_string()) {
                 std::string s = v->get<std::string>();
                 while (!s.empty() && (s.back() == ' ' || s.back() == '%' || s.back() == '\t')) s.pop_back();
@@ -301,7 +310,8 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
                 s = a == std::string::npos ? "" : s.substr(a);
                 std::string lower = s;
                 for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (lower == "auto") automatic = true;
+                if (lower == "auto")
+                    automatic = true;
                 else {
                     char* end = nullptr;
                     double d = std::strtod(s.c_str(), &end);
@@ -309,12 +319,13 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
                 }
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
-            ui.uiScale.percent = automatic ? std::nullopt
-                                           : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
+            ui.uiScale.percent = automatic
+                                     ? std::nullopt
+                                     : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        int percent = ui.uiScale.percent.value_or(
-            static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
+        int percent =
+            ui.uiScale.percent.value_or(static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
         return Json{{"auto", !ui.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
@@ -331,7 +342,8 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         return Json::object();
     }
     if (id == "ui.makeDefaultApp")
-        return std::unexpected(std::string("not available: making Velmarrow Dore the default program is not supported here"));
+        return std::unexpected(
+            std::string("not available: making Velmarrow Dore the default program is not supported here"));
     return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
 }
 
@@ -351,9 +363,10 @@ void ZuvaApp::logic() {
         applied_appearance = want;
     }
     // Animations.
-    system_animations = platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-    bool animations = ui.animations == Animations::on ||
-                      (ui.animations == Animations::system && system_animations.value_or(true));
+    system_animations =
+        platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
+    bool animations =
+        ui.animations == Animations::on || (ui.animations == Animations::system && system_animations.value_or(true));
     if (applied_animations != animations) {
         theme::apply_animations(animations);
         applied_animations = animations;
@@ -577,8 +590,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
         if (!c) c = text(p, "id");
         if (!c) return fail("missing `command`");
         id = *c;
-        if (p.is_object() && p.contains("params") && !p["params"].is_null()) args = p["params"];
-        else args = Json::object();
+        if (p.is_object() && p.contains("params") && !p["params"].is_null())
+            args = p["params"];
+        else
+            args = Json::object();
     } else {
         id = m;
         args = p;
@@ -612,6 +627,14 @@ Json ZuvaApp::inspect() const {
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     out["windowTitle"] = window_title;
+    Json ribbon = Json::object();
+    ribbon["tabs"] = ribbon_tabs;
+    ribbon["tab"] = ui.tab;
+    ribbon["collapsed"] = ui.ribbonCollapsed;
+    ribbon["qat"] = session->ribbon.effective_qat();
+    ribbon["scroll"] = engine::f32_value(ribbon_scroll);
+    ribbon["content"] = engine::f32_value(ribbon_content);
+    out["ribbon"] = std::move(ribbon);
     out["perf"] = {{"frameMs", frame_ms}, {"renderMs", 0.0}, {"layoutMs", 0.0}};
     return out;
 }
@@ -643,7 +666,8 @@ void ZuvaApp::poll_screenshots() {
     if (!screenshot_replies.empty()) {
         for (auto it = screenshot_replies.begin(); it != screenshot_replies.end();) {
             if (now >= it->deadline_ms) {
-                it->reply->send(engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
+                it->reply->send(
+                    engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
                 it = screenshot_replies.erase(it);
             } else {
                 ++it;

@@ -86,6 +86,10 @@ public:
     float canvas_scale = 1.0f;
     bool canvas_focused = false;
     bool options_open = false;
+    float ribbon_scroll = 0;                        // the ribbon body's horizontal offset
+    float ribbon_content = 0;                       // the width of the chosen tab's groups
+    std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
+    std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.

@@ -13,7 +13,9 @@
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/options_window.hpp"
+#include "interface/ribbon.hpp"
 #include "interface/theme.hpp"
+#include "interface/widgets.hpp"
 
 namespace quirewell::interface {
 
@@ -34,24 +36,8 @@ void set_key_mods(ImGuiIO& io, const Mods& m) {
     io.KeyAlt = m.alt;
 }
 
-// A text clipped with a trailing ellipsis to `width`.
-std::string fit_text(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    std::string t = text;
-    while (!t.empty()) {
-        size_t cut = t.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
-        t.resize(cut);
-        if (ImGui::CalcTextSize((t + "\u2026").c_str()).x <= width) break;
-    }
-    return t + "\u2026";
-}
-
 bool hover_button(const char* id, ImVec2 pos, ImVec2 size, const char* tooltip) {
-    ImGui::SetCursorScreenPos(pos);
-    bool clicked = ImGui::InvisibleButton(id, size);
-    if (tooltip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
-    return clicked;
+    return widgets::hit(id, pos, size, tooltip ? std::string(tooltip) : std::string());
 }
 
 }  // namespace
@@ -72,34 +58,38 @@ void ZuvaApp::raw_input_hook() {
         const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
         if (transition && transitioned) break;
         switch (e.kind) {
-            case InputEvent::Kind::pointer_moved: io.MousePos = ImVec2(e.x, e.y); break;
-            case InputEvent::Kind::pointer_button: {
-                io.MousePos = ImVec2(e.x, e.y);
-                int b = e.button == Button::primary ? 0 : e.button == Button::secondary ? 1 : 2;
-                io.MouseDown[b] = e.pressed;
-                set_key_mods(io, e.mods);
-                if (e.pressed && canvas_rect) {
-                    const ScreenRect& r = *canvas_rect;
-                    canvas_focused = e.x >= r.x && e.x < r.x + r.w && e.y >= r.y && e.y < r.y + r.h;
-                }
-                break;
+        case InputEvent::Kind::pointer_moved:
+            io.MousePos = ImVec2(e.x, e.y);
+            break;
+        case InputEvent::Kind::pointer_button: {
+            io.MousePos = ImVec2(e.x, e.y);
+            int b = e.button == Button::primary ? 0 : e.button == Button::secondary ? 1 : 2;
+            io.MouseDown[b] = e.pressed;
+            set_key_mods(io, e.mods);
+            if (e.pressed && canvas_rect) {
+                const ScreenRect& r = *canvas_rect;
+                canvas_focused = e.x >= r.x && e.x < r.x + r.w && e.y >= r.y && e.y < r.y + r.h;
             }
-            case InputEvent::Kind::key:
-                if (e.key > 0 && e.key < 512) io.KeysDown[e.key] = e.pressed;
-                set_key_mods(io, e.mods);
-                break;
-            case InputEvent::Kind::text: io.AddInputCharactersUTF8(e.text.c_str()); break;
-            case InputEvent::Kind::wheel: {
-                float f = e.unit == WheelUnit::lines ? 1.0f : e.unit == WheelUnit::pages ? 10.0f : 1.0f / 40.0f;
-                io.MouseWheel += e.dy * f;
-                io.MouseWheelH += e.dx * f;
-                set_key_mods(io, e.mods);
-                break;
-            }
-            case InputEvent::Kind::focus_lost:
-                for (bool& k : io.KeysDown) k = false;
-                for (bool& m : io.MouseDown) m = false;
-                break;
+            break;
+        }
+        case InputEvent::Kind::key:
+            if (e.key > 0 && e.key < 512) io.KeysDown[e.key] = e.pressed;
+            set_key_mods(io, e.mods);
+            break;
+        case InputEvent::Kind::text:
+            io.AddInputCharactersUTF8(e.text.c_str());
+            break;
+        case InputEvent::Kind::wheel: {
+            float f = e.unit == WheelUnit::lines ? 1.0f : e.unit == WheelUnit::pages ? 10.0f : 1.0f / 40.0f;
+            io.MouseWheel += e.dy * f;
+            io.MouseWheelH += e.dx * f;
+            set_key_mods(io, e.mods);
+            break;
+        }
+        case InputEvent::Kind::focus_lost:
+            for (bool& k : io.KeysDown) k = false;
+            for (bool& m : io.MouseDown) m = false;
+            break;
         }
         if (transition) transitioned = true;
         events.pop_front();
@@ -115,6 +105,136 @@ void ZuvaApp::raw_input_hook() {
 // ---- drawing ----
 
 namespace {
+
+// The newest undo steps; hovering row i marks the i + 1 newest, a click undoes that many at once.
+void undo_list(ZuvaApp& app, const theme::Tokens& t) {
+    const auto& stack = app.session->undo_stack;
+    const size_t rows = std::min<size_t>(stack.size(), 100);
+    static std::optional<size_t> marked;
+    std::optional<size_t> hovered, clicked;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float width = std::max(220.0f, ImGui::GetContentRegionAvail().x);
+    for (size_t i = 0; i < rows; ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        ImVec2 p = ImGui::GetCursorScreenPos();
+        if (ImGui::InvisibleButton("row", ImVec2(width, 20))) clicked = i;
+        if (ImGui::IsItemHovered()) hovered = i;
+        if (marked && i <= *marked) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + 20), col(t.accent_soft), 3.0f);
+        std::string name = i18n::t(stack[stack.size() - 1 - i]->name);
+        dl->AddText(ImVec2(p.x + 6, p.y + 10 - ImGui::GetFontSize() * 0.5f), col(t.text), name.c_str());
+        ImGui::PopID();
+    }
+    marked = hovered;
+    ImGui::Separator();
+    std::string footer = !hovered ? i18n::t("Cancel")
+                         : *hovered == 0
+                             ? i18n::t("Undo 1 Action")
+                             : i18n::fmt(i18n::t("Undo {n} Actions"), {{"n", std::to_string(*hovered + 1)}});
+    fonts::push(fonts::Family::proportional, 12.0f);
+    ImVec2 fs = ImGui::CalcTextSize(footer.c_str());
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (width - fs.x) * 0.5f));
+    ImGui::TextUnformatted(footer.c_str());
+    fonts::pop();
+    if (clicked) {
+        (void)app.run("edit.undoTo", Json{{"count", *clicked + 1}});
+        ImGui::CloseCurrentPopup();
+    }
+}
+
+// The Quick Access Toolbar's menu: the offered commands with a mark when on the toolbar.
+void qat_menu(ZuvaApp& app) {
+    fonts::push(fonts::Family::semibold, 12.0f);
+    ImGui::TextUnformatted(i18n::t("Customize Quick Access Toolbar").c_str());
+    fonts::pop();
+    ImGui::Separator();
+    static constexpr std::string_view kOffered[] = {"file.new",      "file.open",   "file.save",   "file.print",
+                                                    "edit.undo",     "edit.redo",   "edit.repeat", "review.spelling",
+                                                    "view.readMode", "insert.table"};
+    const auto qat = app.session->ribbon.effective_qat();
+    for (std::string_view id : kOffered) {
+        const auto* spec = app.session->registry->get(id);
+        if (!spec) continue;
+        const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
+        std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(spec->title) + "##" + std::string(id);
+        if (ImGui::Selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups)) {
+            auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+            if (!r) app.status(r.error());
+        }
+    }
+    ImGui::Separator();
+    if (ImGui::Selectable(i18n::t("More Commands\u2026").c_str()))
+        (void)app.run("tools.customizeRibbon", Json{{"page", "qat"}});
+}
+
+// The Quick Access Toolbar from x; returns where it ends.
+float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const auto ids = app.session->ribbon.effective_qat();
+    for (const auto& id : ids) {
+        const auto* spec = app.session->registry->get(id);
+        std::string label;
+        bool enabled;
+        if (id == "edit.undo") {
+            label = app.session->undo_stack.empty() ? i18n::t("Undo")
+                                                    : i18n::prefixed("Undo", app.session->undo_stack.back()->name);
+            enabled = !app.session->undo_stack.empty();
+        } else if (id == "edit.redo") {
+            label = i18n::t("Redo");
+            enabled = !app.session->redo_stack.empty();
+        } else if (id == "file.save") {
+            label = i18n::t("Save");
+            enabled = app.document_open();
+        } else {
+            label = spec ? i18n::t(spec->title) : std::string();
+            enabled = !widgets::disabled_reason(app, id);
+        }
+        if (spec && !spec->shortcut.empty()) label += " (" + widgets::shortcut_text(spec->shortcut) + ")";
+        ImVec2 p(x, cy - 12);
+        ImGui::PushID(id.c_str());
+        bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());
+        if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
+        widgets::command_menu(app, "##cmdMenu", id);
+        ImGui::PopID();
+        std::string_view icon = icons::command_icon(id);
+        icons::paint(dl, icon.empty() ? std::string_view(id) : icon, p.x + 5, p.y + 4, 16.0f,
+                     enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
+        if (clicked && enabled) widgets::run_reporting(app, id);
+        x += 26;
+        if (id == "edit.undo") {
+            ImVec2 a(x, cy - 12);
+            ImGui::SetCursorScreenPos(a);
+            if (enabled) {
+                if (ImGui::InvisibleButton("qat_undo_list", ImVec2(12, 24))) ImGui::OpenPopup("##undoHistory");
+                if (ImGui::IsItemHovered()) {
+                    dl->AddRectFilled(a, ImVec2(a.x + 12, a.y + 24), col(t.hover), 4.0f);
+                    ImGui::SetTooltip("%s", i18n::t("Undo History").c_str());
+                }
+            } else {
+                ImGui::Dummy(ImVec2(12, 24));
+            }
+            theme::Rgba ink = enabled ? t.icon : t.text_disabled;
+            icons::paint(dl, "dropdown", a.x + 1.5f, cy - 4.5f, 9.0f, ink, ink);
+            ImGui::SetNextWindowPos(ImVec2(a.x - 26, cy + 12));
+            if (ImGui::BeginPopup("##undoHistory")) {
+                undo_list(app, t);
+                ImGui::EndPopup();
+            }
+            x += 12;
+        }
+    }
+    ImVec2 p(x, cy - 12);
+    if (hover_button("qat_menu_button", p, ImVec2(26, 24), i18n::t("Customize Quick Access Toolbar").c_str()))
+        ImGui::OpenPopup("##qatMenu");
+    if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
+    icons::paint(dl, "more", p.x + 5, p.y + 4, 16.0f, t.icon, t.accent);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(220, 0), ImVec2(10000, 10000));
+    if (ImGui::BeginPopup("##qatMenu")) {
+        qat_menu(app);
+        ImGui::EndPopup();
+    }
+    return x + 28;
+}
 
 void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -139,33 +259,19 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         dl->AddRectFilled(p, q, col(fill), 8.0f);
         dl->AddRect(p, q, col(line), 8.0f);
         dl->AddCircleFilled(ImVec2(on ? q.x - 8 : p.x + 8, cy), 5.0f, col(knob));
-        std::string tip = blocked ? i18n::t(std::string("AutoSave needs a document saved to a file."))
-                                  : i18n::t(std::string("AutoSave saves every change to the file (needs a saved document)"));
+        std::string tip =
+            blocked ? i18n::t(std::string("AutoSave needs a document saved to a file."))
+                    : i18n::t(std::string("AutoSave saves every change to the file (needs a saved document)"));
         if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
-            if (!blocked) (void)app.run("file.autosave", Json::object());
-            else app.status(tip);
+            if (!blocked)
+                (void)app.run("file.autosave", Json::object());
+            else
+                app.status(tip);
         }
         x = q.x + 8;
     }
-    // Quick Access Toolbar: Save, Undo, Redo.
-    struct Qat {
-        const char* icon;
-        const char* command;
-        const char* tip;
-        bool enabled;
-    };
-    const Qat qat[] = {{"save", "file.save", "Save", true},
-                       {"undo", "edit.undo", "Undo", !app.session->undo_stack.empty()},
-                       {"redo", "edit.redo", "Redo", !app.session->redo_stack.empty()}};
-    for (const auto& q : qat) {
-        ImVec2 p(x, cy - 13);
-        std::string tip = i18n::t(std::string(q.tip));
-        bool clicked = hover_button(q.command, p, ImVec2(26, 26), tip.c_str());
-        if (ImGui::IsItemHovered() && q.enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 26), col(t.hover), 4.0f);
-        icons::paint(dl, q.icon, p.x + 4, p.y + 4, 18.0f, q.enabled ? t.icon : t.text_disabled, t.accent);
-        if (clicked && q.enabled) (void)app.run(q.command, Json::object());
-        x += 28;
-    }
+    // Quick Access Toolbar.
+    x = quick_access(app, t, x, cy);
     const float left_limit = x;
     // Right-hand group: account, support, search.
     float rx = width - 10;
@@ -186,8 +292,10 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     }
     if (app.ui.showDiscord) {
         ImVec2 p(rx - 84, cy - 11);
-        bool clicked = hover_button("##support", p, ImVec2(84, 22), i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
-        dl->AddRectFilled(p, ImVec2(p.x + 84, p.y + 22), col(ImGui::IsItemHovered() ? t.accent_strong : t.accent), 11.0f);
+        bool clicked = hover_button("##support", p, ImVec2(84, 22),
+                                    i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
+        dl->AddRectFilled(p, ImVec2(p.x + 84, p.y + 22), col(ImGui::IsItemHovered() ? t.accent_strong : t.accent),
+                          11.0f);
         icons::paint(dl, "discord", p.x + 6, cy - 7, 14.0f, t.on_accent, t.on_accent);
         fonts::push(fonts::Family::medium, 11.5f);
         std::string s = i18n::t(std::string("Support"));
@@ -216,7 +324,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     // The document name and its save state, centred.
     std::string name = "Velmarrow Dore";
     if (app.document_open()) {
-        std::string state = app.session->dirty ? i18n::t(std::string("Edited"))
+        std::string state = app.session->dirty   ? i18n::t(std::string("Edited"))
                             : !app.session->path ? i18n::t(std::string("Not saved"))
                                                  : i18n::t(std::string("Saved"));
         name = app.title_stem() + " \u2014 " + state;
@@ -225,10 +333,11 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
     if (avail > 24) {
         fonts::push(fonts::Family::semibold, 12.5f);
-        std::string shown = fit_text(name, avail);
+        std::string shown = widgets::fit_text(name, avail);
         ImVec2 ns = ImGui::CalcTextSize(shown.c_str());
         ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f);
-        if (hover_button("##docname", p, ImVec2(ns.x + 8, kItemHeight), i18n::t(std::string("Rename Document")).c_str()))
+        if (hover_button("##docname", p, ImVec2(ns.x + 8, kItemHeight),
+                         i18n::t(std::string("Rename Document")).c_str()))
             (void)app.run("file.rename", Json::object());
         dl->AddText(ImVec2(cx - ns.x * 0.5f, cy - ns.y * 0.5f), col(t.text), shown.c_str());
         fonts::pop();
@@ -276,8 +385,10 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         rx -= 4 + 22;
         ImVec2 p(rx, cy - 11);
         bool clicked = hover_button(id, p, ImVec2(22, 22), i18n::t(std::string(tip)).c_str());
-        if (selected) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.accent_soft), 4.0f);
-        else if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.hover), 4.0f);
+        if (selected)
+            dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.accent_soft), 4.0f);
+        else if (ImGui::IsItemHovered())
+            dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.hover), 4.0f);
         icons::paint(dl, icon, p.x + 3, p.y + 3, 16.0f, t.icon, t.accent);
         return clicked;
     };
@@ -301,7 +412,8 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     rx -= 10;
     const auto mode = app.session->view.mode;
     const bool read = app.session->view.readMode;
-    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web)) (void)app.run("view.webLayout", Json::object());
+    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web))
+        (void)app.run("view.webLayout", Json::object());
     if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read))
         (void)app.run("view.printLayout", Json::object());
     if (small_icon("readMode", "##read", "Read Mode", read)) (void)app.run("view.readMode", Json::object());
@@ -358,8 +470,14 @@ void ZuvaApp::ui_frame() {
         options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
     } else {
         title_bar(*this, t, width);
-        status_bar(*this, t, width, height);
-        document_area(*this, t, ImVec2(0, kTitleBarHeight), ImVec2(width, height - kStatusBarHeight));
+        float top = kTitleBarHeight;
+        float bottom = height;
+        if (!session->view.focusMode || !document_open()) {
+            top += ribbon::show(*this, t, top, width);
+            status_bar(*this, t, width, height);
+            bottom -= kStatusBarHeight;
+        }
+        document_area(*this, t, ImVec2(0, top), ImVec2(width, bottom));
     }
     ImGui::End();
 
@@ -382,12 +500,12 @@ int resolve_key(const std::string& name) {
     for (char& c : l)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     static const std::pair<const char*, SDL_Scancode> kAliases[] = {
-        {"up", SDL_SCANCODE_UP},         {"down", SDL_SCANCODE_DOWN},     {"left", SDL_SCANCODE_LEFT},
-        {"right", SDL_SCANCODE_RIGHT},   {"esc", SDL_SCANCODE_ESCAPE},    {"escape", SDL_SCANCODE_ESCAPE},
-        {"tab", SDL_SCANCODE_TAB},       {"enter", SDL_SCANCODE_RETURN},  {"return", SDL_SCANCODE_RETURN},
-        {"space", SDL_SCANCODE_SPACE},   {"home", SDL_SCANCODE_HOME},     {"end", SDL_SCANCODE_END},
+        {"up", SDL_SCANCODE_UP},         {"down", SDL_SCANCODE_DOWN},           {"left", SDL_SCANCODE_LEFT},
+        {"right", SDL_SCANCODE_RIGHT},   {"esc", SDL_SCANCODE_ESCAPE},          {"escape", SDL_SCANCODE_ESCAPE},
+        {"tab", SDL_SCANCODE_TAB},       {"enter", SDL_SCANCODE_RETURN},        {"return", SDL_SCANCODE_RETURN},
+        {"space", SDL_SCANCODE_SPACE},   {"home", SDL_SCANCODE_HOME},           {"end", SDL_SCANCODE_END},
         {"delete", SDL_SCANCODE_DELETE}, {"backspace", SDL_SCANCODE_BACKSPACE}, {"alt", SDL_SCANCODE_LALT},
-        {"altgr", SDL_SCANCODE_LALT},    {"altleft", SDL_SCANCODE_LALT},  {"altright", SDL_SCANCODE_RALT}};
+        {"altgr", SDL_SCANCODE_LALT},    {"altleft", SDL_SCANCODE_LALT},        {"altright", SDL_SCANCODE_RALT}};
     for (const auto& [alias, code] : kAliases)
         if (l == alias) return code;
     return 0;

@@ -1,7 +1,10 @@
 #include "interface/fonts.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -30,10 +33,14 @@ void add_text(std::set<ImWchar>& chars, std::string_view text, bool& added) {
         char32_t cp;
         size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         if (i + n > text.size()) break;
-        if (n == 1) cp = c;
-        else if (n == 2) cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-        else if (n == 3) cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-        else cp = 0xFFFD;  // the toolkit's characters are 16-bit: beyond U+FFFF is not shown
+        if (n == 1)
+            cp = c;
+        else if (n == 2)
+            cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+        else if (n == 3)
+            cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+        else
+            cp = 0xFFFD;  // the toolkit's characters are 16-bit: beyond U+FFFF is not shown
         i += n;
         if (cp > 0xFFFF || cp < 0x20) continue;
         if (chars.insert(static_cast<ImWchar>(cp)).second) added = true;
@@ -45,6 +52,47 @@ bool is_cjk(ImWchar c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// The em of a font file (its first face in a collection) as a share of the line height the
+// toolkit sizes fonts by (hhea ascender less descender); none when the tables do not read.
+std::optional<double> em_share(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> head(12 + 16 * 64);
+    if (!f.read(reinterpret_cast<char*>(head.data()), 12)) return std::nullopt;
+    auto u16 = [](const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); };
+    auto u32 = [](const uint8_t* p) {
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    };
+    uint32_t base = 0;
+    if (std::memcmp(head.data(), "ttcf", 4) == 0) {
+        if (!f.read(reinterpret_cast<char*>(head.data()), 4)) return std::nullopt;
+        base = u32(head.data());
+        f.seekg(base);
+        if (!f.read(reinterpret_cast<char*>(head.data()), 12)) return std::nullopt;
+    }
+    const uint32_t tables = std::min<uint32_t>(u16(head.data() + 4), 64);
+    if (!f.read(reinterpret_cast<char*>(head.data() + 12), tables * 16)) return std::nullopt;
+    auto table = [&](const char* tag, uint32_t at, uint32_t len) -> std::optional<std::vector<uint8_t>> {
+        for (uint32_t i = 0; i < tables; ++i) {
+            const uint8_t* rec = head.data() + 12 + 16 * i;
+            if (std::memcmp(rec, tag, 4) != 0) continue;
+            std::vector<uint8_t> out(len);
+            f.seekg(u32(rec + 8) + at);
+            if (u32(rec + 12) < at + len || !f.read(reinterpret_cast<char*>(out.data()), len)) return std::nullopt;
+            return out;
+        }
+        return std::nullopt;
+    };
+    auto h = table("head", 18, 2);
+    auto hh = table("hhea", 4, 4);
+    if (!h || !hh) return std::nullopt;
+    const double upem = u16(h->data());
+    const double height =
+        static_cast<int16_t>(u16(hh->data())) - static_cast<double>(static_cast<int16_t>(u16(hh->data() + 2)));
+    if (upem <= 0 || height <= 0) return std::nullopt;
+    return upem / height;
+}
+
 bool exists(const std::string& p) {
     std::error_code ec;
     return std::filesystem::exists(p, ec);
@@ -54,8 +102,10 @@ bool exists(const std::string& p) {
 
 std::string face_path(Family family) {
     switch (family) {
-        case Family::semibold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-        default: return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    case Family::semibold:
+        return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    default:
+        return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     }
 }
 
@@ -67,10 +117,10 @@ std::string cjk_face_path(Family family) {
 bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     bool added = g_chars.empty();
     if (g_chars.empty()) {
-        for (ImWchar c = 0x20; c < 0x250; ++c) g_chars.insert(c);             // Latin and extensions
-        for (ImWchar c = 0x370; c < 0x530; ++c) g_chars.insert(c);            // Greek and Cyrillic
-        for (ImWchar c = 0x1E00; c < 0x1F00; ++c) g_chars.insert(c);          // Vietnamese
-        for (ImWchar c = 0x2000; c < 0x2070; ++c) g_chars.insert(c);          // punctuation
+        for (ImWchar c = 0x20; c < 0x250; ++c) g_chars.insert(c);     // Latin and extensions
+        for (ImWchar c = 0x370; c < 0x530; ++c) g_chars.insert(c);    // Greek and Cyrillic
+        for (ImWchar c = 0x1E00; c < 0x1F00; ++c) g_chars.insert(c);  // Vietnamese
+        for (ImWchar c = 0x2000; c < 0x2070; ++c) g_chars.insert(c);  // punctuation
         for (ImWchar c : {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC}) g_chars.insert(c);
     }
     if (&lang != g_lang) {
@@ -109,7 +159,11 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
             ImFontConfig merge = cfg;
             merge.MergeMode = true;
             merge.OversampleH = 1;
-            io.Fonts->AddFontFromFileTTF(cjk_face_path(f).c_str(), kBaseSize, &merge, g_ranges.data());
+            // The East Asian face gets the same em as the Latin face, whatever their line heights.
+            float size = kBaseSize;
+            if (auto latin = em_share(path), east = em_share(cjk_face_path(f)); latin && east)
+                size = static_cast<float>(kBaseSize * *latin / *east);
+            io.Fonts->AddFontFromFileTTF(cjk_face_path(f).c_str(), size, &merge, g_ranges.data());
         }
         g_fonts[static_cast<int>(f)] = font;
     }

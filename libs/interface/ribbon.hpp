@@ -1,0 +1,62 @@
+#pragma once
+// The ribbon bar under the title bar: the tab row and the body of the chosen tab, or the reading
+// toolbar in Read Mode. The tab list comes from the user's ribbon layout; a built-in tab's
+// groups come from the places the command registry gives its commands ("Home › Font").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/settings/ribbon.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::engine {
+class Registry;
+struct CommandSpec;
+}  // namespace quirewell::engine
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace ribbon {
+
+inline constexpr float kTabStripHeight = 30;
+inline constexpr float kBodyHeight = 94;
+inline constexpr float kReadingToolbarHeight = 46;
+inline constexpr float kCueWidth = 18;
+inline constexpr float kCueStep = 160;
+
+struct TabItem {
+    std::string name;
+    bool custom = false;
+    friend bool operator==(const TabItem&, const TabItem&) = default;
+};
+
+// "File", then every shown entry of the layout in its order, then the contextual tabs that apply
+// ("Outlining" right after "File", the others at the end unless already listed).
+std::vector<TabItem> tab_list(const std::vector<engine::TabEntry>& entries, const std::vector<std::string>& contextual);
+// The tab to show: `current` when listed, else "Home" when listed, else the first tab after
+// "File", else "Home".
+std::string chosen_tab(const std::vector<TabItem>& list, const std::string& current);
+// Which tabs a row of `available` width hides: from the last to the first, every tab that is not
+// "File", contextual or current, until the rest and the overflow button (26) fit.
+std::vector<bool> hidden_tabs(const std::vector<TabItem>& list, const std::vector<float>& widths,
+                              const std::string& current, float available);
+// The body's scroll offset after a click on an edge cue (direction -1 left, +1 right).
+float cue_offset(float offset, float content, float view, int direction);
+
+// One group of a built-in tab: its commands, and its sub-groups as drop-down lists.
+struct Group {
+    std::string name;
+    std::vector<const engine::CommandSpec*> commands;
+    std::vector<std::pair<std::string, std::vector<const engine::CommandSpec*>>> menus;
+    std::string_view launcher;  // the command of its dialog launcher, when it has one
+};
+// The groups of a built-in tab in the standard order (the others after them in the registry's).
+std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_view tab);
+
+// Draws the bar from `top` across `width`; returns the height it took.
+float show(ZuvaApp& app, const theme::Tokens& t, float top, float width);
+
+}  // namespace ribbon
+}  // namespace quirewell::interface

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/icons.hpp"
+#include "interface/ribbon.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using ribbon::TabItem;
+
+std::vector<std::string> names(const std::vector<TabItem>& list) {
+    std::vector<std::string> out;
+    for (const auto& t : list) out.push_back(t.name);
+    return out;
+}
+
+TEST(Ribbon, TabListFollowsTheLayout) {
+    auto tabs = engine::ribbon::default_tabs();
+    tabs[1].hidden = true;  // Insert
+    tabs.push_back(engine::TabEntry{"Mine", true, false, {}});
+    auto list = ribbon::tab_list(tabs, {"Table Design", "Outlining", "Mine"});
+    EXPECT_EQ(names(list), (std::vector<std::string>{"File", "Outlining", "Home", "Draw", "Design", "Layout",
+                                                     "References", "Mailings", "Review", "View", "Developer", "Zotero",
+                                                     "Help", "Mine", "Table Design"}));
+    EXPECT_TRUE(list[13].custom);
+    EXPECT_FALSE(list[14].custom);
+}
+
+TEST(Ribbon, ChosenTabFallsBack) {
+    auto list = ribbon::tab_list(engine::ribbon::default_tabs(), {});
+    EXPECT_EQ(ribbon::chosen_tab(list, "Review"), "Review");
+    EXPECT_EQ(ribbon::chosen_tab(list, "Table Design"), "Home");
+    EXPECT_EQ(ribbon::chosen_tab(list, "review"), "Home") << "names compare byte for byte";
+    auto tabs = engine::ribbon::default_tabs();
+    tabs[0].hidden = true;
+    EXPECT_EQ(ribbon::chosen_tab(ribbon::tab_list(tabs, {}), "Table Layout"), "Insert");
+    for (auto& t : tabs) t.hidden = true;
+    EXPECT_EQ(ribbon::chosen_tab(ribbon::tab_list(tabs, {}), "View"), "Home");
+}
+
+TEST(Ribbon, NarrowRowsHideTabsFromTheEnd) {
+    std::vector<TabItem> list = {{"File"}, {"Home"}, {"Insert"}, {"Review"}, {"View"}, {"Table Design"}};
+    std::vector<float> widths(list.size(), 50);
+    EXPECT_EQ(ribbon::hidden_tabs(list, widths, "Home", 300), std::vector<bool>(6, false));
+    // 300 wide, 26 for the overflow button: View and Review go, the contextual tab stays.
+    EXPECT_EQ(ribbon::hidden_tabs(list, widths, "Home", 260),
+              (std::vector<bool>{false, false, false, true, true, false}));
+    // The current tab stays however narrow the row.
+    EXPECT_EQ(ribbon::hidden_tabs(list, widths, "View", 100),
+              (std::vector<bool>{false, true, true, true, false, false}));
+}
+
+TEST(Ribbon, EdgeCuesScrollByStepsWithinTheContent) {
+    // Groups 300 points wider than the view.
+    float o = 0;
+    o = ribbon::cue_offset(o, 1300, 1000, +1);
+    EXPECT_EQ(o, 160);
+    o = ribbon::cue_offset(o, 1300, 1000, +1);
+    EXPECT_EQ(o, 300);
+    o = ribbon::cue_offset(o, 1300, 1000, -1);
+    o = ribbon::cue_offset(o, 1300, 1000, -1);
+    EXPECT_EQ(o, 0);
+    EXPECT_EQ(ribbon::cue_offset(0, 500, 1000, +1), 0);
+}
+
+TEST(Ribbon, BuiltinGroupsComeFromCommandPlaces) {
+    engine::Session session{doc::Document{}};
+    auto groups = ribbon::builtin_groups(*session.registry, "Home");
+    ASSERT_FALSE(groups.empty());
+    std::vector<std::string> group_names;
+    for (const auto& g : groups) group_names.push_back(g.name);
+    for (const char* want : {"Clipboard", "Font", "Paragraph", "Styles", "Editing"})
+        EXPECT_NE(std::find(group_names.begin(), group_names.end(), want), group_names.end()) << want;
+    for (const auto& g : groups) {
+        for (const auto* c : g.commands) EXPECT_EQ(c->location, "Home \u203A " + g.name);
+        for (const auto& [menu, cmds] : g.menus) {
+            ASSERT_FALSE(cmds.empty());
+            EXPECT_TRUE(cmds[0]->location.starts_with("Home \u203A " + g.name + " \u203A " + menu))
+                << cmds[0]->location;
+        }
+    }
+    // The standard tabs keep their group order; Home's Clipboard has its dialog launcher.
+    std::vector<std::string> first(group_names.begin(), group_names.begin() + 5);
+    EXPECT_EQ(first, (std::vector<std::string>{"Clipboard", "Font", "Paragraph", "Styles", "Editing"}));
+    if (session.registry->get("edit.clipboardPane")) {
+        EXPECT_EQ(groups[0].launcher, "edit.clipboardPane");
+    }
+    EXPECT_TRUE(groups[4].launcher.empty());
+    EXPECT_TRUE(ribbon::builtin_groups(*session.registry, "Nowhere").empty());
+    EXPECT_TRUE(ribbon::builtin_groups(*session.registry, "Hom").empty()) << "a tab name is matched whole";
+}
+
+TEST(Icons, CommandsFindTheirDrawings) {
+    engine::Session session{doc::Document{}};
+    size_t with_icon = 0;
+    for (const auto& spec : session.registry->records()) {
+        std::string_view icon = icons::command_icon(spec.id);
+        if (icon.empty()) continue;
+        ++with_icon;
+        EXPECT_TRUE(icons::known(icon)) << spec.id << " -> " << icon;
+    }
+    EXPECT_GT(with_icon, 60u);
+    EXPECT_EQ(icons::command_icon("format.bold"), "bold");
+    EXPECT_EQ(icons::command_icon("format.color"), "fontcolor");
+    EXPECT_EQ(icons::command_icon("format.noSuchThing"), "");
+    auto all = icons::names();
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_FALSE(icons::known("Bold")) << "names compare exactly";
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "interface/window_geometry.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using namespace window_geometry;
+
+ViewportReport report(Rect content, std::array<float, 2> monitor) {
+    ViewportReport r;
+    r.content = content;
+    r.monitor = monitor;
+    return r;
+}
+
+TEST(WindowGeometry, FitsOntoSmallMonitors) {
+    struct Case {
+        const char* what;
+        Rect content;
+        std::optional<Rect> outer;
+        std::array<float, 2> monitor;
+        bool saved_position;
+        std::optional<Fit> want;
+    };
+    const Case cases[] = {
+        {"too large", {0, 0, 1440, 920}, std::nullopt, {1280, 800}, true, Fit{{48, 48}, {1184, 704}}},
+        {"never narrower than 760", {0, 0, 1440, 920}, std::nullopt, {800, 600}, true, Fit{{20, 48}, {760, 504}}},
+        {"fits", {100, 100, 1000, 600}, std::nullopt, {1920, 1080}, true, std::nullopt},
+        {"near the right edge without a saved position",
+         {900, 100, 1000, 600},
+         std::nullopt,
+         {1920, 1080},
+         false,
+         Fit{{460, 240}, {1000, 600}}},
+        {"near the right edge with a saved position",
+         {900, 100, 1000, 600},
+         std::nullopt,
+         {1920, 1080},
+         true,
+         std::nullopt},
+        {"the frame counts", {0, 30, 1200, 720}, Rect{0, 0, 1200, 750}, {1280, 800}, true, Fit{{48, 48}, {1184, 674}}},
+    };
+    for (const auto& c : cases) {
+        WindowGeometry saved;
+        if (c.saved_position) saved.position = std::array<float, 2>{c.content.x, c.content.y};
+        ViewportReport r = report(c.content, c.monitor);
+        r.outer = c.outer;
+        EXPECT_EQ(fit_on_monitor(saved, r), c.want) << c.what;
+    }
+    WindowGeometry maximized;
+    maximized.maximized = true;
+    EXPECT_EQ(fit_on_monitor(maximized, report({0, 0, 1440, 920}, {1280, 800})), std::nullopt);
+    ViewportReport no_monitor;
+    no_monitor.content = Rect{0, 0, 1440, 920};
+    EXPECT_EQ(fit_on_monitor(WindowGeometry{}, no_monitor), std::nullopt);
+}
+
+TEST(WindowGeometry, RecordsWhatTheWindowReports) {
+    auto g = track(std::nullopt, report({10, 20, 20000, 500}, {20000, 1080}), {0, 0});
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, 16384);
+    EXPECT_EQ(g->height, 500);
+    EXPECT_EQ(g->position, (std::array<float, 2>{10, 20}));
+    EXPECT_FALSE(g->monitor) << "a monitor 20000 points wide is not recorded";
+    auto small = track(std::nullopt, report({40000, 0, 500, 300}, {1920, 1080}), {0, 0});
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 760);
+    EXPECT_EQ(small->height, 480);
+    EXPECT_FALSE(small->position);
+
+    // A window being created, minimised or full screen leaves the remembered geometry alone.
+    WindowGeometry prev{std::array<float, 2>{5, 6}, 1000, 700, false, std::nullopt};
+    EXPECT_EQ(track(prev, report({0, 0, 0, 0}, {1920, 1080}), {0, 0}), prev);
+    for (auto flag : {&ViewportReport::minimized, &ViewportReport::fullscreen}) {
+        ViewportReport r = report({1, 2, 1200, 800}, {1920, 1080});
+        r.*flag = true;
+        EXPECT_EQ(track(prev, r, {0, 0}), prev);
+    }
+    // Maximised: the flag is kept and the size to restore to stays.
+    ViewportReport m = report({0, 0, 1920, 1080}, {1920, 1080});
+    m.maximized = true;
+    auto max = track(prev, m, {0, 0});
+    ASSERT_TRUE(max);
+    EXPECT_TRUE(max->maximized);
+    EXPECT_EQ(max->width, 1000);
+    EXPECT_EQ(max->position, prev.position);
+    // Restored again: the flag goes.
+    auto restored = track(max, report({5, 6, 1000, 700}, {1920, 1080}), {0, 0});
+    EXPECT_FALSE(restored->maximized);
+    // No content rectangle: the fallback size, no position.
+    ViewportReport none;
+    auto fb = track(std::nullopt, none, {900, 600});
+    EXPECT_EQ(fb->width, 900);
+    EXPECT_FALSE(fb->position);
+}
+
+}  // namespace
+}  // namespace quirewell::interface

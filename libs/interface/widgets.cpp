@@ -1,0 +1,122 @@
+#include "interface/widgets.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/fonts.hpp"
+#include "interface/i18n.hpp"
+#include "interface/icons.hpp"
+
+namespace quirewell::interface::widgets {
+
+using engine::Json;
+
+bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip) {
+    ImGui::SetCursorScreenPos(pos);
+    bool clicked = ImGui::InvisibleButton(id, size);
+    if (!tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip.c_str());
+    return clicked;
+}
+
+std::string fit_text(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    std::string t = text;
+    while (!t.empty()) {
+        size_t cut = t.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+        t.resize(cut);
+        if (ImGui::CalcTextSize((t + "\u2026").c_str()).x <= width) break;
+    }
+    return t + "\u2026";
+}
+
+std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
+    const auto* spec = app.session->registry->get(id);
+    if (!app.document_open() && !id.starts_with("ui.") && id != "file.new" && id != "file.open")
+        return i18n::t("No document is open.");
+    if (spec && spec->enabled)
+        if (auto reason = spec->enabled(*app.session)) return std::string(*reason);
+    return std::nullopt;
+}
+
+std::string shortcut_text(std::string_view chords) {
+    std::string out;
+    size_t i = 0;
+    while (i < chords.size()) {
+        auto word_end = chords.find_first_of("+ /", i);
+        if (word_end == std::string_view::npos) word_end = chords.size();
+        std::string_view word = chords.substr(i, word_end - i);
+        if (word == "Mod")
+            out += "Ctrl";
+        else if (word == "Ctrl")
+            out += "Super";
+        else if (word == "Option")
+            out += "Alt";
+        else
+            out += word;
+        if (word_end < chords.size()) out += chords[word_end];
+        i = word_end + 1;
+        if (word_end == chords.size()) break;
+    }
+    return out;
+}
+
+std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec) {
+    std::string tip = i18n::t(spec.title);
+    if (!spec.shortcut.empty()) tip += " (" + shortcut_text(spec.shortcut) + ")";
+    if (auto reason = disabled_reason(app, spec.id)) tip += "\n" + *reason;
+    return tip;
+}
+
+void run_reporting(ZuvaApp& app, std::string_view id) {
+    auto r = app.run(id, Json::object());
+    if (!r) app.status(r.error());
+}
+
+float icon_text_width(const std::string& label, float size) {
+    fonts::push(fonts::Family::proportional, size);
+    float w = ImGui::CalcTextSize(label.c_str()).x + 32;
+    fonts::pop();
+    return w;
+}
+
+bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, const std::string& label, float size,
+                      const theme::Tokens& t) {
+    const float w = icon_text_width(label, size);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGui::SetCursorScreenPos(pos);
+    bool clicked = ImGui::InvisibleButton(id, ImVec2(w, 24));
+    if (ImGui::IsItemHovered()) dl->AddRectFilled(pos, ImVec2(pos.x + w, pos.y + 24), t.hover.packed(), 4);
+    icons::paint(dl, icon, pos.x + 6, pos.y + 4, 16, t.icon, t.accent);
+    fonts::push(fonts::Family::proportional, size);
+    ImVec2 ls = ImGui::CalcTextSize(label.c_str());
+    dl->AddText(ImVec2(pos.x + 26, pos.y + 12 - ls.y * 0.5f), t.text.packed(), label.c_str());
+    fonts::pop();
+    return clicked;
+}
+
+void customize_menu(ZuvaApp& app, const char* popup_id) {
+    if (!ImGui::BeginPopup(popup_id)) return;
+    if (ImGui::MenuItem(i18n::t("Customize the Ribbon\u2026").c_str())) run_reporting(app, "tools.customizeRibbon");
+    if (ImGui::MenuItem(i18n::t("Customize Quick Access Toolbar\u2026").c_str()))
+        (void)app.run("tools.customizeRibbon", Json{{"page", "qat"}});
+    ImGui::EndPopup();
+}
+
+void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
+    if (!ImGui::BeginPopup(popup_id)) return;
+    const auto qat = app.session->ribbon.effective_qat();
+    const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
+    if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
+        auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+        if (!r) app.status(r.error());
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::widgets

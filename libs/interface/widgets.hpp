@@ -1,0 +1,48 @@
+#pragma once
+// Small widgets shared by the chrome: hit areas, icon buttons, command buttons' texts and the
+// customisation menus.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "interface/theme.hpp"
+
+struct ImVec2;
+
+namespace quirewell::engine {
+struct CommandSpec;
+}
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace widgets {
+
+// An invisible click target with a tooltip (none when empty); true when clicked.
+bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
+// A text cut with a trailing ellipsis to `width` in the current font.
+std::string fit_text(const std::string& text, float width);
+
+// Why a command cannot run now (no document open, or its enabled test's reason); none when it can.
+std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id);
+// A command's shortcut as shown: "Mod" becomes "Ctrl", the platform's "Ctrl" becomes "Super".
+std::string shortcut_text(std::string_view chords);
+// The hover text of a command button: its translated title, its shortcut, and why it is off.
+std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec);
+// Runs a command with no arguments; a refusal shows in the status bar.
+void run_reporting(ZuvaApp& app, std::string_view id);
+
+// A 24-high button with an icon and a label at `size` points.
+float icon_text_width(const std::string& label, float size);
+bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, const std::string& label, float size,
+                      const theme::Tokens& t);
+
+// The popup `popup_id` (opened by the caller) with "Customize the Ribbon…" and "Customize Quick
+// Access Toolbar…".
+void customize_menu(ZuvaApp& app, const char* popup_id);
+// The popup `popup_id` of a command: add it to or remove it from the Quick Access Toolbar.
+void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id);
+
+}  // namespace widgets
+}  // namespace quirewell::interface

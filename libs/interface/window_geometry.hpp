@@ -1,0 +1,41 @@
+#pragma once
+// Remembering the window's place and size: what to record from each frame's report of the
+// window, and how a saved geometry is fitted onto a monitor too small for it.
+#include <array>
+#include <optional>
+
+#include "interface/ui_state.hpp"
+
+namespace quirewell::interface::window_geometry {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// What the window system reports about the window in one frame; any item may be missing.
+struct ViewportReport {
+    std::optional<std::array<float, 2>> monitor;
+    std::optional<Rect> content;  // the client area
+    std::optional<Rect> outer;    // with the window manager's frame
+    std::optional<bool> minimized;
+    std::optional<bool> maximized;
+    std::optional<bool> fullscreen;
+};
+
+// The geometry to remember after this frame. While the window is minimised or full screen the
+// previous geometry stays; while it is maximised only the maximised flag is recorded, so the
+// size to restore to survives.
+std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previous, const ViewportReport& report,
+                                    std::array<float, 2> fallback_size);
+
+struct Fit {
+    std::array<float, 2> position;  // outer top-left corner
+    std::array<float, 2> size;      // content size
+    friend bool operator==(const Fit&, const Fit&) = default;
+};
+
+// A new outer position and content size when the saved geometry does not fit the monitor the
+// window opened on (48 points kept free on every side); none when it fits.
+std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportReport& report);
+
+}  // namespace quirewell::interface::window_geometry
