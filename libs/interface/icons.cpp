@@ -116,6 +116,141 @@ using Draw = void (*)(const Pen&, std::string_view);
 #define ICON(body) [](const Pen& pen, [[maybe_unused]] std::string_view name) { body; }
 
 const std::pair<std::string_view, Draw> kIcons[] = {
+    {"accessibility", ICON(pen.circle(10, 4, 1.6f, true); pen.line(4, 7.5f, 16, 7.5f); pen.line(10, 7.5f, 10, 12);
+                           pen.line(10, 12, 6.5f, 17.5f); pen.line(10, 12, 13.5f, 17.5f))},
+    {"addNote", ICON(pen.page(); pen.line(10, 7, 10, 13, true); pen.line(7, 10, 13, 10, true))},
+    {"addPen", ICON(pen.poly({{4, 16}, {5, 12}, {11, 6}, {14, 9}, {8, 15}}, false, true);
+                    pen.line(15, 2.5f, 15, 7.5f, true); pen.line(12.5f, 5, 17.5f, 5, true))},
+    {"addShape", ICON(pen.rect(3, 6, 12, 15); pen.dl->AddLine(pen.p(15, 3), pen.p(15, 9), kGreen, pen.w);
+                      pen.dl->AddLine(pen.p(12, 6), pen.p(18, 6), kGreen, pen.w))},
+    {"addText", ICON(pen.glyph("T", 8, 10, 13); pen.line(15, 4, 15, 10, true); pen.line(12, 7, 18, 7, true))},
+    {"addins", ICON(pen.rect(3, 3, 9, 9, 1); pen.rect(11, 3, 17, 9, 1); pen.rect(3, 11, 9, 17, 1);
+                    pen.rect(11, 11, 17, 17, 1, true))},
+    {"align", ICON(pen.line(3, 3, 3, 17, true); pen.rect(5, 5, 15, 9); pen.rect(5, 11, 11, 15))},
+    {"alignText", ICON(pen.line(4, 4, 16, 4); pen.line(4, 16, 16, 16); pen.lines(6.5f, 13.5f, 8.5f, 2, 3, true))},
+    {"altText", ICON(pen.rect(3, 4, 17, 16, 1); pen.glyph("Alt", 10, 10, 7, true))},
+    {"arrangeAll", ICON(pen.rect(3, 3, 17, 9, 1); pen.rect(3, 11, 17, 17, 1, true))},
+    {"bringForward", ICON(pen.rect(3, 3, 12, 12); pen.fill(8, 8, 17, 17, 0, true))},
+    {"canvas", ICON(pen.rect(3, 4, 17, 16, 1); pen.circle(8, 10, 2.5f, true); pen.rect(11, 8, 15, 13))},
+    {"ccCheckBox",
+     ICON(pen.rect(4, 4, 16, 16, 1.5f); pen.line(6.5f, 10, 9, 12.5f, true); pen.line(9, 12.5f, 14, 7, true))},
+    {"ccComboBox", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.line(13, 6, 13, 14); pen.tri(14, 9, 17, 9, 15.5f, 11))},
+    {"ccDate", ICON(pen.rect(3, 4.5f, 17, 17, 1); pen.fill(3, 4.5f, 17, 8, 1, true); pen.line(7, 2.5f, 7, 6);
+                    pen.line(13, 2.5f, 13, 6); pen.dot(7, 11.5f, 0.9f); pen.dot(10, 11.5f, 0.9f);
+                    pen.dot(13, 11.5f, 0.9f); pen.dot(7, 14.5f, 0.9f))},
+    {"ccDropDown", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.tri(11, 9, 16, 9, 13.5f, 12))},
+    {"ccPicture", ICON(pen.rect(3, 4, 17, 16, 1); pen.tri(4, 15, 9, 9, 13, 15))},
+    {"ccPlainText", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.glyph("Aa", 10, 10, 7, true))},
+    {"ccRichText",
+     ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.glyph("Aa", 10, 10, 7, true); pen.line(5, 12.5f, 15, 12.5f))},
+    {"chart", ICON(pen.line(3, 17, 17, 17); pen.line(3, 3, 3, 17); pen.fill(5.5f, 10, 8, 16, 0, true);
+                   pen.dl->AddRectFilled(pen.p(9.5f, 6), pen.p(12, 16), kGreen);
+                   pen.dl->AddRectFilled(pen.p(13.5f, 12), pen.p(16, 16), kOrange))},
+    {"chartTitle", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(6, 6, 14, 6, true); pen.fill(6, 11, 8, 15);
+                        pen.fill(9.5f, 9, 11.5f, 15); pen.fill(13, 12, 15, 15))},
+    {"checkErrors", ICON(pen.rect(3, 3, 17, 17, 1); pen.dl->AddLine(pen.p(10, 6), pen.p(10, 11.5f), kRed, pen.w);
+                         pen.dl->AddCircleFilled(pen.p(10, 14), 1.1f * pen.s, kRed))},
+    {"chevronDoubleRight", ICON(pen.poly({{5, 5}, {9, 10}, {5, 15}}); pen.poly({{11, 5}, {15, 10}, {11, 15}}, true))},
+    {"compare", ICON(pen.rect(2.5f, 4, 9, 16, 1); pen.rect(11, 4, 17.5f, 16, 1); pen.line(10, 2.5f, 10, 17.5f, true))},
+    {"crop", ICON(pen.poly({{5, 2.5f}, {5, 15}, {17.5f, 15}}); pen.poly({{2.5f, 5}, {15, 5}, {15, 17.5f}}, true))},
+    {"dateTime", ICON(pen.circle(10, 10, 7); pen.line(10, 10, 10, 5.5f, true); pen.line(10, 10, 13.5f, 12))},
+    {"demote", ICON(pen.lines(3, 9, 5, 3, 5); pen.line(11, 10, 17, 10, true); pen.tri(17, 10, 14, 7.5f, 14, 12.5f))},
+    {"designMode", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(3, 7, 17, 7);
+                        pen.poly({{7, 15}, {7.5f, 12.5f}, {13, 7}, {15, 9}, {9.5f, 14.5f}}, true, true))},
+    {"dictate",
+     ICON(pen.rect(7.5f, 2.5f, 12.5f, 12, 2.5f, true); pen.arc(10, 9, 5, 0, kPi); pen.line(10, 14, 10, 17.5f))},
+    {"draw", ICON(pen.poly({{3, 15}, {6, 11}, {9, 14}, {13, 7}, {17, 11}}, true))},
+    {"drawTable", ICON(table_grid(pen, false); pen.line(13, 16, 18, 11, true))},
+    {"dropCap", ICON(pen.glyph("A", 6, 8, 11, true); pen.lines(11, 17, 4, 3, 3.5f); pen.lines(3, 17, 15.5f, 1))},
+    {"effects", ICON(pen.dl->AddRectFilled(pen.p(6, 6), pen.p(17, 17), IM_COL32(0, 0, 0, 40), 1.5f * pen.s);
+                     pen.rect(3, 3, 14, 14, 1.5f, true))},
+    {"envelope", ICON(pen.rect(2.5f, 5, 17.5f, 15, 1); pen.poly({{2.5f, 5.5f}, {10, 11}, {17.5f, 5.5f}}, true))},
+    {"eraser", ICON(pen.poly({{3, 13}, {11, 5}, {17, 11}, {11, 17}, {7, 17}}, false, true);
+                    pen.dl->AddTriangleFilled(pen.p(3.5f, 13), pen.p(7, 9.5f), pen.p(10.5f, 13), kPink);
+                    pen.dl->AddTriangleFilled(pen.p(3.5f, 13), pen.p(10.5f, 13), pen.p(7, 16.5f), kPink))},
+    {"focus", ICON(pen.poly({{3, 7}, {3, 3}, {7, 3}}); pen.poly({{13, 3}, {17, 3}, {17, 7}});
+                   pen.poly({{17, 13}, {17, 17}, {13, 17}}); pen.poly({{7, 17}, {3, 17}, {3, 13}});
+                   pen.dot(10, 10, 2.2f, true))},
+    {"formula", ICON(pen.glyph("fx", 10, 10, 12, true))},
+    {"group", ICON(pen.rect(2.5f, 2.5f, 17.5f, 17.5f, 0, true); pen.rect(5, 5, 11, 11); pen.circle(13, 13, 2.8f))},
+    {"grow", ICON(pen.glyph("A", 8, 11, 13); pen.tri(14, 6, 18, 6, 16, 3))},
+    {"homeFolder",
+     ICON(pen.poly({{3, 10}, {10, 3.5f}, {17, 10}}, true); pen.poly({{5, 8.5f}, {5, 17}, {15, 17}, {15, 8.5f}}))},
+    {"icons", ICON(pen.circle(6.5f, 6.5f, 3.5f); pen.rect(10, 3, 17, 10, 0, true);
+                   pen.tri(3, 17, 10, 17, 6.5f, 11, false); pen.circle(13.5f, 13.5f, 3.5f, true))},
+    {"immersive", ICON(pen.rect(2.5f, 4, 17.5f, 16, 1); pen.lines(5, 15, 7.5f, 3, 2.5f, true))},
+    {"insertAbove", ICON(pen.rect(3, 8, 17, 17); pen.line(3, 12.5f, 17, 12.5f); pen.fill(3, 3, 17, 6.5f, 0, true))},
+    {"insertBelow", ICON(pen.rect(3, 3, 17, 12); pen.line(3, 7.5f, 17, 7.5f); pen.fill(3, 13.5f, 17, 17, 0, true))},
+    {"insertLeft", ICON(pen.rect(8, 3, 17, 17); pen.line(12.5f, 3, 12.5f, 17); pen.fill(3, 3, 6.5f, 17, 0, true))},
+    {"insertRight", ICON(pen.rect(3, 3, 12, 17); pen.line(7.5f, 3, 7.5f, 17); pen.fill(13.5f, 3, 17, 17, 0, true))},
+    {"labels", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(3, 10, 17, 10); pen.line(10, 3, 10, 17);
+                    pen.line(5, 6.5f, 8, 6.5f, true))},
+    {"lasso", ICON(for (int i = 0; i < 24; ++i) {
+         float a = 2 * kPi * static_cast<float>(i) / 24.0f;
+         pen.dl->PathLineTo(pen.p(10 + 7 * std::cos(a), 8 + 4.5f * std::sin(a)));
+     } pen.dl->PathStroke(pen.ink, ImDrawFlags_Closed, pen.w);
+                   pen.poly({{6, 11.5f}, {5, 15}, {7.5f, 17.5f}}, true))},
+    {"launcher",
+     ICON(pen.rect(4, 4, 13, 13); pen.line(8, 8, 16, 16, true); pen.poly({{11, 16}, {16, 16}, {16, 11}}, true))},
+    {"macros", ICON(pen.rect(3, 4, 17, 16, 1); pen.tri(8, 7, 8, 13, 13, 10))},
+    {"mailMerge", ICON(pen.circle(7, 7, 2.6f); pen.arc(7, 16, 5, kPi, 2 * kPi); pen.circle(13.5f, 7.5f, 2.3f, true);
+                       pen.arc(13.5f, 16, 4.2f, kPi, 2 * kPi, true))},
+    {"mediaNext", ICON(pen.tri(4, 5, 4, 15, 12, 10); pen.fill(13, 5, 15.5f, 15, 0, true))},
+    {"mediaPause", ICON(pen.fill(5, 4, 8.5f, 16, 0, true); pen.fill(11.5f, 4, 15, 16, 0, true))},
+    {"mediaPlay", ICON(pen.tri(6, 4, 6, 16, 16, 10))},
+    {"mediaPrev", ICON(pen.tri(16, 5, 16, 15, 8, 10); pen.fill(4.5f, 5, 7, 15, 0, true))},
+    {"mediaStop", ICON(pen.fill(5, 5, 15, 15, 1, true))},
+    {"merge",
+     ICON(pen.rect(3, 5, 17, 15); pen.line(10, 5, 10, 8); pen.line(10, 12, 10, 15); pen.line(6, 10, 14, 10, true))},
+    {"newWindow", ICON(pen.rect(3, 5, 14, 17, 1); pen.line(3, 8.5f, 14, 8.5f); pen.line(16, 2.5f, 16, 8.5f, true);
+                       pen.line(13, 5.5f, 19, 5.5f, true))},
+    {"object", ICON(pen.rect(3, 3, 17, 17, 1); pen.rect(6, 6, 14, 14, 0, true))},
+    {"outline", ICON(pen.dot(4, 4.5f, 1.1f, true); pen.line(6.5f, 4.5f, 17, 4.5f); pen.line(8, 8.5f, 17, 8.5f);
+                     pen.line(8, 12, 17, 12); pen.dot(4, 15.5f, 1.1f, true); pen.line(6.5f, 15.5f, 17, 15.5f))},
+    {"pen",
+     ICON(pen.poly({{4, 16}, {5, 12}, {13, 4}, {16, 7}, {8, 15}}, false, true); pen.tri(4, 16, 5, 12.5f, 7.5f, 15))},
+    {"phonetic", ICON(pen.glyph("\u3042", 10, 5, 6, true); pen.glyph("\u4E9C", 10, 13, 10))},
+    {"pin", ICON(pen.poly({{7, 3}, {13, 3}, {12, 9}, {15, 12}, {5, 12}, {8, 9}}, false, true);
+                 pen.line(10, 12, 10, 17.5f, true))},
+    {"preview", ICON(pen.page(); magnifier(Pen{pen.dl, pen.x + 5 * pen.s, pen.y + 6 * pen.s, pen.s * 0.6f, pen.accent,
+                                               pen.accent, pen.w}))},
+    {"promote", ICON(pen.lines(9, 17, 5, 3, 5); pen.line(3, 10, 9, 10, true); pen.tri(3, 10, 6, 7.5f, 6, 12.5f))},
+    {"quickParts",
+     ICON(pen.rect(3, 3, 17, 17, 1); pen.fill(5.5f, 5.5f, 14.5f, 9, 0, true); pen.lines(5.5f, 14.5f, 12, 2, 3))},
+    {"rotate", ICON(pen.arc(10, 10, 6, -kPi * 0.9f, kPi * 0.6f); pen.tri(2.5f, 8.5f, 7, 6.5f, 4.5f, 11, true))},
+    {"screenshot", ICON(pen.poly({{3, 7}, {3, 3}, {7, 3}}); pen.poly({{13, 3}, {17, 3}, {17, 7}});
+                        pen.poly({{17, 13}, {17, 17}, {13, 17}}); pen.poly({{7, 17}, {3, 17}, {3, 13}});
+                        pen.rect(6.5f, 6.5f, 13.5f, 13.5f, 0, true))},
+    {"selectTable", ICON(table_grid(pen, false); pen.fill(3, 4, 8, 16, 0, true))},
+    {"sendBackward", ICON(pen.fill(3, 3, 12, 12, 0, true); pen.rect(8, 8, 17, 17))},
+    {"shrink", ICON(pen.glyph("A", 8, 11, 13); pen.tri(14, 3, 18, 3, 16, 6))},
+    {"signature",
+     ICON(pen.poly({{3, 13}, {6, 8}, {8, 13}, {11, 7}, {13, 12}, {17, 10}}, true); pen.line(3, 16, 17, 16))},
+    {"sideBySide", ICON(pen.rect(2.5f, 4, 9, 16, 1); pen.rect(11, 4, 17.5f, 16, 1, true))},
+    {"smartArt",
+     ICON(pen.rect(7, 2.5f, 13, 6.5f, 1, true); pen.rect(2.5f, 13.5f, 8.5f, 17.5f, 1);
+          pen.rect(11.5f, 13.5f, 17.5f, 17.5f, 1); pen.poly({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}});
+          pen.poly({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}))},
+    {"split", ICON(pen.rect(3, 3, 17, 17); pen.line(10, 3, 10, 17, true))},
+    {"splitCells", ICON(pen.rect(3, 4, 17, 16); pen.line(10, 4, 10, 16, true))},
+    {"stylesPane", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(11, 3, 11, 17); pen.glyph("A", 7, 10, 8, true);
+                        pen.lines(12.5f, 15.5f, 6, 4, 3))},
+    {"tableOfFigures", ICON(pen.page(); pen.rect(6, 5, 10, 9, 0, true); pen.lines(6, 14, 12, 2, 2.5f))},
+    {"textDirection", ICON(pen.glyph("A", 7, 8, 9); pen.line(14, 4, 14, 16, true); pen.tri(14, 17, 12, 14, 16, 14))},
+    {"textFill", ICON(pen.glyph("A", 10, 8.5f, 13); pen.fill(4, 15, 16, 17.5f, 0, true))},
+    {"textOutline", ICON(pen.glyph("A", 10, 8.5f, 13); pen.rect(4, 15, 16, 17.5f, 0, true))},
+    {"themes", ICON(pen.circle(10, 10, 7); pen.dl->AddCircleFilled(pen.p(7, 8), 1.6f * pen.s, kGreen);
+                    pen.dl->AddCircleFilled(pen.p(12, 6.5f), 1.6f * pen.s, kOrange);
+                    pen.dl->AddCircleFilled(pen.p(13.5f, 11.5f), 1.6f * pen.s, kYellow))},
+    {"thickness", ICON(pen.line(3, 5, 17, 5); pen.fill(3, 8.5f, 17, 10.5f); pen.fill(3, 13.5f, 17, 16.5f, 0, true))},
+    {"toText", ICON(table_grid(pen, false); pen.line(14, 14, 18, 18, true))},
+    {"update", ICON(pen.arc(10, 10, 6, -kPi * 0.8f, kPi * 0.7f);
+                    pen.dl->AddTriangleFilled(pen.p(2.5f, 8), pen.p(7, 6.5f), pen.p(4.5f, 11), kGreen))},
+    {"vertical", ICON(pen.glyph("A", 10, 5, 6); pen.glyph("B", 10, 10, 6); pen.glyph("C", 10, 15, 6, true))},
+    {"video", ICON(pen.rect(2.5f, 5, 13, 15, 1.5f); pen.tri(13, 10, 17.5f, 6.5f, 17.5f, 13.5f))},
+    {"zuvaArt", ICON(pen.dl->AddText(ImGui::GetFont(), 13 * pen.s, pen.p(3.5f, 2.5f), kOrange, "A");
+                     pen.poly({{3, 16}, {10, 13}, {17, 16}}, true))},
+    {"zuvaCount", ICON(pen.glyph("123", 10, 10, 8, true); pen.line(3, 15, 17, 15))},
     {"accept", ICON(pen.page(); pen.dl->AddLine(pen.p(7, 10.5f), pen.p(9.5f, 13), kGreen, pen.w);
                     pen.dl->AddLine(pen.p(9.5f, 13), pen.p(14, 7), kGreen, pen.w))},
     {"alignCenter", ICON(aligned(pen, 1))},
