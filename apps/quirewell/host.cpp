@@ -27,6 +27,7 @@
 #include "interface/host.hpp"
 #include "interface/window_geometry.hpp"
 #include "platform/desktop_theme.hpp"
+#include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::host {
 
@@ -182,11 +183,15 @@ std::vector<uint8_t> read_back(int width, int height) {
 
 std::atomic<bool> g_quitting{false};
 
+// The X11 pasteboard, when the display has one; its content goes to the clipboard manager at quit.
+std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
+
 [[noreturn]] void quit_now(interface::ZuvaApp& app, const std::optional<std::filesystem::path>& settings, bool no_prefs,
                            const std::optional<control_server::KeyFile>& key_file) {
     QW_LOG_INFO(kTarget, "window close: quitting");
     if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (key_file) key_file->remove();
+    if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
     std::fflush(stdout);
     std::fflush(stderr);
     // Detached threads (control connections, the appearance watcher) still hold process-wide
@@ -287,6 +292,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
 
+    // The pasteboard talks to the X server from a thread of its own.
+    platform::prepare_x11_threads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 1;
@@ -334,12 +341,19 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     io.BackendPlatformName = "quirewell_sdl2";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     setup_key_map(io);
-    io.SetClipboardTextFn = [](void*, const char* text) { SDL_SetClipboardText(text); };
+    g_pasteboard = platform::X11Pasteboard::open();
+    io.SetClipboardTextFn = [](void*, const char* text) {
+        if (!g_pasteboard || !g_pasteboard->set({text, std::nullopt, std::nullopt})) SDL_SetClipboardText(text);
+    };
     io.GetClipboardTextFn = [](void*) -> const char* {
         static std::string kept;
-        char* t = SDL_GetClipboardText();
-        kept = t ? t : "";
-        SDL_free(t);
+        if (g_pasteboard) {
+            kept = g_pasteboard->read(platform::text_forms()).value_or("");
+        } else {
+            char* t = SDL_GetClipboardText();
+            kept = t ? t : "";
+            SDL_free(t);
+        }
         return kept.c_str();
     };
     ImGui_ImplOpenGL3_Init("#version 150");
@@ -356,17 +370,36 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         first.lastSection.pageH = paper.height;
     }
     engine::Services services;
-    services.clipboard.text = []() -> std::optional<std::string> {
-        if (!SDL_HasClipboardText()) return std::nullopt;
-        char* t = SDL_GetClipboardText();
-        std::string s = t ? t : "";
-        SDL_free(t);
-        return s;
-    };
-    services.clipboard.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    interface::system_clipboard::Pasteboard board;
+    if (g_pasteboard) {
+        platform::X11Pasteboard* pb = g_pasteboard.get();
+        board.text = [pb] { return pb->read(platform::text_forms()); };
+        board.html = [pb] { return pb->read(platform::html_forms()); };
+        board.rtf = [pb] { return pb->read(platform::rtf_forms()); };
+        board.png = [pb] { return pb->read(platform::png_forms()); };
+        board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
+        board.set_html = [pb](const std::string& html, const std::string& text) {
+            return pb->set({text, html, std::nullopt});
+        };
+        board.formats = [pb] { return pb->targets(); };
+    } else {
+        board.text = []() -> std::optional<std::string> {
+            if (!SDL_HasClipboardText()) return std::nullopt;
+            char* t = SDL_GetClipboardText();
+            std::string s = t ? t : "";
+            SDL_free(t);
+            return s;
+        };
+        board.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    }
+    services.clipboard.text = board.text;
+    services.clipboard.html = board.html;
+    services.clipboard.set_text = board.set_text;
+    services.clipboard.set_html = board.set_html;
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
     interface::PlatformHooks hooks;
+    hooks.pasteboard = std::move(board);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
     interface::ZuvaApp app(std::move(session), std::move(hooks), &host);

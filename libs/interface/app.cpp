@@ -196,13 +196,26 @@ std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& p
 std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Json& params) {
     if (id.starts_with("ui.")) return ui_command(id, params);
     const uint64_t generation = session->document_generation;
-    engine::CmdResult r = session->run(id, params.is_null() ? Json::object() : params);
+    // A paste takes what its caller left out from the system pasteboard.
+    Json args = params.is_null() ? Json::object() : params;
+    if (system_clipboard::is_paste(id))
+        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, nullptr))
+            return std::move(*pasted);
+    engine::CmdResult r = session->run(id, args);
     if (!session->message.empty()) {
         status(session->message);
         session->message.clear();
     }
     if (session->document_generation != generation) closed_document.reset();
-    if (!r) return std::unexpected(r.error().message());
+    if (!r) {
+        std::string message = r.error().message();
+        if (system_clipboard::is_paste(id) && message == "the clipboard is empty") {
+            message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
+            status(message);
+        }
+        return std::unexpected(std::move(message));
+    }
+    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     if (id == "file.close") closed_document = session->document_generation;
     if (host) host->request_repaint();
     return std::move(*r);

@@ -17,6 +17,7 @@
 #include "engine/session.hpp"
 #include "interface/control.hpp"
 #include "interface/input.hpp"
+#include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 
 namespace quirewell::interface {
@@ -28,6 +29,7 @@ class Host;
 // services (engine::Services, `session->services`).
 struct PlatformHooks {
     std::function<bool()> animations_enabled;
+    system_clipboard::Pasteboard pasteboard;
 };
 
 // One screenshot request waiting for its picture.

@@ -154,11 +154,15 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     EXPECT_EQ(p.call("ui.click", {{"x", 3}, {"y", 38 + 12}})["ok"], true);  // the strip's margin: nothing
     EXPECT_EQ(p.call("ui.tab", {{"tab", "Review"}})["result"]["tab"], "Review");
     EXPECT_EQ(p.call("ui.inspect")["result"]["ribbon"]["tab"], "Review");
+    // Requests are answered before a frame is drawn: a picture waits for the frames after them.
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
     p.call("ui.tab", {{"tab", "Table Design"}});
+    drawn();
     EXPECT_EQ(p.call("ui.inspect")["result"]["ribbon"]["tab"], "Home");
 
     // Collapsing leaves the tab row only.
     EXPECT_EQ(p.call("ui.collapseRibbon")["result"]["collapsed"], true);
+    drawn();
     Json collapsed = p.call("ui.inspect")["result"];
     EXPECT_EQ(collapsed["canvasRect"][1], 68);
     EXPECT_EQ(collapsed["ui"]["ribbonCollapsed"], true);
@@ -166,6 +170,7 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
 
     // The File view's Options page replaces the whole window, on the pane asked for.
     p.call("ui.backstage", {{"value", true}, {"page", "options"}, {"pane", "advanced"}});
+    drawn();
     Json options = p.call("ui.inspect")["result"];
     EXPECT_EQ(options["dialog"], (Json{{"name", "options"}, {"pane", "advanced"}}));
     EXPECT_EQ(options["canvasRect"], nullptr);

@@ -1,0 +1,57 @@
+#pragma once
+// The system pasteboard on X11: the program owns the CLIPBOARD selection from a hidden window of
+// its own and offers plain text, HTML and PNG pictures in the forms other programs ask for
+// (large ones in increments); it reads what other programs hold in the same forms, and at quit
+// hands what it owns to the clipboard manager. One thread talks to the X server; the calls
+// below may come from any thread.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quirewell::platform {
+
+struct PasteboardContent {
+    std::string text;
+    std::optional<std::string> html;
+    std::optional<std::string> png;
+};
+
+class X11Pasteboard {
+public:
+    // None when no X display can be opened.
+    static std::unique_ptr<X11Pasteboard> open();
+    ~X11Pasteboard();
+    X11Pasteboard(const X11Pasteboard&) = delete;
+    X11Pasteboard& operator=(const X11Pasteboard&) = delete;
+
+    // Takes the CLIPBOARD selection with this content; false when the server refused.
+    bool set(PasteboardContent content);
+    // The CLIPBOARD's content in one of the forms (MIME types or X atom names, tried in order);
+    // none when nothing answers within the time limit or no form is held.
+    std::optional<std::string> read(const std::vector<std::string>& forms);
+    // The names of the forms the CLIPBOARD's owner offers.
+    std::vector<std::string> targets();
+    // Asks the clipboard manager to keep what this program owns, answering its requests for at
+    // most `limit`; false when there is no manager or it did not finish.
+    bool hand_over(std::chrono::milliseconds limit);
+
+    struct State;
+
+private:
+    explicit X11Pasteboard(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// Makes Xlib safe for connections used from several threads; called before any other X call.
+void prepare_x11_threads();
+
+// The names under which plain text, HTML and pictures are read, in order of preference.
+const std::vector<std::string>& text_forms();
+const std::vector<std::string>& html_forms();
+const std::vector<std::string>& rtf_forms();
+const std::vector<std::string>& png_forms();
+
+}  // namespace quirewell::platform

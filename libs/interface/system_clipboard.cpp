@@ -1,0 +1,96 @@
+#include "interface/system_clipboard.hpp"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "base/white_space.hpp"
+#include "docx/base64.hpp"
+
+namespace quirewell::interface::system_clipboard {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool blank(std::string_view s) { return base::trim_white_space(s).empty(); }
+
+// A text of the pasteboard that is not blank and within the limit.
+std::optional<std::string> usable(const std::function<std::optional<std::string>()>& read) {
+    if (!read) return std::nullopt;
+    auto t = read();
+    if (!t || blank(*t) || t->size() > kMaxText) return std::nullopt;
+    return t;
+}
+
+std::string first_chars(std::string_view s, size_t n) {
+    size_t i = 0, chars = 0;
+    while (i < s.size() && chars < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ++chars;
+    }
+    return std::string(s.substr(0, std::min(i, s.size())));
+}
+
+}  // namespace
+
+bool is_paste(std::string_view id) {
+    return id == "edit.paste" || id == "edit.pasteText" || id == "edit.pasteMerge" || id == "edit.pasteSpecial";
+}
+
+void put_result(const Pasteboard& board, const Json& result) {
+    if (!result.is_object()) return;
+    auto text = result.find("text");
+    if (text == result.end() || !text->is_string() || text->get_ref<const std::string&>().empty()) return;
+    auto html = result.find("html");
+    if (html != result.end() && html->is_string() && !html->get_ref<const std::string&>().empty() && board.set_html &&
+        board.set_html(html->get<std::string>(), text->get<std::string>()))
+        return;
+    if (board.set_text) board.set_text(text->get<std::string>());
+}
+
+std::optional<Json> fill(const Pasteboard& board, std::string_view id, Json& params,
+                         const std::function<std::optional<Json>(const std::string&)>& picture_paste) {
+    if (!is_paste(id) || !params.is_object()) return std::nullopt;
+    if (!params.contains("text") && board.text) {
+        if (auto text = board.text(); text && !text->empty()) {
+            if (id == "edit.paste" && picture_paste)
+                if (auto pasted = picture_paste(*text)) return pasted;
+            params["text"] = *text;
+        }
+    }
+    if (id == "edit.pasteText") return std::nullopt;
+    if (params.contains("html") || params.contains("rtf") || params.contains("picture")) return std::nullopt;
+    if (auto html = usable(board.html)) params["html"] = *html;
+    if (auto rtf = usable(board.rtf)) params["rtf"] = *rtf;
+    if (id == "edit.pasteSpecial" && board.png) {
+        if (auto png = board.png(); png && !png->empty()) {
+            std::string b64 = docx::base64::encode(*png);
+            if (b64.size() <= kMaxPictureBase64) params["picture"] = std::move(b64);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string nothing_to_paste(const Pasteboard& board) {
+    if (!board.formats) return "the clipboard is empty";
+    static constexpr std::string_view kInternal[] = {"INCR",     "DELETE",    "TARGETS",
+                                                     "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"};
+    std::vector<std::string> names;
+    for (const auto& raw : board.formats()) {
+        std::string_view name = base::trim_white_space(raw);
+        if (name.empty() || std::find(std::begin(kInternal), std::end(kInternal), name) != std::end(kInternal) ||
+            name.starts_with("chromium/") || name.starts_with("application/x-qt-"))
+            continue;
+        std::string shown = first_chars(name, 60);
+        if (std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(std::move(shown));
+    }
+    if (names.empty()) return "the clipboard is empty";
+    std::string list;
+    for (size_t i = 0; i < names.size() && i < 6; ++i) list += (i ? ", " : "") + names[i];
+    if (names.size() > 6) list += " and " + std::to_string(names.size() - 6) + " more";
+    return "nothing on the clipboard can be pasted here (it holds " + list + ")";
+}
+
+}  // namespace quirewell::interface::system_clipboard

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/system_clipboard.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+using namespace system_clipboard;
+
+// A pasteboard that holds fixed texts and records what is put on it.
+struct FakeBoard {
+    std::optional<std::string> text, html, rtf, png;
+    std::vector<std::string> formats;
+    bool html_writable = true;
+    std::vector<std::pair<std::string, std::string>> written;  // (html, text), html empty for text alone
+    Pasteboard board() {
+        Pasteboard b;
+        b.text = [this] { return text; };
+        b.html = [this] { return html; };
+        b.rtf = [this] { return rtf; };
+        b.png = [this] { return png; };
+        b.set_html = [this](const std::string& h, const std::string& t) {
+            if (html_writable) written.emplace_back(h, t);
+            return html_writable;
+        };
+        b.set_text = [this](const std::string& t) { written.emplace_back("", t); };
+        b.formats = [this] { return formats; };
+        return b;
+    }
+};
+
+TEST(SystemClipboard, CopiesPutTextAndHtml) {
+    FakeBoard fake;
+    put_result(fake.board(), Json{{"text", ""}, {"html", "<b>x</b>"}});
+    put_result(fake.board(), Json(nullptr));
+    EXPECT_TRUE(fake.written.empty()) << "an empty text changes nothing";
+    put_result(fake.board(), Json{{"text", "x"}, {"html", "<b>x</b>"}});
+    fake.html_writable = false;
+    put_result(fake.board(), Json{{"text", "y"}, {"html", "<b>y</b>"}});
+    put_result(fake.board(), Json{{"text", "z"}});
+    EXPECT_EQ(fake.written,
+              (std::vector<std::pair<std::string, std::string>>{{"<b>x</b>", "x"}, {"", "y"}, {"", "z"}}));
+}
+
+TEST(SystemClipboard, PastesTakeWhatTheCallerLeftOut) {
+    FakeBoard fake;
+    fake.text = "board text";
+    fake.html = "<p>board</p>";
+    fake.rtf = "{\\rtf1 board}";
+    fake.png = std::string("\x89PNG", 4);
+    struct Case {
+        const char* id;
+        Json params;
+        Json want;
+    };
+    const Case cases[] = {
+        {"edit.paste", Json::object(), {{"text", "board text"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}}},
+        {"edit.paste", {{"text", "x"}}, {{"text", "x"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}}},
+        {"edit.paste", {{"html", "<i>mine</i>"}}, {{"text", "board text"}, {"html", "<i>mine</i>"}}},
+        {"edit.pasteText", Json::object(), {{"text", "board text"}}},
+        {"edit.pasteSpecial", {{"rtf", "r"}}, {{"text", "board text"}, {"rtf", "r"}}},
+        {"edit.pasteSpecial",
+         Json::object(),
+         {{"text", "board text"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}, {"picture", "iVBORw=="}}},
+        {"edit.copy", Json::object(), Json::object()},
+        {"edit.paste", Json(nullptr), Json(nullptr)},
+    };
+    for (const auto& c : cases) {
+        Json params = c.params;
+        EXPECT_EQ(fill(fake.board(), c.id, params, nullptr), std::nullopt);
+        EXPECT_EQ(params, c.want) << c.id << " " << c.params.dump();
+    }
+    // Blank HTML and an empty text are not taken.
+    fake.text = "";
+    fake.html = " \n\t ";
+    Json params = Json::object();
+    fill(fake.board(), "edit.pasteMerge", params, nullptr);
+    EXPECT_EQ(params, (Json{{"rtf", "{\\rtf1 board}"}}));
+    // A picture paste of the text's files stands for the paste itself.
+    fake.text = "/tmp/a.png";
+    params = Json::object();
+    auto pasted = fill(fake.board(), "edit.paste", params, [](const std::string& t) -> std::optional<Json> {
+        return Json{{"pictures", t}};
+    });
+    EXPECT_EQ(pasted, (Json{{"pictures", "/tmp/a.png"}}));
+}
+
+TEST(SystemClipboard, EmptyPastesSayWhatThePasteboardHolds) {
+    FakeBoard fake;
+    EXPECT_EQ(nothing_to_paste(Pasteboard{}), "the clipboard is empty");
+    fake.formats = {"TARGETS", "text/x-moz-url", " text/x-moz-url ", "SAVE_TARGETS", "chromium/x-web-custom-data"};
+    EXPECT_EQ(nothing_to_paste(fake.board()), "nothing on the clipboard can be pasted here (it holds text/x-moz-url)");
+    fake.formats = {"a", "b", "c", "d", "e", "f", "g", "h", std::string(80, 'x')};
+    EXPECT_EQ(nothing_to_paste(fake.board()),
+              "nothing on the clipboard can be pasted here (it holds a, b, c, d, e, f and 3 more)");
+    fake.formats = {std::string(80, 'x'), "TIMESTAMP"};
+    EXPECT_EQ(nothing_to_paste(fake.board()),
+              "nothing on the clipboard can be pasted here (it holds " + std::string(60, 'x') + ")");
+    fake.formats = {"INCR", "MULTIPLE", "application/x-qt-image"};
+    EXPECT_EQ(nothing_to_paste(fake.board()), "the clipboard is empty");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
