@@ -1,0 +1,43 @@
+#pragma once
+// PDF export: a document laid out for print and written as PDF bytes (export), or a document
+// already laid out, optionally only some of its pages (export_layout). A face the writer cannot
+// embed is drawn as glyph outlines; a page or picture problem never fails the export.
+//
+//   PdfOptions o;  o.tagged = true;
+//   std::expected<std::string, ExportError> pdf = pdf::export_layout(doc, layout, o);
+//   if (!pdf) show(pdf.error().message());
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirewell::doc {
+class Document;
+}
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::pdf {
+
+struct PdfOptions {
+    std::optional<std::vector<std::size_t>> pages;  // 0-based, output order; absent: every page
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    bool tagged = false;
+    bool markup = false;
+    bool comments = false;
+    bool compress = true;
+};
+
+struct ExportError {
+    enum class Kind { NoPages, NoSuchPage, Write };
+    Kind kind = Kind::Write;
+    std::size_t page = 0;  // NoSuchPage: 1-based
+    std::string text;      // Write: the writing pass's text
+    // "the document has no pages to export", "page 4 does not exist", "PDF writing failed: …"
+    std::string message() const;
+};
+
+}  // namespace quirewell::pdf

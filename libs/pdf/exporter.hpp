@@ -1,0 +1,102 @@
+#pragma once
+// Exporter: the state of one pass that writes a laid-out document as PDF — the document, its
+// layout and options, the faces drawn as outlines, and the per-pass caches of fonts, reverse
+// character maps, pictures and metafiles, the structure entries and the link rectangles of the
+// page being drawn. Each step of the export is a method here, in the file of its subject
+// (fonts.cpp, glyphs.cpp, pictures.cpp, watermark.cpp, …).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "fonts/face.hpp"
+#include "metafile/metafile.hpp"
+#include "pdf/export.hpp"
+#include "pdf/shapes.hpp"
+#include "pdf/text_order.hpp"
+#include "pdf/writer/writer.hpp"
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::pdf {
+
+inline constexpr std::string_view kLogTarget = "quirewell::pdf";
+
+// A metafile picture ready for drawing: its items and one image per bitmap item.
+struct Vector {
+    metafile::Picture picture;
+    std::vector<std::shared_ptr<writer::Image>> bitmaps;
+};
+
+// One structure element of a tagged export.
+struct TagEntry {
+    writer::TagElement::Kind kind = writer::TagElement::Kind::P;
+    int level = 1;
+    std::optional<std::string> title;
+    std::vector<writer::TagNode> children;
+};
+
+struct LinkRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string target;
+};
+
+struct Exporter {
+    const doc::Document& doc;
+    const layout::DocLayout* layout = nullptr;
+    const PdfOptions& options;
+    // Faces whose text is drawn as outlines; a face the writer finds not embeddable joins it.
+    std::set<uint32_t>& outline_faces;
+
+    std::map<std::size_t, std::size_t> page_numbers;
+    std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
+    std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
+    std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
+    std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
+    std::vector<TagEntry> tags;
+    std::vector<LinkRect> links;
+    std::optional<std::unordered_map<std::string, doc::Pos>> targets;
+
+    // ---- fonts ----
+    // The face's PDF font, made once a pass; none for an outline face or one the writer cannot
+    // read. A face whose licence or outlines keep it out of the PDF joins the outline faces.
+    std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
+    std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face);
+
+    // ---- text and lines ----
+    struct Run {
+        fonts::FaceRef face;
+        std::vector<PlacedGlyph> glyphs;
+        float size = 0;
+        writer::Rgb colour;
+        float opacity = 1;
+        bool bold = false, italic = false;
+        std::string_view text;
+        std::vector<ByteRange> clusters;
+    };
+    void glyphs(writer::Surface& s, const Run& run);
+    enum class LineStyle : uint8_t { solid, dotted, dashed, double_, wavy };
+    static void line(writer::Surface& s, float x0, float y0, float x1, float y1, writer::Rgb colour, LineStyle style,
+                     float width, float opacity);
+
+    // ---- pictures ----
+    void picture(writer::Surface& s, const Rect& rect, const std::string& media, std::array<float, 4> crop,
+                 float opacity);
+
+    // ---- watermark ----
+    void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h);
+};
+
+// One path of the glyphs' outlines at their origins (points, y down); none when all are blank.
+std::optional<writer::Path> glyph_outlines(const fonts::FontFace& face, const std::vector<PlacedGlyph>& glyphs,
+                                           float size);
+
+}  // namespace quirewell::pdf

@@ -1,0 +1,54 @@
+// Fonts of one pass: the writer's font per face, the reverse character maps and the outlines
+// that stand in for text of faces that cannot be embedded.
+#include "base/log.hpp"
+#include "fonts/fontdb.hpp"
+#include "pdf/exporter.hpp"
+
+namespace quirewell::pdf {
+
+std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
+    if (!ref) return nullptr;
+    const fonts::FontFace& face = *ref;
+    if (outline_faces.contains(face.id)) return nullptr;
+    if (auto it = fonts.find(face.id); it != fonts.end()) return it->second.second;
+    auto made = writer::Font::make(face.data, face.index, face.variations);
+    std::shared_ptr<writer::Font> f;
+    if (made) {
+        f = *made;
+    } else if (made.error() == writer::Font::Refusal::notEmbeddable) {
+        // Decided here, when the font is made: its text is drawn as outlines for the rest of
+        // the export, without writing the document again.
+        QW_LOG_WARN(kLogTarget, "PDF: font {} {} may not be embedded; its text is drawn as outlines", face.family,
+                    face.style);
+        outline_faces.insert(face.id);
+        return nullptr;
+    }
+    fonts[face.id] = {ref, f};
+    return f;
+}
+
+std::shared_ptr<const GlyphChars> Exporter::cmap(const fonts::FontFace& face) {
+    if (auto it = cmaps.find(face.id); it != cmaps.end()) return it->second;
+    auto map = std::make_shared<GlyphChars>();
+    for (const auto& [c, g] : face.chars()) map->try_emplace(g, c);
+    cmaps[face.id] = map;
+    return map;
+}
+
+std::optional<writer::Path> glyph_outlines(const fonts::FontFace& face, const std::vector<PlacedGlyph>& glyphs,
+                                           float size) {
+    const double s = double(size) / std::max(face.units_per_em, 1.0);
+    writer::PathBuilder b;
+    auto& db = fonts::FontDb::global();
+    for (const PlacedGlyph& g : glyphs) {
+        auto outline = db.outline(face, g.id);
+        if (!outline || outline->empty()) continue;
+        fonts::GlyphPath moved = *outline;
+        for (auto& e : moved)
+            for (auto& p : e.p) p = {s * p.x + g.x, s * p.y + g.y};
+        append_path(b, moved);
+    }
+    return b.finish();
+}
+
+}  // namespace quirewell::pdf

@@ -1,0 +1,176 @@
+// Pictures of the document's media: metafiles as vector content, JPEG files as stored, other
+// raster pictures as RGBA images; a picture that cannot be read becomes a light grey box. Each
+// media name is read at most once a pass.
+#include <algorithm>
+#include <cmath>
+
+#include "base/log.hpp"
+#include "pdf/exporter.hpp"
+#include "picture/picture.hpp"
+
+namespace quirewell::pdf {
+
+namespace {
+
+uint32_t le32(const std::vector<uint8_t>& b, std::size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint16_t le16(const std::vector<uint8_t>& b, std::size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+bool metafile_signature(const std::vector<uint8_t>& b) {
+    if (b.size() < 4) return false;
+    if (le32(b, 0) == 1 && b.size() >= 44 && le32(b, 40) == 0x464D4520) return true;
+    if (le32(b, 0) == 0x9AC6CDD7) return true;
+    return b.size() >= 6 && (le16(b, 0) == 1 || le16(b, 0) == 2) && le16(b, 2) == 9 &&
+           (le16(b, 4) == 0x0100 || le16(b, 4) == 0x0300);
+}
+
+writer::Rgb rgb_of(metafile::Colour c) { return {uint8_t(c & 0xFF), uint8_t(c >> 8 & 0xFF), uint8_t(c >> 16 & 0xFF)}; }
+float alpha_of(metafile::Colour c) { return std::min(float(c >> 24) / 255.0f, 1.0f); }
+
+bool positive_normal(float v) { return std::isnormal(v) && v > 0; }
+
+std::shared_ptr<const Vector> make_vector(metafile::Picture pic) {
+    auto v = std::make_shared<Vector>();
+    for (auto& item : pic.items) {
+        std::shared_ptr<writer::Image> img;
+        if (auto* b = std::get_if<metafile::BitmapItem>(&item)) {
+            std::vector<uint8_t> px = std::move(b->rgba);
+            b->rgba.clear();
+            if (b->width >= 1 && b->width <= 30000 && b->height >= 1 && b->height <= 30000 &&
+                px.size() == std::size_t(b->width) * b->height * 4)
+                img = writer::Image::from_rgba(b->width, b->height, std::move(px));
+        }
+        v->bitmaps.push_back(std::move(img));
+    }
+    v->picture = std::move(pic);
+    return v;
+}
+
+void draw_vector(writer::Surface& s, const Vector& v, const Rect& r, writer::Path clip, std::array<float, 4> crop,
+                 float opacity) {
+    const bool group = opacity < 0.999f && !std::isnan(opacity);
+    if (group) s.push_opacity(unit_opacity(opacity));
+    s.push_clip(clip, writer::FillRule::nonZero);
+    auto placed = v.picture.place({double(r.x), double(r.y), double(r.x) + r.w, double(r.y) + r.h}, crop);
+    for (const auto& item : placed) {
+        if (const auto* im = std::get_if<metafile::PlacedImage>(&item)) {
+            if (im->item >= v.bitmaps.size() || !v.bitmaps[im->item]) continue;
+            float w = float(im->x1 - im->x0), h = float(im->y1 - im->y0);
+            if (!positive_normal(w) || !positive_normal(h)) continue;
+            s.push_transform(writer::Transform::translate(float(im->x0), float(im->y0)));
+            s.draw_image(v.bitmaps[im->item], w, h);
+            s.pop();
+            continue;
+        }
+        const auto& p = std::get<metafile::PlacedPath>(item);
+        writer::PathBuilder b;
+        for (const auto& op : p.path) {
+            using K = metafile::geom::Op::Kind;
+            switch (op.kind) {
+            case K::Move:
+                b.move_to(float(op.p[0].first), float(op.p[0].second));
+                break;
+            case K::Line:
+                b.line_to(float(op.p[0].first), float(op.p[0].second));
+                break;
+            case K::Cubic:
+                b.cubic_to(float(op.p[0].first), float(op.p[0].second), float(op.p[1].first), float(op.p[1].second),
+                           float(op.p[2].first), float(op.p[2].second));
+                break;
+            case K::Close:
+                b.close();
+                break;
+            }
+        }
+        auto path = b.finish();
+        if (!path) continue;
+        if (p.fill)
+            s.set_fill(writer::Fill{rgb_of(p.fill_colour), alpha_of(p.fill_colour),
+                                    p.even_odd ? writer::FillRule::evenOdd : writer::FillRule::nonZero});
+        else
+            s.set_fill(std::nullopt);
+        if (p.stroke)
+            s.set_stroke(writer::Stroke{rgb_of(p.stroke->colour), std::max(float(p.stroke->width), 0.25f), 10,
+                                        writer::LineCap::round, writer::LineJoin::round, alpha_of(p.stroke->colour),
+                                        std::nullopt});
+        else
+            s.set_stroke(std::nullopt);
+        s.draw_path(*path);
+    }
+    s.set_fill(std::nullopt);
+    s.set_stroke(std::nullopt);
+    s.pop();
+    if (group) s.pop();
+}
+
+}  // namespace
+
+void Exporter::picture(writer::Surface& s, const Rect& rect, const std::string& media, std::array<float, 4> crop,
+                       float opacity) {
+    auto clip = rect_path(rect);
+    if (!clip) return;
+    auto found = doc.media.find(media);
+    const doc::Bytes* bytes = found == doc.media.end() ? nullptr : &found->second;
+
+    if (bytes && metafile_signature(**bytes)) {
+        auto it = vectors.find(media);
+        if (it == vectors.end()) {
+            auto pic = metafile::parse(**bytes);
+            std::shared_ptr<const Vector> v;
+            if (pic && std::isfinite(pic->size[0]) && std::isfinite(pic->size[1]) && pic->size[0] > 0 &&
+                pic->size[1] > 0)
+                v = make_vector(std::move(*pic));
+            else
+                QW_LOG_WARN(kLogTarget, "PDF: metafile `{}` could not be read", media);
+            it = vectors.emplace(media, v).first;
+        }
+        if (it->second) {
+            draw_vector(s, *it->second, rect, *clip, crop, opacity);
+            return;
+        }
+    }
+
+    auto it = images.find(media);
+    if (it == images.end()) {
+        std::shared_ptr<writer::Image> img;
+        if (bytes) {
+            const auto& b = **bytes;
+            picture::Limits limits;
+            limits.max_side = 30000;
+            limits.max_bytes = 0x20000000;
+            auto in_range = [](uint32_t w, uint32_t h) { return w >= 1 && w <= 30000 && h >= 1 && h <= 30000; };
+            // A grey or RGB JPEG goes in as stored; its header gives what the checks need.
+            if (picture::format(b) == picture::Format::jpeg)
+                if (auto info = picture::info(b); info && in_range(info->width, info->height))
+                    img = writer::Image::from_jpeg(*bytes, true);
+            if (!img)
+                if (auto decoded = picture::decode(b, limits); decoded && in_range(decoded->w, decoded->h))
+                    img = writer::Image::from_rgba(decoded->w, decoded->h, std::move(decoded->px));
+        }
+        if (!img) QW_LOG_WARN(kLogTarget, "PDF: picture `{}` could not be decoded", media);
+        it = images.emplace(media, img).first;
+    }
+    if (!it->second) {
+        s.set_stroke(std::nullopt);
+        s.set_fill(writer::Fill{writer::Rgb{208, 208, 208}, 1, writer::FillRule::nonZero});
+        s.draw_path(*clip);
+        s.set_fill(std::nullopt);
+        return;
+    }
+    auto c = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 0.95f) : 0.0f; };
+    const float l = c(crop[0]), t = c(crop[1]), r = c(crop[2]), bt = c(crop[3]);
+    const float fx = std::max(1 - l - r, 0.05f), fy = std::max(1 - t - bt, 0.05f);
+    const float W = std::max(rect.w / fx, 0.01f), H = std::max(rect.h / fy, 0.01f);
+    if (!positive_normal(W) || !positive_normal(H)) return;
+    const bool group = opacity < 0.999f && !std::isnan(opacity);
+    if (group) s.push_opacity(unit_opacity(opacity));
+    s.push_clip(*clip, writer::FillRule::nonZero);
+    s.push_transform(writer::Transform::translate(rect.x - l * W, rect.y - t * H));
+    s.draw_image(it->second, W, H);
+    s.pop();
+    s.pop();
+    if (group) s.pop();
+}
+
+}  // namespace quirewell::pdf

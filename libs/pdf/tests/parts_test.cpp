@@ -1,0 +1,237 @@
+// Parts of the export that work on one surface: pictures and metafiles, glyph runs and their
+// outline fallback, lines, shapes with effects, and the watermark; checked in the written file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "fonts/fontdb.hpp"
+#include "fonts/zuva.hpp"
+#include "pdf/exporter.hpp"
+#include "pdf/tests/peers.hpp"
+#include "pdf/watermark.hpp"
+#include "picture/picture.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::pdf {
+namespace {
+
+doc::Bytes read_bytes(const std::string& rel) {
+    std::ifstream in(std::string(testing::testdata_dir()) + "/" + rel, std::ios::binary);
+    return doc::Bytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+}
+
+struct Pass {
+    doc::Document doc;
+    PdfOptions options;
+    std::set<uint32_t> outlined;
+    Exporter ex{doc, nullptr, options, outlined};
+};
+
+std::string page_with(const std::function<void(Exporter&, writer::Surface&)>& draw, Exporter& ex) {
+    writer::Document d({.tagged = false, .compress = false});
+    writer::Surface& s = d.start_page(612, 792);
+    draw(ex, s);
+    d.finish_page();
+    auto bytes = d.finish();
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : std::string();
+}
+
+std::size_t count(const std::string& hay, const std::string& needle) {
+    std::size_t n = 0;
+    for (auto at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
+
+TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
+    Pass p;
+    p.doc.media["logo.png"] = read_bytes("pictures/testPNG.png");
+    p.doc.media["photo.jpg"] = read_bytes("pictures/jfif-iguana.jpg");
+    p.doc.media["chart.emf"] = read_bytes("metafile/SimpleEMF_windows.emf");
+    p.doc.media["broken.png"] = doc::Bytes(std::vector<uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3});
+    std::string pdf = page_with(
+        [](Exporter& ex, writer::Surface& s) {
+            for (int i = 0; i < 10; ++i) ex.picture(s, {10.0f + i, 10, 50, 50}, "logo.png", {0, 0, 0, 0}, 1);
+            ex.picture(s, {100, 100, 100, 50}, "photo.jpg", {0.1f, 0.1f, 0.1f, 0.1f}, 0.5f);
+            ex.picture(s, {100, 200, 200, 150}, "chart.emf", {0, 0, 0, 0}, 1);
+            ex.picture(s, {100, 400, 50, 50}, "broken.png", {0, 0, 0, 0}, 1);
+            ex.picture(s, {100, 500, 50, 50}, "missing.png", {0, 0, 0, 0}, 1);
+            ex.picture(s, {100, 600, 0, 50}, "logo.png", {0, 0, 0, 0}, 1);  // no rectangle: nothing
+        },
+        p.ex);
+    EXPECT_EQ(p.ex.images.size(), 4u);  // logo, photo, broken, missing
+    EXPECT_FALSE(p.ex.images.at("broken.png"));
+    EXPECT_EQ(p.ex.vectors.size(), 1u);
+    EXPECT_TRUE(p.ex.vectors.at("chart.emf"));
+    EXPECT_EQ(count(pdf, "/DCTDecode"), 1u);               // the JPEG as stored
+    EXPECT_EQ(count(pdf, "0.8157 0.8157 0.8157 rg"), 2u);  // two grey placeholders
+    // The cropped JPEG: 125 × 62.5 points moved 12.5 left and 6.25 up.
+    EXPECT_NE(pdf.find("1 0 0 1 87.5 93.75 cm"), std::string::npos);
+    EXPECT_NE(pdf.find("125 0 0 -62.5 0 62.5 cm"), std::string::npos);
+    peers::TempPdf f(pdf);
+    auto check = peers::run("qpdf --check " + f.path());
+    EXPECT_EQ(check.code, 0) << check.out;
+    auto draw = peers::run("pdftoppm -r 30 -png " + f.path() + " " + f.dir() + "/p");
+    EXPECT_EQ(draw.out, "") << draw.out;
+}
+
+TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
+    Pass p;
+    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(face);
+    auto a = p.ex.font(face), b = p.ex.font(face);
+    EXPECT_TRUE(a);
+    EXPECT_EQ(a, b);
+    Pass q;
+    q.outlined.insert(face->id);
+    EXPECT_FALSE(q.ex.font(face));
+    EXPECT_TRUE(q.ex.fonts.empty());
+    auto map = p.ex.cmap(*face);
+    EXPECT_EQ(map, p.ex.cmap(*face));
+    EXPECT_EQ(map->at(face->glyph_for(U' ')), U' ');  // the space glyph keeps the smallest character
+}
+
+TEST(PdfGlyphs, RunsBecomeTextOrOutlines) {
+    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(face);
+    auto run_of = [&](std::string_view text, float x, float y) {
+        Exporter::Run r;
+        r.face = face;
+        r.size = 12;
+        r.text = text;
+        double pen = x;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            uint32_t g = face->glyph_for(char32_t(text[i]));
+            r.glyphs.push_back({g, float(pen), y});
+            r.clusters.push_back({i, i + 1});
+            pen += face->advance(g) * 12 / face->units_per_em;
+        }
+        return r;
+    };
+    Pass text;
+    std::string pdf = page_with(
+        [&](Exporter& ex, writer::Surface& s) {
+            auto r = run_of("Searchable", 72, 100);
+            ex.glyphs(s, r);
+            r = run_of("Slanted bold", 72, 130);
+            r.italic = r.bold = true;
+            ex.glyphs(s, r);
+            auto bad = run_of("gone", 1e6f, 100);
+            ex.glyphs(s, bad);  // out of range: left out
+        },
+        text.ex);
+    peers::TempPdf f(pdf);
+    auto t = peers::run("pdftotext " + f.path() + " -");
+    EXPECT_NE(t.out.find("Searchable"), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("Slanted bold"), std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("gone"), std::string::npos) << t.out;
+    EXPECT_NE(pdf.find("2 Tr"), std::string::npos);  // fill and stroke for synthetic bold
+
+    Pass outlined;
+    outlined.outlined.insert(face->id);
+    std::string pdf2 =
+        page_with([&](Exporter& ex, writer::Surface& s) { ex.glyphs(s, run_of("Shapes", 72, 100)); }, outlined.ex);
+    peers::TempPdf f2(pdf2);
+    auto t2 = peers::run("pdftotext " + f2.path() + " -");
+    EXPECT_EQ(t2.out.find("Shapes"), std::string::npos);
+    EXPECT_EQ(pdf2.find("/Font"), std::string::npos);
+    EXPECT_NE(pdf2.find(" c\n"), std::string::npos);  // glyph curves
+}
+
+TEST(PdfLines, StylesWidthsAndBadCoordinates) {
+    Pass p;
+    std::string pdf = page_with(
+        [](Exporter&, writer::Surface& s) {
+            using L = Exporter::LineStyle;
+            Exporter::line(s, 10, 10, 110, 10, {}, L::solid, 0, 1);           // 0.1 wide
+            Exporter::line(s, 10, 20, 110, 20, {}, L::dotted, 500, 1);        // 100 wide, dash 100 200
+            Exporter::line(s, 10, 30, 110, 30, {}, L::double_, 1, 1);         // two 0.6-wide strokes
+            Exporter::line(s, 100, 40, 101, 40, {}, L::wavy, 1, 1);           // one curve to 101
+            Exporter::line(s, 100, 50, 100, 50, {}, L::wavy, 1, 1);           // nothing
+            Exporter::line(s, std::nanf(""), 60, 1, 60, {}, L::solid, 1, 1);  // nothing
+        },
+        p.ex);
+    EXPECT_NE(pdf.find("0.1 w"), std::string::npos);
+    EXPECT_NE(pdf.find("[100 200 ] 0 d"), std::string::npos);
+    EXPECT_EQ(count(pdf, "0.6 w"), 2u);
+    EXPECT_NE(pdf.find("10 30.9 m"), std::string::npos);  // the normal (0, 1) moves the copies by ±0.9
+    EXPECT_NE(pdf.find("10 29.1 m"), std::string::npos);
+    EXPECT_EQ(count(pdf, " c\n"), 1u);
+    EXPECT_EQ(count(pdf, "\nS\n"), 5u);
+}
+
+TEST(PdfShapes, OutlinesOfThePresets) {
+    using K = doc::para::ShapeKind;
+    auto first = [](const std::optional<writer::Path>& p, std::size_t i) {
+        auto e = p->elems()[i];
+        return std::pair{e.op == writer::Path::Op::cubic ? e.p[4] : e.p[0],
+                         e.op == writer::Path::Op::cubic ? e.p[5] : e.p[1]};
+    };
+    EXPECT_TRUE(shape_path(K::line, {0, 0, 100, 0}, std::nullopt));
+    EXPECT_FALSE(shape_path(K::rectangle, {0, 0, 100, 0}, std::nullopt));
+    EXPECT_FALSE(shape_path(K::rectangle, {0, 0, 1e6f, 10}, std::nullopt));
+    auto rr = shape_path(K::roundedRectangle, {0, 0, 200, 100}, std::nullopt);
+    EXPECT_EQ(first(rr, 0), (std::pair{16.0f, 0.0f}));
+    EXPECT_EQ(first(shape_path(K::roundedRectangle, {0, 0, 200, 100}, 25000), 0), (std::pair{25.0f, 0.0f}));
+    EXPECT_EQ(first(shape_path(K::roundedRectangle, {0, 0, 200, 100}, 80000), 0), (std::pair{50.0f, 0.0f}));
+    auto el = shape_path(K::ellipse, {0, 0, 100, 50}, std::nullopt);
+    EXPECT_EQ(first(el, 0), (std::pair{100.0f, 25.0f}));
+    EXPECT_EQ(first(el, 1), (std::pair{50.0f, 50.0f}));
+    auto star = shape_path(K::star, {0, 0, 100, 100}, std::nullopt);
+    EXPECT_EQ(first(star, 0), (std::pair{50.0f, 0.0f}));
+    EXPECT_NEAR(first(star, 1).first, 61.76f, 0.01f);
+    EXPECT_NEAR(first(star, 1).second, 33.82f, 0.01f);
+    auto arrow = shape_path(K::arrow, {0, 0, 200, 40}, std::nullopt);
+    EXPECT_EQ(first(arrow, 0), (std::pair{0.0f, 12.0f}));
+    EXPECT_EQ(first(arrow, 1), (std::pair{180.0f, 12.0f}));
+}
+
+TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
+    Pass p;
+    doc::effects::ShapeEffects fx;
+    fx.shadow = doc::effects::Shadow{{0, 0, 0}, std::nanf(""), 0, 10, 45, false};
+    fx.glow = doc::effects::Glow{{255, 0, 0}, 5, 100};  // fully transparent: no bands
+    std::string pdf = page_with(
+        [&](Exporter&, writer::Surface& s) {
+            shape_effects(s, doc::para::ShapeKind::rectangle, std::nullopt, {100, 100, 50, 50}, fx, 1, true, false);
+        },
+        p.ex);
+    // One shadow band at 40 % opacity, offset by (7.07, 7.07).
+    EXPECT_NE(pdf.find("/ca 0.4"), std::string::npos);
+    EXPECT_NE(pdf.find("107.0711 107.0711 m"), std::string::npos);
+    EXPECT_EQ(count(pdf, "f\nQ"), 1u);
+}
+
+TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {
+    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(face);
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // שלום
+    auto g = watermark_glyphs(*face, hebrew);
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g.front().start, 6u);  // ם, the last letter, stands leftmost
+    EXPECT_EQ(g.back().start, 0u);
+    auto mixed = watermark_glyphs(*face, "ab \xD7\xA9\xD7\x9C");
+    ASSERT_EQ(mixed.size(), 5u);
+    EXPECT_EQ(mixed[0].start, 0u);
+    EXPECT_EQ(mixed[3].start, 5u);
+    EXPECT_EQ(mixed[4].start, 3u);
+
+    Pass p;
+    doc::Watermark wm{hebrew + " DRAFT", "DejaVu Sans", {200, 0, 0}, true, true};
+    std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, wm, 612, 792); }, p.ex);
+    // Rising from lower left to upper right: the rotation's sine is negative in page space.
+    EXPECT_NE(pdf.find("0.6114 -0.7913 0.7913 0.6114"), std::string::npos);
+    peers::TempPdf f(pdf);
+    auto t = peers::run("pdftotext -raw " + f.path() + " -");
+    std::erase(t.out, '\n');  // the turned letters come one a line
+    EXPECT_NE(t.out.find("DRAFT"), std::string::npos) << t.out;
+    auto blank = doc::Watermark{"   ", "DejaVu Sans", {}, false, false};
+    std::string none = page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, blank, 612, 792); }, p.ex);
+    EXPECT_EQ(none.find("BT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quirewell::pdf

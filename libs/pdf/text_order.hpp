@@ -1,0 +1,77 @@
+#pragma once
+// How a glyph run's glyphs get their text and their order in the page content: the text range
+// behind each glyph (map_text, when the run's own ranges are unusable), the split of shared
+// clusters of right-to-left text (split_clusters), the left-to-right drawing order
+// (visual_order) and the glyph records handed to the PDF writer (glyph_records).
+//
+//   Mapped m = map_text(glyphs, text, clusters, cmap);
+//   auto order = draw_order(glyphs, m);          // splits and reorders only out-of-order runs
+//   auto records = glyph_records(glyphs, order, size, last_advance_em);
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pdf/writer/writer.hpp"
+
+namespace quirewell::pdf {
+
+// A glyph as the display list places it: id and origin on the page (points, y down).
+struct PlacedGlyph {
+    uint32_t id = 0;
+    float x = 0, y = 0;
+};
+
+using ByteRange = std::pair<std::size_t, std::size_t>;
+// A face's reverse character map: glyph id to the smallest character mapped to it.
+using GlyphChars = std::map<uint32_t, char32_t>;
+
+struct Mapped {
+    std::string text;               // the run's text, or one made from the glyphs
+    std::vector<ByteRange> ranges;  // one per glyph
+};
+
+// The text range behind each glyph: the run's clusters when they are one valid range per glyph,
+// otherwise ranges aligned to the text (or a text made from the glyphs when the run has none).
+Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,
+                const GlyphChars& chars);
+
+// Ranges shared by runs of glyphs that stand for as many characters as there are glyphs,
+// split into one character each where the glyphs' characters account for all of them.
+std::vector<ByteRange> split_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                                      const std::vector<ByteRange>& ranges, const GlyphChars& chars);
+
+// The left-to-right order of the glyphs: clusters sorted by their leftmost x, and the glyphs of a
+// right-to-left cluster by their split ranges, later characters first.
+std::vector<std::size_t> visual_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                                      const std::vector<ByteRange>& ranges, const std::vector<ByteRange>& split);
+
+struct Ordered {
+    std::vector<std::size_t> order;
+    std::vector<ByteRange> ranges;  // split ranges when the run was reordered
+};
+// The drawing order: the given one when x never falls, else split and reordered.
+Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& ranges,
+                   const GlyphChars& chars);
+
+// The writer's glyph records in drawing order: advances to the next glyph's x, the last glyph's
+// natural advance (in ems), y offsets from the first glyph's baseline.
+std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs, const Ordered& ordered, float size,
+                                         float last_advance_em);
+
+// The dominant baseline: the y most glyphs share (ties: smallest bit pattern).
+float dominant_baseline(const std::vector<PlacedGlyph>& glyphs);
+
+// The first 200 characters of a text.
+std::string cut_title(std::string_view text);
+// A bookmark title: white-space runs made single spaces, ends trimmed, cut to 200 characters.
+std::string outline_title(std::string_view text);
+// A heading tag's title: trimmed at both ends, cut to 200 characters.
+std::string heading_title(std::string_view text);
+// Keywords split at "," and ";", each trimmed, empty ones dropped.
+std::vector<std::string> split_keywords(std::string_view keywords);
+
+}  // namespace quirewell::pdf
