@@ -31,5 +31,16 @@ TEST(Ascii, EqualityIgnoresAsciiCaseOnly) {
     for (const Case& c : cases) EXPECT_EQ(ascii_iequal(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
+TEST(Ascii, ClassesStopAtTheEdgesOfTheirRanges) {
+    // The bytes on either side of each range, and a UTF-8 lead byte of a non-ASCII letter.
+    for (char c : {'a', 'z', 'A', 'Z'}) EXPECT_TRUE(is_ascii_letter(c)) << c;
+    for (char c : {'@', '[', '`', '{', '0', '\xC3'}) EXPECT_FALSE(is_ascii_letter(c)) << c;
+    for (char c : {'0', '9'}) EXPECT_TRUE(is_ascii_digit(c)) << c;
+    for (char c : {'/', ':', 'a', '\xD9'}) EXPECT_FALSE(is_ascii_digit(c)) << c;
+    EXPECT_TRUE(is_ascii_alnum('q'));
+    EXPECT_TRUE(is_ascii_alnum('7'));
+    EXPECT_FALSE(is_ascii_alnum('_'));
+}
+
 }  // namespace
 }  // namespace quirewell::base
