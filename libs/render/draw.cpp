@@ -727,6 +727,21 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
 
 // ---- the painter -------------------------------------------------------------------------
 
+Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height) {
+    Rendered r;
+    r.width = width;
+    r.height = height;
+    r.data.resize(px.size() * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        std::uint32_t v = px[i];
+        r.data[i * 4] = std::uint8_t(v >> 16);
+        r.data[i * 4 + 1] = std::uint8_t(v >> 8);
+        r.data[i * 4 + 2] = std::uint8_t(v);
+        r.data[i * 4 + 3] = std::uint8_t(v >> 24);
+    }
+    return r;
+}
+
 Painter::Painter(std::uint32_t* pixels, int width, int height, int stride) : p_(new Impl) {
     p_->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
                                                       width, height, stride);

@@ -17,19 +17,6 @@ namespace {
 
 constexpr std::uint32_t kMaxSide = 16000;
 
-// Premultiplied 0xAARRGGBB words to R, G, B, A bytes.
-std::vector<std::uint8_t> to_rgba(const std::vector<std::uint32_t>& px) {
-    std::vector<std::uint8_t> out(px.size() * 4);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        std::uint32_t v = px[i];
-        out[i * 4 + 0] = std::uint8_t(v >> 16);
-        out[i * 4 + 1] = std::uint8_t(v >> 8);
-        out[i * 4 + 2] = std::uint8_t(v);
-        out[i * 4 + 3] = std::uint8_t(v >> 24);
-    }
-    return out;
-}
-
 void page_picture(Painter& painter, const doc::Document& document, const Affine& view, float page_w, float page_h) {
     const auto& pp = document.settings.pagePicture;
     if (!pp) return;
@@ -96,7 +83,7 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
                 });
         }
     }
-    return Rendered{to_rgba(px), width, height};
+    return to_rendered(px, width, height);
 }
 
 Rendered render_items(const doc::Document& document, const layout::display::DrawList& items,
@@ -111,7 +98,7 @@ Rendered render_items(const doc::Document& document, const layout::display::Draw
         for (const auto& d : items) painter.draw(document, d, view, vis, options);
         painter.flush();
     }
-    return Rendered{to_rgba(px), w, h};
+    return to_rendered(px, w, h);
 }
 
 }  // namespace quirewell::render

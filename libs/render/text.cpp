@@ -46,16 +46,7 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
         }
         painter.flush();
     }
-    Rendered r;
-    r.width = w;
-    r.height = h;
-    r.data.resize(px.size() * 4);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        std::uint32_t v = px[i];
-        r.data[i * 4] = std::uint8_t(v >> 16), r.data[i * 4 + 1] = std::uint8_t(v >> 8);
-        r.data[i * 4 + 2] = std::uint8_t(v), r.data[i * 4 + 3] = std::uint8_t(v >> 24);
-    }
-    return r;
+    return to_rendered(px, w, h);
 }
 
 void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width, float page_height, float markup_width,

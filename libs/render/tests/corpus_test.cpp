@@ -1,6 +1,7 @@
 // Real documents other programs wrote, rendered: the first page of every DOCX fixture renders at
 // 96 dpi with the page's pixel size and ink where its text is. QW_RENDER_OUT=<folder> also
 // writes the pages as PNG files for a look next to the reference renderings.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "docx/read/read.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/para/layout.hpp"
+#include "metafile/metafile.hpp"
+#include "render/media.hpp"
 #include "render/render.hpp"
 #include "testing/testdata.hpp"
 
@@ -28,6 +31,7 @@ layout::display::DrawList first_page(const doc::Document& d, float& page_w, floa
     layout::display::DrawList out;
     float y = s.marginTop;
     layout::display::DisplayOptions opts;
+    opts.markup = true;  // as the reference renderings show tracked changes
     for (std::uint32_t i = 0; i < d.body.size() && y < page_h - s.marginBottom; ++i) {
         const auto* p = d.body[i]->para();
         if (!p) continue;
@@ -87,6 +91,45 @@ TEST(RenderCorpus, FirstPagesRender) {
         ++rendered;
     }
     EXPECT_GT(rendered, 10);
+}
+
+}  // namespace
+}  // namespace quirewell::render
+
+namespace quirewell::render {
+namespace {
+
+// Every metafile fixture plays into a 300-pixel-wide picture with ink in it.
+TEST(RenderCorpus, MetafilesDraw) {
+    const char* out_dir = std::getenv("QW_RENDER_OUT");
+    int drawn = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(testing::testdata_dir()) / "metafile")) {
+        auto ext = entry.path().extension();
+        if (ext != ".emf" && ext != ".wmf") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        auto size = metafile_size(bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->ext, ext.string().substr(1));
+        doc::Document d;
+        d.media["m"] = bytes;
+        float w = 300, h = std::clamp(300 * size->height / size->width, 10.0f, 1000.0f);
+        auto r = render_items(d, {layout::display::Image{"m", "", {0, 0, w, h}, {0, 0, 0, 0}, 1}}, RenderOptions{}, 0,
+                              0, w, h, 1);
+        std::size_t ink = 0;
+        for (std::size_t i = 3; i < r.data.size(); i += 4) ink += r.data[i] > 0;
+        if (!metafile::parse(bytes)->items.empty()) EXPECT_GT(ink, 100u);  // text-only pictures draw nothing
+        bool placeholder = r.data[0] == 0xD0 && r.data[1] == 0xD0 && r.data[2] == 0xD0;
+        EXPECT_FALSE(placeholder && r.data[r.data.size() - 4] == 0xD0) << "drawn as a metafile, not the placeholder";
+        if (out_dir) {
+            auto png = r.to_png();
+            std::ofstream(fs::path(out_dir) / ("mf_" + entry.path().filename().string() + ".png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+        ++drawn;
+    }
+    EXPECT_GE(drawn, 10);
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+#include "render/icon_lib/icon_lib.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "base/log.hpp"
+#include "doc/model/document.hpp"
+#include "render/draw.hpp"
+
+namespace quirewell::render::icon_lib {
+namespace {
+
+constexpr float kDeg = 3.14159265358979f / 180.0f;
+
+struct Tok {
+    bool cmd = false;
+    char letter = 0;
+    float num = 0;
+};
+
+bool is_space(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::expected<std::vector<Tok>, std::string> tokens(std::string_view t) {
+    std::vector<Tok> out;
+    for (std::size_t i = 0; i < t.size();) {
+        unsigned char b = t[i];
+        // Decode one character for the white-space test.
+        char32_t c = b;
+        std::size_t n = 1;
+        if (b >= 0xC0) {
+            n = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            c = b & (0x7F >> n);
+            for (std::size_t j = 1; j < n && i + j < t.size(); ++j) c = c << 6 | (t[i + j] & 0x3F);
+        }
+        if (is_space(c) || c == U',') {
+            i += n;
+            continue;
+        }
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
+            out.push_back({true, char(b), 0});
+            ++i;
+            continue;
+        }
+        std::size_t j = i + n;
+        while (j < t.size() && ((t[j] >= '0' && t[j] <= '9') || t[j] == '.')) ++j;
+        std::string_view num = t.substr(i, j - i);
+        std::string_view digits = num;
+        if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+        float v = 0;
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !std::isfinite(v) ||
+            (digits[0] == '-' && num[0] == '+'))
+            return std::unexpected(fmt::format("bad number \"{}\"", num));
+        out.push_back({false, 0, v});
+        i = j;
+    }
+    return out;
+}
+
+int arity(char c) {
+    switch (c) {
+    case 'M':
+    case 'L':
+        return 2;
+    case 'Q':
+        return 4;
+    case 'C':
+        return 6;
+    case 'A':
+        return 5;
+    case 'O':
+        return 3;
+    case 'R':
+        return 5;
+    case 'Z':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+std::expected<std::vector<Piece>, std::string> parse_path(std::string_view text) {
+    auto toks = tokens(text);
+    if (!toks) return std::unexpected(toks.error());
+    std::vector<Piece> out;
+    std::vector<std::pair<float, float>> cur;
+    auto finish = [&](bool closed) {
+        if (cur.size() >= 2) out.push_back(Piece{cur, closed, false});
+        cur.clear();
+    };
+    char last = 0;  // the command that numbers repeat
+    const auto& ts = *toks;
+    for (std::size_t i = 0; i < ts.size();) {
+        char c;
+        if (ts[i].cmd) {
+            c = ts[i].letter;
+            if (arity(c) < 0) return std::unexpected(fmt::format("unknown command '{}'", c));
+            ++i;
+        } else {
+            if (last == 'M')
+                c = 'L';
+            else if (last == 'L' || last == 'Q' || last == 'C')
+                c = last;
+            else
+                return std::unexpected("number without a command");
+        }
+        const int n = arity(c);
+        float a[6] = {};
+        for (int k = 0; k < n; ++k) {
+            if (i + k >= ts.size() || ts[i + k].cmd) return std::unexpected(fmt::format("{} needs {} numbers", c, n));
+            a[k] = ts[i + k].num;
+        }
+        i += std::size_t(n);
+        last = c;
+        switch (c) {
+        case 'M':
+            finish(false);
+            cur.push_back({a[0], a[1]});
+            break;
+        case 'L':
+        case 'Q':
+        case 'C': {
+            if (cur.empty()) return std::unexpected(fmt::format("{} without a current point", c));
+            auto [x0, y0] = cur.back();
+            if (c == 'L') {
+                cur.push_back({a[0], a[1]});
+            } else if (c == 'Q') {
+                for (int k = 1; k <= 12; ++k) {
+                    float t = k / 12.0f, u = 1 - t;
+                    cur.push_back(
+                        {u * u * x0 + 2 * u * t * a[0] + t * t * a[2], u * u * y0 + 2 * u * t * a[1] + t * t * a[3]});
+                }
+            } else {
+                for (int k = 1; k <= 16; ++k) {
+                    float t = k / 16.0f, u = 1 - t;
+                    cur.push_back({u * u * u * x0 + 3 * u * u * t * a[0] + 3 * u * t * t * a[2] + t * t * t * a[4],
+                                   u * u * u * y0 + 3 * u * u * t * a[1] + 3 * u * t * t * a[3] + t * t * t * a[5]});
+                }
+            }
+            break;
+        }
+        case 'A': {
+            float s = a[4] - a[3];
+            if (!(a[2] > 0) || std::abs(s) > 720) return std::unexpected("bad arc");
+            int steps = std::max(int(std::ceil(std::abs(s) / 7.5f)), 2);
+            for (int k = 0; k <= steps; ++k) {
+                float th = (a[3] + k * s / steps) * kDeg;
+                cur.push_back({a[0] + a[2] * std::cos(th), a[1] + a[2] * std::sin(th)});
+            }
+            break;
+        }
+        case 'O': {
+            finish(false);
+            if (!(a[2] > 0)) return std::unexpected("bad circle");
+            Piece p;
+            for (int k = 0; k < 48; ++k) {
+                float th = k * 7.5f * kDeg;
+                p.points.push_back({a[0] + a[2] * std::cos(th), a[1] + a[2] * std::sin(th)});
+            }
+            p.closed = true;
+            out.push_back(std::move(p));
+            break;
+        }
+        case 'R': {
+            finish(false);
+            float x = a[0], y = a[1], w = a[2], h = a[3];
+            if (!(w > 0) || !(h > 0)) return std::unexpected("bad rectangle");
+            float r = std::min(std::max(a[4], 0.0f), std::min(w, h) / 2);
+            const std::pair<float, float> centres[4] = {
+                {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
+            const float starts[4] = {-90, 0, 90, 180};
+            Piece p;
+            for (int q = 0; q < 4; ++q)
+                for (int k = 0; k < 7; ++k) {
+                    float th = (starts[q] + 15.0f * k) * kDeg;
+                    std::pair<float, float> pt{centres[q].first + r * std::cos(th),
+                                               centres[q].second + r * std::sin(th)};
+                    if (p.points.empty() || p.points.back() != pt) p.points.push_back(pt);
+                }
+            p.closed = true;
+            out.push_back(std::move(p));
+            break;
+        }
+        case 'Z':
+            finish(true);
+            break;
+        }
+    }
+    finish(false);
+    return out;
+}
+
+std::expected<std::vector<Piece>, std::string> Icon::parse() const {
+    std::vector<Piece> all;
+    for (const auto& [fill, text] : paths) {
+        auto pieces = parse_path(text);
+        if (!pieces) return std::unexpected(fmt::format("{}: {}", id, pieces.error()));
+        for (auto& p : *pieces) {
+            p.fill = fill;
+            p.closed = p.closed || fill;
+            all.push_back(std::move(p));
+        }
+    }
+    return all;
+}
+
+const std::vector<Piece>& Icon::pieces() const {
+    static const std::vector<std::vector<Piece>> all = [] {
+        std::vector<std::vector<Piece>> v;
+        for (const auto& icon : icons()) {
+            auto p = icon.parse();
+            if (!p) QW_LOG_ERROR("quirewell_render::icon_lib", "icon library: {}", p.error());
+            v.push_back(p ? std::move(*p) : std::vector<Piece>{});
+        }
+        return v;
+    }();
+    static const std::vector<Piece> none;
+    auto table = icons();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].id == id) return all[i];
+    return none;
+}
+
+const Icon* find(std::string_view id) {
+    for (const auto& icon : icons())
+        if (icon.id == id) return &icon;
+    return nullptr;
+}
+
+std::vector<const Icon*> search(std::string_view query, std::optional<Category> category) {
+    auto lower = [](std::string_view s) {
+        std::string o(s);
+        for (auto& ch : o)
+            if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+        return o;
+    };
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < query.size();) {
+        while (i < query.size() && is_space(static_cast<unsigned char>(query[i]))) ++i;
+        std::size_t j = i;
+        while (j < query.size() && !is_space(static_cast<unsigned char>(query[j]))) ++j;
+        if (j > i) words.push_back(lower(query.substr(i, j - i)));
+        i = j;
+    }
+    std::vector<const Icon*> out;
+    for (const auto& icon : icons()) {
+        if (category && icon.category != *category) continue;
+        const std::string label = lower(icon.label), cat = lower(kCategoryNames[std::size_t(icon.category)]);
+        bool all = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+            if (icon.id.find(w) != std::string_view::npos || label.find(w) != std::string::npos ||
+                cat.find(w) != std::string::npos)
+                return true;
+            return std::any_of(icon.keywords.begin(), icon.keywords.end(),
+                               [&](std::string_view k) { return k.find(w) != std::string_view::npos; });
+        });
+        if (all) out.push_back(&icon);
+    }
+    return out;
+}
+
+Rendered render(const Icon& icon, std::uint32_t size, Rgb colour) {
+    const std::uint32_t e = std::clamp<std::uint32_t>(size, 8, 4096);
+    layout::display::DrawList items;
+    for (const auto& p : icon.pieces()) {
+        layout::display::Path path;
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+            auto [x, y] = p.points[i];
+            if (i == 0)
+                path.segs.push_back(doc::graphic::PathMove{x, y});
+            else
+                path.segs.push_back(doc::graphic::PathLine{x, y});
+        }
+        if (p.closed) path.segs.push_back(doc::graphic::PathClose{});
+        if (p.fill)
+            path.fill = colour;
+        else
+            path.stroke = colour;
+        path.width = 2;
+        items.push_back(std::move(path));
+    }
+    static const doc::Document empty;
+    std::vector<std::uint32_t> px(std::size_t(e) * e, 0);
+    {
+        Painter painter(px.data(), int(e), int(e), int(e * 4));
+        const Affine view = Affine::scale(e / 24.0, e / 24.0);
+        const Area visible = visible_area(view, e, e);
+        for (const auto& item : items) painter.draw(empty, item, view, visible, RenderOptions{});
+        painter.flush();
+    }
+    return to_rendered(px, e, e);
+}
+
+}  // namespace quirewell::render::icon_lib

@@ -1,0 +1,123 @@
+// The icon library: the path language, the table, search and rendering.
+#include <gtest/gtest.h>
+
+#include "render/icon_lib/icon_lib.hpp"
+
+namespace quirewell::render::icon_lib {
+namespace {
+
+std::vector<std::size_t> sizes(std::string_view text) {
+    auto p = parse_path(text);
+    EXPECT_TRUE(p) << text << ": " << (p ? "" : p.error());
+    std::vector<std::size_t> v;
+    if (p)
+        for (const auto& piece : *p) v.push_back(piece.points.size());
+    return v;
+}
+
+std::string error_of(std::string_view text) {
+    auto p = parse_path(text);
+    return p ? std::string("(parsed)") : p.error();
+}
+
+TEST(IconPaths, Pieces) {
+    EXPECT_EQ(sizes("M3.5 12 L20 12 M14 6 L20 12 L14 18"), (std::vector<std::size_t>{2, 3}));
+    EXPECT_TRUE(sizes("M1 1").empty());
+    EXPECT_EQ(sizes("M1 1 5 5"), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(sizes("O12 12 9"), (std::vector<std::size_t>{48}));
+    EXPECT_EQ(sizes("R3.5 3.5 17 17 2.5"), (std::vector<std::size_t>{28}));
+    EXPECT_EQ(sizes("R0 0 10 10 0"), (std::vector<std::size_t>{4}));
+    EXPECT_EQ(sizes("A12 12 7.5 -45 225"), (std::vector<std::size_t>{37}));
+    EXPECT_EQ(sizes("A1 1 1 0 0"), (std::vector<std::size_t>{3}));
+    EXPECT_EQ(sizes("M0 0 Q5 5 10 0"), (std::vector<std::size_t>{13}));
+    EXPECT_EQ(sizes("M0 0 C1 1 2 2 3 3"), (std::vector<std::size_t>{17}));
+    EXPECT_EQ(sizes("M1-2 3,4"), (std::vector<std::size_t>{2}));
+    auto r = parse_path("R0 0 10 4 9");
+    ASSERT_TRUE(r);
+    EXPECT_FLOAT_EQ((*r)[0].points[0].first, 8) << "radius limited to half the smaller side";
+    auto closed = parse_path("M0 0 L4 0 L4 4 Z");
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE((*closed)[0].closed);
+}
+
+TEST(IconPaths, Errors) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"L1 1", "L without a current point"},
+        {"M0 0 L4 0 L4 4 Z L8 8", "L without a current point"},
+        {"O12 12 0", "bad circle"},
+        {"O12 12", "O needs 3 numbers"},
+        {"A1 1 1 0 721", "bad arc"},
+        {"M1 1 l2 2", "unknown command 'l'"},
+        {"M1 1 L2", "L needs 2 numbers"},
+        {"O1 1 1 5", "number without a command"},
+        {"M1 1.2.3", "bad number \"1.2.3\""},
+        {"M1 1 L2 2 1 1e5", "unknown command 'e'"},
+        {"R0 0 0 5 1", "bad rectangle"},
+        {"5", "number without a command"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
+}
+
+TEST(IconTable, ParsesWholly) {
+    auto table = icons();
+    ASSERT_EQ(table.size(), 61u);
+    std::size_t paths = 0, filled = 0;
+    for (const auto& icon : table) {
+        auto p = icon.parse();
+        ASSERT_TRUE(p) << p.error();
+        EXPECT_FALSE(icon.pieces().empty()) << icon.id;
+        EXPECT_GE(icon.keywords.size(), 2u);
+        EXPECT_LE(icon.keywords.size(), 5u);
+        for (const auto& [fill, text] : icon.paths) paths += 1, filled += fill;
+        for (std::size_t c = 0; &icon != &table[0] && c < 1; ++c)
+            EXPECT_LE(int((&icon - 1)->category), int(icon.category)) << "categories are adjacent and in order";
+    }
+    EXPECT_EQ(paths, 77u);
+    EXPECT_EQ(filled, 13u);
+    auto filled_piece = parse_path("M0 0 L4 0 L4 4");
+    ASSERT_TRUE(filled_piece);
+    EXPECT_EQ(find("arrow-right")->label, "Arrow Right");
+    EXPECT_EQ(find("person-add")->label, "Add Person");
+    for (const auto& p : find("calendar")->pieces())
+        if (p.fill) EXPECT_TRUE(p.closed);
+}
+
+std::vector<std::string_view> ids(const std::vector<const Icon*>& v) {
+    std::vector<std::string_view> out;
+    for (const auto* i : v) out.push_back(i->id);
+    return out;
+}
+
+TEST(IconSearch, WordsMatchIdsLabelsCategoriesAndKeywords) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(ids(search("arrow", std::nullopt)),
+              (V{"arrow-right", "arrow-left", "arrow-up", "arrow-down", "refresh", "swap"}));
+    EXPECT_EQ(ids(search("cat", std::nullopt)), (V{"mail", "chat", "megaphone", "bell", "inbox", "paw", "map-pin"}));
+    EXPECT_EQ(ids(search("new user", std::nullopt)), (V{"person-add"}));
+    EXPECT_EQ(ids(search("ARROW east", std::nullopt)), (V{"arrow-right"}));
+    EXPECT_EQ(ids(search("", Category::Weather)),
+              (V{"sun", "cloud", "rain", "lightning", "moon", "snowflake", "droplet"}));
+    EXPECT_EQ(search("  ", std::nullopt).size(), 61u);
+}
+
+TEST(IconRender, SquareOfTheClampedSize) {
+    const Icon& mail = *find("mail");
+    auto small = render(mail, 0, {0, 0, 255});
+    EXPECT_EQ(small.width, 8u);
+    EXPECT_EQ(small.height, 8u);
+    auto r = render(mail, 48, {0, 0, 255});
+    ASSERT_EQ(r.data.size(), 48u * 48 * 4);
+    EXPECT_EQ(r.data[0], 0);
+    EXPECT_EQ(r.data[3], 0) << "untouched pixels are transparent";
+    // The envelope's left edge, 2 units wide at x = 3 (pixels 4..8), halfway down.
+    std::size_t i = (std::size_t(24) * 48 + 6) * 4;
+    EXPECT_EQ(r.data[i + 2], 255);
+    EXPECT_EQ(r.data[i + 3], 255);
+    EXPECT_EQ(render(mail, 10000, {0, 0, 0}).width, 4096u);
+}
+
+}  // namespace
+}  // namespace quirewell::render::icon_lib
