@@ -16,6 +16,7 @@
 
 #include "doc/model/document.hpp"
 #include "fonts/face.hpp"
+#include "layout/display/draw.hpp"
 #include "metafile/metafile.hpp"
 #include "pdf/export.hpp"
 #include "pdf/shapes.hpp"
@@ -90,6 +91,10 @@ struct Exporter {
     // ---- pictures ----
     void picture(writer::Surface& s, const Rect& rect, const std::string& media, std::array<float, 4> crop,
                  float opacity);
+
+    // ---- display list ----
+    // Draws one command; link rectangles of linked runs are collected in `links`.
+    void draw(writer::Surface& s, const layout::display::Draw& command);
 
     // ---- watermark ----
     void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h);

@@ -9,13 +9,12 @@
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "fonts/path.hpp"
+#include "geom/geometry.hpp"
 #include "pdf/writer/writer.hpp"
 
 namespace quirewell::pdf {
 
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
+using Rect = geom::Rect;
 
 // The outline of a preset shape in the rectangle; `corner` is a rounded rectangle's corner size
 // in hundred-thousandths of the shorter side. None for an unusable rectangle.

@@ -1,0 +1,227 @@
+// Display-list commands as drawing on the page surface: glyph runs and their link rectangles,
+// fills, lines, pictures, shapes with effects and soft edges, polylines, paths, groups with
+// their transforms and clips, and ZuvaArt text.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "pdf/exporter.hpp"
+
+namespace quirewell::pdf {
+
+namespace ld = layout::display;
+
+namespace {
+
+bool coordinate(float v) { return std::isfinite(v) && std::abs(v) < 1e6f; }
+
+writer::Rgb rgb(doc::props::Rgb c) { return {c.r, c.g, c.b}; }
+
+float width_p(float w) { return std::isfinite(w) ? std::clamp(w, 0.25f, 200.0f) : 1.0f; }
+float width_s(float w) { return std::isfinite(w) && w > 0 ? std::clamp(w, 0.25f, 200.0f) : 0.75f; }
+float width_h(float w) { return std::isfinite(w) ? std::clamp(w, 0.25f, 200.0f) : 0.75f; }
+
+writer::Stroke plain_stroke(doc::props::Rgb c, float w) {
+    return writer::Stroke{rgb(c), w, 10, writer::LineCap::butt, writer::LineJoin::miter, 1, std::nullopt};
+}
+
+std::optional<writer::Path> path_of(const fonts::GlyphPath& elems) {
+    writer::PathBuilder b;
+    append_path(b, elems);
+    return b.finish();
+}
+
+void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
+    auto path = path_of(z.path);
+    if (!path) return;
+    const float base = unit_opacity(z.opacity);
+    const auto& fx = *z.effects;
+    std::optional<writer::Fill> fill = writer::Fill{rgb(z.color), base, writer::FillRule::nonZero};
+    if (fx.fill) {
+        using K = doc::wordart::TextFill::Kind;
+        if (fx.fill->kind == K::none) {
+            fill.reset();
+        } else if (fx.fill->kind == K::solid) {
+            fill = writer::Fill{rgb(fx.fill->color), base * (1 - std::clamp(fx.fill->transparency, 0.0f, 100.0f) / 100),
+                                writer::FillRule::nonZero};
+        } else if (!fx.fill->stops.empty()) {
+            // A linear gradient across the text's box at the fill's angle.
+            auto bounds = fonts::path_bounds(z.path);
+            if (bounds) {
+                double cx = (bounds->x_min + bounds->x_max) / 2, cy = (bounds->y_min + bounds->y_max) / 2;
+                double half = std::max(bounds->x_max - bounds->x_min, bounds->y_max - bounds->y_min) / 2;
+                double a = (std::isfinite(fx.fill->angle) ? fx.fill->angle : 0) * std::numbers::pi / 180;
+                writer::LinearGradient g{float(cx - std::cos(a) * half),
+                                         float(cy - std::sin(a) * half),
+                                         float(cx + std::cos(a) * half),
+                                         float(cy + std::sin(a) * half),
+                                         {}};
+                for (const auto& st : fx.fill->stops) {
+                    auto u = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+                    g.stops.push_back({u(st.pos / 100), rgb(st.color), u(1 - st.transparency / 100)});
+                }
+                fill = writer::Fill{std::move(g), base, writer::FillRule::nonZero};
+            }
+        }
+    }
+    if (fill) {
+        s.set_stroke(std::nullopt);
+        s.set_fill(std::move(fill));
+        s.draw_path(*path);
+    }
+    if (fx.outline && fx.outline->color) {
+        s.set_fill(std::nullopt);
+        s.set_stroke(writer::Stroke{rgb(*fx.outline->color), std::clamp(fx.outline->width, 0.1f, 400.0f), 10,
+                                    writer::LineCap::butt, writer::LineJoin::round,
+                                    base * (1 - std::clamp(fx.outline->transparency, 0.0f, 100.0f) / 100),
+                                    std::nullopt});
+        s.draw_path(*path);
+    }
+    s.set_fill(std::nullopt);
+    s.set_stroke(std::nullopt);
+}
+
+}  // namespace
+
+void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
+    std::visit(
+        [&](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, ld::Glyphs>) {
+                Run run;
+                run.face = c.face;
+                for (const auto& g : c.glyphs) run.glyphs.push_back({g.id, g.x, g.y});
+                run.size = c.size;
+                run.colour = rgb(c.color);
+                run.opacity = c.opacity;
+                run.bold = c.bold;
+                run.italic = c.italic;
+                run.text = c.text;
+                run.clusters.assign(c.ranges.begin(), c.ranges.end());
+                glyphs(s, run);
+                if (!c.link || c.glyphs.empty() || !c.face) return;
+                const auto& first = c.glyphs.front();
+                const auto& last = c.glyphs.back();
+                const double upem = std::max(c.face->units_per_em, 1.0);
+                float x0 = std::min(first.x, last.x);
+                float x1 = std::max(first.x, last.x) + float(c.face->advance(last.id) * c.size / upem);
+                float y0 = first.y - 0.85f * c.size, y1 = first.y + 0.25f * c.size;
+                for (float v : {x0, x1, y0, y1})
+                    if (!coordinate(v)) return;
+                if (!links.empty() && links.back().target == *c.link && std::abs(links.back().y0 - y0) < 0.5f &&
+                    x0 - links.back().x1 < c.size) {
+                    links.back().x0 = std::min(links.back().x0, x0);
+                    links.back().x1 = std::max(links.back().x1, x1);
+                } else if (links.size() < 10000) {
+                    links.push_back({x0, y0, x1, y1, *c.link});
+                }
+            } else if constexpr (std::is_same_v<T, ld::Fill>) {
+                auto p = rect_path(c.rect);
+                if (!p) return;
+                s.set_stroke(std::nullopt);
+                s.set_fill(writer::Fill{rgb(c.color), unit_opacity(c.opacity), writer::FillRule::nonZero});
+                s.draw_path(*p);
+                s.set_fill(std::nullopt);
+            } else if constexpr (std::is_same_v<T, ld::Line>) {
+                auto style = static_cast<uint8_t>(c.style) <= 4 ? static_cast<LineStyle>(c.style) : LineStyle::solid;
+                line(s, c.x0, c.y0, c.x1, c.y1, rgb(c.color), style, c.width, c.opacity);
+            } else if constexpr (std::is_same_v<T, ld::Image>) {
+                picture(s, c.rect, c.media, c.crop, c.opacity);
+            } else if constexpr (std::is_same_v<T, ld::Shape>) {
+                auto p = shape_path(c.kind, c.rect, c.adj);
+                if (!p) return;
+                auto fx = c.effects.sanitized();
+                const bool filled = c.fill && c.kind != doc::para::ShapeKind::line;
+                const bool stroked = c.stroke.has_value();
+                if ((fx.shadow || fx.glow || fx.softEdge) && (filled || stroked))
+                    shape_effects(s, c.kind, c.adj, c.rect, fx, c.stroke_width, filled, stroked);
+                if (filled && fx.softEdge) {
+                    float r = std::max(std::min(*fx.softEdge, std::min(c.rect.w, c.rect.h) * 0.5f), 0.0f);
+                    s.set_stroke(std::nullopt);
+                    for (const auto& band : doc::effects::bands(-r, 0, 1)) {
+                        const float d = band.offset;
+                        auto bp =
+                            shape_path(c.kind, {c.rect.x - d, c.rect.y - d, c.rect.w + 2 * d, c.rect.h + 2 * d}, c.adj);
+                        if (!bp) continue;
+                        s.set_fill(writer::Fill{rgb(*c.fill), unit_opacity(band.alpha), writer::FillRule::nonZero});
+                        s.draw_path(*bp);
+                    }
+                } else if (filled || stroked) {
+                    if (filled)
+                        s.set_fill(writer::Fill{rgb(*c.fill), 1, writer::FillRule::nonZero});
+                    else
+                        s.set_fill(std::nullopt);
+                    if (stroked)
+                        s.set_stroke(plain_stroke(*c.stroke, width_h(c.stroke_width)));
+                    else
+                        s.set_stroke(std::nullopt);
+                    s.draw_path(*p);
+                }
+                s.set_fill(std::nullopt);
+                s.set_stroke(std::nullopt);
+            } else if constexpr (std::is_same_v<T, ld::Polyline>) {
+                writer::PathBuilder b;
+                std::size_t kept = 0;
+                float fx = 0, fy = 0;
+                for (const auto& pt : c.points) {
+                    if (!coordinate(pt.x) || !coordinate(pt.y)) continue;
+                    if (kept++ == 0) {
+                        b.move_to(pt.x, pt.y);
+                        fx = pt.x, fy = pt.y;
+                    } else {
+                        b.line_to(pt.x, pt.y);
+                    }
+                }
+                if (kept == 1) b.line_to(fx, fy);  // a single point shows as a round dot
+                auto p = b.finish();
+                if (!p) return;
+                s.set_fill(std::nullopt);
+                s.set_stroke(writer::Stroke{rgb(c.color), width_p(c.width), 10, writer::LineCap::round,
+                                            writer::LineJoin::round, unit_opacity(c.opacity), std::nullopt});
+                s.draw_path(*p);
+                s.set_stroke(std::nullopt);
+            } else if constexpr (std::is_same_v<T, ld::Path>) {
+                auto p = path_of(ld::seg_path(c.segs));
+                if (!p || (!c.fill && !c.stroke)) return;
+                if (c.fill)
+                    s.set_fill(writer::Fill{rgb(*c.fill), 1, writer::FillRule::nonZero});
+                else
+                    s.set_fill(std::nullopt);
+                if (c.stroke)
+                    s.set_stroke(plain_stroke(*c.stroke, width_s(c.width)));
+                else
+                    s.set_stroke(std::nullopt);
+                s.draw_path(*p);
+                s.set_fill(std::nullopt);
+                s.set_stroke(std::nullopt);
+            } else if constexpr (std::is_same_v<T, ld::Graphic>) {
+                for (const auto& child : c.items) draw(s, child);
+            } else if constexpr (std::is_same_v<T, ld::Turn>) {
+                if (!coordinate(c.x) || !coordinate(c.y)) return;
+                writer::Transform t{1, 0, 0, 1, c.x, c.y};
+                if (c.turns == 1) t = {0, 1, -1, 0, c.x, c.y};
+                if (c.turns == 2) t = {0, -1, 1, 0, c.x, c.y};
+                s.push_transform(t);
+                for (const auto& child : c.items) draw(s, child);
+                s.pop();
+            } else if constexpr (std::is_same_v<T, ld::Spun>) {
+                if (!coordinate(c.cx) || !coordinate(c.cy)) return;
+                auto m = c.spin.matrix(c.cx, c.cy);  // a b c d e f
+                s.push_transform({m[0], m[1], m[2], m[3], m[4], m[5]});
+                for (const auto& child : c.items) draw(s, child);
+                s.pop();
+            } else if constexpr (std::is_same_v<T, ld::Clip>) {
+                auto p = rect_path(c.rect);
+                if (!p) return;
+                s.push_clip(*p, writer::FillRule::nonZero);
+                for (const auto& child : c.items) draw(s, child);
+                s.pop();
+            } else if constexpr (std::is_same_v<T, ld::ZuvaArt>) {
+                zuva_art(s, c);
+            }
+            // Marks and mark texts are screen-only.
+        },
+        command.variant());
+}
+
+}  // namespace quirewell::pdf
