@@ -1,0 +1,40 @@
+#pragma once
+// Document-level information of an export: the metadata record from the core properties and the
+// options, the creation date read from the core "created" text, and the bookmark tree built
+// from the headings found on the exported pages.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/export.hpp"
+#include "pdf/writer/writer.hpp"
+
+namespace quirewell::doc {
+class Document;
+}
+
+namespace quirewell::pdf {
+
+// Title, author, subject, keywords, language, creator, producer and creation date. No date is
+// written when the core properties carry none, so that equal documents give equal files.
+writer::Metadata metadata(const doc::Document& doc, const PdfOptions& options);
+
+// The date and time of an ISO 8601 text (date first); none when it is shorter than 10
+// characters or its year, month or day cannot be read.
+std::optional<writer::DateTime> created_date(std::string_view text);
+
+// One heading found for the bookmark tree.
+struct HeadingEntry {
+    uint8_t level = 0;  // outline level, at most 8
+    std::string title;
+    std::size_t page = 0;  // output page
+    float x = 0, y = 0;
+};
+
+// Each heading becomes a child of the nearest earlier heading of a lower level; headings of
+// one level are siblings.
+std::vector<writer::OutlineNode> build_outline(const std::vector<HeadingEntry>& entries);
+
+}  // namespace quirewell::pdf
