@@ -92,7 +92,7 @@ TEST(RenderMedia, ImageCacheDecodesOncePerBuffer) {
 TEST(RenderMedia, OversizePictureIsCachedScaledDown) {
     clear_media_caches();
     MediaMap media;
-    media["big.png"] = png_of(6000, 6000, {200, 10, 10, 255});
+    media["big.png"] = png_of(4200, 4200, {200, 10, 10, 255});  // 17.6 megapixels
     auto p = pixmap_for(media, "big.png");
     ASSERT_TRUE(p);
     EXPECT_LE(std::uint64_t(p->width) * p->height, kMaxCachedPixels);
@@ -240,6 +240,80 @@ TEST(RenderWorkers, PoolSize) {
     EXPECT_EQ(clamp_side(0), 1u);
     EXPECT_EQ(clamp_side(20000), 16000u);
     EXPECT_EQ(clamp_side(kNaN), 1u);
+}
+
+}  // namespace
+}  // namespace quirewell::render
+
+#include "render/background.hpp"
+
+namespace quirewell::render {
+namespace {
+
+TEST(RenderBackground, BlendsCoveringFillsAndShapes) {
+    namespace ld = layout::display;
+    RenderOptions o;
+    const Rgb black{0, 0, 0};
+    ld::DrawList l{ld::Fill{{0, 0, 10, 10}, 0.5f, {255, 255, 255}, false}};
+    EXPECT_EQ(background_of(l, black, o, 10, 10), (Rgb{128, 128, 128})) << "the right edge counts; 127.5 rounds up";
+    l.push_back(ld::Fill{{5, 5, 10, 10}, 1, {0, 0, 255}, false});
+    EXPECT_EQ(background_of(l, black, o, 6, 6), (Rgb{0, 0, 255})) << "the later fill is on top";
+    ld::DrawList e{
+        ld::Shape{{}, std::nullopt, Rgb{255, 0, 0}, std::nullopt, {0, 0, 10, 10}, 1, doc::para::ShapeKind::ellipse}};
+    EXPECT_EQ(background_of(e, black, o, 5, 5), (Rgb{255, 0, 0}));
+    EXPECT_EQ(background_of(e, black, o, 0.5f, 0.5f), black) << "inside the box, outside the ellipse";
+    ld::DrawList t{ld::Turn{{ld::Fill{{0, 0, 10, 10}, 1, {9, 9, 9}, false}}, 0, 0, 0}};
+    EXPECT_EQ(background_of(t, black, o, 5, 5), black) << "turned groups are not sampled";
+    EXPECT_EQ(background_of(l, black, o, INFINITY, 5), black);
+    o.dark = true;
+    ld::DrawList h{ld::Fill{{0, 0, 10, 10}, 1, {255, 255, 0}, true}};
+    EXPECT_EQ(background_of(h, black, o, 5, 5), o.ink({255, 255, 0})) << "highlights sample through ink";
+}
+
+}  // namespace
+}  // namespace quirewell::render
+
+#include "render/text.hpp"
+
+namespace quirewell::render {
+namespace {
+
+TEST(RenderText, LineImageSizesAndClamps) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto r = render_text_line(face, "Liberation Sans", 13, 244, 22, 2, 2);
+    EXPECT_EQ(r.width, 488u);
+    EXPECT_EQ(r.height, 44u);
+    int ink = 0;
+    for (std::size_t i = 0; i < r.data.size(); i += 4) ink += r.data[i] < 128;
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(render_text_line(face, "x", 12, 10, 10, 0, 40).width, 160u) << "scale 40 is used as 16";
+    auto blank = render_text_line(face, "abc", 0, 20, 10, 0, 1);
+    for (std::size_t i = 0; i < blank.data.size(); ++i) ASSERT_EQ(blank.data[i], 255) << "size 0 draws nothing";
+}
+
+TEST(RenderText, WatermarkCentredOnThePaper) {
+    doc::Document d;
+    d.settings.watermark = doc::Watermark{"DRAFT", "Liberation Sans", {192, 192, 192}, false, false};
+    RenderOptions o;
+    auto r = render_list(d, {}, 612, 792, Affine{}, o, 0, 612, 792, 0);
+    auto row_ink = [&](std::uint32_t y) {
+        int n = 0;
+        for (std::uint32_t x = 0; x < r.width; ++x) n += r.data[(std::size_t(y) * r.width + x) * 4] < 250;
+        return n;
+    };
+    EXPECT_GT(row_ink(396 - 10), 20) << "the text crosses the middle of the page";
+    EXPECT_EQ(row_ink(100), 0);
+    EXPECT_EQ(row_ink(700), 0);
+    auto col_ink = [&](std::uint32_t x) {
+        int n = 0;
+        for (std::uint32_t y = 0; y < r.height; ++y) n += r.data[(std::size_t(y) * r.width + x) * 4] < 250;
+        return n;
+    };
+    EXPECT_EQ(col_ink(100), 0) << "half the page wide: nothing near the edges";
+    EXPECT_GT(col_ink(200), 0);
+    d.settings.watermark->text = "";
+    auto empty = render_list(d, {}, 50, 50, Affine{}, o, 0, 612, 792, 0);
+    EXPECT_EQ(empty.data[0], 255);
 }
 
 }  // namespace
