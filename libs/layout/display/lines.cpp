@@ -168,7 +168,7 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
     const float size = s.size;
     const float t = std::max(size / 18, 0.5f);
     const float uy = baseline - s.shift + 0.12f * size, sy = baseline - s.shift - 0.28f * size;
-    auto spans = ln.spans(a - ln.c0, b - ln.c0);
+    auto spans = ln.spans(a, b);
     using U = doc::props::Underline;
     for (auto [x0, x1] : spans) {
         if (!(x1 > x0)) continue;

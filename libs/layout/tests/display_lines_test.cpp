@@ -227,3 +227,23 @@ TEST(DisplayObjects, CombinedSpinAndShadowDirection) {
 
 }  // namespace
 }  // namespace quirewell::layout::display
+
+namespace quirewell::layout::display {
+namespace {
+
+TEST_F(DisplayLines, DecorationsFollowTheirRunOnLaterLines) {
+    auto c = props(10);
+    c.strike = true;
+    auto p = doc::para::Paragraph::with_text("aaaa bbbb cccc dddd", c);
+    p.mark = c;
+    auto out = draw(p, 30);  // four lines of one word each
+    auto ls = all<Line>(out);
+    ASSERT_EQ(ls.size(), 4u);
+    for (const Line* l : ls) {
+        EXPECT_FLOAT_EQ(l->x0, 10);
+        EXPECT_FLOAT_EQ(l->x1, 30) << "the whole word of each line is struck";
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::layout::display
