@@ -76,6 +76,24 @@ void BM_ControlRoundTrip(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(p.call("ui.keytips"));
 }
+// Back to back: each request waits for the frame drawn after the one before.
 BENCHMARK(BM_ControlRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// One request at a time to an idle program: the latency a script sees.
+void BM_ControlRoundTripIdle(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p;
+    if (!p.started() || p.call("ui.keytips")["ok"] != true) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    for (auto _ : state) {
+        std::this_thread::sleep_for(60ms);  // the frame after the last request is over
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p.call("ui.keytips"));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_ControlRoundTripIdle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
