@@ -182,6 +182,21 @@ void ZuvaApp::apply_prefs(UiState s) {
 
 // ---- commands ----
 
+namespace {
+
+// Whether the command would replace or close the document, so that unsaved changes are asked about.
+bool asks_about_unsaved(std::string_view id, const Json& args) {
+    auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
+    if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
+    if (id == "file.open") return has("path");
+    if (id == "file.recover") return has("restore");
+    if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
+    if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
+    return false;
+}
+
+}  // namespace
+
 std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& params) {
     if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
         if (const auto* spec = session->registry->get(id)) {
@@ -190,7 +205,67 @@ std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& p
             }
         }
     }
+    if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
+        options_open = false;
+        save_prompt =
+            SavePrompt{prompt_name(), std::string(id), engine::JsonBox(params), "", session->document_generation};
+        if (host) host->request_repaint();
+        return Json{{"pending", "saveChanges"}};
+    }
     return execute(id, params);
+}
+
+std::string ZuvaApp::prompt_name() const {
+    if (session->path) {
+        std::string file = std::filesystem::path(*session->path).filename().string();
+        if (!file.empty()) return file;
+    }
+    return title_stem();
+}
+
+std::expected<Json, std::string> ZuvaApp::answer_save_changes(std::string_view choice) {
+    std::optional<SavePrompt> prompt = std::move(save_prompt);
+    save_prompt.reset();
+    if (!prompt) return std::unexpected(std::string("no Save Changes prompt is open"));
+    if (prompt->generation != session->document_generation)
+        return std::unexpected(std::string("the document the prompt asked about has been replaced"));
+    // The waiting command, run as the user's own; closing the window ends the program once the
+    // document is closed.
+    auto run_waiting = [&]() -> std::expected<Json, std::string> {
+        auto r = execute(prompt->command, prompt->args.get());
+        if (!r) return std::unexpected(r.error());
+        if (quit_after_prompt && prompt->command == "file.close") quit_requested = true;
+        quit_after_prompt = false;
+        if (host) host->request_repaint();
+        return Json{{"done", true}, {"result", std::move(*r)}};
+    };
+    if (choice == "cancel") {
+        quit_after_prompt = false;
+        return Json{{"done", false}};
+    }
+    if (choice == "dontSave") return run_waiting();
+    auto saved = execute("file.save", Json::object());
+    if (!saved) {
+        std::string message =
+            i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
+                      {{"name", prompt->name}, {"error", saved.error()}});
+        QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", saved.error());
+        status(message);
+        prompt->message = message;
+        save_prompt = std::move(prompt);
+        return std::unexpected(message);
+    }
+    const bool stored = (saved->is_object() && saved->value("saved", Json(false)) == Json(true)) ||
+                        (saved->is_object() && saved->contains("downloaded"));
+    if (!stored || session->dirty) {
+        if (stored)
+            status(
+                i18n::t("That format doesn't keep everything, so the document is still open. Save it as a Dore "
+                        "document (.docx) to go on."));
+        quit_after_prompt = false;
+        return Json{{"done", false}};
+    }
+    return run_waiting();
 }
 
 std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Json& params) {
@@ -206,7 +281,10 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
         status(session->message);
         session->message.clear();
     }
-    if (session->document_generation != generation) closed_document.reset();
+    if (session->document_generation != generation) {
+        closed_document.reset();
+        save_prompt.reset();  // the prompt asked about the document that is gone
+    }
     if (!r) {
         std::string message = r.error().message();
         if (system_clipboard::is_paste(id) && message == "the clipboard is empty") {
@@ -352,7 +430,15 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
     if (id == "ui.closeDialog") {
         options_open = false;
+        save_prompt.reset();
+        quit_after_prompt = false;
         return Json::object();
+    }
+    if (id == "ui.saveChanges") {
+        auto answer = text(args, "answer");
+        if (!answer || (*answer != "save" && *answer != "dontSave" && *answer != "cancel"))
+            return std::unexpected(std::string("`answer` must be save, dontSave or cancel"));
+        return answer_save_changes(*answer);
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
@@ -393,8 +479,9 @@ void ZuvaApp::logic() {
 
 bool ZuvaApp::close_requested() {
     if (quit_requested || !session->dirty || !document_open()) return true;
-    // The save prompt is not built yet: keep the window open and say why.
-    status(i18n::t("Save or close the document before quitting; it has unsaved changes."));
+    // Ask about the unsaved changes; the answer closes the document and then the program.
+    quit_after_prompt = true;
+    (void)run("file.close", Json::object());
     return false;
 }
 
@@ -622,6 +709,11 @@ Json ZuvaApp::inspect() const {
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
     out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
+    if (save_prompt)
+        out["dialog"] = {
+            {"name", "saveChanges"},
+            {"dialog", "saveChanges"},
+            {"form", {{"name", save_prompt->name}, {"then", save_prompt->command}, {"message", save_prompt->message}}}};
     float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas_rect ? rect_json(*canvas_rect) : Json(nullptr);

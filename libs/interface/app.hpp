@@ -45,6 +45,15 @@ struct ScreenshotDue {
     uint32_t frames = 0;
 };
 
+// The prompt about unsaved changes: the command that waits for the answer.
+struct SavePrompt {
+    std::string name;     // the document's name asked about
+    std::string command;  // the waiting command and its argument
+    engine::JsonBox args;
+    std::string message;  // why a save from the prompt failed; empty at first
+    uint64_t generation = 0;
+};
+
 // A rectangle in screen points.
 struct ScreenRect {
     float x = 0, y = 0, w = 0, h = 0;
@@ -88,6 +97,8 @@ public:
     float canvas_scale = 1.0f;
     bool canvas_focused = false;
     bool options_open = false;
+    std::optional<SavePrompt> save_prompt;
+    bool quit_after_prompt = false;                 // the prompt was opened by closing the window
     float ribbon_scroll = 0;                        // the ribbon body's horizontal offset
     float ribbon_content = 0;                       // the width of the chosen tab's groups
     std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
@@ -111,6 +122,10 @@ public:
     // Routes a command after the prompts (no dialog, no save prompt).
     std::expected<engine::Json, std::string> execute(std::string_view id, const engine::Json& params);
     std::expected<engine::Json, std::string> ui_command(std::string_view id, const engine::Json& params);
+    // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
+    std::expected<engine::Json, std::string> answer_save_changes(std::string_view choice);
+    // The document's name in messages: its file name, else the title stem.
+    std::string prompt_name() const;
 
     // ---- settings ----
     UiState prefs() const;

@@ -183,6 +183,29 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     fs::remove(shot);
 }
 
+TEST(Program, ClosingWithUnsavedChangesAsksFirst) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Keep me"}})["ok"], true);
+    // The desktop's request to quit arrives as a window close.
+    ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    EXPECT_TRUE(p.running());
+    Json dialog = p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(dialog["name"], "saveChanges");
+    EXPECT_EQ(dialog["form"], (Json{{"name", "Document1"}, {"then", "file.close"}, {"message", ""}}));
+    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "cancel"}})["result"], (Json{{"done", false}}));
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
+    EXPECT_TRUE(p.running());
+    ::kill(p.pid(), SIGTERM);
+    std::this_thread::sleep_for(300ms);
+    Json answer = p.call("ui.saveChanges", {{"answer", "dontSave"}});
+    EXPECT_EQ(answer["result"]["done"], true) << answer.dump();
+    EXPECT_EQ(p.wait_exit(10s), std::optional<int>(0));
+}
+
 TEST(Program, HostileClientsLeaveItRunning) {
     REQUIRE_DISPLAY();
     Program p;

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Shell {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    Shell() {
+        (void)app.execute("document.setText", Json{{"text", "unsaved words"}});
+        app.session->dirty = true;
+    }
+    Json answer(const char* choice) {
+        auto r = app.run("ui.saveChanges", Json{{"answer", choice}});
+        return r ? *r : Json(r.error());
+    }
+};
+
+TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
+    Shell s;
+    EXPECT_EQ(*s.app.run("file.close", Json::object()), (Json{{"pending", "saveChanges"}}));
+    ASSERT_TRUE(s.app.save_prompt);
+    EXPECT_EQ(s.app.inspect()["dialog"]["form"],
+              (Json{{"name", "Document1"}, {"then", "file.close"}, {"message", ""}}));
+    EXPECT_EQ(s.answer("cancel"), (Json{{"done", false}}));
+    EXPECT_FALSE(s.app.save_prompt);
+    EXPECT_TRUE(s.app.session->dirty) << "cancel runs nothing";
+    EXPECT_EQ(s.answer("cancel"), "no Save Changes prompt is open");
+
+    // file.open asks only with a path; a script's own requests never ask.
+    EXPECT_NE(*s.app.run("file.open", Json::object()), (Json{{"pending", "saveChanges"}}));
+    EXPECT_EQ(*s.app.run("file.open", Json{{"path", nullptr}}), (Json{{"pending", "saveChanges"}}));
+    EXPECT_EQ(s.app.run("ui.saveChanges", Json{{"answer", "Save"}}).error(),
+              "`answer` must be save, dontSave or cancel");
+    EXPECT_TRUE(s.app.save_prompt) << "a bad answer leaves the prompt open";
+    s.app.save_prompt.reset();
+
+    // Don't Save runs the waiting command.
+    EXPECT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
+    EXPECT_EQ(s.answer("cancel")["done"], false);
+    EXPECT_EQ(*s.app.run("file.close", Json::object()), (Json{{"pending", "saveChanges"}}));
+    Json done = s.answer("dontSave");
+    ASSERT_TRUE(done.is_object()) << done;
+    EXPECT_EQ(done["done"], true) << done.dump();
+    EXPECT_FALSE(s.app.document_open());
+}
+
+TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
+    Shell s;
+    s.app.run("file.close", Json::object());
+    Json failed = s.answer("save");  // a new document has no file to save to
+    ASSERT_TRUE(failed.is_string()) << failed.dump();
+    EXPECT_TRUE(
+        failed.get<std::string>().starts_with("Couldn't save Document1, so it is still open and nothing was lost: "))
+        << failed;
+    ASSERT_TRUE(s.app.save_prompt);
+    EXPECT_EQ(s.app.save_prompt->message, failed.get<std::string>());
+    EXPECT_TRUE(s.app.session->dirty);
+    EXPECT_TRUE(s.app.document_open());
+    EXPECT_EQ(s.answer("dontSave")["done"], true);
+    EXPECT_FALSE(s.app.document_open());
+}
+
+TEST(SavePrompt, ClosingTheWindowAsksThenQuits) {
+    Shell s;
+    EXPECT_FALSE(s.app.close_requested());
+    ASSERT_TRUE(s.app.save_prompt);
+    EXPECT_EQ(s.app.save_prompt->command, "file.close");
+    EXPECT_EQ(s.answer("cancel")["done"], false);
+    EXPECT_FALSE(s.app.quit_requested);
+    EXPECT_FALSE(s.app.close_requested());
+    EXPECT_EQ(s.answer("dontSave")["done"], true);
+    EXPECT_TRUE(s.app.quit_requested);
+    EXPECT_TRUE(s.app.close_requested());
+
+    // A document replaced while the prompt is open is not the one the answer is about.
+    Shell t;
+    t.app.run("file.close", Json::object());
+    t.app.session->set_document(t.app.session->blank_document());
+    EXPECT_EQ(t.answer("dontSave"), "the document the prompt asked about has been replaced");
+    EXPECT_TRUE(t.app.document_open());
+}
+
+}  // namespace
+}  // namespace quirewell::interface
