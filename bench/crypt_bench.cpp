@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "docx/crypto/crypt.hpp"
-#include "docx/crypto/protection.hpp"
+#include "crypto/crypt.hpp"
+#include "crypto/protection.hpp"
 
-namespace qc = quirewell::docx::crypt;
+namespace qc = quirewell::crypto;
 
 namespace {
 

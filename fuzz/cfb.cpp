@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "docx/cfb/cfb.hpp"
+#include "cfb/cfb.hpp"
 
-namespace cfb = quirewell::docx::cfb;
+namespace cfb = quirewell::cfb;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto file = cfb::File::open(cfb::ByteView(data, size));

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "docx/crypto/info.hpp"
+#include "crypto/info.hpp"
 
-namespace qc = quirewell::docx::crypt;
+namespace qc = quirewell::crypto;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto info = qc::parse_info(qc::ByteView(data, size));

@@ -55,6 +55,16 @@ DocxError::DocxError(const zip::ZipError& e) : detail(e.detail) {
     }
 }
 
+DocxError::DocxError(const crypto::CryptoError& e) : detail(e.detail) {
+    switch (e.kind) {
+        case crypto::CryptoError::Kind::Xml: kind = Kind::Xml; break;
+        case crypto::CryptoError::Kind::Limit: kind = Kind::Limit; break;
+        case crypto::CryptoError::Kind::PasswordRequired: kind = Kind::PasswordRequired; break;
+        case crypto::CryptoError::Kind::WrongPassword: kind = Kind::WrongPassword; break;
+        case crypto::CryptoError::Kind::Encrypted: kind = Kind::Encrypted; break;
+    }
+}
+
 std::string DocxError::message() const {
     const KindText& k = kKinds[static_cast<size_t>(kind)];
     std::string out(k.text);

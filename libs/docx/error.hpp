@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/error.hpp"
 #include "xml/error.hpp"
 #include "zip/error.hpp"
 
@@ -34,6 +35,7 @@ struct DocxError {
     // The container layers' errors keep their kind and detail.
     DocxError(const xml::XmlError& e);  // NOLINT: implicit by design
     DocxError(const zip::ZipError& e);  // NOLINT: implicit by design
+    DocxError(const crypto::CryptoError& e);  // NOLINT: implicit by design
 
     std::string message() const;
     bool operator==(const DocxError&) const = default;

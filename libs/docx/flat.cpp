@@ -7,7 +7,7 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
 #include "docx/container.hpp"
@@ -176,7 +176,7 @@ struct Reading {
         if (part.data != Data::Base64) return {};
         std::string_view text = part.base64;
         while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-        auto bytes = base64::decode_unpadded(text);
+        auto bytes = xml::base64::decode_unpadded(text);
         if (!bytes) return std::unexpected(DocxError::xml(fmt::format("part {} has invalid base64 data", part.name)));
         return store(part.name, part.content_type, std::move(*bytes));
     }
@@ -394,7 +394,7 @@ std::string write_package(const PartList& parts) {
             continue;
         }
         out.append(" pkg:compression=\"store\"><pkg:binaryData>");
-        std::string b64 = base64::encode(data);
+        std::string b64 = xml::base64::encode(data);
         for (std::size_t i = 0; i < b64.size(); i += 76) {
             if (i) out.push_back('\n');
             out.append(b64, i, 76);

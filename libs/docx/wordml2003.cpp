@@ -9,7 +9,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "doc/text/unicode.hpp"
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
 #include "docx/container.hpp"
@@ -358,7 +358,7 @@ DocxResult<void> Conv::collect_media(const El& el, int depth, uint64_t& media_by
         while (!coded.empty() && coded.back() == '=') coded.remove_suffix(1);
         // The program that wrote this format leaves stray bits in the last character of many
         // pictures; they carry no data and are ignored.
-        auto bytes = base64::decode_unpadded(coded, true);
+        auto bytes = xml::base64::decode_unpadded(coded, true);
         if (!bytes) {
             QW_LOG_WARN(kLog, "wordml2003: skipping picture {}: invalid base64", *name);
             continue;

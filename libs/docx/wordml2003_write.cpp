@@ -9,7 +9,7 @@
 #include <fmt/core.h>
 
 #include "base/utf8.hpp"
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "docx/names.hpp"
 #include "docx/text_util.hpp"
 #include "docx/write/write.hpp"
@@ -381,7 +381,7 @@ std::optional<std::string> Conv::bin_for(std::string_view target) {
     if (!bytes) return std::nullopt;
     std::string name = fmt::format("wordml://0300{:04}.{}", bin_names.size() + 1, ext);
     El bin("w:binData", {{"w:name", name}, {"xml:space", "preserve"}});
-    bin.push_text(base64::encode(*bytes));
+    bin.push_text(xml::base64::encode(*bytes));
     bins.push_back(std::move(bin));
     bin_names.emplace(std::string(target), name);
     return name;

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -761,7 +761,7 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
             reply = control::ok(Json{{"path", *waiting.path}, {"width", width}, {"height", height}});
         }
     } else {
-        reply = control::ok(Json{{"png", docx::base64::encode(png)}, {"width", width}, {"height", height}});
+        reply = control::ok(Json{{"png", xml::base64::encode(png)}, {"width", width}, {"height", height}});
     }
     waiting.reply->send(engine::JsonBox(std::move(reply)));
 }

@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell::docx;
@@ -83,7 +83,7 @@ TEST(SniffXml, TellsTheFormsApart) {
 
 TEST(FlatRead, PartsAndGeneratedContentTypes) {
     std::string bytes = flat(xml_part("/word/document.xml", "application/main+xml", "<w:document xmlns:w=\"" + kW + "\"/>") +
-                             bin_part("/word/media/a.png", "image/png", base64::encode("\x89PNG\r\n")) +
+                             bin_part("/word/media/a.png", "image/png", quirewell::xml::base64::encode("\x89PNG\r\n")) +
                              bin_part("/noType.bin", "", "") +
                              xml_part("/multi.xml", "a&#10;b", "<x/>") + xml_part("/spaced.xml", "a\nb", "<x/>"));
     Package p = read_ok(bytes);
@@ -97,7 +97,7 @@ TEST(FlatRead, PartsAndGeneratedContentTypes) {
               "<Override PartName=\"/word/media/a.png\" ContentType=\"image/png\"/>"
               "<Override PartName=\"/spaced.xml\" ContentType=\"a b\"/></Types>");
     // A content-type part in the file is used unchanged.
-    Package q = read_ok(flat(bin_part("/[Content_Types].xml", "x", base64::encode("<Types/>")) + bin_part("/a", "t", "")));
+    Package q = read_ok(flat(bin_part("/[Content_Types].xml", "x", quirewell::xml::base64::encode("<Types/>")) + bin_part("/a", "t", "")));
     EXPECT_EQ(q.parts.at("[Content_Types].xml"), "<Types/>");
 }
 
@@ -130,7 +130,7 @@ TEST(FlatRead, InlineXmlGetsTheDeclarationsInScope) {
 
 TEST(FlatRead, Base64IsForgivingOfWhiteSpaceAndPadding) {
     std::string want = "The quick brown fox jumps";
-    std::string coded = base64::encode(want);
+    std::string coded = quirewell::xml::base64::encode(want);
     std::string spaced;
     for (std::size_t i = 0; i < coded.size(); ++i) spaced += std::string(1, coded[i]) + (i % 5 == 0 ? "\r\n \t" : "");
     std::string unpadded = coded.substr(0, coded.find('='));
@@ -223,7 +223,7 @@ TEST(FlatWrite, InlineXmlBase64AndContentTypes) {
         << out.substr(0, 600);
     EXPECT_TRUE(out.ends_with("</pkg:package>"));
     EXPECT_EQ(out.find("[Content_Types]"), std::string::npos);
-    std::string b64 = base64::encode(picture);
+    std::string b64 = quirewell::xml::base64::encode(picture);
     std::string lines;
     for (std::size_t i = 0; i < b64.size(); i += 76) lines += (i ? "\n" : "") + b64.substr(i, 76);
     EXPECT_EQ(lines.size(), b64.size() + 3);

@@ -7,7 +7,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "docx/flat.hpp"
 #include "helpers.hpp"
 
@@ -103,20 +103,20 @@ TEST(Wordml2003Convert, Pictures) {
     std::string emf(44, 'e');
     emf.replace(40, 4, " EMF");
     std::string tiff = "II*\0abcd";
-    std::string coded_png = base64::encode(png);
+    std::string coded_png = quirewell::xml::base64::encode(png);
     std::string broken = coded_png.substr(0, 4) + "\n  " + coded_png.substr(4);
     std::string inner =
         "<w:body><w:p><w:r><w:pict><v:shape><v:imagedata src=\"wordml://1.gif\" r:id=\"old\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" o:title=\"t\"/></v:shape>"
         "<w:binData w:name=\"wordml://1.gif\">" + broken + "</w:binData></w:pict></w:r></w:p>"
-        "<w:binData w:name=\"wordml://1.gif\">" + base64::encode(gif) + "</w:binData>"
-        "<w:binData w:name=\"scan.TIFF\">" + base64::encode(tiff) + "</w:binData>"
-        "<w:binData w:name=\"x.rels\">" + base64::encode("zz") + "</w:binData>"
-        "<w:binData w:name=\"noext\">" + base64::encode("zz") + "</w:binData>"
-        "<w:binData w:name=\"meta.bin\">" + base64::encode(emf) + "</w:binData>"
+        "<w:binData w:name=\"wordml://1.gif\">" + quirewell::xml::base64::encode(gif) + "</w:binData>"
+        "<w:binData w:name=\"scan.TIFF\">" + quirewell::xml::base64::encode(tiff) + "</w:binData>"
+        "<w:binData w:name=\"x.rels\">" + quirewell::xml::base64::encode("zz") + "</w:binData>"
+        "<w:binData w:name=\"noext\">" + quirewell::xml::base64::encode("zz") + "</w:binData>"
+        "<w:binData w:name=\"meta.bin\">" + quirewell::xml::base64::encode(emf) + "</w:binData>"
         "<w:binData w:name=\"bad\">Q!==</w:binData>"
         "<w:binData w:name=\"stray.dat\">Zh==</w:binData>"
-        "<w:binData>" + base64::encode(gif) + "</w:binData>"
+        "<w:binData>" + quirewell::xml::base64::encode(gif) + "</w:binData>"
         "<w:p><v:imagedata src=\"unknown\"/></w:p></w:body>";
     Package p = convert_ok(doc(inner));
     EXPECT_EQ(p.parts.at("word/media/image1.png"), png);

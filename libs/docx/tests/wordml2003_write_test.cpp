@@ -7,7 +7,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 #include "docx/flat.hpp"
 #include "docx/part_rels.hpp"
 #include "docx/wordml2003.hpp"
@@ -273,8 +273,8 @@ TEST(Wordml2003Write, Pictures) {
                        "\" src=\"old\" o:title=\"t\"/></v:shape></w:pict></w:r>"
                        "<w:r><w:pict><v:shape><v:imagedata r:id=\"rId404\"/></v:shape></w:pict></w:r></w:p>";
     std::string out = write_ok(b.finish(body));
-    std::string bin1 = "<w:binData w:name=\"wordml://03000001.png\" xml:space=\"preserve\">" + base64::encode(png) + "</w:binData>";
-    std::string bin2 = "<w:binData w:name=\"wordml://03000002.jpeg\" xml:space=\"preserve\">" + base64::encode("\xFF\xD8jpeg") +
+    std::string bin1 = "<w:binData w:name=\"wordml://03000001.png\" xml:space=\"preserve\">" + quirewell::xml::base64::encode(png) + "</w:binData>";
+    std::string bin2 = "<w:binData w:name=\"wordml://03000002.jpeg\" xml:space=\"preserve\">" + quirewell::xml::base64::encode("\xFF\xD8jpeg") +
                        "</w:binData>";
     std::string shape_tail = "coordsize=\"21600,21600\" o:spt=\"75\" path=\"m0,0l0,21600,21600,21600,21600,0xe\" filled=\"f\" stroked=\"f\"";
     EXPECT_EQ(body_of(out),

@@ -1,0 +1,183 @@
+#include "crypto/info.hpp"
+
+#include <fmt/core.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "xml/base64.hpp"
+
+namespace quirewell::crypto {
+
+namespace {
+
+std::unexpected<CryptoError> fail(std::string detail) { return std::unexpected(CryptoError::encrypted(std::move(detail))); }
+
+// A number of decimal digits after one optional "+", surrounding Unicode white space
+// ignored; none when anything else stands there or it exceeds `max`.
+std::optional<std::uint64_t> read_count(std::string_view text, std::uint64_t max) {
+    text = base::trim_white_space(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (v > (max - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+CryptoResult<std::uint64_t> count_attr(const xml::El& el, std::string_view name) {
+    auto v = el.attr(name);
+    auto n = v ? read_count(*v, UINT64_MAX) : std::nullopt;
+    if (!n) return fail(fmt::format("bad {}", name));
+    return *n;
+}
+
+bool printable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (c == 0xAD || c == 0x061C || c == 0x180E || c == 0xFEFF) return false;
+    if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F)) return false;
+    if ((c >= 0xFFF9 && c <= 0xFFFB) || c == 0xFFFE || c == 0xFFFF) return false;
+    return true;
+}
+
+// The value in double quotes with quotes, backslashes and invisible characters escaped.
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        auto d = base::utf8::decode(s, i);
+        i += d.len;
+        switch (d.cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case 0: out += "\\0"; break;
+            default:
+                if (printable(d.cp))
+                    base::utf8::append(out, d.cp);
+                else
+                    out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(d.cp));
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+const xml::El* first_child(const xml::El& el, std::string_view local) {
+    for (const xml::El* c : el.els())
+        if (c->local() == local) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+CryptoResult<Bytes> b64_attr(const xml::El& el, std::string_view name) {
+    auto v = el.attr(name);
+    if (!v) return fail(fmt::format("{} is missing", name));
+    std::string compact;
+    compact.reserve(v->size());
+    for (char c : *v)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') compact.push_back(c);
+    auto bytes = xml::base64::decode(compact);
+    if (!bytes) return fail(fmt::format("{} isn't valid base64", name));
+    return Bytes(bytes->begin(), bytes->end());
+}
+
+CryptoResult<Params> params(const xml::El& el) {
+    Params p;
+    std::string_view cipher = el.attr("cipherAlgorithm").value_or("");
+    if (cipher.size() != 3 || (cipher[0] | 0x20) != 'a' || (cipher[1] | 0x20) != 'e' || (cipher[2] | 0x20) != 's')
+        return fail(fmt::format("the {} cipher isn't supported", quoted(cipher)));
+    std::string_view chaining = el.attr("cipherChaining").value_or("");
+    if (chaining != "ChainingModeCBC") return fail(fmt::format("the {} chaining mode isn't supported", quoted(chaining)));
+    std::string_view hash_name = el.attr("hashAlgorithm").value_or("");
+    auto hash = Hash::parse(hash_name);
+    if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", quoted(hash_name)));
+    p.hash = *hash;
+    auto hash_size = count_attr(el, "hashSize");
+    if (!hash_size) return std::unexpected(hash_size.error());
+    if (*hash_size != hash->digest_size()) return fail("hashSize doesn't match the hash algorithm");
+    auto block = count_attr(el, "blockSize");
+    if (!block) return std::unexpected(block.error());
+    if (*block != 16) return fail(fmt::format("AES needs a block size of 16, not {}", *block));
+    p.block_size = 16;
+    auto bits = count_attr(el, "keyBits");
+    if (!bits) return std::unexpected(bits.error());
+    if (*bits != 128 && *bits != 192 && *bits != 256) return fail(fmt::format("unsupported AES key size {}", *bits));
+    p.key_length = *bits / 8;
+    auto salt = b64_attr(el, "saltValue");
+    if (!salt) return std::unexpected(salt.error());
+    p.salt = std::move(*salt);
+    auto salt_size = count_attr(el, "saltSize");
+    if (!salt_size) return std::unexpected(salt_size.error());
+    if (*salt_size == 0 || *salt_size != p.salt.size()) return fail("the salt doesn't match saltSize");
+    p.salt_size = p.salt.size();
+    return p;
+}
+
+CryptoResult<Info> parse_info(ByteView bytes) {
+    if (bytes.size() < 4) return fail("EncryptionInfo is truncated");
+    const unsigned major = bytes[0] | (bytes[1] << 8);
+    const unsigned minor = bytes[2] | (bytes[3] << 8);
+    if (minor == 2 && (major == 2 || major == 3 || major == 4))
+        return fail("this file uses Standard encryption (Office 2007), which Velmarrow Dore can't open yet");
+    if (minor == 3 && (major == 3 || major == 4))
+        return fail("this file uses extensible encryption, which Velmarrow Dore can't open");
+    if (!(major == 4 && minor == 4)) return fail(fmt::format("unknown encryption version {}.{}", major, minor));
+
+    auto root = xml::parse_ns(as_text(bytes.size() > 8 ? bytes.subspan(8) : ByteView{}));
+    if (!root) return std::unexpected(root.error());
+    if (root->local() != "encryption") return fail("EncryptionInfo has no <encryption> element");
+
+    Info info;
+    const xml::El* key_data = first_child(*root, "keyData");
+    if (!key_data) return fail("EncryptionInfo has no keyData");
+    auto kd = params(*key_data);
+    if (!kd) return std::unexpected(kd.error());
+    info.key_data = std::move(*kd);
+
+    if (const xml::El* integrity = first_child(*root, "dataIntegrity")) {
+        auto key = b64_attr(*integrity, "encryptedHmacKey");
+        if (!key) return std::unexpected(key.error());
+        auto value = b64_attr(*integrity, "encryptedHmacValue");
+        if (!value) return std::unexpected(value.error());
+        info.integrity = Integrity{std::move(*key), std::move(*value)};
+    }
+
+    const xml::El* encryptors = first_child(*root, "keyEncryptors");
+    if (!encryptors) return fail("EncryptionInfo has no keyEncryptors");
+    const xml::El* entry = nullptr;
+    for (const xml::El* ke : encryptors->els()) {
+        if (ke->local() != "keyEncryptor") continue;
+        for (const xml::El* ek : ke->els())
+            if (ek->local() == "encryptedKey" && ek->attr("spinCount")) {
+                entry = ek;
+                break;
+            }
+        if (entry) break;
+    }
+    if (!entry) return fail("this file isn't protected with a password (only certificate encryption is listed)");
+    auto pw = params(*entry);
+    if (!pw) return std::unexpected(pw.error());
+    info.password = std::move(*pw);
+
+    auto spin = read_count(*entry->attr("spinCount"), UINT32_MAX);
+    if (!spin) return fail("bad spinCount");
+    if (*spin > kMaxSpinCount) return fail(fmt::format("spinCount {} is over the allowed maximum", *spin));
+    info.spin_count = static_cast<std::uint32_t>(*spin);
+
+    for (auto [name, out] : {std::pair{"encryptedVerifierHashInput", &info.encrypted_verifier_hash_input},
+                             std::pair{"encryptedVerifierHashValue", &info.encrypted_verifier_hash_value},
+                             std::pair{"encryptedKeyValue", &info.encrypted_key_value}}) {
+        auto v = b64_attr(*entry, name);
+        if (!v) return std::unexpected(v.error());
+        *out = std::move(*v);
+    }
+    return info;
+}
+
+}  // namespace quirewell::crypto
