@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
-#include "docx/base64.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::interface::system_clipboard {
 
@@ -66,7 +66,7 @@ std::optional<Json> fill(const Pasteboard& board, std::string_view id, Json& par
     if (auto rtf = usable(board.rtf)) params["rtf"] = *rtf;
     if (id == "edit.pasteSpecial" && board.png) {
         if (auto png = board.png(); png && !png->empty()) {
-            std::string b64 = docx::base64::encode(*png);
+            std::string b64 = xml::base64::encode(*png);
             if (b64.size() <= kMaxPictureBase64) params["picture"] = std::move(b64);
         }
     }
