@@ -25,6 +25,14 @@ struct FieldCtx {
     std::uint32_t page = 1;
     std::uint32_t total_pages = 1;
     std::uint32_t section_pages = 1;
+    std::uint32_t section = 1;  // 1-based
+    doc::section::NumFormat page_format{doc::section::NumFormat::decimal};
+    std::string title;
+    std::string author;
+    std::string file_name;
+    // PAGEREF targets: bookmark name to (page number, page number format), and their hash.
+    std::map<std::string, std::pair<std::uint32_t, doc::section::NumFormat>> bookmarks;
+    std::uint64_t marks_key = 0;
     // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
     std::vector<std::pair<std::size_t, std::uint32_t>> page_marks;
     std::map<std::uint32_t, NoteNum> notes;

@@ -1,0 +1,57 @@
+#include "layout/page/cache.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "base/siphash.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+void mix(std::size_t& h, std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+
+}  // namespace
+
+std::size_t KeyHash::operator()(const Key& k) const noexcept {
+    std::size_t h = k.stamp;
+    mix(h, k.width_bits);
+    mix(h, k.exclusions);
+    mix(h, k.cell);
+    mix(h, k.notes);
+    mix(h, k.page_starts);
+    mix(h, k.styleref);
+    mix(h, k.eq_base);
+    mix(h, std::bit_cast<std::uint32_t>(k.grid_line));
+    mix(h, k.deletions + 2u * k.in_text_box);
+    if (k.page) {
+        mix(h, k.page->page);
+        mix(h, k.page->pages);
+        mix(h, k.page->section_pages);
+    }
+    if (k.label) mix(h, std::hash<std::string>{}(*k.label));
+    return h;
+}
+
+void LayoutCache::clear() {
+    paragraphs.clear();
+    sizes.clear();
+    outlines.clear();
+}
+
+void LayoutCache::prune() {
+    std::size_t limit = 4 * std::max<std::size_t>(used.size(), 1024);
+    if (paragraphs.size() + sizes.size() <= limit) return;
+    std::erase_if(paragraphs, [&](const auto& e) { return !used.contains(e.first); });
+    std::erase_if(sizes, [&](const auto& e) { return !used.contains(e.first); });
+    used = {};
+}
+
+std::uint64_t hash_of(std::string_view text) {
+    base::SipHasher13 h;
+    h.write(text);
+    const char ff = char(0xFF);
+    h.write(std::string_view(&ff, 1));
+    return h.finish();
+}
+
+}  // namespace quirewell::layout

@@ -1,0 +1,84 @@
+#pragma once
+// The layout cache a document keeps between layouts: laid-out paragraphs and measured widths
+// under the key of everything their layout depends on, the fingerprint of the last pass, the
+// keys used by the current pass and the traced picture outlines.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "doc/model/document.hpp"
+#include "layout/contour/outline.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::layout {
+
+struct PageData {
+    std::uint32_t page = 0;
+    std::uint32_t pages = 0;
+    std::uint32_t section_pages = 0;
+    std::uint32_t section = 0;
+    std::uint64_t marks = 0;
+    bool operator==(const PageData&) const = default;
+};
+
+// Equal keys mean equal layouts.
+struct Key {
+    std::optional<PageData> page;
+    std::optional<std::string> label;
+    std::optional<float> read_spacing;
+    float grid_line = 0;
+    float grid_char = 0;
+    float grid_base = 0;
+    bool grid_snap = false;
+    std::uint64_t stamp = 0;
+    std::uint64_t page_starts = 0;
+    std::uint64_t cell = 0;
+    std::uint64_t notes = 0;
+    std::uint64_t exclusions = 0;
+    std::uint64_t styleref = 0;
+    std::uint32_t width_bits = 0;
+    std::uint32_t eq_base = 0;
+    bool in_text_box = false;
+    std::uint8_t deletions = 0;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept;
+};
+
+// The document-wide inputs of paragraph layout that paragraph keys do not carry.
+struct StyleInputs {
+    doc::styles::StyleSheet styles;
+    doc::numbering::Numbering numbering;
+    std::optional<float> default_tab;  // none when not finite
+    doc::section::NumFormat footnote_format;
+    bool operator==(const StyleInputs&) const = default;
+};
+
+struct LayoutCache {
+    std::unordered_map<Key, SharedPara, KeyHash> paragraphs;
+    std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
+    contour::OutlineCache outlines;
+    std::unordered_set<Key, KeyHash> used;
+    std::uint64_t fingerprint = 0;
+    std::shared_ptr<const StyleInputs> style_inputs;  // those of the last pass
+    std::uint64_t style_generation = 0;               // grows whenever they change
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+
+    // Empties the paragraphs, sizes and outlines; the used set, fingerprint and counters stay.
+    void clear();
+    // After a complete pass: keeps only the used entries once both tables together hold more
+    // than four times the used keys (at least 1,024).
+    void prune();
+};
+
+// SipHash-1-3 with zero keys of the text's bytes followed by 0xFF.
+std::uint64_t hash_of(std::string_view text);
+
+}  // namespace quirewell::layout

@@ -1,0 +1,214 @@
+// The pass context: cached paragraph layouts under their keys, measured widths and labels.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "base/siphash.hpp"
+#include "layout/page/pass.hpp"
+#include "layout/para/layout.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+using doc::para::obj::Field;
+using doc::para::obj::NoteRef;
+
+std::string num(float v) { return std::isfinite(v) ? std::to_string(v) : std::string("nan"); }
+
+std::string label_text(const para::LabelIn& l) {
+    const auto& lv = l.level;
+    std::string s = l.text;
+    for (std::string part :
+         {num(lv.indent), num(lv.hanging), std::to_string(int(lv.suffix)), std::to_string(int(lv.align)),
+          lv.tab ? num(*lv.tab) : std::string("-"), lv.chr.font ? *lv.chr.font : std::string("-"),
+          lv.chr.size ? num(*lv.chr.size) : std::string("-")}) {
+        s += '|';
+        s += part;
+    }
+    return s;
+}
+
+std::string exclusions_text(std::span<const para::Exclusion> ex) {
+    std::string s;
+    for (const auto& e : ex) {
+        for (float v : {e.top, e.bottom, e.left, e.right}) {
+            s += num(v);
+            s += ',';
+        }
+        s += e.top_bottom ? 'T' : 'F';
+        s += std::to_string(int(e.side));
+        s += e.contour ? 'C' : '-';
+        if (e.contour) s += std::to_string(reinterpret_cast<std::uintptr_t>(e.contour.get()));
+        s += ';';
+    }
+    return s;
+}
+
+void put_u64(base::SipHasher13& h, std::uint64_t v) {
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    h.write(b, 8);
+}
+
+void put_u32(base::SipHasher13& h, std::uint32_t v) {
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    h.write(b, 4);
+}
+
+}  // namespace
+
+float text_width(const SectionProps& s) {
+    float w = s.pageW - s.marginLeft - s.marginRight - s.gutter;
+    return std::isfinite(w) ? std::max(w, 18.0f) : 18.0f;
+}
+
+Ctx::Ctx(const doc::Document& d, LayoutCache& c, const LayoutOptions& o) : doc(d), cache(c), opt(o) {
+    deleted_hidden = o.hide_deleted || o.screen_balloons;
+    mirror = d.settings.mirrorMargins && !o.screen();
+}
+
+para::ParaEnv Ctx::env(float width) const {
+    para::ParaEnv e;
+    e.doc = &doc;
+    e.fields = &fields;
+    e.grid = grid;
+    e.width = width;
+    e.eq_base = eq;
+    e.show_hidden = opt.hidden_text;
+    e.field_codes = opt.field_codes;
+    e.hide_deleted = deleted_hidden;
+    e.fit_objects = !budget.open.empty();
+    e.numerals = opt.numerals == NumeralMode::hindi     ? para::NumeralMode::hindi
+                 : opt.numerals == NumeralMode::context ? para::NumeralMode::context
+                                                        : para::NumeralMode::arabic;
+    if (opt.mode == ViewMode::read) e.line_spacing = opt.read_spacing;
+    if (opt.proofing) {
+        para::ProofSwitches ps;
+        ps.grammar = opt.proof_flags[0];
+        ps.options.ignore_upper = opt.proof_flags[1];
+        ps.options.ignore_numbers = opt.proof_flags[2];
+        ps.options.ignore_internet = opt.proof_flags[3];
+        e.proofing = ps;
+    }
+    return e;
+}
+
+std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const CellLayer* cell,
+                                            std::span<const para::Exclusion> exclusions, const para::LabelIn* label,
+                                            float width) {
+    Key k;
+    bool page_fields = false, notes = false;
+    for (const auto& o : p.objects) {
+        if (const auto* f = o.as<Field>()) {
+            std::string name = field_name(f->instr);
+            if (name == "PAGE" || name == "SECTION" || name == "PAGEREF" || name == "NUMPAGES" ||
+                name == "SECTIONPAGES")
+                page_fields = true;
+            if (body_text && (name == "NUMPAGES" || name == "SECTIONPAGES")) page_counts_used = true;
+        } else if (o.is<NoteRef>()) {
+            notes = true;
+        }
+    }
+    if (page_fields) {
+        k.page = PageData{fields.page, fields.total_pages, fields.section_pages, fields.section, fields.marks_key};
+        if (!fields.page_marks.empty()) {
+            base::SipHasher13 h;
+            put_u64(h, fields.page_marks.size());
+            for (const auto& [off, page] : fields.page_marks) {
+                put_u64(h, off);
+                put_u32(h, page);
+            }
+            k.page_starts = h.finish();
+        }
+    }
+    if (label) k.label = label_text(*label);
+    if (cell) k.cell = cell->id;
+    if (notes) k.notes = notes_key;
+    if (!exclusions.empty()) k.exclusions = hash_of(exclusions_text(exclusions));
+    if (grid.line_pitch) k.grid_line = *grid.line_pitch;
+    if (grid.char_pitch) k.grid_char = *grid.char_pitch;
+    k.grid_base = grid.base_size;
+    k.grid_snap = grid.snap_chars;
+    if (opt.mode == ViewMode::read) k.read_spacing = opt.read_spacing;
+    k.stamp = p.rev;
+    k.width_bits = std::bit_cast<std::uint32_t>(width);
+    k.eq_base = 0;
+    k.in_text_box = !budget.open.empty();
+    k.deletions = deleted_hidden ? 1 : 0;
+    return {k, eq};
+}
+
+SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
+                              std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
+    auto [key, base] = para_key(p, cell, exclusions, label, width);
+    cache.used.insert(key);
+    if (auto it = cache.paragraphs.find(key); it != cache.paragraphs.end()) {
+        ++cache.hits;
+        return it->second;
+    }
+    ++cache.misses;
+    para::ParaEnv e = env(width);
+    e.cell = cell ? &cell->text : nullptr;
+    e.exclusions = exclusions;
+    e.label = label;
+    e.eq_base = base;
+    SharedPara laid(para::layout_para(p, e));
+    cache.paragraphs.emplace(std::move(key), laid);
+    return laid;
+}
+
+std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width) {
+    auto [key, base] = para_key(p, cell, {}, nullptr, width);
+    cache.used.insert(key);
+    if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {
+        ++cache.hits;
+        return it->second;
+    }
+    ++cache.misses;
+    para::ParaEnv e = env(width);
+    e.cell = cell ? &cell->text : nullptr;
+    e.eq_base = base;
+    auto saved = counters;
+    para::ParaLayout pl = para::layout_para(p, e);
+    counters = std::move(saved);
+    float run = 0, line = 0, pending = 0, widest_run = 0, widest_line = 0;
+    auto mx = [](float a, float b) { return std::isnan(b) ? a : std::max(a, b); };
+    for (const auto& c : pl.clusters) {
+        float w = std::isfinite(c.adv) ? std::clamp(c.adv, 0.0f, 100000.0f) : (std::isnan(c.adv) ? 0.0f : 100000.0f);
+        if (c.kind.is_break()) {
+            widest_run = mx(widest_run, run);
+            widest_line = mx(widest_line, line);
+            run = line = pending = 0;
+        } else if (c.kind == para::ClKind::Space) {
+            widest_run = mx(widest_run, run);
+            pending += w;
+            run = 0;
+        } else {
+            run += w;
+            line += pending + w;
+            pending = 0;
+            if (c.break_after) {
+                widest_run = mx(widest_run, run);
+                run = 0;
+            }
+        }
+    }
+    float indents =
+        std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+    std::pair<float, float> out{mx(widest_run, run) + indents, mx(widest_line, line) + indents};
+    cache.sizes.emplace(std::move(key), out);
+    return out;
+}
+
+std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
+    std::optional<doc::props::NumRef> ref = p.props.numbering;
+    if (!ref) ref = doc.styles.resolve_para_in(p.props).numbering;
+    if (!ref || ref->num == 0) return std::nullopt;
+    auto l = counters.next_label(doc.numbering, ref->num, std::min<std::uint8_t>(ref->level, 8));
+    if (!l) return std::nullopt;
+    return para::LabelIn{std::move(l->text), std::move(l->level)};
+}
+
+}  // namespace quirewell::layout

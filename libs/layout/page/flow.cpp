@@ -1,0 +1,528 @@
+// Paragraph placement in the page flow: spacing between paragraphs, keep rules, splitting
+// across columns and pages with widow and orphan control and footnotes, and placing pieces.
+#include <algorithm>
+#include <cmath>
+
+#include "base/utf8.hpp"
+#include "layout/page/pass.hpp"
+#include "layout/para/layout.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+using doc::para::Paragraph;
+using para::LineEnd;
+
+constexpr float kTol = 0.01f;
+
+bool sets_text_box(const doc::para::InlineObject& o) { return !o.text_boxes().empty(); }
+
+// The paragraph's layout at the current position; floats around it are taken into account by
+// the wrap areas of the page.
+SharedPara lay(Ctx& ctx, PageBuilder& b, const Paragraph& p, const para::LabelIn* label, float width,
+               std::uint32_t e0) {
+    std::uint32_t saved = ctx.eq;
+    ctx.eq = e0;
+    SharedPara out = ctx.para_labelled(p, nullptr, {}, label, width);
+    ctx.eq = saved;
+    (void)b;
+    return out;
+}
+
+bool only_breaks(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == 0x0C || c == 0x0E; });
+}
+
+bool only_markers(const Paragraph& p, std::size_t a, std::size_t b) {
+    using K = doc::para::ObjectKind;
+    std::size_t obj = 0;
+    for (std::size_t off = 0; off < p.text.size();) {
+        auto [c, len] = base::utf8::decode(p.text, off);
+        if (len == 0) break;
+        if (off >= a && off < b) {
+            if (c != 0xFFFC) return false;
+            if (obj >= p.objects.size()) return false;
+            K k = p.objects[obj].kind();
+            if (!(k == K::fieldStart || k == K::fieldEnd || k == K::controlStart || k == K::controlEnd ||
+                  k == K::bookmarkStart || k == K::bookmarkEnd || k == K::commentStart || k == K::commentEnd ||
+                  k == K::permStart || k == K::permEnd))
+                return false;
+        }
+        if (c == 0xFFFC) ++obj;
+        off += len;
+    }
+    return true;
+}
+
+// Whether the next body block is a paragraph whose list level shows a number.
+bool next_is_numbered(const Ctx& ctx, std::size_t index) {
+    const auto& body = ctx.doc.body;
+    if (index + 1 >= body.size()) return false;
+    const auto* p = body[index + 1]->para();
+    if (!p) return false;
+    auto ref = p->props.numbering ? p->props.numbering : ctx.doc.styles.resolve_para_in(p->props).numbering;
+    if (!ref || ref->num == 0) return false;
+    auto lv = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
+    return lv && lv->format != doc::section::NumFormat::none;
+}
+
+// The layout of a footnote as a box at the text width.
+std::optional<NoteBox> note_box(Ctx& ctx, PageBuilder& b, std::uint32_t id) {
+    auto it = ctx.doc.parts.find(id);
+    if (it == ctx.doc.parts.end() || it->second.kind != doc::PartKind::footnote) return std::nullopt;
+    Boxed box = layout_box(ctx, doc::StoryRef::Part(id), it->second.blocks, {}, text_width(*b.sect), 0);
+    return NoteBox{std::move(box.items), id, box.height, false};
+}
+
+// Places lines l0..e of the layout as one piece in the current column.
+void place_piece(Ctx& ctx, PageBuilder& b, std::size_t index, const SharedPara& pl, std::size_t l0, std::size_t e,
+                 float lead, std::vector<NoteBox>& pending,
+                 const std::vector<std::pair<std::size_t, std::uint32_t>>& notes, float w0) {
+    const auto& lines = pl->lines;
+    std::size_t n = lines.size();
+    // 1. Notes of the piece.
+    std::size_t c_end = 0;
+    if (e >= 1 && e - 1 < n)
+        c_end = lines[e - 1].c1;
+    else if (e == 0 && n > 0)
+        c_end = lines[0].c1;
+    float old = b.note_area();
+    for (auto& nb : pending) {
+        bool keep = std::any_of(notes.begin(), notes.end(),
+                                [&](const auto& pr) { return pr.second == nb.id && pr.first < c_end; });
+        if (keep) b.page_notes.push_back(std::move(nb));
+    }
+    pending.clear();
+    // 2. Column bottom.
+    if (b.cap) {
+        b.content_limit = b.body_bottom - b.note_area();
+        if (b.cap->first + 1 == b.pages.size() && !std::isnan(b.cap->second))
+            b.content_limit = std::min(b.content_limit, b.col_top + b.cap->second);
+    } else {
+        b.content_limit -= b.note_area() - old;
+    }
+    // 3. Position.
+    float shift = 0;
+    if (b.number % 2 == 0 && !b.continuous && pl->rp.mirrorIndents)
+        shift = pl->rp.bidi ? pl->rp.indentLeft - pl->rp.indentRight : pl->rp.indentRight - pl->rp.indentLeft;
+    float x = b.column_x() + shift;
+    float y = b.y + lead;
+    // 4. Notes above the text.
+    if (!b.page_notes.empty() && !b.continuous && l0 < n && e >= 1) {
+        float bottom = y + lines_height(*pl, l0, e);
+        if (bottom > b.content_limit + kTol)
+            b.content_limit = std::min(std::max(b.text_bottom(), bottom), b.body_bottom);
+    }
+    // 5. Items.
+    std::vector<Placed> items;
+    push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, w0, l0, e);
+    // 7. Line numbers.
+    const auto& ln = b.sect->lineNumbers;
+    if (ln && !b.continuous && pl->rp.style != "Header" && !pl->rp.suppressLineNumbers) {
+        float d = ln->distance > 0 && std::isfinite(ln->distance) ? ln->distance : 18.0f;
+        for (std::size_t k = l0; k < e && k < n; ++k) {
+            if (lines[k].beside) continue;
+            if (b.line_no < 0xFFFFFFFFu) ++b.line_no;
+            std::uint64_t number64 = std::uint64_t(b.line_no) + (ln->start > 1 ? ln->start - 1 : 0);
+            std::uint32_t number = std::uint32_t(std::min<std::uint64_t>(number64, 0xFFFFFFFFu));
+            if (ln->countBy > 1 && number % ln->countBy != 0) continue;
+            auto it = ctx.line_numbers.find(number);
+            if (it == ctx.line_numbers.end()) {
+                doc::props::CharProps cp;
+                cp.size = 10;
+                Paragraph np = Paragraph::with_text(std::to_string(number), cp);
+                para::ParaEnv env;
+                env.doc = &ctx.doc;
+                env.width = 60;
+                it = ctx.line_numbers.emplace(number, SharedPara(para::layout_para(np, env))).first;
+            }
+            const auto& nl = *it->second;
+            float w = 10, nb = 10;
+            if (!nl.lines.empty()) {
+                if (!nl.lines[0].xs.empty()) w = nl.lines[0].xs.back();
+                nb = nl.lines[0].baseline;
+            }
+            placed::Lines item{doc::StoryRef::Part(kNoStory),
+                               {},
+                               it->second,
+                               0,
+                               1,
+                               b.sect->marginLeft + b.sect->gutter - d - w,
+                               y + (lines[k].top - lines[l0].top) + (lines[k].baseline - lines[k].top) - nb};
+            items.push_back(std::move(item));
+        }
+    }
+    // 8. Commit.
+    Page& pg = b.page();
+    b.para_starts.push_back(pg.items.size());
+    for (auto& it : items) pg.items.push_back(std::move(it));
+    // 9. Cursor.
+    if (l0 < n && e >= 1 && e - 1 < n) {
+        b.y = y + lines_height(*pl, l0, e);
+        if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
+    }
+}
+
+}  // namespace
+
+void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path& path, const SharedPara& para, float x,
+               float y, float width, std::size_t l0, std::size_t l1) {
+    const auto& pl = *para;
+    std::size_t n = pl.lines.size();
+    if (l1 == 0 || l1 > n || l0 >= n) return;
+    float s = pl.rp.indentLeft, e = pl.rp.indentRight, f = pl.rp.indentFirst;
+    float inset = std::isnan(s + f) ? s : std::min(s, s + f);
+    float left, right;
+    if (!pl.rp.bidi) {
+        left = x + inset;
+        right = x + width - e;
+    } else {
+        left = x + e;
+        right = x + width - inset;
+    }
+    float h = lines_height(pl, l0, l1);
+    const auto& bd = pl.rp.borders;
+    bool any = bd && (bd->top || bd->left || bd->bottom || bd->right);
+    if (pl.rp.shading) {
+        float pad = !any ? 0.0f : (bd->left ? bd->left->space : 4.0f);
+        Rect r{left - pad, y, right - left + 2 * pad, h};
+        auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+        r = {fin(r.x), fin(r.y), std::max(fin(r.w), 0.0f), std::max(fin(r.h), 0.0f)};
+        items.push_back(placed::Fill{r, *pl.rp.shading});
+    }
+    items.push_back(placed::Lines{story, path, para, l0, l1, x, y, TextDirection::horizontal});
+    if (!any) return;
+    auto space = [](const std::optional<doc::props::Border>& b) { return b ? b->space : 0.0f; };
+    float L = left - space(bd->left), R = right + space(bd->right), T = y - space(bd->top),
+          B = y + h + space(bd->bottom);
+    auto draws = [](const std::optional<doc::props::Border>& b) {
+        return b && b->style != doc::props::BorderStyle::none && b->width > 0;
+    };
+    if (l0 == 0 && draws(bd->top)) items.push_back(placed::Rule{L, T, R, T, *bd->top});
+    if (l1 >= n && draws(bd->bottom)) items.push_back(placed::Rule{L, B, R, B, *bd->bottom});
+    if (draws(bd->left)) items.push_back(placed::Rule{L, T, L, B, *bd->left});
+    if (draws(bd->right)) items.push_back(placed::Rule{R, T, R, B, *bd->right});
+}
+
+namespace {
+
+float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
+    const auto& body = ctx.doc.body;
+    if (index + 1 >= body.size()) return 0;
+    const auto* p = body[index + 1]->para();
+    if (!p) return 24;
+    auto saved = ctx.counters;
+    SharedPara pl = ctx.para_labelled(*p, nullptr, {}, nullptr, width);
+    ctx.counters = std::move(saved);
+    const auto& rp = pl->rp;
+    float r = rp.spaceBefore;
+    if (depth < 8 && rp.keepNext) {
+        r += pl->height + rp.spaceAfter + next_first_line(ctx, index + 1, depth + 1, width);
+    } else if (rp.keepLines) {
+        r += pl->height;
+    } else if (rp.widowControl && pl->lines.size() >= 2) {
+        r += pl->lines[1].top + pl->lines[1].height - pl->lines[0].top;
+    } else if (!pl->lines.empty()) {
+        r += pl->lines[0].height;
+    }
+    return r;
+}
+
+void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top) {
+    // 1-3. Width, label, first layout.
+    float w0 = b.column_width();
+    std::uint32_t e0 = ctx.eq;
+    std::optional<para::LabelIn> label = ctx.label_of(p);
+    const para::LabelIn* lab = label ? &*label : nullptr;
+    ctx.fields.page = b.number;
+    SharedPara pl = lay(ctx, b, p, lab, w0, e0);
+    float width = b.column_width();
+    std::uint32_t start_page = b.number;
+    float para_top = b.y;
+    std::size_t pages0 = b.pages.size(), col0 = b.column;
+    float y0 = b.y + pl->rp.spaceBefore;
+    const auto& rp0 = pl->rp;
+    // 4. Page break before.
+    bool broke = false;
+    if (rp0.pageBreakBefore && !b.at_column_top() && !b.continuous) {
+        b.new_page(top, index);
+        broke = true;
+    }
+    // 5. Space before.
+    float sb = pl->rp.spaceBefore;
+    std::optional<PrevPara> prev = std::move(b.prev);
+    b.prev.reset();
+    bool flag = std::exchange(b.page_break_flag, false);
+    float after_p = prev ? prev->after : 0;
+    float space = sb;
+    if (b.at_column_top()) {
+        if (flag || (broke && ctx.doc.settings.compatMode >= 15))
+            space = 0;
+        else
+            space = prev ? std::max(sb - std::max(after_p, 0.0f), 0.0f) : sb;
+    } else if (prev) {
+        bool taken_back = false;
+        if (prev->style == pl->rp.style) {
+            if (prev->contextual) {
+                b.y -= after_p;
+                space = std::max(sb - after_p, 0.0f);
+                after_p = 0;
+                taken_back = true;
+            }
+            if (pl->rp.contextualSpacing) space = 0;
+        }
+        if (prev->had_label && lab) {
+            if (prev->after_auto && !taken_back) {
+                b.y -= after_p;
+                after_p = 0;
+            }
+            if (pl->rp.beforeAuto) space = 0;
+        }
+        if (space > 0 && after_p > 0 && !ctx.doc.settings.sumParagraphSpacing) space = std::max(space - after_p, 0.0f);
+    }
+    if (pl->rp.beforeAuto && index == 0) space = 0;
+    b.y += space;
+    float applied = space;
+    // 6. Keep rules.
+    if (pl->rp.keepLines || pl->rp.keepNext) {
+        std::optional<float> need;
+        if (pl->rp.keepLines) {
+            need = pl->height + (pl->rp.keepNext ? next_first_line(ctx, index, 0, w0) : 0.0f);
+        } else if (b.y + pl->height <= b.content_limit + kTol) {
+            need = pl->height + next_first_line(ctx, index, 0, w0);
+        }
+        if (need && !(b.y + *need <= b.content_limit) && !b.at_column_top() && !b.continuous) {
+            float avail = b.body_bottom - b.note_area() - b.col_top;
+            if (*need <= avail) {
+                b.next_column(top, index);
+                b.y += std::min(pl->rp.spaceBefore, 0.0f);
+                applied = std::min(pl->rp.spaceBefore, 0.0f);
+            }
+        }
+    }
+    // 7. Re-layout for a new position.
+    if (b.pages.size() != pages0 || b.column != col0 || (std::fabs(b.y - y0) > kTol && !b.wraps.empty())) {
+        ctx.fields.page = b.number;
+        pl = lay(ctx, b, p, lab, b.column_width(), e0);
+        start_page = b.number;
+        width = b.column_width();
+        para_top = b.y - applied;
+    }
+    (void)para_top;
+    // 9. Pieces.
+    if (!pl->lines.empty()) {
+        std::size_t l0 = 0;
+        std::vector<NoteBox> pending;
+        std::vector<std::pair<std::size_t, std::uint32_t>> page_map;
+        int page_relayouts = 0;
+        bool has_page_field = std::any_of(p.objects.begin(), p.objects.end(), [](const auto& o) {
+            const auto* f = o.template as<doc::para::obj::Field>();
+            return f && field_name(f->instr) == "PAGE";
+        });
+        std::size_t guard = 0;
+        while (l0 < pl->lines.size() && guard++ < 1000000) {
+            std::size_t n = pl->lines.size();
+            // 2. Page-field re-layout.
+            if (l0 > 0 && !b.continuous && pl->has_page_fields && page_relayouts < 64 && has_page_field) {
+                std::uint32_t last = page_map.empty() ? start_page : page_map.back().second;
+                if (last != b.number) {
+                    std::size_t at = pl->lines[l0].start;
+                    page_map.emplace_back(at, b.number);
+                    ctx.fields.page_marks = page_map;
+                    ctx.fields.page = start_page;
+                    SharedPara again = lay(ctx, b, p, lab, width, e0);
+                    ctx.fields.page_marks.clear();
+                    ++page_relayouts;
+                    auto it = std::find_if(again->lines.begin(), again->lines.end(),
+                                           [&](const auto& l) { return l.start == at; });
+                    if (it != again->lines.end()) {
+                        l0 = std::size_t(it - again->lines.begin());
+                        pl = again;
+                        n = pl->lines.size();
+                    } else {
+                        page_map.pop_back();
+                    }
+                }
+            }
+            ctx.fields.page = b.number;
+            const auto& lines = pl->lines;
+            float lead = l0 == 0 ? std::max(lines[0].top, 0.0f) : 0.0f;
+            // 4. Notes of the paragraph.
+            std::vector<std::pair<std::size_t, std::uint32_t>> notes = pl->notes;
+            if (std::any_of(p.objects.begin(), p.objects.end(), sets_text_box))
+                for (std::size_t c = 0; c < pl->clusters.size(); ++c) {
+                    const auto& cl = pl->clusters[c];
+                    if (cl.kind.tag != para::ClKind::Object || cl.kind.object >= p.objects.size()) continue;
+                    const auto& o = p.objects[cl.kind.object];
+                    if (const auto* fl = o.float_(); fl && fl->hidden) continue;
+                    for (std::uint32_t tb : o.text_boxes())
+                        for (std::uint32_t id : ctx.doc.notes_in_text_box(tb)) notes.emplace_back(c, id);
+                }
+            // 5. Line loop.
+            float space_after = std::max(pl->rp.spaceAfter, 0.0f);
+            if (index + 1 < ctx.doc.body.size()) {
+                if (const auto* np = ctx.doc.body[index + 1]->para()) {
+                    auto nrp = ctx.doc.styles.resolve_para_in(np->props);
+                    if (nrp.style == pl->rp.style && pl->rp.contextualSpacing) space_after = 0;
+                    if (lab && pl->rp.afterAuto && next_is_numbered(ctx, index)) space_after = 0;
+                }
+            }
+            enum class End { fit, page, column } end = End::fit;
+            bool trailing = false;
+            std::size_t e = l0;
+            bool by_cut = false;
+            for (std::size_t l = l0; l < n; ++l) {
+                std::vector<NoteBox> fresh;
+                if (!b.continuous)
+                    for (const auto& [c, id] : notes) {
+                        if (c < lines[l].c0 || c >= lines[l].c1) continue;
+                        auto known = [&](const std::vector<NoteBox>& v) {
+                            return std::any_of(v.begin(), v.end(), [&](const NoteBox& nb) { return nb.id == id; });
+                        };
+                        if (known(b.page_notes) || known(pending) || known(fresh)) continue;
+                        if (auto nb = note_box(ctx, b, id)) fresh.push_back(std::move(*nb));
+                    }
+                float limit = b.content_limit;
+                for (const auto& nb : pending) limit -= nb.height;
+                float sep_h = b.seps.separator ? b.seps.separator->height : 12.0f;
+                if (b.page_notes.empty() && (!pending.empty() || !fresh.empty())) limit -= sep_h;
+                for (const auto& nb : fresh) limit -= nb.height;
+                limit += kTol;
+                float bottom = b.y + lead + (lines[l].top + lines[l].height - lines[l0].top);
+                bool notes_involved = !b.page_notes.empty() || !pending.empty() || !fresh.empty();
+                bool cut_fit = false;
+                if (bottom > limit && !fresh.empty()) {
+                    float need = (b.page_notes.empty() ? sep_h : 0.0f) + std::max(b.text_bottom(), bottom);
+                    for (const auto& nb : b.page_notes) need += nb.height;
+                    for (const auto& nb : pending) need += nb.height;
+                    for (std::size_t i = 0; i + 1 < fresh.size(); ++i) need += fresh[i].height;
+                    auto cuts = fresh.back().cuts();
+                    need += std::min(cuts.empty() ? fresh.back().height : cuts.front(), fresh.back().height);
+                    if (b.seps.notice) need += b.seps.notice->height;
+                    cut_fit = need <= b.body_bottom + kTol;
+                }
+                if (l == n - 1 && notes_involved) bottom += space_after;
+                if (l > l0 && bottom > limit && !cut_fit) {
+                    e = l;
+                    break;
+                }
+                bool bare =
+                    (lines[l].end == LineEnd::PageBreak || lines[l].end == LineEnd::ColumnBreak) &&
+                    lines[l].start <= lines[l].stop && lines[l].stop <= p.text.size() &&
+                    only_breaks(std::string_view(p.text).substr(lines[l].start, lines[l].stop - lines[l].start));
+                if (l == l0 && bottom > limit && !cut_fit && !bare &&
+                    !(p.text.empty() && p.section && b.next_starts_page) && !b.at_column_top()) {
+                    e = l;
+                    break;
+                }
+                for (auto& nb : fresh) pending.push_back(std::move(nb));
+                e = l + 1;
+                if ((lines[l].end == LineEnd::PageBreak || lines[l].end == LineEnd::ColumnBreak) && !b.continuous) {
+                    end = lines[l].end == LineEnd::PageBreak ? End::page : End::column;
+                    if (end == End::page && l + 2 == n && lines[l + 1].start <= lines[l + 1].stop &&
+                        lines[l + 1].stop <= p.text.size() && only_markers(p, lines[l + 1].start, lines[l + 1].stop)) {
+                        e = n;
+                        trailing = true;
+                    }
+                    break;
+                }
+                if (cut_fit && bottom > limit) {
+                    by_cut = true;
+                    break;
+                }
+            }
+            (void)by_cut;
+            // 6. Widows and orphans.
+            if (end == End::fit && e < n && n >= 2 && pl->rp.widowControl) {
+                std::size_t k = e - l0, r = n - e;
+                if (l0 == 0 && k == 1 && !b.at_column_top()) {
+                    e = 0;
+                } else if (r == 1) {
+                    if (k > 2)
+                        --e;
+                    else if (k == 2 && l0 > 0)
+                        --e;
+                    else if (k == 2 && l0 == 0 && !b.at_column_top())
+                        e = 0;
+                }
+            }
+            // 7. Bands stay together.
+            while (l0 < e && e < n && lines[e].beside) --e;
+            // 8. Empty piece.
+            if (e <= l0) {
+                if (b.at_column_top() || b.continuous) {
+                    e = l0 + 1;
+                } else {
+                    b.next_column(top, index);
+                    if (l0 == 0) {
+                        ctx.fields.page = b.number;
+                        pl = lay(ctx, b, p, lab, b.column_width(), e0);
+                        start_page = b.number;
+                        width = b.column_width();
+                    }
+                    pending.clear();
+                    continue;
+                }
+            }
+            // 9. Place.
+            place_piece(ctx, b, index, pl, l0, e, lead, pending, notes, width);
+            l0 = e;
+            // 10. After placing.
+            if (end == End::fit) {
+                if (l0 < pl->lines.size()) b.next_column(top, index);
+            } else if (end == End::column) {
+                b.forced_column_page = b.pages.empty() ? 0 : b.pages.size() - 1;
+                b.next_column(top, index);
+                if (std::fabs(b.column_width() - w0) > 0.5f && l0 < pl->lines.size()) {
+                    ctx.fields.page_marks = page_map;
+                    SharedPara again = lay(ctx, b, p, lab, b.column_width(), e0);
+                    ctx.fields.page_marks.clear();
+                    std::size_t at = pl->lines[l0].start;
+                    auto it = std::find_if(again->lines.begin(), again->lines.end(),
+                                           [&](const auto& l) { return l.start == at; });
+                    if (it != again->lines.end()) {
+                        l0 = std::size_t(it - again->lines.begin());
+                        pl = again;
+                        width = b.column_width();
+                    }
+                }
+            } else if (trailing) {
+                b.new_page(top, index);
+                b.page_break_flag = true;
+            } else {
+                bool first_only = e == 1 && pl->lines[0].start < pl->lines[0].stop &&
+                                  pl->lines[0].stop <= p.text.size() &&
+                                  std::all_of(p.text.begin() + pl->lines[0].start, p.text.begin() + pl->lines[0].stop,
+                                              [](char c) { return c == 0x0C; });
+                b.new_page(top, index);
+                if (first_only) b.y += std::max(pl->rp.spaceBefore, 0.0f);
+            }
+        }
+    }
+    // 10-11. Space after and the record.
+    float after = b.page_break_flag ? 0.0f : pl->rp.spaceAfter;
+    b.y += after;
+    b.prev = PrevPara{pl->rp.style, after, pl->rp.contextualSpacing, pl->rp.afterAuto, lab != nullptr};
+}
+
+}  // namespace
+
+void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top) {
+    if (!b.continuous && std::binary_search(ctx.break_paras.begin(), ctx.break_paras.end(), index)) {
+        float y = b.y, lowest = b.lowest, limit = b.content_limit;
+        auto prev = b.prev;
+        std::size_t pages = b.pages.size(), col = b.column;
+        b.content_limit = 8.5070587e37f;
+        place_para_in_flow(ctx, b, p, index, top);
+        b.content_limit = limit;
+        if (b.pages.size() == pages && b.column == col) {
+            b.y = y;
+            b.prev = std::move(prev);
+            b.lowest = lowest;
+        }
+        return;
+    }
+    place_para_in_flow(ctx, b, p, index, top);
+}
+
+}  // namespace quirewell::layout

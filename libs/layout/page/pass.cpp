@@ -1,0 +1,175 @@
+// The layout pass: fingerprint and cache upkeep, note numbering, the section walk, endnotes,
+// headers and footers with their page fields, and the paragraph index; and the layout entry
+// that repeats passes while page counts or per-page note numbers settle.
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "base/siphash.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/page/pass.hpp"
+#include "layout/page/sections.hpp"
+#include "proof/proof.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+using doc::section::NotePos;
+using doc::section::NoteRestart;
+using doc::section::SectionStart;
+
+void put(base::SipHasher13& h, std::uint64_t v, int bytes) {
+    unsigned char b[8];
+    for (int i = 0; i < bytes; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    h.write(b, std::size_t(bytes));
+}
+
+// Everything a paragraph's key cannot see: the style text, the settings that reach paragraph
+// layout and the options.
+std::uint64_t fingerprint(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
+    base::SipHasher13 h;
+    put(h, style_generation(d, cache), 8);
+    put(h, o.hidden_text, 1);
+    put(h, o.hide_deleted, 1);
+    put(h, o.screen_balloons, 1);
+    put(h, o.proofing, 1);
+    put(h, std::uint64_t(o.numerals), 8);
+    put(h, o.field_codes, 1);
+    for (bool f : o.proof_flags) put(h, f, 1);
+    put(h, proof::DICTIONARY_GENERATION.load(), 8);
+    const auto& s = d.settings;
+    put(h, s.autoHyphenation, 1);
+    put(h, std::bit_cast<std::uint32_t>(s.hyphenationZone), 4);
+    put(h, s.hyphenateCaps, 1);
+    put(h, s.consecutiveHyphenLimit, 4);
+    put(h, o.mode == ViewMode::outline ? 1 : 0, 8);
+    if (o.mode == ViewMode::outline) put(h, o.outline && o.outline->hide_formatting, 1);
+    return h.finish();
+}
+
+}  // namespace
+
+PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o,
+                        const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
+                        bool may_recount) {
+    // 1. Fingerprint.
+    std::uint64_t fp = fingerprint(d, cache, o);
+    if (fp != cache.fingerprint) {
+        cache.paragraphs.clear();
+        cache.sizes.clear();
+        cache.fingerprint = fp;
+    }
+    cache.used.clear();
+    Ctx ctx(d, cache, o);
+    auto sections = d.sections();
+    // 3-4. Note numbering.
+    ctx.fields.notes = number_notes(ctx, sections, note_pages);
+    {
+        base::SipHasher13 h;
+        put(h, ctx.fields.notes.size(), 8);
+        for (const auto& [id, n] : ctx.fields.notes) {
+            put(h, id, 4);
+            put(h, n.number, 4);
+            put(h, std::uint64_t(n.format.value), 8);
+        }
+        ctx.notes_key = h.finish();
+    }
+    // 5. Field context.
+    ctx.fields.title = d.core.title;
+    ctx.fields.author = d.core.creator;
+    ctx.fields.total_pages = counts.total;
+    ctx.fields.section_pages = counts.sections.empty() ? 1 : counts.sections.front();
+    // 6. Empty section-break paragraphs before continuous sections.
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+        if (sections[i + 1].second->start != SectionStart::continuous) continue;
+        std::size_t last = sections[i].first;
+        if (last < d.body.size())
+            if (const auto* p = d.body[last]->para(); p && p->text.empty()) ctx.break_paras.push_back(last);
+    }
+    std::sort(ctx.break_paras.begin(), ctx.break_paras.end());
+    // 8-12. The section walk.
+    SectionWalk walk(ctx, sections);
+    walk.run();
+    PageBuilder& b = walk.builder();
+    // 13. Page heights of the continuous views.
+    if (o.continuous() && !b.pages.empty()) {
+        Page& pg = b.pages.front();
+        float lowest = 0;
+        for (const auto& it : pg.items)
+            if (it.get<placed::Lines>()) lowest = std::max(lowest, v_span(it).second);
+        pg.h = lowest + 36;
+    }
+    // 14. Recount.
+    if (ctx.page_counts_used && may_recount && !o.screen()) {
+        PageCounts found;
+        found.sections.assign(sections.size(), 0);
+        for (const auto& pg : b.pages)
+            if (pg.section < found.sections.size() && found.sections[pg.section] < 0xFFFFFFFFu)
+                ++found.sections[pg.section];
+        for (auto& c : found.sections) c = std::max<std::uint32_t>(c, 1);
+        found.total = std::uint32_t(std::clamp<std::size_t>(b.pages.size(), 1, 0xFFFFFFFFu));
+        if (found.total != counts.total || found.sections != counts.sections) return found;
+    }
+    // 15. Headers, footers and page fields.
+    if (o.mode == ViewMode::print) walk.headers_and_footers();
+    // 16. Cache pruning.
+    cache.prune();
+    // 17. Paragraph index.
+    DocLayout out;
+    out.pages = std::move(b.pages);
+    for (std::size_t pi = 0; pi < out.pages.size(); ++pi) {
+        const auto& items = out.pages[pi].items;
+        for (std::size_t ii = 0; ii < items.size(); ++ii)
+            if (const auto* l = items[ii].get<placed::Lines>(); l && l->story.body)
+                out.index[{l->story, l->path}].emplace_back(pi, ii);
+    }
+    out.boxes = ctx.boxes;
+    return out;
+}
+
+DocLayout layout(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
+    auto t0 = std::chrono::steady_clock::now();
+    PageCounts counts;
+    counts.sections.assign(d.sections().size(), 1);
+    counts.total = 1;
+    bool iterate = false;
+    if (o.mode == ViewMode::print)
+        for (const auto& [last, s] : d.sections())
+            if (d.note_options(*s, false).restart == NoteRestart::eachPage) iterate = true;
+    std::map<std::uint32_t, std::size_t> note_pages;
+    DocLayout out;
+    int retries = 0;
+    for (int laid = 0; laid < 3;) {
+        PassOutcome r = layout_pass(d, cache, o, note_pages, counts, retries < 3);
+        if (auto* c = std::get_if<PageCounts>(&r)) {
+            counts = std::move(*c);
+            ++retries;
+            continue;
+        }
+        out = std::move(std::get<DocLayout>(r));
+        ++laid;
+        if (!iterate || laid == 3) break;
+        std::map<std::uint32_t, std::size_t> found;
+        for (std::size_t pi = 0; pi < out.pages.size(); ++pi)
+            for (const auto& it : out.pages[pi].items) {
+                doc::StoryRef story;
+                if (const auto* l = it.get<placed::Lines>())
+                    story = l->story;
+                else if (const auto* c = it.get<placed::Cell>())
+                    story = c->story;
+                else
+                    continue;
+                if (story.body) continue;
+                auto part = d.parts.find(story.id);
+                if (part != d.parts.end() && part->second.kind == doc::PartKind::footnote) found.emplace(story.id, pi);
+            }
+        if (found == note_pages) break;
+        note_pages = std::move(found);
+    }
+    out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return out;
+}
+
+}  // namespace quirewell::layout

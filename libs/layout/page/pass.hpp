@@ -1,0 +1,192 @@
+#pragma once
+// The working records of one layout pass: the context every placement routine receives
+// (`Ctx`), the page under construction with its footnote areas (`PageBuilder`), and the
+// placement routines of the flow. Internal to page layout.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "layout/fields.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/options.hpp"
+#include "layout/page/records.hpp"
+#include "layout/para/builder.hpp"
+
+namespace quirewell::layout {
+
+inline constexpr float kMaxF = 3.4028235e38f;
+inline constexpr float kEndless = 8.5070587e37f;  // the height of the one page of the continuous views
+inline constexpr float kEndlessBottom = 4.2535293e37f;
+inline constexpr std::uint32_t kNoStory = 4294967295u;  // the story of separators and line numbers
+
+using doc::section::SectionProps;
+
+// The text width of a section: page width less margins and gutter, at least 18.
+float text_width(const SectionProps& s);
+
+// A region text must avoid on a page: its rectangle, contour, top-and-bottom flag and side.
+struct WrapArea {
+    Rect rect;
+    std::shared_ptr<const contour::Contour> contour;
+    bool top_bottom = false;
+    doc::para::WrapText side = doc::para::WrapText::bothSides;
+};
+
+// The text properties a table style gives a cell, with an id that differs whenever they do
+// (the table style and its conditional flags).
+struct CellLayer {
+    para::CellText text;
+    std::uint64_t id = 0;
+};
+
+// Items relative to their own top-left corner and their height.
+struct Boxed {
+    std::vector<Placed> items;
+    float height = 0;
+};
+
+// One footnote's laid-out story, or the rest of one split over pages.
+struct NoteBox {
+    std::vector<Placed> items;
+    std::uint32_t id = 0;
+    float height = 0;
+    bool cont = false;
+
+    // The heights at which the box may be cut: the bottoms of its own lines, ascending.
+    std::vector<float> cuts() const;
+    // The part above `at` and the rest moved up.
+    std::pair<NoteBox, NoteBox> split(float at) const;
+};
+
+struct NoteSeps {
+    std::optional<Boxed> separator;
+    std::optional<Boxed> continuation;
+    std::optional<Boxed> notice;
+};
+
+// What the next paragraph needs to know of the previous one.
+struct PrevPara {
+    std::string style;
+    float after = 0;
+    bool contextual = false;
+    bool after_auto = false;
+    bool had_label = false;
+};
+
+class Ctx {
+public:
+    Ctx(const doc::Document& doc, LayoutCache& cache, const LayoutOptions& options);
+
+    const doc::Document& doc;
+    LayoutCache& cache;
+    const LayoutOptions& opt;
+    doc::numbering::Counters counters;
+    FieldCtx fields;
+    para::Grid grid;
+    std::uint32_t eq = 0;  // the running equation number
+    std::uint64_t notes_key = 0;
+    std::vector<std::size_t> break_paras;
+    bool page_counts_used = false;
+    bool body_text = true;
+    bool mirror = false;
+    bool deleted_hidden = false;
+    doc::BoxBudget budget;
+    std::uint64_t boxes = 0;  // text boxes laid out
+    std::unordered_map<std::uint32_t, SharedPara> line_numbers;
+
+    // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
+    SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
+                             std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width);
+    // The key of that layout and the equation base it was laid out with.
+    std::pair<Key, std::uint32_t> para_key(const doc::para::Paragraph& p, const CellLayer* cell,
+                                           std::span<const para::Exclusion> exclusions, const para::LabelIn* label,
+                                           float width);
+    // The (minimum, maximum) content widths of a paragraph, cached.
+    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width);
+    // The list label of a paragraph, advancing the counters (call once per placement).
+    std::optional<para::LabelIn> label_of(const doc::para::Paragraph& p);
+    // The environment paragraph layout receives from this pass.
+    para::ParaEnv env(float width) const;
+};
+
+class PageBuilder {
+public:
+    PageBuilder(Ctx& ctx, const SectionProps* first, bool continuous);
+
+    Ctx& ctx;
+    std::optional<std::pair<std::size_t, float>> cap;  // balancing limit: page index, height
+    std::vector<Page> pages;
+    std::vector<std::pair<float, float>> columns;
+    std::vector<NoteBox> page_notes;
+    std::vector<NoteBox> carried;
+    std::vector<WrapArea> wraps;
+    std::vector<Rect> float_tables;
+    std::vector<std::size_t> para_starts;
+    std::vector<std::size_t> appended;
+    NoteSeps seps;
+    std::optional<std::uint32_t> restart;
+    const SectionProps* sect;
+    std::size_t section = 0;
+    std::size_t column = 0;
+    std::size_t first_item = 0;
+    float y = 0;
+    float col_top = 0;
+    float content_limit = 0;
+    std::uint32_t number = 0;
+    float body_bottom = 0;
+    std::uint32_t line_no = 0;
+    float lowest_col = 0;  // the deepest cursor of earlier columns
+    float lowest = 0;      // the highest piece bottom
+    float foot_top = kMaxF;
+    bool continuous = false;
+    bool next_beneath = false;
+    bool beneath = false;
+    // The flow's state between blocks.
+    std::optional<PrevPara> prev;
+    bool page_break_flag = false;
+    bool next_starts_page = false;
+    std::optional<std::size_t> forced_column_page;
+
+    // Closes the current page (vertical alignment, notes) and starts the next one.
+    void new_page(float top, std::size_t first_block);
+    // Places the waiting notes at the foot of the last page, carrying what does not fit.
+    void flush_notes();
+    // Aligns the last page's content vertically as the section asks.
+    void apply_valign();
+    // The height the waiting notes take with their separator.
+    float note_area() const;
+    // The current column's width and the page x of its left edge.
+    float column_width() const;
+    float column_x() const;
+    bool at_column_top() const { return y <= col_top + 0.01f; }
+    // Moves to the next column, or starts a new page.
+    void next_column(float top, std::size_t block);
+    Page& page() { return pages.back(); }
+    // The lowest bottom of the body paragraph pieces and cells placed since the page began.
+    float text_bottom() const;
+};
+
+// Appends a paragraph piece with its shading and borders.
+void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path& path, const SharedPara& para, float x,
+               float y, float width, std::size_t l0, std::size_t l1);
+
+// Lays the blocks of a story out in a box of a width: items relative to the box's corner and
+// the content height.
+Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
+                 float width, std::size_t depth, const CellLayer* cell = nullptr);
+
+// The flow: a body paragraph or table into the pages.
+void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
+void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
+
+// The body top below a header and the top of a footer (kMaxF without one).
+float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);
+float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> footer);
+
+}  // namespace quirewell::layout

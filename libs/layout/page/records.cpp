@@ -1,0 +1,139 @@
+#include "layout/page/records.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quirewell::layout {
+namespace {
+
+float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+Rect sanitized(Rect r) {
+    r.x = fin(r.x);
+    r.y = fin(r.y);
+    r.w = std::max(fin(r.w), 0.0f);
+    r.h = std::max(fin(r.h), 0.0f);
+    return r;
+}
+
+Point turn_point(TextDirection dir, float ox, float oy, float x, float y) {
+    if (dir == TextDirection::down) return {ox - y, oy + x};
+    return {ox + y, oy - x};
+}
+
+Rect turn_rect(TextDirection dir, float ox, float oy, const Rect& r) {
+    if (dir == TextDirection::down) return sanitized({ox - r.y - r.h, oy + r.x, r.h, r.w});
+    return sanitized({ox + r.y, oy - r.x - r.w, r.h, r.w});
+}
+
+template <class F>
+void each_rect(Placed::Kind& v, F f) {
+    std::visit(
+        [&](auto& it) {
+            if constexpr (requires { it.rect; }) f(it.rect);
+        },
+        v);
+}
+
+}  // namespace
+
+float lines_height(const para::ParaLayout& pl, std::size_t l0, std::size_t l1) {
+    if (l0 >= pl.lines.size() || l1 == 0 || l1 > pl.lines.size() || l1 <= l0) return 0;
+    const auto& last = pl.lines[l1 - 1];
+    return last.top + last.height - pl.lines[l0].top;
+}
+
+void Placed::translate(float dx, float dy) {
+    if (auto* l = get<placed::Lines>()) {
+        l->x += dx;
+        l->y += dy;
+    } else if (auto* r = get<placed::Rule>()) {
+        r->x0 += dx;
+        r->x1 += dx;
+        r->y0 += dy;
+        r->y1 += dy;
+    } else {
+        each_rect(v, [&](Rect& rect) {
+            rect.x += dx;
+            rect.y += dy;
+        });
+        if (auto* c = get<placed::Clip>())
+            for (auto& child : c->items) child.translate(dx, dy);
+        if (auto* o = get<placed::Object>()) {
+            o->origin.x += dx;
+            o->origin.y += dy;
+        }
+    }
+}
+
+void Placed::turn(TextDirection dir, float ox, float oy) {
+    if (dir == TextDirection::horizontal) {
+        translate(ox, oy);
+        return;
+    }
+    if (auto* l = get<placed::Lines>()) {
+        auto p = turn_point(dir, ox, oy, l->x, l->y);
+        l->x = p.x;
+        l->y = p.y;
+        if (l->turn == TextDirection::horizontal) l->turn = dir;
+    } else if (auto* r = get<placed::Rule>()) {
+        auto a = turn_point(dir, ox, oy, r->x0, r->y0);
+        auto b = turn_point(dir, ox, oy, r->x1, r->y1);
+        r->x0 = a.x;
+        r->y0 = a.y;
+        r->x1 = b.x;
+        r->y1 = b.y;
+    } else {
+        each_rect(v, [&](Rect& rect) { rect = turn_rect(dir, ox, oy, rect); });
+        if (auto* o = get<placed::Object>()) o->origin = turn_point(dir, ox, oy, o->origin.x, o->origin.y);
+        if (auto* c = get<placed::Clip>())
+            for (auto& child : c->items) child.turn(dir, ox, oy);
+    }
+}
+
+std::optional<Rect> Placed::turned_bounds() const {
+    const auto* l = get<placed::Lines>();
+    if (!l || l->turn == TextDirection::horizontal) return std::nullopt;
+    const auto& lines = l->para->lines;
+    if (l->l0 >= lines.size() || l->l1 == 0 || l->l1 > lines.size()) return std::nullopt;
+    float thick = l->l1 > l->l0 ? lines[l->l1 - 1].top + lines[l->l1 - 1].height - lines[l->l0].top : 0;
+    float len = 0;
+    for (std::size_t k = l->l0; k < l->l1; ++k)
+        if (!std::isnan(lines[k].right)) len = std::max(len, lines[k].right);
+    thick = std::max(fin(thick), 0.0f);
+    len = std::max(fin(len), 0.0f);
+    Rect r = l->turn == TextDirection::down ? Rect{l->x - thick, l->y, thick, len} : Rect{l->x, l->y - len, thick, len};
+    r.x = fin(r.x);
+    r.y = fin(r.y);
+    return r;
+}
+
+std::pair<float, float> v_span(const Placed& item) {
+    if (auto tb = item.turned_bounds()) return {tb->y, tb->y + tb->h};
+    if (const auto* l = item.get<placed::Lines>()) {
+        const auto& lines = l->para->lines;
+        if (l->l0 >= lines.size() || l->l1 == 0 || l->l1 > lines.size() || l->l1 <= l->l0) return {l->y, l->y};
+        return {l->y, l->y + lines_height(*l->para, l->l0, l->l1)};
+    }
+    if (const auto* r = item.get<placed::Rule>()) {
+        float a = r->y0, b = r->y1;
+        if (std::isnan(a)) a = b;
+        if (std::isnan(b)) b = a;
+        return {std::min(a, b), std::max(a, b)};
+    }
+    std::pair<float, float> out{0, 0};
+    std::visit(
+        [&](const auto& it) {
+            if constexpr (requires { it.rect; }) out = {it.rect.y, it.rect.y + it.rect.h};
+        },
+        item.v);
+    return out;
+}
+
+std::size_t StoryPathHash::operator()(const std::pair<doc::StoryRef, doc::Path>& k) const noexcept {
+    std::size_t h = k.first.body ? 0x9e3779b97f4a7c15ull : std::size_t(k.first.id) * 0x100000001b3ull;
+    for (auto i : k.second.ix) h = (h ^ i) * 0x100000001b3ull + 0x9e37;
+    return h;
+}
+
+}  // namespace quirewell::layout

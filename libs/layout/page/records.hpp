@@ -1,0 +1,191 @@
+#pragma once
+// The records of a laid-out document: `DocLayout` (its pages and the index of the body
+// paragraphs' pieces), `Page` (three lists of positioned items and the page's geometry) and
+// `Placed` (one positioned item: a paragraph piece, a fill, a rule, a picture, a shape, a
+// graphic, a clip, a table cell or a drawing object's frame). Layout builds them; the queries,
+// the display list, the renderer and the PDF writer only read them.
+//
+// All lengths are points (float) in page coordinates: origin at the page's top-left corner,
+// x to the right, y downward. Item lists are in drawing order (later items over earlier ones).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/shared.hpp"
+#include "doc/drawing/effects.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_extra.hpp"
+#include "doc/drawing/shape_kinds.hpp"
+#include "doc/model/position.hpp"
+#include "doc/props/border.hpp"
+#include "doc/props/color.hpp"
+#include "doc/props/para_props.hpp"
+#include "geom/geometry.hpp"
+#include "layout/para/types.hpp"
+
+namespace quirewell::layout {
+
+using doc::props::TextDirection;
+using geom::Point;
+using geom::Rect;
+using geom::Spin;
+using SharedPara = base::Shared<para::ParaLayout>;
+
+struct Placed;
+
+namespace placed {
+
+// Lines l0..l1 of a laid-out paragraph; line k's top is at y + top(k) - top(l0), its text at x.
+struct Lines {
+    doc::StoryRef story;
+    doc::Path path;
+    SharedPara para;
+    std::size_t l0 = 0;
+    std::size_t l1 = 0;
+    float x = 0;
+    float y = 0;
+    TextDirection turn = TextDirection::horizontal;
+};
+
+struct Fill {
+    Rect rect;
+    doc::props::Rgb color;
+};
+
+struct Rule {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    doc::props::Border border;
+};
+
+struct Image {
+    Rect rect;
+    std::string media;
+    std::array<float, 4> crop{0, 0, 0, 0};  // left, top, right, bottom fractions
+    doc::StoryRef story;
+    doc::Path path;
+    std::size_t off = 0;
+    Spin spin;
+};
+
+struct Shape {
+    Rect rect;
+    doc::para::ShapeKind kind = doc::para::ShapeKind::rectangle;
+    std::optional<doc::props::Rgb> fill;
+    std::optional<doc::props::Rgb> stroke;
+    float stroke_width = 0;
+    std::optional<base::Shared<doc::freeform::Freeform>> freeform;
+    doc::effects::ShapeEffects effects;
+    Spin spin;
+    doc::para::ShapeExtra extra;
+};
+
+struct Graphic {
+    Rect rect;
+    base::Shared<doc::graphic::Graphic> graphic;
+    doc::StoryRef story;
+    doc::Path path;
+    std::size_t off = 0;
+    Spin spin;
+};
+
+// Child items (page coordinates) clipped to `rect`.
+struct Clip {
+    Rect rect;
+    Spin spin;
+    std::vector<Placed> items;
+};
+
+// One piece of a table cell.
+struct Cell {
+    Rect rect;
+    bool covered = false;  // covered by a vertical merge from a row above
+    doc::Path table;
+    std::size_t row = 0;
+    std::size_t cell = 0;
+    doc::StoryRef story;
+    bool clip = false;
+};
+
+// A drawing object's frame: hit tests, handles and the text of text boxes use it.
+struct Object {
+    Rect rect;
+    Spin spin;
+    doc::StoryRef story;
+    doc::Path path;
+    std::size_t off = 0;
+    std::optional<std::uint32_t> text_box;
+    doc::para::Wrap wrap = doc::para::Wrap::inline_;
+    Point origin;
+};
+
+}  // namespace placed
+
+struct Placed {
+    using Kind = std::variant<placed::Lines, placed::Fill, placed::Rule, placed::Image, placed::Shape, placed::Graphic,
+                              placed::Clip, placed::Cell, placed::Object>;
+    Kind v;
+
+    Placed() = default;
+    template <class T>
+    Placed(T item) : v(std::move(item)) {}  // NOLINT: implicit by design
+
+    template <class T>
+    const T* get() const {
+        return std::get_if<T>(&v);
+    }
+    template <class T>
+    T* get() {
+        return std::get_if<T>(&v);
+    }
+
+    // Moves the item by (dx, dy); a clip's children move with it.
+    void translate(float dx, float dy);
+    // Puts an item laid out upright into a frame turned a quarter, (ox, oy) being where the
+    // upright frame's origin lands; horizontal is a plain translation.
+    void turn(TextDirection dir, float ox, float oy);
+    // The page rectangle of a quarter-turned paragraph piece; none for anything else.
+    std::optional<Rect> turned_bounds() const;
+};
+
+// The vertical extent (top, bottom) of an item.
+std::pair<float, float> v_span(const Placed& item);
+// The height of lines l0..l1 of a paragraph (0 for an invalid range).
+float lines_height(const para::ParaLayout& pl, std::size_t l0, std::size_t l1);
+
+struct Page {
+    std::vector<Placed> items;         // body list: border and column rules first, then the flow
+    std::vector<Placed> header_items;  // page coordinates
+    std::vector<Placed> footer_items;
+    std::optional<std::uint32_t> header;
+    std::optional<std::uint32_t> footer;
+    std::size_t section = 0;
+    Rect body;  // the text area
+    std::size_t first_block = 0;
+    float w = 612;
+    float h = 792;
+    std::uint32_t number = 1;
+    float markup_w = 0;
+};
+
+struct StoryPathHash {
+    std::size_t operator()(const std::pair<doc::StoryRef, doc::Path>& k) const noexcept;
+};
+
+struct DocLayout {
+    std::vector<Page> pages;
+    // Every body paragraph with a piece on a page's body list: (page, item) pairs in order.
+    std::unordered_map<std::pair<doc::StoryRef, doc::Path>, std::vector<std::pair<std::size_t, std::size_t>>,
+                       StoryPathHash>
+        index;
+    double ms = 0;
+    std::uint64_t boxes = 0;
+};
+
+}  // namespace quirewell::layout

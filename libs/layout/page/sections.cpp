@@ -1,0 +1,390 @@
+#include "layout/page/sections.hpp"
+
+#include "layout/page/borders.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quirewell::layout {
+namespace {
+
+using doc::props::TextDirection;
+using doc::section::NotePos;
+using doc::section::NoteRestart;
+using doc::section::SectionStart;
+
+doc::props::Border hairline() {
+    doc::props::Border b;
+    b.style = doc::props::BorderStyle::single;
+    b.width = 0.5f;
+    return b;
+}
+
+}  // namespace
+
+std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache) {
+    StyleInputs now{d.styles, d.numbering,
+                    std::isfinite(d.settings.defaultTab) ? std::optional<float>(d.settings.defaultTab) : std::nullopt,
+                    d.settings.footnoteFormat};
+    if (!cache.style_inputs || !(*cache.style_inputs == now)) {
+        cache.style_inputs = std::make_shared<const StyleInputs>(std::move(now));
+        ++cache.style_generation;
+    }
+    return cache.style_generation;
+}
+
+std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& sections,
+                                              const std::map<std::uint32_t, std::size_t>& note_pages) {
+    std::map<std::uint32_t, NoteNum> out;
+    struct State {
+        bool any = false;
+        std::size_t section = 0;
+        std::uint32_t number = 0;
+        std::optional<std::size_t> page;
+        std::uint32_t ordinal = 0;
+    } st[2];
+    std::vector<std::array<doc::NoteOptions, 2>> opts;
+    for (const auto& [last, s] : sections)
+        opts.push_back({ctx.doc.note_options(*s, false), ctx.doc.note_options(*s, true)});
+    std::size_t cur = 0;
+    ctx.doc.objects_in_reading_order_by_block([&](std::size_t b, const doc::para::Paragraph& p, std::size_t oi) {
+        const auto* nr = p.objects[oi].as<doc::para::obj::NoteRef>();
+        if (!nr) return true;
+        while (cur + 1 < sections.size() && sections[cur].first < b) ++cur;
+        if (cur >= sections.size()) return true;
+        int kind = nr->kind == doc::para::NoteKind::endnote ? 1 : 0;
+        std::optional<std::size_t> page;
+        if (kind == 0)
+            if (auto it = note_pages.find(nr->id); it != note_pages.end()) page = it->second;
+        const auto& O = opts[cur][kind];
+        State& S = st[kind];
+        auto inc = [](std::uint32_t v) { return v == 0xFFFFFFFFu ? v : v + 1; };
+        std::uint32_t n;
+        if (!S.any)
+            n = O.start;
+        else if (O.restart == NoteRestart::continuous)
+            n = inc(S.number);
+        else if (O.restart == NoteRestart::eachSect)
+            n = S.section != cur ? O.start : inc(S.number);
+        else
+            n = page && (!S.page || *S.page != *page) ? O.start : inc(S.number);
+        S = {true, cur, n, page, inc(S.ordinal)};
+        out[nr->id] = NoteNum{cur, n, S.ordinal, O.format};
+        return true;
+    });
+    return out;
+}
+
+float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header) {
+    if (!header) return s.marginTop;
+    auto it = ctx.doc.parts.find(*header);
+    if (it == ctx.doc.parts.end()) return s.marginTop;
+    bool saved = std::exchange(ctx.body_text, false);
+    auto counters = ctx.counters;
+    Boxed box = layout_box(ctx, doc::StoryRef::Part(*header), it->second.blocks, {}, text_width(s), 0);
+    ctx.counters = std::move(counters);
+    ctx.body_text = saved;
+    float v = s.header + box.height;
+    return std::isnan(v) ? s.marginTop : std::max(s.marginTop, v);
+}
+
+float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> footer) {
+    if (!footer) return kMaxF;
+    auto it = ctx.doc.parts.find(*footer);
+    if (it == ctx.doc.parts.end()) return kMaxF;
+    bool saved = std::exchange(ctx.body_text, false);
+    auto counters = ctx.counters;
+    Boxed box = layout_box(ctx, doc::StoryRef::Part(*footer), it->second.blocks, {}, text_width(s), 0);
+    ctx.counters = std::move(counters);
+    ctx.body_text = saved;
+    return s.pageH - s.footer - box.height;
+}
+
+SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
+    : ctx_(ctx), sections_(sections), b_(ctx, sections.front().second, ctx.opt.continuous()) {
+    const auto& o = ctx.opt;
+    if (o.screen()) {
+        screen_ = *sections.front().second;
+        auto clamp_view = [](float v, float dflt) { return std::isfinite(v) ? std::clamp(v, 144.0f, 20000.0f) : dflt; };
+        screen_.pageW = clamp_view(o.width, 300);
+        if (o.mode == ViewMode::read) {
+            screen_.pageH = clamp_view(o.height, 500);
+            screen_.marginBottom = 18;
+            screen_.pageBorders.reset();
+            screen_.lineNumbers.reset();
+        }
+        screen_.marginTop = screen_.marginLeft = screen_.marginRight = 18;
+        screen_.gutter = 0;
+        screen_.columns = doc::section::Columns{};
+        screen_.valign = doc::section::PageVAlign::top;
+        b_.sect = &screen_;
+    }
+    for (const auto& [id, n] : ctx.fields.notes) {
+        auto part = ctx.doc.parts.find(id);
+        if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
+            endnotes_.emplace_back(id, n.section);
+    }
+    std::stable_sort(endnotes_.begin(), endnotes_.end(), [&](const auto& a, const auto& b) {
+        const auto& na = ctx.fields.notes.at(a.first);
+        const auto& nb = ctx.fields.notes.at(b.first);
+        return std::tie(na.ordinal, a.first, a.second) < std::tie(nb.ordinal, b.first, b.second);
+    });
+}
+
+const SectionProps& SectionWalk::geometry(std::size_t s) const {
+    if (ctx_.opt.screen()) return screen_;
+    return *sections_[s].second;
+}
+
+SectionWalk::HeaderSet SectionWalk::effective(std::size_t s, bool footers) const {
+    HeaderSet out;
+    for (std::size_t i = s + 1; i-- > 0;) {
+        const auto& set = footers ? sections_[i].second->footers : sections_[i].second->headers;
+        if (!out.default_) out.default_ = set.default_;
+        if (!out.first) out.first = set.first;
+        if (!out.even) out.even = set.even;
+        if (out.default_ && out.first && out.even) break;
+    }
+    return out;
+}
+
+void SectionWalk::note_separators(const SectionProps& s) {
+    const auto& seps = ctx_.doc.footnoteSeparators;
+    if (ctx_.opt.continuous() || seps.is_empty()) return;
+    auto lay = [&](const std::optional<doc::Blocks>& blocks) -> std::optional<Boxed> {
+        if (!blocks) return std::nullopt;
+        return layout_box(ctx_, doc::StoryRef::Part(kNoStory), *blocks, {}, text_width(s), 0);
+    };
+    b_.seps = NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)};
+}
+
+void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index) {
+    if (ids.empty() || b_.continuous) return;
+    float x0 = b_.column_x();
+    const auto& sep = ctx_.doc.endnoteSeparators.separator;
+    if (!sep) {
+        b_.y += 12;
+        if (!b_.pages.empty()) b_.page().items.push_back(placed::Rule{x0, b_.y, x0 + 144, b_.y, hairline()});
+        b_.y += 8;
+    } else {
+        Boxed box = layout_box(ctx_, doc::StoryRef::Part(kNoStory), *sep, {}, b_.column_width(), 0);
+        for (auto& it : box.items) {
+            it.translate(x0, b_.y);
+            if (!b_.pages.empty()) b_.page().items.push_back(std::move(it));
+        }
+        b_.y += box.height;
+    }
+    if (ctx_.doc.parts.empty()) return;
+    std::size_t steps = 0;
+    auto put = [&](const NoteBox& n) {
+        float x = b_.column_x();
+        for (auto it : n.items) {
+            it.translate(x, b_.y);
+            if (!b_.pages.empty()) b_.page().items.push_back(std::move(it));
+        }
+        b_.y += n.height;
+    };
+    for (std::uint32_t id : ids) {
+        auto part = ctx_.doc.parts.find(id);
+        if (part == ctx_.doc.parts.end()) continue;
+        Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, b_.column_width(), 0);
+        NoteBox n{std::move(box.items), id, box.height, false};
+        while (true) {
+            float space = b_.content_limit - b_.y + 0.01f;
+            if (n.height <= space || steps >= 10000) {
+                put(n);
+                break;
+            }
+            ++steps;
+            auto cuts = n.cuts();
+            std::optional<float> cut;
+            for (float c : cuts)
+                if (c <= space) cut = c;
+            if (!cut && b_.at_column_top() && !cuts.empty()) cut = cuts.front();
+            if (cut) {
+                auto [head, tail] = n.split(*cut);
+                put(head);
+                b_.next_column(b_.col_top, index);
+                n = std::move(tail);
+            } else if (!b_.at_column_top()) {
+                b_.next_column(b_.col_top, index);
+            } else {
+                put(n);
+                break;
+            }
+        }
+    }
+}
+
+void SectionWalk::run() {
+    const auto& d = ctx_.doc;
+    const auto& o = ctx_.opt;
+    bool cont = o.continuous();
+    std::size_t first_block = 0;
+    TextDirection prev_dir = TextDirection::horizontal;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const SectionProps& own = *sections_[i].second;
+        const SectionProps& s = geometry(i);
+        std::size_t last = std::min(sections_[i].first, d.body.empty() ? 0 : d.body.size() - 1);
+        b_.sect = &s;
+        b_.section = i;
+        auto fn = d.note_options(own, false);
+        b_.next_beneath = fn.pos == NotePos::beneathText;
+        auto en = d.note_options(own, true);
+        note_separators(s);
+        float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
+        if (!cont) {
+            auto hs = effective(i, false), fs = effective(i, true);
+            top_later = body_top_for(ctx_, s, hs.default_);
+            foot_later = foot_top_for(ctx_, s, fs.default_);
+            top_first = own.titlePage ? body_top_for(ctx_, s, hs.first) : top_later;
+            foot_first = own.titlePage ? foot_top_for(ctx_, s, fs.first) : foot_later;
+        }
+        ctx_.grid = para::Grid::of(d, s);
+        if (own.lineNumbers && own.lineNumbers->restart == doc::section::LineNumberRestart::section) b_.line_no = 0;
+        SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
+        TextDirection dir = o.screen() ? TextDirection::horizontal : own.textDirection;
+        bool started = false;
+        if (cont && i > 0) {
+            started = true;
+        } else if (kind == SectionStart::continuous && dir == prev_dir && !b_.pages.empty()) {
+            b_.columns = s.column_boxes();
+            b_.column = 0;
+            float v = std::isnan(b_.y) ? b_.lowest_col : std::max(b_.y, b_.lowest_col);
+            b_.col_top = b_.y = b_.lowest_col = v;
+            started = true;
+        }
+        if (!started) {
+            if (!cont && b_.page_break_flag && b_.at_column_top() && b_.page_notes.empty() && b_.pages.size() >= 2 &&
+                b_.page().items.size() <= b_.first_item) {
+                b_.pages.pop_back();
+                b_.appended.pop_back();
+                b_.number = b_.number > 0 ? b_.number - 1 : 0;
+                b_.page_break_flag = false;
+                b_.first_item = b_.page().items.size();
+            }
+            std::size_t n = b_.pages.size();
+            std::uint32_t p = b_.number;
+            std::optional<std::uint32_t> r = own.pageNumStart;
+            bool blank = false;
+            if (!cont) {
+                if (kind == SectionStart::nextPage) {
+                    blank = i > 0 && n > 0 && r && d.settings.evenOddHeaders && (n + 1) % 2 != *r % 2;
+                } else if (kind == SectionStart::evenPage || kind == SectionStart::oddPage) {
+                    std::uint32_t q = p == 0xFFFFFFFFu ? p : p + 1;
+                    bool wrong = kind == SectionStart::oddPage ? q % 2 == 0 : q % 2 == 1;
+                    blank = i > 0 && n > 0 && (!r || d.settings.evenOddHeaders || d.settings.mirrorMargins) && wrong;
+                    if (r && (kind == SectionStart::oddPage ? *r % 2 == 0 : *r % 2 == 1) && *r < 0xFFFFFFFFu) ++*r;
+                }
+            }
+            if (blank) {
+                const SectionProps& ps = geometry(i - 1);
+                b_.sect = &ps;
+                b_.section = i - 1;
+                float t = body_top_for(ctx_, ps, effective(i - 1, false).default_);
+                b_.foot_top = foot_top_for(ctx_, ps, effective(i - 1, true).default_);
+                b_.new_page(t, first_block);
+                b_.sect = &s;
+                b_.section = i;
+            }
+            if (r) b_.restart = *r;
+            b_.foot_top = foot_first;
+            b_.new_page(top_first, first_block);
+        }
+        b_.foot_top = foot_later;
+        b_.next_starts_page =
+            !cont && i + 1 < sections_.size() && sections_[i + 1].second->start != SectionStart::continuous;
+        b_.forced_column_page.reset();
+        for (std::size_t k = first_block; k <= last && k < d.body.size(); ++k) {
+            const auto& blk = *d.body[k];
+            if (const auto* t = blk.table())
+                place_table(ctx_, b_, *t, k, top_later);
+            else if (const auto* p = blk.para())
+                place_para(ctx_, b_, *p, k, top_later);
+        }
+        if (en.pos == NotePos::sectEnd && !b_.pages.empty()) {
+            std::vector<std::uint32_t> ids;
+            while (!endnotes_.empty() && endnotes_.front().second <= i) {
+                ids.push_back(endnotes_.front().first);
+                endnotes_.erase(endnotes_.begin());
+            }
+            place_endnotes(ids, last + 1);
+        }
+        first_block = sections_[i].first + 1;
+        prev_dir = dir;
+    }
+    // End of the body.
+    if (b_.pages.empty()) b_.new_page(geometry(0).marginTop, 0);
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : endnotes_) ids.push_back(e.first);
+    endnotes_.clear();
+    place_endnotes(ids, d.body.empty() ? 0 : d.body.size() - 1);
+    b_.apply_valign();
+    b_.flush_notes();
+    for (int n = 0; n < 10000 && !b_.carried.empty(); ++n) {
+        b_.new_page(b_.col_top, d.body.empty() ? 0 : d.body.size() - 1);
+        b_.apply_valign();
+        b_.flush_notes();
+    }
+    b_.carried.clear();
+}
+
+void SectionWalk::headers_and_footers() {
+    ctx_.body_text = false;
+    const auto& d = ctx_.doc;
+    std::map<std::size_t, std::uint32_t> section_pages;
+    for (const auto& pg : b_.pages) ++section_pages[pg.section];
+    std::vector<bool> seen(sections_.size(), false);
+    for (auto& pg : b_.pages) {
+        if (pg.section >= sections_.size()) continue;
+        const SectionProps& s = *sections_[pg.section].second;
+        bool first = !seen[pg.section];
+        seen[pg.section] = true;
+        auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
+            if (s.titlePage && first) return set.first;
+            if (d.settings.evenOddHeaders && pg.number % 2 == 0 && set.even) return set.even;
+            return set.default_;
+        };
+        ctx_.fields.page = pg.number;
+        ctx_.fields.page_format = s.pageNumFormat;
+        ctx_.fields.total_pages = std::uint32_t(std::min<std::size_t>(b_.pages.size(), 0xFFFFFFFFu));
+        ctx_.fields.section_pages = section_pages[pg.section];
+        ctx_.fields.section = std::uint32_t(pg.section + 1);
+        float x = s.marginLeft + s.gutter;
+        auto lay = [&](std::uint32_t id) -> std::optional<Boxed> {
+            auto part = d.parts.find(id);
+            if (part == d.parts.end()) return std::nullopt;
+            auto counters = ctx_.counters;
+            Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(s), 0);
+            ctx_.counters = std::move(counters);
+            return box;
+        };
+        if (auto h = pick(effective(pg.section, false)))
+            if (auto box = lay(*h)) {
+                for (auto& it : box->items) it.translate(x, s.header);
+                pg.header_items = std::move(box->items);
+                pg.header = *h;
+            }
+        if (auto f = pick(effective(pg.section, true)))
+            if (auto box = lay(*f)) {
+                float y = s.pageH - s.footer - box->height;
+                for (auto& it : box->items) it.translate(x, y);
+                pg.footer_items = std::move(box->items);
+                pg.footer = *f;
+            }
+    }
+    if (ctx_.mirror)
+        for (auto& pg : b_.pages) {
+            if (pg.section >= sections_.size() || pg.number % 2 != 0) continue;
+            const SectionProps& s = *sections_[pg.section].second;
+            float dx = s.marginRight - s.marginLeft - s.gutter;
+            if (!std::isfinite(dx) || std::fabs(dx) < 0.001f) continue;
+            std::size_t rules = page_border_rules(s).size();
+            for (auto& it : pg.header_items) it.translate(dx, 0);
+            for (auto& it : pg.footer_items) it.translate(dx, 0);
+            for (std::size_t k = rules; k < pg.items.size(); ++k) pg.items[k].translate(dx, 0);
+            pg.body.x += dx;
+        }
+}
+
+}  // namespace quirewell::layout

@@ -1,0 +1,64 @@
+#pragma once
+// The section walk of a layout pass and the services around the body: section starts and page
+// geometry, note numbering, endnotes, the body limits below headers and above footers, and
+// the headers and footers laid out per page after the body.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "layout/page/pass.hpp"
+
+namespace quirewell::layout {
+
+using SectionList = std::vector<std::pair<std::size_t, const SectionProps*>>;
+
+// Page counts assumed for NUMPAGES and SECTIONPAGES.
+struct PageCounts {
+    std::vector<std::uint32_t> sections;
+    std::uint32_t total = 1;
+    bool operator==(const PageCounts&) const = default;
+};
+
+// A finished layout, or the page counts to assume in another pass.
+using PassOutcome = std::variant<DocLayout, PageCounts>;
+
+PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o,
+                        const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
+                        bool may_recount);
+
+// Bumps the cache's style generation when the style sheet, the list definitions, the default
+// tab or the footnote format differ from those of the cache's last pass; the generation enters
+// the fingerprint.
+std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache);
+
+// The number of every footnote and endnote reference of the body.
+std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& sections,
+                                              const std::map<std::uint32_t, std::size_t>& note_pages);
+
+class SectionWalk {
+public:
+    SectionWalk(Ctx& ctx, const SectionList& sections);
+    // Lays the body out section by section, with endnotes and the last page's notes.
+    void run();
+    // Lays out each page's header and footer with the page's field values.
+    void headers_and_footers();
+    PageBuilder& builder() { return b_; }
+
+private:
+    using HeaderSet = doc::section::HeaderSet;
+    HeaderSet effective(std::size_t s, bool footers) const;
+    const SectionProps& geometry(std::size_t s) const;
+    void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index);
+    void note_separators(const SectionProps& s);
+
+    Ctx& ctx_;
+    const SectionList& sections_;
+    SectionProps screen_;
+    PageBuilder b_;
+    std::vector<std::pair<std::uint32_t, std::size_t>> endnotes_;  // (id, section), in order
+};
+
+}  // namespace quirewell::layout

@@ -1,0 +1,111 @@
+// Tables in the page flow: rows down the column, splitting rows that may split, repeating
+// header rows, and reserving the footnotes the placed rows reference.
+#include <algorithm>
+#include <cmath>
+
+#include "layout/page/pass.hpp"
+#include "layout/table/table.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+void place_piece(PageBuilder& b, const table::RowLayout& row, float x) {
+    if (b.pages.empty()) return;
+    auto& items = b.page().items;
+    for (auto it : row.items) {
+        it.translate(x, b.y);
+        items.push_back(std::move(it));
+    }
+    b.y += row.height;
+    if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
+}
+
+// Reserves the footnotes the items reference at the foot of the page.
+void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
+    if (b.continuous) return;
+    std::vector<std::uint32_t> ids;
+    for (const auto& it : items) {
+        const auto* l = it.get<placed::Lines>();
+        if (!l || !l->story.body) continue;
+        const auto& lines = l->para->lines;
+        std::size_t last = l->l1 == 0 ? 0 : l->l1 - 1;
+        if (l->l0 >= lines.size() || last >= lines.size()) continue;
+        for (const auto& [c, id] : l->para->notes) {
+            if (c < lines[l->l0].c0 || c >= lines[last].c1) continue;
+            if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
+            if (std::any_of(b.page_notes.begin(), b.page_notes.end(), [&](const NoteBox& n) { return n.id == id; }))
+                continue;
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty()) return;
+    float before = b.note_area();
+    for (std::uint32_t id : ids) {
+        auto part = ctx.doc.parts.find(id);
+        if (part == ctx.doc.parts.end() || part->second.kind != doc::PartKind::footnote) continue;
+        Boxed box = layout_box(ctx, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(*b.sect), 0);
+        b.page_notes.push_back(NoteBox{std::move(box.items), id, box.height, false});
+    }
+    b.content_limit -= b.note_area() - before;
+}
+
+}  // namespace
+
+void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size_t index, float top) {
+    b.prev.reset();
+    auto tl =
+        table::layout_table(ctx, doc::StoryRef::Body(), t, doc::Path::top(std::uint32_t(index)), b.column_width(), 1);
+    // Below the wrap areas that meet the table.
+    float left = b.column_x() + tl.x, right = left + tl.width;
+    for (int i = 0; i < 64; ++i) {
+        float lowest = -kMaxF;
+        for (const auto& w : b.wraps)
+            if (w.rect.y <= b.y + 0.01f && w.rect.y + w.rect.h > b.y && w.rect.x < right && w.rect.x + w.rect.w > left)
+                lowest = std::max(lowest, w.rect.y + w.rect.h);
+        if (lowest == -kMaxF) break;
+        b.y = lowest;
+    }
+    std::size_t headers = 0;
+    while (headers < t.rows.size() && t.rows[headers].props.header) ++headers;
+    std::size_t repeated = 0;
+    for (std::size_t i = 0; i < tl.rows.size(); ++i) {
+        const auto& rp = t.rows[i].props;
+        bool is_header = i < headers;
+        bool exact = rp.heightRule == doc::props::HeightRule::exact && rp.height && *rp.height > 0;
+        bool may_split = !is_header && !rp.cantSplit && !exact;
+        std::optional<table::RowLayout> rest;
+        bool moved = false;
+        int moves = 0;
+        while (true) {
+            const table::RowLayout& p = rest ? *rest : tl.rows[i];
+            if (b.continuous || b.y + p.height <= b.content_limit + 0.01f) break;
+            float space = b.content_limit - b.y;
+            bool split = may_split;
+            if (!rest && rp.heightRule == doc::props::HeightRule::atLeast && rp.height && *rp.height > space + 0.01f)
+                split = may_split && b.content_limit - top + 0.01f < *rp.height;
+            bool advanced = false;
+            if (split) {
+                if (auto parts = table::split_row(p, space)) {
+                    place_piece(b, parts->first, b.column_x() + tl.x);
+                    table_notes(ctx, b, parts->first.items);
+                    rest = std::move(parts->second);
+                    advanced = true;
+                }
+            }
+            if (!advanced && (moved || b.at_column_top())) break;
+            b.next_column(top, index);
+            if (!is_header && headers > 0 && repeated < 200000)
+                for (std::size_t h = 0; h < headers && h < tl.rows.size(); ++h) {
+                    place_piece(b, tl.rows[h], b.column_x() + tl.x);
+                    ++repeated;
+                }
+            moved = true;
+            if (++moves >= 1000) break;
+        }
+        const table::RowLayout& p = rest ? *rest : tl.rows[i];
+        place_piece(b, p, b.column_x() + tl.x);
+        table_notes(ctx, b, p.items);
+    }
+}
+
+}  // namespace quirewell::layout

@@ -1,0 +1,532 @@
+#include "layout/table/table.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "layout/page/pass.hpp"
+
+namespace quirewell::layout::table {
+namespace {
+
+using doc::props::Border;
+using doc::props::Borders;
+using doc::props::BorderStyle;
+using doc::styles::TableStyleProps;
+using doc::table::Table;
+
+constexpr std::array<float, 4> kDefaultMargins{0, 5.4f, 0, 5.4f};
+
+std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.props.columns(), 63); }
+
+std::size_t grid_columns(const Table& t) {
+    std::size_t c = t.grid.size();
+    for (const auto& r : t.rows) {
+        std::size_t sum = 0;
+        for (const auto& cell : r.cells) sum += span_of(cell);
+        c = std::max(c, sum);
+    }
+    return c;
+}
+
+float fin(float v, float dflt = 0) { return std::isfinite(v) ? v : dflt; }
+
+bool draws(const std::optional<Border>& b) { return b && b->style != BorderStyle::none && b->width > 0; }
+
+struct Flags {
+    bool header = false, total = false, first_col = false, last_col = false, row_band = false, col_band = false;
+    std::uint32_t bits() const {
+        return header | total << 1 | first_col << 2 | last_col << 3 | row_band << 4 | col_band << 5;
+    }
+};
+
+Flags flags_of(const Table& t, const std::optional<TableStyleProps>& style, std::size_t r, std::size_t c, std::size_t s,
+               std::size_t R, std::size_t C) {
+    Flags f;
+    if (!style) return f;
+    const auto& look = t.props.look;
+    f.header = r == 0 && look.headerRow;
+    f.total = R != 1 && look.totalRow && r + 1 == R;
+    f.first_col = c == 0 && look.firstColumn;
+    f.last_col = C > 1 && look.lastColumn && c + s >= C;
+    std::size_t h = look.headerRow ? 1 : 0;
+    std::uint32_t band = std::clamp<std::uint32_t>(style->parts.bandSize.value_or(1), 1, 1000);
+    f.row_band = look.bandedRows && !f.header && ((r > h ? r - h : 0) / band) % 2 == 0;
+    std::size_t fc = look.firstColumn ? 1 : 0;
+    f.col_band = look.bandedColumns && !f.first_col && (c > fc ? c - fc : 0) % 2 == 0;
+    return f;
+}
+
+CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f) {
+    CellLayer out;
+    out.text.para = st.para;
+    out.text.chr = st.chr;
+    const auto& p = st.parts;
+    if (f.col_band) out.text.chr.overlay(p.colBandChr);
+    if (f.row_band) out.text.chr.overlay(p.bandChr);
+    if (f.first_col) out.text.chr.overlay(p.firstColChr);
+    if (f.last_col) out.text.chr.overlay(p.lastColChr);
+    if (f.header)
+        out.text.chr.overlay(p.headerChr);
+    else if (f.total)
+        out.text.chr.overlay(p.totalChr);
+    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits()));
+    return out;
+}
+
+std::array<float, 4> table_margins(const Table& t, const std::optional<TableStyleProps>& style) {
+    if (t.props.cellMargins) return *t.props.cellMargins;
+    if (style && style->parts.cellMargins) return *style->parts.cellMargins;
+    return kDefaultMargins;
+}
+
+// Edges: top, left, bottom, right.
+struct Edges {
+    std::optional<Border> top, left, bottom, right;
+};
+
+Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
+                 const Flags& f, std::size_t r, std::size_t R, std::size_t c, std::size_t s, std::size_t C) {
+    auto level = [&](auto member) -> std::optional<Border> {
+        if (t.props.borders && (*t.props.borders).*member) return (*t.props.borders).*member;
+        if (style && style->parts.borders) return (*style->parts.borders).*member;
+        return std::nullopt;
+    };
+    bool first_row = r == 0, last_row = r + 1 == R, first_col = c == 0, last_col = c + s >= C;
+    Edges cond;
+    auto apply_col = [&](const std::optional<Borders>& b) {
+        if (!b) return;
+        if (auto e = first_row ? b->top : b->between) cond.top = e;
+        if (auto e = last_row ? b->bottom : b->between) cond.bottom = e;
+        if (b->left) cond.left = b->left;
+        if (b->right) cond.right = b->right;
+    };
+    auto apply_row = [&](const std::optional<Borders>& b) {
+        if (!b) return;
+        if (b->top) cond.top = b->top;
+        if (b->bottom) cond.bottom = b->bottom;
+        if (b->left) cond.left = b->left;
+        if (b->right) cond.right = b->right;
+    };
+    if (style) {
+        const auto& p = style->parts;
+        if (f.col_band) apply_col(p.colBandBorders);
+        if (f.row_band) apply_row(p.bandBorders);
+        if (f.first_col) apply_col(p.firstColBorders);
+        if (f.last_col) apply_col(p.lastColBorders);
+        if (f.header) apply_row(p.headerBorders);
+        if (f.total) apply_row(p.totalBorders);
+    }
+    if (!first_col) cond.left.reset();
+    if (!last_col) cond.right.reset();
+    const auto& own = cell.props.borders;
+    Edges e;
+    auto pick = [](std::initializer_list<std::optional<Border>> l) -> std::optional<Border> {
+        for (const auto& b : l)
+            if (b) return b;
+        return std::nullopt;
+    };
+    e.top =
+        pick({own ? own->top : std::nullopt, cond.top, first_row ? level(&Borders::top) : level(&Borders::between)});
+    e.bottom = pick(
+        {own ? own->bottom : std::nullopt, cond.bottom, last_row ? level(&Borders::bottom) : level(&Borders::between)});
+    e.left = pick(
+        {own ? own->left : std::nullopt, cond.left, first_col ? level(&Borders::left) : level(&Borders::inside_v)});
+    e.right = pick(
+        {own ? own->right : std::nullopt, cond.right, last_col ? level(&Borders::right) : level(&Borders::inside_v)});
+    if (style && f.total && (!style->parts.totalBorders || !style->parts.totalBorders->top) &&
+        style->parts.totalBorderTop)
+        e.top = style->parts.totalBorderTop;
+    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    return e;
+}
+
+std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
+                                         const Flags& f) {
+    if (cell.props.shading) return cell.props.shading;
+    if (!style) return std::nullopt;
+    const auto& p = style->parts;
+    if (f.header && p.headerFill) return p.headerFill;
+    if (!f.header && f.total && p.totalFill) return p.totalFill;
+    if (f.first_col && p.firstColFill) return p.firstColFill;
+    if (!f.first_col && f.last_col && p.lastColFill) return p.lastColFill;
+    if (f.row_band && p.bandFill) return p.bandFill;
+    if (f.col_band && p.colBandFill) return p.colBandFill;
+    return p.fill;
+}
+
+// (min, max) content widths per grid column, margins included; none when no cell has content.
+std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, const Table& t,
+                                                                   const std::optional<TableStyleProps>& style,
+                                                                   std::size_t depth) {
+    auto tm = table_margins(t, style);
+    std::size_t C = grid_columns(t), R = t.rows.size();
+    std::vector<std::pair<float, float>> cols(C, {0, 0});
+    struct Spanning {
+        std::size_t c, span;
+        std::pair<float, float> p;
+    };
+    std::vector<Spanning> spans;
+    bool content = false;
+    for (std::size_t r = 0; r < R; ++r) {
+        std::size_t c = 0;
+        for (const auto& cell : t.rows[r].cells) {
+            std::size_t s = span_of(cell);
+            if (cell.props.vmerge == doc::props::VMerge::continue_) {
+                c += s;
+                continue;
+            }
+            std::optional<CellLayer> layer;
+            if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C));
+            std::pair<float, float> P{0, 0};
+            for (const auto& blk : cell.blocks) {
+                std::pair<float, float> q{0, 0};
+                if (const auto* p = blk->para()) {
+                    q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000);
+                } else if (const auto* nt = blk->table(); nt && depth < 8) {
+                    float W = 0;
+                    if (nt->props.width && std::isfinite(*nt->props.width)) W = *nt->props.width;
+                    if (W > 0 && nt->props.fixed) {
+                        q = {W, W};
+                    } else {
+                        std::optional<TableStyleProps> ns;
+                        if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
+                        if (auto m = column_content(ctx, *nt, ns, depth + 1)) {
+                            for (auto [a, b] : *m) {
+                                q.first += a;
+                                q.second += b;
+                            }
+                        }
+                        q.first = std::max(q.first, std::clamp(W, 0.0f, 100000.0f));
+                        q.second = std::max(q.second, q.first);
+                    }
+                }
+                P.first = std::max(P.first, q.first);
+                P.second = std::max(P.second, q.second);
+            }
+            if (P.second > 0) content = true;
+            auto m = cell.props.margins ? *cell.props.margins : tm;
+            P.first += m[1] + m[3];
+            P.second += m[1] + m[3];
+            if (s == 1 && c < C) {
+                cols[c].first = std::max(cols[c].first, P.first);
+                cols[c].second = std::max(cols[c].second, P.second);
+            } else {
+                spans.push_back({c, s, P});
+            }
+            c += s;
+        }
+    }
+    for (const auto& sp : spans) {
+        std::size_t end = std::min(C, sp.c + sp.span);
+        if (sp.c >= end) continue;
+        float smin = 0, smax = 0;
+        for (std::size_t i = sp.c; i < end; ++i) {
+            smin += cols[i].first;
+            smax += cols[i].second;
+        }
+        float n = float(end - sp.c);
+        float emin = std::max(sp.p.first - smin, 0.0f) / n, emax = std::max(sp.p.second - smax, 0.0f) / n;
+        for (std::size_t i = sp.c; i < end; ++i) {
+            cols[i].first += emin;
+            cols[i].second += emax;
+        }
+    }
+    if (!content) return std::nullopt;
+    return cols;
+}
+
+bool any_cell_width(const Table& t) {
+    for (const auto& r : t.rows)
+        for (const auto& c : r.cells)
+            if (c.props.width || c.props.widthPct) return true;
+    return false;
+}
+
+}  // namespace
+
+std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t row, std::size_t cell) {
+    if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props.margins)
+        return *t.rows[row].cells[cell].props.margins;
+    std::optional<TableStyleProps> style;
+    if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
+    return table_margins(t, style);
+}
+
+float first_cell_left_margin(const Ctx& ctx, const Table& t) { return cell_margins(ctx, t, 0, 0)[1]; }
+
+TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const doc::Path& path, float available,
+                         std::size_t depth) {
+    TableLayout out;
+    std::optional<TableStyleProps> style;
+    if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
+    std::size_t C = grid_columns(t), N = std::max<std::size_t>(C, 1), R = t.rows.size();
+    // Column widths.
+    std::vector<float> w(N);
+    if (t.grid.size() == N) {
+        for (std::size_t i = 0; i < N; ++i) w[i] = std::isfinite(t.grid[i]) ? std::max(t.grid[i], 4.0f) : 72.0f;
+    } else {
+        for (auto& x : w) x = available / float(N);
+    }
+    auto sum = [&] {
+        float s = 0;
+        for (float x : w) s += x;
+        return s;
+    };
+    float S = sum();
+    std::optional<float> target;
+    if (t.props.widthPct && *t.props.widthPct > 0)
+        target = std::min(*t.props.widthPct / 100.0f, 10.0f) * available;
+    else if (t.props.width && *t.props.width > 0)
+        target = *t.props.width;
+    if (target) {
+        for (auto& x : w) x *= *target / std::max(S, 1.0f);
+        S = *target;
+    }
+    float T = S;
+    bool done = false;
+    if (S > 1.5f * available && !t.props.fixed) {
+        for (auto& x : w) x *= available / std::max(S, 1.0f);
+        T = available;
+    } else if (t.props.fixed) {
+        done = true;
+    }
+    if (!done) {
+        std::uint32_t saved_eq = ctx.eq;
+        auto saved_counters = ctx.counters;
+        auto m = column_content(ctx, t, style, depth);
+        ctx.eq = saved_eq;
+        ctx.counters = std::move(saved_counters);
+        if (m) {
+            if (std::isfinite(available) && m->size() == N) {
+                if (!t.props.width && !t.props.widthPct && !any_cell_width(t)) {
+                    float smin = 0, smax = 0;
+                    for (auto [a, b] : *m) {
+                        smin += a;
+                        smax += std::max(a, b);
+                    }
+                    float f = available >= smax                            ? 1.0f
+                              : (smin >= available || smax - smin < 0.01f) ? 0.0f
+                                                                           : (available - smin) / (smax - smin);
+                    for (std::size_t i = 0; i < N; ++i) {
+                        auto [a, b] = (*m)[i];
+                        w[i] = std::max(a + (std::max(a, b) - a) * f, 4.0f);
+                    }
+                } else {
+                    float D = 0, U = 0;
+                    for (std::size_t i = 0; i < N; ++i) {
+                        D += std::max((*m)[i].first - w[i], 0.0f);
+                        U += std::max(w[i] - (*m)[i].first, 0.0f);
+                    }
+                    if (D >= 0.01f) {
+                        float f = std::min(D / std::max(U, 0.01f), 1.0f);
+                        for (std::size_t i = 0; i < N; ++i) {
+                            float mn = (*m)[i].first;
+                            w[i] = w[i] < mn ? mn : w[i] - (w[i] - mn) * f;
+                        }
+                    }
+                }
+            }
+            float cap = std::isnan(T) ? available : std::max(available, T);
+            float s2 = sum();
+            if (s2 > cap && s2 > 0)
+                for (auto& x : w) x *= cap / s2;
+            T = sum();
+        }
+    }
+    std::vector<float> xs(N + 1, 0);
+    for (std::size_t i = 0; i < N; ++i) xs[i + 1] = xs[i] + w[i];
+    T = xs[N];
+    out.width = T;
+    // Left edge.
+    auto tm = table_margins(t, style);
+    float x = t.props.indent.value_or(0);
+    if (ctx.doc.settings.compatMode >= 15) {
+        std::optional<Border> left;
+        if (!t.rows.empty() && !t.rows[0].cells.empty() && t.rows[0].cells[0].props.borders &&
+            t.rows[0].cells[0].props.borders->left)
+            left = t.rows[0].cells[0].props.borders->left;
+        else if (t.props.borders && t.props.borders->left)
+            left = t.props.borders->left;
+        else if (style && style->parts.borders)
+            left = style->parts.borders->left;
+        if (draws(left)) x += std::min(left->width, 12.0f) / 2;
+    } else {
+        x -= first_cell_left_margin(ctx, t);
+    }
+    using doc::props::Align;
+    Align al = t.props.align.value_or(Align::left);
+    if (al == Align::center)
+        x = (available - T) * 0.5f;
+    else if (al == Align::right)
+        x = t.props.bidiVisual ? 0.0f : available - T;
+    else if (t.props.bidiVisual)
+        x = available - T - x;
+    out.x = fin(x);
+    // Rows, first pass.
+    struct CellBox {
+        std::vector<Placed> items;
+        Edges edges;
+        std::optional<doc::props::Rgb> fill;
+        std::size_t col = 0, span = 1;
+        doc::props::VMerge vmerge = doc::props::VMerge::none;
+        doc::props::VAlign valign = doc::props::VAlign::top;
+        float left = 0, width = 0, need = 0, content_bottom = 0, top_inset = 0, bottom_inset = 0;
+    };
+    std::vector<std::vector<CellBox>> boxes(R);
+    std::vector<float> heights(R, 0), bottoms(R, 0), max_bottom(R, 0);
+    for (std::size_t r = 0; r < R; ++r) {
+        const auto& row = t.rows[r];
+        float mt = 0, mb = 0;
+        for (std::size_t k = 0; k < row.cells.size(); ++k) {
+            auto m = row.cells[k].props.margins ? *row.cells[k].props.margins : tm;
+            mt = std::max(mt, fin(m[0]));
+            mb = std::max(mb, fin(m[2]));
+        }
+        max_bottom[r] = mb;
+        std::size_t c = 0;
+        float allowance_max = 0;
+        for (std::size_t k = 0; k < row.cells.size(); ++k) {
+            const auto& cell = row.cells[k];
+            CellBox cb;
+            cb.span = span_of(cell);
+            cb.col = c;
+            cb.vmerge = cell.props.vmerge;
+            cb.valign = cell.props.valign;
+            float lx = c <= N ? xs[std::min(c, N)] : T;
+            float rx = xs[std::min(c + cb.span, N)];
+            auto m = cell.props.margins ? *cell.props.margins : tm;
+            float ms = m[1], me = m[3];
+            if (t.props.bidiVisual) {
+                float l2 = std::max(T - rx, 0.0f), r2 = std::max(T - lx, 0.0f);
+                lx = l2;
+                rx = r2;
+                std::swap(ms, me);
+            }
+            cb.left = lx;
+            cb.width = rx - lx;
+            float tw = std::max(cb.width - ms - me, 4.0f);
+            Flags f = flags_of(t, style, r, c, cb.span, R, C);
+            std::optional<CellLayer> layer;
+            if (style) layer = cell_text(t, *style, f);
+            cb.edges = cell_edges(t, style, cell, f, r, R, c, cb.span, C);
+            cb.fill = cell_fill(style, cell, f);
+            cb.top_inset = draws(cb.edges.top) ? std::min(cb.edges.top->width, 12.0f) : 0.0f;
+            cb.bottom_inset = draws(cb.edges.bottom) && r + 1 == R ? std::min(cb.edges.bottom->width, 12.0f) : 0.0f;
+            float allowance = mt + mb + cb.top_inset + cb.bottom_inset;
+            allowance_max = std::max(allowance_max, allowance);
+            float content = 0;
+            if (cb.vmerge != doc::props::VMerge::continue_) {
+                std::vector<std::uint32_t> cpath = path.ix;
+                cpath.push_back(std::uint32_t(r));
+                cpath.push_back(std::uint32_t(k));
+                Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, layer ? &*layer : nullptr);
+                for (auto& it : box.items) it.translate(lx + ms, mt + cb.top_inset);
+                cb.items = std::move(box.items);
+                content = box.height;
+            }
+            cb.need = content + allowance;
+            cb.content_bottom = cb.need - mb - cb.bottom_inset;
+            bottoms[r] = std::max(bottoms[r], mb + cb.bottom_inset);
+            boxes[r].push_back(std::move(cb));
+            c += span_of(cell);
+        }
+        float h = 0;
+        for (const auto& cb : boxes[r])
+            if (cb.vmerge != doc::props::VMerge::restart) h = std::max(h, cb.need);
+        const auto& rp = row.props;
+        if (rp.height && *rp.height > 0) {
+            if (rp.heightRule == doc::props::HeightRule::exact)
+                h = *rp.height + mb;
+            else
+                h = std::max(h, *rp.height + allowance_max);
+        }
+        bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
+            if (cl.props.vmerge == doc::props::VMerge::continue_) return true;
+            if (!cl.props.hideMark || cl.blocks.empty()) return false;
+            const auto* p = cl.blocks.back()->para();
+            return p && p->text.empty();
+        });
+        if (!hidden_row) h = std::max(h, 4.0f);
+        heights[r] = fin(h);
+    }
+    // Vertical merges.
+    auto covered = [&](std::size_t r, std::size_t col) {
+        std::size_t end = r + 1;
+        while (end < R && std::any_of(boxes[end].begin(), boxes[end].end(), [&](const CellBox& b) {
+                   return b.col == col && b.vmerge == doc::props::VMerge::continue_;
+               }))
+            ++end;
+        return end;
+    };
+    for (std::size_t r = 0; r < R; ++r)
+        for (const auto& cb : boxes[r]) {
+            if (cb.vmerge != doc::props::VMerge::restart) continue;
+            std::size_t end = covered(r, cb.col);
+            float sumh = 0;
+            for (std::size_t q = r; q < end; ++q) sumh += heights[q];
+            if (sumh < cb.need) heights[end - 1] += cb.need - sumh;
+        }
+    // Rows, second pass.
+    out.rows.resize(R);
+    for (std::size_t r = 0; r < R; ++r) {
+        RowLayout& rl = out.rows[r];
+        rl.height = heights[r];
+        rl.bottom = bottoms[r];
+        const auto& rp = t.rows[r].props;
+        bool exact = rp.height && *rp.height > 0 && rp.heightRule == doc::props::HeightRule::exact;
+        for (std::size_t k = 0; k < boxes[r].size(); ++k) {
+            CellBox& cb = boxes[r][k];
+            bool cont = cb.vmerge == doc::props::VMerge::continue_;
+            float H = heights[r];
+            bool merged_below = false;
+            if (cb.vmerge == doc::props::VMerge::restart || cont) {
+                std::size_t end = covered(r, cb.col);
+                merged_below = end > r + 1;
+                if (cb.vmerge == doc::props::VMerge::restart)
+                    for (std::size_t q = r + 1; q < end; ++q) H += heights[q];
+            }
+            CellPart part;
+            part.movable = !cont;
+            part.start = rl.items.size();
+            if (!cont && cb.fill)
+                rl.items.push_back(
+                    placed::Fill{{fin(cb.left), 0, std::max(fin(cb.width), 0.0f), std::max(fin(H), 0.0f)}, *cb.fill});
+            float off = 0;
+            if (cb.valign == doc::props::VAlign::center)
+                off = (H - cb.need) * 0.5f;
+            else if (cb.valign == doc::props::VAlign::bottom)
+                off = H - cb.need;
+            off = std::max(fin(off), 0.0f);
+            for (auto& it : cb.items) {
+                it.translate(0, off);
+                rl.items.push_back(std::move(it));
+            }
+            float hl = draws(cb.edges.left) ? cb.edges.left->width / 2 : 0.0f;
+            float hr = draws(cb.edges.right) ? cb.edges.right->width / 2 : 0.0f;
+            float h = heights[r];
+            if (draws(cb.edges.top) && !cont)
+                rl.items.push_back(placed::Rule{cb.left - hl, 0, cb.left + cb.width + hr, 0, *cb.edges.top});
+            if (draws(cb.edges.bottom) && !merged_below)
+                rl.items.push_back(placed::Rule{cb.left - hl, h, cb.left + cb.width + hr, h, *cb.edges.bottom});
+            if (draws(cb.edges.left)) rl.items.push_back(placed::Rule{cb.left, 0, cb.left, h, *cb.edges.left});
+            if (draws(cb.edges.right))
+                rl.items.push_back(placed::Rule{cb.left + cb.width, 0, cb.left + cb.width, h, *cb.edges.right});
+            placed::Cell ci;
+            ci.rect = {fin(cb.left), 0, std::max(fin(cb.width), 0.0f), std::max(fin(cont ? h : H), 0.0f)};
+            ci.covered = cont;
+            ci.table = path;
+            ci.row = r;
+            ci.cell = k;
+            ci.story = story;
+            ci.clip = exact && cb.need > H + 0.01f;
+            rl.items.push_back(std::move(ci));
+            part.bottom = cb.content_bottom + off;
+            part.end = rl.items.size();
+            rl.parts.push_back(part);
+        }
+    }
+    return out;
+}
+
+}  // namespace quirewell::layout::table

@@ -1,0 +1,54 @@
+#pragma once
+// Table layout: column widths from the grid, the preferred width and the cells' content; rows
+// of placed cells with their margins, table-style text, borders, fills, vertical merges and
+// height rules; and the splitting of a laid-out row across pages.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::layout {
+class Ctx;
+}
+
+namespace quirewell::layout::table {
+
+// One cell of a laid-out row: its items are row items start..end (through its `Cell` item).
+struct CellPart {
+    bool movable = true;
+    float bottom = 0;  // y of the content bottom in the row
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+struct RowLayout {
+    std::vector<Placed> items;  // relative to the row's top-left corner
+    std::vector<CellPart> parts;
+    float height = 0;
+    float bottom = 0;  // space kept free below the cells' content
+};
+
+struct TableLayout {
+    std::vector<RowLayout> rows;
+    float x = 0;  // from the left edge of the area offered
+    float width = 0;
+};
+
+// Lays the table out at the available width; depth 1 for a table directly in a story.
+TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const doc::table::Table& table, const doc::Path& path,
+                         float available, std::size_t depth);
+
+// The four margins (top, left, bottom, right) of a cell.
+std::array<float, 4> cell_margins(const Ctx& ctx, const doc::table::Table& table, std::size_t row, std::size_t cell);
+// The left margin of the first cell of the first row.
+float first_cell_left_margin(const Ctx& ctx, const doc::table::Table& table);
+
+// Cuts a row so that its first part is `available` high; nothing when it fits or nothing of
+// it would stay.
+std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, float available);
+
+}  // namespace quirewell::layout::table

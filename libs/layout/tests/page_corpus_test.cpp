@@ -1,0 +1,69 @@
+// Real documents other programs wrote, laid out and compared with the page counts an
+// independent office suite gives them.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "docx/read/read.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::map<std::string, int> reference_pages() {
+    std::map<std::string, int> out;
+    std::istringstream in(slurp(std::string(quirewell::testing::testdata_dir()) + "/layout/reference_pages.tsv"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string file, format, pages;
+        std::getline(row, file, '\t');
+        std::getline(row, format, '\t');
+        std::getline(row, pages, '\t');
+        if (format == "docx") out[file] = std::atoi(pages.c_str());
+    }
+    return out;
+}
+
+// Documents whose page count differs from the reference by more than one page, with the
+// largest difference accepted and why.
+const std::map<std::string, std::pair<int, const char*>> kDiffer = {
+    {"Strict01.docx", {140, "strict-namespace tables are laid out with one word a line"}},
+    {"bug65649.docx", {35, "long tables: row heights differ from the reference's"}},
+    {"drawing.docx", {3, "floating drawings are not wrapped yet"}},
+    {"test_2006ml.docx", {3, "floating drawings are not wrapped yet"}},
+};
+
+TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
+    RealFonts fonts;
+    const std::string dir = std::string(quirewell::testing::testdata_dir()) + "/docx/";
+    std::string table;
+    for (const auto& [file, expected] : reference_pages()) {
+        auto doc = docx::read::read(slurp(dir + file));
+        ASSERT_TRUE(doc) << file;
+        LayoutCache cache;
+        DocLayout laid = layout(*doc, cache, LayoutOptions{});
+        int ours = int(laid.pages.size());
+        table += file + "\t" + std::to_string(ours) + "\t" + std::to_string(expected) + "\n";
+        auto known = kDiffer.find(file);
+        int allowed = known == kDiffer.end() ? 1 : known->second.first;
+        EXPECT_LE(std::abs(ours - expected), allowed) << file << ": " << ours << " pages, reference " << expected;
+    }
+    std::cout << table;
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test

@@ -1,0 +1,175 @@
+// The layout pass over small documents in the measuring face (10 pt lines): pages, breaks,
+// spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
+// keep hostile documents finite.
+#include <gtest/gtest.h>
+
+#include "layout/page/dump.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::para::Paragraph;
+
+Document doc_of(std::vector<Paragraph> paras) {
+    Document d;
+    d.body.clear();
+    for (auto& p : paras) d.body.push_back(doc::para_block(std::move(p)));
+    return d;
+}
+
+Paragraph spaced(std::string_view text, float before, float after) {
+    auto p = para10(text);
+    p.props.spaceBefore = before;
+    p.props.spaceAfter = after;
+    return p;
+}
+
+// A paragraph without spacing around it.
+Paragraph line(std::string_view text) { return spaced(text, 0, 0); }
+
+DocLayout lay(const Document& d, LayoutOptions o = {}) {
+    LayoutCache cache;
+    return layout(d, cache, o);
+}
+
+// The y of the first line of each body paragraph's first piece.
+std::vector<float> tops(const DocLayout& laid) {
+    std::vector<float> out;
+    for (const auto& pg : laid.pages)
+        for (const auto& it : pg.items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->l0 == 0) out.push_back(l->y);
+    return out;
+}
+
+TEST(PageFlow, EmptyBodyStillGivesOnePage) {
+    Document d;
+    d.body.clear();
+    d.lastSection.marginTop = 50;
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    EXPECT_FLOAT_EQ(laid.pages[0].body.y, 50);
+    EXPECT_TRUE(laid.index.empty());
+}
+
+TEST(PageFlow, ParagraphsFillPagesAndSplitWithTheIndexInPageOrder) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 30; ++i) ps.push_back(para10("line one\nline two\nline three"));
+    Document d = doc_of(std::move(ps));
+    DocLayout laid = lay(d);
+    // 90 lines of 10 pt on pages with 648 pt of body.
+    ASSERT_EQ(laid.pages.size(), 2u);
+    EXPECT_EQ(laid.pages[1].number, 2u);
+    std::size_t split = 0;
+    for (const auto& [key, where] : laid.index) {
+        if (where.size() == 2) {
+            ++split;
+            EXPECT_LT(where[0].first, where[1].first);
+        }
+    }
+    EXPECT_LE(split, 1u);
+}
+
+TEST(PageFlow, PageBreakCharactersStartPagesWithoutBlankPages) {
+    // A paragraph ending in a page break: the next paragraph starts page 2 without its space.
+    Document d = doc_of({para10("first\f"), spaced("second", 30, 0), para10("x\fy")});
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 3u);
+    auto t = tops(laid);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_FLOAT_EQ(t[1], 72);  // no space before at the top of the broken page
+}
+
+TEST(PageFlow, SpacingBetweenParagraphsCollapsesUnlessSummed) {
+    Document d = doc_of({spaced("a", 0, 12), spaced("b", 18, 0)});
+    auto t = tops(lay(d));
+    EXPECT_FLOAT_EQ(t[1] - t[0], 10 + 18);
+    d.settings.sumParagraphSpacing = true;
+    t = tops(lay(d));
+    EXPECT_FLOAT_EQ(t[1] - t[0], 10 + 30);
+}
+
+TEST(PageFlow, ContextualSpacingTakesTheGapBack) {
+    auto a = spaced("a", 0, 12), b = spaced("b", 18, 0);
+    a.props.contextualSpacing = true;
+    Document d = doc_of({a, b});
+    auto t = tops(lay(d));
+    EXPECT_FLOAT_EQ(t[1] - t[0], 10 + 6);
+    d.body[1]->para();
+    doc::unshare(d.body[1]).para()->props.contextualSpacing = true;
+    t = tops(lay(d));
+    EXPECT_FLOAT_EQ(t[1] - t[0], 10);
+}
+
+TEST(PageFlow, WidowControlMovesLinesTogether) {
+    // 63 single lines leave room for one more line on page 1 (64 fit).
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
+    ps.push_back(line("a\nb\nc"));
+    Document d = doc_of(ps);
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    auto where = laid.index.at({doc::StoryRef::Body(), doc::Path::top(63)});
+    ASSERT_EQ(where.size(), 1u) << "the three-line paragraph moves whole";
+    EXPECT_EQ(where[0].first, 1u);
+
+    doc::unshare(d.body[63]).para()->props.widowControl = false;
+    laid = lay(d);
+    where = laid.index.at({doc::StoryRef::Body(), doc::Path::top(63)});
+    EXPECT_EQ(where.size(), 2u) << "without widow control the fitting line stays";
+}
+
+TEST(PageFlow, KeepWithNextMovesTheParagraphToTheNextPage) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
+    auto heading = line("heading");
+    heading.props.keepNext = true;
+    ps.push_back(heading);
+    ps.push_back(line("a\nb"));
+    Document d = doc_of(ps);
+    DocLayout laid = lay(d);
+    auto where = laid.index.at({doc::StoryRef::Body(), doc::Path::top(63)});
+    EXPECT_EQ(where[0].first, 1u);
+}
+
+TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 20; ++i) ps.push_back(para10("some text here"));
+    Document d = doc_of(ps);
+    LayoutCache cache;
+    layout(d, cache, {});
+    auto misses = cache.misses;
+    layout(d, cache, {});
+    EXPECT_EQ(cache.misses, misses);
+    d.settings.defaultTab = 20;
+    layout(d, cache, {});
+    EXPECT_GT(cache.misses, misses) << "a changed default tab empties the cache";
+}
+
+TEST(PageFlow, ContinuousViewsLayOneTallPage) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 200; ++i) ps.push_back(line("x"));
+    Document d = doc_of(ps);
+    LayoutOptions o;
+    o.mode = ViewMode::web;
+    o.width = 400;
+    DocLayout laid = lay(d, o);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    EXPECT_FLOAT_EQ(laid.pages[0].w, 400);
+    EXPECT_FLOAT_EQ(laid.pages[0].h, 18 + 2000 + 36);
+}
+
+TEST(PageFlow, DumpOfASmallDocument) {
+    auto a = spaced("first paragraph of the page", 0, 6);
+    a.props.indentLeft = 10;
+    Document d = doc_of({a, para10("second\nline")});
+    d.lastSection.pageW = 300;
+    d.lastSection.pageH = 200;
+    d.lastSection.marginTop = d.lastSection.marginBottom = 20;
+    expect_dump("../page/small", dump(d, lay(d)));
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
