@@ -19,6 +19,7 @@
 #include "base/file_write.hpp"
 #include "base/log.hpp"
 #include "control_server.hpp"
+#include "engine/layout_service.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
@@ -370,6 +371,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         first.lastSection.pageH = paper.height;
     }
     engine::Services services;
+    services.layout = engine::page_layout_service();
     interface::system_clipboard::Pasteboard board;
     if (g_pasteboard) {
         platform::X11Pasteboard* pb = g_pasteboard.get();

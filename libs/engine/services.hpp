@@ -40,8 +40,9 @@ struct Pos;
 }  // namespace quirewell::doc
 
 namespace quirewell::layout {
-class DocLayout;
-class LayoutCache;
+struct DocLayout;
+struct LayoutCache;
+struct LayoutOptions;
 }  // namespace quirewell::layout
 
 namespace quirewell::engine {

@@ -1,21 +1,12 @@
 // The cached layout of the current view, through a fake layout engine that counts its work.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
-
-namespace quirewell::layout {
-class DocLayout {
-public:
-    int serial = 0;
-    engine::LayoutOptions options;
-};
-class LayoutCache {
-public:
-    int cleared = 0;
-};
-}  // namespace quirewell::layout
+#include "layout/page/entry.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -23,13 +14,21 @@ using namespace quirewell::engine;
 namespace {
 
 int g_layouts = 0;
+// What the fake made: each layout's serial number and options, each cache's clear count.
+struct Made {
+    int serial = 0;
+    LayoutOptions options;
+};
+std::map<const layout::DocLayout*, Made> g_made;
+std::map<const layout::LayoutCache*, int> g_cleared;
+const Made& made(const std::shared_ptr<const layout::DocLayout>& l) { return g_made.at(l.get()); }
+const Made& made(const layout::DocLayout& l) { return g_made.at(&l); }
 
 std::shared_ptr<layout::LayoutCache> new_cache() { return std::make_shared<layout::LayoutCache>(); }
-void clear_cache(layout::LayoutCache& c) { ++c.cleared; }
+void clear_cache(layout::LayoutCache& c) { ++g_cleared[&c]; }
 std::shared_ptr<const layout::DocLayout> lay_out(const doc::Document&, layout::LayoutCache&, const LayoutOptions& o) {
     auto l = std::make_shared<layout::DocLayout>();
-    l->serial = ++g_layouts;
-    l->options = o;
+    g_made[l.get()] = Made{++g_layouts, o};
     return l;
 }
 std::optional<std::size_t> caret_page(const layout::DocLayout&, const doc::Pos& p, std::size_t) {
@@ -60,7 +59,7 @@ TEST_F(LayoutTest, SameKeySameLayout) {
     EXPECT_NE(web.get(), a.get());
     s.view.webWidth = 600;
     EXPECT_NE(s.layout().get(), web.get());
-    EXPECT_EQ(s.layout()->options.width, 600.0f);
+    EXPECT_EQ(made(s.layout()).options.width, 600.0f);
 }
 
 TEST_F(LayoutTest, WhatInvalidatesTheCache) {
@@ -70,8 +69,8 @@ TEST_F(LayoutTest, WhatInvalidatesTheCache) {
     s.view.readMode = true;
     auto read = s.layout();
     EXPECT_NE(read.get(), base.get());
-    EXPECT_EQ(read->options.mode, ViewMode::read);
-    EXPECT_EQ(read->options.read_height, 700.0f);
+    EXPECT_EQ(made(read).options.mode, ViewMode::read);
+    EXPECT_EQ(made(read).options.read_height, 700.0f);
     s.view.readColumnSize.second = 710;
     auto taller = s.layout();
     EXPECT_NE(taller.get(), read.get());
@@ -80,7 +79,7 @@ TEST_F(LayoutTest, WhatInvalidatesTheCache) {
     s.view.showMarkup = false;  // with insertions and deletions shown, deletions become hidden
     auto hidden = s.layout();
     EXPECT_NE(hidden.get(), plain.get());
-    EXPECT_TRUE(hidden->options.deletions_hidden);
+    EXPECT_TRUE(made(hidden).options.deletions_hidden);
     s.view.zoom = 2;  // not part of the key
     EXPECT_EQ(s.layout().get(), hidden.get());
     ++s.edit_generation;
@@ -108,19 +107,19 @@ TEST_F(LayoutTest, ExportLayoutLeavesTheCacheAlone) {
     auto a = s.layout();
     auto e = s.export_layout_with(true);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->options.mode, ViewMode::print);
-    EXPECT_TRUE(e->options.print_markup);
-    EXPECT_FALSE(e->options.proofing_marks);
+    EXPECT_EQ(made(e).options.mode, ViewMode::print);
+    EXPECT_TRUE(made(e).options.print_markup);
+    EXPECT_FALSE(made(e).options.proofing_marks);
     EXPECT_EQ(s.layout().get(), a.get());
     s.prefs.markup.comments = false;
-    EXPECT_FALSE(s.export_layout_with(true)->options.print_markup);
+    EXPECT_FALSE(made(s.export_layout_with(true)).options.print_markup);
 }
 
 TEST_F(LayoutTest, RelayoutDropsTheEntryAndClearsTheParagraphCache) {
     auto a = s.layout();
-    int cleared = s.layout_cache->cleared;
+    int cleared = g_cleared[s.layout_cache.get()];
     s.relayout();
-    EXPECT_EQ(s.layout_cache->cleared, cleared + 1);
+    EXPECT_EQ(g_cleared[s.layout_cache.get()], cleared + 1);
     EXPECT_NE(s.layout().get(), a.get());
 }
 
@@ -139,7 +138,8 @@ namespace {
 std::size_t page_count(const layout::DocLayout&) { return 4; }
 
 std::expected<PrintPlan, CmdError> plan(const Json& args, std::size_t pages, std::size_t first, std::size_t last) {
-    if (args.value("range", "") == "none") return std::unexpected(CmdError::plain("no pages to print with these settings"));
+    if (args.value("range", "") == "none")
+        return std::unexpected(CmdError::plain("no pages to print with these settings"));
     PrintPlan p;
     if (args.value("range", "") == "current") {
         for (std::size_t i = first; i <= last; ++i) p.pages.push_back(i);
@@ -157,7 +157,7 @@ std::expected<std::string, PdfError> export_layout(const doc::Document&, const l
     if (o.pages.size() == 1 && o.pages[0] == 3) return std::unexpected(PdfError{PdfError::Kind::missing_page, 4, ""});
     if (!o.single_copy) return std::unexpected(PdfError{PdfError::Kind::writer, 0, "disk full"});
     return "%PDF " + std::to_string(o.pages.size()) + (o.markup ? " markup" : "") +
-           (l.options.print_markup ? " balloons" : "");
+           (made(l).options.print_markup ? " balloons" : "");
 }
 
 TEST_F(LayoutTest, PrintPdfPlansAndWrites) {

@@ -1,0 +1,55 @@
+#include "engine/layout_service.hpp"
+
+#include "layout/hit/hit.hpp"
+#include "layout/page/entry.hpp"
+
+namespace quirewell::engine {
+
+layout::LayoutOptions to_layout_options(const LayoutOptions& o) {
+    layout::LayoutOptions l;
+    l.read_spacing = o.read_line_spacing;
+    if (o.outline) {
+        layout::OutlineView ov;
+        ov.collapsed = o.outline->collapsed;
+        ov.show_level = o.outline->level;
+        ov.first_line_only = o.outline->first_line_only;
+        ov.hide_formatting = o.outline->hide_formatting;
+        l.outline = std::move(ov);
+    }
+    l.proof_flags = {o.proofing.mark_grammar, o.proofing.ignore_uppercase, o.proofing.ignore_numbers,
+                     o.proofing.ignore_internet};
+    l.width = o.width;
+    l.height = o.read_height;
+    l.hidden_text = o.hidden_text;
+    l.hide_deleted = o.deletions_hidden;
+    l.screen_balloons = o.deletions_in_balloons;
+    l.proofing = o.proofing_marks;
+    l.margin_balloons = o.print_markup;
+    l.field_codes = o.field_codes;
+    l.numerals = layout::NumeralMode(static_cast<std::uint8_t>(o.numerals));
+    l.mode = layout::ViewMode(static_cast<std::uint8_t>(o.mode));
+    return l;
+}
+
+LayoutService page_layout_service() {
+    LayoutService s;
+    s.new_cache = [] { return std::make_shared<layout::LayoutCache>(); };
+    s.clear_cache = [](layout::LayoutCache& c) { c.clear(); };
+    s.lay_out = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o) {
+        return std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o)));
+    };
+    s.caret_page = [](const layout::DocLayout& laid, const doc::Pos& pos,
+                      std::size_t hint) -> std::optional<std::size_t> {
+        if (auto c = layout::hit::caret_on(laid, pos, hint)) return c->page;
+        return std::nullopt;
+    };
+    s.page_count = [](const layout::DocLayout& laid) { return laid.pages.size(); };
+    s.resolve_numerals = [](NumeralMode m, const std::optional<std::string>& locale) {
+        auto tag = locale ? std::optional<std::string_view>(*locale) : std::nullopt;
+        return NumeralMode(static_cast<std::uint8_t>(
+            layout::resolve_numeral_mode(layout::NumeralMode(static_cast<std::uint8_t>(m)), tag)));
+    };
+    return s;
+}
+
+}  // namespace quirewell::engine

@@ -1,0 +1,43 @@
+// The session laying its document out through page layout, and the caret's page.
+#include <gtest/gtest.h>
+
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "layout/page/entry.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+
+namespace {
+
+Services real_layout() {
+    Services svc;
+    svc.layout = page_layout_service();
+    return svc;
+}
+
+TEST(PageLayoutService, SessionLaysTheDocumentOutInPagesAndFindsTheCaretPage) {
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "paragraph " + std::to_string(i) + "\n";
+    Session s{doc::Document::from_text(text), Registry{}, real_layout()};
+    auto laid = s.layout();
+    ASSERT_TRUE(laid);
+    ASSERT_GE(laid->pages.size(), 2u);
+    EXPECT_EQ(s.services.layout.page_count(*laid), laid->pages.size());
+    EXPECT_EQ(s.services.layout.caret_page(*laid, doc::Pos::body(0, 0), 0), 0u);
+    auto last = s.services.layout.caret_page(*laid, doc::Pos::body(119, 3), 0);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last, laid->pages.size() - 1);
+    EXPECT_FALSE(s.services.layout.caret_page(*laid, doc::Pos::body(500, 0), 0));
+    EXPECT_EQ(s.layout().get(), laid.get()) << "an unchanged view reuses the layout";
+}
+
+TEST(PageLayoutService, SystemDigitsFollowTheLocale) {
+    auto svc = page_layout_service();
+    EXPECT_EQ(svc.resolve_numerals(NumeralMode::system, std::string("fa_IR")), NumeralMode::hindi);
+    EXPECT_EQ(svc.resolve_numerals(NumeralMode::system, std::string("en-US")), NumeralMode::arabic);
+    EXPECT_EQ(svc.resolve_numerals(NumeralMode::system, std::nullopt), NumeralMode::arabic);
+    EXPECT_EQ(svc.resolve_numerals(NumeralMode::context, std::string("ar")), NumeralMode::context);
+}
+
+}  // namespace
