@@ -17,6 +17,7 @@
 #include "doc/model/document.hpp"
 #include "fonts/face.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/options.hpp"
 #include "metafile/metafile.hpp"
 #include "pdf/export.hpp"
 #include "pdf/shapes.hpp"
@@ -25,7 +26,12 @@
 
 namespace quirewell::layout {
 struct DocLayout;
+struct Page;
+struct Placed;
+namespace placed {
+struct Lines;
 }
+}  // namespace quirewell::layout
 
 namespace quirewell::pdf {
 
@@ -63,6 +69,7 @@ struct Exporter {
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
     std::vector<TagEntry> tags;
+    std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> para_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
 
@@ -95,6 +102,25 @@ struct Exporter {
     // ---- display list ----
     // Draws one command; link rectangles of linked runs are collected in `links`.
     void draw(writer::Surface& s, const layout::display::Draw& command);
+
+    // ---- pages ----
+    // Draws one page of W × H points (the writer's clamped size).
+    void page(writer::Surface& s, const layout::Page& page, float w, float h);
+    // The display list of one placed item drawn on its own (lines with their clipping cells).
+    layout::display::DrawList draws(const layout::Page& page, const layout::Placed& item,
+                                    const layout::display::DisplayOptions& options);
+    // The structure element of the paragraph of a lines item, made at its first piece.
+    std::size_t paragraph_entry(const layout::placed::Lines& lines);
+    // The paragraph's text for titles: without what layout left out and, unless markup is
+    // printed, without tracked deletions.
+    template <class Ranges>
+    std::string title_text(const doc::para::Paragraph& p, const Ranges& left_out) const {
+        std::vector<doc::para::ByteRange> cut;
+        for (const auto& [a, b] : left_out) cut.push_back({a, b});
+        if (!options.markup)
+            for (const auto& r : p.deleted_ranges()) cut.push_back(r);
+        return p.text_without(std::move(cut));
+    }
 
     // ---- watermark ----
     void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h);

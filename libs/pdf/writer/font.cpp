@@ -267,6 +267,7 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
     uint32_t glyphs = hb_face_get_glyph_count(d->face);
     if (glyphs == 0 || glyphs > 65535) return std::unexpected(Refusal::unreadable);
     d->upem = std::max(1u, hb_face_get_upem(d->face));
+    d->glyphs = glyphs;
     {
         Table g(d->face, "glyf"), c(d->face, "CFF ");
         bool glyf = !g.bytes.empty();

@@ -141,7 +141,8 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         for (std::size_t k = i; k < j; ++k) {
             const Glyph& g = glyphs[k];
             double gx = pen + double(g.x_offset) * size, gy = double(y) - double(g.y_offset) * size;
-            if (std::isfinite(gx) && std::isfinite(gy)) show(g, gx, gy);
+            // A glyph the face does not have cannot be drawn with it.
+            if (std::isfinite(gx) && std::isfinite(gy) && g.id < f.glyphs) show(g, gx, gy);
             pen += double(g.x_advance) * size;
             if (!std::isfinite(pen)) pen = x;
         }

@@ -1,0 +1,251 @@
+// The page writer: page colour, page picture, watermark, header and footer items, then the body
+// items, each placed item turned into its display list and drawn; in a tagged export, the
+// artifacts, the paragraph and heading elements with their text, and the figures.
+#include <algorithm>
+#include <cmath>
+
+#include "base/white_space.hpp"
+#include "layout/display/lines.hpp"
+#include "layout/display/objects.hpp"
+#include "layout/page/records.hpp"
+#include "pdf/exporter.hpp"
+#include "picture/picture.hpp"
+
+namespace quirewell::pdf {
+
+namespace ld = layout::display;
+namespace lp = layout::placed;
+
+namespace {
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether the point lies in the rectangle.
+bool inside(const geom::Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
+void item_draws(const doc::Document& doc, const layout::Placed& item, const ld::DisplayOptions& o, ld::DrawList& out) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, lp::Lines>) {
+                ld::lines(doc, v.story, v.path, *v.para, v.l0, v.x, v.y, 1.0f, v.l1, o, out);
+            } else if constexpr (std::is_same_v<T, lp::Fill>) {
+                out.push_back(ld::Fill{v.rect, 1, v.color, true});
+            } else if constexpr (std::is_same_v<T, lp::Rule>) {
+                if (v.border.style == doc::props::BorderStyle::none) return;
+                ld::Line l;
+                l.x0 = v.x0, l.y0 = v.y0, l.x1 = v.x1, l.y1 = v.y1;
+                l.width = ld::border_width(v.border);
+                l.style = ld::border_line_style(v.border.style);
+                l.color = v.border.color.value_or(doc::props::Rgb{0, 0, 0});
+                out.push_back(l);
+            } else if constexpr (std::is_same_v<T, lp::Image>) {
+                ld::DrawList one{ld::Image{v.media, {}, v.rect, v.crop, 1}};
+                ld::spun(v.spin, v.rect, std::move(one), out);
+            } else if constexpr (std::is_same_v<T, lp::Shape>) {
+                ld::DrawList shape;
+                ld::shape_draws(v.rect, v.kind, v.fill, v.stroke, v.effects, v.freeform ? &**v.freeform : nullptr,
+                                v.stroke_width, &v.extra, !o.markup_options.ink, shape);
+                ld::spun(v.spin, v.rect, std::move(shape), out);
+            } else if constexpr (std::is_same_v<T, lp::Graphic>) {
+                ld::DrawList g;
+                ld::graphic_draws(g, doc.settings.minorFont, *v.graphic, v.rect, 1);
+                ld::spun(v.spin, v.rect, std::move(g), out);
+            } else if constexpr (std::is_same_v<T, lp::Clip>) {
+                ld::Clip c;
+                c.rect = v.rect;
+                for (const auto& child : v.items) item_draws(doc, child, o, c.items);
+                ld::DrawList one{std::move(c)};
+                ld::spun(v.spin, v.rect, std::move(one), out);
+            }
+            // Cells and object frames draw nothing of their own.
+        },
+        item.v);
+}
+
+std::string alt_or(std::string_view text, std::string_view fallback) {
+    return base::trim_white_space(text).empty() ? std::string(fallback) : std::string(text);
+}
+
+// The alternative text of a picture or drawing graphic.
+std::optional<std::string> object_alt(const doc::para::InlineObject& o) {
+    if (const auto* i = std::get_if<doc::para::obj::Image>(&o.v)) return i->alt;
+    if (const auto* g = std::get_if<doc::para::obj::Graphic>(&o.v)) return g->alt;
+    return std::nullopt;
+}
+
+const char* graphic_default(doc::graphic::GraphicKind k) {
+    switch (k) {
+    case doc::graphic::GraphicKind::chart:
+        return "chart";
+    case doc::graphic::GraphicKind::diagram:
+        return "diagram";
+    case doc::graphic::GraphicKind::ink:
+        return "ink";
+    }
+    return "chart";
+}
+
+}  // namespace
+
+ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o) {
+    ld::DrawList out;
+    item_draws(doc, item, o, out);
+    // Text inside a clipping table cell is clipped to the cell, as on the page.
+    if (const auto* lines = item.get<lp::Lines>()) {
+        for (const auto* list : {&page.header_items, &page.footer_items, &page.items})
+            for (const auto& other : *list)
+                if (const auto* cell = other.get<lp::Cell>();
+                    cell && cell->clip && inside(cell->rect, lines->x, lines->y))
+                    out = ld::DrawList{ld::Clip{std::move(out), cell->rect}};
+    }
+    return out;
+}
+
+std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
+    auto key = std::make_pair(lines.story, lines.path);
+    if (auto it = para_tags.find(key); it != para_tags.end()) return it->second;
+    TagEntry e;
+    if (const auto* p = doc.para(lines.story, lines.path)) {
+        auto rp = doc.styles.resolve_para_in(p->props);
+        if (rp.outlineLevel && *rp.outlineLevel < 6) {
+            e.kind = writer::TagElement::Kind::H;
+            e.level = *rp.outlineLevel + 1;
+            std::string t = heading_title(title_text(*p, lines.para->left_out));
+            if (!t.empty()) e.title = std::move(t);
+        }
+    }
+    tags.push_back(std::move(e));
+    para_tags[key] = tags.size() - 1;
+    return tags.size() - 1;
+}
+
+void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h) {
+    const bool tagged = options.tagged;
+    ld::DisplayOptions o;
+    o.markup = options.markup;
+    o.markup_options.balloons = ld::BalloonMode::commentsAndFormatting;
+    auto artifact = [&](bool on) {
+        if (!tagged) return;
+        if (on)
+            s.begin_tagged({writer::ContentKind::Kind::artifact});
+        else
+            s.end_tagged();
+    };
+
+    // (a) page colour
+    if (doc.settings.pageColor) {
+        if (auto p = rect_path({0, 0, w, h})) {
+            artifact(true);
+            const auto& c = *doc.settings.pageColor;
+            s.set_stroke(std::nullopt);
+            s.set_fill(writer::Fill{writer::Rgb{c.r, c.g, c.b}, 1, writer::FillRule::nonZero});
+            s.draw_path(*p);
+            s.set_fill(std::nullopt);
+            artifact(false);
+        }
+    }
+    // (b) page picture
+    if (const auto& pp = doc.settings.pagePicture; pp && std::isfinite(w) && w > 0 && std::isfinite(h) && h > 0) {
+        artifact(true);
+        bool tiled = false;
+        if (ascii_iequals(pp->fill_type, "tile"))
+            if (auto it = doc.media.find(pp->media); it != doc.media.end())
+                if (auto info = picture::info(*it->second)) {
+                    const float tw = float(info->width) * 0.75f, th = float(info->height) * 0.75f;
+                    if (tw >= 1 && th >= 1 && std::ceil(h / th) * std::ceil(w / tw) <= 4096) {
+                        for (float y = 0; y < h; y += th)
+                            for (float x = 0; x < w; x += tw) picture(s, {x, y, tw, th}, pp->media, {0, 0, 0, 0}, 1);
+                        tiled = true;
+                    }
+                }
+        if (!tiled) picture(s, {0, 0, w, h}, pp->media, {0, 0, 0, 0}, 1);
+        artifact(false);
+    }
+    // (c) watermark
+    if (const auto& wm = doc.settings.watermark; wm && !base::trim_white_space(wm->text).empty()) {
+        if (tagged) s.begin_tagged({writer::ContentKind::Kind::watermark});
+        watermark(s, *wm, w, h);
+        if (tagged) s.end_tagged();
+    }
+    // (d) header and footer
+    for (const auto* list : {&pg.header_items, &pg.footer_items})
+        for (const auto& item : *list) {
+            auto cmds = draws(pg, item, o);
+            if (cmds.empty()) continue;
+            artifact(true);
+            for (const auto& c : cmds) draw(s, c);
+            artifact(false);
+        }
+    // (e) body
+    for (const auto& item : pg.items) {
+        auto cmds = draws(pg, item, o);
+        if (cmds.empty()) continue;
+        if (!tagged) {
+            for (const auto& c : cmds) draw(s, c);
+            continue;
+        }
+        auto figure = [&](std::string alt, auto&& body) {
+            s.begin_tagged({writer::ContentKind::Kind::other});
+            body();
+            auto id = s.end_tagged();
+            TagEntry e;
+            e.kind = writer::TagElement::Kind::Div;
+            writer::TagElement fig{writer::TagElement::Kind::Figure, 1, std::nullopt, std::move(alt), {}};
+            if (id) fig.children.push_back(*id);
+            e.children.push_back(std::move(fig));
+            tags.push_back(std::move(e));
+        };
+        if (const auto* lines = item.get<lp::Lines>()) {
+            std::size_t entry = paragraph_entry(*lines);
+            for (const auto& c : cmds) {
+                if (std::holds_alternative<ld::Glyphs>(c) || std::holds_alternative<ld::Turn>(c)) {
+                    s.begin_tagged({writer::ContentKind::Kind::span});
+                    draw(s, c);
+                    if (auto id = s.end_tagged()) tags[entry].children.push_back(*id);
+                } else if (const auto* img = std::get_if<ld::Image>(&c)) {
+                    figure(alt_or(img->alt, "picture"), [&] { draw(s, c); });
+                } else if (const auto* g = std::get_if<ld::Graphic>(&c)) {
+                    figure(alt_or(g->alt, graphic_default(g->kind)), [&] { draw(s, c); });
+                } else if (const auto* sp = std::get_if<ld::Spun>(&c);
+                           sp && std::any_of(sp->items.begin(), sp->items.end(),
+                                             [](const ld::Draw& d) { return std::holds_alternative<ld::Image>(d); })) {
+                    const auto* first = std::get_if<ld::Image>(
+                        &*std::find_if(sp->items.begin(), sp->items.end(),
+                                       [](const ld::Draw& d) { return std::holds_alternative<ld::Image>(d); }));
+                    figure(alt_or(first->alt, "picture"), [&] { draw(s, c); });
+                } else {
+                    s.begin_tagged({writer::ContentKind::Kind::artifact});
+                    draw(s, c);
+                    s.end_tagged();
+                }
+            }
+        } else if (const auto* im = item.get<lp::Image>()) {
+            std::string alt = "picture";
+            if (const auto* p = doc.para(im->story, im->path))
+                if (const auto* obj = p->object_at(im->off))
+                    if (auto text = object_alt(*obj); text && !text->empty()) alt = *text;
+            figure(alt, [&] {
+                for (const auto& c : cmds) draw(s, c);
+            });
+        } else if (const auto* gr = item.get<lp::Graphic>()) {
+            std::string alt = graphic_default(gr->graphic->kind);
+            if (const auto* p = doc.para(gr->story, gr->path))
+                if (const auto* obj = p->object_at(gr->off))
+                    if (auto text = object_alt(*obj); text && !base::trim_white_space(*text).empty()) alt = *text;
+            figure(alt, [&] {
+                for (const auto& c : cmds) draw(s, c);
+            });
+        } else {
+            artifact(true);
+            for (const auto& c : cmds) draw(s, c);
+            artifact(false);
+        }
+    }
+}
+
+}  // namespace quirewell::pdf

@@ -1,0 +1,140 @@
+// Real documents other programs wrote, exported and checked by other programs: qpdf checks the
+// file, pdftoppm and mutool draw it without a complaint, pdffonts finds every font embedded as
+// a subset with a character map, pdftotext gives the body text back, and a tagged export has a
+// structure tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "base/utf8.hpp"
+#include "docx/read/read.hpp"
+#include "layout/page/entry.hpp"
+#include "pdf/tests/peers.hpp"
+#include "pdf/write.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::pdf {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Lower-cased words of letters and digits.
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (std::size_t i = 0; i <= text.size();) {
+        char32_t c = 0;
+        std::size_t len = 1;
+        if (i < text.size()) {
+            auto d = base::utf8::decode(text, i);
+            c = d.cp, len = d.len ? d.len : 1;
+        }
+        bool letter = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
+        bool ideograph = c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xFE00 && c <= 0xFE0F);
+        if (ideograph) {  // East Asian text has no spaces: each character counts as a word
+            if (!cur.empty()) out.push_back(cur), cur.clear();
+            base::utf8::append(cur, c);
+            out.push_back(cur);
+            cur.clear();
+        } else if (letter && c != 0xFFFC) {
+            base::utf8::append(cur, c >= 'A' && c <= 'Z' ? c + 32 : c);
+        } else if (!cur.empty()) {
+            out.push_back(cur);
+            cur.clear();
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string without_icc_notice(std::string out) {
+    const std::string notice = "warning: ICC support is not available\n";
+    for (auto at = out.find(notice); at != std::string::npos; at = out.find(notice)) out.erase(at, notice.size());
+    return out;
+}
+
+// Documents whose body words are not all found in the PDF's text, with the share accepted and why.
+const std::map<std::string, std::pair<double, const char*>> kTextDiffers = {
+    {"Tika-792.docx", {0.0, "its only two letters stand in a drawing that is not laid out as text"}},
+    {"delins.docx", {0.8, "tracked deletions are left out when markup is not printed"}},
+    {"equation.docx", {0.25, "equations are set as math glyph runs, whose text is their characters one by one"}},
+    {"equation-1.docx", {0.7, "equations are set as math glyph runs, whose text is their characters one by one"}},
+    {"ftEdNote.docx", {0.8, "note reference numbers run into the word before them in the extracted text"}},
+    {"mailmerge.docx",
+     {0.4,
+      "merge fields show their results, not their codes; layout hands some Chinese glyphs over "
+      "with a Latin face, and those cannot be drawn"}},
+};
+
+TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
+    const std::string dir = std::string(testing::testdata_dir()) + "/docx/";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".docx") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    std::string table = "document\tpages\tqpdf\ttext\tbytes\n";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        auto doc = docx::read::read(slurp(dir + file));
+        if (!doc) continue;  // documents the reader refuses are the reader's tests' business
+        PdfOptions o;
+        o.tagged = true;
+        auto pdf = export_(*doc, o);
+        ASSERT_TRUE(pdf) << pdf.error().message();
+        peers::TempPdf f(*pdf);
+        // QW_PDF_CORPUS_OUT=<folder> keeps the files for a look.
+        if (const char* keep = std::getenv("QW_PDF_CORPUS_OUT"))
+            std::ofstream(std::string(keep) + "/" + file + ".pdf", std::ios::binary) << *pdf;
+
+        auto check = peers::run("qpdf --check " + f.path());
+        EXPECT_EQ(check.code, 0) << check.out;
+        auto ppm = peers::run("pdftoppm -r 10 -png " + f.path() + " " + f.dir() + "/p");
+        EXPECT_EQ(ppm.out, "") << ppm.out;
+        auto draw = peers::run("mutool draw -q -r 10 -o " + f.dir() + "/m%d.png " + f.path());
+        EXPECT_EQ(without_icc_notice(draw.out), "") << draw.out;
+
+        auto fonts = peers::run("pdffonts " + f.path());
+        std::istringstream lines(fonts.out);
+        std::string line;
+        std::getline(lines, line), std::getline(lines, line);
+        while (std::getline(lines, line))
+            EXPECT_TRUE(std::regex_search(line, std::regex("\\+\\S+\\s+CID .*Identity-H\\s+yes\\s+yes\\s+yes")))
+                << line;
+
+        auto struct_text = peers::run("pdfinfo -struct " + f.path());
+        EXPECT_NE(struct_text.out.find("Document"), std::string::npos) << struct_text.out.substr(0, 300);
+
+        // Body words found in the extracted text.
+        auto text = peers::run("pdftotext " + f.path() + " -");
+        auto found = words(text.out);
+        std::set<std::string> have(found.begin(), found.end());
+        auto model = words(doc->story_text(doc::StoryRef::Body(), true));
+        std::size_t hits = 0;
+        for (const auto& w : model) hits += have.contains(w);
+        double share = model.empty() ? 1.0 : double(hits) / double(model.size());
+        auto known = kTextDiffers.find(file);
+        EXPECT_GE(share, known == kTextDiffers.end() ? 0.9 : known->second.first) << file;
+        auto info = peers::run("pdfinfo " + f.path());
+        std::smatch m;
+        std::string pages = std::regex_search(info.out, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : "?";
+        char share_text[16];
+        std::snprintf(share_text, sizeof share_text, "%.2f", share);
+        table += file + "\t" + pages + "\t" + (check.code == 0 ? "ok" : "fail") + "\t" + share_text + "\t" +
+                 std::to_string(pdf->size()) + "\n";
+    }
+    std::cout << table;
+}
+
+}  // namespace
+}  // namespace quirewell::pdf

@@ -1,0 +1,214 @@
+// One writing pass over the selected pages (metadata, bookmarks, pages, link annotations, the
+// tag tree), the export entry points with the retry that draws failing faces as outlines, and
+// the fresh print layout of a whole-document export.
+#include <algorithm>
+#include <cmath>
+
+#include "base/log.hpp"
+#include "base/white_space.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/entry.hpp"
+#include "pdf/exporter.hpp"
+#include "pdf/metadata.hpp"
+#include "pdf/write.hpp"
+
+namespace quirewell::pdf {
+
+namespace lp = layout::placed;
+
+namespace {
+
+struct Scale {
+    float s = 1, d = 0;
+    float x(float v) const { return s * v; }
+    float y(float v) const { return s * v + d; }
+};
+
+// Pages laid out with comment balloons beside them are scaled down to leave room for them.
+Scale markup_scale(const layout::Page& p) {
+    const float W = p.w, H = p.h, b = p.markup_w;
+    if (b > 0 && b < 1e6f && std::abs(W) < 1e6f && W - b > 1) {
+        float s = (W - b) / W;
+        return {s, (1 - s) * H * 0.5f};
+    }
+    return {};
+}
+
+float side(float v) { return std::isfinite(v) ? std::clamp(v, 3.0f, 14400.0f) : 612.0f; }
+
+bool web_target(std::string_view t) {
+    auto starts = [&](std::string_view p) {
+        return t.size() >= p.size() && std::equal(p.begin(), p.end(), t.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    return starts("http:") || starts("https:") || starts("mailto:");
+}
+
+std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
+    std::vector<writer::TagNode> out;
+    for (auto& t : tags) {
+        if (t.children.empty()) continue;
+        writer::TagElement e;
+        e.kind = t.kind;
+        e.level = t.level;
+        e.title = t.title;
+        e.children = std::move(t.children);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The destination of a link to a bookmark, or none when it cannot be placed on an exported page.
+static std::optional<writer::Destination> internal_destination(Exporter& ex, std::string_view name) {
+    if (!ex.targets) {
+        ex.targets.emplace();
+        for (auto& [n, pos] : ex.doc.bookmarks(ex.doc.body)) ex.targets->try_emplace(n, pos);
+    }
+    auto it = ex.targets->find(std::string(name));
+    if (it == ex.targets->end()) return std::nullopt;
+    const doc::Pos& pos = it->second;
+    const layout::DocLayout& laid = *ex.layout;
+    auto key = std::make_pair(pos.story, pos.path);
+    auto pieces = laid.index.find(key);
+    auto line_piece = [&](std::size_t page) -> const lp::Lines* {
+        if (pieces == laid.index.end()) return nullptr;
+        for (auto [pi, ii] : pieces->second)
+            if (pi == page && pi < laid.pages.size() && ii < laid.pages[pi].items.size())
+                if (const auto* l = laid.pages[pi].items[ii].get<lp::Lines>()) return l;
+        return nullptr;
+    };
+    if (auto caret = layout::hit::caret_on(laid, pos, 0);
+        caret && caret->page < laid.pages.size() && ex.page_numbers.contains(caret->page)) {
+        Scale sc = markup_scale(laid.pages[caret->page]);
+        const lp::Lines* l = line_piece(caret->page);
+        return writer::Destination{ex.page_numbers.at(caret->page), sc.x(l ? l->x : caret->x), sc.y(caret->y)};
+    }
+    // The paragraph's first piece on an exported page.
+    if (pieces == laid.index.end()) return std::nullopt;
+    for (auto [pi, ii] : pieces->second) {
+        if (pi >= laid.pages.size() || !ex.page_numbers.contains(pi)) continue;
+        Scale sc = markup_scale(laid.pages[pi]);
+        const lp::Lines* l = ii < laid.pages[pi].items.size() ? laid.pages[pi].items[ii].get<lp::Lines>() : nullptr;
+        return writer::Destination{ex.page_numbers.at(pi), l ? sc.x(l->x) : 0, l ? sc.y(l->y) : sc.y(0)};
+    }
+    return std::nullopt;
+}
+
+WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
+                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces) {
+    writer::Document out({.tagged = options.tagged, .compress = options.compress});
+    out.set_metadata(metadata(doc, options));
+    Exporter ex{doc, &laid, options, outline_faces};
+    for (std::size_t k = 0; k < selection.size(); ++k) ex.page_numbers[selection[k]] = k;
+
+    // Bookmarks from the headings of the body on the selected pages.
+    std::vector<HeadingEntry> headings;
+    for (std::size_t k = 0; k < selection.size(); ++k) {
+        if (selection[k] >= laid.pages.size()) continue;
+        const layout::Page& pg = laid.pages[selection[k]];
+        Scale sc = markup_scale(pg);
+        for (const auto& item : pg.items) {
+            const auto* l = item.get<lp::Lines>();
+            if (!l || !l->story.is_body() || l->l0 != 0 || l->path.ix.size() % 3 != 1) continue;
+            const auto* p = doc.para(l->story, l->path);
+            if (!p) continue;
+            auto rp = doc.styles.resolve_para_in(p->props);
+            if (!rp.outlineLevel) continue;
+            std::string title = outline_title(ex.title_text(*p, l->para->left_out));
+            if (title.empty()) continue;
+            headings.push_back(
+                {uint8_t(std::min<unsigned>(*rp.outlineLevel, 8)), std::move(title), k, sc.x(l->x), sc.y(l->y)});
+        }
+    }
+    if (!headings.empty()) out.set_outline(build_outline(headings));
+
+    for (std::size_t k = 0; k < selection.size(); ++k) {
+        if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
+        const layout::Page& pg = laid.pages[selection[k]];
+        const float W = side(pg.w), H = side(pg.h);
+        writer::Surface& s = out.start_page(W, H);
+        ex.links.clear();
+        Scale sc = markup_scale(pg);
+        if (sc.s < 1) s.push_transform({sc.s, 0, 0, sc.s, 0, sc.d});
+        ex.page(s, pg, W, H);
+        if (sc.s < 1) s.pop();
+        for (const LinkRect& l : ex.links) {
+            writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};
+            bool ok = std::isfinite(link.x0) && std::isfinite(link.y0) && std::isfinite(link.x1) &&
+                      std::isfinite(link.y1) && link.x1 >= link.x0 && link.y1 >= link.y0;
+            if (!ok) continue;
+            if (!l.target.empty() && l.target[0] == '#') {
+                auto dest = internal_destination(ex, std::string_view(l.target).substr(1));
+                if (!dest) continue;
+                link.target = *dest;
+            } else {
+                std::string_view uri = base::trim_white_space(l.target);
+                // Only web and mail addresses become actions; anything else (javascript:, file:,
+                // data:, programs) stays plain text.
+                if (uri.empty() || !web_target(uri)) continue;
+                link.target = std::string(uri);
+            }
+            out.add_link(std::move(link));
+        }
+        out.finish_page();
+    }
+    if (options.tagged) {
+        writer::TagTree tree;
+        tree.children = tag_nodes(ex.tags);
+        tree.language = doc.styles.defaultChr.lang;
+        out.set_tag_tree(std::move(tree));
+    }
+    auto bytes = out.finish();
+    if (bytes) return std::move(*bytes);
+    const writer::Error& e = bytes.error();
+    if (e.font) {
+        for (const auto& [id, entry] : ex.fonts)
+            if (entry.second == e.font)
+                return FontFailed{"font " + entry.first->family + " " + entry.first->style +
+                                      " could not be embedded (" + e.message + ")",
+                                  id};
+        return ExportError{ExportError::Kind::Write, 0, "a font could not be embedded (" + e.message + ")"};
+    }
+    return ExportError{ExportError::Kind::Write, 0, e.message};
+}
+
+std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
+                                                      const PdfOptions& options) {
+    std::vector<std::size_t> selection;
+    if (options.pages) {
+        for (std::size_t i : *options.pages)
+            if (i >= laid.pages.size()) return std::unexpected(ExportError{ExportError::Kind::NoSuchPage, i + 1, {}});
+        selection = *options.pages;
+    } else {
+        for (std::size_t i = 0; i < laid.pages.size(); ++i) selection.push_back(i);
+    }
+    if (selection.empty()) return std::unexpected(ExportError{ExportError::Kind::NoPages, 0, {}});
+    std::set<uint32_t> outline_faces;
+    while (true) {
+        WriteOutcome r = write(doc, laid, options, selection, outline_faces);
+        if (auto* bytes = std::get_if<std::string>(&r)) return std::move(*bytes);
+        if (auto* err = std::get_if<ExportError>(&r)) return std::unexpected(std::move(*err));
+        auto& f = std::get<FontFailed>(r);
+        if (outline_faces.size() >= 32 || outline_faces.contains(f.face))
+            return std::unexpected(ExportError{ExportError::Kind::Write, 0, f.message});
+        outline_faces.insert(f.face);
+        QW_LOG_WARN(kLogTarget, "PDF: {}; its text is drawn as outlines", f.message);
+    }
+}
+
+std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+    layout::LayoutOptions lo;
+    lo.mode = layout::ViewMode::print;
+    lo.proof_flags = {true, true, true, true};
+    lo.hidden_text = false;
+    lo.hide_deleted = !options.markup;
+    lo.margin_balloons = options.comments;
+    layout::LayoutCache cache;
+    layout::DocLayout laid = layout::layout(doc, cache, lo);
+    return export_layout(doc, laid, options);
+}
+
+}  // namespace quirewell::pdf

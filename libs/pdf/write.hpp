@@ -1,0 +1,35 @@
+#pragma once
+// The export entry points and one writing pass.
+#include <cstdint>
+#include <expected>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "pdf/export.hpp"
+
+namespace quirewell::pdf {
+
+// A font the writer could not embed at the end of a pass, with the face it was made from.
+struct FontFailed {
+    std::string message;
+    uint32_t face = 0;
+};
+
+// The bytes, an error, or the face to draw as outlines in another pass.
+using WriteOutcome = std::variant<std::string, ExportError, FontFailed>;
+
+// One complete pass over the selected pages (0-based layout indices in output order).
+WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
+                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces);
+
+// The pages of a laid-out document as PDF; a face that fails to embed is drawn as outlines in a
+// new pass (at most 32 faces).
+std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
+                                                      const PdfOptions& options);
+
+// The document laid out afresh for print (its own cache) and exported.
+std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options);
+
+}  // namespace quirewell::pdf
