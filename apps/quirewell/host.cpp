@@ -20,6 +20,7 @@
 #include "base/log.hpp"
 #include "control_server.hpp"
 #include "engine/layout_service.hpp"
+#include "engine/pdf_service.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
@@ -372,6 +373,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     engine::Services services;
     services.layout = engine::page_layout_service();
+    services.print.write_pdf = engine::pdf_page_writer();
+    services.files.save = engine::pdf_file_saver();
     interface::system_clipboard::Pasteboard board;
     if (g_pasteboard) {
         platform::X11Pasteboard* pb = g_pasteboard.get();
