@@ -129,7 +129,7 @@ void write_fields(Writer& w, const Owner& v, const Fields& fields) {
                 [&] {
                     const auto& m = v.*(f.ptr);
                     if (f.skip(m)) return;
-                    w.key(f.name);
+                    w.member(f.name);
                     write_value(w, m);
                 }(),
                 ...);
@@ -370,7 +370,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     using TG = Tagged<T>;
     static void write(Writer& w, const T& v) {
         w.begin_object();
-        w.key(TG::tag);
+        w.member(TG::tag);
         w.string(TG::names[TG::index(v)]);
         TG::visit(v, [&](const auto& alt, const auto& fields) { write_fields(w, alt, fields); });
         w.end_object();

@@ -58,7 +58,10 @@ void shortest(std::string& out, F v, int lo, int hi, bool plus) {
     }
     auto epos = text.find('e');
     std::string_view mant = text.substr(0, epos);
-    int e = std::atoi(std::string(text.substr(epos + 1)).c_str());
+    int e = 0;
+    std::string_view exp = text.substr(epos + 1);
+    if (!exp.empty() && exp[0] == '+') exp.remove_prefix(1);
+    std::from_chars(exp.data(), exp.data() + exp.size(), e);
     char digits[40];
     std::size_t n = 0;
     for (char c : mant)

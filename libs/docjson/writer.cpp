@@ -2,11 +2,35 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "docjson/number.hpp"
 
 namespace quirewell::docjson {
+
+namespace {
+
+// The index of the first byte at or after `i` that a JSON string must escape (a quotation
+// mark, a backslash or a control character), or the size; eight bytes at a time.
+std::size_t next_escape(std::string_view v, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto has_zero = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    while (i + 8 <= v.size()) {
+        std::uint64_t x;
+        std::memcpy(&x, v.data() + i, 8);
+        std::uint64_t hit = has_zero(x ^ (ones * '"')) | has_zero(x ^ (ones * '\\')) | ((x - ones * 0x20) & ~x & highs);
+        if (hit) break;
+        i += 8;
+    }
+    for (; i < v.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(v[i]);
+        if (c < 0x20 || c == '"' || c == '\\') return i;
+    }
+    return v.size();
+}
+
+}  // namespace
 
 Writer::Writer(Form form, std::uint64_t budget, std::string over_budget)
     : form_(form), budget_(budget), over_budget_(std::move(over_budget)) {
@@ -15,17 +39,11 @@ Writer::Writer(Form form, std::uint64_t budget, std::string over_budget)
 
 void Writer::set_sink(std::function<void(std::string_view)> sink) {
     sink_ = std::move(sink);
+    flush_at_ = 8192;
     out_.reserve(8192 + 256);
 }
 
-void Writer::put(std::string_view s) {
-    if (s.size() > budget_) throw detail::Failure{over_budget_};
-    budget_ -= s.size();
-    out_.append(s);
-    if (sink_ && out_.size() >= 8192) flush();
-}
-
-void Writer::put(char c) { put(std::string_view(&c, 1)); }
+void Writer::over() const { throw detail::Failure{over_budget_}; }
 
 void Writer::flush() {
     if (sink_ && !out_.empty()) {
@@ -73,9 +91,34 @@ void Writer::element() {
 }
 
 void Writer::key(std::string_view name) {
-    element();
-    string(name);
-    put(form_ == Form::pretty ? std::string_view(": ") : std::string_view(":"));
+    if (next_escape(name, 0) != name.size() || name.size() > 60) {
+        element();
+        string(name);
+        put(form_ == Form::pretty ? std::string_view(": ") : std::string_view(":"));
+        return;
+    }
+    member(name);
+}
+
+void Writer::member(std::string_view name) {
+    if (form_ == Form::pretty) {
+        element();
+        put('"');
+        put(name);
+        put("\": ");
+        return;
+    }
+    // Compact: the separator, the name and the colon as one piece.
+    char buf[72];
+    std::size_t n = 0;
+    if (!first_[depth_]) buf[n++] = ',';
+    first_[depth_] = false;
+    buf[n++] = '"';
+    std::memcpy(buf + n, name.data(), name.size());
+    n += name.size();
+    buf[n++] = '"';
+    buf[n++] = ':';
+    put(std::string_view(buf, n));
 }
 
 void Writer::null() { put("null"); }
@@ -95,25 +138,24 @@ void Writer::i64(std::int64_t v) {
 
 void Writer::f32(float v) {
     if (!std::isfinite(v)) throw detail::Failure{"number out of range"};
-    std::string s;
-    append_f32(s, v);
-    put(s);
+    scratch_.clear();
+    append_f32(scratch_, v);
+    put(scratch_);
 }
 
 void Writer::f64(double v) {
     if (!std::isfinite(v)) throw detail::Failure{"number out of range"};
-    std::string s;
-    append_f64(s, v);
-    put(s);
+    scratch_.clear();
+    append_f64(scratch_, v);
+    put(scratch_);
 }
 
 void Writer::string(std::string_view v) {
     static constexpr char hex[] = "0123456789abcdef";
     put('"');
     std::size_t start = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    for (std::size_t i = next_escape(v, 0); i < v.size(); i = next_escape(v, i + 1)) {
         unsigned char c = static_cast<unsigned char>(v[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
         if (i > start) put(v.substr(start, i - start));
         start = i + 1;
         switch (c) {
@@ -150,12 +192,32 @@ void Writer::string(std::string_view v) {
 
 void Writer::bytes(const std::uint8_t* data, std::size_t n) {
     begin_array();
-    char buf[4];
-    for (std::size_t i = 0; i < n; ++i) {
-        element();
-        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(data[i]));
-        put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    if (n == 0) {
+        end_array();
+        return;
     }
+    // Elements gather in a local chunk that goes out as one piece.
+    const bool pretty = form_ == Form::pretty;
+    const std::size_t indent = pretty ? static_cast<std::size_t>(depth_) * 2 : 0;
+    std::string chunk;
+    chunk.reserve(8192 + 256 + indent);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) chunk += ',';
+        if (pretty) {
+            chunk += '\n';
+            chunk.append(indent, ' ');
+        }
+        unsigned v = data[i];
+        if (v >= 100) chunk += static_cast<char>('0' + v / 100);
+        if (v >= 10) chunk += static_cast<char>('0' + v / 10 % 10);
+        chunk += static_cast<char>('0' + v % 10);
+        if (chunk.size() >= 8192) {
+            put(chunk);
+            chunk.clear();
+        }
+    }
+    put(chunk);
+    first_[depth_] = false;
     end_array();
 }
 

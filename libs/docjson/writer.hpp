@@ -42,6 +42,9 @@ public:
     void end_array();
     // The separator and name of the next member of the open object.
     void key(std::string_view name);
+    // As `key` for a name of at most 60 plain ASCII letters, digits and underscores, which
+    // needs no escapes (the member names of the records).
+    void member(std::string_view name);
     // The separator of the next element of the open array.
     void element();
 
@@ -60,8 +63,19 @@ public:
     std::uint64_t budget() const { return budget_; }
 
 private:
-    void put(std::string_view s);
-    void put(char c);
+    void put(std::string_view s) {
+        if (s.size() > budget_) over();
+        budget_ -= s.size();
+        out_.append(s);
+        if (out_.size() >= flush_at_) flush();
+    }
+    void put(char c) {
+        if (budget_ == 0) over();
+        --budget_;
+        out_.push_back(c);
+        if (out_.size() >= flush_at_) flush();
+    }
+    [[noreturn]] void over() const;
     void open(char c);
     void close(char c);
     void newline_indent(int depth);
@@ -70,7 +84,9 @@ private:
     std::uint64_t budget_;
     std::string over_budget_;
     std::string out_;
+    std::string scratch_;
     std::function<void(std::string_view)> sink_;
+    std::size_t flush_at_ = static_cast<std::size_t>(-1);
     int depth_ = 0;
     bool first_[kMaxNesting + 2]{};
 };
