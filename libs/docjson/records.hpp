@@ -7,6 +7,7 @@
 #include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docjson/codec.hpp"
 
 namespace quirewell::docjson::detail {
@@ -1425,6 +1426,96 @@ struct Record<d::wrap::WrapPolygon> {
     static constexpr std::string_view name = "WrapPolygon";
     static constexpr auto fields =
         std::tuple{field("edited", &d::wrap::WrapPolygon::edited), field("points", &d::wrap::WrapPolygon::points)};
+};
+
+// ---- resolved formatting (value form) ----
+
+template <>
+struct Record<d::resolve::ResolvedChar> {
+    static constexpr std::string_view name = "ResolvedChar";
+    using R = d::resolve::ResolvedChar;
+    static constexpr auto fields = std::tuple{
+        field("font", &R::font),
+        field("size", &R::size),
+        field("bold", &R::bold),
+        field("italic", &R::italic),
+        field("underline", &R::underline),
+        field("underlineColor", &R::underlineColor),
+        field("strike", &R::strike),
+        field("doubleStrike", &R::doubleStrike),
+        field("color", &R::color),
+        field("highlight", &R::highlight),
+        field("shading", &R::shading),
+        field("border", &R::border),
+        field("vertAlign", &R::vertAlign),
+        field("caps", &R::caps),
+        field("smallCaps", &R::smallCaps),
+        field("hidden", &R::hidden),
+        field("spacing", &R::spacing),
+        field("scale", &R::scale),
+        field("position", &R::position),
+        field("kern", &R::kern),
+        field("outline", &R::outline),
+        field("shadow", &R::shadow),
+        field("emboss", &R::emboss),
+        field("engrave", &R::engrave),
+        field("textEffects", &R::textEffects, WhenSet{}),
+        field("link", &R::link),
+        field("ins", &R::ins),
+        field("del", &R::del),
+        field("fmt", &R::fmt),
+        field("noProof", &R::noProof),
+        field("lang", &R::lang),
+        field("rtl", &R::rtl),
+        field("cs", &R::cs),
+        field("fontCs", &R::fontCs),
+        field("fontEa", &R::fontEa, WhenSet{}),
+        field("sizeCs", &R::sizeCs),
+        field("boldCs", &R::boldCs),
+        field("italicCs", &R::italicCs),
+    };
+};
+
+template <>
+struct Record<d::resolve::ResolvedPara> {
+    static constexpr std::string_view name = "ResolvedPara";
+    using R = d::resolve::ResolvedPara;
+    static constexpr auto fields = std::tuple{
+        field("style", &R::style),
+        field("align", &R::align),
+        field("indentLeft", &R::indentLeft),
+        field("indentRight", &R::indentRight),
+        field("indentFirst", &R::indentFirst),
+        field("spaceBefore", &R::spaceBefore),
+        field("spaceAfter", &R::spaceAfter),
+        field("beforeAuto", &R::beforeAuto),
+        field("afterAuto", &R::afterAuto),
+        field("lineSpacing", &R::lineSpacing),
+        field("contextualSpacing", &R::contextualSpacing),
+        field("mirrorIndents", &R::mirrorIndents),
+        field("keepNext", &R::keepNext),
+        field("keepLines", &R::keepLines),
+        field("pageBreakBefore", &R::pageBreakBefore),
+        field("widowControl", &R::widowControl),
+        field("outlineLevel", &R::outlineLevel),
+        field("numbering", &R::numbering),
+        field("tabs", &R::tabs),
+        field("shading", &R::shading),
+        field("borders", &R::borders),
+        field("bidi", &R::bidi),
+        field("dropCap", &R::dropCap),
+        field("frame", &R::frame, WhenSet{}),
+        field("suppressHyphens", &R::suppressHyphens),
+        field("suppressLineNumbers", &R::suppressLineNumbers),
+        field("kinsoku", &R::kinsoku),
+        field("zuvaWrap", &R::zuvaWrap),
+        field("overflowPunct", &R::overflowPunct),
+        field("topLinePunct", &R::topLinePunct),
+        field("autoSpaceDe", &R::autoSpaceDe),
+        field("autoSpaceDn", &R::autoSpaceDn),
+        field("snapToGrid", &R::snapToGrid),
+        field("indentChars", &R::indentChars),
+    };
 };
 
 }  // namespace quirewell::docjson::detail

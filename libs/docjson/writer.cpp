@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "docjson/number.hpp"
+#include "docjson/value_builder.hpp"
 
 namespace quirewell::docjson {
 
@@ -36,6 +37,8 @@ Writer::Writer(Form form, std::uint64_t budget, std::string over_budget)
     : form_(form), budget_(budget), over_budget_(std::move(over_budget)) {
     out_.reserve(128);
 }
+
+Writer::Writer(ValueBuilder& value) : form_(Form::value), budget_(static_cast<std::uint64_t>(-1)), value_(&value) {}
 
 void Writer::set_sink(std::function<void(std::string_view)> sink) {
     sink_ = std::move(sink);
@@ -79,18 +82,32 @@ void Writer::close(char c) {
     put(c);
 }
 
-void Writer::begin_object() { open('{'); }
-void Writer::end_object() { close('}'); }
-void Writer::begin_array() { open('['); }
-void Writer::end_array() { close(']'); }
+void Writer::begin_object() {
+    if (value_) return value_->open(true);
+    open('{');
+}
+void Writer::end_object() {
+    if (value_) return value_->close();
+    close('}');
+}
+void Writer::begin_array() {
+    if (value_) return value_->open(false);
+    open('[');
+}
+void Writer::end_array() {
+    if (value_) return value_->close();
+    close(']');
+}
 
 void Writer::element() {
+    if (value_) return;
     if (!first_[depth_]) put(',');
     first_[depth_] = false;
     if (form_ == Form::pretty) newline_indent(depth_);
 }
 
 void Writer::key(std::string_view name) {
+    if (value_) return value_->key(name);
     if (next_escape(name, 0) != name.size() || name.size() > 60) {
         element();
         string(name);
@@ -101,6 +118,7 @@ void Writer::key(std::string_view name) {
 }
 
 void Writer::member(std::string_view name) {
+    if (value_) return value_->key(name);
     if (form_ == Form::pretty) {
         element();
         put('"');
@@ -121,22 +139,31 @@ void Writer::member(std::string_view name) {
     put(std::string_view(buf, n));
 }
 
-void Writer::null() { put("null"); }
-void Writer::boolean(bool v) { put(v ? std::string_view("true") : std::string_view("false")); }
+void Writer::null() {
+    if (value_) return value_->null();
+    put("null");
+}
+void Writer::boolean(bool v) {
+    if (value_) return value_->boolean(v);
+    put(v ? std::string_view("true") : std::string_view("false"));
+}
 
 void Writer::u64(std::uint64_t v) {
+    if (value_) return value_->u64(v);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
 void Writer::i64(std::int64_t v) {
+    if (value_) return value_->i64(v);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
 void Writer::f32(float v) {
+    if (value_) return value_->f64(static_cast<double>(v));
     if (!std::isfinite(v)) throw detail::Failure{"number out of range"};
     scratch_.clear();
     append_f32(scratch_, v);
@@ -144,6 +171,7 @@ void Writer::f32(float v) {
 }
 
 void Writer::f64(double v) {
+    if (value_) return value_->f64(v);
     if (!std::isfinite(v)) throw detail::Failure{"number out of range"};
     scratch_.clear();
     append_f64(scratch_, v);
@@ -151,6 +179,7 @@ void Writer::f64(double v) {
 }
 
 void Writer::string(std::string_view v) {
+    if (value_) return value_->string(v);
     static constexpr char hex[] = "0123456789abcdef";
     put('"');
     std::size_t start = 0;
@@ -191,6 +220,7 @@ void Writer::string(std::string_view v) {
 }
 
 void Writer::bytes(const std::uint8_t* data, std::size_t n) {
+    if (value_) return value_->bytes(data, n);
     begin_array();
     if (n == 0) {
         end_array();

@@ -24,13 +24,17 @@ struct Failure {
 
 }  // namespace detail
 
-enum class Form : std::uint8_t { pretty, compact };
+enum class Form : std::uint8_t { pretty, compact, value };
+
+class ValueBuilder;
 
 class Writer {
 public:
     // Output collects in memory; `budget` bytes may be written in all, and a piece that does not
     // fit fails with `over_budget`.
     Writer(Form form, std::uint64_t budget, std::string over_budget);
+    // The value form: the same events build an in-memory JSON value instead of text.
+    explicit Writer(ValueBuilder& value);
 
     // Hands the collected output to `sink` whenever 8,192 bytes have gathered (and at `flush`),
     // in place of keeping it all in memory.
@@ -85,6 +89,7 @@ private:
     std::string over_budget_;
     std::string out_;
     std::string scratch_;
+    ValueBuilder* value_ = nullptr;
     std::function<void(std::string_view)> sink_;
     std::size_t flush_at_ = static_cast<std::size_t>(-1);
     int depth_ = 0;
