@@ -246,6 +246,7 @@ TEST(RenderWorkers, PoolSize) {
 }  // namespace quirewell::render
 
 #include "render/background.hpp"
+#include "render/color_glyph.hpp"
 
 namespace quirewell::render {
 namespace {
@@ -314,6 +315,36 @@ TEST(RenderText, WatermarkCentredOnThePaper) {
     d.settings.watermark->text = "";
     auto empty = render_list(d, {}, 50, 50, Affine{}, o, 0, 612, 792, 0);
     EXPECT_EQ(empty.data[0], 255);
+}
+
+}  // namespace
+}  // namespace quirewell::render
+
+namespace quirewell::render {
+namespace {
+
+TEST(RenderColourGlyphs, EmojiDrawInColour) {
+    auto face = fonts::zuva::resolve("Noto Color Emoji", false, false).face;
+    if (!face || !face->has_color_glyphs()) GTEST_SKIP() << "no colour emoji font installed";
+    std::uint32_t gid = face->glyph_for(U'\U0001F600');
+    ASSERT_NE(gid, 0u);
+    EXPECT_EQ(color_glyph::size_bucket(20), 32u);
+    EXPECT_EQ(color_glyph::size_bucket(0.2), 1u);
+    EXPECT_EQ(color_glyph::size_bucket(NAN), 64u);
+    EXPECT_EQ(color_glyph::size_bucket(1e9), 4096u);
+    layout::display::Glyphs g;
+    g.face = face;
+    g.size = 30;
+    g.color = {0, 0, 0};
+    g.glyphs = {{gid, 5, 35}};
+    doc::Document d;
+    auto r = render_items(d, {g}, RenderOptions{}, 0, 0, 48, 48, 1);
+    int yellow = 0;
+    for (std::size_t i = 0; i < r.data.size(); i += 4)
+        yellow += r.data[i + 3] > 200 && r.data[i] > 200 && r.data[i + 1] > 150 && r.data[i + 2] < 100;
+    EXPECT_GT(yellow, 50) << "the face is yellow, not a black outline";
+    auto again = color_glyph::drawable(face, gid, true, 30);
+    EXPECT_EQ(again, color_glyph::drawable(face, gid, true, 31)) << "one cache entry per size bucket";
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Golden pictures checked by eye: renderings compared with stored PNGs within a tolerance that
+// survives anti-aliasing differences. QW_UPDATE_EXPECTED=1 rewrites the stored files.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "picture/picture.hpp"
+#include "render/icon_lib/icon_lib.hpp"
+#include "render/render.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path golden_dir() { return fs::path(testing::testdata_dir()) / "render"; }
+
+std::vector<std::uint8_t> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Straight RGBA of a rendering, as its PNG holds it.
+std::vector<std::uint8_t> straight(const Rendered& r) {
+    auto img = picture::decode(r.to_png());
+    return img ? img->px : std::vector<std::uint8_t>{};
+}
+
+void expect_golden(const std::string& name, const Rendered& r) {
+    fs::path p = golden_dir() / (name + ".png");
+    if (std::getenv("QW_UPDATE_EXPECTED")) {
+        auto png = r.to_png();
+        fs::create_directories(golden_dir());
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        return;
+    }
+    auto want = picture::decode(read_file(p));
+    ASSERT_TRUE(want) << "missing golden picture " << p;
+    ASSERT_EQ(want->w, r.width);
+    ASSERT_EQ(want->h, r.height);
+    auto got = straight(r);
+    ASSERT_EQ(got.size(), want->px.size());
+    double sum = 0;
+    std::size_t far = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        int d = std::abs(int(got[i]) - int(want->px[i]));
+        sum += d;
+        far += d > 64;
+    }
+    EXPECT_LT(sum / double(got.size()), 2.0) << name << ": mean difference per channel";
+    EXPECT_LT(double(far) / double(got.size()), 0.005) << name << ": share of channels far off";
+}
+
+Rendered metafile(const std::string& file, float w, float h) {
+    doc::Document d;
+    d.media["m"] = read_file(fs::path(testing::testdata_dir()) / "metafile" / file);
+    return render_items(d, {layout::display::Image{"m", "", {0, 0, w, h}, {0, 0, 0, 0}, 1}}, RenderOptions{}, 0, 0, w,
+                        h, 1);
+}
+
+TEST(RenderGolden, Metafiles) {
+    expect_golden("santa.wmf", metafile("santa.wmf", 300, 323));
+    expect_golden("vector_image.emf", metafile("vector_image.emf", 300, 300));
+}
+
+TEST(RenderGolden, Icons) {
+    expect_golden("icon_mail", icon_lib::render(*icon_lib::find("mail"), 64, {43, 87, 154}));
+    expect_golden("icon_calendar", icon_lib::render(*icon_lib::find("calendar"), 64, {0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace quirewell::render
