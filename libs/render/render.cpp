@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "layout/display/page.hpp"
 #include "picture/picture.hpp"
+#include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/text.hpp"
 
@@ -84,6 +86,26 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         }
     }
     return to_rendered(px, width, height);
+}
+
+Rendered render_region(const doc::Document& document, const layout::Page& page, std::uint32_t width,
+                       std::uint32_t height, const Affine& view, const RenderOptions& options) {
+    auto draws = layout::display::page_display(document, page, options.display);
+    return render_list(document, draws, width, height, view, options, worker_count(std::thread::hardware_concurrency()),
+                       page.w, page.h, page.markup_w);
+}
+
+Rendered render_page(const doc::Document& document, const layout::Page& page, double scale,
+                     const RenderOptions& options) {
+    return render_region(document, page, clamp_side(page.w * scale), clamp_side(std::min(double(page.h), 1e6) * scale),
+                         Affine::scale(scale, scale), options);
+}
+
+Rgb background_at(const doc::Document& document, const layout::Page& page, const RenderOptions& options, float x,
+                  float y) {
+    Rgb base = options.ink(document.settings.pageColor.value_or(options.paper));
+    if (!std::isfinite(x) || !std::isfinite(y)) return base;
+    return background_of(layout::display::page_display(document, page, options.display), base, options, x, y);
 }
 
 Rendered render_items(const doc::Document& document, const layout::display::DrawList& items,

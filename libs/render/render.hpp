@@ -11,6 +11,7 @@
 
 #include "doc/model/document.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/page/records.hpp"
 #include "render/draw.hpp"
 #include "render/options.hpp"
 
@@ -27,6 +28,20 @@ unsigned worker_count(unsigned processors);
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
                      float page_width = 0, float page_height = 0, float markup_width = 0);
+
+// One laid-out page: page colour, page picture, watermark and the page's display list, into a
+// width × height pixmap (each clamped to 1..16,000) under `view`, over the worker pool.
+Rendered render_region(const doc::Document& document, const layout::Page& page, std::uint32_t width,
+                       std::uint32_t height, const Affine& view, const RenderOptions& options);
+
+// A whole page at `scale` pixels per point.
+Rendered render_page(const doc::Document& document, const layout::Page& page, double scale,
+                     const RenderOptions& options);
+
+// The page background under a point (page points): the page colour with the covering fills and
+// filled shapes of the page's display list blended over it.
+Rgb background_at(const doc::Document& document, const layout::Page& page, const RenderOptions& options, float x,
+                  float y);
 
 // The commands over a transparent background: the rectangle (x, y)–(x + w, y + h) of their
 // coordinates at `scale` pixels per point (1 when not finite or not positive).

@@ -1,5 +1,5 @@
-// Real documents other programs wrote, rendered: the first page of every DOCX fixture renders at
-// 96 dpi with the page's pixel size and ink where its text is. QW_RENDER_OUT=<folder> also
+// Real documents other programs wrote, rendered: the first laid-out page of every DOCX fixture
+// renders at 96 dpi with the page's pixel size and ink where its text is. QW_RENDER_OUT=<folder> also
 // writes the pages as PNG files for a look next to the reference renderings.
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "docx/read/read.hpp"
-#include "layout/display/lines.hpp"
-#include "layout/para/layout.hpp"
+#include "layout/display/page.hpp"
+#include "layout/page/entry.hpp"
 #include "metafile/metafile.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
@@ -23,33 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The body's first paragraphs flowed down the first section's text area: a stand-in page.
-layout::display::DrawList first_page(const doc::Document& d, float& page_w, float& page_h) {
-    auto secs = d.sections();
-    const doc::section::SectionProps& s = secs.empty() ? d.lastSection : *secs.front().second;
-    page_w = s.pageW, page_h = s.pageH;
-    layout::display::DrawList out;
-    float y = s.marginTop;
-    layout::display::DisplayOptions opts;
-    opts.markup = true;  // as the reference renderings show tracked changes
-    for (std::uint32_t i = 0; i < d.body.size() && y < page_h - s.marginBottom; ++i) {
-        const auto* p = d.body[i]->para();
-        if (!p) continue;
-        layout::para::ParaEnv env;
-        env.doc = &d;
-        env.width = page_w - s.marginLeft - s.marginRight;
-        auto pl = layout::para::layout_para(*p, env);
-        std::size_t n = 0;
-        float used = 0;
-        while (n < pl.lines.size() && y + pl.lines[n].top + pl.lines[n].height <= page_h - s.marginBottom)
-            used = pl.lines[n].top + pl.lines[n].height, ++n;
-        layout::display::lines(d, doc::StoryRef::Body(), doc::Path({i}), pl, 0, s.marginLeft, y, 1, n, opts, out);
-        y += n == pl.lines.size() ? pl.height : used;
-        if (n < pl.lines.size()) break;
-    }
-    return out;
-}
-
 TEST(RenderCorpus, FirstPagesRender) {
     const char* out_dir = std::getenv("QW_RENDER_OUT");
     int rendered = 0;
@@ -59,11 +32,16 @@ TEST(RenderCorpus, FirstPagesRender) {
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         auto d = docx::read::read(bytes);
         if (!d) continue;  // encrypted fixtures
-        float pw = 612, ph = 792;
-        auto draws = first_page(*d, pw, ph);
+        layout::LayoutCache cache;
+        auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+        ASSERT_FALSE(laid.pages.empty());
+        const layout::Page& page = laid.pages.front();
+        const float pw = page.w, ph = page.h;
+        RenderOptions opts;
+        opts.display.markup = true;  // as the reference renderings show tracked changes
+        auto draws = layout::display::page_display(*d, page, opts.display);
         const double s = 96.0 / 72.0;
-        auto r = render_list(*d, draws, clamp_side(pw * s), clamp_side(ph * s), Affine::scale(s, s), RenderOptions{},
-                             worker_count(std::thread::hardware_concurrency()), pw, ph);
+        auto r = render_page(*d, page, s, opts);
         SCOPED_TRACE(entry.path().filename().string());
         EXPECT_EQ(r.width, clamp_side(pw * s));
         EXPECT_EQ(r.height, clamp_side(ph * s));

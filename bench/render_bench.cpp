@@ -1,0 +1,116 @@
+// Page rendering of a large real document (bug65649.docx): every page at 96 and at 300 dpi,
+// band-parallel (the renderer's worker pool) and on one thread in the same run, beside the same
+// pages rasterised from the reference PDF by pdftoppm (the program a user would reach for),
+// and EMF playback of the largest metafile fixture. Counters: pages per second and the peak
+// resident memory of the process.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "docx/read/read.hpp"
+#include "layout/display/page.hpp"
+#include "layout/page/entry.hpp"
+#include "render/render.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+struct Laid {
+    doc::Document doc;
+    layout::DocLayout layout;
+};
+
+const Laid* laid() {
+    static const Laid* l = []() -> const Laid* {
+        std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        auto d = docx::read::read(bytes);
+        if (!d) return nullptr;
+        auto* out = new Laid{std::move(*d), {}};
+        layout::LayoutCache cache;
+        out->layout = layout::layout(out->doc, cache, layout::LayoutOptions{});
+        return out;
+    }();
+    return l;
+}
+
+double peak_mib() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void pages(benchmark::State& state) {
+    const Laid* l = laid();
+    if (!l || l->layout.pages.empty()) {
+        state.SkipWithError("bug65649.docx did not lay out");
+        return;
+    }
+    const double dpi = double(state.range(0));
+    const unsigned workers = state.range(1) ? render::worker_count(std::thread::hardware_concurrency()) : 0;
+    const double s = dpi / 72.0;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        for (const auto& page : l->layout.pages) {
+            auto draws = layout::display::page_display(l->doc, page, {});
+            auto r = render::render_list(l->doc, draws, render::clamp_side(page.w * s), render::clamp_side(page.h * s),
+                                         render::Affine::scale(s, s), render::RenderOptions{}, workers, page.w, page.h,
+                                         page.markup_w);
+            benchmark::DoNotOptimize(r.data.data());
+            ++n;
+        }
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    state.counters["peak_MiB"] = peak_mib();
+}
+BENCHMARK(pages)
+    ->ArgNames({"dpi", "bands"})
+    ->Args({96, 1})
+    ->Args({96, 0})
+    ->Args({300, 1})
+    ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// pdftoppm over the reference PDF of the same document at the same resolutions.
+void pdftoppm(benchmark::State& state) {
+    const char* dir = std::getenv("QW_REFERENCE_DIR");  // default: shared/ beside the checkout
+    std::string path =
+        (dir ? std::string(dir) : std::string(QW_BENCH_TESTDATA) + "/../../shared/corpus/reference") + "/bug65649.pdf";
+    if (!std::ifstream(path)) {
+        state.SkipWithError("reference PDF not found");
+        return;
+    }
+    const std::string cmd = "pdftoppm -png -r " + std::to_string(state.range(0)) + " '" + path + "' /tmp/qw_bench_ppm";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("pdftoppm failed");
+    state.counters["pages/s"] = benchmark::Counter(
+        double(state.iterations()) * double(laid() ? laid()->layout.pages.size() : 0), benchmark::Counter::kIsRate);
+}
+BENCHMARK(pdftoppm)->ArgName("dpi")->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// EMF playback: the largest metafile fixture parsed, placed and drawn into a 600-pixel picture.
+void emf_playback(benchmark::State& state) {
+    std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/metafile/star_picture_save_as.emf", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    doc::Document d;
+    for (auto _ : state) {
+        d.media["m"] = bytes;  // a new buffer: parsed again, not taken from the cache
+        auto r = render::render_items(d, {layout::display::Image{"m", "", {0, 0, 600, 600}, {0, 0, 0, 0}, 1}},
+                                      render::RenderOptions{}, 0, 0, 600, 600, 1);
+        benchmark::DoNotOptimize(r.data.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(emf_playback)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
