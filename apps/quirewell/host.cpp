@@ -458,9 +458,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             if (e.type == SDL_DROPFILE) {
                 std::string path = e.drop.file ? e.drop.file : "";
                 SDL_free(e.drop.file);
-                if (!path.empty())
-                    if (auto r = app.run("file.open", nlohmann::json{{"path", path}}); !r)
-                        QW_LOG_WARN(kTarget, "{}: {}", path, r.error());
+                if (!path.empty()) app.dropped_files.push_back(std::move(path));
             }
             got = SDL_PollEvent(&e);
         }

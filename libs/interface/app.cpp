@@ -10,6 +10,7 @@
 #include "base/log.hpp"
 #include "xml/base64.hpp"
 #include "engine/cmd_error.hpp"
+#include "interface/arrivals.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/png.hpp"
@@ -276,6 +277,7 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     if (system_clipboard::is_paste(id))
         if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, nullptr))
             return std::move(*pasted);
+    last_command_ms = now_ms();
     engine::CmdResult r = session->run(id, args);
     if (!session->message.empty()) {
         status(session->message);
@@ -284,7 +286,11 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     if (session->document_generation != generation) {
         closed_document.reset();
         save_prompt.reset();  // the prompt asked about the document that is gone
+        user_saved_path.reset();
     }
+    if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
+        r->value("saved", Json(false)) == Json(true))
+        user_saved_path = session->path;
     if (!r) {
         std::string message = r.error().message();
         if (system_clipboard::is_paste(id) && message == "the clipboard is empty") {
@@ -475,6 +481,36 @@ void ZuvaApp::logic() {
         while (auto request = control_requests->try_recv()) handle_request(std::move(*request));
     poll_screenshots();
     if (!scripted_input.empty() && host) host->request_repaint();
+    take_dropped_files();
+    autosave_tick();
+}
+
+void ZuvaApp::take_dropped_files() {
+    for (const std::string& path : std::exchange(dropped_files, {})) {
+        arrivals::Command c = arrivals::dropped_file(path);
+        if (auto r = run(c.id, c.args); !r) QW_LOG_WARN(kTarget, "{}: {}", path, r.error());
+    }
+}
+
+void ZuvaApp::autosave_tick() {
+    if (!session->autosave || autosave_blocked() || !session->dirty || !document_open()) return;
+    const double now = now_ms();
+    if (now - last_autosave_ms > 2500 && now - last_command_ms > 1500) {
+        last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
+        if (auto r = session->run("file.save", Json::object()); !r) {
+            QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
+            user_saved_path.reset();
+            status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
+                             {{"error", r.error().message()}}));
+        }
+    }
+    if (host && session->dirty && !autosave_blocked()) host->request_repaint(1000);
+}
+
+std::optional<std::string> ZuvaApp::autosave_blocked() const {
+    auto block = arrivals::autosave_block(session->path, user_saved_path);
+    if (!block) return std::nullopt;
+    return block->reason();
 }
 
 bool ZuvaApp::close_requested() {

@@ -98,6 +98,10 @@ public:
     bool canvas_focused = false;
     bool options_open = false;
     std::optional<SavePrompt> save_prompt;
+    std::optional<std::string> user_saved_path;  // the file the user saved to in this run
+    double last_autosave_ms = 0;
+    double last_command_ms = 0;
+    std::vector<std::string> dropped_files;         // dropped on the window since the last frame
     bool quit_after_prompt = false;                 // the prompt was opened by closing the window
     float ribbon_scroll = 0;                        // the ribbon body's horizontal offset
     float ribbon_content = 0;                       // the width of the chosen tab's groups
@@ -124,6 +128,11 @@ public:
     std::expected<engine::Json, std::string> ui_command(std::string_view id, const engine::Json& params);
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, std::string> answer_save_changes(std::string_view choice);
+    // Each frame: the files dropped since the last one, and AutoSave's timed save.
+    void take_dropped_files();
+    void autosave_tick();
+    // Why AutoSave cannot run for the open document; none when it can.
+    std::optional<std::string> autosave_blocked() const;
     // The document's name in messages: its file name, else the title stem.
     std::string prompt_name() const;
 

@@ -243,7 +243,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const float cy = kTitleBarHeight * 0.5f;
     float x = 8.0f;
     // AutoSave label and switch (AutoSave needs a saved document: shown blocked until then).
-    const bool blocked = !app.session->path.has_value();
+    const std::optional<std::string> block = app.autosave_blocked();
+    const bool blocked = block.has_value();
     const bool on = app.session->autosave && !blocked;
     fonts::push(fonts::Family::proportional, 11.5f);
     std::string label = i18n::t(std::string("AutoSave"));
@@ -260,8 +261,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         dl->AddRect(p, q, col(line), 8.0f);
         dl->AddCircleFilled(ImVec2(on ? q.x - 8 : p.x + 8, cy), 5.0f, col(knob));
         std::string tip =
-            blocked ? i18n::t(std::string("AutoSave needs a document saved to a file."))
-                    : i18n::t(std::string("AutoSave saves every change to the file (needs a saved document)"));
+            blocked ? *block : i18n::t(std::string("AutoSave saves every change to the file (needs a saved document)"));
         if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
             if (!blocked)
                 (void)app.run("file.autosave", Json::object());

@@ -1,0 +1,88 @@
+#include "interface/arrivals.hpp"
+
+#include <filesystem>
+
+#include "fonts/user.hpp"
+#include "interface/i18n.hpp"
+
+namespace quirewell::interface::arrivals {
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool ends_with_any(std::string_view name, std::initializer_list<std::string_view> extensions) {
+    const std::string lower = ascii_lower(name);
+    for (std::string_view e : extensions)
+        if (lower.size() > e.size() + 1 && lower.ends_with(e) && lower[lower.size() - e.size() - 1] == '.') return true;
+    return false;
+}
+
+bool same_path(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    auto components = [](const std::string& p) {
+        std::vector<std::string> out;
+        for (const auto& c : std::filesystem::path(p).lexically_normal())
+            if (!c.empty()) out.push_back(c.string());
+        return out;
+    };
+    return components(a) == components(b);
+}
+
+}  // namespace
+
+bool is_picture_name(std::string_view name) {
+    const std::string l = ascii_lower(name);
+    for (std::string_view e : {".png", ".jpg", ".gif", ".bmp", ".wmf", ".emf"})
+        if (l.size() >= 4 && l.ends_with(e)) return true;
+    for (std::string_view e : {".jpeg", ".webp"})
+        if (l.size() >= 5 && l.ends_with(e)) return true;
+    return false;
+}
+
+bool is_spreadsheet_name(std::string_view name) { return ends_with_any(name, {"xlsx", "xlsm", "xls", "ods"}); }
+
+bool keeps_everything(std::string_view name) {
+    return ends_with_any(name, {"docx", "docm", "dotx", "dotm", "json", "odt", "rtf", "xml"});
+}
+
+Command dropped_file(const std::string& path) {
+    if (is_picture_name(path)) return {"insert.picture", {{"path", path}}};
+    if (is_spreadsheet_name(path)) return {"mailings.recipients", {{"path", path}}};
+    if (fonts::user::is_font_file_name(path)) return {"font.add", {{"path", path}}};
+    return {"file.open", {{"path", path}}};
+}
+
+std::string AutoSaveBlock::reason() const {
+    switch (kind) {
+    case Kind::never_saved:
+        return i18n::t("Save the document to turn on AutoSave");
+    case Kind::format:
+        return i18n::fmt(i18n::t("AutoSave only keeps .docx, .odt and .rtf files; {name} can't keep all formatting. "
+                                 "Save as .docx to turn on AutoSave."),
+                         {{"name", name}});
+    default:
+        return i18n::t(
+            "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you "
+            "save it)");
+    }
+}
+
+std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& path,
+                                            const std::optional<std::string>& user_saved_path) {
+    if (!path) return AutoSaveBlock{AutoSaveBlock::Kind::never_saved, {}};
+    if (!keeps_everything(*path)) {
+        std::filesystem::path p(*path);
+        std::string name = p.has_filename() && p.filename() != ".." && p.filename() != "." ? p.filename().string() : "";
+        return AutoSaveBlock{AutoSaveBlock::Kind::format, name};
+    }
+    if (user_saved_path && same_path(*user_saved_path, *path)) return std::nullopt;
+    return AutoSaveBlock{AutoSaveBlock::Kind::opened_only, {}};
+}
+
+}  // namespace quirewell::interface::arrivals

@@ -1,0 +1,37 @@
+#pragma once
+// Files that reach the window without a file dialog, and the file names that decide what
+// happens to them and to AutoSave.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quirewell::interface::arrivals {
+
+// A picture file's name: .png, .jpg, .gif, .bmp, .wmf, .emf, .jpeg or .webp, in any ASCII case.
+bool is_picture_name(std::string_view name);
+// A workbook: .xlsx, .xlsm, .xls or .ods, in any ASCII case.
+bool is_spreadsheet_name(std::string_view name);
+// A format that keeps every document feature: .docx, .docm, .dotx, .dotm, .json, .odt, .rtf, .xml.
+bool keeps_everything(std::string_view name);
+
+// The command a file dropped on the window runs: a picture is inserted, a workbook becomes the
+// recipient list, a font is added, anything else is opened.
+struct Command {
+    std::string id;
+    nlohmann::json args;
+};
+Command dropped_file(const std::string& path);
+
+// Why AutoSave cannot write the open document back to its file.
+struct AutoSaveBlock {
+    enum class Kind { never_saved, format, opened_only } kind;
+    std::string name;  // the file name, for `format`
+    std::string reason() const;
+};
+// None when AutoSave may run: the document's file keeps everything and the user saved to it.
+std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& path,
+                                            const std::optional<std::string>& user_saved_path);
+
+}  // namespace quirewell::interface::arrivals
