@@ -1,22 +1,79 @@
 // Box layout: blocks stacked top to bottom in a box that never breaks (table cells, text
-// boxes, headers and footers, notes, separators).
+// boxes, headers and footers, notes, separators), with floating objects, framed paragraphs and
+// floating tables that later text wraps around.
 #include <algorithm>
 #include <cmath>
 
-#include "layout/page/pass.hpp"
+#include "layout/page/floats.hpp"
 #include "layout/table/table.hpp"
 
 namespace quirewell::layout {
+namespace {
+
+float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+std::pair<float, float> object_size(const doc::para::InlineObject& o) {
+    if (const auto* im = o.as<doc::para::obj::Image>()) return {im->w, im->h};
+    if (const auto* g = o.as<doc::para::obj::Graphic>()) return {g->w, g->h};
+    if (const auto* s = o.as<doc::para::obj::Shape>()) return {s->w, s->h};
+    if (const auto* g = o.as<doc::para::obj::Group>()) return {g->w, g->h};
+    return {0, 0};
+}
+
+}  // namespace
+
+std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit) {
+    std::vector<Placed> out;
+    float c = limit + 0.5f;
+    bool first_piece = true;
+    for (const auto& it : items) {
+        if (const auto* f = it.get<placed::Fill>()) {
+            if (!(c > f->rect.y)) continue;
+            placed::Fill g = *f;
+            g.rect.h = std::max(fin(std::min(g.rect.h, c - g.rect.y)), 0.0f);
+            out.push_back(g);
+        } else if (const auto* r = it.get<placed::Rule>()) {
+            if (!(c > std::min(r->y0, r->y1))) continue;
+            placed::Rule g = *r;
+            g.y0 = std::min(g.y0, c);
+            g.y1 = std::min(g.y1, c);
+            out.push_back(g);
+        } else if (const auto* l = it.get<placed::Lines>()) {
+            const auto& lines = l->para->lines;
+            if (auto tb = it.turned_bounds()) {
+                if (c > tb->y) out.push_back(it);
+                continue;
+            }
+            if (l->l0 >= lines.size()) continue;
+            bool first = first_piece;
+            first_piece = false;
+            if (!first && l->y + lines[l->l0].height > c) continue;
+            std::size_t k = l->l0 + 1;
+            while (k < l->l1 && k < lines.size() && l->y + lines[k].top - lines[l->l0].top + lines[k].height <= c) ++k;
+            placed::Lines g = *l;
+            g.l1 = k;
+            out.push_back(g);
+        } else if (v_span(it).first < c) {
+            out.push_back(it);
+        }
+    }
+    return out;
+}
 
 Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
-                 float width, std::size_t depth, const CellLayer* cell) {
+                 float width, std::size_t depth, const CellLayer* cell, const PageFrame* frame) {
     Boxed out;
     bool saved_deleted = ctx.deleted_hidden;
     ctx.deleted_hidden = ctx.opt.hide_deleted || ctx.opt.screen_balloons;
     const auto& st = ctx.doc.settings;
     bool cellcompat =
         cell && st.allowSpaceOfSameStyleInTable && (st.compatMode == 11 || st.compatMode == 12 || st.compatMode == 14);
+    std::optional<PageFrame> pf;
+    if (frame) pf = *frame;
     float y = 0;
+    std::vector<WrapArea> wraps;
+    std::vector<Rect> rects;
+    std::size_t behind_count = 0;
     std::optional<std::string> prev_style;
     float prev_after = 0;
     bool prev_contextual = false, prev_label = false, prev_after_auto = false;
@@ -25,19 +82,47 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         path.push_back(std::uint32_t(i));
         if (const auto* t = blocks[i]->table()) {
             if (depth > 8) continue;
-            if (t->props.float_) {
-                auto tl = table::layout_table(ctx, story, *t, doc::Path(path), width, depth + 1);
-                float ty = y;
+            auto tl = table::layout_table(ctx, story, *t, doc::Path(path), width, depth + 1);
+            if (t->props.float_ && pf) {
+                const auto& f = *t->props.float_;
+                float W = std::clamp(fin(tl.width), 1.0f, 100000.0f), H = 0;
+                for (const auto& r : tl.rows) H += r.height;
+                H = std::clamp(fin(H), 0.0f, 100000.0f);
+                doc::para::Float fl;
+                fl.hRel = f.hRel;
+                fl.vRel = f.vRel;
+                fl.hAlign = f.hAlign;
+                fl.vAlign = f.vAlign;
+                fl.x = f.x - (f.hAlign ? 0.0f : (st.compatMode < 15 ? table::first_cell_left_margin(ctx, *t) : 0.0f));
+                fl.y = f.y;
+                Rect r = float_rect(pf, fl, 0, width, y, W, H);
+                r.w = W;
+                r.h = H;
+                auto d = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
+                Rect grown{fin(r.x - d(f.dist[0])), fin(r.y - d(f.dist[1])),
+                           std::max(fin(r.w + d(f.dist[0]) + d(f.dist[2])), 0.0f),
+                           std::max(fin(r.h + d(f.dist[1]) + d(f.dist[3])), 0.0f)};
+                wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
+                rects.push_back(grown);
+                float ty = r.y;
                 for (const auto& row : tl.rows) {
                     for (auto it : row.items) {
-                        it.translate(tl.x, ty);
+                        it.translate(r.x, ty);
                         out.items.push_back(std::move(it));
                     }
                     ty += row.height;
                 }
                 continue;
             }
-            auto tl = table::layout_table(ctx, story, *t, doc::Path(path), width, depth + 1);
+            for (int n = 0; n < 64 && !wraps.empty(); ++n) {
+                float lowest = -kMaxF;
+                for (const auto& w : wraps)
+                    if (w.rect.y <= y + 0.01f && w.rect.y + w.rect.h > y && w.rect.x < tl.x + tl.width &&
+                        w.rect.x + w.rect.w > tl.x)
+                        lowest = std::max(lowest, w.rect.y + w.rect.h);
+                if (lowest == -kMaxF) break;
+                y = lowest;
+            }
             for (const auto& row : tl.rows) {
                 for (auto it : row.items) {
                     it.translate(tl.x, y);
@@ -52,8 +137,33 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         const auto* p = blocks[i]->para();
         if (!p) continue;
         auto label = ctx.label_of(*p);
-        SharedPara pl = ctx.para_labelled(*p, cell, {}, label ? &*label : nullptr, width);
+        const para::LabelIn* lab = label ? &*label : nullptr;
+        SharedPara pl = ctx.para_labelled(*p, cell, {}, lab, width);
         const auto& rp = pl->rp;
+        if (rp.frame) {
+            const auto& fr = *rp.frame;
+            float fw;
+            if (fr.w) {
+                fw = *fr.w;
+            } else {
+                fw = 0;
+                for (std::size_t k = 0; k < pl->lines.size(); ++k) {
+                    auto a = pl->x_of(k, pl->lines[k].start), b = pl->x_of(k, pl->lines[k].stop);
+                    if (a && b) fw = std::max(fw, std::fabs(*b - *a));
+                }
+                fw += std::max(rp.indentLeft, 0.0f) + std::max(rp.indentRight, 0.0f);
+            }
+            fw = std::isfinite(fw) ? std::clamp(fw, 1.0f, 1584.0f) : 1.0f;
+            if (std::fabs(fw - width) > 0.01f) pl = ctx.para_labelled(*p, cell, {}, lab, fw);
+            float fh = !fr.h ? pl->height : fr.hExact ? *fr.h : std::max(*fr.h, pl->height);
+            fh = std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
+            doc::para::Float fl = frame_float(fr);
+            Rect r = float_rect(pf, fl, 0, width, y, fw, fh);
+            push_para(out.items, story, doc::Path(path), pl, r.x, r.y, fw, 0, pl->lines.size());
+            if (auto a = wrap_area(r, fl, std::nullopt)) wraps.push_back(std::move(*a));
+            rects.push_back(r);
+            continue;
+        }
         float sb = rp.spaceBefore;
         bool same = prev_style && !cellcompat && *prev_style == rp.style;
         if (same) {
@@ -78,8 +188,38 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             sb = std::max(sb, 0.0f);
         }
         y += sb;
+        // Floating objects anchored here.
+        RectMap objs;
+        if (!p->objects.empty()) {
+            auto left = left_out_objects(ctx.doc, *p, cell ? &cell->text.chr : nullptr, ctx.opt.hidden_text,
+                                         ctx.deleted_hidden);
+            for (std::size_t k = 0; k < p->objects.size(); ++k) {
+                const auto& o = p->objects[k];
+                const auto* fl = o.float_();
+                if (!fl || fl->wrap == doc::para::Wrap::inline_ || fl->hidden || (k < left.size() && left[k])) continue;
+                auto [w, h] = object_size(o);
+                Rect r = float_rect(pf, *fl, 0, width, y, w, h);
+                objs[k] = r;
+                auto outline = contour::wrap_outline(o, ctx.doc.media, ctx.cache.outlines);
+                if (auto a = wrap_area(r, *fl, outline)) wraps.push_back(std::move(*a));
+            }
+        }
+        if (!wraps.empty()) {
+            auto ex = rel_exclusions(wraps, 0, y);
+            if (!ex.empty()) pl = ctx.para_labelled(*p, cell, ex, lab, width);
+        }
         float top = pl->lines.empty() ? 0.0f : std::max(pl->lines[0].top, 0.0f);
         push_para(out.items, story, doc::Path(path), pl, 0, y + top, width, 0, pl->lines.size());
+        if (!p->objects.empty()) {
+            AnchorFrame anchor{0, width, cell ? &cell->text.chr : nullptr, pf, y};
+            auto [behind, front] = place_objects(ctx, story, 0, y + top, doc::Path(path), *p, *pl, 0, pl->lines.size(),
+                                                 anchor, objs, depth);
+            std::size_t at = std::min(behind_count, out.items.size());
+            out.items.insert(out.items.begin() + std::ptrdiff_t(at), std::make_move_iterator(behind.begin()),
+                             std::make_move_iterator(behind.end()));
+            behind_count += behind.size();
+            for (auto& it : front) out.items.push_back(std::move(it));
+        }
         float after = rp.afterAuto && i + 1 == blocks.size() ? 0.0f : rp.spaceAfter;
         y += pl->height + after;
         prev_style = rp.style;
@@ -89,6 +229,10 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         prev_after_auto = rp.afterAuto;
     }
     out.height = std::isfinite(y) ? std::max(y, 0.0f) : 0.0f;
+    float float_bottom = 0;
+    for (const auto& r : rects)
+        if (std::isfinite(r.y + r.h)) float_bottom = std::max(float_bottom, r.y + r.h);
+    out.float_bottom = float_bottom;
     ctx.deleted_hidden = saved_deleted;
     return out;
 }

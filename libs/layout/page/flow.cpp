@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
-#include "layout/page/pass.hpp"
+#include "layout/contour/contour.hpp"
+#include "layout/page/floats.hpp"
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout {
@@ -17,15 +18,52 @@ constexpr float kTol = 0.01f;
 
 bool sets_text_box(const doc::para::InlineObject& o) { return !o.text_boxes().empty(); }
 
-// The paragraph's layout at the current position; floats around it are taken into account by
-// the wrap areas of the page.
-SharedPara lay(Ctx& ctx, PageBuilder& b, const Paragraph& p, const para::LabelIn* label, float width,
-               std::uint32_t e0) {
+// A layout of the paragraph with the running equation number it started with.
+SharedPara lay(Ctx& ctx, const Paragraph& p, const para::LabelIn* label, std::span<const para::Exclusion> ex,
+               float width, std::uint32_t e0) {
     std::uint32_t saved = ctx.eq;
     ctx.eq = e0;
-    SharedPara out = ctx.para_labelled(p, nullptr, {}, label, width);
+    SharedPara out = ctx.para_labelled(p, nullptr, ex, label, width);
     ctx.eq = saved;
-    (void)b;
+    return out;
+}
+
+// The paragraph laid out around the page's wrap areas at y, its floats positioned.
+Anchored anchored(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t keep, const para::LabelIn* label, float y,
+                  float space_before, std::uint32_t e0) {
+    std::uint32_t saved = ctx.eq;
+    ctx.eq = e0;
+    Anchored a = anchor_floats(ctx, b, p, keep, label, y, space_before);
+    ctx.eq = saved;
+    return a;
+}
+
+bool same(const std::vector<para::Exclusion>& a, const std::vector<para::Exclusion>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto &x = a[i], &y = b[i];
+        if (x.top != y.top || x.bottom != y.bottom || x.left != y.left || x.right != y.right ||
+            x.top_bottom != y.top_bottom || x.side != y.side || bool(x.contour) != bool(y.contour) ||
+            (x.contour && !(*x.contour == *y.contour)))
+            return false;
+    }
+    return true;
+}
+
+// The exclusions of a paragraph continuing at the line whose top is `cut`.
+std::vector<para::Exclusion> continued_exclusions(const std::vector<para::Exclusion>& old,
+                                                  const std::vector<para::Exclusion>& fresh, float cut, float width) {
+    std::vector<para::Exclusion> out;
+    for (auto e : old)
+        if (e.top < cut) {
+            if (!std::isnan(cut)) e.bottom = std::min(e.bottom, cut);
+            out.push_back(std::move(e));
+        }
+    for (auto e : fresh)
+        if (e.bottom > cut && e.right > -width && e.left < 2 * width) {
+            if (!e.contour && e.top < cut) e.top = cut;
+            out.push_back(std::move(e));
+        }
     return out;
 }
 
@@ -75,9 +113,9 @@ std::optional<NoteBox> note_box(Ctx& ctx, PageBuilder& b, std::uint32_t id) {
 }
 
 // Places lines l0..e of the layout as one piece in the current column.
-void place_piece(Ctx& ctx, PageBuilder& b, std::size_t index, const SharedPara& pl, std::size_t l0, std::size_t e,
-                 float lead, std::vector<NoteBox>& pending,
-                 const std::vector<std::pair<std::size_t, std::uint32_t>>& notes, float w0) {
+void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, const SharedPara& pl,
+                 const RectMap& rects, std::size_t l0, std::size_t e, float lead, std::vector<NoteBox>& pending,
+                 const std::vector<std::pair<std::size_t, std::uint32_t>>& notes, float w0, float para_top) {
     const auto& lines = pl->lines;
     std::size_t n = lines.size();
     // 1. Notes of the piece.
@@ -116,6 +154,11 @@ void place_piece(Ctx& ctx, PageBuilder& b, std::size_t index, const SharedPara& 
     // 5. Items.
     std::vector<Placed> items;
     push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, w0, l0, e);
+    // 6. Anchored objects.
+    AnchorFrame anchor{x, w0, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, b.continuous ? y : para_top};
+    auto [behind, front] = place_objects(ctx, doc::StoryRef::Body(), x, y, doc::Path::top(std::uint32_t(index)), p, *pl,
+                                         l0, e, anchor, rects, 0);
+    for (auto& it : front) items.push_back(std::move(it));
     // 7. Line numbers.
     const auto& ln = b.sect->lineNumbers;
     if (ln && !b.continuous && pl->rp.style != "Header" && !pl->rp.suppressLineNumbers) {
@@ -154,6 +197,9 @@ void place_piece(Ctx& ctx, PageBuilder& b, std::size_t index, const SharedPara& 
     }
     // 8. Commit.
     Page& pg = b.page();
+    if (!behind.empty())
+        pg.items.insert(pg.items.begin(), std::make_move_iterator(behind.begin()),
+                        std::make_move_iterator(behind.end()));
     b.para_starts.push_back(pg.items.size());
     for (auto& it : items) pg.items.push_back(std::move(it));
     // 9. Cursor.
@@ -234,13 +280,15 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     std::uint32_t e0 = ctx.eq;
     std::optional<para::LabelIn> label = ctx.label_of(p);
     const para::LabelIn* lab = label ? &*label : nullptr;
-    ctx.fields.page = b.number;
-    SharedPara pl = lay(ctx, b, p, lab, w0, e0);
+    std::size_t keep = b.wraps.size();
+    float sb0 = ctx.doc.styles.resolve_para_in(p.props).spaceBefore;
+    float y0 = b.y + sb0;
+    Anchored cur = anchored(ctx, b, p, keep, lab, y0, sb0, e0);
+    SharedPara pl = cur.para;
     float width = b.column_width();
     std::uint32_t start_page = b.number;
     float para_top = b.y;
     std::size_t pages0 = b.pages.size(), col0 = b.column;
-    float y0 = b.y + pl->rp.spaceBefore;
     const auto& rp0 = pl->rp;
     // 4. Page break before.
     bool broke = false;
@@ -302,13 +350,12 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     }
     // 7. Re-layout for a new position.
     if (b.pages.size() != pages0 || b.column != col0 || (std::fabs(b.y - y0) > kTol && !b.wraps.empty())) {
-        ctx.fields.page = b.number;
-        pl = lay(ctx, b, p, lab, b.column_width(), e0);
+        cur = anchored(ctx, b, p, keep, lab, b.y, applied, e0);
+        pl = cur.para;
         start_page = b.number;
         width = b.column_width();
         para_top = b.y - applied;
     }
-    (void)para_top;
     // 9. Pieces.
     if (!pl->lines.empty()) {
         std::size_t l0 = 0;
@@ -320,8 +367,33 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             return f && field_name(f->instr) == "PAGE";
         });
         std::size_t guard = 0;
+        int continuations = 0;
         while (l0 < pl->lines.size() && guard++ < 1000000) {
             std::size_t n = pl->lines.size();
+            // 1. Continuation re-layout around the floats of the new column or page.
+            if (l0 > 0 && !b.continuous && continuations < 64) {
+                float cut = pl->lines[l0].top;
+                auto fresh = rel_exclusions(b.wraps, b.column_x(), b.y - cut);
+                auto ex = continued_exclusions(cur.exclusions, fresh, cut, width);
+                if (!same(ex, cur.exclusions)) {
+                    ctx.fields.page_marks = page_map;
+                    ctx.fields.page = start_page;
+                    SharedPara again = lay(ctx, p, lab, ex, width, e0);
+                    ctx.fields.page_marks.clear();
+                    ++continuations;
+                    std::size_t at = pl->lines[l0].start;
+                    auto it = std::find_if(again->lines.begin(), again->lines.end(), [&](const auto& l) {
+                        return l.start == at && std::fabs(l.top - cut) <= kTol;
+                    });
+                    if (it != again->lines.end()) {
+                        l0 = std::size_t(it - again->lines.begin());
+                        pl = again;
+                        cur.para = again;
+                        cur.exclusions = std::move(ex);
+                        n = pl->lines.size();
+                    }
+                }
+            }
             // 2. Page-field re-layout.
             if (l0 > 0 && !b.continuous && pl->has_page_fields && page_relayouts < 64 && has_page_field) {
                 std::uint32_t last = page_map.empty() ? start_page : page_map.back().second;
@@ -330,7 +402,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     page_map.emplace_back(at, b.number);
                     ctx.fields.page_marks = page_map;
                     ctx.fields.page = start_page;
-                    SharedPara again = lay(ctx, b, p, lab, width, e0);
+                    SharedPara again = lay(ctx, p, lab, cur.exclusions, width, e0);
                     ctx.fields.page_marks.clear();
                     ++page_relayouts;
                     auto it = std::find_if(again->lines.begin(), again->lines.end(),
@@ -338,6 +410,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     if (it != again->lines.end()) {
                         l0 = std::size_t(it - again->lines.begin());
                         pl = again;
+                        cur.para = again;
                         n = pl->lines.size();
                     } else {
                         page_map.pop_back();
@@ -455,17 +528,18 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 } else {
                     b.next_column(top, index);
                     if (l0 == 0) {
-                        ctx.fields.page = b.number;
-                        pl = lay(ctx, b, p, lab, b.column_width(), e0);
+                        cur = anchored(ctx, b, p, keep, lab, b.y, 0, e0);
+                        pl = cur.para;
                         start_page = b.number;
                         width = b.column_width();
+                        para_top = b.y;
                     }
                     pending.clear();
                     continue;
                 }
             }
             // 9. Place.
-            place_piece(ctx, b, index, pl, l0, e, lead, pending, notes, width);
+            place_piece(ctx, b, p, index, pl, cur.rects, l0, e, lead, pending, notes, width, para_top);
             l0 = e;
             // 10. After placing.
             if (end == End::fit) {
@@ -475,15 +549,18 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 b.next_column(top, index);
                 if (std::fabs(b.column_width() - w0) > 0.5f && l0 < pl->lines.size()) {
                     ctx.fields.page_marks = page_map;
-                    SharedPara again = lay(ctx, b, p, lab, b.column_width(), e0);
+                    Anchored again = anchored(ctx, b, p, keep, lab, b.y, 0, e0);
                     ctx.fields.page_marks.clear();
                     std::size_t at = pl->lines[l0].start;
-                    auto it = std::find_if(again->lines.begin(), again->lines.end(),
+                    auto it = std::find_if(again.para->lines.begin(), again.para->lines.end(),
                                            [&](const auto& l) { return l.start == at; });
-                    if (it != again->lines.end()) {
-                        l0 = std::size_t(it - again->lines.begin());
-                        pl = again;
+                    if (it != again.para->lines.end()) {
+                        l0 = std::size_t(it - again.para->lines.begin());
+                        cur = std::move(again);
+                        pl = cur.para;
                         width = b.column_width();
+                        start_page = b.number;
+                        para_top = b.y;
                     }
                 }
             } else if (trailing) {

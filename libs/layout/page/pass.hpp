@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct CellLayer {
 struct Boxed {
     std::vector<Placed> items;
     float height = 0;
+    float float_bottom = 0;  // of framed paragraphs and floating tables
 };
 
 // One footnote's laid-out story, or the rest of one split over pages.
@@ -79,6 +81,15 @@ struct PrevPara {
     bool had_label = false;
 };
 
+// The linked text boxes met in a pass: the chains, where each box stands in its chain, and the
+// items of each box of the chains laid out so far.
+struct TextBoxChains {
+    std::vector<std::vector<std::uint32_t>> chains;
+    std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> index;
+    std::unordered_map<std::size_t, std::vector<std::vector<Placed>>> laid;
+    bool built = false;
+};
+
 class Ctx {
 public:
     Ctx(const doc::Document& doc, LayoutCache& cache, const LayoutOptions& options);
@@ -99,6 +110,7 @@ public:
     doc::BoxBudget budget;
     std::uint64_t boxes = 0;  // text boxes laid out
     std::unordered_map<std::uint32_t, SharedPara> line_numbers;
+    TextBoxChains chains;
 
     // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
     SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
@@ -178,8 +190,12 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 
 // Lays the blocks of a story out in a box of a width: items relative to the box's corner and
 // the content height.
+struct PageFrame;
 Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
-                 float width, std::size_t depth, const CellLayer* cell = nullptr);
+                 float width, std::size_t depth, const CellLayer* cell = nullptr, const PageFrame* frame = nullptr);
+
+// What fits above `limit` (with half a point to spare): the first piece keeps at least a line.
+std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/read/read.hpp"
+#include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
 
@@ -41,7 +42,8 @@ std::map<std::string, int> reference_pages() {
 // Documents whose page count differs from the reference by more than one page, with the
 // largest difference accepted and why.
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
-    {"Strict01.docx", {140, "strict-namespace tables are laid out with one word a line"}},
+    {"Strict01.docx",
+     {140, "the reader takes the strict form's line spacing \"12.95pt\" with the automatic rule as 12.95 lines"}},
     {"bug65649.docx", {35, "long tables: row heights differ from the reference's"}},
     {"drawing.docx", {3, "floating drawings are not wrapped yet"}},
     {"test_2006ml.docx", {3, "floating drawings are not wrapped yet"}},
@@ -63,6 +65,18 @@ TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
         EXPECT_LE(std::abs(ours - expected), allowed) << file << ": " << ours << " pages, reference " << expected;
     }
     std::cout << table;
+}
+
+// Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
+// QW_LAYOUT_DOC=file.docx layout_tests --gtest_also_run_disabled_tests --gtest_filter=*DumpOne
+TEST(PageCorpus, DISABLED_DumpOne) {
+    RealFonts fonts;
+    const char* file = std::getenv("QW_LAYOUT_DOC");
+    ASSERT_TRUE(file);
+    auto doc = docx::read::read(slurp(file));
+    ASSERT_TRUE(doc);
+    LayoutCache cache;
+    std::cout << dump(*doc, layout(*doc, cache, LayoutOptions{}));
 }
 
 }  // namespace

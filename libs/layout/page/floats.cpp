@@ -1,0 +1,263 @@
+// Floating objects: positions against their frames, wrap areas and exclusions, objects left
+// out, legacy frames, floating tables in the flow, and the paragraph laid out around them.
+#include "layout/page/floats.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/contour/contour.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+using doc::para::Anchor;
+using doc::para::FloatAlign;
+using doc::para::Wrap;
+
+float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+float offset(float v) { return std::isfinite(v) ? std::clamp(v, -31680.0f, 31680.0f) : 0.0f; }
+float dist(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; }
+
+struct Sides {
+    float left, right, shift;
+};
+
+Sides sides(const SectionProps& s, std::uint32_t number, bool mirror) {
+    float G = s.marginLeft + s.gutter, E = s.marginRight;
+    if (mirror && number % 2 == 0 && std::isfinite(E - G)) return {E, G, E - G};
+    return {G, E, 0};
+}
+
+float aligned(std::optional<FloatAlign> a, float f, float fw, float w, float off, bool odd, bool have_page) {
+    if (!a) return f + offset(off);
+    FloatAlign k = *a;
+    if (k == FloatAlign::inside)
+        k = !have_page || odd ? FloatAlign::start : FloatAlign::end;
+    else if (k == FloatAlign::outside)
+        k = !have_page || odd ? FloatAlign::end : FloatAlign::start;
+    switch (k) {
+    case FloatAlign::center:
+        return f + (fw - w) / 2;
+    case FloatAlign::end:
+        return f + fw - w;
+    default:
+        return f;
+    }
+}
+
+}  // namespace
+
+Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& fl, float col_x, float col_w,
+                float para_y, float w, float h) {
+    w = std::isfinite(w) ? std::clamp(w, 1.0f, 4000.0f) : 1.0f;
+    h = std::isfinite(h) ? std::clamp(h, 1.0f, 4000.0f) : 1.0f;
+    float xf = col_x, wf = col_w, yf = para_y, hf = 0;
+    bool odd = true;
+    if (frame && frame->page) {
+        const SectionProps& s = *frame->page;
+        odd = frame->number % 2 == 1;
+        Sides sd = sides(s, frame->number, frame->mirror);
+        auto left_margin = [&] { return std::pair{-sd.shift - frame->dx, sd.left}; };
+        auto right_margin = [&] { return std::pair{s.pageW - sd.right - sd.shift - frame->dx, sd.right}; };
+        std::pair<float, float> hx{col_x, col_w};
+        switch (fl.hRel) {
+        case Anchor::margin:
+            hx = {sd.left - sd.shift - frame->dx, text_width(s)};
+            break;
+        case Anchor::page:
+            hx = {-sd.shift - frame->dx, s.pageW};
+            break;
+        case Anchor::leftMargin:
+            hx = left_margin();
+            break;
+        case Anchor::rightMargin:
+            hx = right_margin();
+            break;
+        case Anchor::insideMargin:
+            hx = odd ? left_margin() : right_margin();
+            break;
+        case Anchor::outsideMargin:
+            hx = odd ? right_margin() : left_margin();
+            break;
+        default:
+            break;
+        }
+        xf = hx.first;
+        wf = hx.second;
+        switch (fl.vRel) {
+        case Anchor::margin:
+            yf = s.marginTop - frame->dy, hf = s.pageH - s.marginTop - s.marginBottom;
+            break;
+        case Anchor::page:
+            yf = -frame->dy, hf = s.pageH;
+            break;
+        case Anchor::topMargin:
+        case Anchor::insideMargin:
+            yf = -frame->dy, hf = s.marginTop;
+            break;
+        case Anchor::bottomMargin:
+        case Anchor::outsideMargin:
+            yf = s.pageH - s.marginBottom - frame->dy, hf = s.marginBottom;
+            break;
+        default:
+            break;
+        }
+    }
+    bool have_page = frame && frame->page;
+    float x = aligned(fl.hAlign, xf, wf, w, fl.x, odd, have_page);
+    std::optional<FloatAlign> va = fl.vAlign;
+    if (va == FloatAlign::inside) va = FloatAlign::start;
+    if (va == FloatAlign::outside) va = FloatAlign::end;
+    float y = aligned(va, yf, hf, h, fl.y, true, true);
+    return {fin(x), fin(y), fin(w), fin(h)};
+}
+
+std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
+                                  const std::optional<contour::Outline>& outline) {
+    if (fl.wrap == Wrap::inline_ || fl.wrap == Wrap::behindText || fl.wrap == Wrap::inFrontOfText) return std::nullopt;
+    if ((fl.wrap == Wrap::tight || fl.wrap == Wrap::through) && outline && *outline) {
+        if (auto area = contour::contour_area(rect, fl, **outline))
+            return WrapArea{area->first, std::make_shared<const contour::Contour>(std::move(area->second)), false,
+                            fl.wrapText};
+    }
+    float d = dist(fl.dist), dt = dist(fl.distTop), db = dist(fl.distBottom);
+    float deg = std::isfinite(fl.rot) ? std::fmod(fl.rot, 360.0f) : 0.0f;
+    if (deg < 0) deg += 360;
+    float t = deg * 0.017453292f;
+    float w = std::fabs(fin(rect.w)), h = std::fabs(fin(rect.h));
+    float W = w * std::fabs(std::cos(t)) + h * std::fabs(std::sin(t));
+    float H = w * std::fabs(std::sin(t)) + h * std::fabs(std::cos(t));
+    float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
+    Rect r{fin(cx - W / 2 - d), fin(cy - H / 2 - dt), std::max(fin(W + 2 * d), 0.0f), std::max(fin(H + dt + db), 0.0f)};
+    return WrapArea{r, nullptr, fl.wrap == Wrap::topAndBottom, fl.wrapText};
+}
+
+std::vector<para::Exclusion> rel_exclusions(const std::vector<WrapArea>& areas, float x0, float y0) {
+    std::vector<para::Exclusion> out;
+    for (const auto& a : areas) {
+        para::Exclusion e;
+        e.top = a.rect.y - y0;
+        e.bottom = a.rect.y + a.rect.h - y0;
+        e.left = a.rect.x - x0;
+        e.right = a.rect.x + a.rect.w - x0;
+        e.top_bottom = a.top_bottom;
+        e.contour = a.contour;
+        e.side = a.side;
+        if (e.bottom > 0) out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<bool> left_out_objects(const doc::Document& d, const doc::para::Paragraph& p,
+                                   const doc::props::CharProps* cell_chars, bool show_hidden, bool hide_deleted) {
+    std::vector<bool> out;
+    if ((show_hidden && !hide_deleted) || p.objects.empty()) return out;
+    auto style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
+    std::size_t run = 0, run_end = p.runs.empty() ? 0 : p.runs[0].len;
+    std::size_t last_run = SIZE_MAX;
+    bool last_answer = false;
+    for (std::size_t off = 0; off + 2 < p.text.size() + 1 && out.size() < p.objects.size();) {
+        if (off + 3 <= p.text.size() && p.text.compare(off, 3, "\xEF\xBF\xBC") == 0) {
+            while (run < p.runs.size() && off >= run_end) {
+                ++run;
+                if (run < p.runs.size()) run_end += p.runs[run].len;
+            }
+            if (run != last_run) {
+                const auto& props = run < p.runs.size() ? p.runs[run].props : p.mark;
+                auto rc = d.styles.resolve_char_in(style, cell_chars, props);
+                last_answer = (rc.hidden && !show_hidden) || (rc.del.has_value() && hide_deleted);
+                last_run = run;
+            }
+            out.push_back(last_answer);
+            off += 3;
+        } else {
+            ++off;
+        }
+    }
+    return out;
+}
+
+doc::para::Float frame_float(const doc::props::TextFrame& f) {
+    doc::para::Float fl;
+    fl.wrap = f.wrap == "none"        ? Wrap::inFrontOfText
+              : f.wrap == "tight"     ? Wrap::tight
+              : f.wrap == "through"   ? Wrap::through
+              : f.wrap == "notBeside" ? Wrap::topAndBottom
+                                      : Wrap::square;
+    fl.hRel = f.hAnchor == "page" ? Anchor::page : f.hAnchor == "margin" ? Anchor::margin : Anchor::column;
+    fl.vRel = f.vAnchor == "page" ? Anchor::page : f.vAnchor == "margin" ? Anchor::margin : Anchor::paragraph;
+    auto al = [](const std::optional<std::string>& k) -> std::optional<FloatAlign> {
+        if (!k) return std::nullopt;
+        if (*k == "left" || *k == "top") return FloatAlign::start;
+        if (*k == "center") return FloatAlign::center;
+        if (*k == "right" || *k == "bottom") return FloatAlign::end;
+        if (*k == "inside") return FloatAlign::inside;
+        if (*k == "outside") return FloatAlign::outside;
+        return std::nullopt;
+    };
+    fl.hAlign = al(f.xAlign);
+    fl.vAlign = al(f.yAlign);
+    fl.x = f.x;
+    fl.y = f.y;
+    fl.dist = f.hSpace;
+    fl.distTop = fl.distBottom = f.vSpace;
+    return fl;
+}
+
+float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width,
+                    float cell_shift) {
+    const SectionProps& s = *b.sect;
+    Sides sd = sides(s, b.number, mirror);
+    float G = s.marginLeft + s.gutter;
+    float xf, wf;
+    if (fl.hRel == Anchor::margin) {
+        xf = G;
+        wf = text_width(s);
+    } else if (fl.hRel == Anchor::page) {
+        xf = -sd.shift;
+        wf = s.pageW;
+    } else if (b.column < b.columns.size()) {
+        xf = G + b.columns[b.column].first;
+        wf = b.columns[b.column].second;
+    } else {
+        xf = G;
+        wf = text_width(s);
+    }
+    if (!fl.hAlign) return fin(xf + offset(fl.x) - cell_shift);
+    return fin(aligned(fl.hAlign, xf, wf, width, 0, b.number % 2 == 1, true));
+}
+
+Anchored anchor_floats(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, std::size_t keep,
+                       const para::LabelIn* label, float y, float space_before) {
+    Anchored out;
+    if (b.wraps.size() > keep) b.wraps.resize(keep);
+    ctx.fields.page = b.number;
+    float col_x = b.column_x(), col_w = b.column_width();
+    if (!b.continuous) {
+        auto left = left_out_objects(ctx.doc, p, nullptr, ctx.opt.hidden_text, ctx.deleted_hidden);
+        PageFrame frame{b.sect, 0, 0, b.number, ctx.mirror};
+        for (std::size_t k = 0; k < p.objects.size(); ++k) {
+            const auto& o = p.objects[k];
+            const auto* fl = o.float_();
+            if (!fl || fl->wrap == Wrap::inline_ || fl->hidden || (k < left.size() && left[k])) continue;
+            auto [w, h] = std::pair<float, float>{0, 0};
+            if (const auto* im = o.as<doc::para::obj::Image>())
+                w = im->w, h = im->h;
+            else if (const auto* g = o.as<doc::para::obj::Graphic>())
+                w = g->w, h = g->h;
+            else if (const auto* s = o.as<doc::para::obj::Shape>())
+                w = s->w, h = s->h;
+            else if (const auto* gr = o.as<doc::para::obj::Group>())
+                w = gr->w, h = gr->h;
+            Rect r = float_rect(frame, *fl, col_x, col_w, y - space_before, w, h);
+            out.rects[k] = r;
+            auto outline = contour::wrap_outline(o, ctx.doc.media, ctx.cache.outlines);
+            if (auto area = wrap_area(r, *fl, outline)) b.wraps.push_back(std::move(*area));
+        }
+    }
+    out.exclusions = rel_exclusions(b.wraps, col_x, y);
+    out.para = ctx.para_labelled(p, nullptr, out.exclusions, label, col_w);
+    return out;
+}
+
+}  // namespace quirewell::layout

@@ -1,0 +1,70 @@
+#pragma once
+// Floating objects: their rectangles against the page, margins, column or paragraph; the wrap
+// areas text flows around and their exclusions for a paragraph; the objects a paragraph leaves
+// out; and the placed items of anchored objects, groups, canvases and text boxes.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "layout/page/pass.hpp"
+
+namespace quirewell::layout {
+
+// The page anchoring refers to; dx, dy the box origin on the page (0 in the page flow).
+struct PageFrame {
+    const SectionProps* page = nullptr;
+    float dx = 0;
+    float dy = 0;
+    std::uint32_t number = 1;
+    bool mirror = false;
+};
+
+struct AnchorFrame {
+    float col_x = 0;
+    float col_w = 0;
+    const doc::props::CharProps* cell_chars = nullptr;
+    std::optional<PageFrame> page;
+    float para_y = 0;
+};
+
+using RectMap = std::map<std::size_t, Rect>;
+
+// The unturned rectangle of a floating object of size w × h.
+Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& fl, float col_x, float col_w,
+                float para_y, float w, float h);
+// The area text must avoid around a placed object; none for inline, behind and in-front wrapping.
+std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
+                                  const std::optional<contour::Outline>& outline);
+// The exclusions of the wrap areas for a paragraph at (x0, y0); areas ending above it drop out.
+std::vector<para::Exclusion> rel_exclusions(const std::vector<WrapArea>& areas, float x0, float y0);
+// One flag per object of the paragraph: left out because hidden or deleted.
+std::vector<bool> left_out_objects(const doc::Document& d, const doc::para::Paragraph& p,
+                                   const doc::props::CharProps* cell_chars, bool show_hidden, bool hide_deleted);
+// A legacy paragraph frame as a float.
+doc::para::Float frame_float(const doc::props::TextFrame& frame);
+// The page x of a floating table in the flow.
+float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width, float cell_shift);
+
+struct Anchored {
+    RectMap rects;
+    SharedPara para;
+    std::vector<para::Exclusion> exclusions;
+};
+// Positions a flow paragraph's floating objects on the page (their wrap areas join the page's)
+// and lays the paragraph out around every wrap area of the page.
+Anchored anchor_floats(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, std::size_t keep,
+                       const para::LabelIn* label, float y, float space_before);
+
+// The placed items of the objects anchored in lines l0..l1: (behind the text, in front of it).
+std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc::StoryRef story, float x0, float y0,
+                                                                  const doc::Path& path, const doc::para::Paragraph& p,
+                                                                  const para::ParaLayout& pl, std::size_t l0,
+                                                                  std::size_t l1, const AnchorFrame& anchor,
+                                                                  const RectMap& rects, std::size_t depth);
+// The items drawing one object in its rectangle, turned with its parent group.
+std::vector<Placed> float_items(const doc::para::InlineObject& object, const Rect& rect, const Spin& parent,
+                                Point centre, doc::StoryRef story, const doc::Path& path, std::size_t off);
+
+}  // namespace quirewell::layout

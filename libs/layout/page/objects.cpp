@@ -1,0 +1,159 @@
+// Placing the objects anchored in a paragraph's lines: pictures, graphics, shapes, groups and
+// canvases with their rotation and flips, an object frame each, and text-box content.
+#include <algorithm>
+#include <cmath>
+
+#include "layout/display/lines.hpp"
+#include "layout/page/floats.hpp"
+#include "layout/textbox/textbox.hpp"
+
+namespace quirewell::layout {
+namespace {
+
+using namespace doc::para;
+
+float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+float norm_angle(float deg) {
+    if (!std::isfinite(deg)) return 0;
+    float a = std::fmod(deg, 360.0f);
+    if (a < 0) a += 360;
+    return a >= 0 && a < 360 ? a : 0.0f;
+}
+
+Spin own_spin(const Float& fl) {
+    Spin s;
+    s.deg = norm_angle(fl.rot);
+    s.flip_h = fl.flipH;
+    s.flip_v = fl.flipV;
+    return s;
+}
+
+std::pair<float, float> size_of(const InlineObject& o) {
+    if (const auto* im = o.as<obj::Image>()) return {im->w, im->h};
+    if (const auto* g = o.as<obj::Graphic>()) return {g->w, g->h};
+    if (const auto* s = o.as<obj::Shape>()) return {s->w, s->h};
+    if (const auto* g = o.as<obj::Group>()) return {g->w, g->h};
+    return {0, 0};
+}
+
+// The text box a shape shows, when its story is a text-box part.
+std::optional<std::uint32_t> box_story(const doc::Document& d, const InlineObject& o) {
+    const auto* s = o.as<obj::Shape>();
+    if (!s || !s->story) return std::nullopt;
+    auto it = d.parts.find(*s->story);
+    if (it == d.parts.end() || it->second.kind != doc::PartKind::textBox) return std::nullopt;
+    return *s->story;
+}
+
+// Moves a rectangle's centre as the parent turn and flips move it about the parent's centre.
+Rect turned_about(const Rect& r, const Spin& parent, Point centre) {
+    float t = norm_angle(parent.deg) * 0.017453292f;
+    float sh = parent.flip_h ? -1.0f : 1.0f, sv = parent.flip_v ? -1.0f : 1.0f;
+    float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    float dx = cx - centre.x, dy = cy - centre.y;
+    float nx = centre.x + std::cos(t) * sh * dx - std::sin(t) * sv * dy;
+    float ny = centre.y + std::sin(t) * sh * dx + std::cos(t) * sv * dy;
+    return {fin(r.x + nx - cx), fin(r.y + ny - cy), std::max(fin(r.w), 0.0f), std::max(fin(r.h), 0.0f)};
+}
+
+}  // namespace
+
+std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const Spin& parent, Point centre,
+                                doc::StoryRef story, const doc::Path& path, std::size_t off) {
+    std::vector<Placed> out;
+    const Float* fl = o.float_();
+    if (!fl) return out;
+    Spin own = own_spin(*fl);
+    Spin comb;
+    float own_deg = parent.flip_h != parent.flip_v ? -own.deg : own.deg;
+    comb.deg = norm_angle(parent.deg + own_deg);
+    comb.flip_h = own.flip_h != parent.flip_h;
+    comb.flip_v = own.flip_v != parent.flip_v;
+    Rect r = turned_about(rect, parent, centre);
+    if (const auto* im = o.as<obj::Image>()) {
+        out.push_back(placed::Image{r, im->media, im->crop, story, path, off, comb});
+    } else if (const auto* g = o.as<obj::Graphic>()) {
+        out.push_back(placed::Graphic{r, g->graphic, story, path, off, comb});
+    } else if (const auto* s = o.as<obj::Shape>()) {
+        out.push_back(
+            placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, s->effects, comb, s->extra});
+    } else if (const auto* g = o.as<obj::Group>()) {
+        Point c{r.x + r.w / 2, r.y + r.h / 2};
+        std::vector<Placed> members;
+        for (const auto& [mr, member] : o.group_rects({r.x, r.y})) {
+            const Float* mf = member->float_();
+            if (mf && mf->hidden) continue;
+            Rect m{fin(mr.x), fin(mr.y), std::max(fin(mr.w), 0.0f), std::max(fin(mr.h), 0.0f)};
+            for (auto& it : float_items(*member, m, comb, c, story, path, off)) members.push_back(std::move(it));
+        }
+        if (g->canvas) {
+            placed::Shape bg{
+                r, ShapeKind::rectangle, g->canvas->fill, g->canvas->stroke, g->canvas->strokeWidth, {}, {}, comb, {}};
+            out.push_back(std::move(bg));
+            out.push_back(placed::Clip{r, comb, std::move(members)});
+        } else {
+            for (auto& m : members) out.push_back(std::move(m));
+        }
+    }
+    return out;
+}
+
+std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc::StoryRef story, float x0, float y0,
+                                                                  const doc::Path& path, const Paragraph& p,
+                                                                  const para::ParaLayout& pl, std::size_t l0,
+                                                                  std::size_t l1, const AnchorFrame& anchor,
+                                                                  const RectMap& rects, std::size_t depth) {
+    std::pair<std::vector<Placed>, std::vector<Placed>> out;
+    auto& [behind, front] = out;
+    if (l0 >= pl.lines.size() || p.objects.empty()) return out;
+    auto left = left_out_objects(ctx.doc, p, anchor.cell_chars, ctx.opt.hidden_text, ctx.deleted_hidden);
+    std::size_t end = std::min(std::max(l0, l1), pl.lines.size());
+    for (std::size_t li = l0; li < end; ++li) {
+        const auto& line = pl.lines[li];
+        for (std::size_t c = line.c0; c < line.c1 && c < pl.clusters.size(); ++c) {
+            const auto& cl = pl.clusters[c];
+            if (cl.kind.tag != para::ClKind::Object) continue;
+            std::size_t k = cl.kind.object;
+            if (k >= p.objects.size() || (k < left.size() && left[k])) continue;
+            const auto& o = p.objects[k];
+            const Float* fl = o.float_();
+            if (!fl || fl->hidden) continue;
+            Rect r;
+            if (fl->wrap == Wrap::inline_) {
+                std::size_t i = c - line.c0;
+                float cx = !line.vis.empty() ? (i < line.vis.size() ? line.vis[i].x : 0.0f)
+                                             : (i < line.xs.size() ? line.xs[i] : 0.0f);
+                float baseline = line.baseline - pl.lines[l0].top + y0;
+                r = display::inline_rect(&o, cx + x0, baseline, cl.adv, cl.obj_h);
+            } else if (auto it = rects.find(k); it != rects.end()) {
+                r = it->second;
+            } else {
+                auto [w, h] = size_of(o);
+                r = float_rect(anchor.page, *fl, anchor.col_x, anchor.col_w, anchor.para_y, w, h);
+            }
+            auto& dest = fl->wrap == Wrap::behindText ? behind : front;
+            for (auto& it : float_items(o, r, Spin(), {0, 0}, story, path, cl.start)) dest.push_back(std::move(it));
+            placed::Object ob{r,        own_spin(*fl), story,    path,
+                              cl.start, std::nullopt,  fl->wrap, {anchor.col_x, anchor.para_y}};
+            if (auto tb = box_story(ctx.doc, o)) ob.text_box = textbox::shown_story(ctx, *tb);
+            front.push_back(std::move(ob));
+            // Text-box content.
+            if (o.is<obj::Group>()) {
+                Spin gs = own_spin(*fl);
+                Point centre{r.x + r.w / 2, r.y + r.h / 2};
+                for (const auto& [mr, member] : o.group_rects({r.x, r.y})) {
+                    const auto* ms = member->as<obj::Shape>();
+                    if (!ms || !ms->story) continue;
+                    Rect m = turned_about(mr, gs, centre);
+                    for (auto& it : textbox::box_items(ctx, *ms->story, m, depth)) dest.push_back(std::move(it));
+                }
+            } else if (auto tb = box_story(ctx.doc, o)) {
+                for (auto& it : textbox::box_items(ctx, *tb, r, depth)) dest.push_back(std::move(it));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace quirewell::layout
