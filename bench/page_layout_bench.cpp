@@ -1,0 +1,129 @@
+// Page layout of whole documents: reading and laying out bug65649.docx (180 pages in the
+// reference), the layout alone, the relayout through the session after one typed character in
+// the middle of a generated 500-page document with tables, pictures and footnotes, and caret
+// and point queries on that document. Peak memory is reported as a counter (max RSS, KiB).
+// The peer figure for the first is `soffice --headless --convert-to pdf` on the same file,
+// timed on the same machine by hand (the office suite is not installed here).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "docx/read/read.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/entry.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+std::string file_bytes() {
+    const char* p = std::getenv("QW_PAGE_BENCH_FILE");
+    std::string path = p ? p : std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx";
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+double max_rss_kib() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss);
+}
+
+void ReadAndLayOut(benchmark::State& state) {
+    std::string bytes = file_bytes();
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        auto d = docx::read::read(bytes);
+        if (!d) {
+            state.SkipWithError("unreadable");
+            return;
+        }
+        layout::LayoutCache cache;
+        pages = layout::layout(*d, cache, {}).pages.size();
+    }
+    state.counters["pages"] = double(pages);
+    state.counters["max_rss_kib"] = max_rss_kib();
+}
+BENCHMARK(ReadAndLayOut)->Unit(benchmark::kMillisecond);
+
+void LayOutOnly(benchmark::State& state) {
+    auto d = docx::read::read(file_bytes());
+    if (!d) {
+        state.SkipWithError("unreadable");
+        return;
+    }
+    for (auto _ : state) {
+        layout::LayoutCache cache;
+        benchmark::DoNotOptimize(layout::layout(*d, cache, {}).pages.size());
+    }
+}
+BENCHMARK(LayOutOnly)->Unit(benchmark::kMillisecond);
+
+// About 500 pages: paragraphs, a small table every 20 paragraphs, a picture and a footnote
+// every 50.
+doc::Document generated() {
+    doc::Document d;
+    d.body.clear();
+    std::vector<std::uint8_t> png;  // no bytes: the picture keeps its stated size
+    for (int i = 0; i < 12000; ++i) {
+        auto p = doc::para::Paragraph::with_text(
+            "Paragraph " + std::to_string(i) + " of the generated document, with enough words to fill a line or two.",
+            {});
+        if (i % 50 == 0) {
+            doc::para::obj::NoteRef ref;
+            ref.id =
+                d.add_part(doc::PartKind::footnote, {doc::para_block(doc::para::Paragraph::with_text("A note.", {}))});
+            (void)p.insert_object(p.text.size(), ref, {});
+            doc::para::obj::Image im;
+            im.w = 120;
+            im.h = 60;
+            (void)p.insert_object(0, im, {});
+        }
+        d.body.push_back(doc::para_block(std::move(p)));
+        if (i % 20 == 10) d.body.push_back(doc::SharedBlock(doc::Block(doc::table::Table(2, 3, 468))));
+    }
+    return d;
+}
+
+void RelayoutAfterTyping(benchmark::State& state) {
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s{generated(), engine::Registry{}, std::move(svc)};
+    auto first = s.layout();
+    std::size_t middle = s.doc.body.size() / 2;
+    while (!s.doc.body[middle]->para()) ++middle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)s.doc.insert_text(doc::Pos::body(std::uint32_t(middle), 0), "x", {});
+        ++s.edit_generation;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.layout());
+    }
+    state.counters["pages"] = double(first ? first->pages.size() : 0);
+}
+BENCHMARK(RelayoutAfterTyping)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void CaretAndHitQueries(benchmark::State& state) {
+    doc::Document d = generated();
+    layout::LayoutCache cache;
+    auto laid = layout::layout(d, cache, {});
+    std::size_t n = d.body.size(), i = 0;
+    for (auto _ : state) {
+        std::uint32_t block = std::uint32_t((i * 7919) % n);
+        auto c = layout::hit::caret_on(laid, doc::Pos::body(block, 0), 0);
+        std::size_t page = c ? c->page : (i % laid.pages.size());
+        benchmark::DoNotOptimize(layout::hit::hit(laid, page, doc::StoryRef::Body(), 200, 300));
+        ++i;
+    }
+    state.counters["pages"] = double(laid.pages.size());
+}
+BENCHMARK(CaretAndHitQueries)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

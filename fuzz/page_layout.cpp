@@ -1,0 +1,42 @@
+// Page layout of any DOCX: whatever the reader makes of the bytes lays out in every view into
+// a finite set of pages, and the caret and point queries answer on them.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "docx/read/read.hpp"
+#include "docx/xml_entry.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/para/face.hpp"
+
+using namespace quirewell;
+
+namespace {
+
+void lay_out(const doc::Document& d) {
+    for (auto mode : {layout::ViewMode::print, layout::ViewMode::web}) {
+        layout::LayoutCache cache;
+        layout::LayoutOptions o;
+        o.mode = mode;
+        o.width = 500;
+        auto laid = layout::layout(d, cache, o);
+        if (laid.pages.empty()) __builtin_trap();
+        for (std::size_t i = 0; i < laid.pages.size() && i < 4; ++i) {
+            (void)layout::hit::hit(laid, i, doc::StoryRef::Body(), 100, 100);
+            (void)layout::hit::story_at(laid, i, 100, 100);
+        }
+        if (!d.body.empty()) (void)layout::hit::caret_on(laid, doc::Pos::body(0, 0), 0);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool measuring = (layout::fontsvc::use_measuring_face(true), true);
+    (void)measuring;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (auto d = docx::read::read(bytes)) lay_out(*d);
+    if (auto d = docx::read_xml(bytes)) lay_out(*d);
+    return 0;
+}

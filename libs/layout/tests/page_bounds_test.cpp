@@ -1,0 +1,167 @@
+// Hostile documents: every one of them lays out in finite time and space.
+#include <gtest/gtest.h>
+
+#include "layout/page/entry.hpp"
+#include "layout/page/sections.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::para::InlineObject;
+using doc::para::Paragraph;
+namespace obj = doc::para::obj;
+
+Paragraph line(std::string_view text) {
+    auto p = para10(text);
+    p.props.spaceBefore = 0;
+    p.props.spaceAfter = 0;
+    return p;
+}
+
+std::string lines_text(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "line " + std::to_string(i) + "\n";
+    return s;
+}
+
+Paragraph with_object(std::string_view text, InlineObject o) {
+    auto p = line(text);
+    EXPECT_TRUE(p.insert_object(p.text.size(), std::move(o), size10()));
+    return p;
+}
+
+DocLayout lay(const Document& d) {
+    LayoutCache cache;
+    return layout(d, cache, {});
+}
+
+std::size_t count_pieces(const DocLayout& laid, doc::StoryRef story) {
+    std::size_t n = 0;
+    for (const auto& pg : laid.pages)
+        for (const auto& it : pg.items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == story) ++n;
+    return n;
+}
+
+doc::table::Table one_cell(doc::Blocks blocks) {
+    doc::table::Table t(1, 1, 400);
+    t.rows[0].cells[0].blocks = std::move(blocks);
+    return t;
+}
+
+TEST(PageBounds, ARowTallerThanAnyPageIsSplitOrOverflowsOnce) {
+    Document d;
+    d.body = {doc::SharedBlock(doc::Block(one_cell({doc::para_block(line(lines_text(200)))}))),
+              doc::para_block(line("after"))};
+    DocLayout laid = lay(d);
+    EXPECT_GE(laid.pages.size(), 3u) << "the row is split across pages";
+
+    auto& row = doc::unshare(d.body[0]).table()->rows[0];
+    row.props.cantSplit = true;
+    laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 2u) << "a row that may not split runs below its page; the next paragraph moves on";
+    auto cells = [&](std::size_t page) {
+        std::size_t n = 0;
+        for (const auto& it : laid.pages[page].items) n += it.get<placed::Cell>() != nullptr;
+        return n;
+    };
+    EXPECT_EQ(cells(0), 1u);
+    EXPECT_EQ(cells(1), 0u);
+}
+
+TEST(PageBounds, AnUnbreakableTenThousandCharacterWord) {
+    Document d;
+    d.body = {doc::para_block(line(std::string(10000, 'w')))};
+    DocLayout laid = lay(d);
+    EXPECT_GE(laid.pages.size(), 1u);
+    EXPECT_LE(laid.pages.size(), 200u);
+    EXPECT_EQ(count_pieces(laid, doc::StoryRef::Body()), laid.pages.size());
+}
+
+TEST(PageBounds, TextBoxChainsThatLinkBackToThemselves) {
+    Document d;
+    std::uint32_t a = d.add_part(doc::PartKind::textBox, {doc::para_block(line(lines_text(30)))});
+    std::uint32_t b = d.add_part(doc::PartKind::textBox, {doc::para_block(line("b"))});
+    d.parts[a].body.next = b;
+    d.parts[b].body.next = a;
+    // A box whose story shows its own shape.
+    std::uint32_t c = d.add_part(doc::PartKind::textBox, {});
+    auto shape = [](std::uint32_t story) {
+        obj::Shape s;
+        s.w = 100;
+        s.h = 50;
+        s.story = story;
+        s.float_.wrap = doc::para::Wrap::square;
+        return InlineObject(s);
+    };
+    d.parts[c].blocks = {doc::para_block(with_object("inner", shape(c)))};
+    d.body = {doc::para_block(with_object("a", shape(a))), doc::para_block(with_object("b", shape(b))),
+              doc::para_block(with_object("c", shape(c)))};
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    EXPECT_LE(laid.boxes, 8u);
+    EXPECT_GE(count_pieces(laid, doc::StoryRef::Part(c)), 1u) << "the box shows its text once";
+}
+
+TEST(PageBounds, AFootnoteLongerThanAPageContinuesOverPages) {
+    Document d;
+    std::uint32_t note = d.add_part(doc::PartKind::footnote, {doc::para_block(line(lines_text(150)))});
+    obj::NoteRef ref;
+    ref.id = note;
+    d.body = {doc::para_block(with_object("text", ref))};
+    DocLayout laid = lay(d);
+    EXPECT_GE(laid.pages.size(), 3u);
+    EXPECT_LE(laid.pages.size(), 5u);
+    EXPECT_GE(count_pieces(laid, doc::StoryRef::Part(note)), 3u);
+}
+
+TEST(PageBounds, SectionsWithNoWidthOrFortyFiveColumns) {
+    for (std::uint32_t cols : {1u, 45u, 1000u}) {
+        Document d;
+        d.lastSection.pageW = cols == 1 ? 0 : 612;
+        d.lastSection.columns.count = cols;
+        d.body = {doc::para_block(line(lines_text(100)))};
+        DocLayout laid = lay(d);
+        ASSERT_GE(laid.pages.size(), 1u) << cols;
+        EXPECT_GE(laid.pages[0].body.w, 18.0f);
+        EXPECT_LE(laid.pages.size(), 100u) << cols;
+    }
+}
+
+TEST(PageBounds, TablesNestedFiftyDeepLayOutTheOuterLevels) {
+    doc::Blocks inner = {doc::para_block(line("deepest"))};
+    for (int i = 0; i < 50; ++i)
+        inner = {doc::SharedBlock(doc::Block(one_cell(std::move(inner)))), doc::para_block(line("x"))};
+    Document d;
+    d.body = std::move(inner);
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    std::size_t deepest = 0;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* c = it.get<placed::Cell>()) deepest = std::max(deepest, c->table.size());
+    EXPECT_LE(deepest, 1u + 3 * 9) << "tables below nine levels are not laid out";
+}
+
+TEST(PageBounds, PageCountsInBodyTextAskForOneMorePassAtMost) {
+    Document d;
+    obj::Field f;
+    f.instr = "NUMPAGES";
+    f.result = "1";
+    d.body = {doc::para_block(with_object("pages: ", f)), doc::para_block(line(lines_text(150)))};
+    auto sections = d.sections();
+    PageCounts one{{1}, 1};
+    LayoutCache cache;
+    auto first = layout_pass(d, cache, {}, {}, one, true);
+    ASSERT_TRUE(std::holds_alternative<PageCounts>(first));
+    PageCounts found = std::get<PageCounts>(first);
+    EXPECT_EQ(found.total, 3u);
+    EXPECT_TRUE(std::holds_alternative<DocLayout>(layout_pass(d, cache, {}, {}, found, true)));
+    EXPECT_TRUE(std::holds_alternative<DocLayout>(layout_pass(d, cache, {}, {}, one, false)))
+        << "without recounts the pass always lays out";
+    EXPECT_EQ(layout(d, cache, {}).pages.size(), 3u);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
