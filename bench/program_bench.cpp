@@ -35,15 +35,19 @@ bool have_display(benchmark::State& state) {
     return false;
 }
 
+// Whether the program started and answers; the benchmark is skipped when it does not.
+bool answering(benchmark::State& state, Program& p) {
+    if (p.started() && p.call("ui.keytips")["ok"] == true) return true;
+    state.SkipWithError("the program did not start");
+    return false;
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
     if (!have_display(state)) return;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         Program p;
-        if (!p.started() || p.call("ui.inspect")["ok"] != true) {
-            state.SkipWithError("the program did not start");
-            return;
-        }
+        if (!answering(state, p)) return;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
@@ -52,10 +56,7 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void BM_IdleProcessorTime(benchmark::State& state) {
     if (!have_display(state)) return;
     Program p;
-    if (!p.started() || p.call("ui.inspect")["ok"] != true) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
+    if (!answering(state, p)) return;
     std::this_thread::sleep_for(500ms);
     for (auto _ : state) {
         double before = cpu_seconds(p.pid());
@@ -70,10 +71,7 @@ BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void BM_ControlRoundTrip(benchmark::State& state) {
     if (!have_display(state)) return;
     Program p;
-    if (!p.started() || p.call("ui.keytips")["ok"] != true) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
+    if (!answering(state, p)) return;
     for (auto _ : state) benchmark::DoNotOptimize(p.call("ui.keytips"));
 }
 // Back to back: each request waits for the frame drawn after the one before.
@@ -83,10 +81,7 @@ BENCHMARK(BM_ControlRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_ControlRoundTripIdle(benchmark::State& state) {
     if (!have_display(state)) return;
     Program p;
-    if (!p.started() || p.call("ui.keytips")["ok"] != true) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
+    if (!answering(state, p)) return;
     for (auto _ : state) {
         std::this_thread::sleep_for(60ms);  // the frame after the last request is over
         auto start = std::chrono::steady_clock::now();

@@ -29,6 +29,7 @@
 #include "interface/host.hpp"
 #include "interface/window_geometry.hpp"
 #include "platform/desktop_theme.hpp"
+#include "platform/display_scale.hpp"
 #include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::host {
@@ -69,19 +70,21 @@ public:
     void request_screenshot(uint64_t id) override { screenshots.push_back(id); }
     void set_title(const std::string& title) override { SDL_SetWindowTitle(window, title.c_str()); }
     void set_inner_size(float width, float height) override {
-        SDL_SetWindowSize(window, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+        SDL_SetWindowSize(window, static_cast<int>(std::lround(width * ppp)),
+                          static_cast<int>(std::lround(height * ppp)));
     }
     void focus_window() override { SDL_RaiseWindow(window); }
     float window_width() const override {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(w);
+        return static_cast<float>(w) / ppp;
     }
     float window_height() const override {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(h);
+        return static_cast<float>(h) / ppp;
     }
+    float ppp = 1.0f;  // window pixels per interface point in the last frame
     void open_url(const std::string& url) override {
         if (url.starts_with("http://") || url.starts_with("https://") || url.starts_with("mailto:"))
             SDL_OpenURL(url.c_str());
@@ -114,19 +117,19 @@ void setup_key_map(ImGuiIO& io) {
 }
 
 // Turns a window event into the interface's own input; false for events that are not input.
-bool to_input(const SDL_Event& e, interface::InputEvent& out) {
+bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
     using K = interface::InputEvent::Kind;
     switch (e.type) {
     case SDL_MOUSEMOTION:
         out.kind = K::pointer_moved;
-        out.x = static_cast<float>(e.motion.x);
-        out.y = static_cast<float>(e.motion.y);
+        out.x = static_cast<float>(e.motion.x) / ppp;
+        out.y = static_cast<float>(e.motion.y) / ppp;
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         out.kind = K::pointer_button;
-        out.x = static_cast<float>(e.button.x);
-        out.y = static_cast<float>(e.button.y);
+        out.x = static_cast<float>(e.button.x) / ppp;
+        out.y = static_cast<float>(e.button.y) / ppp;
         out.pressed = e.type == SDL_MOUSEBUTTONDOWN;
         out.button = e.button.button == SDL_BUTTON_RIGHT    ? interface::Button::secondary
                      : e.button.button == SDL_BUTTON_MIDDLE ? interface::Button::middle
@@ -137,8 +140,8 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         out.kind = K::wheel;
-        out.x = static_cast<float>(mx);
-        out.y = static_cast<float>(my);
+        out.x = static_cast<float>(mx) / ppp;
+        out.y = static_cast<float>(my) / ppp;
         out.dx = e.wheel.preciseX;
         out.dy = e.wheel.preciseY;
         out.unit = interface::WheelUnit::lines;
@@ -409,6 +412,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
     interface::ZuvaApp app(std::move(session), std::move(hooks), &host);
     if (stored) app.apply_prefs(*stored);
+    app.native_scale = platform::desktop_scale();
     app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
     app.desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
@@ -452,7 +456,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         while (got) {
             frame = true;
             interface::InputEvent ie;
-            if (to_input(e, ie)) app.window_input.push_back(std::move(ie));
+            if (to_input(e, ie, host.ppp)) app.window_input.push_back(std::move(ie));
             if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
                 close = true;
             if (e.type == SDL_DROPFILE) {
@@ -481,9 +485,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(host.window, &ww, &wh);
         SDL_GL_GetDrawableSize(host.window, &dw, &dh);
-        io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
+        // The interface is laid out in points; the window and its drawable count pixels.
+        host.ppp = app.pixels_per_point();
+        io.DisplaySize = ImVec2(static_cast<float>(ww) / host.ppp, static_cast<float>(wh) / host.ppp);
         if (ww > 0 && wh > 0)
-            io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / ww, static_cast<float>(dh) / wh);
+            io.DisplayFramebufferScale =
+                ImVec2(static_cast<float>(dw) / ww * host.ppp, static_cast<float>(dh) / wh * host.ppp);
         auto now = Clock::now();
         io.DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - last).count());
         last = now;

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
-#include "xml/base64.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/host.hpp"
@@ -16,6 +15,7 @@
 #include "interface/png.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::interface {
 
@@ -123,6 +123,11 @@ void ZuvaApp::status(std::string message) {
     status_message = std::move(message);
     status_time_ms = now_ms();
     if (host) host->request_repaint(6100);
+}
+
+float ZuvaApp::pixels_per_point() const {
+    if (ui.uiScale.percent) return static_cast<float>(*ui.uiScale.percent) / 100.0f;
+    return std::isfinite(native_scale) && native_scale > 0 ? native_scale : 1.0f;
 }
 
 bool ZuvaApp::ui_is_dark() const {
@@ -466,6 +471,14 @@ void ZuvaApp::logic() {
     if (auto want = wanted_appearance(); want != applied_appearance) {
         theme::apply(*want);
         applied_appearance = want;
+    }
+    // An interface size stored in the older form becomes a percentage of the display's pixels.
+    if (legacy_scale) {
+        const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
+        ui.uiScale.percent = std::isfinite(v)
+                                 ? std::optional<int>(static_cast<int>(std::clamp(std::round(v), 50.0, 300.0)))
+                                 : std::nullopt;
+        legacy_scale.reset();
     }
     // Animations.
     system_animations =

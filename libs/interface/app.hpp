@@ -141,6 +141,9 @@ public:
     void apply_prefs(UiState state);
     void status(std::string text);
     bool ui_is_dark() const;
+    // The display pixels of one interface point: the interface size's percentage, or the
+    // display's own scale when the size is automatic.
+    float pixels_per_point() const;
     bool document_open() const;
     std::string title_stem() const;
     std::string title() const;

@@ -544,7 +544,10 @@ void ZuvaApp::ui_frame() {
     frame_ms = now_ms() - start;
 }
 
-bool ZuvaApp::prepare_fonts() { return fonts::ensure(i18n::effective(ui.language), title_stem()); }
+bool ZuvaApp::prepare_fonts() {
+    fonts::set_pixels_per_point(pixels_per_point());
+    return fonts::ensure(i18n::effective(ui.language), title_stem());
+}
 
 // ---- keys ----
 

@@ -1,6 +1,7 @@
 #include "interface/fonts.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr float kBaseSize = 13.0f;  // atlas size; other sizes scale from it
 
+float g_pixels_per_point = 1.0f;  // the atlas is rasterised at this many pixels per point
+float g_built_scale = 0.0f;
 std::set<ImWchar> g_chars;
 const i18n::LangInfo* g_lang = nullptr;
 ImFont* g_fonts[3] = {nullptr, nullptr, nullptr};
@@ -114,6 +117,10 @@ std::string cjk_face_path(Family family) {
                                       : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 }
 
+void set_pixels_per_point(float scale) {
+    if (std::isfinite(scale) && scale > 0) g_pixels_per_point = std::clamp(scale, 0.25f, 8.0f);
+}
+
 bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     bool added = g_chars.empty();
     if (g_chars.empty()) {
@@ -131,7 +138,9 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     }
     for (const auto& l : i18n::languages()) add_text(g_chars, l.name, added);
     add_text(g_chars, extra, added);
-    if (!added && g_fonts[0]) return false;
+    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point) return false;
+    g_built_scale = g_pixels_per_point;
+    const float atlas_size = kBaseSize * g_pixels_per_point;
 
     g_ranges.clear();
     for (ImWchar c : g_chars) {
@@ -150,7 +159,7 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     for (Family f : {Family::proportional, Family::medium, Family::semibold}) {
         ImFont* font = nullptr;
         std::string path = face_path(f);
-        if (exists(path)) font = io.Fonts->AddFontFromFileTTF(path.c_str(), kBaseSize, &cfg, g_ranges.data());
+        if (exists(path)) font = io.Fonts->AddFontFromFileTTF(path.c_str(), atlas_size, &cfg, g_ranges.data());
         if (!font) {
             QW_LOG_WARN("quirewell_ui::theme", "interface font {} not found; using the built-in face", path);
             font = io.Fonts->AddFontDefault();
@@ -160,14 +169,16 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
             merge.MergeMode = true;
             merge.OversampleH = 1;
             // The East Asian face gets the same em as the Latin face, whatever their line heights.
-            float size = kBaseSize;
+            float size = atlas_size;
             if (auto latin = em_share(path), east = em_share(cjk_face_path(f)); latin && east)
-                size = static_cast<float>(kBaseSize * *latin / *east);
+                size = static_cast<float>(atlas_size * *latin / *east);
             io.Fonts->AddFontFromFileTTF(cjk_face_path(f).c_str(), size, &merge, g_ranges.data());
         }
         g_fonts[static_cast<int>(f)] = font;
     }
     io.Fonts->Build();
+    // Sizes are in points: the atlas holds pixels.
+    io.FontGlobalScale = 1.0f / g_pixels_per_point;
     return true;
 }
 
@@ -175,7 +186,7 @@ void push(Family family, float size) {
     ImFont* font = g_fonts[static_cast<int>(family)];
     if (!font) font = ImGui::GetFont();
     g_stack.emplace_back(font, font->Scale);
-    font->Scale = size / font->FontSize;
+    font->Scale = size / kBaseSize;
     ImGui::PushFont(font);
 }
 

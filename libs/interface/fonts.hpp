@@ -18,6 +18,8 @@ enum class Family { proportional, medium, semibold };
 std::string face_path(Family family);
 std::string cjk_face_path(Family family);
 
+// The display's pixels per interface point; the atlas is rasterised for it on the next `ensure`.
+void set_pixels_per_point(float scale);
 // Makes sure the atlas covers the language's texts and `extra`; true when it was rebuilt (the
 // renderer must upload the new atlas before the next frame).
 bool ensure(const i18n::LangInfo& lang, std::string_view extra);

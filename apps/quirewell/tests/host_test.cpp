@@ -6,6 +6,7 @@
 #include "control_server.hpp"
 #include "host.hpp"
 #include "platform/desktop_theme.hpp"
+#include "platform/display_scale.hpp"
 
 namespace quirewell {
 namespace {
@@ -64,6 +65,14 @@ TEST(ControlServer, KeysCompareWhole) {
     EXPECT_EQ(k->size(), 64u);
     EXPECT_EQ(k->find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_NE(*k, *control_server::random_key(nullptr));
+}
+
+TEST(DisplayScale, XftDpiFromTheResourceText) {
+    EXPECT_EQ(platform::xft_dpi("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"), std::optional<float>(144));
+    EXPECT_EQ(platform::xft_dpi("Xft.dpi: 96"), std::optional<float>(96));
+    EXPECT_EQ(platform::xft_dpi("Xft.dpi:\t-3\n"), std::nullopt);
+    EXPECT_EQ(platform::xft_dpi("Xft.dpix:\t144\n*.dpi:\t120\n"), std::nullopt);
+    EXPECT_EQ(platform::xft_dpi(""), std::nullopt);
 }
 
 TEST(DesktopTheme, ColourSchemeValues) {

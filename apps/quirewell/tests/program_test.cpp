@@ -168,6 +168,24 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     EXPECT_EQ(collapsed["ui"]["ribbonCollapsed"], true);
     p.call("ui.collapseRibbon");
 
+    // At 200 % every point takes two pixels: the window holds half as many points.
+    EXPECT_EQ(p.call("ui.interfaceSize", {{"percent", 200}})["result"], (Json{{"auto", false}, {"percent", 200}}));
+    drawn();
+    Json big = p.call("ui.inspect")["result"];
+    EXPECT_EQ(big["window"], Json::array({720, 460}));
+    EXPECT_EQ(big["canvasRect"][1], 162);
+    {
+        const fs::path shot = fs::temp_directory_path() / ("qw-scale-" + std::to_string(::getpid()) + ".png");
+        ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        auto pic = read_png(shot);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->width, 1440);
+        EXPECT_EQ(pic->at(3, 118), 0xF0F0F0u) << "the tab row, twice as tall";
+        EXPECT_EQ(pic->at(10, 2 * 118), 0xF9F9F9u) << "the ribbon body";
+        fs::remove(shot);
+    }
+    p.call("ui.interfaceSize", {{"percent", "auto"}});
+
     // The File view's Options page replaces the whole window, on the pane asked for.
     p.call("ui.backstage", {{"value", true}, {"page", "options"}, {"pane", "advanced"}});
     drawn();

@@ -1,0 +1,52 @@
+#include "display_scale.hpp"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace quirewell::platform {
+
+namespace {
+
+std::optional<float> positive(std::string_view text) {
+    std::string s(text);
+    char* end = nullptr;
+    const float v = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || !std::isfinite(v) || v <= 0) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<float> xft_dpi(std::string_view resources) {
+    size_t at = 0;
+    while (at < resources.size()) {
+        size_t end = resources.find('\n', at);
+        if (end == std::string_view::npos) end = resources.size();
+        std::string_view line = resources.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with("Xft.dpi:")) continue;
+        line.remove_prefix(8);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        return positive(line);
+    }
+    return std::nullopt;
+}
+
+float desktop_scale() {
+    float scale = 1.0f;
+    if (const char* gdk = std::getenv("GDK_SCALE"); gdk && *gdk) {
+        scale = positive(gdk).value_or(1.0f);
+        if (const char* dpi = std::getenv("GDK_DPI_SCALE"); dpi && *dpi) scale *= positive(dpi).value_or(1.0f);
+    } else if (Display* dpy = XOpenDisplay(nullptr)) {
+        if (const char* res = XResourceManagerString(dpy))
+            if (auto dpi = xft_dpi(res)) scale = *dpi / 96.0f;
+        XCloseDisplay(dpy);
+    }
+    return std::clamp(scale, 0.5f, 4.0f);
+}
+
+}  // namespace quirewell::platform

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's scale of interface points to display pixels: GDK_SCALE (with GDK_DPI_SCALE) when
+// set, else the Xft.dpi resource over 96, else 1.
+#include <optional>
+#include <string_view>
+
+namespace quirewell::platform {
+
+// The Xft.dpi value of an X resource database's text; none when absent or not a positive number.
+std::optional<float> xft_dpi(std::string_view resources);
+// The scale from the environment and the X server's resources, between 0.5 and 4.
+float desktop_scale();
+
+}  // namespace quirewell::platform
