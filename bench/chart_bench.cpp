@@ -6,7 +6,7 @@
 
 #include "docx/read/chart.hpp"
 #include "docx/read/chart_format.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 using namespace quirewell::docx;
 

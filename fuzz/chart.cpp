@@ -12,7 +12,7 @@
 
 #include "docx/read/chart.hpp"
 #include "docx/read/chart_format.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

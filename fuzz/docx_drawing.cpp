@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 
 #include "drawing_package.hpp"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 

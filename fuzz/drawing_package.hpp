@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace drawing_fuzz {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "docx/read/read.hpp"
-#include "docx/xml_entry.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/face.hpp"

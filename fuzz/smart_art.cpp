@@ -13,7 +13,7 @@
 
 #include "docx/read/diagram.hpp"
 #include "docx/smart_art.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 
 namespace quirewell::docx::smart_art {
 

@@ -14,7 +14,7 @@
 #include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::smart_art {
 

@@ -5,7 +5,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/smart_art.hpp"
 

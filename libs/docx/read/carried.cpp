@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "docx/embed.hpp"
-#include "docx/manifest.hpp"
-#include "docx/names.hpp"
+#include "docx/common/embed.hpp"
+#include "docx/common/manifest.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 

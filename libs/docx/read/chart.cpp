@@ -9,8 +9,8 @@
 #include "doc/drawing/chart.hpp"
 #include "docx/read/chart_format.hpp"
 #include "docx/read/shape_style.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::chart_spec {
 

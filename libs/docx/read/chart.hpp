@@ -11,7 +11,7 @@
 #include "doc/drawing/chart.hpp"
 #include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::chart {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/chart.hpp"
 
 namespace quirewell::docx::chart_spec {

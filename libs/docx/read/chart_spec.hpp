@@ -10,7 +10,7 @@
 #include "doc/drawing/chart.hpp"
 #include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::chart_spec {
 

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cmath>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/chart.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 

@@ -2,9 +2,9 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "docx/read/shape_style.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read::diagram {
 

@@ -16,7 +16,7 @@
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "docx/smart_art.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::diagram {
 

@@ -7,7 +7,7 @@
 #include "base/white_space.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/shape_style.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read::diagram {
 

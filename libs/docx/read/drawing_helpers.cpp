@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read::story {
 

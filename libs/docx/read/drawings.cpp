@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
 #include "docx/read/shape_style.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

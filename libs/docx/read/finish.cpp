@@ -7,7 +7,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/fields.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 

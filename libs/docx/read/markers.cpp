@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "docx/read/reader.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

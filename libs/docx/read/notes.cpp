@@ -1,6 +1,6 @@
 // Footnotes and endnotes: note parts, the maps from note ids to parts, and note separators.
 #include "docx/read/reader.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "docx/read/reader.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

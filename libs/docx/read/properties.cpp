@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "base/log.hpp"
-#include "docx/custom.hpp"
-#include "docx/names.hpp"
+#include "docx/common/custom.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

@@ -6,8 +6,8 @@
 
 #include "docx/read/reader.hpp"
 #include "docx/read/wordart.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read::drawing_color {
 

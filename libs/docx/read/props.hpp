@@ -14,7 +14,7 @@
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
 #include "doc/props/table_props.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::props {
 

@@ -18,8 +18,8 @@
 #include "doc/model/document.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/drawing/graphic.hpp"
-#include "docx/manifest.hpp"
-#include "docx/container.hpp"
+#include "docx/common/manifest.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/props.hpp"
 
 namespace quirewell::docx::read {
@@ -347,13 +347,6 @@ bool durable_id_ok(std::string_view text);
 
 // The equation settings of "m:mathPr".
 doc::math::MathProps read_math_pr(const El& el);
-
-namespace math {
-// An "m:oMath" element as an equation with the given justification.
-doc::math::Math read_omath(const El& omath, doc::math::MathJc jc);
-// The colour every run of the equation carries, taken off the runs; nothing otherwise.
-std::optional<doc::props::Rgb> lift_color(doc::math::Math& math);
-}  // namespace math
 
 // The model's source kind of a bibliography source type ("JournalArticle" gives "article").
 std::string source_kind(std::string_view type);

@@ -3,7 +3,7 @@
 
 #include "base/utf8.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 

@@ -1,10 +1,10 @@
 // The font table, the theme and the document settings.
 #include <algorithm>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/units.hpp"
-#include "docx/write/settings_merge.hpp"
+#include "docx/common/units.hpp"
+#include "docx/common/settings_merge.hpp"
 
 namespace quirewell::docx::read {
 
@@ -150,7 +150,7 @@ void Reader::read_settings() {
     if (!*parsed) return;
     const El& root = **parsed;
     // Which children the model owns is the writer's to say: it merges the kept part on save.
-    if (const std::string* bytes = pkg.get(*name); bytes && write::settings_merge::has_unowned(*bytes))
+    if (const std::string* bytes = pkg.get(*name); bytes && settings_merge::has_unowned(*bytes))
         keep_settings(*bytes);
     Rels rels = pkg.rels(*name);
     for (const El* c : root.els()) {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "docx/read/props.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read::shape_style {
 

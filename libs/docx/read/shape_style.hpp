@@ -10,7 +10,7 @@
 #include "doc/props/color.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_kinds.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::shape_style {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 

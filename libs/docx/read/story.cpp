@@ -4,8 +4,8 @@
 
 #include "base/utf8.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "docx/read/reader.hpp"
-#include "docx/style_names.hpp"
-#include "docx/units.hpp"
+#include "docx/common/style_names.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read {
 

@@ -5,7 +5,7 @@
 
 #include "doc/model/document.hpp"
 #include "docx/read/props.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::read::wordart {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "doc/drawing/wordart.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::wordart {
 

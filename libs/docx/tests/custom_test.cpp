@@ -1,4 +1,4 @@
-#include "docx/custom.hpp"
+#include "docx/common/custom.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell;

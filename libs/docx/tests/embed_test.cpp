@@ -1,4 +1,4 @@
-#include "docx/embed.hpp"
+#include "docx/common/embed.hpp"
 
 #include <gtest/gtest.h>
 

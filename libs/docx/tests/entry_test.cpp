@@ -1,4 +1,4 @@
-#include "docx/entry.hpp"
+#include "docx/read/entry.hpp"
 
 #include <gtest/gtest.h>
 

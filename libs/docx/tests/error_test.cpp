@@ -1,4 +1,4 @@
-#include "docx/error.hpp"
+#include "docx/common/error.hpp"
 
 #include <gtest/gtest.h>
 

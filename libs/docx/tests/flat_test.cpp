@@ -1,4 +1,4 @@
-#include "docx/flat.hpp"
+#include "docx/forms/flat.hpp"
 
 #include <gtest/gtest.h>
 

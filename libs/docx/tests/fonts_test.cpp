@@ -1,10 +1,10 @@
-#include "docx/fonts.hpp"
+#include "docx/common/fonts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fmt/core.h>
 
-#include "docx/manifest.hpp"
+#include "docx/common/manifest.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell;

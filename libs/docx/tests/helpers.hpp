@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "docx/error.hpp"
-#include "docx/container.hpp"
+#include "docx/common/error.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx {
 

@@ -1,4 +1,4 @@
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "zip/archive.hpp"
 #include "helpers.hpp"
 

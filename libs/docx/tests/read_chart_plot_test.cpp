@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "docx/read/chart.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "helpers.hpp"
 
 namespace quirewell::docx::testing {

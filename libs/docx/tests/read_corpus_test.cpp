@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "docx/read/read.hpp"
-#include "docx/xml_entry.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 
 namespace quirewell::docx::testing {

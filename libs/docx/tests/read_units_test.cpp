@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"

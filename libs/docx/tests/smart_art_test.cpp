@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/smart_art.hpp"
 #include "helpers.hpp"

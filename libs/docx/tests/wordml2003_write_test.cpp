@@ -1,5 +1,5 @@
-#include "docx/wordml2003_write.hpp"
-#include "docx/names.hpp"
+#include "docx/forms/wordml2003_write.hpp"
+#include "docx/common/names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <fmt/core.h>
 
 #include "xml/base64.hpp"
-#include "docx/flat.hpp"
-#include "docx/part_rels.hpp"
-#include "docx/wordml2003.hpp"
+#include "docx/forms/flat.hpp"
+#include "docx/write/part_rels.hpp"
+#include "docx/forms/wordml2003.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell;

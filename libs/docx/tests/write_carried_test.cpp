@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "docx/manifest.hpp"
-#include "docx/container.hpp"
+#include "docx/common/manifest.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/write.hpp"

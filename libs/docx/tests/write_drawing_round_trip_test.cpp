@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "doc/edit/edit.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"

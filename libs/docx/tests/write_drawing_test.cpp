@@ -9,7 +9,7 @@
 #include "docx/write/drawing.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "helpers.hpp"
 #include "write_helpers.hpp"
 

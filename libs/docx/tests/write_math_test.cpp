@@ -12,6 +12,7 @@
 
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
+#include "docx/common/omml.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
@@ -910,7 +911,7 @@ TEST(WriteMathRoundTrip, RandomTreesReadBackAsWritten) {
         // moved onto the run.
         Math want = written[i].math;
         want.nodes = merge_runs(want.nodes);
-        auto color = read::math::lift_color(want);
+        auto color = omml::lift_color(want);
         EXPECT_EQ(found[i].eq.math.nodes, want.nodes) << "#" << i << ": " << to_linear(want.nodes);
         EXPECT_EQ(found[i].color, color) << "#" << i;
         EXPECT_EQ(found[i].eq.display, written[i].display) << "#" << i;

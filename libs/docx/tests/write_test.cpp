@@ -8,16 +8,16 @@
 #include <sstream>
 
 #include "doc/eq/eq_field.hpp"
-#include "docx/flat.hpp"
-#include "docx/names.hpp"
-#include "docx/container.hpp"
+#include "docx/forms/flat.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
-#include "docx/wordml2003_write.hpp"
+#include "docx/forms/wordml2003_write.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/sdt.hpp"
-#include "docx/write/settings_merge.hpp"
+#include "docx/common/settings_merge.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/xml_entry.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"
@@ -1079,15 +1079,15 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
                        "<w:mailMerge><w:dataSource r:id=\"rId9\"/></w:mailMerge>"
                        "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"14\"/></w:compat>"
                        "<w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><m:mathPr><m:old/></m:mathPr></w:settings>";
-    EXPECT_TRUE(write::settings_merge::has_unowned(kept));
-    EXPECT_FALSE(write::settings_merge::has_unowned(head + "<w:zoom w:percent=\"100\"/><w:compat><w:compatSetting "
+    EXPECT_TRUE(settings_merge::has_unowned(kept));
+    EXPECT_FALSE(settings_merge::has_unowned(head + "<w:zoom w:percent=\"100\"/><w:compat><w:compatSetting "
                                                            "w:name=\"compatibilityMode\" w:val=\"15\"/></w:compat></w:settings>"));
     std::string fresh = head +
                         "<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"708\"/>"
                         "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:footnotePr></w:footnotePr>"
                         "<w:compat><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"15\"/></w:compat>"
                         "<m:mathPr><m:new/></m:mathPr></w:settings>";
-    auto merged = write::settings_merge::merge(kept, fresh);
+    auto merged = settings_merge::merge(kept, fresh);
     ASSERT_TRUE(merged.has_value());
     EXPECT_EQ(*merged, head +
                            "<w:view w:val=\"web\"/><w:defaultTabStop w:val=\"708\"/>"
@@ -1097,11 +1097,11 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
 
     // A kept root that does not declare a prefix the fresh part uses: no merge.
     std::string no_m = "<w:settings xmlns:w=\"x\"><w:view/></w:settings>";
-    EXPECT_FALSE(write::settings_merge::merge(no_m, fresh).has_value());
+    EXPECT_FALSE(settings_merge::merge(no_m, fresh).has_value());
     for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>", "<w:settings><![CDATA[x]]></w:settings>",
                                "<w:settings></w:b></w:settings>"})
-        EXPECT_FALSE(write::settings_merge::children(broken).has_value()) << broken;
-    EXPECT_FALSE(write::settings_merge::merge_compat("<w:compat/>", "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>"));
+        EXPECT_FALSE(settings_merge::children(broken).has_value()) << broken;
+    EXPECT_FALSE(settings_merge::merge_compat("<w:compat/>", "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>"));
 
     // Through a save: the carried part comes back with its extra elements.
     Document d;

@@ -12,7 +12,7 @@
 #include "docx/read/read.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"

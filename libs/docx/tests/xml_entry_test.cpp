@@ -1,4 +1,4 @@
-#include "docx/xml_entry.hpp"
+#include "docx/forms/xml_entry.hpp"
 
 #include <gtest/gtest.h>
 

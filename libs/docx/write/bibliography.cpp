@@ -2,8 +2,8 @@
 // properties part.
 #include <array>
 
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

@@ -5,9 +5,9 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "docx/names.hpp"
-#include "docx/container.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/container.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
 
 namespace quirewell::docx::write::embed {

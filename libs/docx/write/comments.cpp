@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

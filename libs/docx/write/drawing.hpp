@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "doc/model/inline_object.hpp"
-#include "docx/part_rels.hpp"
-#include "docx/container.hpp"
+#include "docx/write/part_rels.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write {
 

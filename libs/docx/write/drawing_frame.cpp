@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 

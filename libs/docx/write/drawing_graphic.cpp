@@ -6,10 +6,10 @@
 #include <cmath>
 #include <functional>
 
-#include "docx/names.hpp"
-#include "docx/container.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/container.hpp"
 #include "docx/smart_art.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 

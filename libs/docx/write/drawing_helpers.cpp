@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "docx/names.hpp"
-#include "docx/units.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/names.hpp"
-#include "docx/units.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 

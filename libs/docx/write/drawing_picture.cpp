@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "docx/text_util.hpp"
-#include "docx/units.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"

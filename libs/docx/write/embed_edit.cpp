@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/utf8.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
 
 namespace quirewell::docx::write::embed {

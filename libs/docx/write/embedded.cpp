@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/log.hpp"
-#include "docx/names.hpp"
-#include "docx/container.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/container.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
 

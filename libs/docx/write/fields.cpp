@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "doc/eq/eq_field.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write {
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "base/utf8.hpp"
-#include "docx/read/reader.hpp"
+#include "docx/common/omml.hpp"
 #include "xml/reader.hpp"
 
 namespace quirewell::docx::write::math {
@@ -294,7 +294,7 @@ std::optional<El> kept_omath(std::string_view omml) {
 std::optional<doc::props::Rgb> kept_color(std::string_view omml) {
     auto omath = kept_omath(omml);
     if (!omath) return std::nullopt;
-    Math m = read::math::read_omath(*omath, MathJc::centerGroup);
+    Math m = omml::read_omath(*omath, MathJc::centerGroup);
     bool first = true, same = true;
     std::optional<doc::props::Rgb> color;
     each_run(m.nodes, 0, [&](MRun& r) {

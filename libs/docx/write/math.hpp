@@ -10,7 +10,7 @@
 #include "doc/props/char_props.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/eq/math.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write::math {
 

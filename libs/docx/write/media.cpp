@@ -2,7 +2,7 @@
 // extension that tells its kind; those a written part shows are stored once each.
 #include <set>
 
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

@@ -1,6 +1,6 @@
 // The footnotes and endnotes parts: separators, then every referenced note in order of first
 // reference.
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

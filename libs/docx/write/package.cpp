@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "docx/custom.hpp"
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/custom.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "xml/reader.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/watermark.hpp"

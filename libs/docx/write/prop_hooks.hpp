@@ -11,7 +11,7 @@
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/table_props.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write::hooks {
 

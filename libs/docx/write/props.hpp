@@ -18,7 +18,7 @@
 #include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/table_props.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write::props {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "doc/drawing/wordart.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 #include "docx/write/props.hpp"
 
 namespace quirewell::docx::write::props {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/writer.hpp"
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"
-#include "docx/write/settings_merge.hpp"
+#include "docx/common/settings_merge.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

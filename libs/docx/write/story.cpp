@@ -3,7 +3,7 @@
 #include <cmath>
 #include <variant>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "docx/write/sdt.hpp"
 #include "docx/write/writer.hpp"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "docx/names.hpp"
-#include "docx/style_names.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/style_names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {

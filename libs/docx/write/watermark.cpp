@@ -9,7 +9,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write::watermark {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/part_rels.hpp"
+#include "docx/write/part_rels.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/prop_hooks.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write {
 

@@ -1,13 +1,13 @@
-// Equations: Office Math markup into equation trees.
+#include "docx/common/omml.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
 
 #include "base/utf8.hpp"
-#include "docx/read/reader.hpp"
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
-namespace quirewell::docx::read::math {
+namespace quirewell::docx::omml {
 
 using namespace doc::math;
 
@@ -319,19 +319,4 @@ std::optional<doc::props::Rgb> lift_color(Math& m) {
     return candidate;
 }
 
-}  // namespace quirewell::docx::read::math
-
-namespace quirewell::docx::read {
-
-std::optional<InlineObject> Reader::read_math(const El& el, bool display, std::optional<doc::math::MathJc> jc) {
-    auto m = math::read_omath(el, jc.value_or(doc::math::MathJc::centerGroup));
-    doc::para::obj::Equation eq;
-    eq.display = display;
-    if (display) eq.linear = doc::math::to_linear(m.nodes);
-    else doc::math::lin_arg(m.nodes, eq.linear);
-    lifted_color = math::lift_color(m);
-    eq.math = std::move(m);
-    return InlineObject(std::move(eq));
-}
-
-}  // namespace quirewell::docx::read
+}  // namespace quirewell::docx::omml

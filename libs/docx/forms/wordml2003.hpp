@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "docx/error.hpp"
-#include "docx/container.hpp"
-#include "docx/part_rels.hpp"
+#include "docx/common/error.hpp"
+#include "docx/common/container.hpp"
+#include "docx/write/part_rels.hpp"
 
 namespace quirewell::docx::wordml2003 {
 

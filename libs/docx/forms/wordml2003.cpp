@@ -1,4 +1,4 @@
-#include "docx/wordml2003.hpp"
+#include "docx/forms/wordml2003.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -10,9 +10,9 @@
 #include "base/utf8.hpp"
 #include "doc/text/unicode.hpp"
 #include "xml/base64.hpp"
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
-#include "docx/container.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::wordml2003 {
 

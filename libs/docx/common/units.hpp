@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::units {
 

@@ -1,10 +1,10 @@
-#include "docx/embed.hpp"
+#include "docx/common/embed.hpp"
 
 #include <algorithm>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "xml/reader.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read {
 

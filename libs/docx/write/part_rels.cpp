@@ -1,7 +1,7 @@
-#include "docx/part_rels.hpp"
+#include "docx/write/part_rels.hpp"
 
-#include "docx/names.hpp"
-#include "docx/container.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write {
 

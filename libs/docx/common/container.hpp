@@ -1,7 +1,7 @@
 #pragma once
 // The XML tree, the XML writer and the ZIP package under the short names the word-processing
 // layer uses for them.
-#include "docx/error.hpp"
+#include "docx/common/error.hpp"
 #include "xml/tree.hpp"
 #include "xml/write.hpp"
 #include "zip/package.hpp"

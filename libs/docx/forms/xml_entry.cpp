@@ -1,10 +1,10 @@
-#include "docx/xml_entry.hpp"
+#include "docx/forms/xml_entry.hpp"
 
 #include <fmt/core.h>
 
-#include "docx/flat.hpp"
+#include "docx/forms/flat.hpp"
 #include "docx/read/read.hpp"
-#include "docx/wordml2003.hpp"
+#include "docx/forms/wordml2003.hpp"
 
 namespace quirewell::docx {
 

@@ -1,4 +1,4 @@
-#include "docx/units.hpp"
+#include "docx/common/units.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "base/utf8.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::units {
 namespace {

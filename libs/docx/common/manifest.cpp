@@ -1,4 +1,4 @@
-#include "docx/manifest.hpp"
+#include "docx/common/manifest.hpp"
 
 #include "xml/reader.hpp"
 

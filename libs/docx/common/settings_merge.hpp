@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quirewell::docx::write::settings_merge {
+namespace quirewell::docx::settings_merge {
 
 // One top-level child of the settings root: its name and the byte range of its source text.
 struct Child {
@@ -31,4 +31,4 @@ bool has_unowned(std::string_view bytes);
 std::optional<std::string> merge(std::string_view kept, std::string_view fresh);
 std::optional<std::string> merge_compat(std::string_view kept, std::string_view fresh);
 
-}  // namespace quirewell::docx::write::settings_merge
+}  // namespace quirewell::docx::settings_merge

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "docx/error.hpp"
-#include "docx/container.hpp"
+#include "docx/common/error.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx {
 

@@ -1,4 +1,4 @@
-#include "docx/wordml2003_write.hpp"
+#include "docx/forms/wordml2003_write.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +10,10 @@
 
 #include "base/utf8.hpp"
 #include "xml/base64.hpp"
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/write.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::wordml2003_write {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::read {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "doc/model/document.hpp"
-#include "docx/error.hpp"
+#include "docx/common/error.hpp"
 
 namespace quirewell::docx {
 

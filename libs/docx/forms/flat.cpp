@@ -1,4 +1,4 @@
-#include "docx/flat.hpp"
+#include "docx/forms/flat.hpp"
 
 #include <optional>
 #include <vector>
@@ -8,9 +8,9 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "xml/base64.hpp"
-#include "docx/names.hpp"
-#include "docx/text_util.hpp"
-#include "docx/container.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
+#include "docx/common/container.hpp"
 #include "xml/reader.hpp"
 #include "docx/write/write.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::custom {
 

@@ -1,11 +1,11 @@
-#include "docx/fonts.hpp"
+#include "docx/common/fonts.hpp"
 
 #include <fmt/core.h>
 
 #include "base/log.hpp"
-#include "docx/manifest.hpp"
-#include "docx/names.hpp"
-#include "docx/container.hpp"
+#include "docx/common/manifest.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::fonts {
 

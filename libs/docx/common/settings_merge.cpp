@@ -1,13 +1,13 @@
 // Merging the settings part that was read with the freshly written one: elements the model owns
 // come from the fresh part, everything else keeps its exact bytes from the part that was read.
-#include "docx/write/settings_merge.hpp"
+#include "docx/common/settings_merge.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "base/utf8.hpp"
 
-namespace quirewell::docx::write::settings_merge {
+namespace quirewell::docx::settings_merge {
 
 namespace {
 
@@ -239,4 +239,4 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh) 
     return result;
 }
 
-}  // namespace quirewell::docx::write::settings_merge
+}  // namespace quirewell::docx::settings_merge

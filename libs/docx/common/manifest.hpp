@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx {
 

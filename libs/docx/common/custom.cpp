@@ -1,11 +1,11 @@
-#include "docx/custom.hpp"
+#include "docx/common/custom.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "docx/names.hpp"
+#include "docx/common/names.hpp"
 #include "xml/reader.hpp"
-#include "docx/container.hpp"
+#include "docx/common/container.hpp"
 
 namespace quirewell::docx::custom {
 
