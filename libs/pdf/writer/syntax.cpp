@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -12,19 +13,27 @@ namespace quirewell::pdf::writer::syntax {
 void num(std::string& out, double v) {
     if (!std::isfinite(v)) v = 0;
     double r = std::round(v * 10000.0) / 10000.0;
-    if (r == 0) {
+    if (r == 0 || std::abs(r) >= 1e15) {
+        out += r == 0 ? "0" : (r < 0 ? "-1000000000000000" : "1000000000000000");
+        return;
+    }
+    // Whole numbers are most of what a page holds.
+    if (r == std::trunc(r)) {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(r));
+        out.append(buf, end);
+        return;
+    }
+    char buf[48];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 4);
+    if (ec != std::errc()) {
         out += '0';
         return;
     }
-    char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%.4f", r);
-    if (n <= 0 || n >= int(sizeof buf)) {
-        out += '0';
-        return;
-    }
-    while (n > 0 && buf[n - 1] == '0') --n;
-    if (n > 0 && buf[n - 1] == '.') --n;
-    out.append(buf, std::size_t(n));
+    char* e = end;
+    while (e > buf && e[-1] == '0') --e;
+    if (e > buf && e[-1] == '.') --e;
+    out.append(buf, e);
 }
 
 std::string num(double v) {

@@ -1,0 +1,71 @@
+// PDF export of a real document: read → lay out → PDF in one go, with the size of the file.
+// The whole process (its time and peak memory) is compared with an office suite's conversion
+// by bench/pdf_export_compare.sh. QW_PDF_BENCH_FILE picks another document.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "docx/read/read.hpp"
+#include "layout/page/entry.hpp"
+#include "pdf/write.hpp"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string file() {
+    const char* f = std::getenv("QW_PDF_BENCH_FILE");
+    return f ? f : QW_BENCH_TESTDATA "/docx/bug65649.docx";
+}
+
+void ReadLayOutExport(benchmark::State& state) {
+    const std::string bytes = slurp(file());
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto doc = quirewell::docx::read::read(bytes);
+        if (!doc) {
+            state.SkipWithError("the document could not be read");
+            return;
+        }
+        quirewell::pdf::PdfOptions o;
+        o.tagged = true;
+        auto pdf = quirewell::pdf::export_(*doc, o);
+        if (!pdf) {
+            state.SkipWithError(pdf.error().message().c_str());
+            return;
+        }
+        size = pdf->size();
+        benchmark::DoNotOptimize(pdf->data());
+    }
+    state.counters["pdf_bytes"] = double(size);
+}
+BENCHMARK(ReadLayOutExport)->Unit(benchmark::kMillisecond);
+
+// The PDF writing alone, of a document laid out once.
+void ExportLaidOut(benchmark::State& state) {
+    auto doc = quirewell::docx::read::read(slurp(file()));
+    if (!doc) {
+        state.SkipWithError("the document could not be read");
+        return;
+    }
+    quirewell::layout::LayoutCache cache;
+    quirewell::layout::LayoutOptions lo;
+    lo.hide_deleted = true;
+    auto laid = quirewell::layout::layout(*doc, cache, lo);
+    quirewell::pdf::PdfOptions o;
+    o.tagged = true;
+    for (auto _ : state) {
+        auto pdf = quirewell::pdf::export_layout(*doc, laid, o);
+        benchmark::DoNotOptimize(pdf);
+    }
+}
+BENCHMARK(ExportLaidOut)->Unit(benchmark::kMillisecond);
+
+}  // namespace
