@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "base/white_space.hpp"
-#include "layout/display/lines.hpp"
-#include "layout/display/objects.hpp"
+#include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/exporter.hpp"
 #include "picture/picture.hpp"
@@ -22,49 +21,6 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-// Whether the point lies in the rectangle.
-bool inside(const geom::Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
-
-void item_draws(const doc::Document& doc, const layout::Placed& item, const ld::DisplayOptions& o, ld::DrawList& out) {
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, lp::Lines>) {
-                ld::lines(doc, v.story, v.path, *v.para, v.l0, v.x, v.y, 1.0f, v.l1, o, out);
-            } else if constexpr (std::is_same_v<T, lp::Fill>) {
-                out.push_back(ld::Fill{v.rect, 1, v.color, true});
-            } else if constexpr (std::is_same_v<T, lp::Rule>) {
-                if (v.border.style == doc::props::BorderStyle::none) return;
-                ld::Line l;
-                l.x0 = v.x0, l.y0 = v.y0, l.x1 = v.x1, l.y1 = v.y1;
-                l.width = ld::border_width(v.border);
-                l.style = ld::border_line_style(v.border.style);
-                l.color = v.border.color.value_or(doc::props::Rgb{0, 0, 0});
-                out.push_back(l);
-            } else if constexpr (std::is_same_v<T, lp::Image>) {
-                ld::DrawList one{ld::Image{v.media, {}, v.rect, v.crop, 1}};
-                ld::spun(v.spin, v.rect, std::move(one), out);
-            } else if constexpr (std::is_same_v<T, lp::Shape>) {
-                ld::DrawList shape;
-                ld::shape_draws(v.rect, v.kind, v.fill, v.stroke, v.effects, v.freeform ? &**v.freeform : nullptr,
-                                v.stroke_width, &v.extra, !o.markup_options.ink, shape);
-                ld::spun(v.spin, v.rect, std::move(shape), out);
-            } else if constexpr (std::is_same_v<T, lp::Graphic>) {
-                ld::DrawList g;
-                ld::graphic_draws(g, doc.settings.minorFont, *v.graphic, v.rect, 1);
-                ld::spun(v.spin, v.rect, std::move(g), out);
-            } else if constexpr (std::is_same_v<T, lp::Clip>) {
-                ld::Clip c;
-                c.rect = v.rect;
-                for (const auto& child : v.items) item_draws(doc, child, o, c.items);
-                ld::DrawList one{std::move(c)};
-                ld::spun(v.spin, v.rect, std::move(one), out);
-            }
-            // Cells and object frames draw nothing of their own.
-        },
-        item.v);
 }
 
 std::string alt_or(std::string_view text, std::string_view fallback) {
@@ -93,17 +49,21 @@ const char* graphic_default(doc::graphic::GraphicKind k) {
 }  // namespace
 
 ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o) {
-    ld::DrawList out;
-    item_draws(doc, item, o, out);
-    // Text inside a clipping table cell is clipped to the cell, as on the page.
-    if (const auto* lines = item.get<lp::Lines>()) {
+    // A page of its own for the item, with the page's size and frame; lines take the clipping
+    // table cells along so that text inside them is clipped as on the page.
+    layout::Page one;
+    one.w = page.w;
+    one.h = page.h;
+    one.markup_w = page.markup_w;
+    one.body = page.body;
+    one.section = page.section;
+    one.number = page.number;
+    one.items.push_back(item);
+    if (item.get<lp::Lines>())
         for (const auto* list : {&page.header_items, &page.footer_items, &page.items})
             for (const auto& other : *list)
-                if (const auto* cell = other.get<lp::Cell>();
-                    cell && cell->clip && inside(cell->rect, lines->x, lines->y))
-                    out = ld::DrawList{ld::Clip{std::move(out), cell->rect}};
-    }
-    return out;
+                if (const auto* cell = other.get<lp::Cell>(); cell && cell->clip) one.items.push_back(other);
+    return ld::page_display(doc, one, o);
 }
 
 std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
@@ -202,12 +162,24 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
         };
         if (const auto* lines = item.get<lp::Lines>()) {
             std::size_t entry = paragraph_entry(*lines);
+            // Consecutive text commands (runs, also turned or clipped to their cell) share one
+            // marked-content span of the paragraph's element.
+            bool open = false;
+            auto close = [&] {
+                if (!open) return;
+                if (auto id = s.end_tagged()) tags[entry].children.push_back(*id);
+                open = false;
+            };
             for (const auto& c : cmds) {
-                if (std::holds_alternative<ld::Glyphs>(c) || std::holds_alternative<ld::Turn>(c)) {
-                    s.begin_tagged({writer::ContentKind::Kind::span});
+                if (std::holds_alternative<ld::Glyphs>(c) || std::holds_alternative<ld::Turn>(c) ||
+                    std::holds_alternative<ld::Clip>(c)) {
+                    if (!open) s.begin_tagged({writer::ContentKind::Kind::span});
+                    open = true;
                     draw(s, c);
-                    if (auto id = s.end_tagged()) tags[entry].children.push_back(*id);
-                } else if (const auto* img = std::get_if<ld::Image>(&c)) {
+                    continue;
+                }
+                close();
+                if (const auto* img = std::get_if<ld::Image>(&c)) {
                     figure(alt_or(img->alt, "picture"), [&] { draw(s, c); });
                 } else if (const auto* g = std::get_if<ld::Graphic>(&c)) {
                     figure(alt_or(g->alt, graphic_default(g->kind)), [&] { draw(s, c); });
@@ -224,6 +196,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
                     s.end_tagged();
                 }
             }
+            close();
         } else if (const auto* im = item.get<lp::Image>()) {
             std::string alt = "picture";
             if (const auto* p = doc.para(im->story, im->path))

@@ -83,7 +83,9 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         if (e.path().extension() == ".docx") files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
-    std::string table = "document\tpages\tqpdf\ttext\tbytes\n";
+    // The office suite's PDFs of the same documents, where this machine has them.
+    const std::string reference = "/work/shared/corpus/reference/";
+    std::string table = "document\tpages\tqpdf\ttext\tbytes\treference pages\treference bytes\n";
     for (const auto& file : files) {
         SCOPED_TRACE(file);
         auto doc = docx::read::read(slurp(dir + file));
@@ -131,7 +133,15 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         char share_text[16];
         std::snprintf(share_text, sizeof share_text, "%.2f", share);
         table += file + "\t" + pages + "\t" + (check.code == 0 ? "ok" : "fail") + "\t" + share_text + "\t" +
-                 std::to_string(pdf->size()) + "\n";
+                 std::to_string(pdf->size());
+        const std::string ref = reference + file.substr(0, file.size() - 5) + ".pdf";
+        if (std::filesystem::exists(ref)) {
+            auto ref_info = peers::run("pdfinfo " + ref);
+            std::string ref_pages =
+                std::regex_search(ref_info.out, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : "?";
+            table += "\t" + ref_pages + "\t" + std::to_string(std::filesystem::file_size(ref));
+        }
+        table += "\n";
     }
     std::cout << table;
 }

@@ -184,7 +184,8 @@ TEST(PdfWriter, FilePassesThePeersChecks) {
 TEST(PdfWriter, SameInputGivesTheSameBytes) {
     std::string a = sample(false), b = sample(false);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.find("CreationDate (D:20240203040506+00'00')") == std::string::npos, false);
+    peers::TempPdf f(a);
+    EXPECT_NE(peers::run("pdfinfo -isodates " + f.path()).out.find("2024-02-03T04:05:06"), std::string::npos);
 }
 
 TEST(PdfWriter, SyntaxEscapesWhatItWrites) {

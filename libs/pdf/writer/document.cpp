@@ -333,32 +333,79 @@ std::expected<std::string, Error> Document::finish() {
     if (struct_root) catalog += " /MarkInfo << /Marked true >> /StructTreeRoot " + ref(struct_root);
     s.set(s.catalog, catalog + " >>");
 
-    // The file.
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
+    // The file: streams as they are, every other object packed into compressed object streams
+    // (when compressing), and a cross-reference stream.
     base::SipHasher13 h1({0x1d2c3b4a59687786ull, 0x0f1e2d3c4b5a6978ull}),
         h2({0x7766554433221100ull, 0x8899aabbccddeeffull});
-    for (std::size_t i = 0; i < s.objects.size(); ++i) {
-        offsets.push_back(out.size());
-        std::string head = std::to_string(i + 1) + " 0 obj\n";
-        out += head;
-        out += s.objects[i].empty() ? std::string("null") : s.objects[i];
-        out += "\nendobj\n";
-        h1.write(s.objects[i]);
-        h2.write(s.objects[i]);
+    for (const auto& o : s.objects) {
+        h1.write(o);
+        h2.write(o);
     }
-    std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(s.objects.size() + 1) + "\n0000000000 65535 f \n";
-    char buf[32];
-    for (std::size_t off : offsets) {
-        std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
-        out += buf;
-    }
-    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(h1.finish()),
+    char idbuf[40];
+    std::snprintf(idbuf, sizeof idbuf, "%016llx%016llx", static_cast<unsigned long long>(h1.finish()),
                   static_cast<unsigned long long>(h2.finish()));
-    std::string id = std::string("<") + buf + ">";
-    out += "trailer\n<< /Size " + std::to_string(s.objects.size() + 1) + " /Root " + ref(s.catalog) + " /Info " +
-           ref(info) + " /ID [" + id + " " + id + "] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string id = std::string("<") + idbuf + ">";
+
+    const std::size_t plain_count = s.objects.size();
+    struct Entry {
+        uint8_t type = 1;
+        uint64_t a = 0;  // offset, or the object stream's number
+        uint32_t b = 0;  // index in the object stream
+    };
+    std::vector<Entry> entries(plain_count + 1);
+    std::vector<std::size_t> packed;  // 0-based indices of objects that go into object streams
+    for (std::size_t i = 0; i < plain_count; ++i) {
+        const std::string& o = s.objects[i];
+        if (s.settings.compress && o.find("\nstream\n") == std::string::npos) packed.push_back(i);
+    }
+    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    auto emit = [&](std::size_t number, std::string_view body) {
+        entries[number] = {1, out.size(), 0};
+        out += std::to_string(number) + " 0 obj\n";
+        out += body.empty() ? std::string_view("null") : body;
+        out += "\nendobj\n";
+    };
+    {
+        std::vector<bool> in_stream(plain_count, false);
+        for (std::size_t i : packed) in_stream[i] = true;
+        for (std::size_t i = 0; i < plain_count; ++i)
+            if (!in_stream[i]) emit(i + 1, s.objects[i]);
+    }
+    constexpr std::size_t kPerStream = 200;
+    for (std::size_t first = 0; first < packed.size(); first += kPerStream) {
+        const std::size_t n = std::min(kPerStream, packed.size() - first);
+        const std::size_t number = entries.size();
+        entries.push_back({});
+        std::string head, bodies;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = packed[first + k];
+            head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
+            bodies += s.objects[i].empty() ? std::string("null") : s.objects[i];
+            bodies += "\n";
+            entries[i + 1] = {2, number, uint32_t(k)};
+        }
+        std::string data = head + bodies;
+        std::string z = syntax::deflate(data);
+        emit(number, "<< /Type /ObjStm /N " + std::to_string(n) + " /First " + std::to_string(head.size()) +
+                         " /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
+                         "\nendstream");
+    }
+    const std::size_t xref_number = entries.size();
+    entries.push_back({1, out.size(), 0});
+    entries[0] = {0, 0, 65535};
+    std::string rows;
+    for (const Entry& e : entries) {
+        rows += char(e.type);
+        for (int k = 3; k >= 0; --k) rows += char((e.a >> (8 * k)) & 0xFF);
+        rows += char((e.b >> 8) & 0xFF);
+        rows += char(e.b & 0xFF);
+    }
+    std::string z = syntax::deflate(rows);
+    const std::size_t xref = out.size();
+    out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(entries.size()) +
+           " /W [1 4 2] /Root " + ref(s.catalog) + " /Info " + ref(info) + " /ID [" + id + " " + id +
+           "] /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
+           "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 

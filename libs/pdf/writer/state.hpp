@@ -21,7 +21,7 @@ struct FontData {
     hb_face_t* face = nullptr;
     hb_font_t* font = nullptr;
     double upem = 1000;
-    uint32_t glyphs = 0;  // glyph count of the face
+    uint32_t glyphs = 0;        // glyph count of the face
     bool cff = false;           // CFF outlines (else TrueType)
     bool subset = true;         // the licence allows subsetting
     std::vector<uint16_t> cid;  // CID-keyed CFF: glyph id to CID

@@ -90,7 +90,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         tj = false;
     };
     static const char* digits = "0123456789ABCDEF";
-    auto show = [&](const Glyph& g, double gx, double gy) {
+    auto show = [&](const Glyph& g, double gx, double gy) {  // gx: where the glyph belongs
         if (!tj || std::abs(gy - cy) > 1e-4) {
             close_tj();
             o += "1 0 0 -1 ";
@@ -99,13 +99,16 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
             tj = true;
             cx = gx, cy = gy;
         } else {
-            double adj = (cx - gx) / size * 1000.0;
-            if (std::abs(adj) >= 0.001) {
+            // Adjustments in whole thousandths of an em: a glyph lands within half a
+            // thousandth of its place, and the error never adds up along the line.
+            double adj = std::round((cx - gx) / size * 1000.0);
+            if (adj != 0) {
                 close_hex();
                 o += ' ';
                 num(o, adj);
                 o += ' ';
             }
+            gx = cx - adj / 1000.0 * size;
         }
         if (!hex) o += '<';
         hex = true;
