@@ -35,7 +35,7 @@ TEST(PdfService, ExportPdfWritesTheDocumentAsPdf) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_TRUE(bytes.str().starts_with("%PDF-1.7"));
-    EXPECT_NE(bytes.str().find("/Title (Session export)"), std::string::npos);
+    EXPECT_NE(bytes.str().find(">Session export</rdf:li>"), std::string::npos);  // the XMP title
     EXPECT_TRUE(bytes.str().ends_with("%%EOF\n"));
 
     auto other = s.services.files.save(dir + "/out.docx", s.doc, SaveOptions{});
