@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,10 @@ struct FieldCtx {
 
 // The first word of a field code without leading "=", in ASCII upper case.
 std::string field_name(std::string_view instr);
+using doc::section::NumFormat;
+
+// The number format a `\*` switch names, or none.
+std::optional<NumFormat> format_switch(std::string_view instr);
 // "{ " + the trimmed instruction + " }".
 std::string field_code_text(std::string_view instr);
 // The text a field shows on a page and whether it depends on the page.

@@ -1,6 +1,9 @@
 #include "layout/page/sections.hpp"
 
+#include "base/siphash.hpp"
 #include "layout/page/borders.hpp"
+
+#include <set>
 
 #include <algorithm>
 #include <cmath>
@@ -329,9 +332,100 @@ void SectionWalk::run() {
     b_.carried.clear();
 }
 
+namespace {
+
+bool parts_use_pageref(const doc::Document& d) {
+    for (const auto& [id, part] : d.parts) {
+        if (part.kind != doc::PartKind::header && part.kind != doc::PartKind::footer &&
+            part.kind != doc::PartKind::textBox)
+            continue;
+        std::vector<doc::Path> paths;
+        doc::Path prefix;
+        doc::walk(part.blocks, prefix, paths, 0);
+        for (const auto& path : paths)
+            if (const auto* p = d.para(doc::StoryRef::Part(id), path))
+                for (const auto& o : p->objects)
+                    if (const auto* f = o.as<doc::para::obj::Field>(); f && field_name(f->instr) == "PAGEREF")
+                        return true;
+    }
+    return false;
+}
+
+// The page of every bookmark of the body, by the page piece holding its offset.
+std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const doc::Document& d,
+                                                                          const std::vector<Page>& pages,
+                                                                          const SectionList& sections) {
+    std::map<std::string, std::pair<std::uint32_t, NumFormat>> out;
+    std::map<doc::Path, std::vector<std::pair<std::string, std::size_t>>> pending;
+    std::set<std::string> seen;
+    std::vector<doc::Path> paths;
+    doc::Path prefix;
+    doc::walk(d.body, prefix, paths, 0);
+    for (const auto& path : paths) {
+        const auto* p = d.para(doc::StoryRef::Body(), path);
+        if (!p) continue;
+        std::size_t obj = 0;
+        for (std::size_t off = 0; off + 3 <= p->text.size(); ++off) {
+            if (p->text.compare(off, 3, "\xEF\xBF\xBC") != 0) continue;
+            if (obj < p->objects.size())
+                if (const auto* b = p->objects[obj].as<doc::para::obj::BookmarkStart>();
+                    b && seen.insert(b->name).second)
+                    pending[path].emplace_back(b->name, off);
+            ++obj;
+            off += 2;
+        }
+    }
+    for (const auto& pg : pages) {
+        if (pending.empty()) break;
+        NumFormat fmt = pg.section < sections.size() ? sections[pg.section].second->pageNumFormat : NumFormat();
+        for (const auto& it : pg.items) {
+            const auto* l = it.get<placed::Lines>();
+            if (!l || !l->story.body) continue;
+            auto pe = pending.find(l->path);
+            if (pe == pending.end()) continue;
+            auto& list = pe->second;
+            std::erase_if(list, [&](const auto& bm) {
+                std::size_t line = 0;
+                const auto& lines = l->para->lines;
+                for (std::size_t n = 0; n < lines.size(); ++n) {
+                    line = n;
+                    if (n + 1 == lines.size() || bm.second < lines[n + 1].start) break;
+                    auto e = lines[n].end;
+                    if ((e == para::LineEnd::LineBreak || e == para::LineEnd::PageBreak ||
+                         e == para::LineEnd::ColumnBreak) &&
+                        bm.second < lines[n].stop)
+                        break;
+                }
+                if (line < l->l0 || line >= l->l1) return false;
+                out[bm.first] = {pg.number, fmt};
+                return true;
+            });
+            if (list.empty()) pending.erase(pe);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void SectionWalk::headers_and_footers() {
     ctx_.body_text = false;
     const auto& d = ctx_.doc;
+    if (parts_use_pageref(d)) {
+        ctx_.fields.bookmarks = bookmark_pages(d, b_.pages, sections_);
+        base::SipHasher13 h;
+        for (const auto& [name, v] : ctx_.fields.bookmarks) {
+            h.write(name);
+            unsigned char tail[6] = {0xFF,
+                                     static_cast<unsigned char>(v.first),
+                                     static_cast<unsigned char>(v.first >> 8),
+                                     static_cast<unsigned char>(v.first >> 16),
+                                     static_cast<unsigned char>(v.first >> 24),
+                                     static_cast<unsigned char>(v.second.value)};
+            h.write(tail, 6);
+        }
+        ctx_.fields.marks_key = ctx_.fields.bookmarks.empty() ? 0 : h.finish();
+    }
     std::map<std::size_t, std::uint32_t> section_pages;
     for (const auto& pg : b_.pages) ++section_pages[pg.section];
     std::vector<bool> seen(sections_.size(), false);
