@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "docx/common/names.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::smart_art {
 
@@ -150,7 +151,7 @@ std::string data_xml(const SmartArtSpec& spec, std::string_view rel_id) {
 }
 
 bool same(const El& a, const El& b, int depth) {
-    if (depth > 256) return false;
+    if (depth > limits::kMaxTreeDepth) return false;
     if (a.name != b.name || a.attrs.size() != b.attrs.size()) return false;
     for (const auto& [name, value] : a.attrs)
         if (b.attr(name) != std::optional<std::string_view>(value)) return false;

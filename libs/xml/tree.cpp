@@ -2,16 +2,14 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "xml/limits.hpp"
 #include "xml/reader.hpp"
 
 namespace quirewell::xml {
 
 namespace {
 
-constexpr std::size_t kMaxElements = 8'000'000;
-constexpr std::size_t kMaxOpen = 256;
-constexpr std::size_t kMaxRequirementTokens = 64;
-constexpr std::size_t kMaxRequirementToken = 128;
+using namespace limits;
 
 template <class Table>
 std::optional<std::string_view> search(const Table& table, std::string_view uri) {
@@ -82,7 +80,7 @@ void deep_text_into(const El& e, std::string& out, int depth) {
     for (const Node& n : e.nodes) {
         if (const auto* t = n.text()) {
             out += *t;
-        } else if (depth < 256) {
+        } else if (depth < kMaxTreeDepth) {
             deep_text_into(*n.el(), out, depth + 1);
         }
     }
@@ -90,7 +88,7 @@ void deep_text_into(const El& e, std::string& out, int depth) {
 
 const El* find_in(const El& e, std::string_view name, int depth) {
     // `depth` is the level of e's children below the starting element.
-    if (depth > 257) return nullptr;
+    if (depth > kMaxTreeDepth + 1) return nullptr;
     for (const Node& n : e.nodes) {
         const El* c = n.el();
         if (!c) continue;
@@ -196,7 +194,7 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
                 if (++count > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
                 El e = make_element(ev->content);
                 if (ev->kind == EventKind::Start) {
-                    if (stack.size() >= kMaxOpen) return std::unexpected(XmlError::limit("XML nesting too deep"));
+                    if (stack.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
                     stack.push_back(std::move(e));
                 } else if (stack.empty()) {
                     root = std::move(e);

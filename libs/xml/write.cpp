@@ -1,5 +1,7 @@
 #include "xml/write.hpp"
 
+#include "xml/limits.hpp"
+
 namespace quirewell::xml {
 
 namespace {
@@ -29,7 +31,7 @@ std::size_t seq(std::string_view s, std::size_t i) {
 }
 
 void write_el(std::string& out, const El& e, int depth) {
-    if (depth > 256) return;
+    if (depth > limits::kMaxTreeDepth) return;
     if (e.name.starts_with("?:")) return;
     out.push_back('<');
     out.append(e.name);

@@ -8,16 +8,14 @@
 #include "xml/names.hpp"
 #include "base/ascii.hpp"
 #include "zip/archive.hpp"
+#include "zip/limits.hpp"
 
 namespace quirewell::zip {
 
 namespace {
 
 constexpr const char* kLog = "quirewell_docx::package";
-constexpr std::size_t kMaxEntries = 20'000;
-constexpr uint64_t kMaxPart = 256ull << 20;
-constexpr uint64_t kMaxTotal = 512ull << 20;
-constexpr uint64_t kMaxReserve = 16ull << 20;
+using namespace limits;
 
 std::string_view strip_leading_slashes(std::string_view s) {
     while (!s.empty() && s.front() == '/') s.remove_prefix(1);

@@ -6,6 +6,7 @@
 #include "docx/common/names.hpp"
 #include "xml/reader.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::custom {
 
@@ -32,7 +33,7 @@ bool raw_value_ok(std::string_view value) {
 }  // namespace
 
 void el_xml(const El& el, std::string& out, int depth) {
-    if (depth > 256) return;
+    if (depth > limits::kMaxTreeDepth) return;
     out.push_back('<');
     out.append(el.name);
     for (const auto& [k, v] : el.attrs) {

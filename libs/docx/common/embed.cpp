@@ -5,6 +5,7 @@
 #include "docx/common/names.hpp"
 #include "xml/reader.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::read {
 
@@ -34,7 +35,7 @@ std::optional<std::string> standalone_xml(const El& element) {
 }
 
 bool rel_ids(const El& element, std::vector<std::string>& ids, int depth) {
-    if (depth > 256) return true;
+    if (depth > limits::kMaxTreeDepth) return true;
     for (const auto& [name, value] : element.attrs) {
         if (!(name.size() >= 2 && (name.starts_with("r:") || name == "o:relid"))) continue;
         if (std::find(ids.begin(), ids.end(), value) != ids.end()) continue;

@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::omml {
 
@@ -13,7 +14,6 @@ using namespace doc::math;
 
 namespace {
 
-constexpr int kMax = 64;
 
 bool on(const El* e) {
     if (!e) return false;
@@ -64,12 +64,12 @@ Row children(const El& el, int depth) {
 // A named argument: its children converted at depth + 2.
 Row named(const El& el, std::string_view name, int depth) {
     const El* a = el.child(name);
-    if (!a || depth + 2 > kMax) return {};
+    if (!a || depth + 2 > limits::kMaxMathDepth) return {};
     return children(*a, depth + 2);
 }
 
 Row element(const El& e, int depth) {
-    if (depth + 1 > kMax) return {};
+    if (depth + 1 > limits::kMaxMathDepth) return {};
     return children(e, depth + 1);
 }
 
@@ -254,7 +254,7 @@ void node(const El& el, int depth, Row& out) {
         b.e = named(el, "m:e", depth);
         out.push_back(MNode{std::move(b)});
     } else if (n == "m:oMath" || n == "w:ins" || n == "w:moveTo" || n == "w:smartTag" || n == "w:customXml") {
-        if (depth > kMax) return;
+        if (depth > limits::kMaxMathDepth) return;
         for (const El* c : el.els()) node(*c, depth + 1, out);
     } else if (n == "w:sdt") {
         if (const El* content = el.child("w:sdtContent"))
@@ -269,7 +269,7 @@ void each_run_in(MNode& n, int depth, const std::function<void(MRun&)>& f) {
         [&](auto& x) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, MRun>) f(x);
-            else if (depth >= kMax) return;
+            else if (depth >= limits::kMaxMathDepth) return;
             else if constexpr (std::is_same_v<T, Frac>) each_run(x.num, depth + 1, f), each_run(x.den, depth + 1, f);
             else if constexpr (std::is_same_v<T, Script>)
                 each_run(x.base, depth + 1, f), each_run(x.sub, depth + 1, f), each_run(x.sup, depth + 1, f);

@@ -13,13 +13,13 @@
 #include "docx/common/container.hpp"
 #include "xml/reader.hpp"
 #include "docx/write/write.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::flat {
 
 namespace {
 
 constexpr std::size_t kMaxSkipped = 10'000;
-constexpr std::size_t kMaxDepth = 260;
 constexpr std::size_t kMaxParts = 20'000;
 constexpr std::size_t kMaxElements = 8'000'002;
 constexpr std::size_t kMaxDecls = 256;
@@ -266,7 +266,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
             case K::Empty: {
                 std::size_t L = level + 1;
                 bool empty = ev->kind == K::Empty;
-                if (L > kMaxDepth) return std::unexpected(DocxError::limit("XML nesting too deep"));
+                if (L > limits::kMaxFlatDepth) return std::unexpected(DocxError::limit("XML nesting too deep"));
                 if (L == 2) {
                     if (++level2_count > kMaxParts)
                         return std::unexpected(DocxError::limit(fmt::format("more than {} parts", kMaxParts)));

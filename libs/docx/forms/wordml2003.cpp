@@ -13,6 +13,7 @@
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::wordml2003 {
 
@@ -198,7 +199,7 @@ std::vector<Node> Conv::kids(const El& el, std::size_t slot, int depth) {
 }
 
 std::vector<Node> Conv::node(const El& el, std::size_t slot, int depth) {
-    if (depth > 256) return {};
+    if (depth > limits::kMaxTreeDepth) return {};
     const std::string& name = el.name;
     std::vector<Node> out;
     if (name == "w:nfc") {
@@ -335,7 +336,7 @@ std::vector<Node> Conv::annotation(const El& a, std::size_t slot, int depth) {
 }
 
 DocxResult<void> Conv::collect_media(const El& el, int depth, uint64_t& media_bytes) {
-    if (depth > 256) return {};
+    if (depth > limits::kMaxTreeDepth) return {};
     for (const Node& n : el.nodes) {
         const El* child = n.el();
         if (!child) continue;

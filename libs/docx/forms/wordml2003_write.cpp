@@ -14,6 +14,7 @@
 #include "docx/common/text_util.hpp"
 #include "docx/write/write.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::wordml2003_write {
 
@@ -419,7 +420,7 @@ std::vector<Node> Conv::picture(const El& drawing, const Rels& rels_) {
 }
 
 std::vector<Node> Conv::node(const El& el, const Rels& rels_, std::string_view ctx, int depth) {
-    if (depth > 256) return {};
+    if (depth > limits::kMaxTreeDepth) return {};
     const std::string& name = el.name;
     if (name == "w:sdt") {
         const El* content = el.child("w:sdtContent");

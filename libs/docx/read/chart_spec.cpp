@@ -9,6 +9,7 @@
 
 #include "docx/common/names.hpp"
 #include "docx/read/chart.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::chart_spec {
 
@@ -448,7 +449,7 @@ std::optional<ChartSpec> spec_of(const El& root) {
 }
 
 bool same(const El& a, const El& b, int depth) {
-    if (depth > 256) return false;
+    if (depth > limits::kMaxTreeDepth) return false;
     if (a.name != b.name || a.attrs.size() != b.attrs.size()) return false;
     for (const auto& [k, v] : a.attrs) {
         auto it = std::find_if(b.attrs.begin(), b.attrs.end(), [&](const auto& p) { return p.first == k; });

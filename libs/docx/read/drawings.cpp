@@ -7,6 +7,7 @@
 #include "docx/read/shape_style.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::read {
 
@@ -20,7 +21,7 @@ namespace {
 // The first picture reference of a drawing's graphic data, depth first, leaving out the content
 // of text boxes: a picture placed in a box's text belongs to that text, not to the box.
 const El* own_blip(const El& e, int depth = 1) {
-    if (depth > 257) return nullptr;
+    if (depth > limits::kMaxTreeDepth + 1) return nullptr;
     for (const Node& n : e.nodes) {
         const El* c = n.el();
         if (!c || c->name == "wps:txbx") continue;

@@ -4,6 +4,7 @@
 
 #include "docx/read/reader.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::read {
 
@@ -166,7 +167,7 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
         if (auto it = hf_parts.find(rel->target); it != hf_parts.end()) {
             id = it->second;
         } else {
-            if (doc.parts.size() >= 50000 || story_depth > 3) continue;
+            if (doc.parts.size() >= 50000 || story_depth > limits::kMaxStoryDepth) continue;
             auto added = doc.try_add_part(ref.footer ? doc::PartKind::footer : doc::PartKind::header, {});
             if (!added) continue;
             id = *added;

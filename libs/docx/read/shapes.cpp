@@ -9,6 +9,7 @@
 #include "docx/read/shape_style.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::read {
 
@@ -18,9 +19,7 @@ namespace obj = doc::para::obj;
 
 namespace {
 
-constexpr std::uint32_t kMaxBoxDepth = 4;
 constexpr std::size_t kMaxGroupMembers = 1000;
-constexpr int kMaxGroupNesting = 7;
 constexpr std::uint32_t kDefaultInset[4] = {91440, 45720, 91440, 45720};
 
 // An unsigned 32-bit decimal with surrounding white space and an optional "+".
@@ -190,7 +189,7 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
     const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
 
     std::optional<std::uint32_t> own;
-    if (content && depth < kMaxBoxDepth) own = read_textbox(depth, *content, rels);
+    if (content && depth < limits::kMaxBoxDepth) own = read_textbox(depth, *content, rels);
     if (own && *own == 0) own.reset();
     s.story = own;
 
@@ -313,7 +312,7 @@ void Reader::group_members(std::uint32_t depth, const El& parent, const Rels& re
         else continue;
         auto x = story::group_xfrm(props);
         if (group) {
-            if (level > kMaxGroupNesting) continue;
+            if (level > limits::kMaxGroupNesting) continue;
             bool has_ext = x.has_ch_ext && x.ch_w > 0 && x.ch_h > 0;
             float cw = has_ext ? x.ch_w : std::max(x.w, 1.0f);
             float ch = has_ext ? x.ch_h : std::max(x.h, 1.0f);

@@ -6,6 +6,7 @@
 #include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::read {
 
@@ -117,7 +118,7 @@ Paragraph* last_para_mut(Blocks& blocks, int depth) {
 
 void collect(Reader& r, const El& el, std::string_view name, std::vector<Collected>& out,
              std::vector<doc::control::ContentControl>& wrappers, int depth) {
-    if (depth >= 9) return;
+    if (depth >= limits::kMaxControlDepth) return;
     for (const El* c : el.els()) {
         if (c->name == name) {
             out.push_back(Collected{c, std::exchange(wrappers, {}), 0});
@@ -149,7 +150,7 @@ void collect(Reader& r, const El& el, std::string_view name, std::vector<Collect
 // ---- blocks ----
 
 void Reader::read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, Blocks& out, int depth) {
-    if (depth > 256) return;
+    if (depth > limits::kMaxTreeDepth) return;
     for (const Node& node : el.nodes) {
         const El* c = node.el();
         if (!c || !name_len_ok(c->name)) continue;
@@ -173,7 +174,7 @@ void Reader::read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, Blocks& 
             }
             out.push_back(doc::para_block(std::move(p)));
         } else if (n == "w:tbl") {
-            if (depth < 96) {
+            if (depth < limits::kMaxTableDepth) {
                 if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
             } else {
                 out.push_back(doc::para_block(Paragraph::with_text(story::clean_text(c->deep_text()), {})));
@@ -275,7 +276,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         if (const El* sect = ppr->child("w:sectPr")) para.section = read_section(*sect, rels);
     }
 
-    if (depth < 256)
+    if (depth < limits::kMaxTreeDepth)
         for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, RunCtx{}, depth + 1);
     flush_fields(ctx, pb);
 
@@ -310,7 +311,7 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
 
 void Reader::read_inline_children(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run,
                                   int depth) {
-    if (depth > 256) return;
+    if (depth > limits::kMaxTreeDepth) return;
     for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, run, depth);
 }
 
@@ -318,7 +319,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
     std::string_view n = el.name;
     if (!name_len_ok(n)) return;
     auto recurse = [&](const RunCtx& inner) {
-        if (depth + 1 > 256) return;
+        if (depth + 1 > limits::kMaxTreeDepth) return;
         for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, inner, depth + 1);
     };
     if (n == "w:r") {
@@ -410,7 +411,7 @@ void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, con
 
 void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps& props, const Rels& rels,
                             std::optional<PendingNote>& note, int depth) {
-    if (depth >= 257) return;
+    if (depth > limits::kMaxTreeDepth) return;
     std::string_view n = el.name;
     if (n == "w:rPr") return;
     if (note) {

@@ -8,6 +8,7 @@
 #include "docx/read/shape_style.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::read {
 
@@ -19,7 +20,6 @@ namespace obj = doc::para::obj;
 
 namespace {
 
-constexpr std::uint32_t kMaxBoxDepth = 4;
 
 std::string_view trim_ascii(std::string_view s) {
     while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
@@ -290,7 +290,7 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
             if (auto spt = story::vml_spt(*shape, type, type_ref)) kind = shape_style::vml_preset_kind(*spt);
     }
 
-    if (const El* tb = story::vml_textbox(*shape, 0); tb && depth < kMaxBoxDepth) {
+    if (const El* tb = story::vml_textbox(*shape, 0); tb && depth < limits::kMaxBoxDepth) {
         std::uint32_t id = read_textbox(depth, *tb->child("w:txbxContent"), rels);
         if (auto it = doc.parts.find(id); id != 0 && it != doc.parts.end()) {
             doc::TextBody& body = it->second.body;

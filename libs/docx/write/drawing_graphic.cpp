@@ -12,6 +12,7 @@
 #include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write {
 
@@ -20,7 +21,6 @@ using doc::graphic::GraphicKind;
 
 namespace {
 
-constexpr std::size_t kMaxTreeDepth = 256;
 constexpr double kMaxEmu = 182'880'000.0;
 
 const El* first_child(const El& el, std::string_view name) {
@@ -47,7 +47,7 @@ void replace_spin(El& el, float angle, bool flip_h, bool flip_v) {
 
 void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h, float new_w,
                    float new_h, float rot) {
-    if (depth > kMaxTreeDepth) return;
+    if (depth > limits::kMaxTreeDepth) return;
     if (el.name != "w14:xfrm") {
         for (Node& n : el.nodes)
             if (El* c = n.el()) ink_transform(*c, flip_h, flip_v, depth + 1, old_w, old_h, new_w, new_h, rot);

@@ -9,18 +9,18 @@
 #include "docx/write/drawing.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write {
 
 namespace {
 
-constexpr std::size_t kMaxTreeDepth = 256;
 
 }  // namespace
 
 void Writer::resize_object(El& el, const doc::para::Float& f, std::string_view descr, std::size_t depth, float width,
                            float height) {
-    if (depth > kMaxTreeDepth) return;
+    if (depth > limits::kMaxTreeDepth) return;
     float rot = norm_degrees(f.rot);
     if (el.name == "a:xfrm") {
         replace_spin(el, rot, f.flipH, f.flipV);

@@ -7,12 +7,12 @@
 #include "base/utf8.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write::embed {
 
 namespace {
 
-constexpr std::size_t kMaxDepth = 256;
 
 bool is_rel_ref(std::string_view name) { return (name.size() >= 2 && name.starts_with("r:")) || name == "o:relid"; }
 
@@ -21,7 +21,7 @@ std::string_view trim_space(std::string_view s) { return base::trim_white_space(
 }  // namespace
 
 void rel_attr_values(const El& element, std::vector<std::string>& values, std::size_t depth) {
-    if (depth > kMaxDepth) return;
+    if (depth > limits::kMaxTreeDepth) return;
     for (const auto& [name, value] : element.attrs)
         if (is_rel_ref(name) && std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
     for (const Node& n : element.nodes)
@@ -29,7 +29,7 @@ void rel_attr_values(const El& element, std::vector<std::string>& values, std::s
 }
 
 void set_rel_ids(El& element, const std::unordered_map<std::string, std::string>& ids, std::size_t depth) {
-    if (depth > kMaxDepth) return;
+    if (depth > limits::kMaxTreeDepth) return;
     for (auto& [name, value] : element.attrs)
         if (is_rel_ref(name))
             if (auto it = ids.find(value); it != ids.end()) value = it->second;

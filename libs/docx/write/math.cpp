@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "docx/common/omml.hpp"
 #include "xml/reader.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write::math {
 
@@ -19,7 +20,6 @@ using namespace doc::math;
 
 namespace {
 
-constexpr std::size_t kMaxDepth = 64;
 
 // The control properties that end every structure's property element.
 void ctrl_pr(W& w) {
@@ -253,7 +253,7 @@ void each_run(Row& row, std::size_t depth, const std::function<void(MRun&)>& f) 
                 using T = std::decay_t<decltype(x)>;
                 auto in = [&](Row& r) { each_run(r, depth + 1, f); };
                 if constexpr (std::is_same_v<T, MRun>) f(x);
-                else if (depth >= kMaxDepth) return;
+                else if (depth >= limits::kMaxMathDepth) return;
                 else if constexpr (std::is_same_v<T, Frac>) in(x.num), in(x.den);
                 else if constexpr (std::is_same_v<T, Script>) in(x.base), in(x.sub), in(x.sup);
                 else if constexpr (std::is_same_v<T, Rad>) in(x.deg), in(x.e);
@@ -381,7 +381,7 @@ void char_prop(W& w, std::string_view name, std::optional<char32_t> chr) {
 }
 
 void arg_inner(W& w, const Row& nodes, std::size_t depth) {
-    if (depth > kMaxDepth) return;
+    if (depth > limits::kMaxMathDepth) return;
     for (const auto& n : nodes) node(w, n, depth);
 }
 

@@ -6,6 +6,7 @@
 #include "docx/common/names.hpp"
 #include "docx/write/sdt.hpp"
 #include "docx/write/writer.hpp"
+#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write {
 
@@ -15,7 +16,6 @@ namespace para = doc::para;
 
 namespace {
 
-constexpr std::size_t kMaxDepth = 25;
 constexpr std::uint32_t kMaxGridCols = 63;
 constexpr std::string_view kControlClose = "</w:sdtContent></w:sdt>";
 constexpr std::string_view kTocOpen =
@@ -110,7 +110,7 @@ bool is_control_marker(const para::InlineObject& o) {
 // ---- block lists ----------------------------------------------------------------------------
 
 void Writer::blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_level, std::size_t depth) {
-    if (depth >= kMaxDepth) {
+    if (depth >= limits::kMaxWriteBlockDepth) {
         w.empty("w:p");
         return;
     }

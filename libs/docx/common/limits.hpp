@@ -1,0 +1,30 @@
+#pragma once
+// The bounds the word-processing layer keeps on what it reads and writes, so that hostile
+// documents stay small and their recursion shallow.
+#include <cstddef>
+#include <cstdint>
+
+#include "xml/limits.hpp"
+
+namespace quirewell::docx::limits {
+
+// Levels below an element that walks over element trees visit.
+inline constexpr int kMaxTreeDepth = xml::limits::kMaxTreeDepth;
+// Nesting of the single-file package's own elements ("XML nesting too deep" beyond).
+inline constexpr std::size_t kMaxFlatDepth = 260;
+// Nesting of equation elements, read and written.
+inline constexpr int kMaxMathDepth = 64;
+// Tables nested in tables.
+inline constexpr int kMaxTableDepth = 96;
+// Content controls nested around one collected element.
+inline constexpr int kMaxControlDepth = 9;
+// Blocks nested in blocks when a story is written.
+inline constexpr std::size_t kMaxWriteBlockDepth = 25;
+// Text boxes nested in text boxes.
+inline constexpr std::uint32_t kMaxBoxDepth = 4;
+// Groups of shapes nested in groups.
+inline constexpr int kMaxGroupNesting = 7;
+// Headers and footers reached from stories inside headers and footers.
+inline constexpr std::uint32_t kMaxStoryDepth = 3;
+
+}  // namespace quirewell::docx::limits
