@@ -8,6 +8,7 @@
 #include "docx/common/names.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/smart_art.hpp"
+#include "docx/common/text_estimate.hpp"
 
 namespace quirewell::docx::smart_art {
 
@@ -31,7 +32,7 @@ std::string hundredths(float size) { return std::to_string(std::llround(static_c
 
 bool words_fit(std::string_view text, float z, float tw) {
     std::size_t i = 0, run = 0;
-    auto too_wide = [&](std::size_t chars) { return static_cast<double>(chars) * z * 0.55 > tw; };
+    auto too_wide = [&](std::size_t chars) { return estimated_width(chars, static_cast<double>(z)) > tw; };
     while (i < text.size()) {
         const auto d = base::utf8::decode(text, i);
         if (base::is_white_space(d.cp)) {

@@ -7,6 +7,7 @@
 #include "doc/drawing/chart.hpp"
 #include "docx/read/chart.hpp"
 #include "docx/read/chart_format.hpp"
+#include "docx/common/text_estimate.hpp"
 
 namespace quirewell::docx::read::chart {
 
@@ -23,8 +24,7 @@ using doc::props::Rgb;
 
 namespace {
 
-// Label text is estimated, never measured: 0.55 × size per character, 1.3 × size per line.
-constexpr float kCharWidth = 0.55f;
+// Label text is estimated (text_estimate.hpp); lines are 1.3 × the size apart.
 constexpr float kLineHeight = 1.3f;
 constexpr float kLabelGap = 4;
 constexpr float kUnderGap = 2;
@@ -55,7 +55,7 @@ std::size_t prefix_bytes(std::string_view s, std::size_t n) {
     return i;
 }
 
-float text_width(std::string_view s, float size) { return static_cast<float>(chars(s)) * size * kCharWidth; }
+float text_width(std::string_view s, float size) { return estimated_width(chars(s), size); }
 
 // The white space of Unicode, as UTF-8 at s[i]; its byte length, 0 when s[i] starts none.
 std::size_t space_at(std::string_view s, std::size_t i) {
@@ -294,7 +294,7 @@ void draw_data_labels(std::vector<GraphicItem>& items, const std::vector<DataLab
 }
 
 std::string clip_text(std::string_view text, float width, float s) {
-    float room = width / (s * kCharWidth);
+    float room = width / estimated_char_width(s);
     std::size_t m = room > 0 && std::isfinite(room) ? static_cast<std::size_t>(std::floor(std::min(room, 1e9f))) : 0;
     if (chars(text) <= m) return std::string(text);
     if (m == 0) return "\u2026";

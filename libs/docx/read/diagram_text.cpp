@@ -8,6 +8,7 @@
 #include "docx/read/diagram.hpp"
 #include "docx/read/shape_style.hpp"
 #include "docx/common/units.hpp"
+#include "docx/common/text_estimate.hpp"
 
 namespace quirewell::docx::read::diagram {
 
@@ -73,7 +74,7 @@ std::string text(const El& p) {
 std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width) {
     const double limit =
         width > 0 && size > 0 ? static_cast<double>(width) : std::numeric_limits<double>::infinity();
-    const double unit = static_cast<double>(size) * 0.55;
+    const double unit = estimated_char_width(static_cast<double>(size));
     std::vector<std::string> lines;
     std::string line;
     double c = 0;
