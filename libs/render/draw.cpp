@@ -60,6 +60,17 @@ Area visible_area(const Affine& view, double width, double height) {
     return {a.x0 - 40, a.y0 - 40, a.x1 + 40, a.y1 + 40};
 }
 
+// The prepared picture under a media name: a metafile's vectors, else a raster pixmap.
+std::pair<VectorPtr, PixmapPtr> fetch_picture(const doc::Document& document, const std::string& media) {
+    VectorPtr vec;
+    PixmapPtr pix;
+    if (auto it = document.media.find(media); it != document.media.end()) {
+        if (is_metafile(*it->second)) vec = vector_for(media, it->second);
+        if (!vec) pix = pixmap_for(document.media, media);
+    }
+    return {vec, pix};
+}
+
 // ---- the drawing context -----------------------------------------------------------------
 
 struct Painter::Impl {
@@ -67,6 +78,7 @@ struct Painter::Impl {
     cairo_t* cr = nullptr;
     const doc::Document* document = nullptr;
     const RenderOptions* options = nullptr;
+    const OutlineTable* outlines = nullptr;
 
     void set(const Affine& m) {
         cairo_matrix_t cm;
@@ -283,6 +295,8 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
     }
     const double W = D + (g.bold ? 0.03 * upm : 0.0);
     const bool colour = face.has_color_glyphs();
+    const double em = std::isfinite(g.size) ? std::abs(double(g.size)) : 0.0;
+    const double reach_x = std::min(100.0, 4 * em), reach_down = std::min(40.0, em), reach_up = std::min(200.0, 3 * em);
     Rgb paint_colour = text_colour;
     auto& db = fonts::FontDb::global();
     // Outline glyphs gather into one device-space path per run unless they are stroked.
@@ -297,7 +311,10 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
     };
     cairo_new_path(cr);
     for (const auto& gl : g.glyphs) {
-        if (!(vis.x0 - 100 <= gl.x && gl.x <= vis.x1 && vis.y0 <= gl.y && gl.y <= vis.y1 + 200)) continue;
+        // The area a glyph can ink reaches at most a few ems from its origin: glyphs outside the
+        // visible area by that much are skipped (bands then draw only their own text).
+        if (!(vis.x0 - reach_x <= gl.x && gl.x <= vis.x1 && vis.y0 - reach_down <= gl.y && gl.y <= vis.y1 + reach_up))
+            continue;
         const Affine gt = t * Affine{s, 0, k * s, s, gl.x, gl.y};
         if (colour) {
             if (auto d = color_glyph::drawable(g.face, gl.id, true, m * g.size)) {
@@ -307,7 +324,12 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
                 continue;
             }
         }
-        auto outline = db.outline(face, gl.id);
+        std::shared_ptr<const fonts::GlyphPath> fetched;
+        const fonts::GlyphPath* outline = outlines ? outlines->find(face.id, gl.id) : nullptr;
+        if (!outline) {
+            fetched = db.outline(face, gl.id);
+            outline = fetched.get();
+        }
         if (!outline || outline->empty()) continue;
         if (W > 0) {
             flush();
@@ -591,12 +613,8 @@ void Painter::Impl::pixmap_brush(const Pixmap& p, const Affine& brush, cairo_ext
 void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vis) {
     const double x = im.rect.x, y = im.rect.y, w = im.rect.w, h = im.rect.h;
     if (!vis.meets(x, y, x + w, y + h)) return;
-    VectorPtr vec;
-    PixmapPtr pix;
-    if (auto it = document->media.find(im.media); it != document->media.end()) {
-        if (is_metafile(*it->second)) vec = vector_for(im.media, it->second);
-        if (!vec) pix = pixmap_for(document->media, im.media);
-    }
+    const auto* known = outlines ? outlines->picture(im.media) : nullptr;
+    auto [vec, pix] = known ? *known : fetch_picture(*document, im.media);
     set(t);
     const bool layer = push_opacity_layer(cr, im.opacity);
     set(t);
@@ -727,6 +745,17 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
 
 // ---- the painter -------------------------------------------------------------------------
 
+void to_rgba_bytes(std::uint32_t* px, std::size_t count) {
+    auto* b = reinterpret_cast<std::uint8_t*>(px);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t v = px[i];
+        b[i * 4] = std::uint8_t(v >> 16);
+        b[i * 4 + 1] = std::uint8_t(v >> 8);
+        b[i * 4 + 2] = std::uint8_t(v);
+        b[i * 4 + 3] = std::uint8_t(v >> 24);
+    }
+}
+
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height) {
     Rendered r;
     r.width = width;
@@ -795,6 +824,43 @@ void Painter::colour_glyph(const color_glyph::Drawable& drawable, const Affine& 
                            double units_per_em, float opacity) {
     color_glyph::draw(p_->cr, drawable, transform, foreground, units_per_em, opacity);
 }
+
+void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws) {
+    auto& db = fonts::FontDb::global();
+    for (const auto& d : draws) {
+        if (const auto* im = std::get_if<ld::Image>(&d)) {
+            if (!pictures_.contains(im->media)) pictures_.emplace(im->media, fetch_picture(document, im->media));
+            continue;
+        }
+        if (const auto* g = std::get_if<ld::Glyphs>(&d)) {
+            if (!g->face || !(g->opacity > 0)) continue;
+            for (const auto& gl : g->glyphs) {
+                std::uint64_t key = std::uint64_t(g->face->id) << 32 | gl.id;
+                if (!map_.contains(key)) map_.emplace(key, db.outline(*g->face, gl.id));
+            }
+        } else if (const auto* gr = std::get_if<ld::Graphic>(&d)) {
+            add(document, gr->items);
+        } else if (const auto* t = std::get_if<ld::Turn>(&d)) {
+            add(document, t->items);
+        } else if (const auto* sp = std::get_if<ld::Spun>(&d)) {
+            add(document, sp->items);
+        } else if (const auto* c = std::get_if<ld::Clip>(&d)) {
+            add(document, c->items);
+        }
+    }
+}
+
+const std::pair<VectorPtr, PixmapPtr>* OutlineTable::picture(const std::string& media) const {
+    auto it = pictures_.find(media);
+    return it == pictures_.end() ? nullptr : &it->second;
+}
+
+const fonts::GlyphPath* OutlineTable::find(std::uint32_t face, std::uint32_t glyph) const {
+    auto it = map_.find(std::uint64_t(face) << 32 | glyph);
+    return it == map_.end() ? nullptr : it->second.get();
+}
+
+void Painter::use_outlines(const OutlineTable* table) { p_->outlines = table; }
 
 void Painter::flush() { cairo_surface_flush(p_->surface); }
 

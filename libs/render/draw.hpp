@@ -4,6 +4,10 @@
 // Commands outside the visible rectangle are skipped; nothing here fails.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "doc/model/document.hpp"
 #include "layout/display/draw.hpp"
@@ -39,6 +43,24 @@ Area visible_area(const Affine& view, double width, double height);
 
 // Premultiplied 0xAARRGGBB words as a rendering result (R, G, B, A bytes).
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height);
+// The same reordering in place over `count` words.
+void to_rgba_bytes(std::uint32_t* px, std::size_t count);
+
+// Glyph outlines and pictures fetched once for a display list on the calling thread, so that
+// band workers neither take the caches' locks nor decode a picture twice.
+class OutlineTable {
+public:
+    void add(const doc::Document& document, const layout::display::DrawList& draws);
+    const fonts::GlyphPath* find(std::uint32_t face, std::uint32_t glyph) const;
+    // The prepared picture of a media name: (vector, pixmap), either possibly empty; none when
+    // the name was not fetched.
+    const std::pair<std::shared_ptr<const struct Vector>, std::shared_ptr<const struct Pixmap>>* picture(
+        const std::string& media) const;
+
+private:
+    std::unordered_map<std::uint64_t, std::shared_ptr<const fonts::GlyphPath>> map_;
+    std::unordered_map<std::string, std::pair<std::shared_ptr<const Vector>, std::shared_ptr<const Pixmap>>> pictures_;
+};
 
 class Painter {
 public:
@@ -62,6 +84,8 @@ public:
     void colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform, Rgb foreground,
                       double units_per_em, float opacity);
     void flush();
+    // Outlines to take before asking the font database (kept by the caller while painting).
+    void use_outlines(const OutlineTable* table);
 
     struct Impl;
 

@@ -53,11 +53,20 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
                      float page_width, float page_height, float markup_width) {
     width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
     height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
-    std::vector<std::uint32_t> px(std::size_t(width) * height, 0);
+    // Bands paint premultiplied words into the result's own buffer and reorder their rows to
+    // R, G, B, A bytes in place when done.
+    Rendered out;
+    out.width = width;
+    out.height = height;
+    out.data.resize(std::size_t(width) * height * 4);
+    auto* px = reinterpret_cast<std::uint32_t*>(out.data.data());
     Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
-    // Pictures are decoded once here, before bands start, so workers only read the caches.
+    // Outlines and pictures are fetched here, before bands start, so workers only read them.
+    OutlineTable outlines;
+    if (workers > 1) outlines.add(document, draws);
     auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
-        Painter painter(px.data() + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));
+        Painter painter(px + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));
+        painter.use_outlines(&outlines);
         painter.clear_to(page);
         Affine band_view = Affine::translate(0, -double(y0)) * view;
         page_picture(painter, document, band_view, page_width, page_height);
@@ -67,11 +76,12 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         Area vis = visible_area(band_view, width, y1 - y0);
         for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
         painter.flush();
+        to_rgba_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
     };
     if (workers <= 1 || height < 64) {
         paint_band(0, height);
     } else {
-        const std::uint32_t bands = std::min<std::uint32_t>(workers * 4, height / 16);
+        const std::uint32_t bands = std::min<std::uint32_t>(workers * 2, height / 32);
         const std::uint32_t step = (height + bands - 1) / bands;
         std::atomic<std::uint32_t> next{0};
         {
@@ -85,7 +95,7 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
                 });
         }
     }
-    return to_rendered(px, width, height);
+    return out;
 }
 
 Rendered render_region(const doc::Document& document, const layout::Page& page, std::uint32_t width,
