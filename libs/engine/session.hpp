@@ -59,10 +59,13 @@ struct EditSnapshot {
     bool dirty = false;
 };
 
-// The find pane: its query, the highlight-all switch and the cached highlight ranges.
+// The find pane: its query, the highlight-all switch, the matches of the last search and the
+// cached highlight ranges.
 struct FindState {
-    JsonBox query;  // the options of the last search
+    JsonBox query;  // the find text ("text"), the replacement ("with") and the nine options
     bool highlight_all = false;
+    std::vector<std::pair<doc::Pos, doc::Pos>> matches;
+    std::size_t index = 0;  // the current match
     std::vector<std::pair<doc::Pos, doc::Pos>> cached;
     std::optional<uint64_t> cached_generation;
 };
