@@ -10,7 +10,6 @@
 #include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/draw/connectors.hpp"
-#include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/format/state.hpp"
 #include "engine/cmd/outline/after.hpp"
@@ -63,9 +62,5 @@ bool controls::refuses_paragraph(const Session&) { return false; }
 std::expected<void, CmdError> controls::restore_placeholder(Session&) { return {}; }
 
 std::optional<std::string> citations::find_style(std::string_view) { return std::nullopt; }
-
-std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> edit::search_full(const Session&, const Json&) {
-    return std::unexpected(CmdError::not_available("the find commands are not built yet"));
-}
 
 }  // namespace quirewell::engine::cmd

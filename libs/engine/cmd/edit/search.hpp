@@ -1,6 +1,11 @@
 #pragma once
-// The search of the find pane: every match of a query in the document.
+// The search of the find and replace commands and of the find pane's highlighting: every match
+// of the session's query in one story, with PCRE2 under match, depth and time limits.
+#include <chrono>
+#include <cstddef>
 #include <expected>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,8 +20,28 @@ class Session;
 
 namespace quirewell::engine::cmd::edit {
 
-// The start and end of every match of the query, or "bad pattern: …".
+struct Found {
+    doc::Pos start, end;
+    std::optional<std::string> with;  // the expanded replacement, when asked for
+};
+
+struct SearchLimits {
+    std::size_t max_matches = 100000;
+    uint32_t match_limit = 10'000'000;       // PCRE2 steps of one match attempt
+    uint32_t depth_limit = 100'000;          // PCRE2 backtracking depth
+    std::chrono::milliseconds budget{3000};  // the whole search
+};
+
+struct SearchResult {
+    std::vector<Found> found;
+    bool capped = false;  // stopped at `max_matches`
+};
+
+// Every match of the query (find text, replacement, options) in the story, in document order.
+std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const nlohmann::json& query,
+                                             bool expand, const SearchLimits& limits = {});
+// The start and end of every match of the query in the body, or "bad pattern: …".
 std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> search_full(const Session& s,
-                                                                                 const nlohmann::json& query);
+                                                                                const nlohmann::json& query);
 
 }  // namespace quirewell::engine::cmd::edit

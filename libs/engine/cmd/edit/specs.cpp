@@ -1,4 +1,5 @@
 // The command records of the `edit` module, in registry order.
+#include "engine/cmd/edit/find.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::edit {
@@ -52,25 +53,25 @@ std::vector<CommandSpec> specs() {
          always, not_built::typing, false},
         {"edit.find", "Find", "Home › Editing", "Mod+F",
          R"~({"text": string, "matchCase"?: bool, "wholeZuva"?: bool, "matchPrefix"?: bool, "matchSuffix"?: bool, "ignorePunct"?: bool, "ignoreSpace"?: bool, "wildcards"?: bool, "special"?: bool (^p ^t ^# … codes, default true), "regex"?: bool})~",
-         always, not_built::typing, false},
+         always, find, false},
         {"edit.advancedFind", "Advanced Find", "Home › Editing › Find", "",
          R"~({"text"?: string, …options of edit.find, "in"?: "main|selection", "highlight"?: bool})~",
-         always, not_built::typing, false},
+         always, advanced_find, false},
         {"edit.findNext", "Find Next", "Home › Editing › Find", "Mod+G / F3 / Mod+PageDown",
          R"~({"text"?: string, "matchCase"?: bool, "wholeZuva"?: bool, "regex"?: bool})~",
-         always, not_built::typing, false},
+         always, find_next, false},
         {"edit.findPrevious", "Find Previous", "Home › Editing › Find", "Mod+Shift+G / Mod+PageUp",
          R"~({"text"?: string, "matchCase"?: bool, "wholeZuva"?: bool, "regex"?: bool})~",
-         always, not_built::typing, false},
+         always, find_previous, false},
         {"edit.replace", "Replace", "Home › Editing", "",
          R"~({"text": string, "with": string, …options of edit.replaceAll})~",
-         always, not_built::typing, true},
+         always, replace, true},
         {"edit.findReplace", "Find and Replace", "Home › Editing", "Mod+H / Ctrl+H",
          R"~({"tab"?: "find|replace|goto" (default replace)})~",
          always, not_built::typing, false},
         {"edit.replaceAll", "Replace All", "Home › Editing › Replace", "",
          R"~({"text": string, "with": string (^p ^t ^& ^c …; \\1 with wildcards), …options of edit.find})~",
-         always, not_built::typing, true},
+         always, replace_all, true},
         {"edit.goto", "Go To", "Home › Editing › Find", "Mod+Alt+G / F5",
          R"~({"page"?: n, "pageBy"?: int (pages forward, negative back, from the caret's page), "bookmark"?: string (selects its text), "paragraph"?: n}; none opens Find and Replace on its Go To tab)~",
          always, not_built::typing, false},

@@ -1,0 +1,201 @@
+// Find, advanced find, find next and previous, replace and replace all.
+#include "engine/cmd/edit/find.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/controls/guard.hpp"
+#include "engine/cmd/edit/search.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/cmd/text_edit.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::edit {
+namespace {
+
+constexpr std::size_t kListed = 200;
+
+constexpr const char* kOptionNames[] = {"matchCase",   "wholeZuva",   "regex",       "wildcards",  "special",
+                                        "matchPrefix", "matchSuffix", "ignorePunct", "ignoreSpace"};
+
+Json match_list(const std::vector<std::pair<doc::Pos, doc::Pos>>& matches) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < matches.size() && i < kListed; ++i)
+        list.push_back(Json{{"end", pos_json(matches[i].second)}, {"start", pos_json(matches[i].first)}});
+    return list;
+}
+
+std::vector<std::pair<doc::Pos, doc::Pos>> pairs(const std::vector<Found>& found) {
+    std::vector<std::pair<doc::Pos, doc::Pos>> out;
+    out.reserve(found.size());
+    for (const Found& f : found) out.emplace_back(f.start, f.end);
+    return out;
+}
+
+void select_match(Session& s, const std::pair<doc::Pos, doc::Pos>& m) { s.selection = Selection{m.first, m.second}; }
+
+}  // namespace
+
+void read_opts(Session& s, const Json& args) {
+    s.find.cached_generation.reset();
+    s.find.cached.clear();
+    if (!args.is_object()) return;
+    Json& q = s.find.query.get();
+    if (!q.is_object()) q = Json::object();
+    for (const char* name : {"text", "with"})
+        if (auto it = args.find(name); it != args.end() && it->is_string()) q[name] = *it;
+    for (const char* name : kOptionNames)
+        if (auto it = args.find(name); it != args.end() && it->is_boolean()) q[name] = *it;
+}
+
+CmdResult find(Session& s, const Json& args) {
+    read_opts(s, args);
+    if (!args.is_object() || !args.contains("text") || !args["text"].is_string()) {
+        s.view.navPane = true;
+        s.ui_requests.emplace_back(Json{{"focus", "navSearch"}});
+        return Json{{"count", s.find.matches.size()}};
+    }
+    auto r = search(s, s.selection.focus.story, s.find.query.get(), false);
+    if (!r) return std::unexpected(r.error());
+    s.find.matches = pairs(r->found);
+    s.find.index = 0;
+    for (std::size_t i = 0; i < s.find.matches.size(); ++i)
+        if (s.find.matches[i].first >= s.selection.focus) {
+            s.find.index = i;
+            break;
+        }
+    if (!s.find.matches.empty()) select_match(s, s.find.matches[s.find.index]);
+    return Json{{"count", s.find.matches.size()}, {"matches", match_list(s.find.matches)}};
+}
+
+CmdResult advanced_find(Session& s, const Json& args) {
+    const bool has_text = args.is_object() && args.contains("text") && args["text"].is_string();
+    if (!has_text && !(args.is_object() && args.contains("highlight"))) {
+        s.ui_requests.emplace_back(Json{{"open", "find"}});
+        return Json{{"count", s.find.matches.size()}};
+    }
+    read_opts(s, args);
+    std::string in = "main";
+    if (auto it = args.find("in"); it != args.end() && it->is_string()) in = it->get<std::string>();
+    if (in != "main" && in != "selection")
+        return std::unexpected(CmdError::bad_params("`in` is main or selection, not `" + in + "`"));
+    if (in == "selection" && s.selection.is_caret())
+        return std::unexpected(CmdError::bad_params("`in: selection` needs a selection"));
+    auto [start, end] = s.selection.ordered();
+    auto r = search(s, in == "main" ? doc::StoryRef::Body() : start.story, s.find.query.get(), false);
+    if (!r) return std::unexpected(r.error());
+    auto matches = pairs(r->found);
+    if (in == "selection") std::erase_if(matches, [&](const auto& m) { return m.first < start || m.second > end; });
+    if (auto it = args.find("highlight"); it != args.end() && it->is_boolean()) {
+        s.find.highlight_all = it->get<bool>();
+        s.find.cached_generation.reset();
+        s.find.cached.clear();
+    }
+    s.find.matches = std::move(matches);
+    s.find.index = 0;
+    return Json{
+        {"count", s.find.matches.size()}, {"highlight", s.find.highlight_all}, {"matches", match_list(s.find.matches)}};
+}
+
+CmdResult step(Session& s, int direction) {
+    auto r = search(s, s.selection.focus.story, s.find.query.get(), false);
+    if (!r) return std::unexpected(r.error());
+    s.find.matches = pairs(r->found);
+    const auto& m = s.find.matches;
+    if (m.empty()) return std::unexpected(CmdError::plain("no matches"));
+    auto [start, end] = s.selection.ordered();
+    std::size_t index;
+    if (direction > 0) {
+        index = 0;
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (m[i].first >= end) {
+                index = i;
+                break;
+            }
+    } else {
+        index = m.size() - 1;
+        for (std::size_t i = m.size(); i-- > 0;)
+            if (m[i].second <= start) {
+                index = i;
+                break;
+            }
+    }
+    s.find.index = index;
+    select_match(s, m[index]);
+    return Json{{"count", m.size()}, {"index", index}};
+}
+
+CmdResult find_next(Session& s, const Json& args) {
+    read_opts(s, args);
+    return step(s, 1);
+}
+
+CmdResult find_previous(Session& s, const Json& args) {
+    read_opts(s, args);
+    return step(s, -1);
+}
+
+CmdResult replace(Session& s, const Json& args) {
+    read_opts(s, args);
+    const doc::StoryRef story = s.selection.focus.story;
+    auto r = search(s, story, s.find.query.get(), true);
+    if (!r) return std::unexpected(r.error());
+    auto [start, end] = s.selection.ordered();
+    for (const Found& f : r->found)
+        if (f.start == start && f.end == end) {
+            if (auto ins = insert_text(s, f.with.value_or(""), true); !ins) return std::unexpected(ins.error());
+            break;
+        }
+    (void)step(s, 1);
+    auto again = search(s, story, s.find.query.get(), false);
+    if (!again) return std::unexpected(again.error());
+    return Json{{"remaining", again->found.size()}};
+}
+
+CmdResult replace_all(Session& s, const Json& args) {
+    read_opts(s, args);
+    const doc::StoryRef story = s.selection.focus.story;
+    auto r = search(s, story, s.find.query.get(), true);
+    if (!r) return std::unexpected(r.error());
+    for (const Found& f : r->found)
+        if (auto ok = controls::check_delete(s, f.start, f.end); !ok) return std::unexpected(ok.error());
+    for (std::size_t i = r->found.size(); i-- > 0;) {
+        const Found& f = r->found[i];
+        const std::string with = f.with.value_or("");
+        if (s.doc.settings.trackChanges) {
+            s.selection = Selection{f.start, f.end};
+            if (auto ins = insert_text(s, with, true); !ins) return std::unexpected(ins.error());
+            continue;
+        }
+        doc::props::CharProps props;
+        if (const doc::para::Paragraph* p = s.doc.para(f.start.story, f.start.path))
+            props = f.start.off >= p->text.size() ? p->mark : p->props_at(static_cast<std::size_t>(f.start.off));
+        auto at = s.doc.delete_range(f.start, f.end);
+        if (!at) return std::unexpected(from_doc(at.error()));
+        doc::Pos cur = *at;
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t cr = with.find('\r', from), ps = with.find("\xE2\x80\xA9", from);
+            const std::size_t cut = std::min(cr, ps);
+            const std::string piece = with.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+            if (!piece.empty()) {
+                auto n = s.doc.insert_text(cur, piece, props);
+                if (!n) return std::unexpected(from_doc(n.error()));
+                cur = *n;
+            }
+            if (cut == std::string::npos) break;
+            auto split = s.doc.split_paragraph(cur);
+            if (!split) return std::unexpected(from_doc(split.error()));
+            cur = *split;
+            from = cut + (cut == cr ? 1 : 3);
+        }
+    }
+    const std::size_t n = r->found.size();
+    s.status_note = "All done. We made " + std::to_string(n) + " replacements.";
+    // The search stops at its limit of matches: say that more are left rather than "all done".
+    if (r->capped) s.status_note += " More matches are left: run Replace All again to go on.";
+    Json result{{"replaced", n}};
+    if (r->capped) result["more"] = true;
+    return result;
+}
+
+}  // namespace quirewell::engine::cmd::edit

@@ -1,0 +1,233 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "engine/cmd/edit/search.hpp"
+
+#include <memory>
+
+#include <pcre2.h>
+#include <unicode/uchar.h>
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+#include "engine/cmd/edit/find_pattern.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::edit {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+find_pattern::Options options_of(const Json& q) {
+    find_pattern::Options o;
+    if (!q.is_object()) return o;
+    auto flag = [&](const char* name, bool& v) {
+        auto it = q.find(name);
+        if (it != q.end() && it->is_boolean()) v = it->get<bool>();
+    };
+    flag("matchCase", o.matchCase);
+    flag("wholeZuva", o.wholeZuva);
+    flag("matchPrefix", o.matchPrefix);
+    flag("matchSuffix", o.matchSuffix);
+    flag("ignorePunct", o.ignorePunct);
+    flag("ignoreSpace", o.ignoreSpace);
+    flag("wildcards", o.wildcards);
+    flag("special", o.special);
+    flag("regex", o.regex);
+    return o;
+}
+
+std::string string_of(const Json& q, const char* name) {
+    if (!q.is_object()) return {};
+    auto it = q.find(name);
+    return it != q.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string pcre_message(int code) {
+    PCRE2_UCHAR buf[256];
+    if (pcre2_get_error_message(code, buf, sizeof buf) < 0) return "unknown error";
+    return reinterpret_cast<const char*>(buf);
+}
+
+CmdError bad_pattern(std::string what) { return CmdError::bad_params("bad pattern: " + what); }
+
+struct CodeFree {
+    void operator()(pcre2_code* c) const { pcre2_code_free(c); }
+};
+struct DataFree {
+    void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+};
+struct ContextFree {
+    void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+
+// A piece of the searched text: paragraph text or a paragraph mark.
+struct Segment {
+    std::size_t at;    // offset in the buffer
+    std::size_t para;  // index into the group's paths
+    std::size_t off;   // offset in the paragraph's text
+    std::size_t len;
+    bool mark;
+};
+
+struct Searched {
+    std::string buffer;
+    std::vector<Segment> segments;
+    std::vector<std::size_t> boundaries;  // sorted; no match crosses one
+};
+
+Searched build(const Session& s, doc::StoryRef story, const std::vector<doc::Path>& group) {
+    Searched t;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        const doc::para::Paragraph* p = s.doc.para(story, group[k]);
+        if (!p) {
+            t.boundaries.push_back(t.buffer.size());
+            continue;
+        }
+        std::size_t last_end = 0, off = 0;
+        for (const auto& run : p->runs) {
+            const std::size_t a = off, b = off + run.len;
+            off = b;
+            if (run.len == 0 || run.props.del || !p->is_boundary(a) || !p->is_boundary(b)) continue;
+            if (a != last_end) t.boundaries.push_back(t.buffer.size());
+            if (!t.segments.empty() && !t.segments.back().mark && t.segments.back().para == k &&
+                t.segments.back().off + t.segments.back().len == a)
+                t.segments.back().len += run.len;
+            else
+                t.segments.push_back({t.buffer.size(), k, a, run.len, false});
+            t.buffer.append(p->text, a, run.len);
+            last_end = b;
+        }
+        if (k + 1 < group.size()) {
+            if (last_end != p->text.size()) t.boundaries.push_back(t.buffer.size());
+            t.segments.push_back({t.buffer.size(), k, p->text.size(), 1, true});
+            t.buffer += p->section ? '\x1D' : '\r';
+        }
+    }
+    t.boundaries.push_back(t.buffer.size());
+    return t;
+}
+
+// The paragraphs of the story, grouped: consecutive paragraphs of one block list when matches
+// may cross paragraph marks, else one paragraph a group.
+std::vector<std::vector<doc::Path>> groups_of(const std::vector<doc::Path>& paths, bool crosses) {
+    std::vector<std::vector<doc::Path>> groups;
+    for (const doc::Path& p : paths) {
+        if (crosses && !groups.empty()) {
+            const doc::Path& prev = groups.back().back();
+            if (prev.size() == p.size() && std::equal(p.ix.begin(), p.ix.end() - 1, prev.ix.begin()) &&
+                p.ix.back() == prev.ix.back() + 1) {
+                groups.back().push_back(p);
+                continue;
+            }
+        }
+        groups.push_back({p});
+    }
+    return groups;
+}
+
+bool word_char(char32_t c) {
+    return c == '_' || u_isalnum(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
+}
+
+}  // namespace
+
+std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const Json& query, bool expand,
+                                             const SearchLimits& limits) {
+    SearchResult result;
+    const std::string text = string_of(query, "text");
+    if (text.empty()) return result;
+    const find_pattern::Options o = options_of(query);
+    auto compiled = find_pattern::compile(text, o);
+    if (!compiled) return std::unexpected(CmdError::bad_params(compiled.error()));
+
+    int err = 0;
+    PCRE2_SIZE err_at = 0;
+    const uint32_t flags = PCRE2_UTF | PCRE2_UCP | (compiled->caseless ? PCRE2_CASELESS : 0);
+    std::unique_ptr<pcre2_code, CodeFree> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled->expr.data()),
+                                                             compiled->expr.size(), flags, &err, &err_at, nullptr));
+    if (!code) return std::unexpected(bad_pattern(pcre_message(err)));
+    std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    std::unique_ptr<pcre2_match_context, ContextFree> context(pcre2_match_context_create(nullptr));
+    if (!data || !context) return std::unexpected(CmdError::plain("out of memory"));
+    pcre2_set_match_limit(context.get(), limits.match_limit);
+    pcre2_set_depth_limit(context.get(), limits.depth_limit);
+    const auto pieces =
+        expand ? find_pattern::parse_replace(string_of(query, "with"), o) : std::vector<find_pattern::Piece>{};
+
+    const doc::Blocks* blocks = s.doc.story_blocks(story);
+    if (!blocks) return result;
+    const auto deadline = Clock::now() + limits.budget;
+    for (const auto& group : groups_of(s.doc.para_paths(story), compiled->crosses_marks)) {
+        const Searched t = build(s, story, group);
+        if (!base::utf8::valid(t.buffer)) continue;
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(t.buffer.data());
+        std::size_t from = 0;
+        for (std::size_t cut : t.boundaries) {
+            // The subject ends at the slice's end so that no match runs past it; the text before
+            // the slice stays visible to look-behind and word boundaries.
+            std::size_t at = from;
+            while (at <= cut && from < cut) {
+                if (Clock::now() > deadline) return std::unexpected(bad_pattern("search time limit exceeded"));
+                const int rc = pcre2_match(code.get(), subject, cut, at, PCRE2_NO_UTF_CHECK, data.get(), context.get());
+                if (rc == PCRE2_ERROR_NOMATCH) break;
+                if (rc < 0) return std::unexpected(bad_pattern(pcre_message(rc)));
+                const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+                const std::size_t ms = ov[0], me = ov[1];
+                if (me <= ms) {
+                    if (ms >= cut) break;
+                    at = ms + base::utf8::decode(t.buffer, ms).len;
+                    continue;
+                }
+                at = me;
+                // At a cut inside the buffer the text goes on: a word boundary that the pattern
+                // ends on holds only when the next character is no word character either.
+                if (me == cut && cut < t.buffer.size() && (o.wholeZuva || o.matchSuffix) && !o.wildcards && o.special &&
+                    !o.regex) {
+                    const char32_t before = base::utf8::decode(t.buffer, base::utf8::prev_boundary(t.buffer, me)).cp;
+                    if (word_char(before) && word_char(base::utf8::decode(t.buffer, me).cp)) continue;
+                }
+                // Positions: the start in the segment that holds it, the end in the one it closes.
+                const Segment* sa = nullptr;
+                const Segment* sb = nullptr;
+                for (const Segment& g : t.segments) {
+                    if (!sa && g.at + g.len > ms) sa = &g;
+                    if (!sb && g.at + g.len >= me && g.at < me) sb = &g;
+                    if (sa && sb) break;
+                }
+                if (!sa || !sb) continue;
+                Found f;
+                f.start = doc::Pos{story, group[sa->para], sa->mark ? sa->off : sa->off + (ms - sa->at)};
+                if (sb->mark) {
+                    f.end = doc::Pos{story, group[sb->para].with_last(group[sb->para].last() + 1), 0};
+                } else {
+                    f.end = doc::Pos{story, group[sb->para], sb->off + (me - sb->at)};
+                }
+                if (expand) {
+                    auto group_text = [&](unsigned n) -> std::optional<std::string> {
+                        if (n >= static_cast<unsigned>(rc) || ov[2 * n] == PCRE2_UNSET) return std::nullopt;
+                        return t.buffer.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
+                    };
+                    f.with = find_pattern::expand(pieces, std::string_view(t.buffer).substr(ms, me - ms), group_text,
+                                                  s.clip_text);
+                }
+                result.found.push_back(std::move(f));
+                if (result.found.size() >= limits.max_matches) {
+                    result.capped = true;
+                    return result;
+                }
+            }
+            from = cut;
+        }
+    }
+    return result;
+}
+
+std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> search_full(const Session& s, const Json& query) {
+    auto r = search(s, doc::StoryRef::Body(), query, false);
+    if (!r) return std::unexpected(r.error());
+    std::vector<std::pair<doc::Pos, doc::Pos>> out;
+    out.reserve(r->found.size());
+    for (auto& f : r->found) out.emplace_back(std::move(f.start), std::move(f.end));
+    return out;
+}
+
+}  // namespace quirewell::engine::cmd::edit

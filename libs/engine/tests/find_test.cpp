@@ -1,0 +1,400 @@
+// Find and replace: the find-text languages compiled for PCRE2, replacement texts, and the find
+// commands through Session::run over paragraphs, tables, fields and tracked changes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "engine/cmd/edit/find_pattern.hpp"
+#include "engine/cmd/edit/search.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using namespace quirewell::engine::cmd;
+using nlohmann::json;
+
+namespace {
+
+find_pattern::Options opts(std::initializer_list<const char*> on, std::initializer_list<const char*> off = {}) {
+    json q = json::object();
+    for (const char* n : on) q[n] = true;
+    for (const char* n : off) q[n] = false;
+    find_pattern::Options o;
+    o.matchCase = q.value("matchCase", false);
+    o.wholeZuva = q.value("wholeZuva", false);
+    o.matchPrefix = q.value("matchPrefix", false);
+    o.matchSuffix = q.value("matchSuffix", false);
+    o.ignorePunct = q.value("ignorePunct", false);
+    o.ignoreSpace = q.value("ignoreSpace", false);
+    o.wildcards = q.value("wildcards", false);
+    o.special = q.value("special", true);
+    o.regex = q.value("regex", false);
+    return o;
+}
+
+TEST(FindPattern, CompileErrors) {
+    struct Case {
+        std::string text;
+        bool wildcards;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::string(1025, 'a'), false, "the Find what text is longer than 1024 characters"},
+        {"a\\1", true, "back-references (\\1) work in Replace with, not in Find what"},
+        {"[abc", true, "a [ needs a closing ]"},
+        {"[]", true, "[ ] needs at least one character"},
+        {"[!]", true, "[ ] needs at least one character"},
+        {"[c-a]", true, "[c-a] is not in ascending order"},
+        {"x{2", true, "a { needs a closing }"},
+        {"x{", true, "a { needs a closing }"},
+        {"x{}", true, "{} is not a valid count"},
+        {"x{-1}", true, "{-1} is not a valid count"},
+        {"x{3,2}", true, "{3,2} is not a valid count"},
+        {"x{1001}", true, "counts go up to 1000"},
+    };
+    for (const auto& c : cases) {
+        auto r = find_pattern::compile(c.text, c.wildcards ? opts({"wildcards"}) : opts({}));
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error(), c.message);
+    }
+    std::string e;
+    for (int i = 0; i < 1024; ++i) e += "\xC3\xA9";
+    EXPECT_TRUE(find_pattern::compile(std::string(1024, 'a'), opts({})));
+    EXPECT_TRUE(find_pattern::compile(e, opts({})));
+}
+
+TEST(FindPattern, CrossesParagraphMarks) {
+    EXPECT_TRUE(find_pattern::compile("a^pb", opts({}))->crosses_marks);
+    EXPECT_TRUE(find_pattern::compile("a^13b", opts({}))->crosses_marks);
+    EXPECT_TRUE(find_pattern::compile("^b", opts({}))->crosses_marks);
+    EXPECT_FALSE(find_pattern::compile("a^tb", opts({}))->crosses_marks);
+    EXPECT_FALSE(find_pattern::compile("a^pb", opts({}, {"special"}))->crosses_marks);
+    EXPECT_FALSE(find_pattern::compile("a^pb", opts({"regex"}))->crosses_marks);
+}
+
+TEST(FindPattern, NumericCodes) {
+    auto code = [](std::u32string s) { return find_pattern::numeric_code(s, 0); };
+    EXPECT_EQ(code(U"12345")->first, U'\u04D2');
+    EXPECT_EQ(code(U"12345")->second, 4u);
+    EXPECT_EQ(code(U"u65")->first, U'A');
+    EXPECT_EQ(code(U"0233")->first, U'é');
+    EXPECT_EQ(code(U"u233")->first, U'é');
+    EXPECT_EQ(code(U"u8364")->first, U'€');
+    EXPECT_EQ(code(U"13")->first, U'\r');
+    EXPECT_EQ(code(U"30")->first, U'\u2011');
+    EXPECT_FALSE(code(U"0"));
+    EXPECT_FALSE(code(U"127"));
+    EXPECT_FALSE(code(U"u55296"));
+    EXPECT_FALSE(code(U"x"));
+}
+
+TEST(FindPattern, Replacements) {
+    using find_pattern::expand;
+    using find_pattern::parse_replace;
+    auto groups = [](unsigned n) -> std::optional<std::string> {
+        if (n == 1) return "a";
+        if (n == 2) return "b";
+        return std::nullopt;
+    };
+    struct Case {
+        const char* with;
+        find_pattern::Options o;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"\\2\\1", opts({"wildcards"}), "ba"},
+        {"\\0x", opts({"wildcards"}), "0x"},
+        {"\\1", opts({}), "\\1"},
+        {"^&^&", opts({}), "abab"},
+        {"x^px", opts({}), "x\rx"},
+        {"^q", opts({}), "^q"},
+        {"^", opts({}), "^"},
+        {"^0233", opts({}), "\xC3\xA9"},
+        {"$1", opts({"regex"}), "$1"},
+        {"^&", opts({"regex"}), "^&"},
+        {"^c", opts({}), "one\rtwo\rthree"},
+        {"\\9", opts({"wildcards"}), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expand(parse_replace(c.with, c.o), "ab", groups, "one\r\ntwo\nthree"), c.result) << c.with;
+    EXPECT_TRUE(parse_replace("", opts({})).empty());
+    // A section-ending paragraph mark in the found text comes back as an ordinary one.
+    EXPECT_EQ(expand(parse_replace("^&", opts({})), "a\x1D", groups, ""), "a\r");
+}
+
+class Find : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("")};
+
+    void load(std::string_view text) {
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    std::string text(uint32_t block = 0) const {
+        return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block))->text;
+    }
+    // The matched texts of a search in the body.
+    std::vector<std::string> found(json query) {
+        auto r = edit::search(s, doc::StoryRef::Body(), query, false);
+        EXPECT_TRUE(r) << query.dump() << ": " << (r ? "" : r.error().message());
+        std::vector<std::string> out;
+        if (!r) return out;
+        for (const auto& f : r->found) {
+            std::string t;
+            for (const auto& path : s.doc.paths_between(f.start, f.end)) {
+                const auto* p = s.doc.para(doc::StoryRef::Body(), path);
+                std::size_t a = path == f.start.path ? f.start.off : 0;
+                std::size_t b = path == f.end.path ? f.end.off : p->text.size();
+                if (!t.empty() || path != f.start.path) t += "|";
+                t += p->text.substr(a, b - a);
+            }
+            out.push_back(t);
+        }
+        return out;
+    }
+    using V = std::vector<std::string>;
+};
+
+TEST_F(Find, Readings) {
+    load("Dr. D.r Dr, Drive\na b ab a  b a\tb\nCat Cats cat\nx^py 1+1 a.b");
+    EXPECT_EQ(found({{"text", "Dr."}, {"ignorePunct", true}}), (V{"Dr", "D.r", "Dr", "Dr"}));
+    EXPECT_EQ(found({{"text", "a b"}, {"ignoreSpace", true}}), (V{"a b", "ab", "a  b", "a\tb"}));
+    EXPECT_EQ(found({{"text", "a^wb"}, {"ignoreSpace", true}}), (V{"a b", "a  b", "a\tb"}));
+    EXPECT_EQ(found({{"text", "cat"}, {"wholeZuva", true}}), (V{"Cat", "cat"}));
+    EXPECT_EQ(found({{"text", "cat"}, {"matchCase", true}}), (V{"cat"}));
+    EXPECT_EQ(found({{"text", "Cat"}, {"wildcards", true}, {"wholeZuva", true}}), (V{"Cat", "Cat"}));
+    EXPECT_EQ(found({{"text", "Cat"}, {"matchPrefix", true}}), (V{"Cat", "Cat", "cat"}));
+    EXPECT_EQ(found({{"text", "Cat"}, {"matchSuffix", true}}), (V{"Cat", "cat"}));
+    EXPECT_EQ(found({{"text", "^p"}, {"special", false}}), (V{"^p"}));
+    EXPECT_EQ(found({{"text", "1+1"}}), (V{"1+1"}));
+    EXPECT_EQ(found({{"text", "a.b"}}), (V{"a.b"}));
+    EXPECT_EQ(found({{"text", "^#+^#"}}), (V{"1+1"}));
+    EXPECT_EQ(found({{"text", "C.t"}, {"regex", true}}), (V{"Cat", "Cat", "cat"}));
+    // A pattern that only matches empty text finds nothing.
+    EXPECT_TRUE(found({{"text", "..."}, {"ignorePunct", true}}).empty());
+    auto bad = edit::search(s, doc::StoryRef::Body(), {{"text", "(a"}, {"regex", true}}, false);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(), "bad parameters: bad pattern: missing closing parenthesis");
+}
+
+TEST_F(Find, Wildcards) {
+    load("abc xx xxx d\nhello world\ncat cot cut\nback\\slash");
+    auto w = [](const char* t) { return json{{"text", t}, {"wildcards", true}}; };
+    EXPECT_EQ(found(w("[a-c]")), (V{"a", "b", "c", "c", "a", "c", "c", "b", "a", "c", "a"}));
+    EXPECT_EQ(found(w("x{2,}")), (V{"xx", "xxx"}));
+    EXPECT_EQ(found(w("x{ 2 ; 3 }")), (V{"xx", "xxx"}));
+    EXPECT_EQ(found(w("x{,1}d")), (V{"d", "d"}));
+    EXPECT_EQ(found(w("<c?t>")), (V{"cat", "cot", "cut"}));
+    EXPECT_EQ(found(w("h*o")), (V{"hello"}));
+    EXPECT_EQ(found(w("l@")), (V{"ll", "l", "l"}));
+    EXPECT_EQ(found(w("\\")), (V{"\\"}));
+    EXPECT_EQ(found(w("[!a-z ]")), (V{"\\"}));
+}
+
+TEST_F(Find, ParagraphMarksAndDeletedText) {
+    load("one\ntwo\nthree");
+    EXPECT_EQ(found({{"text", "e^pt"}}), (V{"e|t"}));
+    EXPECT_EQ(found({{"text", "o^p"}}), (V{"o|"}));
+    // The mark of the story's last paragraph is not searched.
+    EXPECT_TRUE(found({{"text", "e^p"}}).size() == 1);
+    // A section break makes the mark ^b, not ^p.
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        (*p)->section = doc::section::SectionProps{};
+    }
+    EXPECT_EQ(found({{"text", "e^pt"}}), V{});
+    EXPECT_EQ(found({{"text", "e^bt"}}), (V{"e|t"}));
+    // Deleted text is neither found nor crossed.
+    load("red green blue");
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE((*p)->format(4, 10, [](doc::props::CharProps& c) { c.del = 0; }));
+    }
+    EXPECT_TRUE(found({{"text", "green"}}).empty());
+    EXPECT_TRUE(found({{"text", "red blue"}}).empty());
+    EXPECT_TRUE(found({{"text", "red^?blue"}}).empty());
+    EXPECT_EQ(found({{"text", "blue"}}), (V{"blue"}));
+    // A word goes on past deleted text: "foo" before deleted "bar" and then "baz" is no whole word.
+    load("foobarbaz");
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE((*p)->format(3, 6, [](doc::props::CharProps& c) { c.del = 0; }));
+    }
+    EXPECT_TRUE(found({{"text", "foo"}, {"wholeZuva", true}}).empty());
+    EXPECT_TRUE(found({{"text", "baz"}, {"wholeZuva", true}}).empty());
+    EXPECT_EQ(found({{"text", "foo"}}), (V{"foo"}));
+}
+
+TEST_F(Find, MatchesNeverLeaveATableCell) {
+    load("x end\ny");
+    doc::table::Table t(1, 2, 100);
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
+    ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}, "end", {}));
+    ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 0}, 0}, "start", {}));
+    auto r = edit::search(s, doc::StoryRef::Body(), {{"text", "end^pstart"}}, false);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->found.empty());
+    EXPECT_EQ(found({{"text", "end"}}).size(), 2u);
+}
+
+TEST_F(Find, CatastrophicPatternEndsWithAnError) {
+    std::string hostile(100000, 'a');
+    hostile += "c b";
+    load(hostile);
+    auto r = s.run("edit.find", {{"text", "(a+)+b"}, {"regex", true}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "bad parameters: bad pattern: match limit exceeded");
+    // The highlighting of all matches does without.
+    s.find.highlight_all = true;
+    EXPECT_TRUE(s.find_highlights().empty());
+}
+
+TEST_F(Find, FindCommand) {
+    load("one two one\nthree one");
+    s.selection = Selection::caret(doc::Pos::body(0, 5));
+    auto r = s.run("edit.find", {{"text", "one"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["count"], 3);
+    EXPECT_EQ((*r)["matches"].size(), 3u);
+    EXPECT_EQ((*r)["matches"][0].dump(),
+              R"({"end":{"off":3,"path":[0],"story":"body"},"start":{"off":0,"path":[0],"story":"body"}})");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 8), doc::Pos::body(0, 11)}));
+    // Wrapping: after the last match the first one.
+    s.selection = Selection::caret(doc::Pos::body(1, 9));
+    ASSERT_TRUE(s.run("edit.find", {{"text", "one"}}));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(0, 0));
+    // Without a text: the option changes, nothing is searched, the navigation pane opens.
+    r = s.run("edit.find", {{"matchCase", true}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->dump(), R"({"count":3})");
+    EXPECT_TRUE(s.view.navPane);
+    EXPECT_EQ(s.find.query->value("matchCase", false), true);
+    // Nothing found: count 0, the selection stays.
+    s.selection = Selection::caret(doc::Pos::body(0, 1));
+    r = s.run("edit.find", {{"text", "zzz"}});
+    EXPECT_EQ(r->dump(), R"({"count":0,"matches":[]})");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 1)));
+}
+
+TEST_F(Find, NextAndPrevious) {
+    load("a x a x a");
+    ASSERT_TRUE(s.run("edit.find", {{"text", "a"}}));
+    auto r = s.run("edit.findNext", json::object());
+    EXPECT_EQ(r->dump(), R"({"count":3,"index":1})");
+    ASSERT_TRUE(s.run("edit.findNext", json::object()));
+    r = s.run("edit.findNext", json::object());
+    EXPECT_EQ((*r)["index"], 0);
+    r = s.run("edit.findPrevious", json::object());
+    EXPECT_EQ((*r)["index"], 2);
+    r = s.run("edit.findNext", {{"text", "q"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "no matches");
+}
+
+TEST_F(Find, AdvancedFind) {
+    load("a b a b a");
+    auto r = s.run("edit.advancedFind", json::object());
+    EXPECT_EQ(r->dump(), R"({"count":0})");
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(s.ui_requests.back()->dump(), R"({"open":"find"})");
+    s.selection = Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 8)};
+    r = s.run("edit.advancedFind", {{"text", "a"}, {"in", "selection"}, {"highlight", true}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["count"], 1);
+    EXPECT_EQ((*r)["highlight"], true);
+    EXPECT_EQ(s.find_highlights().size(), 3u);
+    EXPECT_EQ(s.run("edit.advancedFind", {{"text", "a"}, {"in", "all"}}).error().message(),
+              "bad parameters: `in` is main or selection, not `all`");
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    EXPECT_EQ(s.run("edit.advancedFind", {{"text", "a"}, {"in", "selection"}}).error().message(),
+              "bad parameters: `in: selection` needs a selection");
+}
+
+TEST_F(Find, Replace) {
+    load("cat dog cat");
+    auto r = s.run("edit.replace", {{"text", "cat"}, {"with", "cow"}});
+    ASSERT_TRUE(r);  // the selection was no match: nothing replaced, the first match selected
+    EXPECT_EQ(text(), "cat dog cat");
+    EXPECT_EQ((*r)["remaining"], 2);
+    r = s.run("edit.replace", json::object());
+    EXPECT_EQ(text(), "cow dog cat");
+    EXPECT_EQ((*r)["remaining"], 1);
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 8), doc::Pos::body(0, 11)}));
+}
+
+TEST_F(Find, ReplaceAll) {
+    load("ab ab\nx");
+    auto r = s.run("edit.replaceAll", {{"text", "ab"}, {"with", "longer"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->dump(), R"({"replaced":2})");
+    EXPECT_EQ(text(), "longer longer");
+    EXPECT_EQ(s.status_note, "All done. We made 2 replacements.");
+    // ^p splits the paragraph at each match; a match ending with a mark joins paragraphs.
+    load("a-b-c\nd");
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "-"}, {"with", "^p"}}));
+    ASSERT_EQ(s.doc.body.size(), 4u);
+    EXPECT_EQ(text(1), "b");
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "^p"}, {"with", ""}}));
+    ASSERT_EQ(s.doc.body.size(), 1u);
+    EXPECT_EQ(text(), "abcd");
+    // Wildcard groups.
+    load("ab");
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "(a)(b)"}, {"with", "\\2\\1"}, {"wildcards", true}}));
+    EXPECT_EQ(text(), "ba");
+    // No match: 0.
+    r = s.run("edit.replaceAll", {{"text", "zz"}, {"wildcards", false}});
+    EXPECT_EQ(r->dump(), R"({"replaced":0})");
+    EXPECT_EQ(s.status_note, "All done. We made 0 replacements.");
+}
+
+TEST_F(Find, ReplaceAllAcrossTablesFieldsAndTrackedChanges) {
+    load("cat\nend cat");
+    doc::table::Table t(1, 2, 100);
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
+    ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 0}, 0}, "a cat", {}));
+    // A field object in the middle of the last paragraph stays where it is.
+    doc::para::InlineObject field;
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos::body(2, 3), field, {}));
+    auto r = s.run("edit.replaceAll", {{"text", "cat"}, {"with", "dog"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["replaced"], 3);
+    EXPECT_EQ(text(0), "dog");
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path{1, 0, 1, 0})->text, "a dog");
+    EXPECT_EQ(text(2), "end\xEF\xBF\xBC dog");
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(2))->objects.size(), 1u);
+    // Undo takes back all of it at once.
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(text(0), "cat");
+
+    // Tracked: the old text is marked deleted, the new one inserted, and the deleted text is no
+    // longer found.
+    load("one cat two cat");
+    s.doc.settings.trackChanges = true;
+    r = s.run("edit.replaceAll", {{"text", "cat"}, {"with", "dog"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["replaced"], 2);
+    EXPECT_EQ(text(), "one dogcat two dogcat");
+    const auto& p = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+    EXPECT_TRUE(p.props_at(5).ins);
+    EXPECT_TRUE(p.props_at(8).del);
+    EXPECT_EQ(found({{"text", "cat"}}).size(), 0u);
+    EXPECT_EQ(found({{"text", "dog"}}).size(), 2u);
+}
+
+TEST_F(Find, ReplaceAllSaysWhenMatchesAreLeft) {
+    load("");
+    doc::Blocks blocks;
+    for (int i = 0; i < 100005; ++i) blocks.push_back(doc::para_block(doc::para::Paragraph::with_text("x", {})));
+    s.doc.body = std::move(blocks);
+    auto r = s.run("edit.replaceAll", {{"text", "x"}, {"with", "y"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["replaced"], 100000);
+    EXPECT_EQ((*r)["more"], true);
+    EXPECT_EQ(s.status_note,
+              "All done. We made 100000 replacements. More matches are left: run Replace All again to go on.");
+    EXPECT_EQ(text(100004), "x");
+    EXPECT_EQ(text(0), "y");
+}
+
+}  // namespace
