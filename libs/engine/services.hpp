@@ -27,16 +27,17 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/session/view_state.hpp"
 
 namespace quirewell::doc {
 class Document;
-struct Pos;
 }  // namespace quirewell::doc
 
 namespace quirewell::layout {
@@ -83,6 +84,28 @@ struct LayoutOptions {
     ViewMode mode = ViewMode::print;
 };
 
+// Where the caret of a position is drawn: its page and its rectangle in page points.
+struct CaretBox {
+    std::size_t page = 0;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// A laid-out line of a paragraph: its start offset, its end (the next line's start, or the
+// line's own end on the paragraph's last line) and whether it is the paragraph's last line.
+struct LineSpan {
+    uint64_t start = 0, end = 0;
+    bool last = false;
+};
+
+// One visual step of the caret on its line: an offset on the same line, or the line's edge
+// when none lies further that way, or nothing when the position is not laid out.
+struct VisualStep {
+    enum class Kind { offset, edge, not_laid_out } kind = Kind::not_laid_out;
+    uint64_t off = 0;
+    LineSpan line;
+    bool rtl = false;  // the line runs right to left
+};
+
 struct LayoutService {
     std::function<std::shared_ptr<layout::LayoutCache>()> new_cache;
     std::function<void(layout::LayoutCache&)> clear_cache;
@@ -94,6 +117,23 @@ struct LayoutService {
     std::function<std::size_t(const layout::DocLayout&)> page_count;
     // "system" resolved against the system locale tag; other modes unchanged.
     std::function<NumeralMode(NumeralMode, const std::optional<std::string>& locale)> resolve_numerals;
+    // The caret queries of the page layout. Where a position shows on more than one page the
+    // page hint picks one. Each answers nothing when the position is not laid out.
+    std::function<std::optional<CaretBox>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> caret_on;
+    // The text of the story nearest a point of a page: the nearest line, then the nearest offset.
+    std::function<std::optional<doc::Pos>(const layout::DocLayout&, std::size_t page, doc::StoryRef, float x, float y)>
+        hit;
+    // The start and end of the line holding the position; the end stands before a break that ends the line.
+    std::function<std::optional<std::pair<doc::Pos, doc::Pos>>(const layout::DocLayout&, const doc::Pos&,
+                                                               std::size_t hint)>
+        line_bounds;
+    std::function<std::optional<LineSpan>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> line_span;
+    // The position on the nearest line above (-1) or below (+1) at the offset nearest the goal x
+    // (the caret's own x without one), and the x used.
+    std::function<std::optional<std::pair<doc::Pos, float>>(
+        const layout::DocLayout&, const doc::Pos&, std::optional<float> goal_x, int direction, std::size_t hint)>
+        vertical;
+    std::function<VisualStep(const layout::DocLayout&, const doc::Pos&, bool leftward, std::size_t hint)> visual_step;
 };
 
 // ---- printing ----

@@ -38,7 +38,10 @@ std::optional<std::size_t> caret_page(const layout::DocLayout&, const doc::Pos& 
 
 Services fake_layout() {
     Services svc;
-    svc.layout = LayoutService{new_cache, clear_cache, lay_out, caret_page, nullptr, nullptr};
+    svc.layout.new_cache = new_cache;
+    svc.layout.clear_cache = clear_cache;
+    svc.layout.lay_out = lay_out;
+    svc.layout.caret_page = caret_page;
     return svc;
 }
 
