@@ -1,0 +1,322 @@
+// Caret moves and selection by units through Session::run, with a stand-in page layout whose
+// every body paragraph is one line, two lines a page, ten points a character.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kCharWidth = 10, kLineHeight = 20;
+
+// One line a paragraph, two lines a page.
+Services line_layout(std::shared_ptr<int>& calls) {
+    Services sv;
+    static int token = 0;
+    auto laid = std::shared_ptr<const layout::DocLayout>(std::shared_ptr<int>(),
+                                                         reinterpret_cast<const layout::DocLayout*>(&token));
+    auto& l = sv.layout;
+    l.new_cache = [] {
+        return std::shared_ptr<layout::LayoutCache>(std::shared_ptr<int>(),
+                                                    reinterpret_cast<layout::LayoutCache*>(&token));
+    };
+    l.lay_out = [laid, calls](const doc::Document&, layout::LayoutCache&, const LayoutOptions&) {
+        ++*calls;
+        return laid;
+    };
+    return sv;
+}
+
+class Caret : public ::testing::Test {
+protected:
+    std::shared_ptr<int> lays = std::make_shared<int>(0);
+    Session s{doc::Document::from_text(""), line_layout(lays)};
+
+    void SetUp() override {
+        auto& l = s.services.layout;
+        const Session* self = &s;
+        auto len = [self](uint32_t block) {
+            const auto* p = self->doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+            return p ? p->text.size() : 0;
+        };
+        l.page_count = [self](const layout::DocLayout&) { return (self->doc.body.size() + 1) / 2; };
+        l.caret_on = [](const layout::DocLayout&, const doc::Pos& p, std::size_t) -> std::optional<CaretBox> {
+            if (p.path.size() != 1) return std::nullopt;
+            return CaretBox{p.path.last() / 2, static_cast<float>(p.off) * kCharWidth,
+                            (p.path.last() % 2) * kLineHeight, 1, kLineHeight};
+        };
+        l.hit = [self, len](const layout::DocLayout&, std::size_t page, doc::StoryRef story, float x,
+                            float y) -> std::optional<doc::Pos> {
+            const uint32_t block = static_cast<uint32_t>(page * 2 + (y >= kLineHeight ? 1 : 0));
+            if (!story.is_body() || block >= self->doc.body.size()) return std::nullopt;
+            return doc::Pos::body(block, std::min<std::size_t>(static_cast<std::size_t>(x / kCharWidth), len(block)));
+        };
+        l.line_bounds = [len](const layout::DocLayout&, const doc::Pos& p,
+                              std::size_t) -> std::optional<std::pair<doc::Pos, doc::Pos>> {
+            if (p.path.size() != 1) return std::nullopt;
+            return std::pair{doc::Pos::body(p.path.last(), 0), doc::Pos::body(p.path.last(), len(p.path.last()))};
+        };
+        l.line_span = [len](const layout::DocLayout&, const doc::Pos& p, std::size_t) -> std::optional<LineSpan> {
+            if (p.path.size() != 1) return std::nullopt;
+            return LineSpan{0, len(p.path.last()), true};
+        };
+        l.vertical = [self, len](const layout::DocLayout&, const doc::Pos& p, std::optional<float> goal, int dir,
+                                 std::size_t) -> std::optional<std::pair<doc::Pos, float>> {
+            const int64_t block = static_cast<int64_t>(p.path.last()) + dir;
+            if (p.path.size() != 1 || block < 0 || block >= static_cast<int64_t>(self->doc.body.size()))
+                return std::nullopt;
+            const float x = goal.value_or(static_cast<float>(p.off) * kCharWidth);
+            const auto b = static_cast<uint32_t>(block);
+            return std::pair{doc::Pos::body(b, std::min<std::size_t>(static_cast<std::size_t>(x / kCharWidth), len(b))),
+                             x};
+        };
+    }
+    void load(std::string_view text) {
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    void caret(uint32_t block, uint64_t off) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
+    doc::Pos focus() const { return s.selection.focus; }
+    void run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+        EXPECT_EQ((*r)["focus"]["off"], s.selection.focus.off);
+    }
+};
+
+TEST_F(Caret, LeftAndRight) {
+    load("ab\ncd");
+    caret(0, 2);
+    run("caret.right");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 0));
+    run("caret.left");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 2));
+    caret(0, 0);
+    run("caret.left");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 0));
+    caret(1, 2);
+    run("caret.right");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 2));
+    // Extend keeps the anchor; only the JSON true counts.
+    caret(0, 1);
+    run("caret.right", {{"extend", true}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 2)}));
+    run("caret.right", {{"extend", 1}});
+    EXPECT_TRUE(s.selection.is_caret());
+    // A selection collapses to its start (Left) or end (Right) without moving further.
+    s.selection = Selection{doc::Pos::body(0, 2), doc::Pos::body(0, 0)};
+    s.typing_props = doc::props::CharProps{};
+    run("caret.left");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
+    EXPECT_TRUE(s.typing_props);  // the collapse keeps them
+    s.selection = Selection{doc::Pos::body(0, 2), doc::Pos::body(0, 0)};
+    run("caret.right");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 2)));
+    EXPECT_FALSE(s.undo_stack.size());
+    EXPECT_EQ(*lays, 0);  // logical moves never lay the document out
+}
+
+TEST_F(Caret, LeftStepsOverAnObjectAndIntoTables) {
+    load("ab\nz");
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos::body(0, 1), doc::para::InlineObject{}, {}));
+    caret(0, 4);
+    run("caret.left");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 1));
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(1, 2, 100))));
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 0}, 0});
+    run("caret.left");
+    EXPECT_EQ(focus(), (doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}));
+    run("caret.left");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 5));
+}
+
+TEST_F(Caret, WordsParagraphsAndStory) {
+    load("one two  three\nfour");
+    caret(0, 5);
+    run("caret.zuvaLeft");
+    EXPECT_EQ(focus().off, 4u);
+    caret(0, 9);  // after the spaces following "two"
+    run("caret.zuvaLeft");
+    EXPECT_EQ(focus().off, 4u);
+    caret(0, 0);
+    run("caret.zuvaRight");
+    EXPECT_EQ(focus().off, 4u);
+    caret(0, 14);
+    run("caret.zuvaRight");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 0));
+    run("caret.zuvaLeft");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 14));
+    caret(1, 2);
+    run("caret.paraUp");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 0));
+    run("caret.paraUp");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 0));
+    caret(1, 1);
+    run("caret.paraDown");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 4));
+    run("caret.docStart", {{"extend", true}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(1, 4), doc::Pos::body(0, 0)}));
+    run("caret.docEnd");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 4)));
+}
+
+TEST_F(Caret, LinesThroughTheLayout) {
+    load("abcdef\nab\nabcdefgh\nx");
+    caret(0, 3);
+    run("caret.end");
+    EXPECT_EQ(focus().off, 6u);
+    run("caret.home");
+    EXPECT_EQ(focus().off, 0u);
+    // Down keeps the first column through a shorter line.
+    caret(0, 5);
+    run("caret.down");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 2));
+    run("caret.down");
+    EXPECT_EQ(focus(), doc::Pos::body(2, 5));
+    EXPECT_EQ(s.caret_page, 1u);
+    ASSERT_TRUE(s.goal_x);
+    EXPECT_FLOAT_EQ(*s.goal_x, 50);
+    // Up on the first line goes to the story's start and keeps the remembered x.
+    caret(0, 3);
+    s.goal_x = 30;
+    run("caret.up");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 0));
+    EXPECT_FLOAT_EQ(*s.goal_x, 30);
+    caret(3, 1);
+    run("caret.down");
+    EXPECT_EQ(focus(), doc::Pos::body(3, 1));  // the story's end
+}
+
+TEST_F(Caret, PagesThroughTheLayout) {
+    load("abcdef\nab\nabcdefgh\nxy");
+    caret(0, 4);
+    run("caret.pageDown");
+    EXPECT_EQ(focus(), doc::Pos::body(2, 4));
+    EXPECT_EQ(s.caret_page, 1u);
+    run("caret.pageDown");  // the last page: lands at the caret's own point
+    EXPECT_EQ(focus(), doc::Pos::body(2, 4));
+    run("caret.pageUp", {{"extend", true}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(2, 4), doc::Pos::body(0, 4)}));
+    run("caret.pageUp");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 4)));
+}
+
+TEST_F(Caret, WithoutALayoutTheLineMovesStay) {
+    Session bare{doc::Document::from_text("abc\ndef")};
+    bare.selection = Selection::caret(doc::Pos::body(0, 1));
+    for (const char* id : {"caret.home", "caret.end", "caret.pageDown", "caret.pageUp"}) {
+        ASSERT_TRUE(bare.run(id, json::object()));
+        EXPECT_EQ(bare.selection.focus, doc::Pos::body(0, 1)) << id;
+    }
+    ASSERT_TRUE(bare.run("caret.down", json::object()));
+    EXPECT_EQ(bare.selection.focus, doc::Pos::body(1, 3));
+}
+
+TEST_F(Caret, SetCaret) {
+    load("abc\ndefg\nhi");
+    run("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 99}}}});
+    EXPECT_EQ(focus(), doc::Pos::body(1, 4));
+    run("caret.set", {{"page", 1.7}, {"x", 15}, {"y", 5}});
+    EXPECT_EQ(focus(), doc::Pos::body(2, 1));
+    EXPECT_EQ(s.caret_page, 1u);
+    struct Failure {
+        json args;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {{{"pos", "x"}, {"page", 0}, {"x", 1}, {"y", 1}}, "bad parameters: bad `pos`"},
+        {{{"page", -1}, {"x", 1}, {"y", 1}}, "bad parameters: `pos` or `page`/`x`/`y` required"},
+        {json::array(), "bad parameters: `pos` or `page`/`x`/`y` required"},
+        {{{"page", 7}, {"x", 1}, {"y", 1}}, "bad parameters: no text on that page"},
+    };
+    for (const auto& f : failures) {
+        const Selection before = s.selection;
+        auto r = s.run("caret.set", f.args);
+        ASSERT_FALSE(r) << f.args.dump();
+        EXPECT_EQ(r.error().message(), f.message);
+        EXPECT_EQ(s.selection, before);
+    }
+    EXPECT_EQ(s.caret_page, 7u);
+}
+
+TEST_F(Caret, SelectUnits) {
+    load("the quick  brown. Fox ran.\nnext\n");
+    caret(0, 9);
+    run("select.zuva");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 11)}));
+    caret(0, 20);
+    run("select.sentence");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 18), doc::Pos::body(0, 26)}));
+    caret(0, 3);
+    run("select.paragraph");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 0)}));
+    caret(2, 0);
+    run("select.paragraph");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(2, 0)));
+    run("select.line", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 2}}}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(1, 0), doc::Pos::body(2, 0)}));
+    caret(1, 3);
+    run("select.line", {{"pos", "x"}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(1, 0), doc::Pos::body(2, 0)}));
+}
+
+TEST_F(Caret, SelectAll) {
+    load("a\nb");
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(1, 2, 100))));
+    ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}, "cell", {}));
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 2});
+    s.column_mode = true;
+    run("select.all");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0},
+                                      doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 4}}));
+    run("select.all");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(2, 1)}));
+    EXPECT_FALSE(s.column_mode);
+    run("select.all");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(2, 1)}));
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 2});
+    run("select.all", {{"whole", true}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(2, 1)}));
+}
+
+TEST_F(Caret, SelectTextRangeAndCollapse) {
+    load("banana");
+    run("select.text", {{"text", "a"}, {"occurrence", 3}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 5), doc::Pos::body(0, 6)}));
+    run("select.text", {{"text", "ana"}, {"occurrence", 0.5}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 4)}));
+    EXPECT_EQ(s.run("select.text", {{"text", "a"}, {"occurrence", 4}}).error().message(), "`a` not found");
+    EXPECT_EQ(s.run("select.text", {{"text", "ana"}, {"occurrence", 2}}).error().message(), "`ana` not found");
+    EXPECT_EQ(s.run("select.text", {{"text", ""}}).error().message(), "bad parameters: `text` is empty");
+    EXPECT_EQ(s.run("select.text", json::object()).error().message(), "bad parameters: `text` (string) is required");
+    run("select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                         {"focus", {{"story", "body"}, {"path", {0}}, {"off", 2}}}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 5), doc::Pos::body(0, 2)}));
+    EXPECT_EQ(s.run("select.range", {{"anchor", 1}}).error().message(), "bad parameters: bad `anchor`");
+    run("select.collapse", {{"end", true}});
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 5)));
+    s.selection = Selection{doc::Pos::body(0, 5), doc::Pos::body(0, 2)};
+    run("select.collapse");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 2)));
+}
+
+TEST_F(Caret, DragByUnits) {
+    load("the quick brown fox");
+    auto pos = [](uint64_t off) { return json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    run("select.dragUnit", {{"unit", "zuva"}, {"start", pos(4)}, {"end", pos(10)}, {"pos", pos(17)}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 19)}));
+    run("select.dragUnit", {{"unit", "zuva"}, {"start", pos(4)}, {"end", pos(10)}, {"pos", pos(1)}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 10), doc::Pos::body(0, 0)}));
+    EXPECT_EQ(s.run("select.dragUnit", {{"unit", "word"}}).error().message(),
+              "bad parameters: `unit` must be word, sentence, line, paragraph or document");
+    EXPECT_EQ(s.run("select.dragUnit", {{"unit", "zuva"}, {"pos", pos(1)}}).error().message(),
+              "bad parameters: bad `start`");
+}
+
+}  // namespace
