@@ -44,6 +44,39 @@ LayoutService page_layout_service() {
         return std::nullopt;
     };
     s.page_count = [](const layout::DocLayout& laid) { return laid.pages.size(); };
+    s.caret_on = [](const layout::DocLayout& laid, const doc::Pos& pos, std::size_t hint) -> std::optional<CaretBox> {
+        auto c = layout::hit::caret_on(laid, pos, hint);
+        if (!c) return std::nullopt;
+        return CaretBox{c->page, c->x, c->y, c->width, c->height};
+    };
+    s.hit = [](const layout::DocLayout& laid, std::size_t page, doc::StoryRef story, float x, float y) {
+        return layout::hit::hit(laid, page, story, x, y);
+    };
+    s.line_bounds = [](const layout::DocLayout& laid, const doc::Pos& pos, std::size_t hint) {
+        return layout::hit::line_bounds(laid, pos, hint);
+    };
+    s.line_span = [](const layout::DocLayout& laid, const doc::Pos& pos, std::size_t hint) -> std::optional<LineSpan> {
+        auto span = layout::hit::line_span(laid, pos, hint);
+        if (!span) return std::nullopt;
+        return LineSpan{std::get<0>(*span).off, std::get<1>(*span).off, std::get<2>(*span)};
+    };
+    s.vertical = [](const layout::DocLayout& laid, const doc::Pos& pos, std::optional<float> goal, int direction,
+                    std::size_t hint) {
+        return layout::hit::vertical(laid, pos, goal.has_value(), direction, hint, goal.value_or(0));
+    };
+    s.visual_step = [](const layout::DocLayout& laid, const doc::Pos& pos, bool leftward, std::size_t hint) {
+        VisualStep v;
+        auto step = layout::hit::visual_step(laid, pos, leftward, hint);
+        if (const auto* at = std::get_if<doc::Pos>(&step)) {
+            v.kind = VisualStep::Kind::offset;
+            v.off = at->off;
+        } else if (const auto* edge = std::get_if<layout::hit::LineEdge>(&step)) {
+            v.kind = VisualStep::Kind::edge;
+            v.line = LineSpan{edge->start, edge->stop, edge->last};
+            v.rtl = edge->rtl;
+        }
+        return v;
+    };
     s.resolve_numerals = [](NumeralMode m, const std::optional<std::string>& locale) {
         auto tag = locale ? std::optional<std::string_view>(*locale) : std::nullopt;
         return NumeralMode(static_cast<std::uint8_t>(

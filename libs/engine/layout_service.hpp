@@ -1,6 +1,6 @@
 #pragma once
 // The session's layout service filled by page layout: new and cleared caches, laying a
-// document out with the session's options, the page of a caret and the page count.
+// document out with the session's options, the page count and the caret queries.
 #include "engine/services.hpp"
 
 namespace quirewell::engine {

@@ -1,6 +1,8 @@
 // The session laying its document out through page layout, and the caret's page.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "layout/page/entry.hpp"
@@ -30,6 +32,34 @@ TEST(PageLayoutService, SessionLaysTheDocumentOutInPagesAndFindsTheCaretPage) {
     EXPECT_EQ(*last, laid->pages.size() - 1);
     EXPECT_FALSE(s.services.layout.caret_page(*laid, doc::Pos::body(500, 0), 0));
     EXPECT_EQ(s.layout().get(), laid.get()) << "an unchanged view reuses the layout";
+}
+
+TEST(PageLayoutService, CaretMovesByLaidOutLines) {
+    std::string para;
+    for (int i = 0; i < 120; ++i) para += "word" + std::to_string(i) + " ";
+    Session s{doc::Document::from_text(para + "\nshort"), real_layout()};
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_TRUE(s.run("caret.end", nlohmann::json::object()));
+    const uint64_t line_end = s.selection.focus.off;
+    EXPECT_GT(line_end, 0u);
+    EXPECT_LT(line_end, para.size()) << "the first line ends inside the paragraph";
+    ASSERT_TRUE(s.run("caret.home", nlohmann::json::object()));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 0));
+    // Down goes to the second line of the same paragraph, then Up back to the first.
+    ASSERT_TRUE(s.run("caret.down", nlohmann::json::object()));
+    EXPECT_EQ(s.selection.focus.path, doc::Path::top(0));
+    EXPECT_GE(s.selection.focus.off, line_end);
+    EXPECT_TRUE(s.goal_x);
+    ASSERT_TRUE(s.run("caret.up", nlohmann::json::object()));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 0));
+    // The line unit covers the first line only.
+    ASSERT_TRUE(s.run("select.line", nlohmann::json::object()));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(0, 0));
+    EXPECT_GE(s.selection.focus.off, line_end);
+    EXPECT_LT(s.selection.focus.off, para.size());
+    // A point on the first page finds text there.
+    ASSERT_TRUE(s.run("caret.set", nlohmann::json{{"page", 0}, {"x", 100}, {"y", 80}}));
+    EXPECT_EQ(s.selection.focus.path, doc::Path::top(0));
 }
 
 TEST(PageLayoutService, SystemDigitsFollowTheLocale) {
