@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -30,6 +31,9 @@ inline void PrintTo(const DocxError& e, std::ostream* os) { *os << kind_name(e.k
 }  // namespace quirewell::docx
 
 namespace quirewell::docx::testing {
+
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+inline constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Collects warnings; installed once for the whole test binary.
 class Warnings : public logging::Logger {

@@ -23,13 +23,13 @@ constexpr ChartType kAllTypes[] = {ChartType::column, ChartType::columnStacked, 
                                    ChartType::barStacked, ChartType::line,          ChartType::area,
                                    ChartType::pie,        ChartType::doughnut,      ChartType::scatter};
 
-El parsed(const std::string& xml) {
+El parsed_chart(const std::string& xml) {
     auto root = parse_ns(xml);
     EXPECT_TRUE(root) << xml;
     return root ? *root : El("none");
 }
 
-El part_of(const ChartSpec& spec) { return parsed(chart_spec::chart_xml(spec)); }
+El part_of(const ChartSpec& spec) { return parsed_chart(chart_spec::chart_xml(spec)); }
 
 // The chart-type element of a written part.
 const El* plot_of(const El& root) { return root.child("c:chart")->child("c:plotArea")->els()[1]; }
@@ -305,10 +305,10 @@ TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
     // Formatting white space between elements and declarations of other prefixes do not matter.
     std::string spaced = chart_spec::chart_xml(col);
     for (std::size_t at = 0; (at = spaced.find("><", at)) != std::string::npos; at += 3) spaced.insert(at + 1, "\n  ");
-    EXPECT_EQ(chart_spec::spec_of(parsed(spaced)), col);
-    EXPECT_EQ(chart_spec::spec_of(parsed(edited(col, "<c:chartSpace ", "<c:chartSpace xmlns:x=\"urn:x\" "))), col);
+    EXPECT_EQ(chart_spec::spec_of(parsed_chart(spaced)), col);
+    EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:chartSpace ", "<c:chartSpace xmlns:x=\"urn:x\" "))), col);
     // Attribute order does not matter.
-    EXPECT_EQ(chart_spec::spec_of(parsed(edited(col, "<c:pt idx=\"0\">", "<c:pt idx=\"0\">"))), col);
+    EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:pt idx=\"0\">", "<c:pt idx=\"0\">"))), col);
 
     struct Case {
         const char* what;
@@ -338,11 +338,11 @@ TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
         {"labels switched on by the series", stacked, "<c:invertIfNegative val=\"0\"/>",
          "<c:invertIfNegative val=\"0\"/><c:dLbls><c:showVal val=\"1\"/></c:dLbls>"},
     };
-    for (const auto& c : cases) EXPECT_FALSE(chart_spec::spec_of(parsed(edited(c.spec, c.from, c.to)))) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(chart_spec::spec_of(parsed_chart(edited(c.spec, c.from, c.to)))) << c.what;
 
     // Parts without a plot area or chart element.
     EXPECT_FALSE(chart_spec::spec_of(El("c:chartSpace")));
-    EXPECT_FALSE(chart_spec::spec_of(parsed(
+    EXPECT_FALSE(chart_spec::spec_of(parsed_chart(
         "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart><c:plotArea>"
         "<c:layout/></c:plotArea></c:chart></c:chartSpace>")));
 }
@@ -354,10 +354,10 @@ TEST(ChartSpecXml, SizeLimitsAreCheckedBeforeReading) {
     many.categories = {"a"};
     for (int i = 0; i < 255; ++i) many.series.push_back({"s", {1.0}});
     std::string xml = chart_spec::chart_xml(many);
-    EXPECT_TRUE(chart_spec::spec_of(parsed(xml)));
+    EXPECT_TRUE(chart_spec::spec_of(parsed_chart(xml)));
     const std::string extra = "<c:ser><c:idx val=\"255\"/></c:ser>";
     xml.insert(xml.find("<c:gapWidth"), extra);
-    EXPECT_FALSE(chart_spec::spec_of(parsed(xml)));
+    EXPECT_FALSE(chart_spec::spec_of(parsed_chart(xml)));
     // 30 series of 4,000 points: over the total.
     ChartSpec big;
     big.type = ChartType::line;
@@ -370,7 +370,7 @@ TEST(ChartSpecXml, SizeLimitsAreCheckedBeforeReading) {
 
 TEST(ChartSpecXml, Literals) {
     auto lit = [](const std::string& inner) {
-        return parsed("<c:val xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">" + inner + "</c:val>");
+        return parsed_chart("<c:val xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">" + inner + "</c:val>");
     };
     using T = std::vector<std::string>;
     EXPECT_EQ(chart_spec::literal(lit("")), T{});
@@ -390,7 +390,7 @@ TEST(ChartSpecXml, Literals) {
 }
 
 TEST(ChartSpecXml, SameComparesStructure) {
-    auto p = [](const std::string& x) { return parsed(x); };
+    auto p = [](const std::string& x) { return parsed_chart(x); };
     EXPECT_TRUE(chart_spec::same(p("<a x=\"1\" y=\"2\"> <b>t</b>\n</a>"), p("<a y=\"2\" x=\"1\"><b>t</b></a>")));
     EXPECT_FALSE(chart_spec::same(p("<a x=\"1\"/>"), p("<a x=\"2\"/>")));
     EXPECT_FALSE(chart_spec::same(p("<a x=\"1\"/>"), p("<a y=\"1\"/>")));

@@ -14,7 +14,7 @@ namespace obj = doc::para::obj;
 
 const std::string kFfc = "\xEF\xBF\xBC";
 
-doc::Document open(const Pkg& p) {
+doc::Document open_finish(const Pkg& p) {
     auto d = read::read_opened(p.build());
     EXPECT_TRUE(d) << (d ? "" : d.error().message());
     return d ? std::move(*d) : doc::Document();
@@ -47,7 +47,7 @@ std::string styled_para(const std::string& style, const std::string& content) {
 }
 
 TEST(ReadFinish, HyperlinkStyleDroppedOnlyInsideContentsFields) {
-    auto d = open(Pkg{"<w:p>" + field_begin("  toc \\o \"1-3\" ") + linked("Intro") +
+    auto d = open_finish(Pkg{"<w:p>" + field_begin("  toc \\o \"1-3\" ") + linked("Intro") +
                       R"(<w:r><w:rPr><w:rStyle w:val="Hyperlink"/></w:rPr><w:t>Plain</w:t></w:r></w:p>)"
                       "<w:p>" + kFieldEnd + "</w:p><w:p>" + linked("Outside") + "</w:p>"});
     auto intro = props_of(para(d, 0), "Intro");
@@ -66,7 +66,7 @@ TEST(ReadFinish, ContentsFieldMovesIntoItsHeading) {
                                            "<w:r><w:t>One</w:t></w:r>") +
                    styled_para("TOC2", "<w:r><w:t>Two</w:t></w:r>" + nested + kFieldEnd + tail_of_last) + after};
     };
-    auto d = open(layout("", "<w:p><w:r><w:t>Body</w:t></w:r></w:p>"));
+    auto d = open_finish(layout("", "<w:p><w:r><w:t>Body</w:t></w:r></w:p>"));
     const auto& h = para(d, 0);
     EXPECT_EQ(h.text, "Contents" + kFfc);
     ASSERT_EQ(h.objects.size(), 1u);
@@ -87,7 +87,7 @@ TEST(ReadFinish, ContentsFieldMovesIntoItsHeading) {
     // Left alone: text after the end in its paragraph, or a further entry after it.
     for (const auto& pkg : {layout("<w:r><w:t>more</w:t></w:r>", ""),
                             layout("", styled_para("TOC3", "<w:r><w:t>Three</w:t></w:r>"))}) {
-        auto u = open(pkg);
+        auto u = open_finish(pkg);
         EXPECT_EQ(para(u, 0).text, "Contents");
         ASSERT_FALSE(para(u, 1).objects.empty());
         EXPECT_TRUE(para(u, 1).objects[0].is<obj::FieldStart>());
@@ -103,10 +103,10 @@ TEST(ReadFinish, MovesNeedAllFourMarkers) {
                    R"(><w:r><w:t>x</w:t></w:r></w:moveTo>)" + (to_end ? R"(<w:moveToRangeEnd w:id="3"/>)" : "") +
                    "</w:p>"};
     };
-    auto complete = open(moves(true));
+    auto complete = open_finish(moves(true));
     ASSERT_EQ(complete.revisions.size(), 2u);
     for (const auto& r : complete.revisions) EXPECT_EQ(r.move_name, "m1");
-    auto partial = open(moves(false));
+    auto partial = open_finish(moves(false));
     ASSERT_EQ(partial.revisions.size(), 2u);
     for (const auto& r : partial.revisions) EXPECT_EQ(r.move_name, std::nullopt);
     EXPECT_EQ(partial.revisions[0].kind, doc::RevisionKind::delete_);
@@ -170,7 +170,7 @@ TEST(ReadFinish, OnlyGluedShapeIdsStay) {
 }
 
 TEST(ReadFinish, BodyEndingWithTableGetsParagraph) {
-    auto d = open(Pkg{R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"});
+    auto d = open_finish(Pkg{R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"});
     ASSERT_EQ(d.body.size(), 2u);
     EXPECT_TRUE(d.body[0]->is_table());
     EXPECT_TRUE(d.body[1]->is_para());
@@ -202,7 +202,7 @@ TEST(ReadFinish, EnclosureStyleFollowsRunSizes) {
         {"21", "21", "21", false},  // equal sizes
     };
     for (const auto& c : cases) {
-        auto d = open(Pkg{enclosure_field(c.field, c.symbol, c.text)});
+        auto d = open_finish(Pkg{enclosure_field(c.field, c.symbol, c.text)});
         const auto& objs = para(d, 0).objects;
         ASSERT_EQ(objs.size(), 1u) << c.symbol << "/" << c.text;
         const auto* f = objs[0].as<obj::Field>();

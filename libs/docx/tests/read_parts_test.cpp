@@ -13,7 +13,7 @@ namespace {
 
 namespace obj = doc::para::obj;
 
-doc::Document open(const Pkg& p) {
+doc::Document open_parts(const Pkg& p) {
     auto d = read::read_opened(p.build());
     EXPECT_TRUE(d) << (d ? "" : d.error().message());
     return d ? std::move(*d) : doc::Document();
@@ -33,7 +33,7 @@ TEST(ReadStyles, DefaultParagraphStyleBecomesNormal) {
                                                     R"(<w:style w:type="paragraph" w:styleId="H"><w:name w:val="dup"/></w:style>)"
                                                     R"(<w:style w:type="paragraph" w:styleId="S"><w:name w:val="heading 10"/><w:basedOn w:val="S"/><w:uiPriority w:val="-5"/></w:style>)"
                                                     R"(<w:style w:type="character" w:customStyle="1" w:styleId="C"><w:name w:val="annotation text"/><w:qFormat/></w:style>)")}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     EXPECT_EQ(d.body[0]->para()->props.style, "Normal");
     const auto& s = d.styles.styles;
     ASSERT_EQ(s.size(), 4u);
@@ -87,7 +87,7 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
           {{"word/styles.xml", part_xml("w:styles", R"(<w:style w:styleId="A"><w:pPr><w:numPr><w:numId w:val="7"/></w:numPr></w:pPr></w:style>)"
                                                     R"(<w:style w:styleId="B"><w:basedOn w:val="A"/><w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr></w:style>)"
                                                     R"(<w:style w:styleId="Z"><w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr></w:style>)")}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
     EXPECT_EQ(d.body[0]->para()->props.numbering, (doc::props::NumRef{7, 3}));
@@ -97,7 +97,7 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     watch_warnings();
     Pkg p{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", "<w:styles"}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     auto w = warnings();
     ASSERT_EQ(w.size(), 1u);
     EXPECT_NE(w[0].find("docx: ignoring unreadable styles: malformed XML"), std::string::npos) << w[0];
@@ -115,7 +115,7 @@ TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
                      R"(<w:num w:numId="5"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="12"><w:startOverride w:val="5"/>)"
                      R"(<w:lvl><w:start w:val="3"/></w:lvl></w:lvlOverride><w:lvlOverride w:ilvl="1"><w:lvl><w:start w:val="4"/></w:lvl></w:lvlOverride></w:num>)"
                      R"(<w:num w:numId="6"><w:abstractNumId w:val="99"/></w:num>)")}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     const auto& n = d.numbering;
     ASSERT_EQ(n.abstracts.size(), 1u);
     const auto& a = n.abstracts[0];
@@ -142,7 +142,7 @@ TEST(ReadSections, PageSetupAndSharedHeaders) {
           R"(<w:sectPr>)" + sect + R"(<w:cols w:num="100"/><w:lnNumType w:start="0"/><w:type w:val="continuous"/></w:sectPr>)",
           {{"rH", "header", "header1.xml"}, {"rF", "footer", "footer1.xml"}},
           {{"word/header1.xml", part_xml("w:hdr", "<w:p><w:r><w:t>head</w:t></w:r></w:p>")}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     const auto& s0 = *d.body[0]->para()->section;
     EXPECT_EQ(s0.pageW, 841.9f);
     EXPECT_TRUE(s0.landscape);
@@ -168,7 +168,7 @@ TEST(ReadNotes, NotesSeparatorsAndReferences) {
                                     R"(<w:footnote w:type="continuationSeparator" w:id="0"/>)"
                                     R"(<w:footnote w:type="normal" w:id="5"><w:p><w:r><w:footnoteRef/><w:separator/><w:t>note</w:t></w:r></w:p></w:footnote>)"
                                     R"(<w:footnote w:id="x"/><w:footnote w:id="6"/>)")}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     ASSERT_EQ(d.parts.size(), 2u);
     const auto& body = *d.body[0]->para();
     EXPECT_EQ(body.text, "a\uFFFC\uFFFC");
@@ -203,7 +203,7 @@ TEST(ReadComments, IdsRepliesAndCompanions) {
            {"word/commentsIds.xml",
             R"(<w16cid:commentsIds xmlns:w16cid="http://schemas.microsoft.com/office/word/2016/wordml/cid"><w16cid:commentId w16cid:paraId="P1" w16cid:durableId="0000abcd"/>)"
             R"(<w16cid:commentId w16cid:paraId="P2" w16cid:durableId="80000000"/></w16cid:commentsIds>)"}}};
-    auto d = open(p);
+    auto d = open_parts(p);
     ASSERT_EQ(d.comments.size(), 2u);
     ASSERT_TRUE(d.comments.count(7));
     ASSERT_TRUE(d.comments.count(0));

@@ -25,7 +25,7 @@ const std::vector<Rgb> kTheme = {{0, 0, 0},    {255, 255, 255}, {2, 2, 2},    {3
 
 const PictureResolver kNone = [](std::string_view) { return std::optional<std::string>(); };
 
-El parsed(const std::string& xml) {
+El parsed_diagram(const std::string& xml) {
     auto root = parse_ns(xml);
     EXPECT_TRUE(root) << xml;
     return root ? *root : El();
@@ -48,7 +48,7 @@ std::string sp(double x, double y, double w, double h, const std::string& xfrm_a
 
 std::vector<GraphicItem> draw(const std::string& tree, float w = 1000, float h = 1000,
                               const PictureResolver& pictures = kNone) {
-    return diagram_items(parsed(drawing(tree)), kTheme, pictures, w, h);
+    return diagram_items(parsed_diagram(drawing(tree)), kTheme, pictures, w, h);
 }
 
 std::vector<std::pair<float, float>> points(const PathItem& p) {
@@ -63,7 +63,7 @@ std::vector<std::pair<float, float>> points(const PathItem& p) {
 // ---- placement ----------------------------------------------------------------------------------
 
 TEST(DiagramRender, NothingToDraw) {
-    EXPECT_TRUE(diagram_items(parsed("<x/>"), kTheme, kNone, 100, 100).empty());
+    EXPECT_TRUE(diagram_items(parsed_diagram("<x/>"), kTheme, kNone, 100, 100).empty());
     EXPECT_TRUE(draw("<dsp:sp><dsp:spPr/></dsp:sp><dsp:sp/>"
                      R"(<dsp:sp><dsp:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9"/></a:xfrm></dsp:spPr></dsp:sp>)")
                     .empty());
@@ -116,7 +116,7 @@ TEST(DiagramRender, NestingAndShapeCaps) {
     std::string many;
     for (int i = 0; i < 10001; ++i) many += "<dsp:sp/>";
     std::vector<std::pair<Xf, const El*>> out;
-    const El root = parsed(drawing(many));
+    const El root = parsed_diagram(drawing(many));
     collect(*root.find("dsp:spTree"), Xf{}, 0, out);
     EXPECT_EQ(out.size(), 10000u);
 }
@@ -201,7 +201,7 @@ TEST(DiagramOutlines, KindsAndAdjustments) {
     EXPECT_EQ(kind_of("star5").kind, doc::para::ShapeKind::star);
     EXPECT_TRUE(kind_of("chevron").outline);
 
-    const El g = parsed(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst><a:gd name="adj" fmla="val 50000"/><a:gd name="adj1" fmla="*/ 1 2"/><a:gd name="adj2" fmla="val x"/><a:gd name="adj2" fmla="val 7"/><a:gd name="adj3" fmla="val  1e12 "/></a:avLst></a:prstGeom>)");
+    const El g = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst><a:gd name="adj" fmla="val 50000"/><a:gd name="adj1" fmla="*/ 1 2"/><a:gd name="adj2" fmla="val x"/><a:gd name="adj2" fmla="val 7"/><a:gd name="adj3" fmla="val  1e12 "/></a:avLst></a:prstGeom>)");
     EXPECT_EQ(raw_adj(&g, "adj", 1), 50000);
     EXPECT_EQ(raw_adj(&g, "adj1", 1), 1);  // a guide formula
     EXPECT_EQ(raw_adj(&g, "adj2", 1), 1);  // the first of a name decides
@@ -215,7 +215,7 @@ TEST(DiagramOutlines, KindsAndAdjustments) {
 }
 
 TEST(DiagramOutlines, Shapes) {
-    const El full = parsed(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 100000"/></a:avLst></a:prstGeom>)");
+    const El full = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 100000"/></a:avLst></a:prstGeom>)");
     auto rr = outline("roundRect", 100, 40, &full);
     ASSERT_EQ(rr.points.size(), 28u);
     EXPECT_NEAR(rr.points[0].first, 80, 1e-9);  // r = 20: half circles at the ends
@@ -227,14 +227,14 @@ TEST(DiagramOutlines, Shapes) {
     EXPECT_EQ(arrow.points, (std::vector<std::pair<double, double>>{
                                 {0, 10}, {80, 10}, {80, 0}, {100, 20}, {80, 40}, {80, 30}, {0, 30}}));
 
-    const El same = parsed(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj1" fmla="val 600000"/><a:gd name="adj2" fmla="val 600000"/></a:avLst></a:prstGeom>)");
+    const El same = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj1" fmla="val 600000"/><a:gd name="adj2" fmla="val 600000"/></a:avLst></a:prstGeom>)");
     auto pie = outline("pie", 100, 100, &same);
     ASSERT_EQ(pie.points.size(), 38u);
     EXPECT_EQ(pie.points[0], (std::pair<double, double>{50, 50}));
     for (std::size_t i = 2; i < pie.points.size(); ++i) EXPECT_EQ(pie.points[i], pie.points[1]);
     EXPECT_EQ(outline("blockArc", 100, 100, nullptr).points.size(), 74u);
 
-    const El deep = parsed(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 300000"/></a:avLst></a:prstGeom>)");
+    const El deep = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 300000"/></a:avLst></a:prstGeom>)");
     auto chevron = outline("chevron", 10, 40, &deep);  // the point (30) is wider than the box
     EXPECT_EQ(chevron.points[1].first, 0);
     EXPECT_EQ(chevron.points[5].first, 10);
@@ -259,7 +259,7 @@ TEST(DiagramText, Wrapping) {
     EXPECT_EQ(wrap("日本 語", 100, 10, 12), (std::vector<std::string>{"日本", "語"}));
     EXPECT_TRUE(wrap(" \u3000 ", 100, 10, 100).empty());
 
-    const El p = parsed(R"(<a:p xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:r><a:t>  a)" "&#9;" R"(b</a:t></a:r><a:fld><a:t>no</a:t></a:fld><a:r><a:t>c </a:t><a:t>d</a:t></a:r><a:r/></a:p>)");
+    const El p = parsed_diagram(R"(<a:p xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:r><a:t>  a)" "&#9;" R"(b</a:t></a:r><a:fld><a:t>no</a:t></a:fld><a:r><a:t>c </a:t><a:t>d</a:t></a:r><a:r/></a:p>)");
     EXPECT_EQ(text(p), "a b" "c");
 }
 
@@ -304,7 +304,7 @@ TEST(DiagramText, Layout) {
 
     // A six-colour theme: light 1 on a fill still; the style's font reference overrides it.
     const std::vector<Rgb> six(kTheme.begin(), kTheme.begin() + 6);
-    const El d = parsed(drawing(sp(0, 0, 100, 100, "", fill, body("<a:p><a:r><a:t>x</a:t></a:r></a:p>")) +
+    const El d = parsed_diagram(drawing(sp(0, 0, 100, 100, "", fill, body("<a:p><a:r><a:t>x</a:t></a:r></a:p>")) +
                                 sp(0, 0, 100, 100, "", fill,
                                    R"(<dsp:style><a:fontRef idx="minor"><a:schemeClr val="accent2"/></a:fontRef></dsp:style>)" +
                                        body("<a:p><a:r><a:t>y</a:t></a:r></a:p>"))));
@@ -313,7 +313,7 @@ TEST(DiagramText, Layout) {
     EXPECT_EQ(t[0].color, (Rgb{255, 255, 255}));
     EXPECT_EQ(t[1].color, (Rgb{40, 50, 60}));
     // Without a theme: black without a fill.
-    t = texts(diagram_items(parsed(drawing(sp(0, 0, 100, 100, "", "", body("<a:p><a:r><a:t>z</a:t></a:r></a:p>")))),
+    t = texts(diagram_items(parsed_diagram(drawing(sp(0, 0, 100, 100, "", "", body("<a:p><a:r><a:t>z</a:t></a:r></a:p>")))),
                             {}, kNone, 1000, 1000));
     EXPECT_EQ(t[0].color, (Rgb{0, 0, 0}));
 }
@@ -338,7 +338,7 @@ TEST(DiagramText, AutofitOwnBoxAndBudget) {
     EXPECT_EQ(t[0].rect[0], 0);
     EXPECT_EQ(t[0].rect[2], 90);
     // Lines past the budget are dropped.
-    const El sh = parsed(drawing(sp(0, 0, 10, 100, "", "",
+    const El sh = parsed_diagram(drawing(sp(0, 0, 10, 100, "", "",
                                     body("<a:p><a:r><a:t>one two three</a:t></a:r></a:p><a:p><a:r><a:t>four</a:t></a:r></a:p>",
                                          R"(<a:bodyPr lIns="0" rIns="0"/>)"))));
     std::vector<GraphicItem> out;

@@ -24,7 +24,7 @@ SmartArtSpec make(SmartArtLayout layout, std::vector<SmartArtItem> items,
     return s;
 }
 
-El parsed(const std::string& xml) {
+El parsed_smart_art(const std::string& xml) {
     auto root = parse_ns(xml);
     EXPECT_TRUE(root) << xml.substr(0, 200);
     return root ? *root : El();
@@ -57,7 +57,7 @@ TEST(SmartArtData, DescriptionsComeBackUnchanged) {
     for (const auto& spec : cases) {
         ASSERT_EQ(spec, spec.sanitized());
         const std::string xml = data_xml(spec, "rId7");
-        auto back = spec_of(parsed(xml));
+        auto back = spec_of(parsed_smart_art(xml));
         ASSERT_TRUE(back) << xml;
         EXPECT_EQ(*back, spec) << xml;
     }
@@ -90,7 +90,7 @@ TEST(SmartArtData, IdentifiersAndConnections) {
         data_xml(make(SmartArtLayout::radial, {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}}, SmartArtColors::colorful), "r");
     EXPECT_NE(xml.find(R"(<dgm:prSet loTypeId="urn:microsoft.com/office/officeart/2005/8/layout/radial1" loCatId="cycle" qsTypeId="urn:microsoft.com/office/officeart/2005/8/quickstyle/simple1" qsCatId="simple" csTypeId="urn:microsoft.com/office/officeart/2005/8/colors/colorful1" csCatId="colorful"/>)"),
               std::string::npos);
-    const El root = parsed(xml);
+    const El root = parsed_smart_art(xml);
     const auto cxns = root.child("dgm:cxnLst")->children("dgm:cxn");
     ASSERT_EQ(cxns.size(), 4u);
     // The second top item is the document's child 1; the first child of item B is its child 0.
@@ -115,7 +115,7 @@ TEST(SmartArtData, CharactersXmlCannotCarryAreDropped) {
     // A character XML cannot carry is not written, so the read-back lacks it.
     SmartArtSpec spec = make(SmartArtLayout::basicList, {{"a\uFFFFb", 0}, {"\uFFFE", 1}});
     ASSERT_EQ(spec, spec.sanitized());
-    auto back = spec_of(parsed(data_xml(spec, "r")));
+    auto back = spec_of(parsed_smart_art(data_xml(spec, "r")));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->items, (std::vector<SmartArtItem>{{"ab", 0}, {"", 1}}));
 }
@@ -130,7 +130,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 TEST(SmartArtData, PartsNotInOurFormAreNotEditable) {
     const SmartArtSpec spec = make(SmartArtLayout::process, {{"One", 0}, {"Two", 1}});
     const std::string good = data_xml(spec, "rId9");
-    ASSERT_TRUE(spec_of(parsed(good)));
+    ASSERT_TRUE(spec_of(parsed_smart_art(good)));
     const std::vector<std::pair<std::string, std::string>> edits = {
         {"<a:t>One</a:t>", "<a:t> One </a:t>"},                                  // text that cleaning changes
         {"<a:t>One</a:t>", "<a:t>" + std::string(300, 'x') + "</a:t>"},          // longer than a text may be
@@ -144,18 +144,18 @@ TEST(SmartArtData, PartsNotInOurFormAreNotEditable) {
         {"<dgm:bg/>", ""},                                                        // missing element
         {"destOrd=\"0\"", "destOrd=\"1\""},
     };
-    for (const auto& [from, to] : edits) EXPECT_FALSE(spec_of(parsed(replaced(good, from, to)))) << to;
+    for (const auto& [from, to] : edits) EXPECT_FALSE(spec_of(parsed_smart_art(replaced(good, from, to)))) << to;
     // Connections to unknown nodes, and nodes without a level.
-    EXPECT_FALSE(spec_of(parsed(replaced(good, "destId=\"{5743A57A-0000-4000-8000-000000000005}\"", "destId=\"x\""))));
-    EXPECT_FALSE(spec_of(parsed(replaced(good, "srcId=\"{5743A57A-0000-4000-8000-000000000001}\"", "srcId=\"x\""))));
+    EXPECT_FALSE(spec_of(parsed_smart_art(replaced(good, "destId=\"{5743A57A-0000-4000-8000-000000000005}\"", "destId=\"x\""))));
+    EXPECT_FALSE(spec_of(parsed_smart_art(replaced(good, "srcId=\"{5743A57A-0000-4000-8000-000000000001}\"", "srcId=\"x\""))));
 }
 
 TEST(SmartArtData, AtMostOneHundredNodes) {
     std::vector<SmartArtItem> items(100, SmartArtItem{"x", 0});
     const std::string xml = data_xml(make(SmartArtLayout::basicList, items), "r");
-    ASSERT_TRUE(spec_of(parsed(xml)));
+    ASSERT_TRUE(spec_of(parsed_smart_art(xml)));
     // A 101st node point is refused before the round trip.
-    EXPECT_FALSE(spec_of(parsed(replaced(xml, "</dgm:ptLst>", "<dgm:pt modelId=\"extra\"/></dgm:ptLst>"))));
+    EXPECT_FALSE(spec_of(parsed_smart_art(replaced(xml, "</dgm:ptLst>", "<dgm:pt modelId=\"extra\"/></dgm:ptLst>"))));
 }
 
 TEST(SmartArtData, RealDataPartIsNotEditable) {
@@ -164,18 +164,18 @@ TEST(SmartArtData, RealDataPartIsNotEditable) {
     for (const char* part : {"word/diagrams/data1.xml", "word/diagrams/data4.xml"}) {
         const std::string* xml = pkg->get(part);
         ASSERT_TRUE(xml);
-        EXPECT_FALSE(spec_of(parsed(*xml))) << part;
+        EXPECT_FALSE(spec_of(parsed_smart_art(*xml))) << part;
     }
 }
 
 TEST(SmartArtData, TreeEquality) {
-    const El a = parsed(R"(<x a="1" b="2"><y>t</y><z/></x>)");
-    EXPECT_TRUE(same(a, parsed(R"(<x b="2" a="1"><y>t</y><z/></x>)"), 0));
-    EXPECT_FALSE(same(a, parsed(R"(<x a="1" b="3"><y>t</y><z/></x>)"), 0));
-    EXPECT_FALSE(same(a, parsed(R"(<x a="1" b="2" c="3"><y>t</y><z/></x>)"), 0));
-    EXPECT_FALSE(same(a, parsed(R"(<x a="1" b="2"><y>u</y><z/></x>)"), 0));
-    EXPECT_FALSE(same(a, parsed(R"(<x a="1" b="2"><y>t</y></x>)"), 0));
-    EXPECT_FALSE(same(a, parsed(R"(<x a="1" b="2"><y>t</y><z/><z/></x>)"), 0));
+    const El a = parsed_smart_art(R"(<x a="1" b="2"><y>t</y><z/></x>)");
+    EXPECT_TRUE(same(a, parsed_smart_art(R"(<x b="2" a="1"><y>t</y><z/></x>)"), 0));
+    EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="3"><y>t</y><z/></x>)"), 0));
+    EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2" c="3"><y>t</y><z/></x>)"), 0));
+    EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>u</y><z/></x>)"), 0));
+    EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>t</y></x>)"), 0));
+    EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>t</y><z/><z/></x>)"), 0));
     EXPECT_FALSE(same(a, a, 257));
 }
 
@@ -212,7 +212,7 @@ TEST(SmartArtParts, WellFormedAndReadable) {
 // ---- definition parts ----------------------------------------------------------------------------
 
 TEST(SmartArtDefinitions, LayoutBodies) {
-    const El pyramid = parsed(layout_xml(SmartArtLayout::pyramid));
+    const El pyramid = parsed_smart_art(layout_xml(SmartArtLayout::pyramid));
     EXPECT_EQ(pyramid.name, "dgm:layoutDef");
     EXPECT_EQ(pyramid.attr("uniqueId"), "urn:microsoft.com/office/officeart/2005/8/layout/pyramid1");
     const El* root = pyramid.child("dgm:layoutNode");
@@ -225,7 +225,7 @@ TEST(SmartArtDefinitions, LayoutBodies) {
     EXPECT_FALSE(pyramid.find("dgm:forEach")->find("dgm:forEach"));
 
     for (auto l : {SmartArtLayout::process, SmartArtLayout::cycle}) {
-        const El def = parsed(layout_xml(l));
+        const El def = parsed_smart_art(layout_xml(l));
         const El* items = def.child("dgm:layoutNode")->child("dgm:forEach");
         ASSERT_TRUE(items);
         const auto els = items->els();
@@ -253,19 +253,19 @@ TEST(SmartArtDefinitions, StylesAndColours) {
     const std::string qs = quick_style_xml();
     EXPECT_NE(qs.find(R"(uniqueId="urn:microsoft.com/office/officeart/2005/8/quickstyle/simple1")"), std::string::npos);
     EXPECT_NE(qs.find(R"(<dgm:title val="Flat"/><dgm:desc val=""/>)"), std::string::npos);
-    const El style = parsed(qs);
+    const El style = parsed_smart_art(qs);
     const auto labels = style.children("dgm:styleLbl");
     ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[0]->find("a:fontRef")->child("a:schemeClr")->attr("val"), "lt1");
     EXPECT_EQ(labels[2]->attr("name"), "venn");
     EXPECT_EQ(labels[2]->find("a:fontRef")->child("a:schemeClr")->attr("val"), "tx1");
 
-    const El colorful = parsed(colors_xml(SmartArtColors::colorful));
+    const El colorful = parsed_smart_art(colors_xml(SmartArtColors::colorful));
     const El* fills = colorful.child("dgm:styleLbl")->child("dgm:fillClrLst");
     EXPECT_EQ(fills->attr("meth"), "cycle");
     EXPECT_EQ(fills->children("a:schemeClr").size(), 6u);
     EXPECT_EQ(fills->children("a:schemeClr")[5]->attr("val"), "accent6");
-    const El accent = parsed(colors_xml(SmartArtColors::accent5));
+    const El accent = parsed_smart_art(colors_xml(SmartArtColors::accent5));
     EXPECT_EQ(accent.attr("uniqueId"), "urn:microsoft.com/office/officeart/2005/8/colors/accent5_2");
     EXPECT_EQ(accent.child("dgm:title")->attr("val"), "Accent 5");
     const El* one = accent.child("dgm:styleLbl")->child("dgm:fillClrLst");
@@ -397,7 +397,7 @@ TEST(SmartArtLayoutTest, ParagraphsWithDescendants) {
 
 TEST(SmartArtDrawing, SingleBlock) {
     const std::string xml = drawing_xml(make(SmartArtLayout::basicList, {{"A", 0}}), 400, 300);
-    const El root = parsed(xml);
+    const El root = parsed_smart_art(xml);
     const auto sps = root.find("dsp:spTree")->children("dsp:sp");
     ASSERT_EQ(sps.size(), 1u);
     const El& sp = *sps[0];
@@ -438,7 +438,7 @@ TEST(SmartArtDrawing, FontFitting) {
 }
 
 TEST(SmartArtDrawing, ShapesWithoutText) {
-    const El cyc = parsed(drawing_xml(make(SmartArtLayout::cycle, tops(3)), 400, 300));
+    const El cyc = parsed_smart_art(drawing_xml(make(SmartArtLayout::cycle, tops(3)), 400, 300));
     const auto sps = cyc.find("dsp:spTree")->children("dsp:sp");
     ASSERT_EQ(sps.size(), 6u);
     for (int i = 0; i < 3; ++i) {
@@ -468,12 +468,12 @@ TEST(SmartArtDrawing, ShapesWithoutText) {
 
 TEST(SmartArtDrawing, ModelIdsAndEmptyTrees) {
     auto many = make(SmartArtLayout::basicList, tops(60));
-    const El root = parsed(drawing_xml(many, 2000, 2000));
+    const El root = parsed_smart_art(drawing_xml(many, 2000, 2000));
     const auto sps = root.find("dsp:spTree")->children("dsp:sp");
     ASSERT_EQ(sps.size(), 60u);
     EXPECT_EQ(sps[59]->attr("modelId"), "{5743A57A-0000-4000-8000-00000001003B}");
     for (const auto& xml : {drawing_xml(SmartArtSpec{}, 400, 300), drawing_xml(many, 0.5f, 300)}) {
-        const El empty = parsed(xml);
+        const El empty = parsed_smart_art(xml);
         const auto els = empty.find("dsp:spTree")->els();
         ASSERT_EQ(els.size(), 2u);
         EXPECT_EQ(els[0]->name, "dsp:nvGrpSpPr");

@@ -136,7 +136,7 @@ Document read_back(const Document& d, std::string* bytes_out = nullptr) {
     return back ? std::move(*back) : Document();
 }
 
-para::Paragraph para_of(const std::vector<para::InlineObject>& objects, std::string_view text = "") {
+para::Paragraph round_trip_para(const std::vector<para::InlineObject>& objects, std::string_view text = "") {
     para::Paragraph p = para::Paragraph::with_text(text, {});
     for (const auto& o : objects) {
         p.text += "\xEF\xBF\xBC";
@@ -273,11 +273,11 @@ Document drawings_document() {
     canvas.float_.rot = 45;
     canvas.float_.flipV = true;
 
-    d.body.push_back(doc::para_block(para_of({inline_pic}, "Inline: ")));
-    d.body.push_back(doc::para_block(para_of({floating, rect, arrow, star})));
-    d.body.push_back(doc::para_block(para_of({box, b1, b2})));
-    d.body.push_back(doc::para_block(para_of({group})));
-    d.body.push_back(doc::para_block(para_of({canvas})));
+    d.body.push_back(doc::para_block(round_trip_para({inline_pic}, "Inline: ")));
+    d.body.push_back(doc::para_block(round_trip_para({floating, rect, arrow, star})));
+    d.body.push_back(doc::para_block(round_trip_para({box, b1, b2})));
+    d.body.push_back(doc::para_block(round_trip_para({group})));
+    d.body.push_back(doc::para_block(round_trip_para({canvas})));
     return d;
 }
 
@@ -471,7 +471,7 @@ TEST(WriteDrawingRoundTrip, SmartArtDiagramsComeBackFromTheirDescriptions) {
     frame.h = 150;
     frame.alt = "Plan";
     frame.graphic = base::Shared<doc::graphic::Graphic>(g);
-    doc->body.push_back(doc::para_block(para_of({frame, frame})));
+    doc->body.push_back(doc::para_block(round_trip_para({frame, frame})));
     auto diagrams = [](const Document& d) {
         std::vector<std::pair<std::string, doc::smart_art::SmartArtSpec>> out;
         Describer describe{d};

@@ -19,8 +19,6 @@ namespace {
 using write::ChainNumbers;
 using docx::W;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // ---- text-box chain numbers ----
 
@@ -228,7 +226,7 @@ namespace para = doc::para;
 namespace obj = doc::para::obj;
 using doc::Document;
 
-para::Paragraph para_of(const std::vector<para::InlineObject>& objects) {
+para::Paragraph drawing_para(const std::vector<para::InlineObject>& objects) {
     para::Paragraph p;
     for (const auto& o : objects) {
         p.text += "\xEF\xBF\xBC";
@@ -238,10 +236,10 @@ para::Paragraph para_of(const std::vector<para::InlineObject>& objects) {
     return p;
 }
 
-Document doc_of(const std::vector<para::InlineObject>& objects) {
+Document drawing_doc(const std::vector<para::InlineObject>& objects) {
     Document d;
     d.body.clear();
-    d.body.push_back(doc::para_block(para_of(objects)));
+    d.body.push_back(doc::para_block(drawing_para(objects)));
     return d;
 }
 
@@ -287,7 +285,7 @@ obj::Image picture(float w, float h) {
 }
 
 TEST(WriteDrawingFrame, InlinePictureFrame) {
-    Document d = with_media(doc_of({picture(72, 36)}));
+    Document d = with_media(drawing_doc({picture(72, 36)}));
     std::string m = main_of(d);
     EXPECT_NE(m.find(R"(<wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="914400" cy="457200"/>)"
                      R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="1" name="Picture 1" descr=""/>)"
@@ -308,7 +306,7 @@ TEST(WriteDrawingFrame, SizesAndDistancesAreClamped) {
         im.float_.wrap = para::Wrap::square;
         im.float_.dist = 2000;
         im.float_.distTop = kNaN;
-        El t = main_tree(with_media(doc_of({im})));
+        El t = main_tree(with_media(drawing_doc({im})));
         EXPECT_EQ(attr_of(t.find("wp:extent"), "cx"), c.cx);
         EXPECT_EQ(attr_of(t.find("wp:anchor"), "distL"), "20116800");
         EXPECT_EQ(attr_of(t.find("wp:anchor"), "distR"), "20116800");
@@ -326,7 +324,7 @@ TEST(WriteDrawingFrame, AnchoredFrameAttributesPositionAndWrap) {
     f.y = 36;
     f.distTop = 1;
     f.distBottom = 2;
-    std::string m = main_of(with_media(doc_of({im})));
+    std::string m = main_of(with_media(drawing_doc({im})));
     EXPECT_NE(m.find(R"(<wp:anchor distT="12700" distB="25400" distL="0" distR="0" simplePos="0" relativeHeight="251658241" )"
                      R"(behindDoc="1" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
                      R"(<wp:positionH relativeFrom="column"><wp:align>right</wp:align></wp:positionH>)"
@@ -356,7 +354,7 @@ TEST(WriteDrawingFrame, ReferenceAreasAndAlignmentWords) {
         im.float_.wrap = para::Wrap::square;
         im.float_.hRel = c.a;
         im.float_.vRel = c.a;
-        El t = main_tree(with_media(doc_of({im})));
+        El t = main_tree(with_media(drawing_doc({im})));
         EXPECT_EQ(attr_of(t.find("wp:positionH"), "relativeFrom"), c.h);
         EXPECT_EQ(attr_of(t.find("wp:positionV"), "relativeFrom"), c.v);
     }
@@ -370,7 +368,7 @@ TEST(WriteDrawingFrame, ReferenceAreasAndAlignmentWords) {
         im.float_.wrap = para::Wrap::square;
         im.float_.hAlign = al;
         im.float_.vAlign = al;
-        El t = main_tree(with_media(doc_of({im})));
+        El t = main_tree(with_media(drawing_doc({im})));
         EXPECT_EQ(t.find("wp:positionH")->child("wp:align")->text(), h);
         EXPECT_EQ(t.find("wp:positionV")->child("wp:align")->text(), v);
     }
@@ -392,7 +390,7 @@ TEST(WriteDrawingFrame, WrapElements) {
         obj::Image im = picture(10, 10);
         im.float_.wrap = c.wrap;
         im.float_.wrapText = para::WrapText::largest;
-        El t = main_tree(with_media(doc_of({im})));
+        El t = main_tree(with_media(drawing_doc({im})));
         const El* anchor = t.find("wp:anchor");
         ASSERT_NE(anchor, nullptr);
         EXPECT_EQ(attr_of(anchor, "behindDoc"), c.behind);
@@ -408,7 +406,7 @@ TEST(WriteDrawingFrame, WrapPolygons) {
         obj::Image im = picture(10, 10);
         im.float_.wrap = para::Wrap::tight;
         if (poly) im.float_.wrapPolygon = base::Shared<doc::wrap::WrapPolygon>(std::move(*poly));
-        El t = main_tree(with_media(doc_of({im})));
+        El t = main_tree(with_media(drawing_doc({im})));
         const El* p = t.find("wp:wrapPolygon");
         std::string s = attr_of(p, "edited") + ":";
         if (p)
@@ -438,7 +436,7 @@ TEST(WriteDrawingFrame, EffectExtentAddsTheRotationAllowance) {
         obj::Image im = picture(c.w, c.h);
         im.float_.rot = c.rot;
         im.float_.effect = c.effect;
-        El t = main_tree(with_media(doc_of({im})));
+        El t = main_tree(with_media(drawing_doc({im})));
         const El* e = t.find("wp:effectExtent");
         EXPECT_EQ(attr_of(e, "l"), c.l) << c.w << "x" << c.h;
         EXPECT_EQ(attr_of(e, "t"), c.t);
@@ -450,8 +448,8 @@ TEST(WriteDrawingFrame, EffectExtentAddsTheRotationAllowance) {
 TEST(WriteDrawingFrame, StackingOrderRunsOnAcrossParts) {
     obj::Image im = picture(10, 10);
     im.float_.wrap = para::Wrap::square;
-    Document d = with_media(doc_of({im, im}));
-    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(para_of({im}))});
+    Document d = with_media(drawing_doc({im, im}));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(drawing_para({im}))});
     auto parts = parts_of(d);
     auto body = parse_ns(parts["word/document.xml"]);
     ASSERT_TRUE(body);
@@ -483,7 +481,7 @@ TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
     member.extra.id = 4;  // a copy of the same id: gets a fresh one
     group.children.push_back({0, 0, member});
     group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
-    Document d = with_media(doc_of({picture(10, 10), carried, group}));
+    Document d = with_media(drawing_doc({picture(10, 10), carried, group}));
     ASSERT_EQ(d.next_shape_id(), 5u);
     El t = main_tree(d);
     std::vector<std::string> got;
@@ -498,7 +496,7 @@ TEST(WriteDrawingPicture, PictureMarkup) {
     im.alt = "A cat";
     im.float_.rot = -90;
     im.float_.flipH = true;
-    std::string m = main_of(with_media(doc_of({im})));
+    std::string m = main_of(with_media(drawing_doc({im})));
     EXPECT_NE(m.find(R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="0" name="image1.png" descr="A cat"/><pic:cNvPicPr>)"
                      R"(<a:picLocks noChangeAspect="1" noChangeArrowheads="1"/></pic:cNvPicPr></pic:nvPicPr>)"
                      R"(<pic:blipFill><a:blip r:embed="rId1"/><a:srcRect l="10000" t="0" r="25000" b="0"/>)"
@@ -512,22 +510,22 @@ TEST(WriteDrawingPicture, PictureMarkup) {
 TEST(WriteDrawingPicture, CropsAreClampedAndNegativeOnesLeftOut) {
     obj::Image big = picture(10, 10);
     big.crop = {1.5f, kNaN, 0, 0.5f};
-    El t = main_tree(with_media(doc_of({big})));
+    El t = main_tree(with_media(drawing_doc({big})));
     const El* r = t.find("a:srcRect");
     EXPECT_EQ(attr_of(r, "l"), "100000");
     EXPECT_EQ(attr_of(r, "t"), "0");
     EXPECT_EQ(attr_of(r, "b"), "50000");
     obj::Image neg = picture(10, 10);
     neg.crop = {-0.1f, -1, 0, 0};
-    EXPECT_EQ(main_tree(with_media(doc_of({neg}))).find("a:srcRect"), nullptr);
+    EXPECT_EQ(main_tree(with_media(drawing_doc({neg}))).find("a:srcRect"), nullptr);
 }
 
 TEST(WriteDrawingPicture, RelationshipsPerPartAndMissingMedia) {
     obj::Image im = picture(10, 10);
     obj::Image missing = picture(10, 10);
     missing.media = "nowhere.png";
-    Document d = with_media(doc_of({im, missing, im}));
-    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(para_of({im}))});
+    Document d = with_media(drawing_doc({im, missing, im}));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(drawing_para({im}))});
     auto parts = parts_of(d);
     auto body = parse_ns(parts["word/document.xml"]);
     ASSERT_TRUE(body);
@@ -555,8 +553,8 @@ TEST(WriteDrawingPicture, TitleEqualToDescriptionIsWrittenOnce) {
     im.float_.alt.title = "Logo";
     im.float_.alt.decorative = true;
     im.float_.hidden = true;
-    std::string m = main_of(with_media(doc_of({im})));
-    El t = main_tree(with_media(doc_of({im})));
+    std::string m = main_of(with_media(drawing_doc({im})));
+    El t = main_tree(with_media(drawing_doc({im})));
     for (const char* name : {"wp:docPr", "pic:cNvPr"}) {
         const El* e = t.find(name);
         EXPECT_EQ(attr_of(e, "descr"), "<none>") << name;
@@ -578,7 +576,7 @@ std::string wsp_of(const Document& d) {
     if (a == std::string::npos || b == std::string::npos) return m;
     return m.substr(a, b + 10 - a);
 }
-std::string wsp_of(const obj::Shape& s) { return wsp_of(doc_of({s})); }
+std::string wsp_of(const obj::Shape& s) { return wsp_of(drawing_doc({s})); }
 
 TEST(WriteDrawingShape, PlainShapes) {
     using K = para::ShapeKind;
@@ -645,7 +643,7 @@ TEST(WriteDrawingShape, InkStroke) {
                      R"(<a:alpha val="50000"/></a:srgbClr></a:solidFill><a:round/></a:ln>)"),
               std::string::npos)
         << s;
-    EXPECT_NE(main_of(doc_of({ink})).find(R"(name="Ink Pen 3")"), std::string::npos);
+    EXPECT_NE(main_of(drawing_doc({ink})).find(R"(name="Ink Pen 3")"), std::string::npos);
 }
 
 TEST(WriteDrawingShape, EffectsWidenTheEffectExtent) {
@@ -653,7 +651,7 @@ TEST(WriteDrawingShape, EffectsWidenTheEffectExtent) {
     sh.float_.wrap = para::Wrap::square;
     sh.float_.effect = {0, 0, 2, 0};
     sh.effects.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 0, 6, 0, false};  // 6 pt to the right
-    El t = main_tree(doc_of({sh}));
+    El t = main_tree(drawing_doc({sh}));
     const El* e = t.find("wp:effectExtent");
     EXPECT_EQ(attr_of(e, "r"), "76200");
     EXPECT_EQ(attr_of(e, "l"), "0");
@@ -663,7 +661,7 @@ TEST(WriteDrawingShape, EffectsWidenTheEffectExtent) {
 TEST(WriteDrawingShape, TightWrappedShapeGetsItsOutline) {
     obj::Shape ellipse = shape(para::ShapeKind::ellipse, 40, 40);
     ellipse.float_.wrap = para::Wrap::tight;
-    El t = main_tree(doc_of({ellipse}));
+    El t = main_tree(drawing_doc({ellipse}));
     const El* poly = t.find("wp:wrapPolygon");
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(attr_of(poly, "edited"), "0");
@@ -698,7 +696,7 @@ TEST(WriteDrawingTextBox, ChainsAreWrittenWithTheirNumbers) {
     b.d.parts[a].body.next = bb;
     b.d.parts[bb].body.next = c;
     b.d.body.clear();
-    b.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(lone), BoxDoc::shows(bb), BoxDoc::shows(a), BoxDoc::shows(c)})));
+    b.d.body.push_back(doc::para_block(drawing_para({BoxDoc::shows(lone), BoxDoc::shows(bb), BoxDoc::shows(a), BoxDoc::shows(c)})));
     ASSERT_EQ(b.d.text_box_chains(), (std::vector<std::vector<std::uint32_t>>{{a, bb, c}}));
     El t = main_tree(b.d);
     auto wsps = all_of(t, "wps:wsp");
@@ -717,7 +715,7 @@ TEST(WriteDrawingTextBox, StoriesThatAreNotTextBoxesAndSelfReference) {
     BoxDoc b;
     std::uint32_t header = b.d.add_part(doc::PartKind::header, {doc::para_block(para::Paragraph::with_text("head", {}))});
     b.d.body.clear();
-    b.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(header)})));
+    b.d.body.push_back(doc::para_block(drawing_para({BoxDoc::shows(header)})));
     std::string w = wsp_of(b.d);
     EXPECT_EQ(w.find("wps:txbx"), std::string::npos);
     EXPECT_NE(w.find("<wps:bodyPr/></wps:wsp>"), std::string::npos) << w;
@@ -725,9 +723,9 @@ TEST(WriteDrawingTextBox, StoriesThatAreNotTextBoxesAndSelfReference) {
     // A box whose story shows the box itself: the inner one is a shape without text.
     BoxDoc c;
     std::uint32_t id = c.box("outer");
-    c.d.parts[id].blocks.push_back(doc::para_block(para_of({BoxDoc::shows(id)})));
+    c.d.parts[id].blocks.push_back(doc::para_block(drawing_para({BoxDoc::shows(id)})));
     c.d.body.clear();
-    c.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(id)})));
+    c.d.body.push_back(doc::para_block(drawing_para({BoxDoc::shows(id)})));
     El t = main_tree(c.d);
     EXPECT_EQ(all_of(t, "wps:wsp").size(), 2u);
     EXPECT_EQ(all_of(t, "wps:txbx").size(), 1u);
@@ -744,7 +742,7 @@ TEST(WriteDrawingTextBox, BodyProperties) {
     obj::Shape s = BoxDoc::shows(b.box("text", body));
     s.extra.warp = doc::wordart::TextWarp{"textArchUp", {}};
     b.d.body.clear();
-    b.d.body.push_back(doc::para_block(para_of({s})));
+    b.d.body.push_back(doc::para_block(drawing_para({s})));
     std::string w = wsp_of(b.d);
     EXPECT_NE(w.find(R"(<wps:bodyPr vert="vert270" anchor="b" lIns="1" tIns="2" rIns="3" bIns="4">)"
                      R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp><a:spAutoFit/></wps:bodyPr>)"),
@@ -766,7 +764,7 @@ TEST(WriteDrawingTextBox, BodyProperties) {
         obj::Shape sh = BoxDoc::shows(x.box("t", tb));
         sh.extra.warp = doc::wordart::TextWarp{"notAWarp", {}};  // dropped
         x.d.body.clear();
-        x.d.body.push_back(doc::para_block(para_of({sh})));
+        x.d.body.push_back(doc::para_block(drawing_para({sh})));
         EXPECT_NE(wsp_of(x.d).find(c.want), std::string::npos) << c.want << wsp_of(x.d);
     }
 }
@@ -784,7 +782,7 @@ TEST(WriteDrawingGroup, GroupMarkupAndMembers) {
     g.children.insert(g.children.begin(), {0, 0, chart});
     obj::Image member = picture(10, 10);
     g.children.insert(g.children.begin() + 1, {5, 6, member});
-    El t = main_tree(with_media(doc_of({g})));
+    El t = main_tree(with_media(drawing_doc({g})));
     const El* wgp = t.find("wpg:wgp");
     ASSERT_NE(wgp, nullptr);
     EXPECT_EQ(wgp->child("wpg:grpSpPr")->child("a:xfrm")->to_xml(),
@@ -805,7 +803,7 @@ TEST(WriteDrawingGroup, CanvasMarkup) {
     g.h = g.ch_h = 50;
     g.canvas = para::CanvasStyle{doc::props::Rgb{0xFF, 0xFF, 0}, doc::props::Rgb{0, 0, 0}, 150};
     g.children.push_back({1, 2, shape(para::ShapeKind::ellipse)});
-    std::string m = main_of(doc_of({g}));
+    std::string m = main_of(drawing_doc({g}));
     EXPECT_NE(m.find(R"(<wp:docPr id="1" name="Canvas 1" descr=""/>)"), std::string::npos);
     EXPECT_NE(m.find(R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"><wpc:wpc>)"
                      R"(<wpc:bg><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill></wpc:bg><wpc:whole><a:ln w="1270000">)"
@@ -816,7 +814,7 @@ TEST(WriteDrawingGroup, CanvasMarkup) {
 
     g.canvas = para::CanvasStyle{std::nullopt, std::nullopt, 150};
     g.float_.rot = 90;
-    m = main_of(doc_of({g}));
+    m = main_of(drawing_doc({g}));
     EXPECT_NE(m.find("<wpc:bg><a:noFill/></wpc:bg><wpc:whole><a:ln><a:noFill/></a:ln></wpc:whole>"), std::string::npos) << m;
     EXPECT_NE(m.find(R"(<wpc:extLst><a:ext uri="urn:quirewell:canvas-xfrm"><a:xfrm rot="5400000"/></a:ext></wpc:extLst></wpc:wpc>)"),
               std::string::npos)
@@ -1055,7 +1053,7 @@ TEST(WriteDrawingTextBox, RunsAfterABoxKeepTheirParagraphStyle) {
     std::uint32_t id = b.d.add_part(doc::PartKind::textBox, {doc::para_block(inner)});
     // An enclosed character after the box is sized from the outer paragraph's style: 20 pt
     // gives a 14 pt enclosed text.
-    para::Paragraph outer = para_of({BoxDoc::shows(id), obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}});
+    para::Paragraph outer = drawing_para({BoxDoc::shows(id), obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}});
     outer.props.style = "Big";
     b.d.body.clear();
     b.d.body.push_back(doc::para_block(outer));
@@ -1066,7 +1064,7 @@ TEST(WriteDrawingTextBox, RunsAfterABoxKeepTheirParagraphStyle) {
 }
 
 TEST(WriteDrawingRun, DrawingRunsCarryTheRunPropertiesAndRevisions) {
-    Document d = with_media(doc_of({}));
+    Document d = with_media(drawing_doc({}));
     d.revisions = {{doc::RevisionKind::insert, "Ann", "2024-01-02T03:04:05Z", std::nullopt}};
     doc::props::CharProps props;
     props.ins = 0;
@@ -1093,9 +1091,9 @@ TEST(WriteDrawingRun, DrawingRunsCarryTheRunPropertiesAndRevisions) {
 TEST(WriteDrawingTextBox, DrawingsInsideABoxAreRelatedFromThePartAndNumberedOnwards) {
     BoxDoc b;
     b.d = with_media(b.d);
-    std::uint32_t id = b.d.add_part(doc::PartKind::textBox, {doc::para_block(para_of({picture(10, 10)}))});
+    std::uint32_t id = b.d.add_part(doc::PartKind::textBox, {doc::para_block(drawing_para({picture(10, 10)}))});
     b.d.body.clear();
-    b.d.body.push_back(doc::para_block(para_of({BoxDoc::shows(id)})));
+    b.d.body.push_back(doc::para_block(drawing_para({BoxDoc::shows(id)})));
     auto parts = parts_of(b.d);
     auto t = parse_ns(parts["word/document.xml"]);
     ASSERT_TRUE(t);

@@ -86,7 +86,7 @@ obj::Equation equation_of(Row nodes, bool display, MathJc jc = MathJc::centerGro
 }
 
 // A paragraph holding the equations, each in a run of its own colour, between bits of text.
-doc::para::Paragraph para_of(const std::vector<std::pair<obj::Equation, doc::props::CharProps>>& eqs) {
+doc::para::Paragraph math_para(const std::vector<std::pair<obj::Equation, doc::props::CharProps>>& eqs) {
     doc::para::Paragraph p;
     p.text = "a";
     p.runs.push_back({1, {}});
@@ -98,7 +98,7 @@ doc::para::Paragraph para_of(const std::vector<std::pair<obj::Equation, doc::pro
     return p;
 }
 
-doc::Document doc_of(std::vector<doc::para::Paragraph> paras) {
+doc::Document math_doc(std::vector<doc::para::Paragraph> paras) {
     doc::Document d;
     d.body.clear();
     for (auto& p : paras) d.body.push_back(doc::para_block(std::move(p)));
@@ -561,7 +561,7 @@ std::vector<std::string> numbers_in(const std::string& xml) {
 
 TEST(WriteMathNumbers, NumbersRunOnThroughTheDocument) {
     auto numbered = [] { return equation_of({n(EqArr{{{r("a#")}, {r("b#")}}})}, true); };
-    doc::Document d = doc_of({para_of({{numbered(), {}}}), para_of({{equation_of({r("c#")}, true), {}}, {numbered(), {}}})});
+    doc::Document d = math_doc({math_para({{numbered(), {}}}), math_para({{equation_of({r("c#")}, true), {}}, {numbered(), {}}})});
     std::string xml = main_part(d);
     EXPECT_EQ(numbers_in(xml), (std::vector<std::string>{"1", "2", "3", "4"}));
     // Each save starts again from 1.
@@ -571,12 +571,12 @@ TEST(WriteMathNumbers, NumbersRunOnThroughTheDocument) {
 TEST(WriteMathNumbers, NotesAreNumberedAfterTheMainPart) {
     auto numbered = [] { return equation_of({n(EqArr{{{r("a#")}}})}, true); };
     doc::Document d;
-    std::uint32_t note = d.add_part(doc::PartKind::footnote, {doc::para_block(para_of({{numbered(), {}}}))});
-    doc::para::Paragraph first = para_of({{numbered(), {}}});
+    std::uint32_t note = d.add_part(doc::PartKind::footnote, {doc::para_block(math_para({{numbered(), {}}}))});
+    doc::para::Paragraph first = math_para({{numbered(), {}}});
     first.text += "\xEF\xBF\xBC";
     first.objects.emplace_back(obj::NoteRef{doc::para::NoteKind::footnote, note, ""});
     first.runs.push_back({3, {}});
-    d.body = {doc::para_block(std::move(first)), doc::para_block(para_of({{numbered(), {}}}))};
+    d.body = {doc::para_block(std::move(first)), doc::para_block(math_para({{numbered(), {}}}))};
     auto entries = write::write_parts(d, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
     std::map<std::string, std::string> parts(entries->begin(), entries->end());
@@ -729,8 +729,8 @@ std::vector<Trip> trips() {
 TEST(WriteMathRoundTrip, EquationsReadBackAsWritten) {
     auto cases = trips();
     std::vector<doc::para::Paragraph> paras;
-    for (const auto& c : cases) paras.push_back(para_of({{equation_of(c.nodes, c.display, c.jc), {}}}));
-    doc::Document d = doc_of(std::move(paras));
+    for (const auto& c : cases) paras.push_back(math_para({{equation_of(c.nodes, c.display, c.jc), {}}}));
+    doc::Document d = math_doc(std::move(paras));
     doc::Document back = round_trip(d);
     auto found = equations(back);
     ASSERT_EQ(found.size(), cases.size());
@@ -749,7 +749,7 @@ TEST(WriteMathRoundTrip, EquationsReadBackAsWritten) {
 TEST(WriteMathRoundTrip, InlineAndDisplayEquationsShareAParagraph) {
     auto inline_eq = equation_of({r("a")}, false);
     auto shown = equation_of({r("b")}, true, MathJc::left);
-    doc::Document back = round_trip(doc_of({para_of({{inline_eq, {}}, {shown, {}}, {inline_eq, {}}})}));
+    doc::Document back = round_trip(math_doc({math_para({{inline_eq, {}}, {shown, {}}, {inline_eq, {}}})}));
     auto found = equations(back);
     ASSERT_EQ(found.size(), 3u);
     EXPECT_FALSE(found[0].eq.display);
@@ -763,7 +763,7 @@ TEST(WriteMathRoundTrip, ColourOfTheHoldingRunComesBackOnTheRun) {
     doc::props::CharProps red;
     red.color = doc::props::TextColor::of(Rgb{0xFF, 0, 0});
     auto eq = equation_of({r("x"), n(Frac{FracKind::bar, {r("1")}, {r("2")}})}, false);
-    doc::Document d = doc_of({para_of({{eq, red}})});
+    doc::Document d = math_doc({math_para({{eq, red}})});
     std::string first = main_part(d);
     EXPECT_NE(first.find(R"(<w:color w:val="FF0000"/></w:rPr><m:t xml:space="preserve">1<)"), std::string::npos);
 
@@ -901,9 +901,9 @@ TEST(WriteMathRoundTrip, RandomTreesReadBackAsWritten) {
         bool display = i % 3 == 0;
         auto eq = equation_of(nodes, display, display ? static_cast<MathJc>(i % 4) : MathJc::centerGroup);
         written.push_back(eq);
-        paras.push_back(para_of({{eq, {}}}));
+        paras.push_back(math_para({{eq, {}}}));
     }
-    doc::Document d = doc_of(std::move(paras));
+    doc::Document d = math_doc(std::move(paras));
     auto found = equations(round_trip(d));
     ASSERT_EQ(found.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
@@ -927,11 +927,11 @@ TEST(WriteMathPeers, PandocReadsTheEquations) {
     Matrix m;
     m.rows = {{{r("p")}, {r("q")}}, {{r("s")}, {r("t")}}};
     m.col_jc = {ColJc::center, ColJc::center};
-    doc::Document d = doc_of({
-        para_of({{equation_of({n(Frac{FracKind::bar, {r("a")}, {r("b")}})}, false), {}}}),
-        para_of({{equation_of({n(Rad{{}, true, {r("x")}}), r("+"), n(Script{ScriptKind::sup, {r("y")}, {}, {r("2")}})}, true), {}}}),
-        para_of({{equation_of({n(sum)}, true), {}}}),
-        para_of({{equation_of({n(Delim{U'[', U']', U'|', true, false, {{n(m)}}})}, true, MathJc::left), {}}}),
+    doc::Document d = math_doc({
+        math_para({{equation_of({n(Frac{FracKind::bar, {r("a")}, {r("b")}})}, false), {}}}),
+        math_para({{equation_of({n(Rad{{}, true, {r("x")}}), r("+"), n(Script{ScriptKind::sup, {r("y")}, {}, {r("2")}})}, true), {}}}),
+        math_para({{equation_of({n(sum)}, true), {}}}),
+        math_para({{equation_of({n(Delim{U'[', U']', U'|', true, false, {{n(m)}}})}, true, MathJc::left), {}}}),
     });
     auto bytes = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(bytes.has_value());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "docx/write/props.hpp"
+#include "helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -16,8 +17,6 @@ using doc::props::BorderStyle;
 using doc::props::Rgb;
 namespace wp = write::props;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 std::string border_xml(const Border& b) {
     W w;

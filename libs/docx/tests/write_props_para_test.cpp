@@ -8,6 +8,7 @@
 
 #include "docx/read/props.hpp"
 #include "docx/write/props.hpp"
+#include "helpers.hpp"
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -16,7 +17,6 @@ namespace {
 using namespace doc::props;
 namespace wp = write::props;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::string inner(const ParaProps& p, bool drop = false, const std::optional<Attrs>& num_change = std::nullopt) {
     W w;
@@ -35,7 +35,7 @@ ParaProps round_trip(const ParaProps& p, bool drop = false) {
     return read::props::PropCtx{}.ppr(*root->els()[0]).first;
 }
 
-ParaProps full() {
+ParaProps full_para() {
     ParaProps p;
     p.style = "Heading1";
     p.keepNext = true;
@@ -94,7 +94,7 @@ ParaProps full() {
 }
 
 TEST(WritePropsPara, EveryMemberInSchemaOrder) {
-    EXPECT_EQ(inner(full()),
+    EXPECT_EQ(inner(full_para()),
               R"(<w:pStyle w:val="Heading1"/><w:keepNext/><w:keepLines w:val="0"/><w:pageBreakBefore/>)"
               R"(<w:framePr w:w="2880" w:h="1440" w:hRule="exact" w:hSpace="180" w:vSpace="90" w:wrap="around")"
               R"( w:vAnchor="text" w:hAnchor="margin" w:x="720" w:y="-360"/>)"
@@ -118,8 +118,8 @@ TEST(WritePropsPara, EveryMemberInSchemaOrder) {
 
 TEST(WritePropsPara, RoundTripsThroughTheReader) {
     std::vector<ParaProps> cases;
-    cases.push_back(full());
-    ParaProps flipped = full();
+    cases.push_back(full_para());
+    ParaProps flipped = full_para();
     for (auto* t : {&flipped.keepNext, &flipped.keepLines, &flipped.pageBreakBefore, &flipped.widowControl,
                     &flipped.suppressLineNumbers, &flipped.suppressHyphens, &flipped.kinsoku, &flipped.zuvaWrap,
                     &flipped.overflowPunct, &flipped.topLinePunct, &flipped.autoSpaceDE, &flipped.autoSpaceDN,

@@ -14,7 +14,7 @@ namespace {
 
 using namespace doc::props;
 
-El parsed(const std::string& xml) {
+El parsed_props(const std::string& xml) {
     auto root = parse_ns(std::string("<w:x") + kNs + R"( xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative">)" +
                          xml + "</w:x>");
     EXPECT_TRUE(root) << xml;
@@ -51,7 +51,7 @@ TEST(ReadTabStop, PositionKindAndLeader) {
         {R"(<w:tab w:leader="middleDot" w:pos="0"/>)", TabStop{0, A::left, L::middleDot}},
         {R"(<w:tab w:leader="MiddleDot" w:pos="0"/>)", TabStop{0, A::left, L::none}},
     };
-    for (const auto& c : cases) EXPECT_EQ(read::props::tab_stop(parsed(c.xml)), c.stop) << c.xml;
+    for (const auto& c : cases) EXPECT_EQ(read::props::tab_stop(parsed_props(c.xml)), c.stop) << c.xml;
 }
 
 TEST(ReadTabStop, ParagraphKeepsUsableStopsAmongTheFirst64) {
@@ -59,7 +59,7 @@ TEST(ReadTabStop, ParagraphKeepsUsableStopsAmongTheFirst64) {
     for (int i = 0; i < 10; ++i) xml += R"(<w:tab w:val="left"/>)";
     for (int i = 10; i < 70; ++i) xml += R"(<w:tab w:val="left" w:pos=")" + std::to_string(20 * (i + 1)) + "\"/>";
     xml += "</w:tabs></w:pPr>";
-    auto [p, mark] = read::props::PropCtx{}.ppr(parsed(xml));
+    auto [p, mark] = read::props::PropCtx{}.ppr(parsed_props(xml));
     ASSERT_TRUE(p.tabs);
     ASSERT_EQ(p.tabs->size(), 54u);
     EXPECT_EQ(p.tabs->front().pos, 11);
@@ -78,14 +78,14 @@ TEST(ReadTabStop, WrittenStopsReadBack) {
     w.raw("<w:pPr>");
     write::props::ppr_inner(w, p);
     w.raw("</w:pPr>");
-    auto [back, mark] = read::props::PropCtx{}.ppr(parsed(w.str()));
+    auto [back, mark] = read::props::PropCtx{}.ppr(parsed_props(w.str()));
     stops.back().pos = 14400;  // limited on the way out and in
     EXPECT_EQ(back.tabs, stops);
 }
 
 bool decorative(const std::string& xml) {
     if (xml.empty()) return read::story::nv_alt(nullptr).alt.decorative;
-    El el = parsed(xml);
+    El el = parsed_props(xml);
     return read::story::nv_alt(&el).alt.decorative;
 }
 

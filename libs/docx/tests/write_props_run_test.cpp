@@ -8,6 +8,7 @@
 #include "doc/drawing/wordart.hpp"
 #include "docx/read/props.hpp"
 #include "docx/write/props.hpp"
+#include "helpers.hpp"
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -21,8 +22,6 @@ using doc::wordart::TextFill;
 using doc::wordart::TextOutline;
 namespace wp = write::props;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 std::string inner(const CharProps& p) {
     W w;
@@ -48,7 +47,7 @@ CharProps round_trip(const CharProps& p) {
     return read::props::PropCtx{}.rpr(*root->els()[0]);
 }
 
-CharProps full() {
+CharProps full_run() {
     CharProps p;
     p.style = "Emphasis";
     p.font = "Arial";
@@ -89,7 +88,7 @@ CharProps full() {
 }
 
 TEST(WritePropsRun, EveryMemberInSchemaOrder) {
-    EXPECT_EQ(whole(full()),
+    EXPECT_EQ(whole(full_run()),
               "<w:rPr>"
               R"(<w:rStyle w:val="Emphasis"/>)"
               R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="MS Mincho" w:cs="Arial Unicode"/>)"
@@ -112,7 +111,7 @@ TEST(WritePropsRun, NothingWithoutFormatting) {
     marks.link = "https://example.com/";
     marks.ins = 3;
     marks.del = 4;
-    marks.fmtChange = PropChange<CharProps>{7, full()};
+    marks.fmtChange = PropChange<CharProps>{7, full_run()};
     EXPECT_EQ(whole(marks), "");
     EXPECT_EQ(inner(marks), "");
     // Formatting beside the marks: only the formatting is written.
@@ -201,8 +200,8 @@ TEST(WritePropsRun, KeywordTables) {
 
 TEST(WritePropsRun, RoundTripsThroughTheReader) {
     std::vector<CharProps> cases;
-    cases.push_back(full());
-    CharProps flipped = full();
+    cases.push_back(full_run());
+    CharProps flipped = full_run();
     for (auto* t : {&flipped.bold, &flipped.boldCs, &flipped.italic, &flipped.italicCs, &flipped.caps, &flipped.smallCaps,
                     &flipped.strike, &flipped.doubleStrike, &flipped.outline, &flipped.shadow, &flipped.emboss,
                     &flipped.engrave, &flipped.noProof, &flipped.hidden, &flipped.rtl, &flipped.cs})

@@ -8,6 +8,7 @@
 
 #include "docx/read/props.hpp"
 #include "docx/write/props.hpp"
+#include "helpers.hpp"
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -18,8 +19,6 @@ using doc::para::Anchor;
 using doc::para::FloatAlign;
 namespace wp = write::props;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 template <class F>
 std::string written(F f) {
@@ -30,7 +29,7 @@ std::string written(F f) {
 
 // Parses markup written by `f` inside a root that declares the namespaces.
 template <class F>
-El parsed(F f) {
+El parsed_table(F f) {
     W w;
     w.raw(std::string("<w:x") + kNs + ">");
     f(w);
@@ -176,7 +175,7 @@ TEST(WritePropsTable, LookBits) {
         p.look = c.look;
         std::string xml = written([&](W& w) { wp::tblpr_inner(w, p); });
         EXPECT_NE(xml.find(std::string("<w:tblLook w:val=\"") + c.val + "\""), std::string::npos) << xml;
-        auto back = read::props::PropCtx{}.tbl_pr(parsed([&](W& w) { wp::tblpr(w, p); }));
+        auto back = read::props::PropCtx{}.tbl_pr(parsed_table([&](W& w) { wp::tblpr(w, p); }));
         EXPECT_EQ(back.look, c.look) << c.val;
     }
 }
@@ -232,7 +231,7 @@ TEST(WritePropsTable, TableRoundTripsThroughTheReader) {
     cases.push_back(c);
     cases.push_back(TableProps{});
     for (const auto& p : cases)
-        EXPECT_EQ(read::props::PropCtx{}.tbl_pr(parsed([&](W& w) { wp::tblpr(w, p); })), p) << table_xml(p);
+        EXPECT_EQ(read::props::PropCtx{}.tbl_pr(parsed_table([&](W& w) { wp::tblpr(w, p); })), p) << table_xml(p);
 }
 
 TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
@@ -290,7 +289,7 @@ TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
     all.header = true;
     cases.push_back(all);
     for (const auto& p : cases)
-        EXPECT_EQ(read::props::PropCtx{}.tr_pr(parsed([&](W& w) { wp::trpr(w, p); })), p);
+        EXPECT_EQ(read::props::PropCtx{}.tr_pr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
 }
 
 std::string cell_xml(const CellProps& p) {
@@ -377,7 +376,7 @@ TEST(WritePropsCell, CellRoundTripsThroughTheReader) {
     c.span = 1;
     cases.push_back(c);
     for (const auto& p : cases) {
-        auto [back, hmerge] = read::props::PropCtx{}.tc_pr(parsed([&](W& w) {
+        auto [back, hmerge] = read::props::PropCtx{}.tc_pr(parsed_table([&](W& w) {
             w.open("w:tcPr");
             wp::tcpr_inner(w, p);
             w.close("w:tcPr");

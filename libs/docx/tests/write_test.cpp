@@ -67,7 +67,7 @@ doc::Comment comment_of(std::string author, std::string initials, std::string da
     return c;
 }
 
-Document doc_of(std::vector<para::Paragraph> paras) {
+Document body_doc(std::vector<para::Paragraph> paras) {
     Document d;
     d.body.clear();
     for (auto& p : paras) d.body.push_back(doc::para_block(std::move(p)));
@@ -162,7 +162,7 @@ TEST(WritePackage, FlavourChangesOnlyTheMainContentType) {
 }
 
 TEST(WritePackage, EveryXmlPartIsWellFormedAndStartsWithTheDeclaration) {
-    Document d = doc_of({text_para("One & <two>"), text_para("")});
+    Document d = body_doc({text_para("One & <two>"), text_para("")});
     d.comments[1] = comment_of("Ann", "A", "2024-01-01T00:00:00Z", d.add_part(doc::PartKind::comment, {doc::para_block(text_para("note"))}));
     d.customProps.push_back({"Client", "lpwstr", "X"});
     doc::numbering::AbstractNum list;
@@ -194,7 +194,7 @@ TEST(WritePackage, PushPartPutsRelationshipsRightBeforeThePart) {
 }
 
 TEST(WritePackage, UnbalancedFieldsAreBalancedOnACopyOnly) {
-    Document d = doc_of({build_para({{"a"}, {para::InlineObject(obj::FieldStart{"PAGE", false})}, {"b"}})});
+    Document d = body_doc({build_para({{"a"}, {para::InlineObject(obj::FieldStart{"PAGE", false})}, {"b"}})});
     ASSERT_TRUE(d.has_unbalanced_field_ranges());
     std::string body = body_of(d);
     EXPECT_EQ(body.find("fldChar"), std::string::npos);
@@ -379,7 +379,7 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
 // ---- story writer ---------------------------------------------------------------------------
 
 TEST(WriteStory, RunsTabsBreaksAndMerging) {
-    Document d = doc_of({build_para({{"a\tb"}, {"\nc\x0C"}, {"d\xC2\xAD" "e\xE2\x80\x91"}})});
+    Document d = body_doc({build_para({{"a\tb"}, {"\nc\x0C"}, {"d\xC2\xAD" "e\xE2\x80\x91"}})});
     EXPECT_EQ(body_of(d),
               "<w:p><w:r><w:t xml:space=\"preserve\">a</w:t><w:tab/><w:t xml:space=\"preserve\">b</w:t><w:br/>"
               "<w:t xml:space=\"preserve\">c</w:t><w:br w:type=\"page\"/><w:t xml:space=\"preserve\">d</w:t>"
@@ -389,7 +389,7 @@ TEST(WriteStory, RunsTabsBreaksAndMerging) {
 TEST(WriteStory, ParagraphPropertiesOnlyWhenNeeded) {
     para::Paragraph p = text_para("x");
     p.section = doc::section::SectionProps{};
-    Document d = doc_of({text_para("plain"), std::move(p)});
+    Document d = body_doc({text_para("plain"), std::move(p)});
     std::string body = body_of(d);
     EXPECT_EQ(body.rfind("<w:p><w:r><w:t xml:space=\"preserve\">plain</w:t></w:r></w:p>", 0), 0u) << body;
     EXPECT_NE(body.find("<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/>"), std::string::npos) << body;
@@ -454,7 +454,7 @@ TEST(WriteStory, DropCapSplitsTheFirstLetter) {
     one.props.dropCap = 3;
     para::Paragraph tab = text_para("\tHi");
     tab.props.dropCap = 3;
-    Document d = doc_of({p, one, tab});
+    Document d = body_doc({p, one, tab});
     std::string body = body_of(d);
     EXPECT_NE(body.find("<w:t xml:space=\"preserve\">H</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">ello</w:t>"),
               std::string::npos)
@@ -471,7 +471,7 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
     ext_bold.bold = true;
     CharProps internal;
     internal.link = "#Intro";
-    Document d = doc_of({build_para({{"one", ext}, {"two", ext_bold}, {" ", {}},
+    Document d = body_doc({build_para({{"one", ext}, {"two", ext_bold}, {" ", {}},
                                      {"three", internal}})});
     auto parts = parts_of(d);
     const std::string& m = parts["word/document.xml"];
@@ -489,7 +489,7 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
 }
 
 TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
-    Document d = doc_of({build_para({{para::InlineObject(obj::BookmarkStart{"b1"})},
+    Document d = body_doc({build_para({{para::InlineObject(obj::BookmarkStart{"b1"})},
                                      {para::InlineObject(obj::Field{"  PAGE ", "3\t4", true, false, ""})},
                                      {para::InlineObject(obj::BookmarkEnd{"b1"})},
                                      {para::InlineObject(obj::BookmarkStart{"b2"})},
@@ -504,7 +504,7 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
               std::string::npos)
         << body;
 
-    Document r = doc_of({});
+    Document r = body_doc({});
     r.revisions = {{doc::RevisionKind::insert, "Ann", "2024-01-01T00:00:00Z", std::nullopt},
                    {doc::RevisionKind::delete_, "", "", std::nullopt},
                    {doc::RevisionKind::format, "Cy", "", std::nullopt}};
@@ -527,14 +527,14 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     body = body_of(r);
     EXPECT_EQ(body.find("Ann"), std::string::npos);
     EXPECT_EQ(body.find("w:date"), std::string::npos);
-    Document back = round_trip(doc_of({}));
+    Document back = round_trip(body_doc({}));
     (void)back;
 }
 
 TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
     CharProps ten;
     ten.size = 10;
-    Document d = doc_of({build_para({{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), ten}})});
+    Document d = body_doc({build_para({{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), ten}})});
     std::string body = body_of(d);
     std::vector<std::string> instr;
     for (std::size_t at = body.find("<w:instrText xml:space=\"preserve\">"); at != std::string::npos;
@@ -554,7 +554,7 @@ TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
 }
 
 TEST(WriteStory, MovesAreBracketedByRangesAndKeepText) {
-    Document d = doc_of({});
+    Document d = body_doc({});
     d.revisions = {{doc::RevisionKind::delete_, "Ann", "", std::string("m1")}};
     CharProps moved;
     moved.del = 0;
@@ -570,7 +570,7 @@ TEST(WriteStory, MovesAreBracketedByRangesAndKeepText) {
 }
 
 TEST(WriteStory, CommentMarksAndPermissionRanges) {
-    Document d = doc_of({});
+    Document d = body_doc({});
     std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para("c"))});
     d.comments[5] = comment_of("Ann", "", "", part);
     d.styles.styles.push_back({.id = "AnnRef", .name = "Annotation Reference", .kind = doc::styles::StyleKind::character});
@@ -593,7 +593,7 @@ TEST(WriteStory, ContentsFieldIsWrappedAndSpreadOverItsParagraphs) {
         p.props.style = std::move(style);
         return p;
     };
-    Document d = doc_of({build_para({{para::InlineObject(obj::Field{"toc \\o \"1-3\"", "", false, false, ""})}}),
+    Document d = body_doc({build_para({{para::InlineObject(obj::Field{"toc \\o \"1-3\"", "", false, false, ""})}}),
                          styled("One", "TOC1"), styled("Two", "TOC2"), styled("After", "Normal")});
     std::string body = body_of(d);
     auto open = body.find("<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/>");
@@ -623,7 +623,7 @@ para::InlineObject start_of(const doc::control::ContentControl& c) {
 
 TEST(WriteControls, BlockOrRunLevelByFlagAndPosition) {
     for (bool block : {true, false}) {
-        Document d = doc_of({build_para({{start_of(control_of("t", block))}, {"inside"},
+        Document d = body_doc({build_para({{start_of(control_of("t", block))}, {"inside"},
                                          {para::InlineObject(obj::ControlEnd{})}})});
         std::string body = body_of(d);
         std::string open = "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>";
@@ -634,7 +634,7 @@ TEST(WriteControls, BlockOrRunLevelByFlagAndPosition) {
             EXPECT_EQ(body, "<w:p>" + open + para + "</w:sdtContent></w:sdt></w:p>");
     }
     // Across paragraphs: around both, whole; an end without a start writes nothing.
-    Document d = doc_of({build_para({{"a"}, {start_of(control_of("x", false))}, {"b"}}),
+    Document d = body_doc({build_para({{"a"}, {start_of(control_of("x", false))}, {"b"}}),
                          build_para({{"c"}, {para::InlineObject(obj::ControlEnd{})}}),
                          build_para({{"d"}, {para::InlineObject(obj::ControlEnd{})}})});
     std::string body = body_of(d);
@@ -690,7 +690,7 @@ TEST(WriteControls, OpeningElement) {
 TEST(WriteControls, RoundTripKeepsTheControl) {
     doc::control::ContentControl c = control_of("kept", true);
     c.title = "Title";
-    Document d = doc_of({build_para({{start_of(c)}, {"text"}, {para::InlineObject(obj::ControlEnd{})}})});
+    Document d = body_doc({build_para({{start_of(c)}, {"text"}, {para::InlineObject(obj::ControlEnd{})}})});
     Document back = round_trip(d);
     EXPECT_EQ(lines_of(back.body), std::vector<std::string>{"text"});
     const doc::control::ContentControl* got = nullptr;
