@@ -125,7 +125,7 @@ std::pair<NoteBox, NoteBox> NoteBox::split(float at) const {
     return {std::move(head), std::move(tail)};
 }
 
-PageBuilder::PageBuilder(Ctx& c, const SectionProps* first, bool cont) : ctx(c), sect(first), continuous(cont) {}
+PageBuilder::PageBuilder(const SectionProps* first, bool cont) : sect(first), continuous(cont) {}
 
 float PageBuilder::note_area() const {
     if (page_notes.empty()) return 0;

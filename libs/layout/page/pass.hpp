@@ -129,9 +129,8 @@ public:
 
 class PageBuilder {
 public:
-    PageBuilder(Ctx& ctx, const SectionProps* first, bool continuous);
+    PageBuilder(const SectionProps* first, bool continuous);
 
-    Ctx& ctx;
     std::optional<std::pair<std::size_t, float>> cap;  // balancing limit: page index, height
     std::vector<Page> pages;
     std::vector<std::pair<float, float>> columns;

@@ -104,7 +104,7 @@ float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
 }
 
 SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
-    : ctx_(ctx), sections_(sections), b_(ctx, sections.front().second, ctx.opt.continuous()) {
+    : ctx_(ctx), sections_(sections), b_(sections.front().second, ctx.opt.continuous()) {
     const auto& o = ctx.opt;
     if (o.screen()) {
         screen_ = *sections.front().second;
@@ -219,6 +219,82 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
     }
 }
 
+SectionWalk::Snap SectionWalk::take(std::size_t block) const {
+    PageBuilder state(b_.sect, b_.continuous);
+    state = b_;
+    state.pages.clear();
+    state.appended.clear();
+    return Snap{std::move(state),
+                b_.pages.size(),
+                b_.pages.empty() ? 0 : b_.pages.back().items.size(),
+                ctx_.counters,
+                ctx_.eq,
+                ctx_.fields.page,
+                block};
+}
+
+bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h) {
+    auto pages = std::move(b_.pages);
+    auto appended = std::move(b_.appended);
+    pages.resize(std::min(pages.size(), snap.pages));
+    appended.resize(std::min(appended.size(), snap.pages));
+    if (!pages.empty() && pages.back().items.size() > snap.items) pages.back().items.resize(snap.items);
+    b_ = snap.state;
+    b_.pages = std::move(pages);
+    b_.appended = std::move(appended);
+    ctx_.counters = snap.counters;
+    ctx_.eq = snap.eq;
+    ctx_.fields.page = snap.field_page;
+    b_.cap = std::pair(page, h);
+    b_.content_limit = b_.body_bottom - b_.note_area();
+    if (b_.pages.size() == page + 1 && !std::isnan(h)) b_.content_limit = std::min(b_.content_limit, b_.col_top + h);
+    const auto& body = ctx_.doc.body;
+    for (std::size_t k = snap.block; k < end && k < body.size(); ++k) {
+        if (const auto* t = body[k]->table())
+            place_table(ctx_, b_, *t, k, top);
+        else if (const auto* p = body[k]->para())
+            place_para(ctx_, b_, *p, k, top);
+        if (b_.pages.size() > page + 1) break;
+    }
+    b_.cap.reset();
+    b_.content_limit = b_.body_bottom - b_.note_area();
+    return b_.pages.size() == page + 1 && b_.lowest <= S + h + 0.5f;
+}
+
+void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
+    if (b_.pages.empty()) return;
+    std::size_t last = b_.pages.size() - 1;
+    if (b_.forced_column_page == last) return;
+    if (snap.pages == 0 || last + 1 - snap.pages > 16) return;
+    float S = b_.col_top;
+    float notes = b_.page_notes.empty() ? 0.0f : b_.note_area();
+    float avail_bottom = b_.body_bottom - notes;
+    float content = std::isnan(avail_bottom) ? b_.lowest : std::min(b_.lowest, avail_bottom);
+    float avail = avail_bottom - S, used = content - S;
+    float columns = float(std::max<std::size_t>(b_.columns.size(), 1));
+    if (!(used > 1) || !(avail > 1) || columns < 2) return;
+    float lo = std::max(used / columns - 1, 0.0f), hi;
+    std::optional<std::pair<float, bool>> last_trial;
+    auto run = [&](float h) {
+        bool ok = trial(snap, end, last, S, top, h);
+        last_trial = std::pair(h, ok);
+        return ok;
+    };
+    if (avail - 0.5f > used)
+        hi = run(used) ? used : avail;
+    else
+        hi = avail;
+    for (int n = 0; n < 12 && hi - lo > 1; ++n) {
+        float mid = (lo + hi) * 0.5f;
+        if (run(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    if (last_trial && last_trial->first == hi && last_trial->second) return;
+    if (!run(hi) && hi < avail) run(avail);
+}
+
 void SectionWalk::run() {
     const auto& d = ctx_.doc;
     const auto& o = ctx_.opt;
@@ -298,13 +374,21 @@ void SectionWalk::run() {
         b_.next_starts_page =
             !cont && i + 1 < sections_.size() && sections_[i + 1].second->start != SectionStart::continuous;
         b_.forced_column_page.reset();
+        bool balancing = !cont && b_.columns.size() >= 2 && s.valign == doc::section::PageVAlign::top &&
+                         i + 1 < sections_.size() && sections_[i + 1].second->start == SectionStart::continuous;
+        std::optional<Snap> held;
+        if (balancing) held = take(first_block);
         for (std::size_t k = first_block; k <= last && k < d.body.size(); ++k) {
+            std::optional<Snap> fresh;
+            if (balancing) fresh = take(k);
             const auto& blk = *d.body[k];
             if (const auto* t = blk.table())
                 place_table(ctx_, b_, *t, k, top_later);
             else if (const auto* p = blk.para())
                 place_para(ctx_, b_, *p, k, top_later);
+            if (fresh && b_.pages.size() != fresh->pages) held = std::move(fresh);
         }
+        if (held) balance(*held, std::min(last + 1, d.body.size()), top_later);
         if (en.pos == NotePos::sectEnd && !b_.pages.empty()) {
             std::vector<std::uint32_t> ids;
             while (!endnotes_.empty() && endnotes_.front().second <= i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -53,6 +54,23 @@ private:
     const SectionProps& geometry(std::size_t s) const;
     void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index);
     void note_separators(const SectionProps& s);
+
+    // A restore point of the builder and the pass state before a block.
+    struct Snap {
+        PageBuilder state;
+        std::size_t pages = 0;
+        std::size_t items = 0;
+        doc::numbering::Counters counters;
+        std::uint32_t eq = 0;
+        std::uint32_t field_page = 0;
+        std::size_t block = 0;
+    };
+    Snap take(std::size_t block) const;
+    // Lays blocks snap.block..end out again on the last page with columns at most h high;
+    // whether everything fitted on that page.
+    bool trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h);
+    // Balances the columns of the section's last page.
+    void balance(const Snap& snap, std::size_t end, float top);
 
     Ctx& ctx_;
     const SectionList& sections_;

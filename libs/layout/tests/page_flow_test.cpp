@@ -161,6 +161,39 @@ TEST(PageFlow, ContinuousViewsLayOneTallPage) {
     EXPECT_FLOAT_EQ(laid.pages[0].h, 18 + 2000 + 36);
 }
 
+TEST(PageFlow, ColumnsBeforeAContinuousSectionAreBalanced) {
+    // 30 lines of 10 pt in a two-column section, then a continuous section.
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 30; ++i) ps.push_back(line("x"));
+    auto end = line("");
+    end.section = doc::section::SectionProps{};
+    end.section->columns.count = 2;
+    ps.push_back(end);
+    ps.push_back(line("after"));
+    Document d = doc_of(ps);
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    float left_bottom = 0, right_bottom = 0, after_top = 0;
+    for (const auto& it : laid.pages[0].items) {
+        const auto* l = it.get<placed::Lines>();
+        if (!l) continue;
+        float bottom = v_span(it).second;
+        if (l->path.ix[0] == 31)
+            after_top = l->y;
+        else if (l->path.ix[0] == 30)
+            continue;  // the section break takes no room
+        else if (l->x < 200)
+            left_bottom = std::max(left_bottom, bottom);
+        else
+            right_bottom = std::max(right_bottom, bottom);
+    }
+    EXPECT_NEAR(left_bottom - 72, 150, 10);
+    EXPECT_NEAR(right_bottom - 72, 150, 10);
+    EXPECT_GE(after_top, std::max(left_bottom, right_bottom));
+    EXPECT_LT(after_top, 72 + 170);
+}
+
 TEST(PageFlow, DumpOfASmallDocument) {
     auto a = spaced("first paragraph of the page", 0, 6);
     a.props.indentLeft = 10;
