@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include "picture/picture.hpp"
+#include "render/cairo_path.hpp"
 #include "render/draw.hpp"
 
 namespace quirewell::render::color_glyph {
@@ -42,34 +43,6 @@ void set_matrix(cairo_t* cr, const Affine& m) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.e, m.f);
     cairo_set_matrix(cr, &cm);
-}
-
-void add_path(cairo_t* cr, const fonts::GlyphPath& path) {
-    using K = fonts::PathElement::Kind;
-    double cx = 0, cy = 0;
-    for (const auto& e : path) {
-        switch (e.kind) {
-        case K::move:
-            cairo_move_to(cr, cx = e.p[0].x, cy = e.p[0].y);
-            break;
-        case K::line:
-            cairo_line_to(cr, cx = e.p[0].x, cy = e.p[0].y);
-            break;
-        case K::quad: {
-            double qx = e.p[0].x, qy = e.p[0].y, ex = e.p[1].x, ey = e.p[1].y;
-            cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
-                           ey + 2.0 / 3 * (qy - ey), ex, ey);
-            cx = ex, cy = ey;
-            break;
-        }
-        case K::cubic:
-            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, cx = e.p[2].x, cy = e.p[2].y);
-            break;
-        case K::close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
 }
 
 cairo_operator_t op_of(std::uint8_t mode) {
@@ -237,7 +210,7 @@ void draw(cairo_t* cr, const Drawable& d, const Affine& T, Rgb fg, double units_
                 cairo_new_path(cr);
                 if (top.finite() && std::abs(top.det()) >= 1e-12) {
                     set_matrix(cr, top);
-                    add_path(cr, pc->path);
+                    append_path(cr, pc->path);
                 }
                 cairo_clip(cr);
                 cairo_push_group(cr);

@@ -8,6 +8,7 @@
 #include "doc/drawing/effects.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
+#include "render/cairo_path.hpp"
 #include "render/color_glyph.hpp"
 #include "render/media.hpp"
 #include "render/shape_path.hpp"
@@ -71,6 +72,43 @@ std::pair<VectorPtr, PixmapPtr> fetch_picture(const doc::Document& document, con
     return {vec, pix};
 }
 
+void append_path(cairo_t* cr, const fonts::GlyphPath& path) {
+    using K = fonts::PathElement::Kind;
+    double cx = 0, cy = 0;
+    bool has = false;
+    for (const auto& e : path) {
+        switch (e.kind) {
+        case K::move:
+            cairo_move_to(cr, e.p[0].x, e.p[0].y);
+            cx = e.p[0].x, cy = e.p[0].y, has = true;
+            break;
+        case K::line:
+            if (!has)
+                cairo_move_to(cr, e.p[0].x, e.p[0].y);
+            else
+                cairo_line_to(cr, e.p[0].x, e.p[0].y);
+            cx = e.p[0].x, cy = e.p[0].y, has = true;
+            break;
+        case K::quad: {
+            if (!has) cairo_move_to(cr, cx, cy), has = true;
+            double qx = e.p[0].x, qy = e.p[0].y, ex = e.p[1].x, ey = e.p[1].y;
+            cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
+                           ey + 2.0 / 3 * (qy - ey), ex, ey);
+            cx = ex, cy = ey;
+            break;
+        }
+        case K::cubic:
+            if (!has) cairo_move_to(cr, cx, cy), has = true;
+            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+            cx = e.p[2].x, cy = e.p[2].y;
+            break;
+        case K::close:
+            if (has) cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
 // ---- the drawing context -----------------------------------------------------------------
 
 struct Painter::Impl {
@@ -94,42 +132,7 @@ struct Painter::Impl {
         cairo_set_miter_limit(cr, 4);
         cairo_set_dash(cr, nullptr, 0, 0);
     }
-    void add_path(const fonts::GlyphPath& path) {
-        using K = fonts::PathElement::Kind;
-        double cx = 0, cy = 0;
-        bool has = false;
-        for (const auto& e : path) {
-            switch (e.kind) {
-            case K::move:
-                cairo_move_to(cr, e.p[0].x, e.p[0].y);
-                cx = e.p[0].x, cy = e.p[0].y, has = true;
-                break;
-            case K::line:
-                if (!has)
-                    cairo_move_to(cr, e.p[0].x, e.p[0].y);
-                else
-                    cairo_line_to(cr, e.p[0].x, e.p[0].y);
-                cx = e.p[0].x, cy = e.p[0].y, has = true;
-                break;
-            case K::quad: {
-                if (!has) cairo_move_to(cr, cx, cy), has = true;
-                double qx = e.p[0].x, qy = e.p[0].y, ex = e.p[1].x, ey = e.p[1].y;
-                cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
-                               ey + 2.0 / 3 * (qy - ey), ex, ey);
-                cx = ex, cy = ey;
-                break;
-            }
-            case K::cubic:
-                if (!has) cairo_move_to(cr, cx, cy), has = true;
-                cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-                cx = e.p[2].x, cy = e.p[2].y;
-                break;
-            case K::close:
-                if (has) cairo_close_path(cr);
-                break;
-            }
-        }
-    }
+    void add_path(const fonts::GlyphPath& path) { append_path(cr, path); }
     // A glyph outline with every point mapped through m (device space).
     void add_mapped(const fonts::GlyphPath& path, const Affine& m) {
         auto X = [&](const fonts::PathPoint& p) { return m.a * p.x + m.c * p.y + m.e; };

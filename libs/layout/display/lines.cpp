@@ -62,6 +62,19 @@ const doc::resolve::ResolvedChar* rc_of(const ParaLayout& pl, std::uint32_t styl
 }
 
 Rgb colour_or_black(const StyleRun& s) { return s.rc->color.rgb.value_or(kBlack); }
+
+// An empty run in a style's face, size, synthetic styles and colour (or black).
+Glyphs styled_run(const StyleRun& s, float opacity, std::string text) {
+    Glyphs g;
+    g.text = std::move(text);
+    g.face = font_ref(s.face);
+    g.size = s.size;
+    g.opacity = opacity;
+    g.bold = s.synth_bold;
+    g.italic = s.synth_italic;
+    g.color = colour_or_black(s);
+    return g;
+}
 std::optional<Rgb> background_of(const doc::resolve::ResolvedChar& rc) {
     return rc.highlight ? rc.highlight : rc.shading;
 }
@@ -428,17 +441,10 @@ void label(const Ctx& c, std::size_t li, float baseline) {
     for (const auto& run : lab.runs) {
         if (run.style >= pl.styles.size()) continue;
         const StyleRun& s = pl.styles[run.style];
-        Glyphs g;
+        Glyphs g = styled_run(s, c.opacity, run.text);
         for (std::size_t i = run.glyphs.first; i < run.glyphs.second && i < lab.glyphs.size(); ++i)
             g.glyphs.push_back(
                 {lab.glyphs[i].gid, c.px + lab.x + lab.glyphs[i].dx, baseline - s.shift - lab.glyphs[i].dy});
-        g.text = run.text;
-        g.face = font_ref(s.face);
-        g.size = s.size;
-        g.opacity = c.opacity;
-        g.bold = s.synth_bold;
-        g.italic = s.synth_italic;
-        g.color = colour_or_black(s);
         c.out.push_back(std::move(g));
     }
 }
@@ -454,15 +460,8 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
     } else {
         pos = (ln.xs.empty() ? 0.0f : ln.xs.back()) - h.width;
     }
-    Glyphs g;
+    Glyphs g = styled_run(s, c.opacity, "-");
     g.glyphs.push_back({h.gid, c.px + pos, baseline - s.shift});
-    g.text = "-";
-    g.face = font_ref(s.face);
-    g.size = s.size;
-    g.opacity = c.opacity;
-    g.bold = s.synth_bold;
-    g.italic = s.synth_italic;
-    g.color = colour_or_black(s);
     c.out.push_back(std::move(g));
 }
 
