@@ -2,6 +2,13 @@
 
 namespace quirewell::layout {
 
+doc::props::Border hairline() {
+    doc::props::Border b;
+    b.style = doc::props::BorderStyle::single;
+    b.width = 0.5f;
+    return b;
+}
+
 std::vector<Placed> page_border_rules(const doc::section::SectionProps& s) {
     std::vector<Placed> out;
     if (!s.pageBorders) return out;

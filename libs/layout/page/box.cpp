@@ -12,14 +12,6 @@ namespace {
 
 float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-std::pair<float, float> object_size(const doc::para::InlineObject& o) {
-    if (const auto* im = o.as<doc::para::obj::Image>()) return {im->w, im->h};
-    if (const auto* g = o.as<doc::para::obj::Graphic>()) return {g->w, g->h};
-    if (const auto* s = o.as<doc::para::obj::Shape>()) return {s->w, s->h};
-    if (const auto* g = o.as<doc::para::obj::Group>()) return {g->w, g->h};
-    return {0, 0};
-}
-
 }  // namespace
 
 std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit) {

@@ -12,13 +12,6 @@ namespace {
 using doc::props::Border;
 using doc::props::BorderStyle;
 
-Border hairline() {
-    Border b;
-    b.style = BorderStyle::single;
-    b.width = 0.5f;
-    return b;
-}
-
 bool is_own_piece(const Placed& it, std::uint32_t id) {
     const auto* l = it.get<placed::Lines>();
     return l && !l->story.body && l->story.id == id && l->path.size() == 1 && l->turn == TextDirection::horizontal;

@@ -47,6 +47,14 @@ float aligned(std::optional<FloatAlign> a, float f, float fw, float w, float off
 
 }  // namespace
 
+std::pair<float, float> object_size(const doc::para::InlineObject& o) {
+    if (const auto* im = o.as<doc::para::obj::Image>()) return {im->w, im->h};
+    if (const auto* g = o.as<doc::para::obj::Graphic>()) return {g->w, g->h};
+    if (const auto* s = o.as<doc::para::obj::Shape>()) return {s->w, s->h};
+    if (const auto* g = o.as<doc::para::obj::Group>()) return {g->w, g->h};
+    return {0, 0};
+}
+
 Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& fl, float col_x, float col_w,
                 float para_y, float w, float h) {
     w = std::isfinite(w) ? std::clamp(w, 1.0f, 4000.0f) : 1.0f;
@@ -240,15 +248,7 @@ Anchored anchor_floats(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, 
             const auto& o = p.objects[k];
             const auto* fl = o.float_();
             if (!fl || fl->wrap == Wrap::inline_ || fl->hidden || (k < left.size() && left[k])) continue;
-            auto [w, h] = std::pair<float, float>{0, 0};
-            if (const auto* im = o.as<doc::para::obj::Image>())
-                w = im->w, h = im->h;
-            else if (const auto* g = o.as<doc::para::obj::Graphic>())
-                w = g->w, h = g->h;
-            else if (const auto* s = o.as<doc::para::obj::Shape>())
-                w = s->w, h = s->h;
-            else if (const auto* gr = o.as<doc::para::obj::Group>())
-                w = gr->w, h = gr->h;
+            auto [w, h] = object_size(o);
             Rect r = float_rect(frame, *fl, col_x, col_w, y - space_before, w, h);
             out.rects[k] = r;
             auto outline = contour::wrap_outline(o, ctx.doc.media, ctx.cache.outlines);

@@ -31,6 +31,9 @@ struct AnchorFrame {
 
 using RectMap = std::map<std::size_t, Rect>;
 
+// The stated size of a picture, graphic, shape or group (0 × 0 for other objects).
+std::pair<float, float> object_size(const doc::para::InlineObject& object);
+
 // The unturned rectangle of a floating object of size w × h.
 Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& fl, float col_x, float col_w,
                 float para_y, float w, float h);

@@ -29,14 +29,6 @@ Spin own_spin(const Float& fl) {
     return s;
 }
 
-std::pair<float, float> size_of(const InlineObject& o) {
-    if (const auto* im = o.as<obj::Image>()) return {im->w, im->h};
-    if (const auto* g = o.as<obj::Graphic>()) return {g->w, g->h};
-    if (const auto* s = o.as<obj::Shape>()) return {s->w, s->h};
-    if (const auto* g = o.as<obj::Group>()) return {g->w, g->h};
-    return {0, 0};
-}
-
 // The text box a shape shows, when its story is a text-box part.
 std::optional<std::uint32_t> box_story(const doc::Document& d, const InlineObject& o) {
     const auto* s = o.as<obj::Shape>();
@@ -129,7 +121,7 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             } else if (auto it = rects.find(k); it != rects.end()) {
                 r = it->second;
             } else {
-                auto [w, h] = size_of(o);
+                auto [w, h] = object_size(o);
                 r = float_rect(anchor.page, *fl, anchor.col_x, anchor.col_w, anchor.para_y, w, h);
             }
             auto& dest = fl->wrap == Wrap::behindText ? behind : front;

@@ -16,13 +16,6 @@ using doc::section::NotePos;
 using doc::section::NoteRestart;
 using doc::section::SectionStart;
 
-doc::props::Border hairline() {
-    doc::props::Border b;
-    b.style = doc::props::BorderStyle::single;
-    b.width = 0.5f;
-    return b;
-}
-
 }  // namespace
 
 std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache) {

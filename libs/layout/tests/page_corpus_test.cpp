@@ -44,9 +44,11 @@ std::map<std::string, int> reference_pages() {
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
     {"Strict01.docx",
      {140, "the reader takes the strict form's line spacing \"12.95pt\" with the automatic rule as 12.95 lines"}},
-    {"bug65649.docx", {35, "long tables: row heights differ from the reference's"}},
-    {"drawing.docx", {3, "floating drawings are not wrapped yet"}},
-    {"test_2006ml.docx", {3, "floating drawings are not wrapped yet"}},
+    {"bug65649.docx",
+     {35,
+      "most paragraphs keep with the next: long keep chains (also across section breaks) move paragraphs to the next page"}},
+    {"drawing.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
+    {"test_2006ml.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
 };
 
 TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
