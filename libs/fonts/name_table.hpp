@@ -9,9 +9,6 @@
 
 namespace quirewell::fonts::detail {
 
-// The text without Unicode white space (White_Space property) at either end.
-std::string trim_unicode(std::string_view s);
-
 struct NameRecord {
     uint16_t name_id = 0;
     std::optional<std::string> text;      // none when the string cannot be read or decoded

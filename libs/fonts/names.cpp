@@ -12,6 +12,7 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "fonts/name_table.hpp"
 
 namespace quirewell::fonts {
@@ -224,22 +225,6 @@ std::optional<std::string> mac_roman(sfnt::Bytes b) {
 
 }  // namespace
 
-std::string trim_unicode(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e) {
-        auto d = base::utf8::decode(s, b);
-        if (!u_isUWhiteSpace(UChar32(d.cp))) break;
-        b += d.len;
-    }
-    while (e > b) {
-        size_t p = base::utf8::prev_boundary(s, e);
-        auto d = base::utf8::decode(s, p);
-        if (!u_isUWhiteSpace(UChar32(d.cp))) break;
-        e = p;
-    }
-    return std::string(s.substr(b, e - b));
-}
-
 std::vector<NameRecord> name_records(const sfnt::Font& font) {
     std::vector<NameRecord> out;
     auto t = font.table(sfnt::tag("name"));
@@ -379,7 +364,7 @@ std::vector<Found> font_faces(const sfnt::Font& font, uint32_t index) {
             if (!r.text || !r.language) continue;
             const std::string& lang = *r.language;
             if (lang == "en" || lang.starts_with("en-")) continue;
-            std::string text = detail::trim_unicode(first_chars(*r.text, 128));
+            std::string text = std::string(base::trim_white_space(first_chars(*r.text, 128)));
             if (text.empty() || text == target) continue;
             bool dup = false;
             for (const auto& l : locals)

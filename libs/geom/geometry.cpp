@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
+
 namespace quirewell::geom {
-
-namespace {
-
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
-
-}  // namespace
 
 Rect Rect::expand(float m) const {
     return Rect{
-        finite_or_zero(x - m),
-        finite_or_zero(y - m),
-        finite_or_zero(std::max(w + 2 * m, 0.0f)),
-        finite_or_zero(std::max(h + 2 * m, 0.0f)),
+        base::finite_or_zero(x - m),
+        base::finite_or_zero(y - m),
+        base::finite_or_zero(std::max(w + 2 * m, 0.0f)),
+        base::finite_or_zero(std::max(h + 2 * m, 0.0f)),
     };
 }
 
@@ -47,8 +43,8 @@ std::array<float, 6> Spin::matrix(float cx, float cy) const {
     const float b = sx * sin_t;
     const float c = -sy * sin_t;
     const float d = sy * cos_t;
-    cx = finite_or_zero(cx);
-    cy = finite_or_zero(cy);
+    cx = base::finite_or_zero(cx);
+    cy = base::finite_or_zero(cy);
     return {a, b, c, d, cx - (a * cx + c * cy), cy - (b * cx + d * cy)};
 }
 

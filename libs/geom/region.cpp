@@ -43,8 +43,6 @@ bool contains(const std::string_view (&list)[N], std::string_view s) {
     return std::find(std::begin(list), std::end(list), s) != std::end(list);
 }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 
 // The first `n` characters of `s`.
@@ -80,7 +78,7 @@ Region Region::from_tag(std::string_view tag) {
         start = end + 1;
     }
     const std::string_view lang = parts[0];
-    if (lang.size() < 2 || lang.size() > 3 || !std::all_of(lang.begin(), lang.end(), is_ascii_letter))
+    if (lang.size() < 2 || lang.size() > 3 || !std::all_of(lang.begin(), lang.end(), base::is_ascii_letter))
         return fallback;
 
     Region r;
@@ -89,11 +87,11 @@ Region Region::from_tag(std::string_view tag) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string_view p = parts[i];
         if (p.size() == 1) break;
-        if (p.size() == 2 && std::all_of(p.begin(), p.end(), is_ascii_letter)) {
+        if (p.size() == 2 && std::all_of(p.begin(), p.end(), base::is_ascii_letter)) {
             r.territory = base::ascii_upper(p);
             break;
         }
-        if (p.size() == 3 && std::all_of(p.begin(), p.end(), is_ascii_digit)) {
+        if (p.size() == 3 && std::all_of(p.begin(), p.end(), base::is_ascii_digit)) {
             r.territory = std::string(p);
             break;
         }

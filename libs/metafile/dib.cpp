@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 
+#include "base/numeric.hpp"
 #include "metafile/bytes.hpp"
 
 namespace quirewell::metafile::dib {
@@ -14,16 +15,6 @@ using bytes::le32;
 
 constexpr std::uint64_t kMaxPixels = 40000000;
 
-std::int64_t sat_add(std::int64_t a, std::int64_t b) {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return r;
-}
-std::int64_t sat_sub(std::int64_t a, std::int64_t b) {
-    std::int64_t r;
-    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return r;
-}
 
 // One channel through its mask, scaled to 0..255 with rounding.
 std::uint8_t channel(std::uint32_t v, std::uint32_t mask) {
@@ -91,11 +82,11 @@ std::optional<std::pair<Image, DstRect>> decode_clip(std::span<const std::uint8_
     if (header.size() < std::uint64_t(hd->table) + 4ull * hd->colours) return std::nullopt;
 
     if (src.w < 1 || src.h < 1) src = {0, 0, std::int64_t(width), std::int64_t(height)};
-    if (!hd->top_down) src.y = sat_sub(sat_sub(std::int64_t(height), src.y), src.h);
+    if (!hd->top_down) src.y = base::sat_sub(base::sat_sub(std::int64_t(height), src.y), src.h);
     const std::int64_t x0 = std::max<std::int64_t>(src.x, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(sat_add(src.x, src.w), std::int64_t(width));
+    const std::int64_t x1 = std::min<std::int64_t>(base::sat_add(src.x, src.w), std::int64_t(width));
     const std::int64_t y0 = std::max<std::int64_t>(src.y, 0);
-    const std::int64_t y1 = std::min<std::int64_t>(sat_add(src.y, src.h), std::int64_t(height));
+    const std::int64_t y1 = std::min<std::int64_t>(base::sat_add(src.y, src.h), std::int64_t(height));
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
     const auto cw = static_cast<std::uint64_t>(x1 - x0), ch = static_cast<std::uint64_t>(y1 - y0);
     if (cw > std::uint64_t(std::numeric_limits<std::int64_t>::max()) / 4 / ch) return std::nullopt;

@@ -3,12 +3,13 @@
 
 #include "doc/text/chars.hpp"
 #include "doc/control/ranges.hpp"
+#include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 
 namespace quirewell::doc::control {
 namespace {
 
-constexpr std::size_t kMaxDepth = 16;
+constexpr std::size_t kMaxDepth = limits::kTableDepth;
 constexpr std::uint32_t kMaxCloses = 10000;
 
 std::uint32_t index32(std::size_t i) {

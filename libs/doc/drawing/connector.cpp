@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <compare>
 
+#include "base/numeric.hpp"
 #include "doc/model/inline_object.hpp"
 
 namespace quirewell::doc::connector {
@@ -12,7 +13,6 @@ namespace {
 constexpr float kDiag = 0.70710677f;      // cos 45°
 constexpr float kRadians = 0.017453292f;  // π / 180
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
@@ -22,8 +22,8 @@ bool is_connector(para::ShapeKind kind) {
 }
 
 std::vector<geom::Point> sites(para::ShapeKind kind, float w, float h) {
-    w = finite_or_zero(w);
-    h = finite_or_zero(h);
+    w = base::finite_or_zero(w);
+    h = base::finite_or_zero(h);
     using K = para::ShapeKind;
     switch (kind) {
         case K::ellipse: {
@@ -77,8 +77,8 @@ std::optional<NearestSite> nearest_site(para::ShapeKind kind, const geom::Rect& 
 }
 
 std::optional<std::vector<graphic::PathSeg>> connector_segs(para::ShapeKind kind, float w, float h) {
-    w = finite_or_zero(w);
-    h = finite_or_zero(h);
+    w = base::finite_or_zero(w);
+    h = base::finite_or_zero(h);
     using K = para::ShapeKind;
     using namespace graphic;
     switch (kind) {
@@ -106,7 +106,7 @@ std::optional<geom::Point> glued_point(const std::vector<GlueTarget>& targets, c
     return site_point(t->kind, t->box, t->spin, end.site);
 }
 
-geom::Point finite_point(geom::Point p) { return {finite_or_zero(p.x), finite_or_zero(p.y)}; }
+geom::Point finite_point(geom::Point p) { return {base::finite_or_zero(p.x), base::finite_or_zero(p.y)}; }
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
+#include "base/try.hpp"
 #include "doc/control/ranges.hpp"
+#include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
 
@@ -34,7 +36,7 @@ bool is_marker(const para::InlineObject* o) {
 // wrapper of a table that takes part in pairing.
 bool has_boundaries(const Block& b, std::size_t depth = 0) {
     if (const auto* p = b.para()) return control::has_markers(*p);
-    if (depth > 16) return false;
+    if (depth > limits::kTableDepth) return false;
     const auto& t = *b.table();
     if (!t.controls.is_empty()) return true;
     for (const auto& row : t.rows)
@@ -107,7 +109,7 @@ std::vector<std::size_t> kept_in(const KeepList& keep, const Path& path) {
 // The path of the first paragraph in reading order inside the block, at most 16 tables deep.
 std::optional<Path> first_para(const Block& b, Path prefix, std::size_t depth = 0) {
     if (b.is_para()) return prefix;
-    if (depth > 15) return std::nullopt;
+    if (depth >= limits::kTableDepth) return std::nullopt;
     const auto& t = *b.table();
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
@@ -170,9 +172,8 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
 
     // One paragraph.
     if (s.path == e.path) {
-        auto p = para_mut(s.story, s.path);
-        if (!p) return std::unexpected(p.error());
-        if (auto r = (*p)->delete_except(s.off, e.off, kept_in(keep, s.path)); !r) return std::unexpected(r.error());
+        para::Paragraph* p = QW_TRY(para_mut(s.story, s.path));
+        QW_TRY(p->delete_except(s.off, e.off, kept_in(keep, s.path)));
         return rebalance(s);
     }
 
@@ -199,20 +200,15 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
             }
             moved.push_back({*o, *props});
         }
-        auto list = container_mut(s.story, s.path);
-        if (!list) return std::unexpected(list.error());
-        Blocks& l = **list;
+        Blocks& l = *QW_TRY(container_mut(s.story, s.path));
         const std::size_t si = s.path.last(), ei = e.path.last();
         if (si >= ei || ei >= l.size() || !l[si]->is_para() || !l[ei]->is_para())
             return std::unexpected(DocError::no_paragraph(e.path));
         auto& start = *unshare(l[si]).para();
-        if (auto r = start.delete_except(s.off, start.text.size(), kept_in(keep, s.path)); !r)
-            return std::unexpected(r.error());
-        for (auto& m : moved)
-            if (auto r = start.insert_object(start.text.size(), std::move(m.object), m.props); !r)
-                return std::unexpected(r.error());
+        QW_TRY(start.delete_except(s.off, start.text.size(), kept_in(keep, s.path)));
+        for (auto& m : moved) QW_TRY(start.insert_object(start.text.size(), std::move(m.object), m.props));
         auto& end = *unshare(l[ei]).para();
-        if (auto r = end.delete_except(0, e.off, kept_in(keep, e.path)); !r) return std::unexpected(r.error());
+        QW_TRY(end.delete_except(0, e.off, kept_in(keep, e.path)));
         para::Paragraph rest = std::move(end);
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(si + 1), l.begin() + static_cast<std::ptrdiff_t>(ei + 1));
         auto& merged = *unshare(l[si]).para();
@@ -222,11 +218,10 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
 
     // Different block lists: only text goes, from the last paragraph to the first.
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-        auto p = para_mut(s.story, *it);
-        if (!p) return std::unexpected(p.error());
+        para::Paragraph* p = QW_TRY(para_mut(s.story, *it));
         const std::size_t lo = *it == s.path ? static_cast<std::size_t>(s.off) : 0;
-        const std::size_t hi = *it == e.path ? static_cast<std::size_t>(e.off) : (*p)->text.size();
-        if (auto r = (*p)->delete_except(lo, hi, kept_in(keep, *it)); !r) return std::unexpected(r.error());
+        const std::size_t hi = *it == e.path ? static_cast<std::size_t>(e.off) : p->text.size();
+        QW_TRY(p->delete_except(lo, hi, kept_in(keep, *it)));
     }
     Blocks* top = story_blocks_mut(s.story);
     const std::size_t s0 = top_index(s.path), e0 = top_index(e.path);

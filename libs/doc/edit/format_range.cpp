@@ -1,8 +1,10 @@
 // Character formatting of ranges, paragraph formatting of selections, and restyling.
 #include <algorithm>
 
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/limits.hpp"
 
 namespace quirewell::doc {
 
@@ -10,9 +12,7 @@ std::expected<void, DocError> Document::format_range(const Pos& a, const Pos& b,
                                                      FunctionRef<void(props::CharProps&)> change) {
     auto [s, e] = edit::order(a, b);
     for (const auto& path : paths_between(s, e)) {
-        auto p = para_mut(s.story, path);
-        if (!p) return std::unexpected(p.error());
-        para::Paragraph& para_ = **p;
+        para::Paragraph& para_ = *QW_TRY(para_mut(s.story, path));
         const std::size_t len = para_.text.size();
         const auto lo = path == s.path ? static_cast<std::size_t>(std::min<std::uint64_t>(s.off, SIZE_MAX)) : 0;
         const auto hi = path == e.path ? static_cast<std::size_t>(std::min<std::uint64_t>(e.off, SIZE_MAX)) : len;
@@ -34,10 +34,9 @@ std::expected<void, DocError> Document::format_paragraphs(const Pos& a, const Po
                                                           FunctionRef<void(props::ParaProps&)> change) {
     auto [s, e] = edit::order(a, b);
     for (const auto& path : para_paths_in(s, e)) {
-        auto p = para_mut(s.story, path);
-        if (!p) return std::unexpected(p.error());
-        change((*p)->props);
-        (*p)->touch();
+        para::Paragraph* p = QW_TRY(para_mut(s.story, path));
+        change(p->props);
+        p->touch();
     }
     return {};
 }
@@ -59,7 +58,7 @@ namespace quirewell::doc::edit {
 namespace {
 
 // Tables are followed through sixteen levels, the top-level table counting as the first.
-constexpr std::size_t kLevels = 16;
+constexpr std::size_t kLevels = limits::kTableDepth;
 
 bool para_uses(const para::Paragraph& p, std::string_view name) {
     if (p.props.style == name || p.mark.style == name) return true;

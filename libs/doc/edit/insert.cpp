@@ -1,8 +1,10 @@
 // Splitting paragraphs and inserting text, objects, blocks and fragments.
 #include <algorithm>
 
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/limits.hpp"
 
 namespace quirewell::doc {
 namespace {
@@ -35,7 +37,7 @@ struct Adopter {
     }
 
     void slot_(std::optional<std::uint32_t>& slot, std::size_t depth) {
-        if (depth >= 8 || budget == 0) {
+        if (depth >= limits::kCopiedTextBoxDepth || budget == 0) {
             slot.reset();
             return;
         }
@@ -78,38 +80,29 @@ void Document::adopt_text_boxes(std::vector<Block>& blocks, const std::map<std::
 
 
 std::expected<Pos, DocError> Document::split_paragraph(const Pos& at) {
-    auto p = para_mut(at.story, at.path);
-    if (!p) return std::unexpected(p.error());
-    auto tail = (*p)->split_off(offset_of(at));
-    if (!tail) return std::unexpected(tail.error());
-    auto list = container_mut(at.story, at.path);
-    if (!list) return std::unexpected(list.error());
-    Blocks& l = **list;
+    para::Paragraph* p = QW_TRY(para_mut(at.story, at.path));
+    para::Paragraph tail = QW_TRY(p->split_off(offset_of(at)));
+    Blocks& l = *QW_TRY(container_mut(at.story, at.path));
     const std::size_t i = std::min<std::size_t>(std::size_t{at.path.last()} + 1, l.size());
-    l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), para_block(std::move(*tail)));
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), para_block(std::move(tail)));
     return Pos{at.story, at.path.empty() ? Path{1} : at.path.with_last(at.path.last() + 1), 0};
 }
 
 std::expected<Pos, DocError> Document::insert_text(const Pos& at, std::string_view text, const props::CharProps& props) {
-    auto p = para_mut(at.story, at.path);
-    if (!p) return std::unexpected(p.error());
-    auto n = (*p)->insert_text(offset_of(at), text, props);
-    if (!n) return std::unexpected(n.error());
-    return Pos{at.story, at.path, at.off + *n};
+    para::Paragraph* p = QW_TRY(para_mut(at.story, at.path));
+    const auto n = QW_TRY(p->insert_text(offset_of(at), text, props));
+    return Pos{at.story, at.path, at.off + n};
 }
 
 std::expected<Pos, DocError> Document::insert_object(const Pos& at, para::InlineObject object,
                                                      const props::CharProps& props) {
-    auto p = para_mut(at.story, at.path);
-    if (!p) return std::unexpected(p.error());
-    if (auto r = (*p)->insert_object(offset_of(at), std::move(object), props); !r) return std::unexpected(r.error());
+    para::Paragraph* p = QW_TRY(para_mut(at.story, at.path));
+    QW_TRY(p->insert_object(offset_of(at), std::move(object), props));
     return Pos{at.story, at.path, at.off + 3};
 }
 
 std::expected<void, DocError> Document::insert_block(StoryRef story, const Path& path, Block block) {
-    auto list = container_mut(story, path);
-    if (!list) return std::unexpected(list.error());
-    Blocks& l = **list;
+    Blocks& l = *QW_TRY(container_mut(story, path));
     const std::size_t i = path.last();
     if (i > l.size()) return std::unexpected(DocError::no_paragraph(path));
     l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), SharedBlock(std::move(block)));
@@ -119,9 +112,7 @@ std::expected<void, DocError> Document::insert_block(StoryRef story, const Path&
 }
 
 std::expected<Block, DocError> Document::remove_block(StoryRef story, const Path& path) {
-    auto list = container_mut(story, path);
-    if (!list) return std::unexpected(list.error());
-    Blocks& l = **list;
+    Blocks& l = *QW_TRY(container_mut(story, path));
     const std::size_t i = path.last();
     if (i >= l.size()) return std::unexpected(DocError::no_paragraph(path));
     Block out = std::move(unshare(l[i]));
@@ -147,18 +138,15 @@ std::expected<Pos, DocError> Document::insert_fragment(const Pos& at, const edit
 
     // One paragraph: only its text, runs and objects enter the target.
     if (blocks.size() == 1 && blocks[0].is_para()) {
-        auto target = para_mut(at.story, at.path);
-        if (!target) return std::unexpected(target.error());
-        para::Paragraph& t = **target;
-        auto tail = t.split_off(off);
-        if (!tail) return std::unexpected(tail.error());
+        para::Paragraph& t = *QW_TRY(para_mut(at.story, at.path));
+        para::Paragraph tail = QW_TRY(t.split_off(off));
         props::ParaProps keep = t.props;
-        Box<section::SectionProps> sect = tail->section;
+        Box<section::SectionProps> sect = tail.section;
         para::Paragraph inserted = std::move(*blocks[0].para());
         inserted.section.reset();
         const std::size_t len = inserted.text.size();
         t.append(std::move(inserted));
-        t.append(std::move(*tail));
+        t.append(std::move(tail));
         t.props = std::move(keep);
         t.section = std::move(sect);
         return Pos{at.story, at.path, off + len};
@@ -166,11 +154,8 @@ std::expected<Pos, DocError> Document::insert_fragment(const Pos& at, const edit
 
     // Several blocks, or one table: split the target, join the first block to the head and the
     // last to the tail, and put the rest between.
-    auto split = split_paragraph(at);
-    if (!split) return std::unexpected(split.error());
-    auto list = container_mut(at.story, at.path);
-    if (!list) return std::unexpected(list.error());
-    Blocks& l = **list;
+    QW_TRY(split_paragraph(at));
+    Blocks& l = *QW_TRY(container_mut(at.story, at.path));
     const std::size_t L = at.path.last();
     auto path_at = [&](std::size_t i) {
         return at.path.empty() ? Path{static_cast<std::uint32_t>(i)} : at.path.with_last(static_cast<std::uint32_t>(i));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numeric.hpp"
+
 #include "doc/model/block.hpp"
 
 namespace quirewell::doc::table {
@@ -16,12 +18,6 @@ constexpr double kSnap = 0.01;  // points
 
 // The grid columns a stored span covers.
 std::size_t eff(std::uint32_t span) { return span == 0 ? 1 : std::min<std::size_t>(span, kMaxCols); }
-
-std::uint32_t sat_add(std::uint32_t a, std::size_t b) {
-    const std::size_t s = std::size_t{a} + b;
-    return s > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                        : static_cast<std::uint32_t>(s);
-}
 
 Cell empty_cell_of_width(std::optional<float> width) {
     Cell c = Cell::empty();
@@ -115,7 +111,7 @@ void Table::insert_col(std::size_t col) {
             const std::size_t end = start + eff(cells[i].props.span);
             if (start >= c) break;
             if (end > c) {
-                cells[i].props.span = sat_add(cells[i].props.span, 1);
+                cells[i].props.span = base::sat_add(cells[i].props.span, 1);
                 placed = true;
                 break;
             }
@@ -187,7 +183,7 @@ void Table::split_cell(std::size_t row, std::size_t cell, std::size_t count) {
                 for (std::size_t r = 0; r < rows.size(); ++r) {
                     if (auto i = cell_at_grid(r, j)) {
                         auto& span = rows[r].cells[*i].props.span;
-                        span = span == 0 ? 2 : sat_add(span, 1);
+                        span = span == 0 ? 2 : base::sat_add(span, 1);
                     }
                 }
                 ++end;
@@ -226,7 +222,7 @@ void Table::merge_right(std::size_t row, std::size_t first, std::size_t last) {
     // A stored 0 counts as one column here too, so the row keeps its width.
     std::uint32_t span = keep.props.span == 0 ? 1 : keep.props.span;
     for (std::size_t i = first + 1; i <= last; ++i) {
-        span = sat_add(span, cells[i].props.span == 0 ? 1 : cells[i].props.span);
+        span = base::sat_add(span, cells[i].props.span == 0 ? 1 : cells[i].props.span);
         append_content(keep.blocks, cells[i].blocks);
     }
     keep.props.span = span;

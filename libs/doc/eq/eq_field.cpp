@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 
@@ -18,8 +19,6 @@ bool iequals(std::string_view a, std::string_view b) {
                return lower(x) == lower(y);
            });
 }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Skips white space from `i`.
 std::size_t skip_ws(std::string_view s, std::size_t i) {
@@ -104,7 +103,7 @@ std::string arg_text(std::string_view raw) {
             continue;
         }
         // A switch: its letters, spaces, then a number.
-        while (i < raw.size() && is_ascii_letter(raw[i])) ++i;
+        while (i < raw.size() && base::is_ascii_letter(raw[i])) ++i;
         while (i < raw.size() && raw[i] == ' ') ++i;
         while (i < raw.size() && ((raw[i] >= '0' && raw[i] <= '9') || raw[i] == '-' || raw[i] == '.')) ++i;
     }

@@ -1,12 +1,13 @@
 #include "doc/eq/math.hpp"
 
 #include "base/utf8.hpp"
+#include "doc/limits.hpp"
 
 namespace quirewell::doc::math {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepth = limits::kMathDepth;
 
 bool same_props(const MRun& a, const MRun& b) {
     return a.sty == b.sty && a.scr == b.scr && a.nor == b.nor && a.lit == b.lit && a.size == b.size &&

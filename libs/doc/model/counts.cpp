@@ -2,19 +2,19 @@
 #include <limits>
 
 #include "base/ascii.hpp"
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/text/chars.hpp"
+#include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/text/unicode.hpp"
+#include "doc/model/fields.hpp"
 
 namespace quirewell::doc {
 namespace {
 
-std::size_t sat_add(std::size_t a, std::size_t b) {
-    return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
-}
 
 }  // namespace
 
@@ -36,13 +36,13 @@ std::size_t count_words(std::string_view text) {
 
 std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
                                 numbering::Counters& counters, std::size_t depth) {
-    if (depth > 16) return 0;
+    if (depth > limits::kTableDepth) return 0;
     std::size_t n = 0;
     for (const auto& b : blocks) {
         if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
                 for (const auto& cell : row.cells)
-                    n = sat_add(n, story_zuva_count_of(cell.blocks, nb, sheet, counters, depth + 1));
+                    n = base::sat_add(n, story_zuva_count_of(cell.blocks, nb, sheet, counters, depth + 1));
             continue;
         }
         const auto& p = *b->para();
@@ -52,10 +52,10 @@ std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering
             if (auto label = counters.next_label(nb, num->num, num->level)) {
                 auto f = label->level.format;
                 if (f != section::NumFormat::bullet && f != section::NumFormat::none)
-                    n = sat_add(n, count_words(label->text));
+                    n = base::sat_add(n, count_words(label->text));
             }
         }
-        n = sat_add(n, count_words(p.plain_text()));
+        n = base::sat_add(n, count_words(p.plain_text()));
     }
     return n;
 }
@@ -81,7 +81,7 @@ std::vector<StoryRef> Document::counted_stories() const {
 
 std::size_t Document::zuva_count_including_notes() const {
     std::size_t n = 0;
-    for (auto s : counted_stories()) n = sat_add(n, story_zuva_count(s));
+    for (auto s : counted_stories()) n = base::sat_add(n, story_zuva_count(s));
     return n;
 }
 

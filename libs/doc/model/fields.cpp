@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "doc/limits.hpp"
 #include "doc/text/chars.hpp"
 
 namespace quirewell::doc::fields {
@@ -16,7 +17,7 @@ std::uint32_t index32(std::size_t i) {
 }  // namespace
 
 void scan(StoryRef story, const Blocks& blocks, Path& prefix, std::size_t depth, Scan& out) {
-    if (depth > 16) return;
+    if (depth > limits::kTableDepth) return;
     struct Open {
         std::string instr;
         bool locked;

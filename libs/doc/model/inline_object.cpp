@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
+
 namespace quirewell::doc::para {
-namespace {
-
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
-
-}  // namespace
 
 namespace obj {
 
@@ -54,7 +51,7 @@ std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rect
     const auto* g = as<obj::Group>();
     if (!g) return out;
     auto scale = [](float size, float child) {
-        return std::isfinite(child) && child > 0 ? finite_or_zero(size) / child : 1.0f;
+        return std::isfinite(child) && child > 0 ? base::finite_or_zero(size) / child : 1.0f;
     };
     const float sx = scale(g->w, g->ch_w), sy = scale(g->h, g->ch_h);
     const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
@@ -67,10 +64,10 @@ std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rect
         else continue;
         auto limit = [](float v) { return std::min(std::max(v, 0.0f), 4000.0f); };
         geom::Rect r;
-        r.x = origin.x + finite_or_zero(c.x) * sx;
-        r.y = origin.y + finite_or_zero(c.y) * sy;
-        r.w = limit(finite_or_zero(ow) * sx);
-        r.h = limit(finite_or_zero(oh) * sy);
+        r.x = origin.x + base::finite_or_zero(c.x) * sx;
+        r.y = origin.y + base::finite_or_zero(c.y) * sy;
+        r.w = limit(base::finite_or_zero(ow) * sx);
+        r.h = limit(base::finite_or_zero(oh) * sy);
         out.emplace_back(r, &c.obj);
     }
     return out;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/inline_object.hpp"
 
 namespace quirewell::doc::para {
 namespace {
-
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 constexpr float kMaxEffect = 1584;  // 22 inches
 constexpr float kMaxSide = 4000;
@@ -22,7 +21,7 @@ std::optional<RubyAlign> ruby_align_from_ooxml(std::string_view keyword) { retur
 
 std::array<float, 4> Float::effect_extent() const {
     std::array<float, 4> r{};
-    for (std::size_t i = 0; i < 4; ++i) r[i] = std::clamp(finite_or_zero(effect[i]), 0.0f, kMaxEffect);
+    for (std::size_t i = 0; i < 4; ++i) r[i] = std::clamp(base::finite_or_zero(effect[i]), 0.0f, kMaxEffect);
     return r;
 }
 
@@ -31,8 +30,8 @@ std::pair<float, float> Float::spin_pad(float w, float h) const {
     if (deg < 0) deg += 360.0f;
     if (!(deg >= 0.0f && deg < 360.0f)) deg = 0;
     const float t = deg * kRadiansPerDegree;
-    w = std::clamp(finite_or_zero(w), 0.0f, kMaxSide);
-    h = std::clamp(finite_or_zero(h), 0.0f, kMaxSide);
+    w = std::clamp(base::finite_or_zero(w), 0.0f, kMaxSide);
+    h = std::clamp(base::finite_or_zero(h), 0.0f, kMaxSide);
     const float s = std::abs(std::sin(t)), c = std::abs(std::cos(t));
     return {(w * c + h * s - w) / 2, (w * s + h * c - h) / 2};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "doc/text/chars.hpp"
 #include "doc/text/symbol_fonts.hpp"
@@ -29,10 +30,6 @@ std::string strip_objects(std::string_view text) {
     }
     s.append(text.substr(i));
     return s;
-}
-
-std::size_t sat_add(std::size_t a, std::size_t b) {
-    return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
 }
 
 }  // namespace
@@ -68,7 +65,7 @@ void Paragraph::normalize() {
     out.reserve(runs.size());
     std::size_t e = 0;
     for (auto& r : runs) {
-        std::size_t end = std::min(sat_add(e, r.len), n);
+        std::size_t end = std::min(base::sat_add(e, r.len), n);
         while (end < n && is_continuation(text[end])) ++end;
         if (end == e) continue;
         if (!out.empty() && out.back().props == r.props) {

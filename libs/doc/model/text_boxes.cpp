@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/limits.hpp"
 
 namespace quirewell::doc {
 
@@ -45,7 +47,6 @@ std::optional<std::vector<std::uint32_t>> Document::text_box_chain(std::uint32_t
 
 std::map<std::uint32_t, std::pair<float, float>> Document::text_box_sizes(const std::set<std::uint32_t>& ids) const {
     std::map<std::uint32_t, std::pair<float, float>> out;
-    auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     auto visit = [&](const Blocks& blocks) {
         for (const auto& b : blocks) {
             edit::each_para(*b, [&](const para::Paragraph& p) {
@@ -53,14 +54,14 @@ std::map<std::uint32_t, std::pair<float, float>> Document::text_box_sizes(const 
                     if (const auto* s = o.as<para::obj::Shape>()) {
                         if (s->story && ids.count(*s->story) && !out.count(*s->story)) out[*s->story] = {s->w, s->h};
                     } else if (const auto* g = o.as<para::obj::Group>()) {
-                        const float sx = std::isfinite(g->ch_w) && g->ch_w > 0 ? fin(g->w) / g->ch_w : 1.0f;
-                        const float sy = std::isfinite(g->ch_h) && g->ch_h > 0 ? fin(g->h) / g->ch_h : 1.0f;
+                        const float sx = std::isfinite(g->ch_w) && g->ch_w > 0 ? base::finite_or_zero(g->w) / g->ch_w : 1.0f;
+                        const float sy = std::isfinite(g->ch_h) && g->ch_h > 0 ? base::finite_or_zero(g->h) / g->ch_h : 1.0f;
                         const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
                         for (std::size_t i = 0; i < n; ++i) {
                             const auto* cs = g->children[i].obj.as<para::obj::Shape>();
                             if (!cs || !cs->story || !ids.count(*cs->story) || out.count(*cs->story)) continue;
-                            out[*cs->story] = {std::min(4000.0f, std::max(0.0f, fin(cs->w) * sx)),
-                                               std::min(4000.0f, std::max(0.0f, fin(cs->h) * sy))};
+                            out[*cs->story] = {std::min(4000.0f, std::max(0.0f, base::finite_or_zero(cs->w) * sx)),
+                                               std::min(4000.0f, std::max(0.0f, base::finite_or_zero(cs->h) * sy))};
                         }
                     }
                 }

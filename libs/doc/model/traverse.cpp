@@ -1,8 +1,10 @@
 #include <algorithm>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/limits.hpp"
 
 namespace quirewell::doc {
 
@@ -73,25 +75,23 @@ std::expected<Blocks*, DocError> Document::container_mut(StoryRef story, const P
 }
 
 std::expected<para::Paragraph*, DocError> Document::para_mut(StoryRef story, const Path& path) {
-    auto list = container_mut(story, path);
-    if (!list) return std::unexpected(list.error());
-    if (path.last() >= (*list)->size()) return std::unexpected(DocError::no_paragraph(path));
-    auto* p = unshare((**list)[path.last()]).para();
+    Blocks& list = *QW_TRY(container_mut(story, path));
+    if (path.last() >= list.size()) return std::unexpected(DocError::no_paragraph(path));
+    auto* p = unshare(list[path.last()]).para();
     if (!p) return std::unexpected(DocError::no_paragraph(path));
     return p;
 }
 
 std::expected<table::Table*, DocError> Document::table_mut(StoryRef story, const Path& path) {
-    auto list = container_mut(story, path);
-    if (!list) return std::unexpected(list.error());
-    if (path.last() >= (*list)->size()) return std::unexpected(DocError::no_paragraph(path));
-    auto* t = unshare((**list)[path.last()]).table();
+    Blocks& list = *QW_TRY(container_mut(story, path));
+    if (path.last() >= list.size()) return std::unexpected(DocError::no_paragraph(path));
+    auto* t = unshare(list[path.last()]).table();
     if (!t) return std::unexpected(DocError::no_paragraph(path));
     return t;
 }
 
 void walk(const Blocks& blocks, Path& prefix, std::vector<Path>& out, std::size_t depth) {
-    if (depth > 16) return;
+    if (depth > limits::kTableDepth) return;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         prefix.ix.push_back(static_cast<std::uint32_t>(i));
         if (blocks[i]->is_para()) {
@@ -172,7 +172,7 @@ std::optional<Path> Document::prev_para(StoryRef story, const Path& path) const 
 }
 
 void text_of(const Blocks& blocks, std::string& out, std::size_t depth, bool shown) {
-    if (depth > 16) return;
+    if (depth > limits::kTableDepth) return;
     for (const auto& b : blocks) {
         if (const auto* p = b->para()) {
             out += shown ? p->shown_text() : p->plain_text();
@@ -229,11 +229,11 @@ void Document::objects_mut(FunctionRef<bool(const para::InlineObject&)> filter,
 
 bool BoxBudget::enter(std::uint32_t id) {
     if (std::find(open.begin(), open.end(), id) != open.end()) return false;
-    if (open.size() >= 4) return false;
+    if (open.size() >= limits::kOpenTextBoxes) return false;
     if (open.empty()) {
         nested = 0;
     } else {
-        if (nested >= 64) return false;
+        if (nested >= limits::kNestedTextBoxes) return false;
         ++nested;
     }
     ++entered;

@@ -8,19 +8,15 @@ namespace quirewell::doc::link {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool web_or_mail_scheme(std::string_view scheme) {
     return base::ascii_iequal(scheme, "http") || base::ascii_iequal(scheme, "https") ||
            base::ascii_iequal(scheme, "mailto");
 }
 
 bool is_scheme(std::string_view s) {
-    if (s.empty() || !is_ascii_letter(s[0])) return false;
+    if (s.empty() || !base::is_ascii_letter(s[0])) return false;
     for (char c : s)
-        if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.') return false;
+        if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '+' && c != '-' && c != '.') return false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "fonts/compiled.hpp"
 #include "fonts/fontdb/state.hpp"
 #include "fonts/name_table.hpp"
@@ -123,13 +124,6 @@ FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, s
     return best ? *best : nullptr;
 }
 
-std::string trim_ascii(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 }  // namespace
 
 FacePtr FontDb::find(std::string_view family, std::string_view style) {
@@ -143,7 +137,7 @@ FacePtr FontDb::find(std::string_view family, std::string_view style) {
         for (const auto& f : s_->faces)
             if (f->named(family) && f->style == style) return f;
     }
-    FacePtr base = find(family, trim_ascii(style.substr(0, brace)));
+    FacePtr base = find(family, std::string(base::trim_white_space(style.substr(0, brace))));
     if (!base) return nullptr;
     auto sf = sfnt::Font::open(base->data.bytes(), base->index);
     auto fvar = sf ? detail::read_fvar(*sf) : std::nullopt;
@@ -157,8 +151,8 @@ FacePtr FontDb::find(std::string_view family, std::string_view style) {
         std::string_view part = rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         size_t colon = part.find(':');
         if (colon == std::string_view::npos) return nullptr;
-        std::string tag = trim_ascii(part.substr(0, colon));
-        std::string value = trim_ascii(part.substr(colon + 1));
+        std::string tag = std::string(base::trim_white_space(part.substr(0, colon)));
+        std::string value = std::string(base::trim_white_space(part.substr(colon + 1)));
         if (tag.size() != 4) return nullptr;
         float v = 0;
         const char* b = value.data();

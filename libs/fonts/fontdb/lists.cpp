@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/ascii.hpp"
+#include "base/utf16.hpp"
 #include "base/utf8.hpp"
 #include "fonts/fontdb/state.hpp"
 #include "fonts/name_table.hpp"
@@ -18,16 +19,7 @@ namespace {
 // The full Unicode lower-case form of a name.
 std::string unicode_lower(std::string_view s) {
     std::u16string src;
-    for (size_t o = 0; o < s.size();) {
-        auto d = base::utf8::decode(s, o);
-        o += std::max<size_t>(1, d.len);
-        if (d.cp >= 0x10000) {
-            src.push_back(char16_t(0xD800 + ((d.cp - 0x10000) >> 10)));
-            src.push_back(char16_t(0xDC00 + ((d.cp - 0x10000) & 0x3FF)));
-        } else {
-            src.push_back(char16_t(d.cp));
-        }
-    }
+    base::utf16::for_each_unit(s, [&](char16_t u) { src.push_back(u); });
     std::u16string dst(src.size() * 3 + 4, u'\0');
     UErrorCode err = U_ZERO_ERROR;
     int32_t n = u_strToLower(reinterpret_cast<UChar*>(dst.data()), int32_t(dst.size()),

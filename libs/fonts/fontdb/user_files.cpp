@@ -14,6 +14,7 @@
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "fonts/name_table.hpp"
 #include "fonts/sfnt.hpp"
 #include "fonts/user.hpp"
@@ -222,7 +223,7 @@ std::string stored_name(std::string_view name, std::span<const uint8_t> decoded)
         else
             cleaned += '_';
     }
-    cleaned = detail::trim_unicode(cleaned);
+    cleaned = std::string(base::trim_white_space(cleaned));
     if (cleaned.empty() || cleaned[0] == '-') cleaned = "font" + cleaned;
     auto kind = sniff(decoded);
     const char* ext = kind == FontFileKind::OpenType ? "otf" : kind == FontFileKind::Collection ? "ttc" : "ttf";
