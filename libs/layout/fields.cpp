@@ -3,7 +3,28 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 
+#include <cctype>
+#include <optional>
+#include <vector>
+
 namespace quirewell::layout {
+namespace {
+
+std::vector<std::string_view> words_of(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    while (i < s.size()) {
+        while (i < s.size() && blank(s[i])) ++i;
+        std::size_t j = i;
+        while (j < s.size() && !blank(s[j])) ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string field_name(std::string_view instr) {
     std::string_view s = base::trim_white_space(instr);
@@ -16,12 +37,61 @@ std::string field_name(std::string_view instr) {
 
 std::string field_code_text(std::string_view instr) { return "{ " + std::string(base::trim_white_space(instr)) + " }"; }
 
+std::optional<NumFormat> format_switch(std::string_view instr) {
+    auto words = words_of(instr);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] != "\\*") continue;
+        std::string_view c = words[i + 1];
+        static constexpr std::pair<std::string_view, NumFormat::Value> exact[] = {
+            {"arabic", NumFormat::decimal},         {"Arabic", NumFormat::decimal},
+            {"ROMAN", NumFormat::upperRoman},       {"Roman", NumFormat::upperRoman},
+            {"roman", NumFormat::lowerRoman},       {"ALPHABETIC", NumFormat::upperLetter},
+            {"Alphabetic", NumFormat::upperLetter}, {"alphabetic", NumFormat::lowerLetter},
+            {"ordinal", NumFormat::ordinal},        {"Ordinal", NumFormat::ordinal},
+            {"cardtext", NumFormat::cardinalText},  {"CardText", NumFormat::cardinalText},
+            {"ordtext", NumFormat::ordinalText},    {"OrdText", NumFormat::ordinalText},
+        };
+        for (const auto& [w, f] : exact)
+            if (c == w) return NumFormat(f);
+        std::string lower = base::ascii_lower(c);
+        if (lower == "chinesenum1") return NumFormat(NumFormat::chineseCountingThousand);
+        if (lower == "chinesenum2") return NumFormat(NumFormat::chineseLegalSimplified);
+        if (lower == "chinesenum3") return NumFormat(NumFormat::ideographDigital);
+    }
+    return std::nullopt;
+}
+
 std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_view result, const FieldCtx& ctx,
                                            std::uint32_t page) {
     std::string name = field_name(instr);
-    if (name == "PAGE") return {std::to_string(page), true};
-    if (name == "NUMPAGES") return {std::to_string(ctx.total_pages), false};
-    if (name == "SECTIONPAGES") return {std::to_string(ctx.section_pages), false};
+    auto f = format_switch(instr);
+    NumFormat dec(NumFormat::decimal);
+    if (name == "PAGE") return {f.value_or(ctx.page_format).format(page), true};
+    if (name == "SECTION") return {f.value_or(dec).format(ctx.section), true};
+    if (name == "NUMPAGES") return {f.value_or(dec).format(ctx.total_pages), true};
+    if (name == "SECTIONPAGES") return {f.value_or(dec).format(ctx.section_pages), true};
+    if (name == "PAGEREF") {
+        auto words = words_of(instr);
+        if (words.size() < 2) return {std::string(result), false};
+        std::string_view mark = words[1];
+        mark = mark.substr(0, mark.find('\\'));
+        while (!mark.empty() && mark.front() == '"') mark.remove_prefix(1);
+        while (!mark.empty() && mark.back() == '"') mark.remove_suffix(1);
+        if (mark.empty()) return {std::string(result), false};
+        for (std::size_t at = instr.find('\\'); at != std::string_view::npos; at = instr.find('\\', at + 1)) {
+            std::string_view piece = instr.substr(at + 1);
+            if (!piece.empty() && (piece[0] == 'p' || piece[0] == 'P') &&
+                (piece.size() == 1 || !std::isalnum(static_cast<unsigned char>(piece[1]))) &&
+                (piece.size() == 1 || static_cast<unsigned char>(piece[1]) < 0x80))
+                return {std::string(result), false};
+        }
+        auto it = ctx.bookmarks.find(std::string(mark));
+        if (it == ctx.bookmarks.end()) return {std::string(result), false};
+        return {f.value_or(it->second.second).format(it->second.first), true};
+    }
+    if (name == "TITLE" && result.empty()) return {ctx.title, false};
+    if (name == "AUTHOR" && result.empty()) return {ctx.author, false};
+    if (name == "FILENAME" && result.empty()) return {ctx.file_name, false};
     return {std::string(result), false};
 }
 
