@@ -36,19 +36,12 @@ std::string resources_dict(const Resources& r) {
     return res;
 }
 
-std::string pdf_date(const DateTime& d) {
+// The date and time in UTC as "D:YYYYMMDDHHmmSS+00'00'" (document information) or ISO 8601 (XMP).
+std::string date_text(const DateTime& d, bool iso) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02d+00'00'", std::clamp(d.year, 0, 9999),
-                  std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31), std::clamp(d.hour, 0, 23),
-                  std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59));
-    return buf;
-}
-
-std::string xmp_date(const DateTime& d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d+00:00", std::clamp(d.year, 0, 9999),
-                  std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31), std::clamp(d.hour, 0, 23),
-                  std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59));
+    std::snprintf(buf, sizeof buf, iso ? "%04d-%02d-%02dT%02d:%02d:%02d+00:00" : "D:%04d%02d%02d%02d%02d%02d+00'00'",
+                  std::clamp(d.year, 0, 9999), std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31),
+                  std::clamp(d.hour, 0, 23), std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59));
     return buf;
 }
 
@@ -87,7 +80,7 @@ std::string xmp(const Metadata& m) {
     if (m.language) x += "<dc:language><rdf:Bag><rdf:li>" + xml(*m.language) + "</rdf:li></rdf:Bag></dc:language>\n";
     if (m.producer) x += "<pdf:Producer>" + xml(*m.producer) + "</pdf:Producer>\n";
     if (m.creator) x += "<xmp:CreatorTool>" + xml(*m.creator) + "</xmp:CreatorTool>\n";
-    if (m.created) x += "<xmp:CreateDate>" + xmp_date(*m.created) + "</xmp:CreateDate>\n";
+    if (m.created) x += "<xmp:CreateDate>" + date_text(*m.created, true) + "</xmp:CreateDate>\n";
     x += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
     return x;
 }
@@ -319,7 +312,7 @@ std::expected<std::string, Error> Document::finish() {
         if (!m.keywords.empty()) d += " /Keywords " + syntax::text(join(m.keywords, ", "));
         if (m.creator) d += " /Creator " + syntax::text(*m.creator);
         if (m.producer) d += " /Producer " + syntax::text(*m.producer);
-        if (m.created) d += " /CreationDate " + syntax::literal(pdf_date(*m.created));
+        if (m.created) d += " /CreationDate " + syntax::literal(date_text(*m.created, false));
         info = s.alloc();
         s.set(info, "<<" + d + " >>");
         metadata = s.alloc();

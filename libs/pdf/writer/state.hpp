@@ -96,6 +96,9 @@ struct DocState {
         return int(objects.size());
     }
     void set(int ref, std::string body) { objects[std::size_t(ref - 1)] = std::move(body); }
+    // The graphics state of these fill and stroke opacities (made once), named in the current
+    // layer's resources; gives the resource name.
+    std::string gstate(float fill, float stroke);
     // A stream object with its dictionary entries (without Length and Filter).
     void stream(int ref, std::string_view dict, std::string_view data, bool compress);
 };

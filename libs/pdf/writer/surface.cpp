@@ -89,6 +89,20 @@ std::optional<Path> rect_path(float x, float y, float w, float h) {
     return b.finish();
 }
 
+std::string DocState::gstate(float fill, float stroke) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+    int f = int(std::lround(unit(fill) * 1000)), k = int(std::lround(unit(stroke) * 1000));
+    auto [it, fresh] = gstates.try_emplace({f, k}, 0);
+    if (fresh) {
+        it->second = alloc();
+        set(it->second,
+            "<< /Type /ExtGState /ca " + syntax::num(f / 1000.0) + " /CA " + syntax::num(k / 1000.0) + " >>");
+    }
+    std::string n = "G" + std::to_string(it->second);
+    layers.back().res.extgstate[n] = it->second;
+    return n;
+}
+
 // ---- content helpers ----------------------------------------------------------------------
 
 namespace {
@@ -148,21 +162,7 @@ struct Ops {
     Layer& layer() { return s.layers.back(); }
     std::string& o() { return s.layers.back().ops; }
 
-    std::string gstate(float fill, float stroke) {
-        int f = int(std::lround(unit(fill) * 1000)), k = int(std::lround(unit(stroke) * 1000));
-        auto it = s.gstates.find({f, k});
-        int ref;
-        if (it == s.gstates.end()) {
-            ref = s.alloc();
-            s.set(ref, "<< /Type /ExtGState /ca " + num(f / 1000.0) + " /CA " + num(k / 1000.0) + " >>");
-            s.gstates[{f, k}] = ref;
-        } else {
-            ref = it->second;
-        }
-        std::string n = "G" + std::to_string(ref);
-        layer().res.extgstate[n] = ref;
-        return n;
-    }
+    std::string gstate(float fill, float stroke) { return s.gstate(fill, stroke); }
 
     // The shading function of the stops (sorted, clamped to 0–1).
     int function(std::vector<GradientStop> stops) {

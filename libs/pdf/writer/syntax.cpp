@@ -42,20 +42,31 @@ std::string num(double v) {
     return s;
 }
 
-std::string name(std::string_view n) {
+namespace {
+
+// The bytes with each byte `plain` refuses written as `mark` and two hex digits.
+template <class Plain>
+std::string escaped(std::string_view bytes, char mark, Plain plain) {
     static const char* hex = "0123456789ABCDEF";
-    std::string out = "/";
-    for (unsigned char c : n) {
-        bool plain = c > 0x20 && c < 0x7F && std::string_view("()<>[]{}/%#").find(char(c)) == std::string_view::npos;
-        if (plain) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (plain(c)) {
             out += char(c);
         } else {
-            out += '#';
+            out += mark;
             out += hex[c >> 4];
             out += hex[c & 15];
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string name(std::string_view n) {
+    return "/" + escaped(n, '#', [](unsigned char c) {
+               return c > 0x20 && c < 0x7F && std::string_view("()<>[]{}/%#").find(char(c)) == std::string_view::npos;
+           });
 }
 
 std::string literal(std::string_view bytes) {
@@ -140,18 +151,7 @@ std::string xml(std::string_view utf8) {
 }
 
 std::string uri(std::string_view utf8) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : utf8) {
-        if (c > 0x20 && c < 0x7F) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return escaped(utf8, '%', [](unsigned char c) { return c > 0x20 && c < 0x7F; });
 }
 
 std::string deflate(std::span<const uint8_t> bytes) {

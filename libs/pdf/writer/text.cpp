@@ -46,20 +46,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
     // Paint: the fill and stroke of the surface, as a text rendering mode.
     o += "q ";
     float fa = s.fill ? unit(s.fill->opacity) : 1, sa = s.stroke ? unit(s.stroke->opacity) : 1;
-    if (fa < 1 || sa < 1) {
-        int fk = int(std::lround(fa * 1000)), sk = int(std::lround(sa * 1000));
-        auto it = s.gstates.find({fk, sk});
-        int g;
-        if (it == s.gstates.end()) {
-            g = s.alloc();
-            s.set(g, "<< /Type /ExtGState /ca " + num(fk / 1000.0) + " /CA " + num(sk / 1000.0) + " >>");
-            s.gstates[{fk, sk}] = g;
-        } else {
-            g = it->second;
-        }
-        layer.res.extgstate["G" + std::to_string(g)] = g;
-        o += "/G" + std::to_string(g) + " gs ";
-    }
+    if (fa < 1 || sa < 1) o += "/" + s.gstate(fa, sa) + " gs ";
     auto colour = [&](const Paint& p, bool stroke) {
         Rgb c = std::holds_alternative<Rgb>(p)              ? std::get<Rgb>(p)
                 : std::get<LinearGradient>(p).stops.empty() ? Rgb{}
