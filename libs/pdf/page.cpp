@@ -153,12 +153,12 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
             s.begin_tagged({writer::ContentKind::Kind::other});
             body();
             auto id = s.end_tagged();
-            TagEntry e;
+            TagEntry& e = tags.emplace_back();
             e.kind = writer::TagElement::Kind::Div;
-            writer::TagElement fig{writer::TagElement::Kind::Figure, 1, std::nullopt, std::move(alt), {}};
-            if (id) fig.children.push_back(*id);
-            e.children.push_back(std::move(fig));
-            tags.push_back(std::move(e));
+            auto& fig = std::get<writer::TagElement>(e.children.emplace_back(std::in_place_type<writer::TagElement>));
+            fig.kind = writer::TagElement::Kind::Figure;
+            fig.alt = std::move(alt);
+            if (id) fig.children.emplace_back(std::in_place_type<writer::Mcid>, *id);
         };
         if (const auto* lines = item.get<lp::Lines>()) {
             std::size_t entry = paragraph_entry(*lines);
@@ -167,7 +167,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
             bool open = false;
             auto close = [&] {
                 if (!open) return;
-                if (auto id = s.end_tagged()) tags[entry].children.push_back(*id);
+                if (auto id = s.end_tagged()) tags[entry].children.emplace_back(std::in_place_type<writer::Mcid>, *id);
                 open = false;
             };
             for (const auto& c : cmds) {
