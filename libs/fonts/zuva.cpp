@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -27,7 +28,7 @@ std::string_view charset_base_family(std::string_view name) {
     std::string_view t = name.substr(0, end);
     if (t.empty()) return name;
     std::string lower = ascii_lower(t);
-    static constexpr std::string_view qualifiers[] = {" cyr",    " ce",        " greek",     " tur",
+    static constexpr std::string_view qualifiers[] = {" cyr",    " ce",       " greek",    " tur",
                                                       " baltic", " (arabic)", " (hebrew)", " (vietnamese)"};
     for (auto q : qualifiers) {
         if (t.size() > q.size() && std::string_view(lower).ends_with(q)) {
@@ -49,7 +50,7 @@ namespace {
 struct ListNames {
     static constexpr std::string_view serif[] = {"Caladea",    "Times New Roman", "Liberation Serif", "Georgia",
                                                  "Noto Serif", "DejaVu Serif",    "Source Serif 4"};
-    static constexpr std::string_view sans[] = {"Carlito",   "Helvetica Neue", "Arial",       "Liberation Sans",
+    static constexpr std::string_view sans[] = {"Carlito",   "Helvetica Neue", "Arial",        "Liberation Sans",
                                                 "Noto Sans", "DejaVu Sans",    "Source Sans 3"};
     static constexpr std::string_view mono[] = {"Courier New", "Liberation Mono",  "Menlo",
                                                 "Consolas",    "DejaVu Sans Mono", "JetBrains Mono"};
@@ -60,17 +61,17 @@ struct ListNames {
     static constexpr std::string_view arial[] = {"Liberation Sans", "Helvetica", "Helvetica Neue", "Arimo",
                                                  "Source Sans 3"};
     static constexpr std::string_view palatino[] = {
-        "Palatino Linotype", "Palatino",       "Book Antiqua", "TeX Gyre Pagella", "P052",
-        "URW Palladio L",    "Palladio",       "Caladea",      "Times New Roman",  "Liberation Serif",
-        "Georgia",           "Noto Serif",     "DejaVu Serif", "Source Serif 4"};
-    static constexpr std::string_view persian[] = {"Vazirmatn",        "Sahel",             "Shabnam",
-                                                   "Samim",            "Noto Sans Arabic",  "Noto Naskh Arabic",
-                                                   "DejaVu Sans",      "Source Sans 3"};
-    static constexpr std::string_view naskh[] = {"Noto Naskh Arabic", "XB Zar",           "XB Niloofar",
-                                                 "Amiri",             "Vazirmatn",        "Noto Sans Arabic",
-                                                 "DejaVu Sans",       "Source Serif 4"};
-    static constexpr std::string_view hebrew[] = {"Helvetica",   "Noto Sans Hebrew", "Arial",        "Tahoma",
-                                                  "Geeza Pro",   "DejaVu Sans",      "Source Sans 3"};
+        "Palatino Linotype", "Palatino",   "Book Antiqua", "TeX Gyre Pagella", "P052",
+        "URW Palladio L",    "Palladio",   "Caladea",      "Times New Roman",  "Liberation Serif",
+        "Georgia",           "Noto Serif", "DejaVu Serif", "Source Serif 4"};
+    static constexpr std::string_view persian[] = {
+        "Vazirmatn",         "Sahel",       "Shabnam",      "Samim", "Noto Sans Arabic",
+        "Noto Naskh Arabic", "DejaVu Sans", "Source Sans 3"};
+    static constexpr std::string_view naskh[] = {
+        "Noto Naskh Arabic", "XB Zar",           "XB Niloofar", "Amiri",
+        "Vazirmatn",         "Noto Sans Arabic", "DejaVu Sans", "Source Serif 4"};
+    static constexpr std::string_view hebrew[] = {"Helvetica", "Noto Sans Hebrew", "Arial",        "Tahoma",
+                                                  "Geeza Pro", "DejaVu Sans",      "Source Sans 3"};
 };
 
 // Whether `word` occurs in `s` as a whole word (bounded by non-letters or the ends).
@@ -94,19 +95,73 @@ std::span<const std::string_view> class_list(std::string_view base) {
     };
     if (eq_any({"david", "miriam", "arial hebrew", "calibri hebrew", "noto sans hebrew"})) return ListNames::hebrew;
     if (b.find("hebrew") != std::string::npos) return ListNames::hebrew;
-    static constexpr std::string_view naskh_keys[] = {
-        "b nazanin", "b lotus", "b zar", "b mitra", "b badr", "b yagut", "b roya", "b compset", "b nazanin bold",
-        "b lotus bold", "nazanin", "lotus", "zar", "mitra", "badr", "yagut", "roya", "ir nazanin", "ir lotus",
-        "ir zar", "ir mitra", "ir badr", "irnazanin", "irlotus", "irzar", "irmitra", "irbadr", "traditional arabic",
-        "simplified arabic", "arabic typesetting", "sakkal majalla", "adobe arabic", "andalus",
-        "times new roman (arabic)"};
+    static constexpr std::string_view naskh_keys[] = {"b nazanin",
+                                                      "b lotus",
+                                                      "b zar",
+                                                      "b mitra",
+                                                      "b badr",
+                                                      "b yagut",
+                                                      "b roya",
+                                                      "b compset",
+                                                      "b nazanin bold",
+                                                      "b lotus bold",
+                                                      "nazanin",
+                                                      "lotus",
+                                                      "zar",
+                                                      "mitra",
+                                                      "badr",
+                                                      "yagut",
+                                                      "roya",
+                                                      "ir nazanin",
+                                                      "ir lotus",
+                                                      "ir zar",
+                                                      "ir mitra",
+                                                      "ir badr",
+                                                      "irnazanin",
+                                                      "irlotus",
+                                                      "irzar",
+                                                      "irmitra",
+                                                      "irbadr",
+                                                      "traditional arabic",
+                                                      "simplified arabic",
+                                                      "arabic typesetting",
+                                                      "sakkal majalla",
+                                                      "adobe arabic",
+                                                      "andalus",
+                                                      "times new roman (arabic)"};
     for (auto k : naskh_keys)
         if (b == k) return ListNames::naskh;
-    static constexpr std::string_view persian_keys[] = {
-        "b yekan", "b titr", "b homa", "b koodak", "b traffic", "b jadid", "b elham", "b kamran", "b davat",
-        "b ferdosi", "yekan", "titr", "homa", "koodak", "traffic", "ir titr", "ir homa", "irtitr", "irhoma",
-        "iransans", "iransansweb", "iran sans", "iranyekan", "iran yekan", "iranyekanweb", "dana", "estedad",
-        "dubai", "aldhabi", "urdu typesetting", "arabic transparent"};
+    static constexpr std::string_view persian_keys[] = {"b yekan",
+                                                        "b titr",
+                                                        "b homa",
+                                                        "b koodak",
+                                                        "b traffic",
+                                                        "b jadid",
+                                                        "b elham",
+                                                        "b kamran",
+                                                        "b davat",
+                                                        "b ferdosi",
+                                                        "yekan",
+                                                        "titr",
+                                                        "homa",
+                                                        "koodak",
+                                                        "traffic",
+                                                        "ir titr",
+                                                        "ir homa",
+                                                        "irtitr",
+                                                        "irhoma",
+                                                        "iransans",
+                                                        "iransansweb",
+                                                        "iran sans",
+                                                        "iranyekan",
+                                                        "iran yekan",
+                                                        "iranyekanweb",
+                                                        "dana",
+                                                        "estedad",
+                                                        "dubai",
+                                                        "aldhabi",
+                                                        "urdu typesetting",
+                                                        "arabic transparent"};
     for (auto k : persian_keys)
         if (b == k) return ListNames::persian;
     if (b.starts_with("iransans") || b.starts_with("iranyekan")) return ListNames::persian;
@@ -153,6 +208,13 @@ Cache& cache() {
 }
 
 }  // namespace
+
+bool has_class_stand_in(std::string_view name) {
+    auto list = class_list(charset_base_family(name));
+    if (list.data() == std::data(ListNames::sans)) return false;
+    FontDb& db = FontDb::global();
+    return std::any_of(list.begin(), list.end(), [&](std::string_view c) { return db.has_family(c); });
+}
 
 Resolved resolve(std::string_view name, bool bold, bool italic) {
     FontDb& db = FontDb::global();

@@ -30,6 +30,11 @@ Resolved resolve(std::string_view name, bool bold, bool italic);
 // " (Arabic)", " (Hebrew)", " (Vietnamese)"), or the name itself.
 std::string_view charset_base_family(std::string_view name);
 
+// Whether resolve() has a stand-in of the name's own design class for a family the database lacks
+// (Times New Roman → Liberation Serif, Courier New → Liberation Mono), rather than the general
+// sans-serif list that an unknown name falls to.
+bool has_class_stand_in(std::string_view name);
+
 // (ascent, descent) in font units: hhea (with a positive line gap added) when plausible, else the
 // OS/2 Windows metrics, else the face's stored values. Cached per face.
 std::pair<double, double> line_metrics(const FontFace& face);

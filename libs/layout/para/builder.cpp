@@ -138,6 +138,10 @@ std::string lookup_family(std::span<const std::string> roman_fonts, std::string_
     if (!roman) return std::string(name);
     if (fontsvc::has_family(name)) return std::string(name);
     if (fontsvc::has_family(fontsvc::charset_base_family(name))) return std::string(name);
+    // Font selection already shows a missing Times New Roman or Garamond in a serif of its own
+    // class (metric-compatible where one is installed); only names it would hand to the sans
+    // list become Cambria.
+    if (fontsvc::has_class_stand_in(name)) return std::string(name);
     return "Cambria";
 }
 

@@ -103,6 +103,11 @@ bool has_family(std::string_view name) {
     return has;
 }
 
+bool has_class_stand_in(std::string_view name) {
+    if (measuring_face()) return true;
+    return fonts::zuva::has_class_stand_in(name);
+}
+
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic) {
     if (measuring_face()) return std::nullopt;
     return ref_of(fonts::FontDb::global().fallback_styled(c, lacking, bold, italic));

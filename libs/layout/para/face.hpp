@@ -56,6 +56,8 @@ std::pair<double, double> line_metrics(const FaceRef& face);
 bool covers(const FaceRef& face, char32_t c);
 // Answers are remembered until the database's fonts change.
 bool has_family(std::string_view name);
+// Whether font selection has a stand-in of the name's design class (a serif for Times New Roman).
+bool has_class_stand_in(std::string_view name);
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic);
 std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
                                                bool italic);

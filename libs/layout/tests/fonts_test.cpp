@@ -2,6 +2,8 @@
 #include "support.hpp"
 
 #include "base/utf8.hpp"
+#include "fonts/face.hpp"
+#include "layout/para/builder.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -57,6 +59,35 @@ TEST(RealFonts, RunLanguageSelectsLocalizedForms) {
         auto ours = gids(c.font, c.italic, c.lang, c.text);
         EXPECT_EQ(ours.size(), base::utf8::count_chars(c.text)) << c.lang;
         EXPECT_NE(ours, gids(c.font, c.italic, c.other, c.text)) << c.font << " " << c.lang;
+    }
+}
+
+// A serif font of the document's font table that is not installed: font selection's own stand-in
+// of its class where it has one (Times New Roman → Liberation Serif, which also has Cyrillic),
+// Cambria only for a name that would otherwise fall to the sans-serif list.
+TEST(RealFonts, MissingRomanFontsKeepTheirClassStandIn) {
+    test::RealFonts fonts;
+    const std::vector<std::string> roman = {"Times New Roman", "Times New Roman CYR", "Baltica", "Garamond",
+                                            "Liberation Serif"};
+    struct Case {
+        const char* name;
+        const char* family;  // what lookup_family hands on
+        const char* face;    // the family font selection then shows
+    } cases[] = {
+        {"Times New Roman", "Times New Roman", "Liberation Serif"},
+        {"Times New Roman CYR", "Times New Roman CYR", "Liberation Serif"},
+        {"Garamond", "Garamond", "Caladea"},
+        {"Baltica", "Cambria", "Caladea"},
+        {"Liberation Serif", "Liberation Serif", "Liberation Serif"},
+        {"Verdana", "Verdana", "Carlito"},  // not in the roman list: passed on as it is
+    };
+    for (const auto& c : cases) {
+        std::string family = lookup_family(roman, c.name);
+        EXPECT_EQ(family, c.family) << c.name;
+        auto r = fontsvc::resolve(family, false, false);
+        const auto* face = static_cast<const fonts::FontFace*>(r.face.handle);
+        ASSERT_NE(face, nullptr) << c.name;
+        EXPECT_EQ(face->family, c.face) << c.name;
     }
 }
 
