@@ -31,8 +31,8 @@ inline constexpr std::uint32_t kMaxStorageDepth = 64;
 // Header field offsets.
 inline constexpr std::size_t kOffMinor = 24, kOffMajor = 26, kOffByteOrder = 28, kOffSectorShift = 30,
                              kOffMiniShift = 32, kOffDirSectors = 40, kOffFatSectors = 44, kOffFirstDir = 48,
-                             kOffMiniCutoff = 56, kOffFirstMiniFat = 60, kOffMiniFatSectors = 64,
-                             kOffFirstDifat = 68, kOffDifatSectors = 72, kOffDifat = 76;
+                             kOffMiniCutoff = 56, kOffFirstMiniFat = 60, kOffMiniFatSectors = 64, kOffFirstDifat = 68,
+                             kOffDifatSectors = 72, kOffDifat = 76;
 
 // Directory entry field offsets and object types.
 inline constexpr std::size_t kEntNameLen = 64, kEntType = 66, kEntColor = 67, kEntLeft = 68, kEntRight = 72,

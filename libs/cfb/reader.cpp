@@ -126,8 +126,8 @@ std::expected<File, Error> File::open(ByteView bytes) {
     // FAT sectors: first from the header, then from the DIFAT chain.
     std::uint32_t fat_sectors = get32(h + kOffFatSectors);
     if (fat_sectors > f.sector_count_)
-        return fail(fmt::format("the header claims {} FAT sectors in a file of {} sectors", fat_sectors,
-                                f.sector_count_));
+        return fail(
+            fmt::format("the header claims {} FAT sectors in a file of {} sectors", fat_sectors, f.sector_count_));
     std::vector<std::uint32_t> fat_list;
     fat_list.reserve(fat_sectors);
     for (std::size_t i = 0; i < kHeaderDifat && fat_list.size() < fat_sectors; ++i) {
@@ -331,17 +331,18 @@ std::expected<Bytes, Error> File::read_node(const Node& node) const {
     if (size == 0) return out;
     if (size < mini_cutoff_) {
         constexpr std::uint64_t mini = std::uint64_t{1} << kMiniSectorShift;
-        if (size > mini_stream_.size()) return fail(fmt::format("stream `{}` is larger than the mini stream", node.name));
+        if (size > mini_stream_.size())
+            return fail(fmt::format("stream `{}` is larger than the mini stream", node.name));
         out.reserve(size);
-        auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(mini_fat_.size(), mini_stream_.size() / mini + 1));
+        auto limit =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(mini_fat_.size(), mini_stream_.size() / mini + 1));
         ChainWalker walk(mini_fat_, limit, "a mini stream");
         std::uint32_t s = node.start;
         while (out.size() < size) {
             if (is_chain_end(s)) return fail(fmt::format("stream `{}` ends before its {} bytes", node.name, size));
             if (auto e = walk.visit(s)) return std::unexpected(*e);
             std::uint64_t off = std::uint64_t{s} * mini;
-            if (off >= mini_stream_.size())
-                return fail(fmt::format("mini sector {} lies outside the mini stream", s));
+            if (off >= mini_stream_.size()) return fail(fmt::format("mini sector {} lies outside the mini stream", s));
             std::uint64_t take = std::min({mini, size - out.size(), mini_stream_.size() - off});
             out.insert(out.end(), mini_stream_.begin() + off, mini_stream_.begin() + off + take);
             s = walk.next(s);

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "cfb/cfb.hpp"
+#include "crypto/error.hpp"
 #include "crypto/primitives.hpp"
 #include "crypto/secure.hpp"
-#include "crypto/error.hpp"
 
 namespace quirewell::crypto {
 
@@ -51,7 +51,7 @@ CryptoError bad();
 // min(spin_count, 10,000,000) times and a data-integrity HMAC.
 CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view password, std::uint32_t spin_count);
 inline CryptoResult<Bytes> encrypt_with_spin_count(std::string_view package, std::string_view password,
-                                                 std::uint32_t spin_count) {
+                                                   std::uint32_t spin_count) {
     return encrypt_with_spin_count(as_bytes(package), password, spin_count);
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kSegment = 4096;
 
-std::unexpected<CryptoError> fail(std::string detail) { return std::unexpected(CryptoError::encrypted(std::move(detail))); }
+std::unexpected<CryptoError> fail(std::string detail) {
+    return std::unexpected(CryptoError::encrypted(std::move(detail)));
+}
 
 std::array<std::uint8_t, 4> le32(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),

@@ -3,12 +3,12 @@
 // data-integrity HMAC, with fresh random salts and keys on every call.
 #include <fmt/core.h>
 
-#include "xml/base64.hpp"
 #include "cfb/cfb.hpp"
 #include "crypto/block_keys.hpp"
 #include "crypto/crypt.hpp"
 #include "crypto/data_spaces.hpp"
 #include "crypto/password_rules.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::crypto {
 
@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kSegment = 4096;
 constexpr Hash kHash = Hash::SHA512;
 
-std::unexpected<CryptoError> fail(std::string detail) { return std::unexpected(CryptoError::encrypted(std::move(detail))); }
+std::unexpected<CryptoError> fail(std::string detail) {
+    return std::unexpected(CryptoError::encrypted(std::move(detail)));
+}
 
 std::string b64(ByteView b) { return xml::base64::encode(as_text(b)); }
 
@@ -35,9 +37,9 @@ std::string descriptor(std::uint32_t spin, ByteView key_salt, ByteView password_
     x += "<keyData" + params + " saltValue=\"" + b64(key_salt) + "\"/>";
     x += "<dataIntegrity encryptedHmacKey=\"" + b64(hmac_key) + "\" encryptedHmacValue=\"" + b64(hmac_value) + "\"/>";
     x += "<keyEncryptors><keyEncryptor uri=\"" + password_ns + "\">";
-    x += "<p:encryptedKey spinCount=\"" + std::to_string(spin) + "\"" + params + " saltValue=\"" +
-         b64(password_salt) + "\" encryptedVerifierHashInput=\"" + b64(verifier_input) +
-         "\" encryptedVerifierHashValue=\"" + b64(verifier_value) + "\" encryptedKeyValue=\"" + b64(key_value) + "\"/>";
+    x += "<p:encryptedKey spinCount=\"" + std::to_string(spin) + "\"" + params + " saltValue=\"" + b64(password_salt) +
+         "\" encryptedVerifierHashInput=\"" + b64(verifier_input) + "\" encryptedVerifierHashValue=\"" +
+         b64(verifier_value) + "\" encryptedKeyValue=\"" + b64(key_value) + "\"/>";
     x += "</keyEncryptor></keyEncryptors></encryption>";
     return x;
 }
@@ -67,13 +69,14 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
     if (!aes) return std::unexpected(aes.error());
     Bytes encrypted;
     encrypted.reserve(package.size() + 24);
-    for (int i = 0; i < 8; ++i) encrypted.push_back(static_cast<std::uint8_t>(std::uint64_t{package.size()} >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        encrypted.push_back(static_cast<std::uint8_t>(std::uint64_t{package.size()} >> (8 * i)));
     std::uint32_t number = 0;
     for (std::size_t off = 0; off < package.size(); off += kSegment, ++number) {
         const ByteView piece = package.subspan(off, std::min(kSegment, package.size() - off));
-        const std::array<std::uint8_t, 4> index{static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                                                static_cast<std::uint8_t>(number >> 16),
-                                                static_cast<std::uint8_t>(number >> 24)};
+        const std::array<std::uint8_t, 4> index{
+            static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+            static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
         const Bytes iv = make_iv(kHash, *key_salt, ByteView(index), 16);
         const std::size_t at = encrypted.size();
         if (piece.size() % 16 == 0) {
@@ -100,7 +103,8 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
     if (!enc_key) return std::unexpected(enc_key.error());
 
     // Data integrity.
-    auto enc_hmac_key = seal(*intermediate, make_iv(kHash, *key_salt, ByteView(block_key::kHmacKey), 16), *integrity_key);
+    auto enc_hmac_key =
+        seal(*intermediate, make_iv(kHash, *key_salt, ByteView(block_key::kHmacKey), 16), *integrity_key);
     if (!enc_hmac_key) return std::unexpected(enc_hmac_key.error());
     auto hmac = kHash.hmac(*integrity_key, encrypted);
     if (!hmac) return std::unexpected(hmac.error());
@@ -115,10 +119,18 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
     const Bytes version = data_space_version(), map = data_space_map(), definition = data_space_definition(),
                 primary = primary_transform();
     const std::vector<cfb::NewStream> streams{
-        {"\x06" "DataSpaces/Version", version},
-        {"\x06" "DataSpaces/DataSpaceMap", map},
-        {"\x06" "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace", definition},
-        {"\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary", primary},
+        {"\x06"
+         "DataSpaces/Version",
+         version},
+        {"\x06"
+         "DataSpaces/DataSpaceMap",
+         map},
+        {"\x06"
+         "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
+         definition},
+        {"\x06"
+         "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
+         primary},
         {"EncryptionInfo", info},
         {"EncryptedPackage", encrypted},
     };

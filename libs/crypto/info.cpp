@@ -10,7 +10,9 @@ namespace quirewell::crypto {
 
 namespace {
 
-std::unexpected<CryptoError> fail(std::string detail) { return std::unexpected(CryptoError::encrypted(std::move(detail))); }
+std::unexpected<CryptoError> fail(std::string detail) {
+    return std::unexpected(CryptoError::encrypted(std::move(detail)));
+}
 
 // A number of decimal digits after one optional "+", surrounding Unicode white space
 // ignored; none when anything else stands there or it exceeds `max`.
@@ -50,17 +52,29 @@ std::string quoted(std::string_view s) {
         auto d = base::utf8::decode(s, i);
         i += d.len;
         switch (d.cp) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case 0: out += "\\0"; break;
-            default:
-                if (printable(d.cp))
-                    base::utf8::append(out, d.cp);
-                else
-                    out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(d.cp));
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case 0:
+            out += "\\0";
+            break;
+        default:
+            if (printable(d.cp))
+                base::utf8::append(out, d.cp);
+            else
+                out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(d.cp));
         }
     }
     out += "\"";
@@ -93,7 +107,8 @@ CryptoResult<Params> params(const xml::El& el) {
     if (cipher.size() != 3 || (cipher[0] | 0x20) != 'a' || (cipher[1] | 0x20) != 'e' || (cipher[2] | 0x20) != 's')
         return fail(fmt::format("the {} cipher isn't supported", quoted(cipher)));
     std::string_view chaining = el.attr("cipherChaining").value_or("");
-    if (chaining != "ChainingModeCBC") return fail(fmt::format("the {} chaining mode isn't supported", quoted(chaining)));
+    if (chaining != "ChainingModeCBC")
+        return fail(fmt::format("the {} chaining mode isn't supported", quoted(chaining)));
     std::string_view hash_name = el.attr("hashAlgorithm").value_or("");
     auto hash = Hash::parse(hash_name);
     if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", quoted(hash_name)));

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "crypto/primitives.hpp"
 #include "crypto/error.hpp"
+#include "crypto/primitives.hpp"
 #include "xml/tree.hpp"
 
 namespace quirewell::crypto {
@@ -30,8 +30,8 @@ struct Integrity {
 };
 
 struct Info {
-    Params key_data;  // protects the package itself
-    Params password;  // the password key encryptor
+    Params key_data;               // protects the package itself
+    Params password;               // the password key encryptor
     std::uint32_t spin_count = 0;  // at most 10,000,000
     Bytes encrypted_verifier_hash_input;
     Bytes encrypted_verifier_hash_value;

@@ -21,9 +21,12 @@ constexpr const char* kMdNames[4] = {"SHA1", "SHA256", "SHA384", "SHA512"};
 
 const EVP_CIPHER* cipher_for(std::size_t key_bytes, bool cbc) {
     switch (key_bytes) {
-        case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-        case 24: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-        default: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    case 16:
+        return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 24:
+        return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    default:
+        return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
     }
 }
 
@@ -82,7 +85,8 @@ Hasher::~Hasher() {
 void Hasher::begin() { QW_ASSERT(EVP_DigestInit_ex2(impl_->ctx, impl_->md, nullptr) == 1, "digest init failed"); }
 
 void Hasher::add(ByteView piece) {
-    if (!piece.empty()) QW_ASSERT(EVP_DigestUpdate(impl_->ctx, piece.data(), piece.size()) == 1, "digest update failed");
+    if (!piece.empty())
+        QW_ASSERT(EVP_DigestUpdate(impl_->ctx, piece.data(), piece.size()) == 1, "digest update failed");
 }
 
 void Hasher::end(std::uint8_t* out) {
@@ -117,7 +121,8 @@ CryptoResult<SecureBytes> Hash::hmac(ByteView key, ByteView data) const {
     // A null key pointer means "keep the previous key" to OpenSSL: pass a real one when empty.
     const std::uint8_t* k = key.empty() ? &kNone : key.data();
     const std::uint8_t* in = data.empty() ? &kNone : data.data();
-    QW_ASSERT(HMAC(EVP_get_digestbyname(kMdNames[kind]), k, static_cast<int>(key.size()), in, data.size(), out.data(), &len) != nullptr &&
+    QW_ASSERT(HMAC(EVP_get_digestbyname(kMdNames[kind]), k, static_cast<int>(key.size()), in, data.size(), out.data(),
+                   &len) != nullptr &&
                   len == out.size(),
               "HMAC failed");
     return out;

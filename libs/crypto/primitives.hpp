@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "crypto/secure.hpp"
 #include "crypto/error.hpp"
+#include "crypto/secure.hpp"
 
 namespace quirewell::crypto {
 

@@ -4,8 +4,8 @@
 
 #include "base/utf16.hpp"
 #include "base/white_space.hpp"
-#include "xml/base64.hpp"
 #include "crypto/password_rules.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::crypto {
 
@@ -53,11 +53,16 @@ std::uint16_t rotate15(std::uint16_t v) { return static_cast<std::uint16_t>(((v 
 
 std::optional<Hash> legacy_hash(std::uint32_t sid) {
     switch (sid) {
-        case 4: return Hash::SHA1;
-        case 12: return Hash::SHA256;
-        case 13: return Hash::SHA384;
-        case 14: return Hash::SHA512;
-        default: return std::nullopt;
+    case 4:
+        return Hash::SHA1;
+    case 12:
+        return Hash::SHA256;
+    case 13:
+        return Hash::SHA384;
+    case 14:
+        return Hash::SHA512;
+    default:
+        return std::nullopt;
     }
 }
 

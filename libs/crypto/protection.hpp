@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "crypto/primitives.hpp"
 #include "crypto/error.hpp"
+#include "crypto/primitives.hpp"
 
 namespace quirewell::crypto {
 

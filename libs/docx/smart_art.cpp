@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "docx/common/names.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/names.hpp"
 
 namespace quirewell::docx::smart_art {
 
@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxNodes = 100;
 
 struct LayoutRow {
-    std::string_view name;      // after the layout prefix
+    std::string_view name;  // after the layout prefix
     std::string_view category;
     std::string_view title;
     std::string_view desc;
@@ -25,22 +25,62 @@ struct LayoutRow {
 
 const LayoutRow& row(SmartArtLayout layout) {
     static const std::vector<LayoutRow> rows = {
-        {"default", "list", "Basic List", "Shows items of equal weight as blocks in rows.", "snake",
-         {{"grDir", "tL"}, {"flowDir", "row"}, {"contDir", "sameDir"}}, "rect"},
-        {"process1", "process", "Basic Process", "Shows steps in order, left to right, with arrows between them.",
-         "lin", {{"linDir", "fromL"}, {"nodeVertAlign", "mid"}}, "roundRect"},
-        {"cycle2", "cycle", "Basic Cycle", "Shows steps that repeat, around a circle.", "cycle",
-         {{"stAng", "0"}, {"spanAng", "360"}}, "ellipse"},
-        {"hierarchy1", "hierarchy", "Hierarchy", "Shows a tree: each item below the item it belongs to.", "hierChild",
-         {{"linDir", "fromL"}, {"chAlign", "t"}}, "roundRect"},
-        {"pyramid1", "pyramid", "Basic Pyramid", "Shows parts that build on each other, largest at the bottom.", "pyra",
-         {{"linDir", "fromT"}}, "trapezoid"},
-        {"radial1", "cycle", "Basic Radial", "Shows items around a central idea: the first item is the centre.",
-         "cycle", {{"stAng", "0"}, {"spanAng", "360"}, {"ctrShpMap", "fNode"}}, "ellipse"},
-        {"matrix3", "matrix", "Basic Matrix", "Shows parts of a whole as quadrants.", "snake",
-         {{"grDir", "tL"}, {"flowDir", "row"}, {"contDir", "sameDir"}}, "roundRect"},
-        {"venn1", "relationship", "Basic Venn", "Shows overlapping ideas as overlapping circles.", "cycle",
-         {{"stAng", "0"}, {"spanAng", "360"}}, "ellipse"},
+        {"default",
+         "list",
+         "Basic List",
+         "Shows items of equal weight as blocks in rows.",
+         "snake",
+         {{"grDir", "tL"}, {"flowDir", "row"}, {"contDir", "sameDir"}},
+         "rect"},
+        {"process1",
+         "process",
+         "Basic Process",
+         "Shows steps in order, left to right, with arrows between them.",
+         "lin",
+         {{"linDir", "fromL"}, {"nodeVertAlign", "mid"}},
+         "roundRect"},
+        {"cycle2",
+         "cycle",
+         "Basic Cycle",
+         "Shows steps that repeat, around a circle.",
+         "cycle",
+         {{"stAng", "0"}, {"spanAng", "360"}},
+         "ellipse"},
+        {"hierarchy1",
+         "hierarchy",
+         "Hierarchy",
+         "Shows a tree: each item below the item it belongs to.",
+         "hierChild",
+         {{"linDir", "fromL"}, {"chAlign", "t"}},
+         "roundRect"},
+        {"pyramid1",
+         "pyramid",
+         "Basic Pyramid",
+         "Shows parts that build on each other, largest at the bottom.",
+         "pyra",
+         {{"linDir", "fromT"}},
+         "trapezoid"},
+        {"radial1",
+         "cycle",
+         "Basic Radial",
+         "Shows items around a central idea: the first item is the centre.",
+         "cycle",
+         {{"stAng", "0"}, {"spanAng", "360"}, {"ctrShpMap", "fNode"}},
+         "ellipse"},
+        {"matrix3",
+         "matrix",
+         "Basic Matrix",
+         "Shows parts of a whole as quadrants.",
+         "snake",
+         {{"grDir", "tL"}, {"flowDir", "row"}, {"contDir", "sameDir"}},
+         "roundRect"},
+        {"venn1",
+         "relationship",
+         "Basic Venn",
+         "Shows overlapping ideas as overlapping circles.",
+         "cycle",
+         {{"stAng", "0"}, {"spanAng", "360"}},
+         "ellipse"},
     };
     return rows[static_cast<std::size_t>(layout)];
 }

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/props/color.hpp"
 #include "docx/common/container.hpp"
 
 namespace quirewell::docx::smart_art {

@@ -6,9 +6,9 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docx/common/names.hpp"
+#include "docx/common/text_estimate.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/smart_art.hpp"
-#include "docx/common/text_estimate.hpp"
 
 namespace quirewell::docx::smart_art {
 
@@ -85,11 +85,14 @@ float fit_font(const std::vector<Sh>& list) {
 
 void paint(W& w, const Paint& p, bool with_alpha, std::uint32_t alpha) {
     switch (p.kind) {
-        case Paint::Kind::none: w.empty("a:noFill"); return;
-        case Paint::Kind::light:
-            w.open("a:solidFill").empty("a:schemeClr", {{"val", "lt1"}}).close("a:solidFill");
-            return;
-        case Paint::Kind::accent: break;
+    case Paint::Kind::none:
+        w.empty("a:noFill");
+        return;
+    case Paint::Kind::light:
+        w.open("a:solidFill").empty("a:schemeClr", {{"val", "lt1"}}).close("a:solidFill");
+        return;
+    case Paint::Kind::accent:
+        break;
     }
     const int i = std::clamp<int>(p.accent, 1, 6);
     const std::string val = "accent" + std::to_string(i);
@@ -111,9 +114,9 @@ std::string drawing_xml(const SmartArtSpec& spec, float width, float height) {
     const float b = static_cast<float>(std::round(1.6 * s) / 2);
     W w(2048 + list.size() * 2048);
     w.raw(names::xml_declaration).raw("\n");
-    w.open("dsp:drawing", {{"xmlns:dgm", names::ns_diagram},
-                           {"xmlns:dsp", names::ns_diagram_drawing},
-                           {"xmlns:a", names::ns_drawingml}});
+    w.open(
+        "dsp:drawing",
+        {{"xmlns:dgm", names::ns_diagram}, {"xmlns:dsp", names::ns_diagram_drawing}, {"xmlns:a", names::ns_drawingml}});
     w.open("dsp:spTree");
     w.open("dsp:nvGrpSpPr").empty("dsp:cNvPr", {{"id", "0"}, {"name", ""}}).empty("dsp:cNvGrpSpPr");
     w.close("dsp:nvGrpSpPr");
@@ -151,9 +154,8 @@ std::string drawing_xml(const SmartArtSpec& spec, float width, float height) {
         w.close("dsp:spPr");
         const std::string_view text_color = sh.dark_text ? "tx1" : "lt1";
         w.open("dsp:style");
-        for (auto [name, idx] : {std::pair<std::string_view, std::string_view>{"a:lnRef", "2"},
-                                 {"a:fillRef", "1"},
-                                 {"a:effectRef", "0"}})
+        for (auto [name, idx] :
+             {std::pair<std::string_view, std::string_view>{"a:lnRef", "2"}, {"a:fillRef", "1"}, {"a:effectRef", "0"}})
             w.open(name, {{"idx", idx}}).empty("a:scrgbClr", {{"r", "0"}, {"g", "0"}, {"b", "0"}}).close(name);
         w.open("a:fontRef", {{"idx", "minor"}}).empty("a:schemeClr", {{"val", text_color}}).close("a:fontRef");
         w.close("dsp:style");

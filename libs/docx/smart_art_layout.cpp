@@ -323,14 +323,30 @@ std::vector<Sh> shapes(const SmartArtSpec& spec, float w, float h) {
     const bool needs_top = spec.layout != SmartArtLayout::hierarchy && spec.layout != SmartArtLayout::radial;
     if (needs_top && c.top.empty()) return {};
     switch (spec.layout) {
-        case SmartArtLayout::basicList: basic_list(c); break;
-        case SmartArtLayout::process: process(c); break;
-        case SmartArtLayout::cycle: cycle(c); break;
-        case SmartArtLayout::hierarchy: hierarchy(c); break;
-        case SmartArtLayout::pyramid: pyramid(c); break;
-        case SmartArtLayout::radial: radial(c); break;
-        case SmartArtLayout::matrix: matrix(c); break;
-        case SmartArtLayout::venn: venn(c); break;
+    case SmartArtLayout::basicList:
+        basic_list(c);
+        break;
+    case SmartArtLayout::process:
+        process(c);
+        break;
+    case SmartArtLayout::cycle:
+        cycle(c);
+        break;
+    case SmartArtLayout::hierarchy:
+        hierarchy(c);
+        break;
+    case SmartArtLayout::pyramid:
+        pyramid(c);
+        break;
+    case SmartArtLayout::radial:
+        radial(c);
+        break;
+    case SmartArtLayout::matrix:
+        matrix(c);
+        break;
+    case SmartArtLayout::venn:
+        venn(c);
+        break;
     }
     return std::move(c.out);
 }

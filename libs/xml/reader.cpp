@@ -97,10 +97,14 @@ std::optional<char32_t> char_ref(std::string_view name) {
     uint64_t v = 0;
     for (char c : digits) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
         v = v * base + d;
         if (v > 0x10FFFF) return std::nullopt;
     }
@@ -179,7 +183,8 @@ std::optional<std::string> Reader::declare(std::size_t first_binding) {
         }
         auto value = normalize_attr_value(a.value);
         std::string uri = value ? std::move(*value) : utf8_lossy(a.value);
-        if (prefix == "xmlns") return std::string("invalid namespace declaration: the prefix `xmlns` cannot be declared");
+        if (prefix == "xmlns")
+            return std::string("invalid namespace declaration: the prefix `xmlns` cannot be declared");
         if (prefix == "xml") {
             if (uri != names::ns_xml)
                 return fmt::format("invalid namespace declaration: the prefix `xml` cannot be bound to `{}`", uri);
@@ -268,8 +273,9 @@ std::expected<Event, std::string> Reader::markup() {
                 return std::unexpected(fmt::format("unclosed document type declaration at byte {}", lt));
             }
         }
-        if (rest.size() < 9 && (std::string_view("<!DOCTYPE").starts_with(rest) || std::string_view("<![CDATA[").starts_with(rest) ||
-                                std::string_view("<!--").starts_with(rest)))
+        if (rest.size() < 9 &&
+            (std::string_view("<!DOCTYPE").starts_with(rest) || std::string_view("<![CDATA[").starts_with(rest) ||
+             std::string_view("<!--").starts_with(rest)))
             return std::unexpected(fmt::format("unclosed markup at byte {}", lt));
         return std::unexpected(fmt::format("unknown markup after `<!` at byte {}", lt));
     }
@@ -446,53 +452,53 @@ bool well_formed(std::string_view text) {
         auto ev = r.next();
         if (!ev) return false;
         switch (ev->kind) {
-            case EventKind::Eof:
-                return root_seen && open.empty();
-            case EventKind::Start:
-            case EventKind::Empty: {
-                if (open.empty()) {
-                    if (root_seen) return false;
-                    root_seen = true;
-                }
-                if (!qname_ok(ev->content) || !prefix_bound(r, ev->content)) return false;
-                // Every attribute must have been well formed: none may have been skipped.
-                std::string_view tag = r.text().substr(ev->begin, ev->end - ev->begin);
-                if (strict_attr_count(tag) != r.attrs().size()) return false;
-                for (std::size_t i = 0; i < r.attrs().size(); ++i) {
-                    const RawAttr& a = r.attrs()[i];
-                    if (!qname_ok(a.name) || !prefix_bound(r, a.name)) return false;
-                    if (a.value.find('<') != std::string_view::npos || !normalize_attr_value(a.value)) return false;
-                    for (std::size_t j = 0; j < i; ++j)
-                        if (r.attrs()[j].name == a.name) return false;
-                }
-                if (ev->kind == EventKind::Start) open.push_back(ev->content);
-                break;
+        case EventKind::Eof:
+            return root_seen && open.empty();
+        case EventKind::Start:
+        case EventKind::Empty: {
+            if (open.empty()) {
+                if (root_seen) return false;
+                root_seen = true;
             }
-            case EventKind::End:
-                if (open.empty() || open.back() != ev->content) return false;
-                open.pop_back();
-                break;
-            case EventKind::Text:
-                if (open.empty()) {
-                    for (char c : ev->content)
-                        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
-                } else if (ev->content.find("]]>") != std::string_view::npos) {
-                    return false;
-                }
-                break;
-            case EventKind::Ref:
-                if (open.empty() || !(predefined_entity(ev->content) || char_ref(ev->content))) return false;
-                break;
-            case EventKind::CData:
-                if (open.empty()) return false;
-                break;
-            case EventKind::DocType:
+            if (!qname_ok(ev->content) || !prefix_bound(r, ev->content)) return false;
+            // Every attribute must have been well formed: none may have been skipped.
+            std::string_view tag = r.text().substr(ev->begin, ev->end - ev->begin);
+            if (strict_attr_count(tag) != r.attrs().size()) return false;
+            for (std::size_t i = 0; i < r.attrs().size(); ++i) {
+                const RawAttr& a = r.attrs()[i];
+                if (!qname_ok(a.name) || !prefix_bound(r, a.name)) return false;
+                if (a.value.find('<') != std::string_view::npos || !normalize_attr_value(a.value)) return false;
+                for (std::size_t j = 0; j < i; ++j)
+                    if (r.attrs()[j].name == a.name) return false;
+            }
+            if (ev->kind == EventKind::Start) open.push_back(ev->content);
+            break;
+        }
+        case EventKind::End:
+            if (open.empty() || open.back() != ev->content) return false;
+            open.pop_back();
+            break;
+        case EventKind::Text:
+            if (open.empty()) {
+                for (char c : ev->content)
+                    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+            } else if (ev->content.find("]]>") != std::string_view::npos) {
                 return false;
-            case EventKind::Comment:
-                if (ev->content.find("--") != std::string_view::npos || ev->content.ends_with("-")) return false;
-                break;
-            default:
-                break;
+            }
+            break;
+        case EventKind::Ref:
+            if (open.empty() || !(predefined_entity(ev->content) || char_ref(ev->content))) return false;
+            break;
+        case EventKind::CData:
+            if (open.empty()) return false;
+            break;
+        case EventKind::DocType:
+            return false;
+        case EventKind::Comment:
+            if (ev->content.find("--") != std::string_view::npos || ev->content.ends_with("-")) return false;
+            break;
+        default:
+            break;
         }
     }
 }

@@ -114,7 +114,8 @@ std::string_view requirement_prefix(std::string_view uri) {
 Attrs body_ns() {
     Attrs out;
     out.reserve(names::body_namespaces.size() + 1);
-    for (const auto& [prefix, uri] : names::body_namespaces) out.emplace_back(qualify("xmlns", prefix), std::string(uri));
+    for (const auto& [prefix, uri] : names::body_namespaces)
+        out.emplace_back(qualify("xmlns", prefix), std::string(uri));
     out.emplace_back("mc:Ignorable", std::string(names::body_ignorable));
     return out;
 }
@@ -123,9 +124,12 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes) {
     if (bytes.size() < 2) return std::nullopt;
     auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     bool little;
-    if (b(0) == 0xFF && b(1) == 0xFE) little = true;
-    else if (b(0) == 0xFE && b(1) == 0xFF) little = false;
-    else return std::nullopt;
+    if (b(0) == 0xFF && b(1) == 0xFE)
+        little = true;
+    else if (b(0) == 0xFE && b(1) == 0xFF)
+        little = false;
+    else
+        return std::nullopt;
     std::size_t units = (bytes.size() - 2) / 2;
     auto unit = [&](std::size_t k) -> char32_t {
         std::size_t i = 2 + 2 * k;
@@ -181,58 +185,60 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
     auto close_top = [&] {
         El done = std::move(stack.back());
         stack.pop_back();
-        if (stack.empty()) root = std::move(done);
-        else stack.back().nodes.emplace_back(std::move(done));
+        if (stack.empty())
+            root = std::move(done);
+        else
+            stack.back().nodes.emplace_back(std::move(done));
     };
 
     while (!root) {
         auto ev = reader.next();
         if (!ev) return std::unexpected(XmlError::malformed(ev.error()));
         switch (ev->kind) {
-            case EventKind::Start:
-            case EventKind::Empty: {
-                if (++count > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
-                El e = make_element(ev->content);
-                if (ev->kind == EventKind::Start) {
-                    if (stack.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
-                    stack.push_back(std::move(e));
-                } else if (stack.empty()) {
-                    root = std::move(e);
-                } else {
-                    stack.back().nodes.emplace_back(std::move(e));
-                }
-                break;
+        case EventKind::Start:
+        case EventKind::Empty: {
+            if (++count > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+            El e = make_element(ev->content);
+            if (ev->kind == EventKind::Start) {
+                if (stack.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
+                stack.push_back(std::move(e));
+            } else if (stack.empty()) {
+                root = std::move(e);
+            } else {
+                stack.back().nodes.emplace_back(std::move(e));
             }
-            case EventKind::End:
-                close_top();
-                break;
-            case EventKind::Text:
-                if (stack.empty()) break;
-                if (auto fault = utf8_fault(ev->content))
-                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-                stack.back().push_text(ev->content);
-                break;
-            case EventKind::CData:
-                if (stack.empty()) break;
-                stack.back().push_text(utf8_lossy(ev->content));
-                break;
-            case EventKind::Ref: {
-                if (stack.empty()) break;
-                if (auto fault = utf8_fault(ev->content))
-                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-                if (auto c = predefined_entity(ev->content)) {
-                    stack.back().push_text(std::string_view(&*c, 1));
-                } else if (auto cp = char_ref(ev->content)) {
-                    stack.back().push_text(base::utf8::encode(*cp));
-                }
-                break;
+            break;
+        }
+        case EventKind::End:
+            close_top();
+            break;
+        case EventKind::Text:
+            if (stack.empty()) break;
+            if (auto fault = utf8_fault(ev->content))
+                return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+            stack.back().push_text(ev->content);
+            break;
+        case EventKind::CData:
+            if (stack.empty()) break;
+            stack.back().push_text(utf8_lossy(ev->content));
+            break;
+        case EventKind::Ref: {
+            if (stack.empty()) break;
+            if (auto fault = utf8_fault(ev->content))
+                return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+            if (auto c = predefined_entity(ev->content)) {
+                stack.back().push_text(std::string_view(&*c, 1));
+            } else if (auto cp = char_ref(ev->content)) {
+                stack.back().push_text(base::utf8::encode(*cp));
             }
-            case EventKind::Eof:
-                if (stack.empty()) return std::unexpected(XmlError::malformed("no root element"));
-                while (!stack.empty()) close_top();
-                break;
-            default:
-                break;
+            break;
+        }
+        case EventKind::Eof:
+            if (stack.empty()) return std::unexpected(XmlError::malformed("no root element"));
+            while (!stack.empty()) close_top();
+            break;
+        default:
+            break;
         }
     }
     return std::move(*root);

@@ -65,8 +65,8 @@ struct El {
 struct Node {
     std::variant<El, std::string> value;
 
-    Node(El e) : value(std::move(e)) {}                // NOLINT: implicit by design
-    Node(std::string t) : value(std::move(t)) {}       // NOLINT: implicit by design
+    Node(El e) : value(std::move(e)) {}           // NOLINT: implicit by design
+    Node(std::string t) : value(std::move(t)) {}  // NOLINT: implicit by design
 
     bool is_el() const { return value.index() == 0; }
     bool is_text() const { return value.index() == 1; }

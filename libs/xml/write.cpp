@@ -12,7 +12,8 @@ std::size_t seq(std::string_view s, std::size_t i) {
     unsigned char c = b(i);
     std::size_t width;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) width = 2;
+    if (c >= 0xC2 && c <= 0xDF)
+        width = 2;
     else if (c >= 0xE0 && c <= 0xEF) {
         width = 3;
         if (c == 0xE0) lo = 0xA0;
@@ -21,7 +22,8 @@ std::size_t seq(std::string_view s, std::size_t i) {
         width = 4;
         if (c == 0xF0) lo = 0x90;
         if (c == 0xF4) hi = 0x8F;
-    } else return 0;
+    } else
+        return 0;
     if (i + width > s.size()) return 0;
     for (std::size_t k = 1; k < width; ++k) {
         unsigned char d = b(i + k);
@@ -49,8 +51,10 @@ void write_el(std::string& out, const El& e, int depth) {
     }
     out.push_back('>');
     for (const Node& n : e.nodes) {
-        if (const auto* t = n.text()) esc_into(out, *t);
-        else write_el(out, *n.el(), depth + 1);
+        if (const auto* t = n.text())
+            esc_into(out, *t);
+        else
+            write_el(out, *n.el(), depth + 1);
     }
     out.append("</");
     out.append(e.name);
@@ -71,15 +75,33 @@ void esc_into(std::string& out, std::string_view text) {
         bool drop = false;
         if (c < 0x80) {
             switch (c) {
-                case '\t': rep = "&#9;"; break;
-                case '\n': rep = "&#10;"; break;
-                case '\r': rep = "&#13;"; break;
-                case '"': rep = "&quot;"; break;
-                case '&': rep = "&amp;"; break;
-                case '\'': rep = "&apos;"; break;
-                case '<': rep = "&lt;"; break;
-                case '>': rep = "&gt;"; break;
-                default: drop = c < 0x20; break;
+            case '\t':
+                rep = "&#9;";
+                break;
+            case '\n':
+                rep = "&#10;";
+                break;
+            case '\r':
+                rep = "&#13;";
+                break;
+            case '"':
+                rep = "&quot;";
+                break;
+            case '&':
+                rep = "&amp;";
+                break;
+            case '\'':
+                rep = "&apos;";
+                break;
+            case '<':
+                rep = "&lt;";
+                break;
+            case '>':
+                rep = "&gt;";
+                break;
+            default:
+                drop = c < 0x20;
+                break;
             }
         } else {
             len = seq(text, i);

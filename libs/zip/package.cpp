@@ -4,9 +4,9 @@
 
 #include <fmt/core.h>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "xml/names.hpp"
-#include "base/ascii.hpp"
 #include "zip/archive.hpp"
 #include "zip/limits.hpp"
 
@@ -223,7 +223,8 @@ bool safe_part_name(std::string_view name) {
     bool first = true;
     while (true) {
         std::size_t slash = name.find('/', start);
-        std::string_view seg = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (seg.empty() || seg == "." || seg == "..") return false;
         if (first && seg.find(':') != std::string_view::npos) return false;
         first = false;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zip/error.hpp"
 #include "xml/tree.hpp"
+#include "zip/error.hpp"
 
 namespace quirewell::zip {
 

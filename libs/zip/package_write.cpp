@@ -3,9 +3,9 @@
 #include <fmt/core.h>
 #include <zlib.h>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "zip/package.hpp"
-#include "base/ascii.hpp"
 
 namespace quirewell::zip {
 

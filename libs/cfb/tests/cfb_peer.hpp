@@ -1,7 +1,6 @@
 #pragma once
 // Test helpers: files in temporary folders and the Python peers (olefile, msoffcrypto)
 // that check what we write and make files for us to read.
-#include "testing/testdata.hpp"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "testing/testdata.hpp"
 
 #include <unistd.h>
 
@@ -44,7 +44,9 @@ std::string hex(const Range& bytes) {
     return out;
 }
 
-inline std::filesystem::path testdata(const std::string& rel) { return std::filesystem::path(quirewell::testing::testdata_dir()) / rel; }
+inline std::filesystem::path testdata(const std::string& rel) {
+    return std::filesystem::path(quirewell::testing::testdata_dir()) / rel;
+}
 
 // A folder removed with everything in it when the object goes.
 struct TempDir {

@@ -76,8 +76,8 @@ std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed) {
 
 TEST(CfbRead, CorpusFilesMatchOlefile) {
     if (!qw_test::python_has("olefile")) GTEST_SKIP() << "python3-olefile is not installed";
-    for (const char* name : {"cfb/date.xls", "cfb/equation.doc", "cfb/test_2006ml.doc",
-                             "docx-encrypted/example_password.docx"}) {
+    for (const char* name :
+         {"cfb/date.xls", "cfb/equation.doc", "cfb/test_2006ml.doc", "docx-encrypted/example_password.docx"}) {
         SCOPED_TRACE(name);
         auto bytes = read_bytes(testdata(name));
         ASSERT_FALSE(bytes.empty());
@@ -164,9 +164,12 @@ Written sample_set() {
     std::size_t sizes[] = {0, 1, 63, 64, 65, 4095, 4096, 4097, 20000, 511, 512, 513};
     const char* paths[] = {"/Empty",
                            "/One",
-                           "\x06" "DataSpaces/Version",
-                           "\x06" "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
-                           "\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
+                           "\x06"
+                           "DataSpaces/Version",
+                           "\x06"
+                           "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
+                           "\x06"
+                           "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
                            "/Just below the cutoff",
                            "/Exactly the cutoff",
                            "EncryptedPackage",
@@ -249,7 +252,8 @@ TEST(CfbWrite, DirectoryTreesAreOrderedRedBlackTrees) {
     for (std::size_t count : {1u, 2u, 3u, 4u, 7u, 8u, 20u, 40u}) {
         SCOPED_TRACE(count);
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < count; ++i) names.push_back(std::string(1 + i % 5, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i));
+        for (std::size_t i = 0; i < count; ++i)
+            names.push_back(std::string(1 + i % 5, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i));
         std::vector<std::vector<std::uint8_t>> data(count, std::vector<std::uint8_t>{1, 2, 3});
         std::vector<cfb::NewStream> streams;
         for (std::size_t i = 0; i < count; ++i) streams.push_back({"/S/" + names[i], data[i]});
@@ -257,7 +261,9 @@ TEST(CfbWrite, DirectoryTreesAreOrderedRedBlackTrees) {
         ASSERT_TRUE(bytes);
         // Walk the raw directory (small files: one directory sector chain read via the FAT).
         const auto& b = *bytes;
-        auto u32 = [&](std::size_t off) { return std::uint32_t(b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (b[off + 3] << 24)); };
+        auto u32 = [&](std::size_t off) {
+            return std::uint32_t(b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (b[off + 3] << 24));
+        };
         std::uint32_t first_dir = u32(48);
         std::vector<std::size_t> entry_offsets;
         for (std::uint32_t s = first_dir; s < 0xFFFFFFFA; s = u32(512 + 4 * s))
@@ -314,7 +320,8 @@ TEST(CfbWrite, RefusesBadPaths) {
         {{"/a", "/a/b"}, "`/a` is both a storage and a stream"},
         {{"/"}, "a stream has an empty path"},
         {{""}, "a stream has an empty path"},
-        {{"/1234567890123456789012345678901x"}, "the name `1234567890123456789012345678901x` is longer than 31 characters"},
+        {{"/1234567890123456789012345678901x"},
+         "the name `1234567890123456789012345678901x` is longer than 31 characters"},
         {{"/a:b"}, "the name `a:b` holds a character that compound files forbid"},
         {{"/a\\b"}, "the name `a\\b` holds a character that compound files forbid"},
         {{"/wow!"}, "the name `wow!` holds a character that compound files forbid"},
@@ -388,9 +395,9 @@ TEST(CfbRead, DamagedFilesAreRefused) {
         {"too many FAT sectors", [](Layout& l) { l.set32(44, 1000); }, nullptr,
          "the header claims 1000 FAT sectors in a file of 15 sectors"},
         {"FAT sector outside", [](Layout& l) { l.set32(76, 500); }, nullptr, "FAT sector 500 lies outside the file"},
-        {"FAT listed twice", [](Layout& l) { l.set32(44, 2), l.set32(80, 0); }, nullptr, "FAT sector 0 is listed twice"},
-        {"directory chain loops",
-         [](Layout& l) { l.set32(l.fat_entry(l.u32(48)), l.u32(48)); }, nullptr,
+        {"FAT listed twice", [](Layout& l) { l.set32(44, 2), l.set32(80, 0); }, nullptr,
+         "FAT sector 0 is listed twice"},
+        {"directory chain loops", [](Layout& l) { l.set32(l.fat_entry(l.u32(48)), l.u32(48)); }, nullptr,
          "the directory chain loops back to sector 1"},
         {"directory outside", [](Layout& l) { l.set32(48, 4000); }, nullptr,
          "the directory chain points to sector 4000, outside the file"},
@@ -402,14 +409,11 @@ TEST(CfbRead, DamagedFilesAreRefused) {
              l.set32(l.dir_entry(e) + 68, e);
          },
          nullptr, "the directory tree has a cycle through entry 1"},
-        {"storage child points back at the root",
-         [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Dir")) + 76, 0); }, nullptr,
-         "the directory tree has a cycle through entry 0"},
-        {"link to a missing entry",
-         [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Small")) + 72, 4000); }, nullptr,
+        {"storage child points back at the root", [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Dir")) + 76, 0); },
+         nullptr, "the directory tree has a cycle through entry 0"},
+        {"link to a missing entry", [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Small")) + 72, 4000); }, nullptr,
          "directory entry 0 links to missing entry 4000"},
-        {"unused entry linked",
-         [](Layout& l) { l.bytes[l.dir_entry(l.entry_named("Small")) + 66] = 0; }, nullptr,
+        {"unused entry linked", [](Layout& l) { l.bytes[l.dir_entry(l.entry_named("Small")) + 66] = 0; }, nullptr,
          "directory entry 2 has the bad type 0"},
         {"big stream chain loops",
          [](Layout& l) {
@@ -418,8 +422,8 @@ TEST(CfbRead, DamagedFilesAreRefused) {
          },
          "/Big", "a stream chain loops back to sector"},
         {"big stream chain too short",
-         [](Layout& l) { l.set32(l.fat_entry(l.u32(l.dir_entry(l.entry_named("Big")) + 116)), 0xFFFFFFFE); },
-         "/Big", "stream `Big` ends before its 5000 bytes"},
+         [](Layout& l) { l.set32(l.fat_entry(l.u32(l.dir_entry(l.entry_named("Big")) + 116)), 0xFFFFFFFE); }, "/Big",
+         "stream `Big` ends before its 5000 bytes"},
         {"big stream size beyond the file",
          [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Big")) + 120, 0x7FFFFFFF); }, "/Big",
          "stream `Big` claims 2147483647 bytes, more than the file holds"},
@@ -429,11 +433,9 @@ TEST(CfbRead, DamagedFilesAreRefused) {
              l.set32(l.sector(l.u32(60)) + 4 * (start + 2), start + 1);
          },
          "/Small", "a mini stream chain loops back to sector"},
-        {"mini stream sector outside",
-         [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Small")) + 116, 3000); }, "/Small",
-         "a mini stream chain points to sector 3000, outside the file"},
-        {"root claims a huge mini stream",
-         [](Layout& l) { l.set32(l.dir_entry(0) + 120, 0x7FFFFFF0); }, nullptr,
+        {"mini stream sector outside", [](Layout& l) { l.set32(l.dir_entry(l.entry_named("Small")) + 116, 3000); },
+         "/Small", "a mini stream chain points to sector 3000, outside the file"},
+        {"root claims a huge mini stream", [](Layout& l) { l.set32(l.dir_entry(0) + 120, 0x7FFFFFF0); }, nullptr,
          "the mini stream claims 2147483632 bytes, more than the file holds"},
     };
     for (const auto& c : cases) {
@@ -490,8 +492,8 @@ TEST(CfbRead, DeepNestingIsRefused) {
     // Turn the leaf stream of a 64-deep file into a storage whose child is a new stream entry.
     Layout l{ok};
     std::uint32_t leaf = l.entry_named("leaf");
-    l.bytes[l.dir_entry(leaf) + 66] = 1;                       // now a storage
-    std::uint32_t spare = leaf + 1;                            // an unused slot of the directory
+    l.bytes[l.dir_entry(leaf) + 66] = 1;  // now a storage
+    std::uint32_t spare = leaf + 1;       // an unused slot of the directory
     l.set32(l.dir_entry(leaf) + 76, spare);
     std::size_t e = l.dir_entry(spare);
     l.bytes[e] = 'x';

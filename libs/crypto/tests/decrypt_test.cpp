@@ -65,13 +65,16 @@ TEST(CryptDecrypt, PasswordOutcomes) {
 }
 
 TEST(CryptDecrypt, StandardEncryptionIsRefusedWithOrWithoutPassword) {
-    const char* message = "encrypted document: this file uses Standard encryption (Office 2007), which Velmarrow "
-                          "Dore can't open yet";
-    for (const char* name : {"docx-encrypted/ecma376standard_password.docx", "docx-encrypted/test_protected_passtika.docx"}) {
+    const char* message =
+        "encrypted document: this file uses Standard encryption (Office 2007), which Velmarrow "
+        "Dore can't open yet";
+    for (const char* name :
+         {"docx-encrypted/ecma376standard_password.docx", "docx-encrypted/test_protected_passtika.docx"}) {
         SCOPED_TRACE(name);
         auto bytes = read_bytes(testdata(name));
         EXPECT_TRUE(crypto::is_encrypted(bytes));
-        for (std::optional<std::string_view> pw : {std::optional<std::string_view>{}, std::optional<std::string_view>{"tika"}}) {
+        for (std::optional<std::string_view> pw :
+             {std::optional<std::string_view>{}, std::optional<std::string_view>{"tika"}}) {
             auto r = crypto::decrypt(bytes, pw);
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().message(), message);
@@ -120,10 +123,13 @@ TEST(CryptDecrypt, ContainerFaults) {
         CryptoError::Kind kind;
         std::string message;  // a prefix of the message
     } cases[] = {
-        {"not a compound file", {1, 2, 3}, CryptoError::Kind::Encrypted,
+        {"not a compound file",
+         {1, 2, 3},
+         CryptoError::Kind::Encrypted,
          "encrypted document: not a readable compound file (the file is too short for a compound-file header)"},
         {"no EncryptedPackage", *cfb::write(std::vector<cfb::NewStream>{{"/EncryptionInfo", info}}),
-         CryptoError::Kind::Encrypted, "encrypted document: can't read EncryptedPackage (no stream `/EncryptedPackage`)"},
+         CryptoError::Kind::Encrypted,
+         "encrypted document: can't read EncryptedPackage (no stream `/EncryptedPackage`)"},
         {"no EncryptionInfo", *cfb::write(std::vector<cfb::NewStream>{{"/EncryptedPackage", pkg}}),
          CryptoError::Kind::Encrypted, "encrypted document: can't read EncryptionInfo ("},
         {"EncryptionInfo over 1 MiB",

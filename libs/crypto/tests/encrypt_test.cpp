@@ -7,9 +7,9 @@
 #include <string>
 
 #include "cfb/tests/cfb_peer.hpp"
-#include "xml/base64.hpp"
 #include "crypto/data_spaces.hpp"
 #include "crypto/info.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::crypto {
 namespace {
@@ -126,21 +126,30 @@ TEST(CryptEncrypt, ContainerAndDescriptorLayout) {
     std::vector<std::string> want{
         "/EncryptedPackage",
         "/EncryptionInfo",
-        "/\x06" "DataSpaces",
-        "/\x06" "DataSpaces/DataSpaceInfo",
-        "/\x06" "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
-        "/\x06" "DataSpaces/DataSpaceMap",
-        "/\x06" "DataSpaces/TransformInfo",
-        "/\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform",
-        "/\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
-        "/\x06" "DataSpaces/Version",
+        "/\x06"
+        "DataSpaces",
+        "/\x06"
+        "DataSpaces/DataSpaceInfo",
+        "/\x06"
+        "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
+        "/\x06"
+        "DataSpaces/DataSpaceMap",
+        "/\x06"
+        "DataSpaces/TransformInfo",
+        "/\x06"
+        "DataSpaces/TransformInfo/StrongEncryptionTransform",
+        "/\x06"
+        "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
+        "/\x06"
+        "DataSpaces/Version",
     };
     std::sort(want.begin(), want.end());
     EXPECT_EQ(paths, want);
     auto streams = streams_of(*file);
     const auto& info = streams["/EncryptionInfo"];
     ASSERT_GT(info.size(), 13u);
-    EXPECT_EQ(std::vector<std::uint8_t>(info.begin(), info.begin() + 8), (std::vector<std::uint8_t>{4, 0, 4, 0, 0x40, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(info.begin(), info.begin() + 8),
+              (std::vector<std::uint8_t>{4, 0, 4, 0, 0x40, 0, 0, 0}));
     // The descriptor text with its Base64 values replaced by their lengths.
     std::string xml = info_xml(streams);
     std::regex b64("=\"([A-Za-z0-9+/]{20,}=*)\"");
@@ -159,12 +168,16 @@ TEST(CryptEncrypt, ContainerAndDescriptorLayout) {
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
               "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
               "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-              "<keyData" + params + " saltValue=\"#24\"/>"
-              "<dataIntegrity encryptedHmacKey=\"#88\" encryptedHmacValue=\"#88\"/>"
-              "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-              "<p:encryptedKey spinCount=\"100000\"" + params + " saltValue=\"#24\" encryptedVerifierHashInput=\"#24\" "
-              "encryptedVerifierHashValue=\"#88\" encryptedKeyValue=\"#44\"/>"
-              "</keyEncryptor></keyEncryptors></encryption>");
+              "<keyData" +
+                  params +
+                  " saltValue=\"#24\"/>"
+                  "<dataIntegrity encryptedHmacKey=\"#88\" encryptedHmacValue=\"#88\"/>"
+                  "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+                  "<p:encryptedKey spinCount=\"100000\"" +
+                  params +
+                  " saltValue=\"#24\" encryptedVerifierHashInput=\"#24\" "
+                  "encryptedVerifierHashValue=\"#88\" encryptedKeyValue=\"#44\"/>"
+                  "</keyEncryptor></keyEncryptors></encryption>");
 }
 
 TEST(CryptEncrypt, DataSpaceStreamsMatchRealFiles) {
@@ -173,10 +186,18 @@ TEST(CryptEncrypt, DataSpaceStreamsMatchRealFiles) {
         crypto::Bytes (*make)();
         std::size_t size;
     } cases[] = {
-        {"/\x06" "DataSpaces/Version", crypto::data_space_version, 76},
-        {"/\x06" "DataSpaces/DataSpaceMap", crypto::data_space_map, 112},
-        {"/\x06" "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace", crypto::data_space_definition, 64},
-        {"/\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary", crypto::primary_transform, 200},
+        {"/\x06"
+         "DataSpaces/Version",
+         crypto::data_space_version, 76},
+        {"/\x06"
+         "DataSpaces/DataSpaceMap",
+         crypto::data_space_map, 112},
+        {"/\x06"
+         "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
+         crypto::data_space_definition, 64},
+        {"/\x06"
+         "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
+         crypto::primary_transform, 200},
     };
     for (const char* name : {"docx-encrypted/example_password.docx", "docx-encrypted/bug53475-password-is-pass.docx"}) {
         auto real = streams_of(read_bytes(testdata(name)));
@@ -200,7 +221,11 @@ TEST(CryptEncrypt, PasswordAndSpinCountRules) {
     } cases[] = {
         {"", "encrypted document: the password is empty"},
         {std::string(256, 'a'), "encrypted document: passwords are at most 255 characters"},
-        {[] { std::string s; for (int i = 0; i < 256; ++i) s += "\xC3\xA9"; return s; }(),
+        {[] {
+             std::string s;
+             for (int i = 0; i < 256; ++i) s += "\xC3\xA9";
+             return s;
+         }(),
          "encrypted document: passwords are at most 255 characters"},
     };
     for (const auto& c : cases) {
@@ -323,17 +348,16 @@ TEST(CryptDecrypt, DescriptorFaultsComeBeforeThePassword) {
          "encrypted document: spinCount 10000001 is over the allowed maximum"},
         {"empty verifier input", [](std::string x) { return with_attr(x, "encryptedVerifierHashInput", ""); }, "pw",
          "encrypted document: the password verifier is too short"},
-        {"verifier input of 17 bytes",
-         [&](std::string x) { return with_attr(x, "encryptedVerifierHashInput", b17); }, "pw",
-         "encrypted document: encrypted data isn't a whole number of blocks"},
+        {"verifier input of 17 bytes", [&](std::string x) { return with_attr(x, "encryptedVerifierHashInput", b17); },
+         "pw", "encrypted document: encrypted data isn't a whole number of blocks"},
         {"short verifier hash", [&](std::string x) { return with_attr(x, "encryptedVerifierHashValue", b16); }, "pw",
          "encrypted document: the password verifier hash is too short"},
         {"short key value", [&](std::string x) { return with_attr(x, "encryptedKeyValue", b16); }, "pw",
          "encrypted document: the encrypted key is too short"},
         {"short HMAC value", [&](std::string x) { return with_attr(x, "encryptedHmacValue", b16); }, "pw",
          "encrypted document: the integrity check value is too short"},
-        {"short key value, wrong password",
-         [&](std::string x) { return with_attr(x, "encryptedKeyValue", b16); }, "nope", "the password is incorrect"},
+        {"short key value, wrong password", [&](std::string x) { return with_attr(x, "encryptedKeyValue", b16); },
+         "nope", "the password is incorrect"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,15 +11,15 @@ namespace quirewell::crypto {
 namespace {
 
 // Attribute texts of a sound descriptor; cases replace pieces of it.
-const std::string kSalt16 = "AAECAwQFBgcICQoLDA0ODw==";          // 16 bytes
-const std::string kSalt15 = "AAECAwQFBgcICQoLDA0O";              // 15 bytes
-const std::string kBlock16 = "EBESExQVFhcYGRobHB0eHw==";         // 16 bytes
+const std::string kSalt16 = "AAECAwQFBgcICQoLDA0ODw==";                     // 16 bytes
+const std::string kSalt15 = "AAECAwQFBgcICQoLDA0O";                         // 15 bytes
+const std::string kBlock16 = "EBESExQVFhcYGRobHB0eHw==";                    // 16 bytes
 const std::string kKey32 = "ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=";  // 32 bytes
 
 std::string params_attrs(const std::string& hash = "SHA512", const std::string& hash_size = "64") {
     return " saltSize=\"16\" blockSize=\"16\" keyBits=\"256\" hashSize=\"" + hash_size +
-           "\" cipherAlgorithm=\"AES\" cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"" + hash +
-           "\" saltValue=\"" + kSalt16 + "\"";
+           "\" cipherAlgorithm=\"AES\" cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"" + hash + "\" saltValue=\"" +
+           kSalt16 + "\"";
 }
 
 std::string password_key(const std::string& spin = "100000", const std::string& params = params_attrs()) {
@@ -34,9 +34,11 @@ const std::string kCertKey =
 struct Parts {
     std::string root = "encryption";
     std::string key_data = "<keyData" + params_attrs() + "/>";
-    std::string integrity = "<dataIntegrity encryptedHmacKey=\"" + kKey32 + "\" encryptedHmacValue=\"" + kKey32 + "\"/>";
-    std::string encryptors = "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">" +
-                             password_key() + "</keyEncryptor></keyEncryptors>";
+    std::string integrity =
+        "<dataIntegrity encryptedHmacKey=\"" + kKey32 + "\" encryptedHmacValue=\"" + kKey32 + "\"/>";
+    std::string encryptors =
+        "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">" +
+        password_key() + "</keyEncryptor></keyEncryptors>";
 };
 
 std::string descriptor(const Parts& p) {
@@ -71,14 +73,20 @@ TEST(CryptInfo, ReadsASoundDescriptor) {
 }
 
 TEST(CryptInfo, Versions) {
-    const std::string standard = "encrypted document: this file uses Standard encryption (Office 2007), which "
-                                 "Velmarrow Dore can't open yet";
-    const std::string extensible = "encrypted document: this file uses extensible encryption, which Velmarrow Dore can't open";
+    const std::string standard =
+        "encrypted document: this file uses Standard encryption (Office 2007), which "
+        "Velmarrow Dore can't open yet";
+    const std::string extensible =
+        "encrypted document: this file uses extensible encryption, which Velmarrow Dore can't open";
     struct Case {
         unsigned major, minor;
         std::string message;  // empty: accepted
     } cases[] = {
-        {2, 2, standard}, {3, 2, standard}, {4, 2, standard}, {3, 3, extensible}, {4, 3, extensible},
+        {2, 2, standard},
+        {3, 2, standard},
+        {4, 2, standard},
+        {3, 3, extensible},
+        {4, 3, extensible},
         {2, 3, "encrypted document: unknown encryption version 2.3"},
         {1, 2, "encrypted document: unknown encryption version 1.2"},
         {4, 5, "encrypted document: unknown encryption version 4.5"},
@@ -120,19 +128,40 @@ TEST(CryptInfo, RefusesFaultyDescriptors) {
         std::string xml;
         std::string detail;
     } cases[] = {
-        {[&] { Parts p; p.root = "x:other"; return replace(descriptor(p), "<x:other ", "<x:other xmlns:x=\"urn:x\" "); }(),
+        {[&] {
+             Parts p;
+             p.root = "x:other";
+             return replace(descriptor(p), "<x:other ", "<x:other xmlns:x=\"urn:x\" ");
+         }(),
          "EncryptionInfo has no <encryption> element"},
-        {[] { Parts p; p.key_data = ""; return descriptor(p); }(), "EncryptionInfo has no keyData"},
-        {[] { Parts p; p.encryptors = ""; return descriptor(p); }(), "EncryptionInfo has no keyEncryptors"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + kCertKey + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.key_data = "";
+             return descriptor(p);
+         }(),
+         "EncryptionInfo has no keyData"},
+        {[] {
+             Parts p;
+             p.encryptors = "";
+             return descriptor(p);
+         }(),
+         "EncryptionInfo has no keyEncryptors"},
+        {[] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + kCertKey + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "this file isn't protected with a password (only certificate encryption is listed)"},
         {with_key_data(replace(pa, "\"AES\"", "\"AES-256\"")), "the \"AES-256\" cipher isn't supported"},
         {with_key_data(replace(pa, " cipherAlgorithm=\"AES\"", "")), "the \"\" cipher isn't supported"},
         {with_key_data(replace(pa, "\"AES\"", "\"A&quot;E&#9;S\\&#1;\"")),
          "the \"A\\\"E\\tS\\\\\\u{1}\" cipher isn't supported"},
-        {with_key_data(replace(pa, " cipherChaining=\"ChainingModeCBC\"", "")), "the \"\" chaining mode isn't supported"},
-        {with_key_data(replace(pa, "ChainingModeCBC", "chainingmodecbc")), "the \"chainingmodecbc\" chaining mode isn't supported"},
-        {with_key_data(replace(pa, "ChainingModeCBC", "ChainingModeCFB")), "the \"ChainingModeCFB\" chaining mode isn't supported"},
+        {with_key_data(replace(pa, " cipherChaining=\"ChainingModeCBC\"", "")),
+         "the \"\" chaining mode isn't supported"},
+        {with_key_data(replace(pa, "ChainingModeCBC", "chainingmodecbc")),
+         "the \"chainingmodecbc\" chaining mode isn't supported"},
+        {with_key_data(replace(pa, "ChainingModeCBC", "ChainingModeCFB")),
+         "the \"ChainingModeCFB\" chaining mode isn't supported"},
         {with_key_data(replace(pa, "SHA512", "MD5")), "the \"MD5\" hash algorithm isn't supported"},
         {with_key_data(params_attrs("SHA512", "32")), "hashSize doesn't match the hash algorithm"},
         {with_key_data(params_attrs("SHA512", "x")), "bad hashSize"},
@@ -142,30 +171,78 @@ TEST(CryptInfo, RefusesFaultyDescriptors) {
         {with_key_data(replace(pa, "keyBits=\"256\"", "keyBits=\"512\"")), "unsupported AES key size 512"},
         {with_key_data(replace(pa, "keyBits=\"256\"", "keyBits=\"99999999999999999999\"")), "bad keyBits"},
         {with_key_data(replace(pa, kSalt16, kSalt15)), "the salt doesn't match saltSize"},
-        {with_key_data(replace(replace(pa, kSalt16, ""), "saltSize=\"16\"", "saltSize=\"0\"")), "the salt doesn't match saltSize"},
+        {with_key_data(replace(replace(pa, kSalt16, ""), "saltSize=\"16\"", "saltSize=\"0\"")),
+         "the salt doesn't match saltSize"},
         {with_key_data(replace(pa, " saltSize=\"16\"", "")), "bad saltSize"},
         {with_key_data(replace(pa, " saltValue=\"" + kSalt16 + "\"", "")), "saltValue is missing"},
         {with_key_data(replace(pa, kSalt16, "AAECAwQFBgcICQoLDA0ODw=")), "saltValue isn't valid base64"},
         {with_key_data(replace(pa, kSalt16, "AAECAwQFBgcI\vCQoLDA0ODw==")), "saltValue isn't valid base64"},
-        {[] { Parts p; p.integrity = "<dataIntegrity encryptedHmacValue=\"AAAA\"/>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.integrity = "<dataIntegrity encryptedHmacValue=\"AAAA\"/>";
+             return descriptor(p);
+         }(),
          "encryptedHmacKey is missing"},
-        {[] { Parts p; p.integrity = "<dataIntegrity encryptedHmacKey=\"AAAA\" encryptedHmacValue=\"A\"/>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.integrity = "<dataIntegrity encryptedHmacKey=\"AAAA\" encryptedHmacValue=\"A\"/>";
+             return descriptor(p);
+         }(),
          "encryptedHmacValue isn't valid base64"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("-1") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("-1") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "bad spinCount"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "bad spinCount"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("1e5") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("1e5") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "bad spinCount"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("4294967296") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.encryptors =
+                 "<keyEncryptors><keyEncryptor>" + password_key("4294967296") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "bad spinCount"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("10000001") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.encryptors =
+                 "<keyEncryptors><keyEncryptor>" + password_key("10000001") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "spinCount 10000001 is over the allowed maximum"},
-        {[] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("100000", params_attrs("SHA1", "64")) + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+        {[] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("100000", params_attrs("SHA1", "64")) +
+                            "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          "hashSize doesn't match the hash algorithm"},
         // A broken keyData is reported before missing key encryptors; so is a broken dataIntegrity.
-        {[] { Parts p; p.key_data = "<keyData/>"; p.encryptors = ""; return descriptor(p); }(), "the \"\" cipher isn't supported"},
-        {[] { Parts p; p.integrity = "<dataIntegrity/>"; p.encryptors = ""; return descriptor(p); }(), "encryptedHmacKey is missing"},
+        {[] {
+             Parts p;
+             p.key_data = "<keyData/>";
+             p.encryptors = "";
+             return descriptor(p);
+         }(),
+         "the \"\" cipher isn't supported"},
+        {[] {
+             Parts p;
+             p.integrity = "<dataIntegrity/>";
+             p.encryptors = "";
+             return descriptor(p);
+         }(),
+         "encryptedHmacKey is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -183,28 +260,51 @@ TEST(CryptInfo, AcceptsLenientForms) {
         std::uint32_t spin;
     } cases[] = {
         {"spin count with spaces and a plus",
-         [] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key(" \t+100000\n ") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+         [] {
+             Parts p;
+             p.encryptors =
+                 "<keyEncryptors><keyEncryptor>" + password_key(" \t+100000\n ") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          100000},
         {"spin count at the maximum",
-         [] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("10000000") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+         [] {
+             Parts p;
+             p.encryptors =
+                 "<keyEncryptors><keyEncryptor>" + password_key("10000000") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          10000000},
         {"certificate entry first, password entry second",
-         [] { Parts p; p.encryptors = "<keyEncryptors><keyEncryptor>" + kCertKey + "</keyEncryptor><keyEncryptor>" + password_key("7") + "</keyEncryptor></keyEncryptors>"; return descriptor(p); }(),
+         [] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + kCertKey + "</keyEncryptor><keyEncryptor>" +
+                            password_key("7") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
          7},
         {"lower-case cipher, prefixed root, Base64 over lines",
          [] {
              Parts p;
              p.key_data = "<e:keyData" + params_attrs() + "/>";
              std::string xml = descriptor(p);
-             xml.replace(xml.find("<encryption xmlns="), 18, "<e:encryption xmlns:e=\"http://schemas.microsoft.com/office/2006/encryption\" xmlns=");
+             xml.replace(xml.find("<encryption xmlns="), 18,
+                         "<e:encryption xmlns:e=\"http://schemas.microsoft.com/office/2006/encryption\" xmlns=");
              xml.replace(xml.rfind("</encryption>"), 13, "</e:encryption>");
              xml.replace(xml.find("cipherAlgorithm=\"AES\""), 21, "cipherAlgorithm=\"aes\"");
              auto at = xml.find(kKey32);
-             xml.replace(at, kKey32.size(), kKey32.substr(0, 10) + "\r\n  " + kKey32.substr(10, 20) + "\t \f" + kKey32.substr(30));
+             xml.replace(at, kKey32.size(),
+                         kKey32.substr(0, 10) + "\r\n  " + kKey32.substr(10, 20) + "\t \f" + kKey32.substr(30));
              return xml;
          }(),
          100000},
-        {"no dataIntegrity", [] { Parts p; p.integrity = ""; return descriptor(p); }(), 100000},
+        {"no dataIntegrity",
+         [] {
+             Parts p;
+             p.integrity = "";
+             return descriptor(p);
+         }(),
+         100000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,10 +20,9 @@ TEST(CryptHash, ParsesNamesIgnoringCaseAndHyphens) {
         const char* name;
         std::optional<Hash::Kind> want;
     } cases[] = {
-        {"SHA-1", Hash::SHA1},      {"sha-384", Hash::SHA384}, {"SHA512", Hash::SHA512},
-        {"sha-5-12", Hash::SHA512}, {"-SHA256-", Hash::SHA256}, {"SHA-224", std::nullopt},
-        {"SHA 256", std::nullopt},  {" SHA256", std::nullopt}, {"", std::nullopt},
-        {"MD5", std::nullopt},      {"SHA1\n", std::nullopt},  {"ＳＨＡ1", std::nullopt},
+        {"SHA-1", Hash::SHA1},      {"sha-384", Hash::SHA384}, {"SHA512", Hash::SHA512},  {"sha-5-12", Hash::SHA512},
+        {"-SHA256-", Hash::SHA256}, {"SHA-224", std::nullopt}, {"SHA 256", std::nullopt}, {" SHA256", std::nullopt},
+        {"", std::nullopt},         {"MD5", std::nullopt},     {"SHA1\n", std::nullopt},  {"ＳＨＡ1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +92,8 @@ TEST(CryptIterate, SpunPasswordHash) {
     EXPECT_EQ(hex(crypto::iterate(Hash::SHA1, salt, pw, 3)), "6128058b5b37c2da17d17acc83a16586336927f8");
     // Spin count 0: the single hash of the salt and the UTF-16LE password.
     std::vector<std::uint8_t> utf16{'a', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE};
-    EXPECT_EQ(crypto::iterate(Hash::SHA256, salt, "a\xC3\xA9\xF0\x9F\x98\x80", 0), Hash(Hash::SHA256).hash({salt, utf16}));
+    EXPECT_EQ(crypto::iterate(Hash::SHA256, salt, "a\xC3\xA9\xF0\x9F\x98\x80", 0),
+              Hash(Hash::SHA256).hash({salt, utf16}));
     // The empty password adds no bytes.
     EXPECT_EQ(crypto::iterate(Hash::SHA384, salt, "", 0), Hash(Hash::SHA384).hash({salt}));
 }

@@ -21,12 +21,8 @@ ProtectionAttrs current_form(const std::string& password, Hash kind = Hash::SHA5
                              const std::string& name = "SHA-512") {
     std::vector<std::uint8_t> salt{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     auto h = crypto::iterate_appended(kind, salt, password, spin);
-    return {{"w:edit", "readOnly"},
-            {"w:enforcement", "1"},
-            {"w:algorithmName", name},
-            {"w:hashValue", b64(h)},
-            {"w:saltValue", b64(salt)},
-            {"w:spinCount", std::to_string(spin)}};
+    return {{"w:edit", "readOnly"},  {"w:enforcement", "1"},     {"w:algorithmName", name},
+            {"w:hashValue", b64(h)}, {"w:saltValue", b64(salt)}, {"w:spinCount", std::to_string(spin)}};
 }
 
 ProtectionAttrs with(ProtectionAttrs attrs, const std::string& name, std::optional<std::string> value) {
@@ -110,7 +106,8 @@ TEST(CryptProtection, ChecksStoredAttributes) {
         {"algorithm name missing", with(good, "w:algorithmName", std::nullopt), ProtectionCheck::Unsupported},
         {"MD5", with(good, "w:algorithmName", "MD5"), ProtectionCheck::Unsupported},
         {"name in other case, no hyphen", with(good, "w:algorithmName", "sha512"), ProtectionCheck::Match},
-        {"values with white space around", with(with(good, "w:hashValue", " \n" + good[3].second + "\t"), "w:spinCount", " 10\r\n"),
+        {"values with white space around",
+         with(with(good, "w:hashValue", " \n" + good[3].second + "\t"), "w:spinCount", " 10\r\n"),
          ProtectionCheck::Match},
         {"line break inside Base64",
          with(good, "w:hashValue", good[3].second.substr(0, 40) + "\n" + good[3].second.substr(40)),
@@ -130,7 +127,11 @@ TEST(CryptProtection, ChecksStoredAttributes) {
         {"salt absent", with(good, "w:saltValue", std::nullopt), ProtectionCheck::Mismatch},
         {"SHA-1 under its name", current_form(pw, Hash::SHA1, 3, "SHA-1"), ProtectionCheck::Match},
         {"first pair of a name counts",
-         [&] { auto a = good; a.emplace_back("w:hashValue", b64(std::vector<std::uint8_t>(64, 0))); return a; }(),
+         [&] {
+             auto a = good;
+             a.emplace_back("w:hashValue", b64(std::vector<std::uint8_t>(64, 0)));
+             return a;
+         }(),
          ProtectionCheck::Match},
         // When both forms are present only the current one is tested.
         {"both forms", with(with(good, "w:hash", "AAAA"), "w:cryptAlgorithmSid", "99"), ProtectionCheck::Match},
@@ -166,15 +167,16 @@ TEST(CryptProtection, OlderFormRules) {
     auto legacy = [&](Hash kind, const std::string& sid) {
         std::vector<std::uint8_t> salt{9, 9, 9};
         auto h = crypto::iterate_appended(kind, salt, crypto::as_text(hex), 5);
-        return ProtectionAttrs{{"w:cryptAlgorithmSid", sid}, {"w:cryptSpinCount", "5"},
-                               {"w:hash", b64(h)}, {"w:salt", b64(salt)}};
+        return ProtectionAttrs{
+            {"w:cryptAlgorithmSid", sid}, {"w:cryptSpinCount", "5"}, {"w:hash", b64(h)}, {"w:salt", b64(salt)}};
     };
     struct Case {
         const char* what;
         ProtectionAttrs attrs;
         ProtectionCheck want;
     } cases[] = {
-        {"SHA-1 (4)", with(with(legacy(Hash::SHA1, "4"), "w:cryptAlgorithmClass", "hash"), "w:cryptAlgorithmType", "typeAny"),
+        {"SHA-1 (4)",
+         with(with(legacy(Hash::SHA1, "4"), "w:cryptAlgorithmClass", "hash"), "w:cryptAlgorithmType", "typeAny"),
          ProtectionCheck::Match},
         {"SHA-256 (12)", legacy(Hash::SHA256, "12"), ProtectionCheck::Match},
         {"SHA-384 (13), with a plus", legacy(Hash::SHA384, "+13"), ProtectionCheck::Match},
@@ -208,14 +210,17 @@ TEST(CryptProtection, LegacyKeyText) {
     EXPECT_EQ(text(fifteen + "p"), text(fifteen));
     EXPECT_EQ(text(fifteen + "pqrstu"), text(fifteen));
     EXPECT_NE(text(fifteen.substr(0, 14)), text(fifteen));
-    EXPECT_EQ(text("\xEF\xBB\xBF" "abc"), text("abc"));
+    EXPECT_EQ(text("\xEF\xBB\xBF"
+                   "abc"),
+              text("abc"));
     // U+0100 has a zero low byte and contributes its high byte 0x01, like U+0001.
     EXPECT_EQ(text("\xC4\x80"), text("\x01"));
     // U+0141 contributes its low byte 0x41, like "A".
     EXPECT_EQ(text("\xC5\x81"), text("A"));
     // A character beyond U+FFFF counts as two units: U+1F600 is 0xD83D 0xDE00, giving 0x3D and 0xDE.
     EXPECT_EQ(text("\xF0\x9F\x98\x80"), text("=\xC3\x9E"));
-    EXPECT_EQ(text(std::string(7, 'a') + "\xF0\x9F\x98\x80" + "bbbbbbb"), text(std::string(7, 'a') + "=\xC3\x9E" + "bbbbbb"));
+    EXPECT_EQ(text(std::string(7, 'a') + "\xF0\x9F\x98\x80" + "bbbbbbb"),
+              text(std::string(7, 'a') + "=\xC3\x9E" + "bbbbbb"));
     // The text is 8 upper-case hexadecimal digits, low byte of the verifier word first.
     const std::uint32_t key = crypto::legacy_key("johnjohn");
     char expect[9];

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "docx/common/names.hpp"
-#include "xml/reader.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/names.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::custom {
 
@@ -15,8 +15,8 @@ namespace {
 constexpr std::size_t kMaxProperties = 10'000;
 
 constexpr std::array<std::string_view, 22> kSimple = {
-    "i1", "i2",     "i4",     "i8",    "int",   "ui1",      "ui2",  "ui4", "ui8",   "uint",  "r4",
-    "r8", "decimal", "lpstr", "lpwstr", "bstr", "date",    "filetime", "bool", "cy", "error", "clsid",
+    "i1", "i2",      "i4",    "i8",     "int",  "ui1",  "ui2",      "ui4",  "ui8", "uint",  "r4",
+    "r8", "decimal", "lpstr", "lpwstr", "bstr", "date", "filetime", "bool", "cy",  "error", "clsid",
 };
 
 bool simple(std::string_view kind) { return std::find(kSimple.begin(), kSimple.end(), kind) != kSimple.end(); }
@@ -49,8 +49,10 @@ void el_xml(const El& el, std::string& out, int depth) {
     }
     out.push_back('>');
     for (const Node& n : el.nodes) {
-        if (const auto* t = n.text()) esc_into(out, *t);
-        else el_xml(*n.el(), out, depth + 1);
+        if (const auto* t = n.text())
+            esc_into(out, *t);
+        else
+            el_xml(*n.el(), out, depth + 1);
     }
     out.append("</").append(el.name).push_back('>');
 }

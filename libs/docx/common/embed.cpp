@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "docx/common/names.hpp"
-#include "xml/reader.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/names.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::read {
 

@@ -49,19 +49,35 @@ DocxError::DocxError(const xml::XmlError& e)
 
 DocxError::DocxError(const zip::ZipError& e) : detail(e.detail) {
     switch (e.kind) {
-        case zip::ZipError::Kind::Zip: kind = Kind::Zip; break;
-        case zip::ZipError::Kind::Xml: kind = Kind::Xml; break;
-        case zip::ZipError::Kind::Limit: kind = Kind::Limit; break;
+    case zip::ZipError::Kind::Zip:
+        kind = Kind::Zip;
+        break;
+    case zip::ZipError::Kind::Xml:
+        kind = Kind::Xml;
+        break;
+    case zip::ZipError::Kind::Limit:
+        kind = Kind::Limit;
+        break;
     }
 }
 
 DocxError::DocxError(const crypto::CryptoError& e) : detail(e.detail) {
     switch (e.kind) {
-        case crypto::CryptoError::Kind::Xml: kind = Kind::Xml; break;
-        case crypto::CryptoError::Kind::Limit: kind = Kind::Limit; break;
-        case crypto::CryptoError::Kind::PasswordRequired: kind = Kind::PasswordRequired; break;
-        case crypto::CryptoError::Kind::WrongPassword: kind = Kind::WrongPassword; break;
-        case crypto::CryptoError::Kind::Encrypted: kind = Kind::Encrypted; break;
+    case crypto::CryptoError::Kind::Xml:
+        kind = Kind::Xml;
+        break;
+    case crypto::CryptoError::Kind::Limit:
+        kind = Kind::Limit;
+        break;
+    case crypto::CryptoError::Kind::PasswordRequired:
+        kind = Kind::PasswordRequired;
+        break;
+    case crypto::CryptoError::Kind::WrongPassword:
+        kind = Kind::WrongPassword;
+        break;
+    case crypto::CryptoError::Kind::Encrypted:
+        kind = Kind::Encrypted;
+        break;
     }
 }
 

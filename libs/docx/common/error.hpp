@@ -33,8 +33,8 @@ struct DocxError {
     DocxError() = default;
     DocxError(Kind k, std::string d) : kind(k), detail(std::move(d)) {}
     // The container layers' errors keep their kind and detail.
-    DocxError(const xml::XmlError& e);  // NOLINT: implicit by design
-    DocxError(const zip::ZipError& e);  // NOLINT: implicit by design
+    DocxError(const xml::XmlError& e);        // NOLINT: implicit by design
+    DocxError(const zip::ZipError& e);        // NOLINT: implicit by design
     DocxError(const crypto::CryptoError& e);  // NOLINT: implicit by design
 
     std::string message() const;

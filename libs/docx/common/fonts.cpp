@@ -3,9 +3,9 @@
 #include <fmt/core.h>
 
 #include "base/log.hpp"
+#include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/common/names.hpp"
-#include "docx/common/container.hpp"
 
 namespace quirewell::docx::fonts {
 
@@ -14,9 +14,7 @@ namespace {
 constexpr const char* kLog = "quirewell_docx::fonts";
 constexpr std::size_t kMaxFonts = 64;
 
-std::string_view view(const doc::Bytes& b) {
-    return {reinterpret_cast<const char*>(b->data()), b->size()};
-}
+std::string_view view(const doc::Bytes& b) { return {reinterpret_cast<const char*>(b->data()), b->size()}; }
 
 int hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -30,15 +28,29 @@ std::string quoted(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) out += fmt::format("\\u{{{:x}}}", c);
-                else out.push_back(static_cast<char>(c));
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F)
+                out += fmt::format("\\u{{{:x}}}", c);
+            else
+                out.push_back(static_cast<char>(c));
         }
     }
     out += "\"";

@@ -33,7 +33,8 @@ inline constexpr std::array<Binding, 3> w2003_namespaces{{
     {"aml", ns_aml},
 }};
 
-inline constexpr std::string_view ns_core_props = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+inline constexpr std::string_view ns_core_props =
+    "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 inline constexpr std::string_view ns_dc = "http://purl.org/dc/elements/1.1/";
 inline constexpr std::string_view ns_dcterms = "http://purl.org/dc/terms/";
 
@@ -54,7 +55,8 @@ inline constexpr std::string_view rel_custom_props =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
 inline constexpr std::string_view rel_core_props =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
-inline constexpr std::string_view rel_styles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+inline constexpr std::string_view rel_styles =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr std::string_view rel_numbering =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
 inline constexpr std::string_view rel_footnotes =
@@ -65,14 +67,18 @@ inline constexpr std::string_view rel_comments =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
 inline constexpr std::string_view rel_custom_xml =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml";
-inline constexpr std::string_view rel_header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
-inline constexpr std::string_view rel_footer = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
-inline constexpr std::string_view rel_image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr std::string_view rel_header =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
+inline constexpr std::string_view rel_footer =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+inline constexpr std::string_view rel_image =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr std::string_view rel_hyperlink =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
 // ---- drawings: graphic frames and the parts they lead to --------------------------------------
-inline constexpr std::string_view rel_chart = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
+inline constexpr std::string_view rel_chart =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
 inline constexpr std::string_view rel_diagram_data =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramData";
 inline constexpr std::string_view rel_diagram_drawing =
@@ -84,7 +90,8 @@ inline constexpr std::string_view rel_diagram_quick_style =
 inline constexpr std::string_view rel_diagram_colors =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramColors";
 // SmartArt parts: content types, namespaces and the prefixes of the published definition ids.
-inline constexpr std::string_view ct_diagram_data = "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml";
+inline constexpr std::string_view ct_diagram_data =
+    "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml";
 inline constexpr std::string_view ct_diagram_layout =
     "application/vnd.openxmlformats-officedocument.drawingml.diagramLayout+xml";
 inline constexpr std::string_view ct_diagram_style =
@@ -112,7 +119,8 @@ inline constexpr std::string_view uri_decorative_ext = "{C183D7F6-B498-43B3-948B
 inline constexpr std::string_view ns_decorative = "http://schemas.microsoft.com/office/drawing/2017/decorative";
 
 // ---- content types ----------------------------------------------------------------------------
-inline constexpr std::string_view ct_custom_props = "application/vnd.openxmlformats-officedocument.custom-properties+xml";
+inline constexpr std::string_view ct_custom_props =
+    "application/vnd.openxmlformats-officedocument.custom-properties+xml";
 inline constexpr std::string_view ct_octet_stream = "application/octet-stream";
 inline constexpr std::string_view ct_relationships = "application/vnd.openxmlformats-package.relationships+xml";
 inline constexpr std::string_view ct_xml = "application/xml";
@@ -123,7 +131,8 @@ inline constexpr std::string_view ct_wml_prefix = "application/vnd.openxmlformat
 // ---- what the package writer adds ----------------------------------------------------------
 inline constexpr std::string_view rel_settings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
-inline constexpr std::string_view rel_theme = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
+inline constexpr std::string_view rel_theme =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
 inline constexpr std::string_view rel_extended_props =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 inline constexpr std::string_view rel_attached_template =
@@ -134,7 +143,8 @@ inline constexpr std::string_view rel_vba_project = "http://schemas.microsoft.co
 inline constexpr std::string_view ct_vba_project = "application/vnd.ms-office.vbaProject";
 inline constexpr std::string_view rel_comments_extended =
     "http://schemas.microsoft.com/office/2011/relationships/commentsExtended";
-inline constexpr std::string_view rel_comments_ids = "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds";
+inline constexpr std::string_view rel_comments_ids =
+    "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds";
 inline constexpr std::string_view rel_comments_extensible =
     "http://schemas.microsoft.com/office/2018/08/relationships/commentsExtensible";
 

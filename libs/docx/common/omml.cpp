@@ -5,15 +5,14 @@
 #include <functional>
 
 #include "base/utf8.hpp"
-#include "docx/common/units.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/units.hpp"
 
 namespace quirewell::docx::omml {
 
 using namespace doc::math;
 
 namespace {
-
 
 bool on(const El* e) {
     if (!e) return false;
@@ -76,8 +75,10 @@ Row element(const El& e, int depth) {
 std::string run_text(const El& r) {
     std::string t;
     for (const El* c : r.els()) {
-        if (c->name == "m:t" || c->name == "w:t") t += c->text();
-        else if (c->name == "w:tab") t += '\t';
+        if (c->name == "m:t" || c->name == "w:t")
+            t += c->text();
+        else if (c->name == "w:tab")
+            t += '\t';
     }
     return t;
 }
@@ -96,9 +97,12 @@ void wrpr(const El* rpr, MRun& run) {
         if (a) run.font = std::string(*a);
     }
     bool b = units::flag(*rpr, "w:b").value_or(false), i = units::flag(*rpr, "w:i").value_or(false);
-    if (b && i) run.sty = MSty::boldItalic;
-    else if (b) run.sty = MSty::bold;
-    else if (i) run.sty = MSty::italic;
+    if (b && i)
+        run.sty = MSty::boldItalic;
+    else if (b)
+        run.sty = MSty::bold;
+    else if (i)
+        run.sty = MSty::italic;
 }
 
 void node(const El& el, int depth, Row& out) {
@@ -111,16 +115,25 @@ void node(const El& el, int depth, Row& out) {
             run.sty = MSty::plain;
         } else if (const El* p = el.child("m:rPr")) {
             auto sty = val(p, "m:sty").value_or("");
-            if (sty == "p") run.sty = MSty::plain;
-            else if (sty == "b") run.sty = MSty::bold;
-            else if (sty == "i") run.sty = MSty::italic;
-            else if (sty == "bi") run.sty = MSty::boldItalic;
+            if (sty == "p")
+                run.sty = MSty::plain;
+            else if (sty == "b")
+                run.sty = MSty::bold;
+            else if (sty == "i")
+                run.sty = MSty::italic;
+            else if (sty == "bi")
+                run.sty = MSty::boldItalic;
             auto scr = val(p, "m:scr").value_or("");
-            if (scr == "script") run.scr = MScr::script;
-            else if (scr == "fraktur") run.scr = MScr::fraktur;
-            else if (scr == "double-struck") run.scr = MScr::doubleStruck;
-            else if (scr == "sans-serif") run.scr = MScr::sansSerif;
-            else if (scr == "monospace") run.scr = MScr::monospace;
+            if (scr == "script")
+                run.scr = MScr::script;
+            else if (scr == "fraktur")
+                run.scr = MScr::fraktur;
+            else if (scr == "double-struck")
+                run.scr = MScr::doubleStruck;
+            else if (scr == "sans-serif")
+                run.scr = MScr::sansSerif;
+            else if (scr == "monospace")
+                run.scr = MScr::monospace;
             run.nor = prop(p, "m:nor");
             run.lit = prop(p, "m:lit");
             if (const El* brk = p->child("m:brk")) {
@@ -130,8 +143,10 @@ void node(const El& el, int depth, Row& out) {
                     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
                     std::uint32_t v = 0;
                     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                    if (ec == std::errc() && ptr == s.data() + s.size() && !s.empty()) idx = std::min<std::uint32_t>(v, 255);
-                    else if (ec == std::errc::result_out_of_range) idx = 255;
+                    if (ec == std::errc() && ptr == s.data() + s.size() && !s.empty())
+                        idx = std::min<std::uint32_t>(v, 255);
+                    else if (ec == std::errc::result_out_of_range)
+                        idx = 255;
                 }
                 run.brk = static_cast<std::uint8_t>(idx);
             }
@@ -141,7 +156,10 @@ void node(const El& el, int depth, Row& out) {
     } else if (n == "m:f") {
         Frac f;
         auto t = val(pr(el, "m:fPr"), "m:type").value_or("");
-        f.kind = t == "skw" ? FracKind::skewed : t == "lin" ? FracKind::linear : t == "noBar" ? FracKind::noBar : FracKind::bar;
+        f.kind = t == "skw"     ? FracKind::skewed
+                 : t == "lin"   ? FracKind::linear
+                 : t == "noBar" ? FracKind::noBar
+                                : FracKind::bar;
         f.num = named(el, "m:num", depth);
         f.den = named(el, "m:den", depth);
         out.push_back(MNode{std::move(f)});
@@ -170,7 +188,8 @@ void node(const El& el, int depth, Row& out) {
                         if (!s.empty() && s.front() == '+') s.remove_prefix(1);
                         std::uint32_t v = 0;
                         auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                        if (ec == std::errc() && ptr == s.data() + s.size() && v > 0) count = std::min<std::uint32_t>(v, 64);
+                        if (ec == std::errc() && ptr == s.data() + s.size() && v > 0)
+                            count = std::min<std::uint32_t>(v, 64);
                     }
                     for (std::uint32_t i = 0; i < count && m.col_jc.size() < 64; ++i) m.col_jc.push_back(c);
                 }
@@ -202,7 +221,10 @@ void node(const El& el, int depth, Row& out) {
         out.push_back(MNode{Boxed{named(el, "m:e", depth)}});
     } else if (n == "m:sSup" || n == "m:sSub" || n == "m:sSubSup" || n == "m:sPre") {
         Script s;
-        s.kind = n == "m:sSup" ? ScriptKind::sup : n == "m:sSub" ? ScriptKind::sub : n == "m:sSubSup" ? ScriptKind::subSup : ScriptKind::pre;
+        s.kind = n == "m:sSup"      ? ScriptKind::sup
+                 : n == "m:sSub"    ? ScriptKind::sub
+                 : n == "m:sSubSup" ? ScriptKind::subSup
+                                    : ScriptKind::pre;
         s.base = named(el, "m:e", depth);
         if (s.kind != ScriptKind::sup) s.sub = named(el, "m:sub", depth);
         if (s.kind != ScriptKind::sub) s.sup = named(el, "m:sup", depth);
@@ -212,8 +234,10 @@ void node(const El& el, int depth, Row& out) {
         const El* p = pr(el, "m:naryPr");
         x.chr = chr_or(p, "m:chr", U'\u222B');
         auto loc = val(p, "m:limLoc");
-        if (loc == std::optional<std::string_view>("undOvr")) x.lim_loc = LimLoc::undOvr;
-        else if (loc == std::optional<std::string_view>("subSup")) x.lim_loc = LimLoc::subSup;
+        if (loc == std::optional<std::string_view>("undOvr"))
+            x.lim_loc = LimLoc::undOvr;
+        else if (loc == std::optional<std::string_view>("subSup"))
+            x.lim_loc = LimLoc::subSup;
         x.grow = prop(p, "m:grow");
         x.sub_hide = prop(p, "m:subHide");
         x.sup_hide = prop(p, "m:supHide");
@@ -268,24 +292,31 @@ void each_run_in(MNode& n, int depth, const std::function<void(MRun&)>& f) {
     std::visit(
         [&](auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, MRun>) f(x);
-            else if (depth >= limits::kMaxMathDepth) return;
-            else if constexpr (std::is_same_v<T, Frac>) each_run(x.num, depth + 1, f), each_run(x.den, depth + 1, f);
+            if constexpr (std::is_same_v<T, MRun>)
+                f(x);
+            else if (depth >= limits::kMaxMathDepth)
+                return;
+            else if constexpr (std::is_same_v<T, Frac>)
+                each_run(x.num, depth + 1, f), each_run(x.den, depth + 1, f);
             else if constexpr (std::is_same_v<T, Script>)
                 each_run(x.base, depth + 1, f), each_run(x.sub, depth + 1, f), each_run(x.sup, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Rad>) each_run(x.deg, depth + 1, f), each_run(x.e, depth + 1, f);
+            else if constexpr (std::is_same_v<T, Rad>)
+                each_run(x.deg, depth + 1, f), each_run(x.e, depth + 1, f);
             else if constexpr (std::is_same_v<T, Nary>)
                 each_run(x.sub, depth + 1, f), each_run(x.sup, depth + 1, f), each_run(x.e, depth + 1, f);
             else if constexpr (std::is_same_v<T, Delim>) {
                 for (auto& e : x.elems) each_run(e, depth + 1, f);
-            } else if constexpr (std::is_same_v<T, Func>) each_run(x.name, depth + 1, f), each_run(x.e, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Lim>) each_run(x.e, depth + 1, f), each_run(x.lim, depth + 1, f);
+            } else if constexpr (std::is_same_v<T, Func>)
+                each_run(x.name, depth + 1, f), each_run(x.e, depth + 1, f);
+            else if constexpr (std::is_same_v<T, Lim>)
+                each_run(x.e, depth + 1, f), each_run(x.lim, depth + 1, f);
             else if constexpr (std::is_same_v<T, EqArr>) {
                 for (auto& r : x.rows) each_run(r, depth + 1, f);
             } else if constexpr (std::is_same_v<T, Matrix>) {
                 for (auto& r : x.rows)
                     for (auto& c : r) each_run(c, depth + 1, f);
-            } else each_run(x.e, depth + 1, f);
+            } else
+                each_run(x.e, depth + 1, f);
         },
         n.v);
 }
@@ -311,8 +342,10 @@ std::optional<doc::props::Rgb> lift_color(Math& m) {
     bool first = true, spoiled = false;
     std::optional<doc::props::Rgb> candidate;
     each_run(m.nodes, 0, [&](MRun& r) {
-        if (first) candidate = r.color, first = false;
-        else if (r.color != candidate) spoiled = true;
+        if (first)
+            candidate = r.color, first = false;
+        else if (r.color != candidate)
+            spoiled = true;
     });
     if (first || spoiled || !candidate) return std::nullopt;
     each_run(m.nodes, 0, [](MRun& r) { r.color.reset(); });

@@ -93,15 +93,24 @@ std::optional<float> measure(std::string_view text, float divisor) {
     if (!v || !std::isfinite(*v)) return std::nullopt;
     unit = trim_unicode(unit);
     double pt;
-    if (unit.empty()) pt = *v / static_cast<double>(divisor);
-    else if (unit == "pt") pt = *v;
-    else if (unit == "in") pt = *v * 72.0;
-    else if (unit == "cm") pt = *v * 72.0 / 2.54;
-    else if (unit == "mm") pt = *v * 72.0 / 25.4;
-    else if (unit == "pc" || unit == "pi") pt = *v * 12.0;
-    else if (unit == "px") pt = *v * 0.75;
-    else if (unit == "emu") pt = *v / 12700.0;
-    else return std::nullopt;
+    if (unit.empty())
+        pt = *v / static_cast<double>(divisor);
+    else if (unit == "pt")
+        pt = *v;
+    else if (unit == "in")
+        pt = *v * 72.0;
+    else if (unit == "cm")
+        pt = *v * 72.0 / 2.54;
+    else if (unit == "mm")
+        pt = *v * 72.0 / 25.4;
+    else if (unit == "pc" || unit == "pi")
+        pt = *v * 12.0;
+    else if (unit == "px")
+        pt = *v * 0.75;
+    else if (unit == "emu")
+        pt = *v / 12700.0;
+    else
+        return std::nullopt;
     float f = static_cast<float>(pt);
     if (!std::isfinite(f)) return std::nullopt;
     return std::clamp(f, -14400.0f, 14400.0f);

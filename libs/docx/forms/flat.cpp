@@ -7,13 +7,13 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "xml/base64.hpp"
+#include "docx/common/container.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
-#include "docx/common/container.hpp"
-#include "xml/reader.hpp"
 #include "docx/write/write.hpp"
-#include "docx/common/limits.hpp"
+#include "xml/base64.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::flat {
 
@@ -128,7 +128,7 @@ std::string with_scope(std::string_view fragment, const std::vector<std::vector<
 struct Reading {
     enum class Data { None, Xml, Base64 };
     struct Part {
-        std::string name;          // as written, with its leading "/"
+        std::string name;  // as written, with its leading "/"
         std::string content_type;
         Data data = Data::None;
         std::size_t xml_start = 0;
@@ -262,97 +262,96 @@ DocxResult<Package> read_package(std::string_view bytes) {
         auto ev = r.next();
         if (!ev) return std::unexpected(DocxError::xml(ev.error()));
         switch (ev->kind) {
-            case K::Start:
-            case K::Empty: {
-                std::size_t L = level + 1;
-                bool empty = ev->kind == K::Empty;
-                if (L > limits::kMaxFlatDepth) return std::unexpected(DocxError::limit("XML nesting too deep"));
-                if (L == 2) {
-                    if (++level2_count > kMaxParts)
-                        return std::unexpected(DocxError::limit(fmt::format("more than {} parts", kMaxParts)));
-                    element_count = 1;
-                } else if (++element_count > kMaxElements) {
-                    return std::unexpected(DocxError::limit("too many XML elements"));
-                }
-                std::string_view local = local_after_first_colon(ev->content);
-                bool ours = in_package_ns(r);
-                if (L == 1 && !(ours && local == "package"))
-                    return std::unexpected(DocxError::not_zuva("the root element isn't a Flat OPC pkg:package"));
-                if (L == 2 && ours && local == "part") {
-                    Reading::Part p;
-                    p.name = attr(r, "name").value_or("");
-                    p.content_type = attr(r, "contentType").value_or("");
-                    st.pending = std::move(p);
-                }
-                if (L == 3 && ours && st.pending && st.pending->data == Reading::Data::None) {
-                    if (local == "binaryData") {
-                        st.pending->data = Reading::Data::Base64;
-                    } else if (local == "xmlData") {
-                        if (empty) {
-                            st.pending->data = Reading::Data::Base64;
-                        } else {
-                            st.pending->data = Reading::Data::Xml;
-                            st.pending->xml_start = ev->end;
-                        }
-                    }
-                }
-                if (L <= 3) {
-                    if (!empty) {
-                        scopes.push_back(ns_decls(r));
-                        level = L;
-                    } else if (L == 2 && ours && local == "part") {
-                        if (auto f = st.finish_part(); !f) return std::unexpected(f.error());
-                    } else if (L == 1) {
-                        done = true;  // an empty root ends the package
-                    }
-                } else if (!empty) {
-                    level = L;
-                }
-                break;
+        case K::Start:
+        case K::Empty: {
+            std::size_t L = level + 1;
+            bool empty = ev->kind == K::Empty;
+            if (L > limits::kMaxFlatDepth) return std::unexpected(DocxError::limit("XML nesting too deep"));
+            if (L == 2) {
+                if (++level2_count > kMaxParts)
+                    return std::unexpected(DocxError::limit(fmt::format("more than {} parts", kMaxParts)));
+                element_count = 1;
+            } else if (++element_count > kMaxElements) {
+                return std::unexpected(DocxError::limit("too many XML elements"));
             }
-            case K::Text:
-            case K::CData:
-                if (level == 3)
-                    if (auto f = st.add_base64(ev->content); !f) return std::unexpected(f.error());
-                break;
-            case K::Ref:
-                if (level == 3 && st.pending && st.pending->data == Reading::Data::Base64) {
-                    auto cp = xml::char_ref(ev->content);
-                    if (!cp) return std::unexpected(invalid_base64());
-                    if (auto f = st.add_base64(base::utf8::encode(*cp)); !f) return std::unexpected(f.error());
-                }
-                break;
-            case K::End:
-                if (level == 3) {
-                    if (st.pending && st.pending->data == Reading::Data::Xml) {
-                        std::size_t start = st.pending->xml_start;
-                        std::string_view fragment =
-                            start <= ev->begin ? text.substr(start, ev->begin - start) : std::string_view();
-                        if (fragment.size() > st.allowed())
-                            return std::unexpected(DocxError::limit(
-                                fmt::format("part {} is larger than the size limit", st.pending->name)));
-                        if (auto f = st.store(st.pending->name, st.pending->content_type, with_scope(fragment, scopes));
-                            !f)
-                            return std::unexpected(f.error());
-                        st.pending->data = Reading::Data::None;
+            std::string_view local = local_after_first_colon(ev->content);
+            bool ours = in_package_ns(r);
+            if (L == 1 && !(ours && local == "package"))
+                return std::unexpected(DocxError::not_zuva("the root element isn't a Flat OPC pkg:package"));
+            if (L == 2 && ours && local == "part") {
+                Reading::Part p;
+                p.name = attr(r, "name").value_or("");
+                p.content_type = attr(r, "contentType").value_or("");
+                st.pending = std::move(p);
+            }
+            if (L == 3 && ours && st.pending && st.pending->data == Reading::Data::None) {
+                if (local == "binaryData") {
+                    st.pending->data = Reading::Data::Base64;
+                } else if (local == "xmlData") {
+                    if (empty) {
+                        st.pending->data = Reading::Data::Base64;
+                    } else {
+                        st.pending->data = Reading::Data::Xml;
+                        st.pending->xml_start = ev->end;
                     }
-                    scopes.pop_back();
-                    level = 2;
-                } else if (level == 2) {
-                    if (auto f = st.finish_part(); !f) return std::unexpected(f.error());
-                    scopes.pop_back();
-                    level = 1;
-                } else if (level >= 4) {
-                    --level;
-                } else {
-                    done = true;
                 }
-                break;
-            case K::Eof:
+            }
+            if (L <= 3) {
+                if (!empty) {
+                    scopes.push_back(ns_decls(r));
+                    level = L;
+                } else if (L == 2 && ours && local == "part") {
+                    if (auto f = st.finish_part(); !f) return std::unexpected(f.error());
+                } else if (L == 1) {
+                    done = true;  // an empty root ends the package
+                }
+            } else if (!empty) {
+                level = L;
+            }
+            break;
+        }
+        case K::Text:
+        case K::CData:
+            if (level == 3)
+                if (auto f = st.add_base64(ev->content); !f) return std::unexpected(f.error());
+            break;
+        case K::Ref:
+            if (level == 3 && st.pending && st.pending->data == Reading::Data::Base64) {
+                auto cp = xml::char_ref(ev->content);
+                if (!cp) return std::unexpected(invalid_base64());
+                if (auto f = st.add_base64(base::utf8::encode(*cp)); !f) return std::unexpected(f.error());
+            }
+            break;
+        case K::End:
+            if (level == 3) {
+                if (st.pending && st.pending->data == Reading::Data::Xml) {
+                    std::size_t start = st.pending->xml_start;
+                    std::string_view fragment =
+                        start <= ev->begin ? text.substr(start, ev->begin - start) : std::string_view();
+                    if (fragment.size() > st.allowed())
+                        return std::unexpected(
+                            DocxError::limit(fmt::format("part {} is larger than the size limit", st.pending->name)));
+                    if (auto f = st.store(st.pending->name, st.pending->content_type, with_scope(fragment, scopes)); !f)
+                        return std::unexpected(f.error());
+                    st.pending->data = Reading::Data::None;
+                }
+                scopes.pop_back();
+                level = 2;
+            } else if (level == 2) {
+                if (auto f = st.finish_part(); !f) return std::unexpected(f.error());
+                scopes.pop_back();
+                level = 1;
+            } else if (level >= 4) {
+                --level;
+            } else {
                 done = true;
-                break;
-            default:
-                break;
+            }
+            break;
+        case K::Eof:
+            done = true;
+            break;
+        default:
+            break;
         }
     }
     if (st.parts.empty()) return std::unexpected(DocxError::not_zuva("the Flat OPC package has no parts"));

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "doc/model/document.hpp"
-#include "docx/common/error.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/error.hpp"
 
 namespace quirewell::docx::flat {
 

@@ -9,11 +9,11 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "doc/text/unicode.hpp"
-#include "xml/base64.hpp"
-#include "docx/common/names.hpp"
-#include "docx/common/text_util.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::docx::wordml2003 {
 
@@ -48,27 +48,48 @@ std::string_view number_format(std::optional<std::string_view> value) {
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), code);
     if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return "decimal";
     switch (code) {
-        case 0: return "decimal";
-        case 1: return "upperRoman";
-        case 2: return "lowerRoman";
-        case 3: return "upperLetter";
-        case 4: return "lowerLetter";
-        case 5: return "ordinal";
-        case 6: return "cardinalText";
-        case 7: return "ordinalText";
-        case 9: return "chicago";
-        case 14: return "decimalFullWidth";
-        case 15: return "decimalHalfWidth";
-        case 18: return "decimalEnclosedCircle";
-        case 19: return "decimalFullWidth";
-        case 22: return "decimalZero";
-        case 23: return "bullet";
-        case 24: return "ganada";
-        case 25: return "chosung";
-        case 26: return "decimalEnclosedFullstop";
-        case 27: return "decimalEnclosedParen";
-        case 255: return "none";
-        default: return "decimal";
+    case 0:
+        return "decimal";
+    case 1:
+        return "upperRoman";
+    case 2:
+        return "lowerRoman";
+    case 3:
+        return "upperLetter";
+    case 4:
+        return "lowerLetter";
+    case 5:
+        return "ordinal";
+    case 6:
+        return "cardinalText";
+    case 7:
+        return "ordinalText";
+    case 9:
+        return "chicago";
+    case 14:
+        return "decimalFullWidth";
+    case 15:
+        return "decimalHalfWidth";
+    case 18:
+        return "decimalEnclosedCircle";
+    case 19:
+        return "decimalFullWidth";
+    case 22:
+        return "decimalZero";
+    case 23:
+        return "bullet";
+    case 24:
+        return "ganada";
+    case 25:
+        return "chosung";
+    case 26:
+        return "decimalEnclosedFullstop";
+    case 27:
+        return "decimalEnclosedParen";
+    case 255:
+        return "none";
+    default:
+        return "decimal";
     }
 }
 
@@ -174,7 +195,9 @@ Attrs attrs(const Attrs& list) {
     return out;
 }
 
-El val_el(std::string_view name, std::string_view value) { return El(std::string(name), {{"w:val", std::string(value)}}); }
+El val_el(std::string_view name, std::string_view value) {
+    return El(std::string(name), {{"w:val", std::string(value)}});
+}
 
 El list_pr(const El& lp) {
     El out("w:numPr");
@@ -353,7 +376,8 @@ DocxResult<void> Conv::collect_media(const El& el, int depth, uint64_t& media_by
             for (char c : *s)
                 if (!(c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ')) text.push_back(c);
             if (text.size() > kMaxPictureText)
-                return std::unexpected(DocxError::limit(fmt::format("picture {} is larger than the size limit", *name)));
+                return std::unexpected(
+                    DocxError::limit(fmt::format("picture {} is larger than the size limit", *name)));
         }
         std::string_view coded = text;
         while (!coded.empty() && coded.back() == '=') coded.remove_suffix(1);
@@ -391,7 +415,8 @@ DocxResult<Package> convert(std::string_view bytes) {
     auto parsed = parse_ns(bytes, extra);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     const El& root = *parsed;
-    if (root.name != names::w2003_root_qname) return std::unexpected(DocxError::not_zuva("root element is " + root.name));
+    if (root.name != names::w2003_root_qname)
+        return std::unexpected(DocxError::not_zuva("root element is " + root.name));
 
     Conv conv;
     uint64_t media_bytes = 0;
@@ -409,8 +434,10 @@ DocxResult<Package> convert(std::string_view bytes) {
         std::vector<Node> kept;
         kept.reserve(body_nodes.size());
         for (auto& n : body_nodes) {
-            if (is_section(n)) last_section = std::move(n);
-            else kept.push_back(std::move(n));
+            if (is_section(n))
+                last_section = std::move(n);
+            else
+                kept.push_back(std::move(n));
         }
         if (last_section) kept.push_back(std::move(*last_section));
         body_nodes = std::move(kept);
@@ -529,9 +556,15 @@ DocxResult<Package> convert(std::string_view bytes) {
         w.open("cp:coreProperties",
                {{"xmlns:cp", names::ns_core_props}, {"xmlns:dc", names::ns_dc}, {"xmlns:dcterms", names::ns_dcterms}});
         const std::pair<const char*, const char*> rows[] = {
-            {"o:Title", "dc:title"},           {"o:Subject", "dc:subject"},      {"o:Author", "dc:creator"},
-            {"o:Keywords", "cp:keywords"},     {"o:Description", "dc:description"}, {"o:LastAuthor", "cp:lastModifiedBy"},
-            {"o:Revision", "cp:revision"},     {"o:Category", "cp:category"},    {"o:Created", "dcterms:created"},
+            {"o:Title", "dc:title"},
+            {"o:Subject", "dc:subject"},
+            {"o:Author", "dc:creator"},
+            {"o:Keywords", "cp:keywords"},
+            {"o:Description", "dc:description"},
+            {"o:LastAuthor", "cp:lastModifiedBy"},
+            {"o:Revision", "cp:revision"},
+            {"o:Category", "cp:category"},
+            {"o:Created", "dcterms:created"},
             {"o:LastSaved", "dcterms:modified"},
         };
         for (const auto& [source, target] : rows) {
@@ -555,11 +588,15 @@ DocxResult<Package> convert(std::string_view bytes) {
     ct.empty("Default", {{"Extension", "xml"}, {"ContentType", names::ct_xml}});
     std::set<std::string> extensions;
     for (const auto& [name, target] : conv.media) extensions.insert(target.substr(target.rfind('.') + 1));
-    for (const auto& ext : extensions) ct.empty("Default", {{"Extension", ext}, {"ContentType", picture_content_type(ext)}});
-    ct.empty("Override", {{"PartName", "/" + std::string(names::part_main)}, {"ContentType", wml_content_type("document.main")}});
-    for (const auto& [name, suffix] : overrides) ct.empty("Override", {{"PartName", name}, {"ContentType", wml_content_type(suffix)}});
+    for (const auto& ext : extensions)
+        ct.empty("Default", {{"Extension", ext}, {"ContentType", picture_content_type(ext)}});
+    ct.empty("Override",
+             {{"PartName", "/" + std::string(names::part_main)}, {"ContentType", wml_content_type("document.main")}});
+    for (const auto& [name, suffix] : overrides)
+        ct.empty("Override", {{"PartName", name}, {"ContentType", wml_content_type(suffix)}});
     if (conv.parts.contains(names::part_core_props))
-        ct.empty("Override", {{"PartName", "/" + std::string(names::part_core_props)}, {"ContentType", names::ct_core_props}});
+        ct.empty("Override",
+                 {{"PartName", "/" + std::string(names::part_core_props)}, {"ContentType", names::ct_core_props}});
     ct.close("Types");
     conv.parts.insert_or_assign(std::string(names::part_content_types), ct.take());
 

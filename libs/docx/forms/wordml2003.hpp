@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "docx/common/error.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/error.hpp"
 #include "docx/write/part_rels.hpp"
 
 namespace quirewell::docx::wordml2003 {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/common/error.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/error.hpp"
 
 namespace quirewell::docx::wordml2003_write {
 

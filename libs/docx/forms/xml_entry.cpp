@@ -3,8 +3,8 @@
 #include <fmt/core.h>
 
 #include "docx/forms/flat.hpp"
-#include "docx/read/read.hpp"
 #include "docx/forms/wordml2003.hpp"
+#include "docx/read/read.hpp"
 
 namespace quirewell::docx {
 
@@ -22,15 +22,15 @@ DocxResult<doc::Document> read_xml(std::string_view bytes) {
     if (bytes.size() > kMaxXmlFile)
         return std::unexpected(DocxError::limit(fmt::format("XML file of {} bytes", bytes.size())));
     switch (flat::sniff_xml(bytes)) {
-        case flat::XmlKind::Flat:
-            return flat::read(bytes);
-        case flat::XmlKind::Zuva2003: {
-            auto package = wordml2003::convert(bytes);
-            if (!package) return std::unexpected(std::move(package.error()));
-            return read::read_opened(*package);
-        }
-        case flat::XmlKind::Neither:
-            break;
+    case flat::XmlKind::Flat:
+        return flat::read(bytes);
+    case flat::XmlKind::Zuva2003: {
+        auto package = wordml2003::convert(bytes);
+        if (!package) return std::unexpected(std::move(package.error()));
+        return read::read_opened(*package);
+    }
+    case flat::XmlKind::Neither:
+        break;
     }
     return std::unexpected(DocxError::not_zuva_xml());
 }

@@ -10,8 +10,8 @@
 #include "docx/common/embed.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/common/names.hpp"
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -24,15 +24,42 @@ constexpr std::size_t kMaxRootRels = 1024;
 
 // Relationship types whose parts the reader reads (or deliberately drops) itself, by the last
 // segment of the type.
-constexpr std::string_view kModelled[] = {
-    "officeDocument", "core-properties", "extended-properties", "custom-properties", "styles",
-    "numbering",      "settings",        "theme",               "fontTable",         "footnotes",
-    "endnotes",       "comments",        "commentsExtended",    "commentsIds",       "commentsExtensible",
-    "customXml",      "vbaProject",      "header",              "footer",            "image",
-    "hyperlink",      "oleObject",       "package",             "chart",             "chartEx",
-    "diagramData",    "diagramDrawing",  "diagramLayout",       "diagramQuickStyle", "diagramColors",
-    "video",          "audio",           "media",               "control",           "subDocument",
-    "ink"};
+constexpr std::string_view kModelled[] = {"officeDocument",
+                                          "core-properties",
+                                          "extended-properties",
+                                          "custom-properties",
+                                          "styles",
+                                          "numbering",
+                                          "settings",
+                                          "theme",
+                                          "fontTable",
+                                          "footnotes",
+                                          "endnotes",
+                                          "comments",
+                                          "commentsExtended",
+                                          "commentsIds",
+                                          "commentsExtensible",
+                                          "customXml",
+                                          "vbaProject",
+                                          "header",
+                                          "footer",
+                                          "image",
+                                          "hyperlink",
+                                          "oleObject",
+                                          "package",
+                                          "chart",
+                                          "chartEx",
+                                          "diagramData",
+                                          "diagramDrawing",
+                                          "diagramLayout",
+                                          "diagramQuickStyle",
+                                          "diagramColors",
+                                          "video",
+                                          "audio",
+                                          "media",
+                                          "control",
+                                          "subDocument",
+                                          "ink"};
 
 std::string_view last_segment(std::string_view type) {
     std::size_t slash = type.rfind('/');
@@ -51,14 +78,26 @@ std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) out += fmt::format("\\u{{{:x}}}", c);
-                else out += static_cast<char>(c);
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F)
+                out += fmt::format("\\u{{{:x}}}", c);
+            else
+                out += static_cast<char>(c);
         }
     }
     return out + "\"";
@@ -115,7 +154,7 @@ bool Reader::keep_part_tree(const std::string& root) {
 }
 
 std::optional<base::Shared<doc::graphic::Embedded>> Reader::keep_embedded(const El& el, const Rels& rels,
-                                                                         const std::vector<std::string>& further) {
+                                                                          const std::vector<std::string>& further) {
     std::vector<std::string> ids;
     if (!rel_ids(el, ids)) return std::nullopt;
     doc::graphic::Embedded out;

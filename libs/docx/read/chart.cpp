@@ -7,10 +7,10 @@
 #include <numbers>
 
 #include "doc/drawing/chart.hpp"
-#include "docx/read/chart_format.hpp"
-#include "docx/read/shape_style.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/chart_format.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::chart_spec {
 
@@ -107,10 +107,10 @@ std::optional<std::string> rich_text(const El& tx) {
 namespace quirewell::docx::read::chart {
 
 using doc::graphic::GraphicItem;
+using doc::graphic::PathClose;
 using doc::graphic::PathItem;
 using doc::graphic::PathLine;
 using doc::graphic::PathMove;
-using doc::graphic::PathClose;
 using doc::graphic::ShapeItem;
 using doc::graphic::TextItem;
 using doc::props::Rgb;
@@ -176,8 +176,7 @@ Numbers numbers(const El* data, std::size_t limit) {
     if (!holder) return out;
     if (const El* f = holder->child("c:formatCode"))
         if (auto t = f->text(); !t.empty()) out.format = std::move(t);
-    for (const auto& t : pts(*holder, limit))
-        out.values.push_back(t ? decimal_number(*t) : std::nullopt);
+    for (const auto& t : pts(*holder, limit)) out.values.push_back(t ? decimal_number(*t) : std::nullopt);
     return out;
 }
 
@@ -270,13 +269,16 @@ std::optional<std::string_view> ax_pos(const El& ax) {
 AxisInfo axis(const El* el) {
     AxisInfo a;
     if (!el) return a;
-    if (const El* d = el->child("c:delete")) a.deleted = truthy(d->attr("val").value_or(""));
-    else a.deleted = false;
+    if (const El* d = el->child("c:delete"))
+        a.deleted = truthy(d->attr("val").value_or(""));
+    else
+        a.deleted = false;
     a.major_grid = el->child("c:majorGridlines") != nullptr;
     a.line = true;
     if (const El* sp = el->child("c:spPr"))
         if (const El* ln = sp->child("a:ln"); ln && ln->child("a:noFill")) a.line = false;
-    if (const El* cb = el->child("c:crossBetween")) a.mid_cat = cb->attr("val") == std::optional<std::string_view>("midCat");
+    if (const El* cb = el->child("c:crossBetween"))
+        a.mid_cat = cb->attr("val") == std::optional<std::string_view>("midCat");
     if (const El* sc = el->child("c:scaling")) {
         if (const El* m = sc->child("c:min")) a.min = decimal_number(m->attr("val").value_or(""));
         if (const El* m = sc->child("c:max")) a.max = decimal_number(m->attr("val").value_or(""));
@@ -296,19 +298,32 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     Chart c;
     using doc::chart::ChartType;
     switch (*type) {
-        case ChartType::column:
-        case ChartType::columnStacked:
-        case ChartType::bar:
-        case ChartType::barStacked: c.plot = Plot::bar; break;
-        case ChartType::line: c.plot = Plot::line; break;
-        case ChartType::area: c.plot = Plot::area; break;
-        case ChartType::pie: c.plot = Plot::pie; break;
-        case ChartType::doughnut: c.plot = Plot::doughnut; break;
-        case ChartType::scatter: c.plot = Plot::scatter; break;
+    case ChartType::column:
+    case ChartType::columnStacked:
+    case ChartType::bar:
+    case ChartType::barStacked:
+        c.plot = Plot::bar;
+        break;
+    case ChartType::line:
+        c.plot = Plot::line;
+        break;
+    case ChartType::area:
+        c.plot = Plot::area;
+        break;
+    case ChartType::pie:
+        c.plot = Plot::pie;
+        break;
+    case ChartType::doughnut:
+        c.plot = Plot::doughnut;
+        break;
+    case ChartType::scatter:
+        c.plot = Plot::scatter;
+        break;
     }
     bool round = c.plot == Plot::pie || c.plot == Plot::doughnut;
     bool scatter = c.plot == Plot::scatter;
-    for (std::size_t i = 0; i < 6; ++i) c.palette[i] = 4 + i < theme.size() ? theme[4 + i] : Rgb::from_u32(kDefaultAccents[i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        c.palette[i] = 4 + i < theme.size() ? theme[4 + i] : Rgb::from_u32(kDefaultAccents[i]);
     if (const El* d = root.child("c:date1904")) {
         auto v = d->attr("val");
         c.date1904 = !v || truthy(*v);
@@ -321,10 +336,13 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     if (c.plot == Plot::bar || c.plot == Plot::line || c.plot == Plot::area)
         if (const El* g = plot.child("c:grouping")) {
             auto v = g->attr("val").value_or("");
-            c.grouping = v == "stacked" ? Grouping::stacked : v == "percentStacked" ? Grouping::percentStacked : Grouping::standard;
+            c.grouping = v == "stacked"          ? Grouping::stacked
+                         : v == "percentStacked" ? Grouping::percentStacked
+                                                 : Grouping::standard;
         }
     if (c.plot == Plot::bar)
-        if (const El* d = plot.child("c:barDir")) c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
+        if (const El* d = plot.child("c:barDir"))
+            c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
 
     // Series, within a budget of points for the whole chart.
     std::vector<std::optional<bool>> shows;
@@ -340,7 +358,8 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     c.categories = category_labels(plot, c.date1904);
 
     std::size_t points = 0;
-    if (round || c.series.size() == 1) points = c.series[0].values.size();
+    if (round || c.series.size() == 1)
+        points = c.series[0].values.size();
     else
         for (const auto& s : c.series) points = std::max(points, s.values.size());
     c.points = points = std::max(points, c.categories.size());
@@ -434,7 +453,10 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
             const El* pos = legend->child("c:legendPos");
             auto v = pos ? pos->attr("val").value_or("r") : std::string_view("r");
             using doc::chart::LegendPos;
-            c.legend = v == "l" ? LegendPos::left : v == "t" || v == "tr" ? LegendPos::top : v == "b" ? LegendPos::bottom : LegendPos::right;
+            c.legend = v == "l"                ? LegendPos::left
+                       : v == "t" || v == "tr" ? LegendPos::top
+                       : v == "b"              ? LegendPos::bottom
+                                               : LegendPos::right;
         }
     }
     return c;
@@ -447,9 +469,12 @@ std::vector<Chart::LegendEntry> Chart::legend_entries() const {
         const Series* first = series.empty() ? nullptr : &series[0];
         for (std::size_t j = 0; j < categories.size(); ++j) {
             LegendEntry e{categories[j].empty() ? std::to_string(j + 1) : categories[j], palette[0]};
-            if (first && j < first->point_colors.size() && first->point_colors[j]) e.color = *first->point_colors[j];
-            else if (vary_colors) e.color = palette[j % 6];
-            else if (first && first->color) e.color = *first->color;
+            if (first && j < first->point_colors.size() && first->point_colors[j])
+                e.color = *first->point_colors[j];
+            else if (vary_colors)
+                e.color = palette[j % 6];
+            else if (first && first->color)
+                e.color = *first->color;
             out.push_back(std::move(e));
         }
         return out;
@@ -460,8 +485,8 @@ std::vector<Chart::LegendEntry> Chart::legend_entries() const {
     // Bars list their series in the order they are stacked or laid out from the legend's side.
     using doc::chart::LegendPos;
     bool beside = *legend == LegendPos::right || *legend == LegendPos::left;
-    if (plot == Plot::bar && ((!horizontal && grouping != Grouping::standard && beside) ||
-                              (horizontal && grouping == Grouping::standard)))
+    if (plot == Plot::bar &&
+        ((!horizontal && grouping != Grouping::standard && beside) || (horizontal && grouping == Grouping::standard)))
         std::reverse(out.begin(), out.end());
     return out;
 }
@@ -472,7 +497,8 @@ struct Box {
     float x, y, w, h;
 };
 
-void text(std::vector<GraphicItem>& out, Box b, std::string s, float size, doc::graphic::TextAlign align, bool bold = false) {
+void text(std::vector<GraphicItem>& out, Box b, std::string s, float size, doc::graphic::TextAlign align,
+          bool bold = false) {
     TextItem t;
     t.rect = {b.x, b.y, b.w, b.h};
     t.text = doc::chart::clean_text(s);
@@ -510,7 +536,8 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
         int steps = std::max(1, static_cast<int>(std::ceil(sweep / (std::numbers::pi / 18))));
         for (int k = 0; k <= steps; ++k) {
             double a = start + sweep * k / steps;
-            p.segs.push_back(PathLine{cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))});
+            p.segs.push_back(
+                PathLine{cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))});
         }
         p.segs.push_back(PathClose{});
         p.fill = point_color(c, 0, i);
@@ -559,8 +586,10 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
         }
     }
     if (!(b.w > 0 && b.h > 0)) return out;
-    if (c->plot == Plot::pie || c->plot == Plot::doughnut) pie(*c, b, out);
-    else cartesian(out, *c, {b.x, b.y, b.w, b.h});
+    if (c->plot == Plot::pie || c->plot == Plot::doughnut)
+        pie(*c, b, out);
+    else
+        cartesian(out, *c, {b.x, b.y, b.w, b.h});
     return out;
 }
 

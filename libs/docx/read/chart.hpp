@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "doc/drawing/chart.hpp"
-#include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/props/color.hpp"
 #include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::chart {
@@ -20,51 +20,51 @@ enum class Plot : std::uint8_t { bar, line, area, pie, doughnut, scatter };
 
 // The settings of one axis element.
 struct AxisInfo {
-    std::optional<double> min;            // fixed lower bound
-    std::optional<double> max;            // fixed upper bound
-    std::optional<std::string> format;    // number-format code of the tick labels
-    bool deleted = true;                  // not drawn
-    bool major_grid = false;              // major grid lines drawn
-    bool line = false;                    // the axis line drawn
-    bool mid_cat = false;                 // points on category boundaries, not in the middle of bands
+    std::optional<double> min;          // fixed lower bound
+    std::optional<double> max;          // fixed upper bound
+    std::optional<std::string> format;  // number-format code of the tick labels
+    bool deleted = true;                // not drawn
+    bool major_grid = false;            // major grid lines drawn
+    bool line = false;                  // the axis line drawn
+    bool mid_cat = false;               // points on category boundaries, not in the middle of bands
 };
 
 // The settings of an axis element ("c:valAx", "c:catAx", "c:dateAx"); a missing axis is deleted.
 AxisInfo axis(const El* el);
 
 struct Series {
-    std::string name;                                    // empty when the series has none
-    std::vector<std::optional<double>> values;           // one per point; fractions of the total when percent-stacked
-    std::vector<std::optional<double>> xs;               // scatter x values, one per point
+    std::string name;                           // empty when the series has none
+    std::vector<std::optional<double>> values;  // one per point; fractions of the total when percent-stacked
+    std::vector<std::optional<double>> xs;      // scatter x values, one per point
     std::vector<std::optional<doc::props::Rgb>> point_colors;  // per data point
-    std::vector<std::optional<double>> label_values;     // what data labels show; empty without labels
-    std::optional<std::string> format;                   // number format of the values
-    std::optional<std::string> x_format;                 // number format of scatter x values
+    std::vector<std::optional<double>> label_values;           // what data labels show; empty without labels
+    std::optional<std::string> format;                         // number format of the values
+    std::optional<std::string> x_format;                       // number format of scatter x values
     std::optional<doc::props::Rgb> color;
-    float width = 2.25f;                                 // line width, pt
-    bool line = true;                                    // false when the outline is switched off
-    bool show_values = false;                            // data labels with the value
+    float width = 2.25f;       // line width, pt
+    bool line = true;          // false when the outline is switched off
+    bool show_values = false;  // data labels with the value
 };
 
 struct Chart {
     Plot plot = Plot::bar;
-    std::vector<std::string> categories;        // formatted labels, one per point
-    std::vector<Series> series;                 // document order
-    std::size_t points = 0;                     // points every series is drawn with
-    AxisInfo cat_axis;                          // for scatter charts the horizontal value axis
+    std::vector<std::string> categories;  // formatted labels, one per point
+    std::vector<Series> series;           // document order
+    std::size_t points = 0;               // points every series is drawn with
+    AxisInfo cat_axis;                    // for scatter charts the horizontal value axis
     AxisInfo val_axis;
-    std::string value_format = "General";       // value labels and value-axis ticks
-    std::array<doc::props::Rgb, 6> palette{};   // the theme's accents 1 to 6
+    std::string value_format = "General";      // value labels and value-axis ticks
+    std::array<doc::props::Rgb, 6> palette{};  // the theme's accents 1 to 6
     bool vary_colors = false;
     Grouping grouping = Grouping::standard;
-    bool horizontal = false;                    // bars drawn across
+    bool horizontal = false;  // bars drawn across
     std::optional<std::string> title;
     std::optional<doc::chart::LegendPos> legend;  // none without a legend
-    std::optional<doc::props::Rgb> plot_fill;   // colour of the plot area
-    float gap_width = 1.5f;                     // gap between bar groups, in bar widths
-    float overlap = 0;                          // bar overlap, -1 to 1
-    float font_size = 9;                        // labels, pt
-    bool date1904 = false;                      // serial dates count from 1904
+    std::optional<doc::props::Rgb> plot_fill;     // colour of the plot area
+    float gap_width = 1.5f;                       // gap between bar groups, in bar widths
+    float overlap = 0;                            // bar overlap, -1 to 1
+    float font_size = 9;                          // labels, pt
+    bool date1904 = false;                        // serial dates count from 1904
 
     struct LegendEntry {
         std::string name;
@@ -126,7 +126,7 @@ std::vector<double> extent(const Chart& c);
 std::vector<double> x_extent(const Chart& c);
 
 struct Axes {
-    std::optional<Scale> x;                                // scatter charts only
+    std::optional<Scale> x;  // scatter charts only
     std::vector<std::pair<double, std::string>> x_ticks;
     Scale value;
     std::vector<std::pair<double, std::string>> value_ticks;
@@ -136,7 +136,7 @@ struct Axes {
 struct Margins {
     std::vector<std::vector<std::string>> labels;  // wrapped category labels
     float left = 0, top = 0, bottom = 0;
-    std::size_t skip = 1;                          // every skip-th category label is drawn
+    std::size_t skip = 1;  // every skip-th category label is drawn
 };
 
 // The room the axis labels take from the plot rectangle, and the width of one category band.

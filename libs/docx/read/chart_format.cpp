@@ -61,31 +61,32 @@ bool starts_with_nocase(std::string_view s, std::size_t i, std::string_view what
 bool common_mark(std::string_view s, std::size_t& i, std::string& lit) {
     char c = s[i];
     switch (c) {
-        case '"':
-            ++i;
-            lit += enclosed(s, i, '"');
-            return true;
-        case '[':
-            ++i;
-            lit += bracket_text(enclosed(s, i, ']'));
-            return true;
-        case '\\':
-            ++i;
-            if (i < s.size()) {
-                std::size_t n = char_len(s, i);
-                lit += s.substr(i, n);
-                i += n;
-            }
-            return true;
-        case '*':
-        case '_':
-            ++i;
-            if (i < s.size()) {
-                i += char_len(s, i);
-                if (c == '_') lit += ' ';
-            }
-            return true;
-        default: return false;
+    case '"':
+        ++i;
+        lit += enclosed(s, i, '"');
+        return true;
+    case '[':
+        ++i;
+        lit += bracket_text(enclosed(s, i, ']'));
+        return true;
+    case '\\':
+        ++i;
+        if (i < s.size()) {
+            std::size_t n = char_len(s, i);
+            lit += s.substr(i, n);
+            i += n;
+        }
+        return true;
+    case '*':
+    case '_':
+        ++i;
+        if (i < s.size()) {
+            i += char_len(s, i);
+            if (c == '_') lit += ' ';
+        }
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -162,46 +163,62 @@ std::string format_date(std::string_view section, double serial) {
     std::string out;
     for (const DTok& t : toks) {
         switch (t.kind) {
-            case DTok::Kind::literal: out += t.text; break;
-            case DTok::Kind::ampm:
-                out += seconds < 43200 ? (t.long_form ? "AM" : "A") : (t.long_form ? "PM" : "P");
-                break;
-            case DTok::Kind::part: {
-                std::string_view month = kMonths[date.m - 1], weekday = kWeekdays[wd];
-                switch (t.letter) {
-                    case 'y':
-                        if (t.count <= 2) {
-                            out += two(static_cast<unsigned>(date.y % 100));
-                        } else {
-                            char buf[16];
-                            std::snprintf(buf, sizeof buf, "%04d", date.y);
-                            out += buf;
-                        }
-                        break;
-                    case 'm':
-                        if (t.count == 1) out += std::to_string(date.m);
-                        else if (t.count == 2) out += two(date.m);
-                        else if (t.count == 3) out += month.substr(0, 3);
-                        else if (t.count == 4) out += month;
-                        else out += month.substr(0, 1);
-                        break;
-                    case 'd':
-                        if (t.count == 1) out += std::to_string(date.d);
-                        else if (t.count == 2) out += two(date.d);
-                        else if (t.count == 3) out += weekday.substr(0, 3);
-                        else out += weekday;
-                        break;
-                    case 'h': {
-                        unsigned h = twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-                        out += t.count == 1 ? std::to_string(h) : two(h);
-                        break;
-                    }
-                    case 'n': out += t.count == 1 ? std::to_string(minute) : two(minute); break;
-                    case 's': out += t.count == 1 ? std::to_string(second) : two(second); break;
-                    default: break;
+        case DTok::Kind::literal:
+            out += t.text;
+            break;
+        case DTok::Kind::ampm:
+            out += seconds < 43200 ? (t.long_form ? "AM" : "A") : (t.long_form ? "PM" : "P");
+            break;
+        case DTok::Kind::part: {
+            std::string_view month = kMonths[date.m - 1], weekday = kWeekdays[wd];
+            switch (t.letter) {
+            case 'y':
+                if (t.count <= 2) {
+                    out += two(static_cast<unsigned>(date.y % 100));
+                } else {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "%04d", date.y);
+                    out += buf;
                 }
                 break;
+            case 'm':
+                if (t.count == 1)
+                    out += std::to_string(date.m);
+                else if (t.count == 2)
+                    out += two(date.m);
+                else if (t.count == 3)
+                    out += month.substr(0, 3);
+                else if (t.count == 4)
+                    out += month;
+                else
+                    out += month.substr(0, 1);
+                break;
+            case 'd':
+                if (t.count == 1)
+                    out += std::to_string(date.d);
+                else if (t.count == 2)
+                    out += two(date.d);
+                else if (t.count == 3)
+                    out += weekday.substr(0, 3);
+                else
+                    out += weekday;
+                break;
+            case 'h': {
+                unsigned h = twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+                out += t.count == 1 ? std::to_string(h) : two(h);
+                break;
             }
+            case 'n':
+                out += t.count == 1 ? std::to_string(minute) : two(minute);
+                break;
+            case 's':
+                out += t.count == 1 ? std::to_string(second) : two(second);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
         }
     }
     return out;
@@ -362,8 +379,10 @@ std::string format_section(std::string_view section, double v, double step) {
         std::size_t exp_width = 0;
         for (auto it = first; it != last; ++it)
             if (it->kind == Tok::Kind::placeholder) {
-                if (it < exp) mantissa_pattern += it->ch;
-                else ++exp_width;
+                if (it < exp)
+                    mantissa_pattern += it->ch;
+                else
+                    ++exp_width;
             }
         int p = static_cast<int>(decimals(mantissa_pattern));
         std::string written = exp_text(std::abs(v), p);
@@ -378,8 +397,10 @@ std::string format_section(std::string_view section, double v, double step) {
         if (v < 0) out += '-';
         out += mantissa;
         out += 'E';
-        if (exponent < 0) out += '-';
-        else if (exp->plus) out += '+';
+        if (exponent < 0)
+            out += '-';
+        else if (exp->plus)
+            out += '+';
         out += digits;
         out += suffix;
         return out;

@@ -28,8 +28,8 @@ struct Tok {
 struct DTok {
     enum class Kind : std::uint8_t { literal, part, ampm };
     Kind kind = Kind::literal;
-    std::string text;    // literal: the text
-    char letter = 0;     // part: 'y', 'm', 'd', 'h', 's', or 'n' (minutes) once marked
+    std::string text;         // literal: the text
+    char letter = 0;          // part: 'y', 'm', 'd', 'h', 's', or 'n' (minutes) once marked
     std::uint32_t count = 0;  // part: how many times the letter was repeated
     bool long_form = false;   // ampm: "AM/PM" rather than "A/P"
 

@@ -1,13 +1,13 @@
 // Charts with two axes (bars, lines, areas, scatter): axis scales, grid lines, axis lines, tick
 // and category labels; and the data labels and text fitting every chart plot shares.
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "doc/drawing/chart.hpp"
+#include "docx/common/text_estimate.hpp"
 #include "docx/read/chart.hpp"
 #include "docx/read/chart_format.hpp"
-#include "docx/common/text_estimate.hpp"
 
 namespace quirewell::docx::read::chart {
 
@@ -65,7 +65,7 @@ std::size_t space_at(std::string_view s, std::size_t i) {
     if (c0 == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
     if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;  // U+1680
     if (c0 == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8A) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
-        return 3;  // U+2000..200A, U+2028, U+2029, U+202F
+        return 3;                                              // U+2000..200A, U+2028, U+2029, U+202F
     if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
     if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
     return 0;
@@ -99,7 +99,9 @@ bool has_value(const Series& s) {
 }
 
 // The position along the value axis, 0 to 1, in 64-bit floats and then narrowed.
-float ratio(double v, const Scale& s) { return static_cast<float>(std::clamp((v - s.min) / (s.max - s.min), 0.0, 1.0)); }
+float ratio(double v, const Scale& s) {
+    return static_cast<float>(std::clamp((v - s.min) / (s.max - s.min), 0.0, 1.0));
+}
 
 float value_pos(const Frame& f, double v) {
     float t = ratio(v, f.value);
@@ -128,8 +130,10 @@ void push_polyline(std::vector<GraphicItem>& items, const std::vector<Point>& pt
             pen = false;
             continue;
         }
-        if (pen) p.segs.push_back(PathLine{pt->first, pt->second});
-        else p.segs.push_back(PathMove{pt->first, pt->second});
+        if (pen)
+            p.segs.push_back(PathLine{pt->first, pt->second});
+        else
+            p.segs.push_back(PathMove{pt->first, pt->second});
         pen = true;
     }
     if (p.segs.empty()) return;
@@ -166,8 +170,8 @@ void draw_bars(std::vector<GraphicItem>& items, const Chart& c, const Frame& f, 
             }
             float a = value_pos(f, from), z = value_pos(f, to);
             // Across the bar: where its slot starts within band i.
-            float band_start = f.horizontal ? f.y0 + f.h - static_cast<float>(i + 1) * band
-                                            : f.x0 + static_cast<float>(i) * band;
+            float band_start =
+                f.horizontal ? f.y0 + f.h - static_cast<float>(i + 1) * band : f.x0 + static_cast<float>(i) * band;
             float across = band_start + first + static_cast<float>(k) * bw * static_cast<float>(1 - overlap);
             float left, right, top, bottom;
             if (f.horizontal) {
@@ -183,8 +187,10 @@ void draw_bars(std::vector<GraphicItem>& items, const Chart& c, const Frame& f, 
             if (auto text = label_of(s, i)) {
                 float mid = across + bw / 2;
                 float along = stacked ? (a + z) / 2 : value_pos(f, v);
-                if (f.horizontal) labels.push_back({std::move(*text), along, mid, stacked});
-                else labels.push_back({std::move(*text), mid, along, stacked});
+                if (f.horizontal)
+                    labels.push_back({std::move(*text), along, mid, stacked});
+                else
+                    labels.push_back({std::move(*text), mid, along, stacked});
             }
         }
     }
@@ -198,7 +204,8 @@ void draw_lines(std::vector<GraphicItem>& items, const Chart& c, const Frame& f,
         auto pts = lines(s, base, c, f);
         for (std::size_t i = 0; i < pts.size(); ++i)
             if (pts[i])
-                if (auto text = label_of(s, i)) labels.push_back({std::move(*text), pts[i]->first, pts[i]->second, false});
+                if (auto text = label_of(s, i))
+                    labels.push_back({std::move(*text), pts[i]->first, pts[i]->second, false});
         push_polyline(items, pts, series_color(c, si), s.width);
     }
 }
@@ -214,8 +221,10 @@ void draw_areas(std::vector<GraphicItem>& items, const Chart& c, const Frame& f,
         PathItem p;
         for (std::size_t i = 0; i < f.n; ++i) {
             float x = category_x(f, i), y = value_pos(f, top[i]);
-            if (i == 0) p.segs.push_back(PathMove{x, y});
-            else p.segs.push_back(PathLine{x, y});
+            if (i == 0)
+                p.segs.push_back(PathMove{x, y});
+            else
+                p.segs.push_back(PathLine{x, y});
         }
         for (std::size_t i = f.n; i-- > 0;) p.segs.push_back(PathLine{category_x(f, i), value_pos(f, base[i])});
         p.segs.push_back(PathClose{});
@@ -287,9 +296,12 @@ void draw_data_labels(std::vector<GraphicItem>& items, const std::vector<DataLab
     float line = kLineHeight * s;
     for (const DataLabel& l : labels) {
         float w = text_width(l.text, s) + kLabelGap;
-        if (l.inside) push_text(items, {l.x - w / 2, l.y - line / 2, w, line}, l.text, s, kInsideColor, TextAlign::center);
-        else if (side) push_text(items, {l.x + 2, l.y - line / 2, w, line}, l.text, s, kLabelColor, TextAlign::left);
-        else push_text(items, {l.x - w / 2, l.y - line, w, line}, l.text, s, kLabelColor, TextAlign::center);
+        if (l.inside)
+            push_text(items, {l.x - w / 2, l.y - line / 2, w, line}, l.text, s, kInsideColor, TextAlign::center);
+        else if (side)
+            push_text(items, {l.x + 2, l.y - line / 2, w, line}, l.text, s, kLabelColor, TextAlign::left);
+        else
+            push_text(items, {l.x - w / 2, l.y - line, w, line}, l.text, s, kLabelColor, TextAlign::center);
     }
 }
 
@@ -419,8 +431,10 @@ Axes Axes::of(const Chart& c) {
     bool zero = true;
     if (c.plot == Plot::line || c.plot == Plot::scatter) {
         double r = 1;
-        if (lo > 0) r = (hi - lo) / hi;
-        else if (hi < 0) r = (hi - lo) / std::abs(lo);
+        if (lo > 0)
+            r = (hi - lo) / hi;
+        else if (hi < 0)
+            r = (hi - lo) / std::abs(lo);
         zero = !(r < 1.0 / 6);
     }
     std::optional<double> fmin = c.val_axis.min, fmax = c.val_axis.max;
@@ -430,8 +444,7 @@ Axes Axes::of(const Chart& c) {
     if (c.plot == Plot::scatter) {
         auto xs = x_extent(c);
         auto [xlo, xhi] = xs.empty() ? std::pair<double, double>{0, 1} : bounds(xs);
-        if (!xs.empty() && xlo == 0 && xhi == 0 && !std::isfinite(*std::min_element(xs.begin(), xs.end())))
-            xhi = 1;
+        if (!xs.empty() && xlo == 0 && xhi == 0 && !std::isfinite(*std::min_element(xs.begin(), xs.end()))) xhi = 1;
         a.x = nice_scale(false, c.cat_axis.min, c.cat_axis.max, xlo, xhi);
         std::string code = "General";
         if (c.cat_axis.format) {
@@ -476,10 +489,14 @@ std::pair<Margins, float> axis_margins(const Chart& c, const Axes& axes, ItemRec
         }
     double skip = std::ceil(widest_line / band);
     m.skip = skip >= 1 && std::isfinite(skip) ? static_cast<std::size_t>(std::min(skip, 1e9)) : 1;
-    if (across) m.bottom = c.val_axis.deleted ? 0 : lh + kLabelGap;
-    else if (c.cat_axis.deleted) m.bottom = 0;
-    else if (scatter) m.bottom = lh + kLabelGap;
-    else m.bottom = static_cast<float>(most_lines) * lh + kLabelGap;
+    if (across)
+        m.bottom = c.val_axis.deleted ? 0 : lh + kLabelGap;
+    else if (c.cat_axis.deleted)
+        m.bottom = 0;
+    else if (scatter)
+        m.bottom = lh + kLabelGap;
+    else
+        m.bottom = static_cast<float>(most_lines) * lh + kLabelGap;
     m.top = !across && !c.val_axis.deleted ? lh / 2 : 0;
     return {std::move(m), band};
 }
@@ -533,22 +550,35 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
     if (c.val_axis.major_grid)
         for (const auto& [v, t] : axes.value_ticks) {
             float p = value_pos(f, v);
-            if (f.horizontal) push_rule(items, p, f.y0, p, f.y0 + f.h, kGridColor);
-            else push_rule(items, f.x0, p, f.x0 + f.w, p, kGridColor);
+            if (f.horizontal)
+                push_rule(items, p, f.y0, p, f.y0 + f.h, kGridColor);
+            else
+                push_rule(items, f.x0, p, f.x0 + f.w, p, kGridColor);
         }
 
     std::vector<DataLabel> labels;
     switch (c.plot) {
-        case Plot::bar: draw_bars(items, c, bands, labels); break;
-        case Plot::line: draw_lines(items, c, f, labels); break;
-        case Plot::area: draw_areas(items, c, f, labels); break;
-        case Plot::scatter: draw_scatter_series(items, c, f, labels); break;
-        default: break;
+    case Plot::bar:
+        draw_bars(items, c, bands, labels);
+        break;
+    case Plot::line:
+        draw_lines(items, c, f, labels);
+        break;
+    case Plot::area:
+        draw_areas(items, c, f, labels);
+        break;
+    case Plot::scatter:
+        draw_scatter_series(items, c, f, labels);
+        break;
+    default:
+        break;
     }
 
     if (!c.cat_axis.deleted && c.cat_axis.line) {
-        if (f.horizontal) push_rule(items, f.x0, f.y0, f.x0, f.y0 + f.h, kAxisColor);
-        else push_rule(items, f.x0, f.y0 + f.h, f.x0 + f.w, f.y0 + f.h, kAxisColor);
+        if (f.horizontal)
+            push_rule(items, f.x0, f.y0, f.x0, f.y0 + f.h, kAxisColor);
+        else
+            push_rule(items, f.x0, f.y0 + f.h, f.x0 + f.w, f.y0 + f.h, kAxisColor);
     }
     if (c.plot_fill) {
         PathItem p;
@@ -559,8 +589,10 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
         items.push_back(std::move(p));
     }
     if (!c.val_axis.deleted && c.val_axis.line) {
-        if (f.horizontal) push_rule(items, f.x0, f.y0 + f.h, f.x0 + f.w, f.y0 + f.h, kAxisColor);
-        else push_rule(items, f.x0, f.y0, f.x0, f.y0 + f.h, kAxisColor);
+        if (f.horizontal)
+            push_rule(items, f.x0, f.y0 + f.h, f.x0 + f.w, f.y0 + f.h, kAxisColor);
+        else
+            push_rule(items, f.x0, f.y0, f.x0, f.y0 + f.h, kAxisColor);
     }
     draw_data_labels(items, labels, fs, c.plot == Plot::bar && c.horizontal);
 
@@ -571,7 +603,8 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
     };
     if (!c.val_axis.deleted)
         for (const auto& [v, text] : axes.value_ticks) {
-            if (f.horizontal) under(value_pos(f, v), text);
+            if (f.horizontal)
+                under(value_pos(f, v), text);
             else
                 push_text(items, {plot[0], value_pos(f, v) - lh / 2, m.left - kLabelGap, lh}, text, fs, kLabelColor,
                           TextAlign::right);

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/read/chart.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::chart_spec {
 
@@ -23,32 +23,41 @@ constexpr std::size_t kMaxLiteral = 4001;
 constexpr std::size_t kMaxSeriesTaken = 256;
 
 bool is_bar(ChartType t) {
-    return t == ChartType::column || t == ChartType::columnStacked || t == ChartType::bar ||
-           t == ChartType::barStacked;
+    return t == ChartType::column || t == ChartType::columnStacked || t == ChartType::bar || t == ChartType::barStacked;
 }
 bool is_round(ChartType t) { return t == ChartType::pie || t == ChartType::doughnut; }
 
 std::string_view type_element(ChartType t) {
     switch (t) {
-        case ChartType::column:
-        case ChartType::columnStacked:
-        case ChartType::bar:
-        case ChartType::barStacked: return "c:barChart";
-        case ChartType::line: return "c:lineChart";
-        case ChartType::area: return "c:areaChart";
-        case ChartType::pie: return "c:pieChart";
-        case ChartType::doughnut: return "c:doughnutChart";
-        case ChartType::scatter: return "c:scatterChart";
+    case ChartType::column:
+    case ChartType::columnStacked:
+    case ChartType::bar:
+    case ChartType::barStacked:
+        return "c:barChart";
+    case ChartType::line:
+        return "c:lineChart";
+    case ChartType::area:
+        return "c:areaChart";
+    case ChartType::pie:
+        return "c:pieChart";
+    case ChartType::doughnut:
+        return "c:doughnutChart";
+    case ChartType::scatter:
+        return "c:scatterChart";
     }
     return "c:barChart";
 }
 
 std::string_view legend_val(LegendPos p) {
     switch (p) {
-        case LegendPos::right: return "r";
-        case LegendPos::left: return "l";
-        case LegendPos::top: return "t";
-        case LegendPos::bottom: return "b";
+    case LegendPos::right:
+        return "r";
+    case LegendPos::left:
+        return "l";
+    case LegendPos::top:
+        return "t";
+    case LegendPos::bottom:
+        return "b";
     }
     return "r";
 }
@@ -62,7 +71,7 @@ std::optional<std::uint64_t> unsigned_number(std::string_view s) {
         if (ch < '0' || ch > '9') return std::nullopt;
         auto d = static_cast<std::uint64_t>(ch - '0');
         v = v > (std::numeric_limits<std::uint64_t>::max() - d) / 10 ? std::numeric_limits<std::uint64_t>::max()
-                                                                      : v * 10 + d;
+                                                                     : v * 10 + d;
     }
     return v;
 }
@@ -133,8 +142,10 @@ void write_series(W& w, const ChartSpec& spec, std::size_t i) {
     }
     if (spec.type == ChartType::scatter) {
         w.open("c:xVal");
-        if (auto xs = numeric_categories(spec.categories)) num_lit(w, *xs);
-        else str_lit(w, spec.categories);
+        if (auto xs = numeric_categories(spec.categories))
+            num_lit(w, *xs);
+        else
+            str_lit(w, spec.categories);
         w.close("c:xVal");
         w.open("c:yVal");
         num_lit(w, s.values);
@@ -198,21 +209,22 @@ void write_plot(W& w, const ChartSpec& spec) {
     w.close(el);
 
     switch (t) {
-        case ChartType::pie:
-        case ChartType::doughnut: break;
-        case ChartType::scatter:
-            value_axis(w, kCategoryAxisId, kValueAxisId, "b", false, "midCat");
-            value_axis(w, kValueAxisId, kCategoryAxisId, "l", true, "midCat");
-            break;
-        case ChartType::bar:
-        case ChartType::barStacked:
-            category_axis(w, "l");
-            value_axis(w, kValueAxisId, kCategoryAxisId, "b", true, "between");
-            break;
-        default:
-            category_axis(w, "b");
-            value_axis(w, kValueAxisId, kCategoryAxisId, "l", true, "between");
-            break;
+    case ChartType::pie:
+    case ChartType::doughnut:
+        break;
+    case ChartType::scatter:
+        value_axis(w, kCategoryAxisId, kValueAxisId, "b", false, "midCat");
+        value_axis(w, kValueAxisId, kCategoryAxisId, "l", true, "midCat");
+        break;
+    case ChartType::bar:
+    case ChartType::barStacked:
+        category_axis(w, "l");
+        value_axis(w, kValueAxisId, kCategoryAxisId, "b", true, "between");
+        break;
+    default:
+        category_axis(w, "b");
+        value_axis(w, kValueAxisId, kCategoryAxisId, "l", true, "between");
+        break;
     }
 }
 
@@ -437,10 +449,14 @@ std::optional<ChartSpec> spec_of(const El& root) {
     if (const El* legend = chart->child("c:legend")) {
         const El* pos = legend->child("c:legendPos");
         const std::string_view v = pos ? pos->attr("val").value_or("r") : "r";
-        spec.legend = v == "b" ? LegendPos::bottom : v == "l" ? LegendPos::left : v == "t" ? LegendPos::top : LegendPos::right;
+        spec.legend = v == "b"   ? LegendPos::bottom
+                      : v == "l" ? LegendPos::left
+                      : v == "t" ? LegendPos::top
+                                 : LegendPos::right;
     }
     if (const El* d = plot->child("c:dLbls"))
-        if (const El* v = d->child("c:showVal")) spec.dataLabels = v->attr("val") == std::optional<std::string_view>("1");
+        if (const El* v = d->child("c:showVal"))
+            spec.dataLabels = v->attr("val") == std::optional<std::string_view>("1");
 
     spec.sanitize();
     auto again = parse_ns(chart_xml(spec));

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "doc/drawing/chart.hpp"
-#include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/props/color.hpp"
 #include "docx/common/container.hpp"
 
 namespace quirewell::docx::chart_spec {

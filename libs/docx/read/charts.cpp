@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/read/chart.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/common/text_util.hpp"
 
 namespace quirewell::docx::read {
 
@@ -74,7 +74,8 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
     const Rel* data_rel = nullptr;
     if (kind == GraphicKind::chart) {
         const El* c = data.child("c:chart");
-        if (const Rel* rel = internal_rel(rels, c ? c->attr("r:id") : std::nullopt, names::rel_chart)) part = rel->target;
+        if (const Rel* rel = internal_rel(rels, c ? c->attr("r:id") : std::nullopt, names::rel_chart))
+            part = rel->target;
         if (graphic) source = keep_embedded(*graphic, rels, {});
     } else {
         const El* ids = data.child("dgm:relIds");
@@ -172,8 +173,8 @@ bool Reader::is_ink_part(const Rels& rels, std::optional<std::string_view> id, c
     return true;
 }
 
-std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& data, const Rels& rels, Float f,
-                                                   float w, float h, const std::string& descr) {
+std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& data, const Rels& rels, Float f, float w,
+                                                   float h, const std::string& descr) {
     const El* part = data.child("w14:contentPart");
     if (!part || !is_ink_part(rels, part->attr("r:id"), nullptr)) return std::nullopt;
     const El* graphic = frame.child("a:graphic");
@@ -229,7 +230,8 @@ std::optional<InlineObject> Reader::read_ink_alternate(StoryCtx& ctx, const El& 
     if (!go) return out;
     Graphic& g = go->graphic.make_mut();
     if (fb)
-        if (const auto* pic = fb->as<obj::Image>()) g.items = {doc::graphic::ImageItem{{0, 0, go->w, go->h}, pic->media}};
+        if (const auto* pic = fb->as<obj::Image>())
+            g.items = {doc::graphic::ImageItem{{0, 0, go->w, go->h}, pic->media}};
     if (fallback) {
         El alt(std::string("mc:AlternateContent"));
         alt.push(branch->clone());

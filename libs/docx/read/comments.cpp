@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "docx/common/names.hpp"
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -30,7 +30,8 @@ std::optional<std::string_view> attr_by_local(const El& el, std::string_view loc
 bool date_utc_ok(std::string_view v) {
     if (v.size() > 40) return false;
     for (char c : v)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-' || c == '.' || c == '+')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-' || c == '.' || c == '+'))
+            return false;
     return true;
 }
 
@@ -67,7 +68,8 @@ void Reader::read_comments() {
         std::string text(c->attr("w:id").value_or(""));
         if (comment_ids.count(text)) continue;
         std::uint32_t id;
-        if (auto v = decimal_u32(text); v && !comments.count(*v)) id = *v;
+        if (auto v = decimal_u32(text); v && !comments.count(*v))
+            id = *v;
         else {
             while (taken(fallback) && fallback < 4294967295u) ++fallback;
             id = fallback;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "docx/read/shape_style.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::read::diagram {
 
@@ -53,8 +53,8 @@ std::optional<Rgb> fill_paint(const El& fill, const std::vector<Rgb>& theme) {
 
 bool is_on(std::optional<std::string_view> v) { return v && (*v == "1" || *v == "true"); }
 
-void emit_outline(const Outline& o, double left, double top, double w, double h, double theta, bool flip_h,
-                  bool flip_v, std::optional<Rgb> fill, std::optional<Rgb> stroke, float stroke_width,
+void emit_outline(const Outline& o, double left, double top, double w, double h, double theta, bool flip_h, bool flip_v,
+                  std::optional<Rgb> fill, std::optional<Rgb> stroke, float stroke_width,
                   std::vector<GraphicItem>& out) {
     if (o.points.empty()) return;
     const double cx = left + w / 2, cy = top + h / 2;
@@ -201,8 +201,8 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
     if (geom)
         if (auto p = geom->attr("prst")) prst = *p;
     const PresetKind kind = kind_of(prst);
-    const bool always_shape = prst == "ellipse" || prst == "heart" || prst == "star4" || prst == "star5" ||
-                              prst == "star6";
+    const bool always_shape =
+        prst == "ellipse" || prst == "heart" || prst == "star4" || prst == "star5" || prst == "star6";
     if (always_shape || (!kind.outline && theta == 0 && !flip_h && !flip_v)) {
         doc::graphic::ShapeItem s;
         s.rect = rect;

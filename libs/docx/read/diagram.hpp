@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "doc/props/color.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_kinds.hpp"
-#include "docx/smart_art.hpp"
+#include "doc/props/color.hpp"
 #include "docx/common/container.hpp"
+#include "docx/smart_art.hpp"
 
 namespace quirewell::docx::read::diagram {
 
@@ -68,8 +68,7 @@ struct Outline {
 // The outline of a preset in its own w × h box (pt), before flips and rotation.
 Outline outline(std::string_view prst, double w, double h, const El* prst_geom);
 // 37 points along an elliptical arc; angles in degrees, clockwise on the page.
-std::vector<std::pair<double, double>> sector(double start, double sweep, double cx, double rx, double cy,
-                                              double ry);
+std::vector<std::pair<double, double>> sector(double start, double sweep, double cx, double rx, double cy, double ry);
 // The seven points of a block arrow of length l and thickness t pointing along +x.
 std::array<std::pair<double, double>, 7> arrow(double l, double t, double a1, double a2);
 

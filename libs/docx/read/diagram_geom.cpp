@@ -29,14 +29,20 @@ double sweep_of(double start, double end) {
 
 PresetKind kind_of(std::string_view prst) {
     static constexpr std::pair<std::string_view, ShapeKind> kinds[] = {
-        {"roundRect", ShapeKind::roundedRectangle}, {"ellipse", ShapeKind::ellipse}, {"triangle", ShapeKind::triangle},
-        {"diamond", ShapeKind::diamond},            {"rightArrow", ShapeKind::arrow}, {"star4", ShapeKind::star},
-        {"star5", ShapeKind::star},                 {"star6", ShapeKind::star},       {"heart", ShapeKind::heart},
+        {"roundRect", ShapeKind::roundedRectangle},
+        {"ellipse", ShapeKind::ellipse},
+        {"triangle", ShapeKind::triangle},
+        {"diamond", ShapeKind::diamond},
+        {"rightArrow", ShapeKind::arrow},
+        {"star4", ShapeKind::star},
+        {"star5", ShapeKind::star},
+        {"star6", ShapeKind::star},
+        {"heart", ShapeKind::heart},
     };
     static constexpr std::string_view outlined[] = {
-        "line",      "straightConnector1", "pie",       "blockArc",      "pentagon",  "hexagon",
-        "chevron",   "homePlate",          "trapezoid", "parallelogram", "rtTriangle", "leftArrow",
-        "upArrow",   "downArrow",          "leftRightArrow", "upDownArrow",
+        "line",           "straightConnector1", "pie",           "blockArc",   "pentagon",  "hexagon", "chevron",
+        "homePlate",      "trapezoid",          "parallelogram", "rtTriangle", "leftArrow", "upArrow", "downArrow",
+        "leftRightArrow", "upDownArrow",
     };
     for (const auto& [name, kind] : kinds)
         if (name == prst) return {kind, false};
@@ -128,19 +134,22 @@ Outline outline(std::string_view prst, double w, double h, const El* geom) {
         const double a1 = adj("adj1", 50000) / 100000.0, a2 = adj("adj2", 50000) / 100000.0;
         const bool vertical = prst == "upArrow" || prst == "downArrow";
         for (auto [u, v] : arrow(vertical ? h : w, vertical ? w : h, a1, a2)) {
-            if (prst == "rightArrow") p.emplace_back(u, v);
-            else if (prst == "leftArrow") p.emplace_back(w - u, v);
-            else if (prst == "upArrow") p.emplace_back(v, h - u);
-            else p.emplace_back(v, u);
+            if (prst == "rightArrow")
+                p.emplace_back(u, v);
+            else if (prst == "leftArrow")
+                p.emplace_back(w - u, v);
+            else if (prst == "upArrow")
+                p.emplace_back(v, h - u);
+            else
+                p.emplace_back(v, u);
         }
     } else if (prst == "leftRightArrow" || prst == "upDownArrow") {
         const double a1 = adj("adj1", 50000) / 100000.0, a2 = adj("adj2", 50000) / 100000.0;
         const bool vertical = prst == "upDownArrow";
         const double L = vertical ? h : w, T = vertical ? w : h;
         const double head = clamp0(ss * a2, L / 2), s = clamp0(a1 * T / 2, T / 2);
-        const Pts d = {{0, T / 2},          {head, 0},     {head, T / 2 - s}, {L - head, T / 2 - s},
-                       {L - head, 0},       {L, T / 2},    {L - head, T},     {L - head, T / 2 + s},
-                       {head, T / 2 + s},   {head, T}};
+        const Pts d = {{0, T / 2}, {head, 0},     {head, T / 2 - s},     {L - head, T / 2 - s}, {L - head, 0},
+                       {L, T / 2}, {L - head, T}, {L - head, T / 2 + s}, {head, T / 2 + s},     {head, T}};
         for (auto [u, v] : d) vertical ? p.emplace_back(v, u) : p.emplace_back(u, v);
     } else if (prst == "pie") {
         const double start = adj("adj1", 0) / 60000.0, end = adj("adj2", 16200000) / 60000.0;

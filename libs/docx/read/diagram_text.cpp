@@ -5,10 +5,10 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "docx/common/text_estimate.hpp"
+#include "docx/common/units.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/shape_style.hpp"
-#include "docx/common/units.hpp"
-#include "docx/common/text_estimate.hpp"
 
 namespace quirewell::docx::read::diagram {
 
@@ -72,8 +72,7 @@ std::string text(const El& p) {
 }
 
 std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width) {
-    const double limit =
-        width > 0 && size > 0 ? static_cast<double>(width) : std::numeric_limits<double>::infinity();
+    const double limit = width > 0 && size > 0 ? static_cast<double>(width) : std::numeric_limits<double>::infinity();
     const double unit = estimated_char_width(static_cast<double>(size));
     std::vector<std::string> lines;
     std::string line;
@@ -135,8 +134,8 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
     if (bh < 0) by += bh, bh = -bh;
     const float box_x = clamp_pt(bx), box_y = clamp_pt(by), box_w = clamp_pt(bw), box_h = clamp_pt(bh);
 
-    Rgb fallback = has_fill ? (theme.size() > 1 ? theme[1] : Rgb{0xFF, 0xFF, 0xFF})
-                            : (!theme.empty() ? theme[0] : Rgb{0, 0, 0});
+    Rgb fallback =
+        has_fill ? (theme.size() > 1 ? theme[1] : Rgb{0xFF, 0xFF, 0xFF}) : (!theme.empty() ? theme[0] : Rgb{0, 0, 0});
     if (const El* style = sp.child("dsp:style"))
         if (const El* font_ref = style->child("a:fontRef"))
             if (auto c = shape_style::color_of(*font_ref, theme)) fallback = *c;
@@ -170,8 +169,10 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
         auto align = doc::graphic::TextAlign::center;
         if (const El* ppr = p->child("a:pPr")) {
             auto a = ppr->attr("algn").value_or("");
-            if (a == "l" || a == "just" || a == "dist") align = doc::graphic::TextAlign::left;
-            else if (a == "r") align = doc::graphic::TextAlign::right;
+            if (a == "l" || a == "just" || a == "dist")
+                align = doc::graphic::TextAlign::left;
+            else if (a == "r")
+                align = doc::graphic::TextAlign::right;
         }
         const float eff = static_cast<float>(size * autofit * k);
         for (auto& s : wrap(t, budget - lines.size(), eff, box_w))

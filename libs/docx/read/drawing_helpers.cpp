@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read::story {
 
 namespace {
 
 bool requires_ok(std::optional<std::string_view> req) {
-    static constexpr std::string_view known[] = {"v",   "wps", "wpg", "wpc", "wpi",   "w14",    "w15",
+    static constexpr std::string_view known[] = {"v",   "wps", "wpg",  "wpc",   "wpi",    "w14",    "w15",
                                                  "w16", "a14", "wp14", "w16se", "w16cid", "w16cex", "w16sdtdh"};
     if (!req) return true;
     std::string_view s = *req;
@@ -101,13 +101,18 @@ EffectColor effect_color(const El& effect) {
         bool is_color = n == "a:srgbClr" || n == "a:sysClr" || n == "a:prstClr" || n == "a:schemeClr" ||
                         n == "a:scrgbClr" || n == "a:hslClr";
         if (!is_color) continue;
-        if (n == "a:srgbClr") out.color = doc::props::Rgb::parse(c->attr("val").value_or(""));
-        else if (n == "a:sysClr") out.color = doc::props::Rgb::parse(c->attr("lastClr").value_or(""));
+        if (n == "a:srgbClr")
+            out.color = doc::props::Rgb::parse(c->attr("val").value_or(""));
+        else if (n == "a:sysClr")
+            out.color = doc::props::Rgb::parse(c->attr("lastClr").value_or(""));
         else if (n == "a:prstClr") {
             auto v = c->attr("val").value_or("");
-            if (v == "black") out.color = doc::props::Rgb{0, 0, 0};
-            else if (v == "white") out.color = doc::props::Rgb{255, 255, 255};
-            else if (v == "gray" || v == "grey") out.color = doc::props::Rgb{128, 128, 128};
+            if (v == "black")
+                out.color = doc::props::Rgb{0, 0, 0};
+            else if (v == "white")
+                out.color = doc::props::Rgb{255, 255, 255};
+            else if (v == "gray" || v == "grey")
+                out.color = doc::props::Rgb{128, 128, 128};
         }
         float alpha = 100;
         if (const El* a = c->child("a:alpha"))

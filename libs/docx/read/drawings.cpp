@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
-#include "docx/read/reader.hpp"
-#include "docx/read/shape_style.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
-#include "docx/common/limits.hpp"
+#include "docx/read/reader.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::read {
 
@@ -40,10 +40,14 @@ float emu(const El& el, std::string_view name, float lo, float hi) {
 void read_position(const El& pos, bool horizontal, Float& f) {
     auto rel = pos.attr("relativeFrom").value_or("");
     Anchor a;
-    if (rel == "page") a = Anchor::page;
-    else if (rel == "margin") a = Anchor::margin;
-    else if (rel == "insideMargin") a = Anchor::insideMargin;
-    else if (rel == "outsideMargin") a = Anchor::outsideMargin;
+    if (rel == "page")
+        a = Anchor::page;
+    else if (rel == "margin")
+        a = Anchor::margin;
+    else if (rel == "insideMargin")
+        a = Anchor::insideMargin;
+    else if (rel == "outsideMargin")
+        a = Anchor::outsideMargin;
     else if (horizontal) {
         a = rel == "character"     ? Anchor::character
             : rel == "leftMargin"  ? Anchor::leftMargin
@@ -91,8 +95,10 @@ std::optional<base::Shared<doc::wrap::WrapPolygon>> wrap_polygon(const El* poly)
 
 WrapText wrap_text(const El& el) {
     auto v = el.attr("wrapText").value_or("");
-    return v == "left" ? WrapText::left : v == "right" ? WrapText::right : v == "largest" ? WrapText::largest
-                                                                                          : WrapText::bothSides;
+    return v == "left"      ? WrapText::left
+           : v == "right"   ? WrapText::right
+           : v == "largest" ? WrapText::largest
+                            : WrapText::bothSides;
 }
 
 }  // namespace
@@ -114,16 +120,20 @@ Float anchor_float(const El& anchor) {
     }
     for (const El* c : children) {
         std::string_view n = c->name;
-        if (n == "wp:positionH") read_position(*c, true, f);
-        else if (n == "wp:positionV") read_position(*c, false, f);
-        else if (n == "wp:wrapNone") f.wrap = none;
-        else if (n == "wp:wrapSquare") f.wrap = Wrap::square, f.wrapText = wrap_text(*c);
+        if (n == "wp:positionH")
+            read_position(*c, true, f);
+        else if (n == "wp:positionV")
+            read_position(*c, false, f);
+        else if (n == "wp:wrapNone")
+            f.wrap = none;
+        else if (n == "wp:wrapSquare")
+            f.wrap = Wrap::square, f.wrapText = wrap_text(*c);
         else if (n == "wp:wrapTight" || n == "wp:wrapThrough") {
             f.wrap = n == "wp:wrapTight" ? Wrap::tight : Wrap::through;
             f.wrapText = wrap_text(*c);
             f.wrapPolygon = wrap_polygon(c->child("wp:wrapPolygon"));
-        }
-        else if (n == "wp:wrapTopAndBottom") f.wrap = Wrap::topAndBottom;
+        } else if (n == "wp:wrapTopAndBottom")
+            f.wrap = Wrap::topAndBottom;
     }
     f.dist = std::max(emu(anchor, "distL", 0, 1584), emu(anchor, "distR", 0, 1584));
     f.distTop = emu(anchor, "distT", 0, 1584);
@@ -166,10 +176,14 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
         return read_graphic_frame(doc::graphic::GraphicKind::diagram, *frame, *data, rels, std::move(f), w, h,
                                   alt.descr);
     std::optional<InlineObject> obj;
-    if (const El* canvas = data->child("wpc:wpc")) obj = read_canvas(ctx.box_depth, *canvas, rels, std::move(f), w, h);
-    else if (const El* group = data->child("wpg:wgp")) obj = read_group(ctx.box_depth, *group, rels, std::move(f), w, h);
-    else if (own_blip(*data)) obj = read_pic(*data, rels, alt.descr, w, h, std::move(f));
-    else if (const El* wsp = data->find("wps:wsp")) obj = read_wsp(ctx.box_depth, *wsp, rels, std::move(f), w, h);
+    if (const El* canvas = data->child("wpc:wpc"))
+        obj = read_canvas(ctx.box_depth, *canvas, rels, std::move(f), w, h);
+    else if (const El* group = data->child("wpg:wgp"))
+        obj = read_group(ctx.box_depth, *group, rels, std::move(f), w, h);
+    else if (own_blip(*data))
+        obj = read_pic(*data, rels, alt.descr, w, h, std::move(f));
+    else if (const El* wsp = data->find("wps:wsp"))
+        obj = read_wsp(ctx.box_depth, *wsp, rels, std::move(f), w, h);
     if (!obj) return std::nullopt;
     if (auto* shape = obj->as<doc::para::obj::Shape>()) {
         std::string_view name = doc_pr ? doc_pr->attr("name").value_or("") : "";
@@ -273,8 +287,10 @@ std::optional<std::string> Reader::media_for(const Rels& rels, std::string_view 
     if (auto slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
     std::string base;
     for (char c : file)
-        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) base += c;
-        else if (c == '-' || c == '.' || c == '_') base += c;
+        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
+            base += c;
+        else if (c == '-' || c == '.' || c == '_')
+            base += c;
     if (base.empty() || base.front() == '.') base = "image" + base;
     std::string name = base;
     for (std::uint32_t n = 2; doc.media.count(name); ++n) {
@@ -286,6 +302,5 @@ std::optional<std::string> Reader::media_for(const Rels& rels, std::string_view 
     media_names[rel->target] = name;
     return name;
 }
-
 
 }  // namespace quirewell::docx::read

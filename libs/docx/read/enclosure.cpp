@@ -43,8 +43,10 @@ std::optional<doc::eq::Enclosure> enclosure(const FieldState& field) {
     std::optional<float> s = size_at(field, *symbol), t = size_at(field, text_at), own = field.props.size;
     bool enlarge = false;
     if (s) {
-        if (t) enlarge = *s > *t + 0.01f && (!own || *t >= *own - 0.01f);
-        else enlarge = !own || *s > *own + 0.01f;
+        if (t)
+            enlarge = *s > *t + 0.01f && (!own || *t >= *own - 0.01f);
+        else
+            enlarge = !own || *s > *own + 0.01f;
     }
     enc->style = enlarge ? doc::eq::EncloseStyle::enlarge : doc::eq::EncloseStyle::shrink;
     return enc;

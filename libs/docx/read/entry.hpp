@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "docx/common/error.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/error.hpp"
 
 namespace quirewell::docx {
 

@@ -6,8 +6,8 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/fields.hpp"
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -99,7 +99,8 @@ void Reader::repair_contents_heading() {
                     placeholder = p->text.find(kPlaceholder, placeholder);
                     if (placeholder == std::string::npos) break;
                     const InlineObject& o = p->objects[obj_index];
-                    if (o.is<obj::FieldStart>()) ++depth;
+                    if (o.is<obj::FieldStart>())
+                        ++depth;
                     else if (o.is<obj::FieldEnd>()) {
                         if (depth == 0) {
                             abandoned = true;
@@ -187,7 +188,8 @@ void Reader::keep_glued_ids() {
         if (!glued.count(s.extra.id)) s.extra.id = 0;
     };
     doc.objects_mut(has_id, [&](InlineObject& o) {
-        if (auto* s = o.as<obj::Shape>()) keep(*s);
+        if (auto* s = o.as<obj::Shape>())
+            keep(*s);
         else if (auto* g = o.as<obj::Group>())
             for (auto& c : g->children)
                 if (auto* s = c.obj.as<obj::Shape>()) keep(*s);

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/read/reader.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -59,19 +59,27 @@ void Reader::read_ruby(StoryCtx& ctx, PB& pb, const El& ruby, const CharProps& r
     if (guide.text.empty()) return emit_text(ctx, pb, base.text, base_props);
     const El* pr = ruby.child("w:rubyPr");
     float base_size = 0;
-    if (auto v = half_points(pr, "w:hpsBaseText"); v && *v > 0) base_size = *v;
-    else if (base_props.size) base_size = *base_props.size;
+    if (auto v = half_points(pr, "w:hpsBaseText"); v && *v > 0)
+        base_size = *v;
+    else if (base_props.size)
+        base_size = *base_props.size;
     base_size = std::min(base_size, 1584.0f);
     CharProps guide_props = guide.props.value_or(CharProps{});
     float size;
-    if (auto v = half_points(pr, "w:hps"); v && *v > 0) size = *v;
-    else if (guide_props.size) size = *guide_props.size;
-    else if (base_size > 0) size = base_size / 2;
-    else size = 5;
+    if (auto v = half_points(pr, "w:hps"); v && *v > 0)
+        size = *v;
+    else if (guide_props.size)
+        size = *guide_props.size;
+    else if (base_size > 0)
+        size = base_size / 2;
+    else
+        size = 5;
     size = std::clamp(size, 1.0f, 1584.0f);
     float raise;
-    if (auto v = half_points(pr, "w:hpsRaise"); v && *v >= 0) raise = *v;
-    else raise = 0.2f * size + 0.8f * std::max(base_size, size);
+    if (auto v = half_points(pr, "w:hpsRaise"); v && *v >= 0)
+        raise = *v;
+    else
+        raise = 0.2f * size + 0.8f * std::max(base_size, size);
     raise = std::min(raise, 1584.0f);
     guide_props.size.reset();
     guide_props.sizeCs.reset();
@@ -84,7 +92,8 @@ void Reader::read_ruby(StoryCtx& ctx, PB& pb, const El& ruby, const CharProps& r
     r.base_size = base_size;
     if (pr) {
         if (const El* a = pr->child("w:rubyAlign"))
-            r.align = doc::para::ruby_align_from_ooxml(a->attr("w:val").value_or("")).value_or(doc::para::RubyAlign::center);
+            r.align =
+                doc::para::ruby_align_from_ooxml(a->attr("w:val").value_or("")).value_or(doc::para::RubyAlign::center);
         if (const El* l = pr->child("w:lid")) r.lang = story::cut_chars(l->attr("w:val").value_or(""), 32);
     }
     if (!diff.is_empty()) r.props = std::move(diff);

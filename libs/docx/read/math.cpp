@@ -8,8 +8,10 @@ std::optional<InlineObject> Reader::read_math(const El& el, bool display, std::o
     auto m = omml::read_omath(el, jc.value_or(doc::math::MathJc::centerGroup));
     doc::para::obj::Equation eq;
     eq.display = display;
-    if (display) eq.linear = doc::math::to_linear(m.nodes);
-    else doc::math::lin_arg(m.nodes, eq.linear);
+    if (display)
+        eq.linear = doc::math::to_linear(m.nodes);
+    else
+        doc::math::lin_arg(m.nodes, eq.linear);
     lifted_color = omml::lift_color(m);
     eq.math = std::move(m);
     return InlineObject(std::move(eq));

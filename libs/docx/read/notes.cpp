@@ -1,6 +1,6 @@
 // Footnotes and endnotes: note parts, the maps from note ids to parts, and note separators.
-#include "docx/read/reader.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -32,9 +32,12 @@ void Reader::read_notes(doc::para::NoteKind kind) {
             continue;
         }
         std::optional<doc::Blocks>* slot = nullptr;
-        if (*type == "separator") slot = &seps.separator;
-        else if (*type == "continuationSeparator") slot = &seps.continuationSeparator;
-        else if (*type == "continuationNotice") slot = &seps.continuationNotice;
+        if (*type == "separator")
+            slot = &seps.separator;
+        else if (*type == "continuationSeparator")
+            slot = &seps.continuationSeparator;
+        else if (*type == "continuationNotice")
+            slot = &seps.continuationNotice;
         if (!slot || *slot) continue;
         reading_separators = true;
         doc::Blocks blocks = read_story(*note, rels);

@@ -1,8 +1,8 @@
 // The numbering part: list definitions, list instances, overrides and numbering-style links.
 #include <algorithm>
 
-#include "docx/read/reader.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -43,8 +43,10 @@ Level Reader::level(const El& lvl) const {
             auto left = units::tw(*ind, "w:left");
             if (!left) left = units::tw(*ind, "w:start");
             if (left) l.indent = *left;
-            if (auto h = units::tw(*ind, "w:hanging")) l.hanging = *h;
-            else if (auto f = units::tw(*ind, "w:firstLine")) l.hanging = -*f;
+            if (auto h = units::tw(*ind, "w:hanging"))
+                l.hanging = *h;
+            else if (auto f = units::tw(*ind, "w:firstLine"))
+                l.hanging = -*f;
         }
         if (const El* tabs = ppr->child("w:tabs"))
             for (const El* t : tabs->children("w:tab"))
@@ -63,8 +65,10 @@ Level Reader::level(const El& lvl) const {
     if (const El* g = lvl.child("w:isLgl")) l.legal = units::on_off(*g);
     if (const El* r = lvl.child("w:lvlRestart"))
         if (auto v = units::int_(r->attr("w:val").value_or(""))) {
-            if (*v == 0) l.restart = false;
-            else if (*v >= 1 && *v <= 9) l.restartAfter = static_cast<std::uint8_t>(*v);
+            if (*v == 0)
+                l.restart = false;
+            else if (*v >= 1 && *v <= 9)
+                l.restartAfter = static_cast<std::uint8_t>(*v);
         }
     if (auto v = val(lvl.child("w:pStyle")); v && !v->empty()) l.style = pc.style_id(*v);
     return l;
@@ -123,7 +127,8 @@ void Reader::read_numbering() {
             auto l8 = static_cast<std::uint8_t>(lv);
             const El* lvl = o->child("w:lvl");
             const El* so = o->child("w:startOverride");
-            if (auto v = clamped_int(so ? so->attr("w:val") : std::nullopt)) num.startOverrides.emplace_back(l8, *v);
+            if (auto v = clamped_int(so ? so->attr("w:val") : std::nullopt))
+                num.startOverrides.emplace_back(l8, *v);
             else if (lvl)
                 if (const El* st = lvl->child("w:start"))
                     if (auto v2 = clamped_int(st->attr("w:val"))) num.startOverrides.emplace_back(l8, *v2);
@@ -146,7 +151,8 @@ void Reader::read_numbering() {
                               [&](const auto& d) { return d.id == inst->abstractId; });
         if (b == out.abstracts.end()) continue;
         auto levels = b->levels;
-        auto target = std::find_if(out.abstracts.begin(), out.abstracts.end(), [&](const auto& d) { return d.id == a; });
+        auto target =
+            std::find_if(out.abstracts.begin(), out.abstracts.end(), [&](const auto& d) { return d.id == a; });
         if (target != out.abstracts.end()) target->levels = std::move(levels);
     }
     doc.numbering = std::move(out);

@@ -4,17 +4,20 @@
 #include "base/log.hpp"
 #include "docx/common/custom.hpp"
 #include "docx/common/names.hpp"
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
 namespace {
 
-constexpr std::string_view kCore = "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
-constexpr std::string_view kApp = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
-constexpr std::string_view kCustom = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
+constexpr std::string_view kCore =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+constexpr std::string_view kApp =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+constexpr std::string_view kCustom =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
 constexpr std::string_view kVba = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 
 const Rel* first_of(const Rels& rels, std::string_view type) {
@@ -44,15 +47,24 @@ void Reader::read_properties() {
         for (const El* e : core->els()) {
             std::string v = story::trim(e->text());
             std::string_view n = e->name;
-            if (n == "dc:title") c.title = v;
-            else if (n == "dc:subject") c.subject = v;
-            else if (n == "dc:creator") c.creator = v;
-            else if (n == "cp:keywords") c.keywords = v;
-            else if (n == "dc:description") c.description = v;
-            else if (n == "cp:category") c.category = v;
-            else if (n == "cp:lastModifiedBy") c.lastModifiedBy = v;
-            else if (n == "dcterms:created") c.created = v;
-            else if (n == "dcterms:modified") c.modified = v;
+            if (n == "dc:title")
+                c.title = v;
+            else if (n == "dc:subject")
+                c.subject = v;
+            else if (n == "dc:creator")
+                c.creator = v;
+            else if (n == "cp:keywords")
+                c.keywords = v;
+            else if (n == "dc:description")
+                c.description = v;
+            else if (n == "cp:category")
+                c.category = v;
+            else if (n == "cp:lastModifiedBy")
+                c.lastModifiedBy = v;
+            else if (n == "dcterms:created")
+                c.created = v;
+            else if (n == "dcterms:modified")
+                c.modified = v;
             else if (n == "cp:revision") {
                 auto r = units::int_(v);
                 c.revision = !r || *r < 1 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(*r, 4294967295));
@@ -61,8 +73,9 @@ void Reader::read_properties() {
     }
     if (const Rel* app_rel = first_of(root, kApp))
         if (auto app = parse_part(pkg, app_rel->target)) {
-            static constexpr std::string_view kept[] = {"Manager",       "Company",       "Template",      "ScaleCrop",
-                                                        "SharedDoc",     "HyperlinkBase", "LinksUpToDate", "HyperlinksChanged"};
+            static constexpr std::string_view kept[] = {"Manager",       "Company",          "Template",
+                                                        "ScaleCrop",     "SharedDoc",        "HyperlinkBase",
+                                                        "LinksUpToDate", "HyperlinksChanged"};
             std::string lines;
             for (const El* e : app->els()) {
                 std::string_view local = e->local();
@@ -104,7 +117,8 @@ void Reader::read_macro_project() {
         }
         const std::string* bytes = pkg.get(name);
         if (!bytes) {
-            QW_LOG_WARN("quirewell_docx::read", "docx: VBA-related part {} is missing; keeping the project without it", name);
+            QW_LOG_WARN("quirewell_docx::read", "docx: VBA-related part {} is missing; keeping the project without it",
+                        name);
             continue;
         }
         if (carried_count >= 64) {

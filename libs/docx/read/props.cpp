@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "docx/read/reader.hpp"
-#include "docx/read/wordart.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
+#include "docx/read/wordart.hpp"
 
 namespace quirewell::docx::read::drawing_color {
 
@@ -38,9 +38,12 @@ std::array<double, 3> to_hsl(doc::props::Rgb c) {
     double d = mx - mn;
     double s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
     double h;
-    if (mx == r) h = ((g - b) / d + (g < b ? 6 : 0)) / 6;
-    else if (mx == g) h = ((b - r) / d + 2) / 6;
-    else h = ((r - g) / d + 4) / 6;
+    if (mx == r)
+        h = ((g - b) / d + (g < b ? 6 : 0)) / 6;
+    else if (mx == g)
+        h = ((b - r) / d + 2) / 6;
+    else
+        h = ((r - g) / d + 4) / 6;
     return {h, s, l};
 }
 
@@ -117,19 +120,30 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
     };
     std::size_t slot;
     std::string_view n = *name;
-    if (n == "dark1") slot = 0;
-    else if (n == "light1") slot = 1;
-    else if (n == "dark2") slot = 2;
-    else if (n == "light2") slot = 3;
-    else if (n == "text1") slot = mapped(0, 0);
-    else if (n == "background1") slot = mapped(1, 1);
-    else if (n == "text2") slot = mapped(2, 2);
-    else if (n == "background2") slot = mapped(3, 3);
+    if (n == "dark1")
+        slot = 0;
+    else if (n == "light1")
+        slot = 1;
+    else if (n == "dark2")
+        slot = 2;
+    else if (n == "light2")
+        slot = 3;
+    else if (n == "text1")
+        slot = mapped(0, 0);
+    else if (n == "background1")
+        slot = mapped(1, 1);
+    else if (n == "text2")
+        slot = mapped(2, 2);
+    else if (n == "background2")
+        slot = mapped(3, 3);
     else if (n.size() == 7 && n.substr(0, 6) == "accent" && n[6] >= '1' && n[6] <= '6')
         slot = mapped(static_cast<std::size_t>(4 + n[6] - '1'), static_cast<std::uint8_t>(4 + n[6] - '1'));
-    else if (n == "hyperlink") slot = mapped(10, 10);
-    else if (n == "followedHyperlink") slot = mapped(11, 11);
-    else return std::nullopt;
+    else if (n == "hyperlink")
+        slot = mapped(10, 10);
+    else if (n == "followedHyperlink")
+        slot = mapped(11, 11);
+    else
+        return std::nullopt;
     if (slot >= scheme.size()) return std::nullopt;
     Rgb c = scheme[slot];
     auto t = hex_fraction(el.attr(tint));
@@ -206,27 +220,47 @@ CharProps PropCtx::rpr(const El& el) const {
             p.font = face;
             p.fontCs = short_text(*c, "w:cs", 255);
             p.fontEa = short_text(*c, "w:eastAsia", 255);
-        } else if (n == "b") p.bold = on();
-        else if (n == "bCs") p.boldCs = on();
-        else if (n == "i") p.italic = on();
-        else if (n == "iCs") p.italicCs = on();
-        else if (n == "caps") p.caps = on();
-        else if (n == "smallCaps") p.smallCaps = on();
-        else if (n == "strike") p.strike = on();
-        else if (n == "dstrike") p.doubleStrike = on();
-        else if (n == "outline") p.outline = on();
-        else if (n == "shadow") p.shadow = on();
-        else if (n == "emboss") p.emboss = on();
-        else if (n == "imprint") p.engrave = on();
-        else if (n == "noProof") p.noProof = on();
-        else if (n == "vanish") p.hidden = on();
-        else if (n == "rtl") p.rtl = on();
-        else if (n == "cs") p.cs = on();
+        } else if (n == "b")
+            p.bold = on();
+        else if (n == "bCs")
+            p.boldCs = on();
+        else if (n == "i")
+            p.italic = on();
+        else if (n == "iCs")
+            p.italicCs = on();
+        else if (n == "caps")
+            p.caps = on();
+        else if (n == "smallCaps")
+            p.smallCaps = on();
+        else if (n == "strike")
+            p.strike = on();
+        else if (n == "dstrike")
+            p.doubleStrike = on();
+        else if (n == "outline")
+            p.outline = on();
+        else if (n == "shadow")
+            p.shadow = on();
+        else if (n == "emboss")
+            p.emboss = on();
+        else if (n == "imprint")
+            p.engrave = on();
+        else if (n == "noProof")
+            p.noProof = on();
+        else if (n == "vanish")
+            p.hidden = on();
+        else if (n == "rtl")
+            p.rtl = on();
+        else if (n == "cs")
+            p.cs = on();
         else if (n == "color") {
-            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade")) p.color = TextColor::of(*t);
-            else if (auto v = val(*c); v && ascii_iequals(*v, "auto")) p.color = TextColor::automatic();
-            else if (auto rgb = v ? Rgb::parse(*v) : std::nullopt) p.color = TextColor::of(*rgb);
-            else p.color = std::nullopt;
+            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade"))
+                p.color = TextColor::of(*t);
+            else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
+                p.color = TextColor::automatic();
+            else if (auto rgb = v ? Rgb::parse(*v) : std::nullopt)
+                p.color = TextColor::of(*rgb);
+            else
+                p.color = std::nullopt;
         } else if (n == "sz" || n == "szCs") {
             auto v = measure_attr(*c, "w:val", units::half_points);
             std::optional<float> size;
@@ -252,20 +286,29 @@ CharProps PropCtx::rpr(const El& el) const {
         } else if (n == "u") {
             auto v = val(*c);
             p.underline = v ? underline_from_ooxml(*v) : Underline::single;
-            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade")) p.underlineColor = t;
-            else if (auto col = c->attr("w:color")) p.underlineColor = Rgb::parse(*col);
-            else p.underlineColor = std::nullopt;
+            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade"))
+                p.underlineColor = t;
+            else if (auto col = c->attr("w:color"))
+                p.underlineColor = Rgb::parse(*col);
+            else
+                p.underlineColor = std::nullopt;
         } else if (n == "highlight") {
             auto v = val(*c);
             p.highlight = v ? std::optional<Highlight>(highlight_from_ooxml(*v)) : std::nullopt;
         } else if (n == "vertAlign") {
             auto v = val(*c);
-            if (!v) p.vertAlign = std::nullopt;
-            else if (*v == "superscript") p.vertAlign = VertAlign::superscript;
-            else if (*v == "subscript") p.vertAlign = VertAlign::subscript;
-            else p.vertAlign = VertAlign::baseline;
-        } else if (n == "shd") p.shading = shd_fill(*c);
-        else if (n == "bdr") p.border = border(*c);
+            if (!v)
+                p.vertAlign = std::nullopt;
+            else if (*v == "superscript")
+                p.vertAlign = VertAlign::superscript;
+            else if (*v == "subscript")
+                p.vertAlign = VertAlign::subscript;
+            else
+                p.vertAlign = VertAlign::baseline;
+        } else if (n == "shd")
+            p.shading = shd_fill(*c);
+        else if (n == "bdr")
+            p.border = border(*c);
         else if (n == "lang") {
             p.lang = short_text(*c, "w:val", 63);
             p.langBidi = short_text(*c, "w:bidi", 63);
@@ -289,16 +332,25 @@ std::optional<TabStop> tab_stop(const El& el) {
     TabStop t;
     t.pos = *pos;
     std::string_view v = el.attr("w:val").value_or("");
-    if (v == "center") t.align = TabAlign::center;
-    else if (v == "right" || v == "end") t.align = TabAlign::right;
-    else if (v == "decimal") t.align = TabAlign::decimal;
-    else if (v == "bar") t.align = TabAlign::bar;
-    else if (v == "clear") t.align = TabAlign::clear;
+    if (v == "center")
+        t.align = TabAlign::center;
+    else if (v == "right" || v == "end")
+        t.align = TabAlign::right;
+    else if (v == "decimal")
+        t.align = TabAlign::decimal;
+    else if (v == "bar")
+        t.align = TabAlign::bar;
+    else if (v == "clear")
+        t.align = TabAlign::clear;
     std::string_view l = el.attr("w:leader").value_or("");
-    if (l == "dot") t.leader = TabLeader::dot;
-    else if (l == "hyphen") t.leader = TabLeader::hyphen;
-    else if (l == "underscore" || l == "heavy") t.leader = TabLeader::underscore;
-    else if (l == "middleDot") t.leader = TabLeader::middleDot;
+    if (l == "dot")
+        t.leader = TabLeader::dot;
+    else if (l == "hyphen")
+        t.leader = TabLeader::hyphen;
+    else if (l == "underscore" || l == "heavy")
+        t.leader = TabLeader::underscore;
+    else if (l == "middleDot")
+        t.leader = TabLeader::middleDot;
     return t;
 }
 
@@ -317,8 +369,10 @@ void read_ind(const El& c, ParaProps& p) {
     auto r = units::tw(c, "w:right");
     if (!r) r = units::tw(c, "w:end");
     if (r) p.indentRight = r;
-    if (auto h = units::tw(c, "w:hanging")) p.indentFirst = -*h;
-    else if (auto f = units::tw(c, "w:firstLine")) p.indentFirst = f;
+    if (auto h = units::tw(c, "w:hanging"))
+        p.indentFirst = -*h;
+    else if (auto f = units::tw(c, "w:firstLine"))
+        p.indentFirst = f;
     auto lc = chars_attr(c, "w:leftChars");
     if (!lc) lc = chars_attr(c, "w:startChars");
     if (lc) p.indentLeftChars = lc;
@@ -327,8 +381,10 @@ void read_ind(const El& c, ParaProps& p) {
     if (rc) p.indentRightChars = rc;
     auto hc = chars_attr(c, "w:hangingChars");
     auto fc = chars_attr(c, "w:firstLineChars");
-    if (hc && !(*hc == 0 && fc)) p.indentFirstChars = -*hc;
-    else if (fc) p.indentFirstChars = fc;
+    if (hc && !(*hc == 0 && fc))
+        p.indentFirstChars = -*hc;
+    else if (fc)
+        p.indentFirstChars = fc;
 }
 
 bool auto_spacing(std::string_view v) {
@@ -345,14 +401,17 @@ void read_spacing(const El& c, ParaProps& p) {
         std::string rule = ascii_lower(c.attr("w:lineRule").value_or("auto"));
         if (rule == "atleast" || rule == "exact") {
             auto v = units::measure(*line, units::twentieths);
-            if (!v) p.lineSpacing = std::nullopt;
+            if (!v)
+                p.lineSpacing = std::nullopt;
             else
                 p.lineSpacing = LineSpacing{rule == "exact" ? LineSpacing::Rule::exactly : LineSpacing::Rule::atLeast,
                                             std::fabs(*v)};
         } else {
             auto v = units::measure(*line, units::line_units);
-            if (!v) p.lineSpacing = std::nullopt;
-            else p.lineSpacing = LineSpacing{LineSpacing::Rule::multiple, std::clamp(std::fabs(*v), 0.06f, 132.0f)};
+            if (!v)
+                p.lineSpacing = std::nullopt;
+            else
+                p.lineSpacing = LineSpacing{LineSpacing::Rule::multiple, std::clamp(std::fabs(*v), 0.06f, 132.0f)};
         }
     }
 }
@@ -361,12 +420,16 @@ void read_num_pr(const El& c, ParaProps& p) {
     std::optional<std::uint32_t> num;
     std::optional<std::uint8_t> level;
     if (const El* n = c.child("w:numId"))
-        if (auto v = int_val(*n, "w:val")) num = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 4294967295));
+        if (auto v = int_val(*n, "w:val"))
+            num = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 4294967295));
     if (const El* l = c.child("w:ilvl"))
         if (auto v = int_val(*l, "w:val")) level = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*v, 0, 8));
-    if (num && level) p.numbering = NumRef{*num, *level};
-    else if (level) p.numbering = NumRef{4294967295u, *level};
-    else if (num) p.numbering = NumRef{*num, 0};
+    if (num && level)
+        p.numbering = NumRef{*num, *level};
+    else if (level)
+        p.numbering = NumRef{4294967295u, *level};
+    else if (num)
+        p.numbering = NumRef{*num, 0};
 }
 
 template <class... S>
@@ -385,7 +448,8 @@ void read_frame(const El& c, ParaProps& p) {
         return;
     }
     TextFrame f;
-    if (auto w = units::tw(c, "w:w"); w && std::clamp(*w, -1584.0f, 1584.0f) > 0) f.w = std::clamp(*w, -1584.0f, 1584.0f);
+    if (auto w = units::tw(c, "w:w"); w && std::clamp(*w, -1584.0f, 1584.0f) > 0)
+        f.w = std::clamp(*w, -1584.0f, 1584.0f);
     if (auto h = units::tw(c, "w:h"); h && std::min(std::fabs(*h), 1584.0f) > 0) f.h = std::min(std::fabs(*h), 1584.0f);
     f.hExact = c.attr("w:hRule") == std::optional<std::string_view>("exact");
     f.x = std::clamp(units::tw(c, "w:x").value_or(0), -1584.0f, 1584.0f);
@@ -416,9 +480,12 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
         } else if (n == "jc") {
             auto v = val(*c);
             p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
-        } else if (n == "ind") read_ind(*c, p);
-        else if (n == "spacing") read_spacing(*c, p);
-        else if (n == "numPr") read_num_pr(*c, p);
+        } else if (n == "ind")
+            read_ind(*c, p);
+        else if (n == "spacing")
+            read_spacing(*c, p);
+        else if (n == "numPr")
+            read_num_pr(*c, p);
         else if (n == "tabs") {
             std::vector<TabStop> tabs;
             int seen = 0;
@@ -427,30 +494,51 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
                 if (auto ts = tab_stop(*t)) tabs.push_back(*ts);
             }
             p.tabs = std::move(tabs);
-        } else if (n == "pBdr") p.borders = borders(*c);
-        else if (n == "shd") p.shading = shd_fill(*c);
-        else if (n == "framePr") read_frame(*c, p);
+        } else if (n == "pBdr")
+            p.borders = borders(*c);
+        else if (n == "shd")
+            p.shading = shd_fill(*c);
+        else if (n == "framePr")
+            read_frame(*c, p);
         else if (n == "outlineLvl") {
             auto v = int_val(*c, "w:val");
-            p.outlineLevel = v ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(std::clamp<std::int64_t>(*v, 0, 9)))
-                               : std::nullopt;
-        } else if (n == "keepNext") p.keepNext = on();
-        else if (n == "keepLines") p.keepLines = on();
-        else if (n == "pageBreakBefore") p.pageBreakBefore = on();
-        else if (n == "widowControl") p.widowControl = on();
-        else if (n == "contextualSpacing") p.contextualSpacing = on();
-        else if (n == "mirrorIndents") p.mirrorIndents = on();
-        else if (n == "suppressAutoHyphens") p.suppressHyphens = on();
-        else if (n == "suppressLineNumbers") p.suppressLineNumbers = on();
-        else if (n == "bidi") p.bidi = on();
-        else if (n == "kinsoku") p.kinsoku = on();
-        else if (n == "wordWrap") p.zuvaWrap = on();
-        else if (n == "overflowPunct") p.overflowPunct = on();
-        else if (n == "topLinePunct") p.topLinePunct = on();
-        else if (n == "autoSpaceDE") p.autoSpaceDE = on();
-        else if (n == "autoSpaceDN") p.autoSpaceDN = on();
-        else if (n == "snapToGrid") p.snapToGrid = on();
-        else if (n == "rPr") mark = rpr(*c);
+            p.outlineLevel =
+                v ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(std::clamp<std::int64_t>(*v, 0, 9)))
+                  : std::nullopt;
+        } else if (n == "keepNext")
+            p.keepNext = on();
+        else if (n == "keepLines")
+            p.keepLines = on();
+        else if (n == "pageBreakBefore")
+            p.pageBreakBefore = on();
+        else if (n == "widowControl")
+            p.widowControl = on();
+        else if (n == "contextualSpacing")
+            p.contextualSpacing = on();
+        else if (n == "mirrorIndents")
+            p.mirrorIndents = on();
+        else if (n == "suppressAutoHyphens")
+            p.suppressHyphens = on();
+        else if (n == "suppressLineNumbers")
+            p.suppressLineNumbers = on();
+        else if (n == "bidi")
+            p.bidi = on();
+        else if (n == "kinsoku")
+            p.kinsoku = on();
+        else if (n == "wordWrap")
+            p.zuvaWrap = on();
+        else if (n == "overflowPunct")
+            p.overflowPunct = on();
+        else if (n == "topLinePunct")
+            p.topLinePunct = on();
+        else if (n == "autoSpaceDE")
+            p.autoSpaceDE = on();
+        else if (n == "autoSpaceDN")
+            p.autoSpaceDN = on();
+        else if (n == "snapToGrid")
+            p.snapToGrid = on();
+        else if (n == "rPr")
+            mark = rpr(*c);
     }
     return {std::move(p), std::move(mark)};
 }
@@ -469,12 +557,18 @@ Borders PropCtx::borders(const El& el) const {
     for (const El* c : el.els()) {
         std::string_view n = c->local();
         std::optional<Border>* side = nullptr;
-        if (n == "top") side = &out.top;
-        else if (n == "left" || n == "start") side = &out.left;
-        else if (n == "bottom") side = &out.bottom;
-        else if (n == "right" || n == "end") side = &out.right;
-        else if (n == "between" || n == "insideH") side = &out.between;
-        else if (n == "insideV") side = &out.inside_v;
+        if (n == "top")
+            side = &out.top;
+        else if (n == "left" || n == "start")
+            side = &out.left;
+        else if (n == "bottom")
+            side = &out.bottom;
+        else if (n == "right" || n == "end")
+            side = &out.right;
+        else if (n == "between" || n == "insideH")
+            side = &out.between;
+        else if (n == "insideV")
+            side = &out.inside_v;
         if (side) *side = border(*c);
     }
     return out;
@@ -557,8 +651,10 @@ TableProps PropCtx::tbl_pr(const El& el) const {
             if (type == "auto" || type == "nil") continue;
             if (type == "pct") {
                 std::optional<float> v;
-                if (!w.empty() && w.back() == '%') v = units::measure(w.substr(0, w.size() - 1), 1);
-                else v = units::measure(w, units::fiftieths);
+                if (!w.empty() && w.back() == '%')
+                    v = units::measure(w.substr(0, w.size() - 1), 1);
+                else
+                    v = units::measure(w, units::fiftieths);
                 if (v) v = std::clamp(*v, 0.0f, 1000.0f);
                 p.widthPct = v && *v > 0 ? v : std::nullopt;
             } else {
@@ -568,13 +664,20 @@ TableProps PropCtx::tbl_pr(const El& el) const {
         } else if (n == "w:jc") {
             auto v = val(*c);
             p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
-        } else if (n == "w:tblInd") p.indent = units::tw(*c, "w:w");
-        else if (n == "w:tblBorders") p.borders = borders(*c);
-        else if (n == "w:shd") p.shading = shd_fill(*c);
-        else if (n == "w:tblCellMar") p.cellMargins = margins(*c);
-        else if (n == "w:tblLayout") p.fixed = c->attr("w:type") == std::optional<std::string_view>("fixed");
-        else if (n == "w:bidiVisual") p.bidiVisual = units::on_off(*c);
-        else if (n == "w:tblLook") p.look = read_look(*c);
+        } else if (n == "w:tblInd")
+            p.indent = units::tw(*c, "w:w");
+        else if (n == "w:tblBorders")
+            p.borders = borders(*c);
+        else if (n == "w:shd")
+            p.shading = shd_fill(*c);
+        else if (n == "w:tblCellMar")
+            p.cellMargins = margins(*c);
+        else if (n == "w:tblLayout")
+            p.fixed = c->attr("w:type") == std::optional<std::string_view>("fixed");
+        else if (n == "w:bidiVisual")
+            p.bidiVisual = units::on_off(*c);
+        else if (n == "w:tblLook")
+            p.look = read_look(*c);
         else if (n == "w:tblpPr") {
             p.float_ = read_tblp(*c);
             overlap_open = true;
@@ -609,15 +712,21 @@ RowProps PropCtx::tr_pr(const El& el) const {
             auto v = units::tw(*c, "w:val");
             p.height = v ? std::optional<float>(std::fabs(*v)) : std::nullopt;
             std::string rule = ascii_lower(c->attr("w:hRule").value_or(""));
-            p.heightRule = rule == "auto" ? HeightRule::auto_ : rule == "exact" ? HeightRule::exact : HeightRule::atLeast;
-        } else if (n == "w:tblHeader") p.header = units::on_off(*c);
-        else if (n == "w:cantSplit") p.cantSplit = units::on_off(*c);
+            p.heightRule = rule == "auto"    ? HeightRule::auto_
+                           : rule == "exact" ? HeightRule::exact
+                                             : HeightRule::atLeast;
+        } else if (n == "w:tblHeader")
+            p.header = units::on_off(*c);
+        else if (n == "w:cantSplit")
+            p.cantSplit = units::on_off(*c);
         else if (n == "w:gridBefore" || n == "w:gridAfter") {
             auto v = int_val(*c, "w:val");
             std::uint32_t g = v ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 63)) : 0;
             (n == "w:gridBefore" ? p.gridBefore : p.gridAfter) = g;
-        } else if (n == "w:wBefore") p.wBefore = width(*c);
-        else if (n == "w:wAfter") p.wAfter = width(*c);
+        } else if (n == "w:wBefore")
+            p.wBefore = width(*c);
+        else if (n == "w:wAfter")
+            p.wAfter = width(*c);
     }
     return p;
 }
@@ -636,8 +745,10 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
             } else if (type == "pct") {
                 std::string_view w = c->attr("w:w").value_or("0");
                 std::optional<float> v;
-                if (!w.empty() && w.back() == '%') v = units::measure(w.substr(0, w.size() - 1), 1);
-                else v = units::measure(w, units::fiftieths);
+                if (!w.empty() && w.back() == '%')
+                    v = units::measure(w.substr(0, w.size() - 1), 1);
+                else
+                    v = units::measure(w, units::fiftieths);
                 if (v) v = std::clamp(*v, 0.0f, 100.0f);
                 if (v && *v > 0) p.widthPct = v;
             }
@@ -651,12 +762,18 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
         } else if (n == "w:vAlign") {
             auto v = val(*c).value_or("");
             p.valign = v == "center" ? VAlign::center : v == "bottom" ? VAlign::bottom : VAlign::top;
-        } else if (n == "w:shd") p.shading = shd_fill(*c);
-        else if (n == "w:tcBorders") p.borders = borders(*c);
-        else if (n == "w:tcMar") p.margins = margins(*c);
-        else if (n == "w:textDirection") p.textDirection = text_direction_from_ooxml(val(*c).value_or(""));
-        else if (n == "w:noWrap") p.noWrap = units::on_off(*c);
-        else if (n == "w:hideMark") p.hideMark = units::on_off(*c);
+        } else if (n == "w:shd")
+            p.shading = shd_fill(*c);
+        else if (n == "w:tcBorders")
+            p.borders = borders(*c);
+        else if (n == "w:tcMar")
+            p.margins = margins(*c);
+        else if (n == "w:textDirection")
+            p.textDirection = text_direction_from_ooxml(val(*c).value_or(""));
+        else if (n == "w:noWrap")
+            p.noWrap = units::on_off(*c);
+        else if (n == "w:hideMark")
+            p.hideMark = units::on_off(*c);
     }
     return {std::move(p), hcont};
 }

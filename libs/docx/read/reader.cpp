@@ -2,8 +2,8 @@
 #include "docx/read/reader.hpp"
 
 #include "base/log.hpp"
-#include "docx/read/entry.hpp"
 #include "docx/common/names.hpp"
+#include "docx/read/entry.hpp"
 #include "docx/read/read.hpp"
 
 namespace quirewell::docx::read {

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "doc/drawing/connector.hpp"
-#include "doc/model/document.hpp"
-#include "doc/eq/eq_field.hpp"
 #include "doc/drawing/graphic.hpp"
-#include "docx/common/manifest.hpp"
+#include "doc/eq/eq_field.hpp"
+#include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/manifest.hpp"
 #include "docx/read/props.hpp"
 
 namespace quirewell::docx::read {
 
-using doc::props::CharProps;
 using doc::para::InlineObject;
+using doc::props::CharProps;
 
 enum class MoveDir : std::uint8_t { from = 0, to = 1 };
 
@@ -185,8 +185,8 @@ public:
     // A VML drawing of "w:pict" or "w:object"; in headers a text watermark goes to the settings.
     std::optional<InlineObject> read_vml(std::uint32_t depth, bool header, const El& el, const Rels& rels);
     // A drawing canvas ("wpc:wpc") as a group with its background and outline.
-    std::optional<InlineObject> read_canvas(std::uint32_t depth, const El& canvas, const Rels& rels,
-                                            doc::para::Float f, float w, float h);
+    std::optional<InlineObject> read_canvas(std::uint32_t depth, const El& canvas, const Rels& rels, doc::para::Float f,
+                                            float w, float h);
     // A chart or SmartArt frame of a drawing as a pre-drawn graphic.
     std::optional<InlineObject> read_graphic_frame(doc::graphic::GraphicKind kind, const El& frame, const El& data,
                                                    const Rels& rels, doc::para::Float f, float w, float h,
@@ -242,7 +242,7 @@ public:
     // refers to and those of `further` ids found beside it. Nothing when an id it refers to
     // cannot be carried.
     std::optional<base::Shared<doc::graphic::Embedded>> keep_embedded(const El& el, const Rels& rels,
-                                                                     const std::vector<std::string>& further = {});
+                                                                      const std::vector<std::string>& further = {});
     void read_notes(doc::para::NoteKind kind);
     void read_comments();
     void read_sources();

@@ -2,8 +2,8 @@
 #include <charconv>
 
 #include "base/utf8.hpp"
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -57,29 +57,46 @@ ContentControl sdt_pr(const El* pr, bool block) {
     auto val = [](const El* e) { return e ? e->attr("w:val") : std::nullopt; };
     for (const El* ch : pr->els()) {
         std::string_view n = ch->name;
-        if (n == "w:id") c.id = parse_id(ch->attr("w:val").value_or(""));
-        else if (n == "w:tag") c.tag = clean(val(ch));
-        else if (n == "w:alias") c.title = clean(val(ch));
-        else if (n == "w:rPr") c.rprXml = ch->to_xml();
+        if (n == "w:id")
+            c.id = parse_id(ch->attr("w:val").value_or(""));
+        else if (n == "w:tag")
+            c.tag = clean(val(ch));
+        else if (n == "w:alias")
+            c.title = clean(val(ch));
+        else if (n == "w:rPr")
+            c.rprXml = ch->to_xml();
         else if (n == "w:lock") {
             auto v = val(ch).value_or("");
             c.lock = v == "sdtLocked"          ? ControlLock::sdtLocked
                      : v == "contentLocked"    ? ControlLock::contentLocked
                      : v == "sdtContentLocked" ? ControlLock::sdtContentLocked
                                                : ControlLock::unlocked;
-        } else if (n == "w:placeholder") c.placeholder = clean(val(ch->child("w:docPart")));
-        else if (n == "w:showingPlcHdr") c.showingPlaceholder = on(*ch);
-        else if (n == "w:temporary") c.temporary = on(*ch);
-        else if (n == "w:richText") c.kind = ControlKind::richText;
-        else if (n == "w:text") c.kind = ControlKind::text;
-        else if (n == "w14:checkbox") c.kind = ControlKind::checkBox;
-        else if (n == "w:comboBox") c.kind = ControlKind::comboBox;
-        else if (n == "w:dropDownList") c.kind = ControlKind::dropDown;
-        else if (n == "w:date") c.kind = ControlKind::date;
-        else if (n == "w:picture") c.kind = ControlKind::picture;
-        else if (n == "w:docPartObj" || n == "w:docPartList") c.kind = ControlKind::gallery;
-        else if (n == "w15:repeatingSection") c.kind = ControlKind::repeatingSection;
-        else if (n == "w15:repeatingSectionItem") c.kind = ControlKind::repeatingSectionItem;
+        } else if (n == "w:placeholder")
+            c.placeholder = clean(val(ch->child("w:docPart")));
+        else if (n == "w:showingPlcHdr")
+            c.showingPlaceholder = on(*ch);
+        else if (n == "w:temporary")
+            c.temporary = on(*ch);
+        else if (n == "w:richText")
+            c.kind = ControlKind::richText;
+        else if (n == "w:text")
+            c.kind = ControlKind::text;
+        else if (n == "w14:checkbox")
+            c.kind = ControlKind::checkBox;
+        else if (n == "w:comboBox")
+            c.kind = ControlKind::comboBox;
+        else if (n == "w:dropDownList")
+            c.kind = ControlKind::dropDown;
+        else if (n == "w:date")
+            c.kind = ControlKind::date;
+        else if (n == "w:picture")
+            c.kind = ControlKind::picture;
+        else if (n == "w:docPartObj" || n == "w:docPartList")
+            c.kind = ControlKind::gallery;
+        else if (n == "w15:repeatingSection")
+            c.kind = ControlKind::repeatingSection;
+        else if (n == "w15:repeatingSectionItem")
+            c.kind = ControlKind::repeatingSectionItem;
         else {
             std::string xml = ch->to_xml();
             if (extra_bytes + xml.size() <= 65536) {
@@ -102,8 +119,10 @@ bool is_contents_gallery(const El* pr) {
     if (!pr) return false;
     const El* obj = nullptr;
     for (const El* ch : pr->els()) {
-        if (ch->name == "w:docPartObj") obj = ch;
-        else if (ch->name == "w:docPartList") obj = nullptr;
+        if (ch->name == "w:docPartObj")
+            obj = ch;
+        else if (ch->name == "w:docPartList")
+            obj = nullptr;
     }
     if (!obj) return false;
     const El* g = obj->child("w:docPartGallery");

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docx/read/reader.hpp"
-#include "docx/common/units.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -37,19 +37,26 @@ NoteProps note_pr(const El& el, bool with_format) {
         return c ? c->attr("w:val") : std::nullopt;
     };
     if (auto v = val("w:pos")) {
-        if (*v == "pageBottom") n.pos = NotePos::pageBottom;
-        else if (*v == "beneathText") n.pos = NotePos::beneathText;
-        else if (*v == "sectEnd") n.pos = NotePos::sectEnd;
-        else if (*v == "docEnd") n.pos = NotePos::docEnd;
+        if (*v == "pageBottom")
+            n.pos = NotePos::pageBottom;
+        else if (*v == "beneathText")
+            n.pos = NotePos::beneathText;
+        else if (*v == "sectEnd")
+            n.pos = NotePos::sectEnd;
+        else if (*v == "docEnd")
+            n.pos = NotePos::docEnd;
     }
     if (with_format)
         if (auto v = val("w:numFmt")) n.numFmt = NumFormat::from_ooxml(*v);
     if (auto v = val("w:numStart"))
         if (auto i = units::int_(*v)) n.numStart = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*i, 1, 32767));
     if (auto v = val("w:numRestart")) {
-        if (*v == "continuous") n.numRestart = NoteRestart::continuous;
-        else if (*v == "eachSect") n.numRestart = NoteRestart::eachSect;
-        else if (*v == "eachPage") n.numRestart = NoteRestart::eachPage;
+        if (*v == "continuous")
+            n.numRestart = NoteRestart::continuous;
+        else if (*v == "eachSect")
+            n.numRestart = NoteRestart::eachSect;
+        else if (*v == "eachPage")
+            n.numRestart = NoteRestart::eachPage;
     }
     return n;
 }
@@ -61,16 +68,18 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
         std::string_view n = c->name;
         if (n == "w:type") {
             auto v = c->attr("w:val").value_or("");
-            s.start = v == "continuous" ? SectionStart::continuous
-                      : v == "evenPage" ? SectionStart::evenPage
-                      : v == "oddPage"  ? SectionStart::oddPage
+            s.start = v == "continuous"   ? SectionStart::continuous
+                      : v == "evenPage"   ? SectionStart::evenPage
+                      : v == "oddPage"    ? SectionStart::oddPage
                       : v == "nextColumn" ? SectionStart::nextColumn
                                           : SectionStart::nextPage;
         } else if (n == "w:pgSz") {
             if (auto w = len(*c, "w:w"); w && *w >= 36) s.pageW = *w;
             if (auto h = len(*c, "w:h"); h && *h >= 36) s.pageH = *h;
-            if (auto o = c->attr("w:orient")) s.landscape = *o == "landscape";
-            else s.landscape = s.pageW > s.pageH;
+            if (auto o = c->attr("w:orient"))
+                s.landscape = *o == "landscape";
+            else
+                s.landscape = s.pageW > s.pageH;
         } else if (n == "w:pgMar") {
             float* fields[] = {&s.marginTop, &s.marginBottom, &s.marginLeft, &s.marginRight,
                                &s.header,    &s.footer,       &s.gutter};
@@ -98,14 +107,16 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
                 if (!cols.widths.empty()) cols.count = static_cast<std::uint32_t>(cols.widths.size());
             }
             s.columns = std::move(cols);
-        } else if (n == "w:bidi") s.rtl = units::on_off(*c);
+        } else if (n == "w:bidi")
+            s.rtl = units::on_off(*c);
         else if (n == "w:vAlign") {
             auto v = c->attr("w:val").value_or("");
-            s.valign = v == "center" ? PageVAlign::center
-                       : v == "both" ? PageVAlign::justify
+            s.valign = v == "center"   ? PageVAlign::center
+                       : v == "both"   ? PageVAlign::justify
                        : v == "bottom" ? PageVAlign::bottom
                                        : PageVAlign::top;
-        } else if (n == "w:titlePg") s.titlePage = units::on_off(*c);
+        } else if (n == "w:titlePg")
+            s.titlePage = units::on_off(*c);
         else if (n == "w:docGrid") {
             DocGrid g;
             g.type = doc_grid_type_from_ooxml(c->attr("w:type").value_or("")).value_or(DocGridType::default_);
@@ -116,8 +127,8 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
             s.docGrid = g;
         } else if (n == "w:pgNumType") {
             auto st = integer(*c, "w:start");
-            s.pageNumStart = st ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(
-                                      std::clamp<std::int64_t>(*st, 0, 4294967295)))
+            s.pageNumStart = st ? std::optional<std::uint32_t>(
+                                      static_cast<std::uint32_t>(std::clamp<std::int64_t>(*st, 0, 4294967295)))
                                 : std::nullopt;
             if (auto f = c->attr("w:fmt")) s.pageNumFormat = NumFormat::from_ooxml(*f);
         } else if (n == "w:lnNumType") {
@@ -129,22 +140,24 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
             auto d = len(*c, "w:distance");
             ln.distance = d && *d > 0 ? *d : 0.0f;
             auto r = c->attr("w:restart").value_or("");
-            ln.restart = r == "newSection" ? LineNumberRestart::section
+            ln.restart = r == "newSection"   ? LineNumberRestart::section
                          : r == "continuous" ? LineNumberRestart::continuous
                                              : LineNumberRestart::page;
             s.lineNumbers = ln;
         } else if (n == "w:pgBorders") {
             PropCtx plain;
             s.pageBorders = plain.borders(*c);
-        } else if (n == "w:footnotePr") s.footnotePr = note_pr(*c, true);
-        else if (n == "w:endnotePr") s.endnotePr = note_pr(*c, true);
+        } else if (n == "w:footnotePr")
+            s.footnotePr = note_pr(*c, true);
+        else if (n == "w:endnotePr")
+            s.endnotePr = note_pr(*c, true);
         else if (n == "w:textDirection")
             s.textDirection = doc::props::text_direction_from_ooxml(c->attr("w:val").value_or(""));
         else if (n == "w:headerReference" || n == "w:footerReference") {
             auto id = c->attr("r:id");
             if (!id) continue;
-            refs.push_back(HfRef{std::string(c->attr("w:type").value_or("default")), std::string(*id),
-                                 n == "w:footerReference"});
+            refs.push_back(
+                HfRef{std::string(c->attr("w:type").value_or("default")), std::string(*id), n == "w:footerReference"});
         }
     }
     return {std::move(s), std::move(refs)};

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "docx/common/names.hpp"
-#include "docx/read/reader.hpp"
-#include "docx/common/units.hpp"
 #include "docx/common/settings_merge.hpp"
+#include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -17,9 +17,9 @@ constexpr std::string_view kColorNames[12] = {"dk1",     "lt1",     "dk2",     "
                                               "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
 
 std::optional<std::uint8_t> color_index(std::string_view v) {
-    static constexpr std::string_view names[12] = {"dark1",   "light1",  "dark2",   "light2",    "accent1", "accent2",
-                                                   "accent3", "accent4", "accent5", "accent6",   "hyperlink",
-                                                   "followedHyperlink"};
+    static constexpr std::string_view names[12] = {"dark1",   "light1",  "dark2",     "light2",
+                                                   "accent1", "accent2", "accent3",   "accent4",
+                                                   "accent5", "accent6", "hyperlink", "followedHyperlink"};
     for (std::uint8_t i = 0; i < 12; ++i)
         if (names[i] == v) return i;
     return std::nullopt;
@@ -96,8 +96,8 @@ void Reader::read_color_map() {
     if (!parsed || !*parsed) return;
     const El* m = (*parsed)->child("w:clrSchemeMapping");
     if (!m) return;
-    static constexpr std::string_view slots[12] = {"w:t1",      "w:bg1",     "w:t2",      "w:bg2",
-                                                   "w:accent1", "w:accent2", "w:accent3", "w:accent4",
+    static constexpr std::string_view slots[12] = {"w:t1",      "w:bg1",     "w:t2",        "w:bg2",
+                                                   "w:accent1", "w:accent2", "w:accent3",   "w:accent4",
                                                    "w:accent5", "w:accent6", "w:hyperlink", "w:followedHyperlink"};
     std::array<std::uint8_t, 12> map{};
     for (std::uint8_t i = 0; i < 12; ++i) {
@@ -121,14 +121,20 @@ doc::math::MathProps read_math_pr(const El& el) {
         return c ? c->attr("m:val") : std::nullopt;
     };
     if (auto v = val("m:brkBin")) {
-        if (*v == "after") m.brkBin = doc::math::BrkBin::after;
-        else if (*v == "repeat") m.brkBin = doc::math::BrkBin::repeat;
-        else m.brkBin = doc::math::BrkBin::before;
+        if (*v == "after")
+            m.brkBin = doc::math::BrkBin::after;
+        else if (*v == "repeat")
+            m.brkBin = doc::math::BrkBin::repeat;
+        else
+            m.brkBin = doc::math::BrkBin::before;
     }
     if (auto v = val("m:brkBinSub")) {
-        if (*v == "-+") m.brkBinSub = doc::math::BrkBinSub::minusPlus;
-        else if (*v == "+-") m.brkBinSub = doc::math::BrkBinSub::plusMinus;
-        else m.brkBinSub = doc::math::BrkBinSub::minusMinus;
+        if (*v == "-+")
+            m.brkBinSub = doc::math::BrkBinSub::minusPlus;
+        else if (*v == "+-")
+            m.brkBinSub = doc::math::BrkBinSub::plusMinus;
+        else
+            m.brkBinSub = doc::math::BrkBinSub::minusMinus;
     }
     if (const El* w = el.child("m:wrapIndent"))
         if (auto v = units::measure(w->attr("m:val").value_or(""), units::twentieths))
@@ -150,8 +156,7 @@ void Reader::read_settings() {
     if (!*parsed) return;
     const El& root = **parsed;
     // Which children the model owns is the writer's to say: it merges the kept part on save.
-    if (const std::string* bytes = pkg.get(*name); bytes && settings_merge::has_unowned(*bytes))
-        keep_settings(*bytes);
+    if (const std::string* bytes = pkg.get(*name); bytes && settings_merge::has_unowned(*bytes)) keep_settings(*bytes);
     Rels rels = pkg.rels(*name);
     for (const El* c : root.els()) {
         std::string_view n = c->name;
@@ -161,15 +166,22 @@ void Reader::read_settings() {
             if (auto p = c->attr("w:percent")) {
                 std::string_view t = *p;
                 while (!t.empty() && t.back() == '%') t.remove_suffix(1);
-                if (auto v = units::int_(t)) percent = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::max<std::int64_t>(*v, 0), 10, 500));
+                if (auto v = units::int_(t))
+                    percent =
+                        static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::max<std::int64_t>(*v, 0), 10, 500));
             }
             std::optional<doc::ZoomFit> fit;
             auto v = c->attr("w:val").value_or("");
-            if (v == "fullPage") fit = doc::ZoomFit::onePage;
-            else if (v == "bestFit") fit = doc::ZoomFit::pageWidth;
-            else if (v == "textFit") fit = doc::ZoomFit::textWidth;
-            if (!fit && percent == 100) s.zoom.reset();
-            else s.zoom = doc::Zoom{percent, fit};
+            if (v == "fullPage")
+                fit = doc::ZoomFit::onePage;
+            else if (v == "bestFit")
+                fit = doc::ZoomFit::pageWidth;
+            else if (v == "textFit")
+                fit = doc::ZoomFit::textWidth;
+            if (!fit && percent == 100)
+                s.zoom.reset();
+            else
+                s.zoom = doc::Zoom{percent, fit};
         } else if (n == "w:compat") {
             s.allowSpaceOfSameStyleInTable = units::flag(*c, "w:allowSpaceOfSameStyleInTable").value_or(false);
             for (const El* cs : c->children("w:compatSetting")) {
@@ -177,24 +189,31 @@ void Reader::read_settings() {
                 auto uri = cs->attr("w:uri");
                 if (uri && *uri != names::compat_setting_uri) continue;
                 if (auto v = units::int_(cs->attr("w:val").value_or("")))
-                    s.compatMode = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::max<std::int64_t>(*v, 0), 11, 99));
+                    s.compatMode =
+                        static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::max<std::int64_t>(*v, 0), 11, 99));
                 break;
             }
             s.sumParagraphSpacing = false;
             for (const El* d : c->children("w:doNotUseHTMLParagraphAutoSpacing"))
                 if (units::on_off(*d)) s.sumParagraphSpacing = true;
-        } else if (n == "m:mathPr") s.math = read_math_pr(*c);
+        } else if (n == "m:mathPr")
+            s.math = read_math_pr(*c);
         else if (n == "w:footnotePr" || n == "w:endnotePr") {
             bool foot = n == "w:footnotePr";
             if (const El* f = c->child("w:numFmt"))
-                if (auto v = f->attr("w:val")) (foot ? s.footnoteFormat : s.endnoteFormat) = doc::section::NumFormat::from_ooxml(*v);
+                if (auto v = f->attr("w:val"))
+                    (foot ? s.footnoteFormat : s.endnoteFormat) = doc::section::NumFormat::from_ooxml(*v);
             (foot ? s.footnotePr : s.endnotePr) = props::note_pr(*c, false);
-        } else if (n == "w:linkStyles") s.linkStyles = on();
-        else if (n == "w:mirrorMargins") s.mirrorMargins = on();
-        else if (n == "w:trackRevisions") s.trackChanges = on();
+        } else if (n == "w:linkStyles")
+            s.linkStyles = on();
+        else if (n == "w:mirrorMargins")
+            s.mirrorMargins = on();
+        else if (n == "w:trackRevisions")
+            s.trackChanges = on();
         else if (n == "w:defaultTabStop") {
             if (auto v = units::tw(*c, "w:val"); v && *v > 0) s.defaultTab = std::clamp(*v, 1.0f, 1584.0f);
-        } else if (n == "w:autoHyphenation") s.autoHyphenation = on();
+        } else if (n == "w:autoHyphenation")
+            s.autoHyphenation = on();
         else if (n == "w:hyphenationZone") {
             if (auto v = units::tw(*c, "w:val"); v && *v >= 0) s.hyphenationZone = std::min(*v, 1584.0f);
         } else if (n == "w:attachedTemplate") {
@@ -204,9 +223,12 @@ void Reader::read_settings() {
                     std::string t = story::trim(r->target);
                     if (!t.empty() && t.size() <= 32768) s.attachedTemplate = std::move(t);
                 }
-        } else if (n == "w:removeDateAndTime") s.removeDateTime = on();
-        else if (n == "w:evenAndOddHeaders") s.evenOddHeaders = on();
-        else if (n == "w:doNotHyphenateCaps") s.hyphenateCaps = !on();
+        } else if (n == "w:removeDateAndTime")
+            s.removeDateTime = on();
+        else if (n == "w:evenAndOddHeaders")
+            s.evenOddHeaders = on();
+        else if (n == "w:doNotHyphenateCaps")
+            s.hyphenateCaps = !on();
         else if (n == "w:documentProtection") {
             if (off(c->attr("w:enforcement"))) continue;
             std::optional<std::string> edit;
@@ -217,18 +239,30 @@ void Reader::read_settings() {
             s.protection = edit.value_or("none");
             s.protectFormatting = formatting;
             s.protectHash.clear();
-            static constexpr std::string_view verifier[] = {
-                "w:algorithmName",   "w:hashValue",          "w:saltValue",         "w:spinCount",
-                "w:cryptProviderType", "w:cryptAlgorithmClass", "w:cryptAlgorithmType", "w:cryptAlgorithmSid",
-                "w:cryptSpinCount",  "w:cryptProvider",      "w:algIdExt",          "w:algIdExtSource",
-                "w:cryptProviderTypeExt", "w:cryptProviderTypeExtSource", "w:hash", "w:salt"};
+            static constexpr std::string_view verifier[] = {"w:algorithmName",
+                                                            "w:hashValue",
+                                                            "w:saltValue",
+                                                            "w:spinCount",
+                                                            "w:cryptProviderType",
+                                                            "w:cryptAlgorithmClass",
+                                                            "w:cryptAlgorithmType",
+                                                            "w:cryptAlgorithmSid",
+                                                            "w:cryptSpinCount",
+                                                            "w:cryptProvider",
+                                                            "w:algIdExt",
+                                                            "w:algIdExtSource",
+                                                            "w:cryptProviderTypeExt",
+                                                            "w:cryptProviderTypeExtSource",
+                                                            "w:hash",
+                                                            "w:salt"};
             for (auto a : verifier)
                 if (auto v = c->attr(a); v && !v->empty() && v->size() <= 1024)
                     s.protectHash.emplace_back(std::string(a), std::string(*v));
         } else if (n == "w:consecutiveHyphenLimit") {
             if (auto v = units::int_(c->attr("w:val").value_or("")))
                 s.consecutiveHyphenLimit = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 32767));
-        } else if (n == "w:removePersonalInformation") s.removePersonalInfo = on();
+        } else if (n == "w:removePersonalInformation")
+            s.removePersonalInfo = on();
         else if (n == "w:drawingGridHorizontalSpacing" || n == "w:drawingGridVerticalSpacing") {
             if (auto v = units::tw(*c, "w:val"); v && *v > 0)
                 (n == "w:drawingGridHorizontalSpacing" ? s.gridH : s.gridV) = std::clamp(*v, 0.5f, 1584.0f);

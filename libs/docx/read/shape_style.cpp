@@ -6,9 +6,9 @@
 #include <cmath>
 #include <utility>
 
-#include "docx/read/props.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/props.hpp"
 
 namespace quirewell::docx::read::shape_style {
 
@@ -152,54 +152,149 @@ struct NamedColor {
 
 // The preset colour names of DrawingML (the web colour names), as VML writes them too.
 constexpr NamedColor kColors[] = {
-    {"aliceBlue", 0xF0F8FF},      {"antiqueWhite", 0xFAEBD7},   {"aqua", 0x00FFFF},
-    {"aquamarine", 0x7FFFD4},     {"azure", 0xF0FFFF},          {"beige", 0xF5F5DC},
-    {"bisque", 0xFFE4C4},         {"black", 0x000000},          {"blanchedAlmond", 0xFFEBCD},
-    {"blue", 0x0000FF},           {"blueViolet", 0x8A2BE2},     {"brown", 0xA52A2A},
-    {"burlyWood", 0xDEB887},      {"cadetBlue", 0x5F9EA0},      {"chartreuse", 0x7FFF00},
-    {"chocolate", 0xD2691E},      {"coral", 0xFF7F50},          {"cornflowerBlue", 0x6495ED},
-    {"cornsilk", 0xFFF8DC},       {"crimson", 0xDC143C},        {"cyan", 0x00FFFF},
-    {"darkBlue", 0x00008B},       {"darkCyan", 0x008B8B},       {"darkGoldenrod", 0xB8860B},
-    {"darkGray", 0xA9A9A9},       {"darkGrey", 0xA9A9A9},       {"darkGreen", 0x006400},
-    {"darkKhaki", 0xBDB76B},      {"darkMagenta", 0x8B008B},    {"darkOliveGreen", 0x556B2F},
-    {"darkOrange", 0xFF8C00},     {"darkOrchid", 0x9932CC},     {"darkRed", 0x8B0000},
-    {"darkSalmon", 0xE9967A},     {"darkSeaGreen", 0x8FBC8F},   {"darkSlateBlue", 0x483D8B},
-    {"darkSlateGray", 0x2F4F4F},  {"darkTurquoise", 0x00CED1},  {"darkViolet", 0x9400D3},
-    {"deepPink", 0xFF1493},       {"deepSkyBlue", 0x00BFFF},    {"dimGray", 0x696969},
-    {"dodgerBlue", 0x1E90FF},     {"firebrick", 0xB22222},      {"floralWhite", 0xFFFAF0},
-    {"forestGreen", 0x228B22},    {"fuchsia", 0xFF00FF},        {"gainsboro", 0xDCDCDC},
-    {"ghostWhite", 0xF8F8FF},     {"gold", 0xFFD700},           {"goldenrod", 0xDAA520},
-    {"gray", 0x808080},           {"grey", 0x808080},           {"green", 0x008000},
-    {"greenYellow", 0xADFF2F},    {"honeydew", 0xF0FFF0},       {"hotPink", 0xFF69B4},
-    {"indianRed", 0xCD5C5C},      {"indigo", 0x4B0082},         {"ivory", 0xFFFFF0},
-    {"khaki", 0xF0E68C},          {"lavender", 0xE6E6FA},       {"lavenderBlush", 0xFFF0F5},
-    {"lawnGreen", 0x7CFC00},      {"lemonChiffon", 0xFFFACD},   {"lightBlue", 0xADD8E6},
-    {"lightCoral", 0xF08080},     {"lightCyan", 0xE0FFFF},      {"lightGoldenrodYellow", 0xFAFAD2},
-    {"lightGray", 0xD3D3D3},      {"lightGrey", 0xD3D3D3},      {"lightGreen", 0x90EE90},
-    {"lightPink", 0xFFB6C1},      {"lightSalmon", 0xFFA07A},    {"lightSeaGreen", 0x20B2AA},
-    {"lightSkyBlue", 0x87CEFA},   {"lightSlateGray", 0x778899}, {"lightSteelBlue", 0xB0C4DE},
-    {"lightYellow", 0xFFFFE0},    {"lime", 0x00FF00},           {"limeGreen", 0x32CD32},
-    {"linen", 0xFAF0E6},          {"magenta", 0xFF00FF},        {"maroon", 0x800000},
-    {"mediumAquamarine", 0x66CDAA}, {"mediumBlue", 0x0000CD},   {"mediumOrchid", 0xBA55D3},
-    {"mediumPurple", 0x9370DB},   {"mediumSeaGreen", 0x3CB371}, {"mediumSlateBlue", 0x7B68EE},
-    {"mediumSpringGreen", 0x00FA9A}, {"mediumTurquoise", 0x48D1CC}, {"mediumVioletRed", 0xC71585},
-    {"midnightBlue", 0x191970},   {"mintCream", 0xF5FFFA},      {"mistyRose", 0xFFE4E1},
-    {"moccasin", 0xFFE4B5},       {"navajoWhite", 0xFFDEAD},    {"navy", 0x000080},
-    {"oldLace", 0xFDF5E6},        {"olive", 0x808000},          {"oliveDrab", 0x6B8E23},
-    {"orange", 0xFFA500},         {"orangeRed", 0xFF4500},      {"orchid", 0xDA70D6},
-    {"paleGoldenrod", 0xEEE8AA},  {"paleGreen", 0x98FB98},      {"paleTurquoise", 0xAFEEEE},
-    {"paleVioletRed", 0xDB7093},  {"papayaWhip", 0xFFEFD5},     {"peachPuff", 0xFFDAB9},
-    {"peru", 0xCD853F},           {"pink", 0xFFC0CB},           {"plum", 0xDDA0DD},
-    {"powderBlue", 0xB0E0E6},     {"purple", 0x800080},         {"red", 0xFF0000},
-    {"rosyBrown", 0xBC8F8F},      {"royalBlue", 0x4169E1},      {"saddleBrown", 0x8B4513},
-    {"salmon", 0xFA8072},         {"sandyBrown", 0xF4A460},     {"seaGreen", 0x2E8B57},
-    {"seaShell", 0xFFF5EE},       {"sienna", 0xA0522D},         {"silver", 0xC0C0C0},
-    {"skyBlue", 0x87CEEB},        {"slateBlue", 0x6A5ACD},      {"slateGray", 0x708090},
-    {"snow", 0xFFFAFA},           {"springGreen", 0x00FF7F},    {"steelBlue", 0x4682B4},
-    {"tan", 0xD2B48C},            {"teal", 0x008080},           {"thistle", 0xD8BFD8},
-    {"tomato", 0xFF6347},         {"turquoise", 0x40E0D0},      {"violet", 0xEE82EE},
-    {"wheat", 0xF5DEB3},          {"white", 0xFFFFFF},          {"whiteSmoke", 0xF5F5F5},
-    {"yellow", 0xFFFF00},         {"yellowGreen", 0x9ACD32},
+    {"aliceBlue", 0xF0F8FF},
+    {"antiqueWhite", 0xFAEBD7},
+    {"aqua", 0x00FFFF},
+    {"aquamarine", 0x7FFFD4},
+    {"azure", 0xF0FFFF},
+    {"beige", 0xF5F5DC},
+    {"bisque", 0xFFE4C4},
+    {"black", 0x000000},
+    {"blanchedAlmond", 0xFFEBCD},
+    {"blue", 0x0000FF},
+    {"blueViolet", 0x8A2BE2},
+    {"brown", 0xA52A2A},
+    {"burlyWood", 0xDEB887},
+    {"cadetBlue", 0x5F9EA0},
+    {"chartreuse", 0x7FFF00},
+    {"chocolate", 0xD2691E},
+    {"coral", 0xFF7F50},
+    {"cornflowerBlue", 0x6495ED},
+    {"cornsilk", 0xFFF8DC},
+    {"crimson", 0xDC143C},
+    {"cyan", 0x00FFFF},
+    {"darkBlue", 0x00008B},
+    {"darkCyan", 0x008B8B},
+    {"darkGoldenrod", 0xB8860B},
+    {"darkGray", 0xA9A9A9},
+    {"darkGrey", 0xA9A9A9},
+    {"darkGreen", 0x006400},
+    {"darkKhaki", 0xBDB76B},
+    {"darkMagenta", 0x8B008B},
+    {"darkOliveGreen", 0x556B2F},
+    {"darkOrange", 0xFF8C00},
+    {"darkOrchid", 0x9932CC},
+    {"darkRed", 0x8B0000},
+    {"darkSalmon", 0xE9967A},
+    {"darkSeaGreen", 0x8FBC8F},
+    {"darkSlateBlue", 0x483D8B},
+    {"darkSlateGray", 0x2F4F4F},
+    {"darkTurquoise", 0x00CED1},
+    {"darkViolet", 0x9400D3},
+    {"deepPink", 0xFF1493},
+    {"deepSkyBlue", 0x00BFFF},
+    {"dimGray", 0x696969},
+    {"dodgerBlue", 0x1E90FF},
+    {"firebrick", 0xB22222},
+    {"floralWhite", 0xFFFAF0},
+    {"forestGreen", 0x228B22},
+    {"fuchsia", 0xFF00FF},
+    {"gainsboro", 0xDCDCDC},
+    {"ghostWhite", 0xF8F8FF},
+    {"gold", 0xFFD700},
+    {"goldenrod", 0xDAA520},
+    {"gray", 0x808080},
+    {"grey", 0x808080},
+    {"green", 0x008000},
+    {"greenYellow", 0xADFF2F},
+    {"honeydew", 0xF0FFF0},
+    {"hotPink", 0xFF69B4},
+    {"indianRed", 0xCD5C5C},
+    {"indigo", 0x4B0082},
+    {"ivory", 0xFFFFF0},
+    {"khaki", 0xF0E68C},
+    {"lavender", 0xE6E6FA},
+    {"lavenderBlush", 0xFFF0F5},
+    {"lawnGreen", 0x7CFC00},
+    {"lemonChiffon", 0xFFFACD},
+    {"lightBlue", 0xADD8E6},
+    {"lightCoral", 0xF08080},
+    {"lightCyan", 0xE0FFFF},
+    {"lightGoldenrodYellow", 0xFAFAD2},
+    {"lightGray", 0xD3D3D3},
+    {"lightGrey", 0xD3D3D3},
+    {"lightGreen", 0x90EE90},
+    {"lightPink", 0xFFB6C1},
+    {"lightSalmon", 0xFFA07A},
+    {"lightSeaGreen", 0x20B2AA},
+    {"lightSkyBlue", 0x87CEFA},
+    {"lightSlateGray", 0x778899},
+    {"lightSteelBlue", 0xB0C4DE},
+    {"lightYellow", 0xFFFFE0},
+    {"lime", 0x00FF00},
+    {"limeGreen", 0x32CD32},
+    {"linen", 0xFAF0E6},
+    {"magenta", 0xFF00FF},
+    {"maroon", 0x800000},
+    {"mediumAquamarine", 0x66CDAA},
+    {"mediumBlue", 0x0000CD},
+    {"mediumOrchid", 0xBA55D3},
+    {"mediumPurple", 0x9370DB},
+    {"mediumSeaGreen", 0x3CB371},
+    {"mediumSlateBlue", 0x7B68EE},
+    {"mediumSpringGreen", 0x00FA9A},
+    {"mediumTurquoise", 0x48D1CC},
+    {"mediumVioletRed", 0xC71585},
+    {"midnightBlue", 0x191970},
+    {"mintCream", 0xF5FFFA},
+    {"mistyRose", 0xFFE4E1},
+    {"moccasin", 0xFFE4B5},
+    {"navajoWhite", 0xFFDEAD},
+    {"navy", 0x000080},
+    {"oldLace", 0xFDF5E6},
+    {"olive", 0x808000},
+    {"oliveDrab", 0x6B8E23},
+    {"orange", 0xFFA500},
+    {"orangeRed", 0xFF4500},
+    {"orchid", 0xDA70D6},
+    {"paleGoldenrod", 0xEEE8AA},
+    {"paleGreen", 0x98FB98},
+    {"paleTurquoise", 0xAFEEEE},
+    {"paleVioletRed", 0xDB7093},
+    {"papayaWhip", 0xFFEFD5},
+    {"peachPuff", 0xFFDAB9},
+    {"peru", 0xCD853F},
+    {"pink", 0xFFC0CB},
+    {"plum", 0xDDA0DD},
+    {"powderBlue", 0xB0E0E6},
+    {"purple", 0x800080},
+    {"red", 0xFF0000},
+    {"rosyBrown", 0xBC8F8F},
+    {"royalBlue", 0x4169E1},
+    {"saddleBrown", 0x8B4513},
+    {"salmon", 0xFA8072},
+    {"sandyBrown", 0xF4A460},
+    {"seaGreen", 0x2E8B57},
+    {"seaShell", 0xFFF5EE},
+    {"sienna", 0xA0522D},
+    {"silver", 0xC0C0C0},
+    {"skyBlue", 0x87CEEB},
+    {"slateBlue", 0x6A5ACD},
+    {"slateGray", 0x708090},
+    {"snow", 0xFFFAFA},
+    {"springGreen", 0x00FF7F},
+    {"steelBlue", 0x4682B4},
+    {"tan", 0xD2B48C},
+    {"teal", 0x008080},
+    {"thistle", 0xD8BFD8},
+    {"tomato", 0xFF6347},
+    {"turquoise", 0x40E0D0},
+    {"violet", 0xEE82EE},
+    {"wheat", 0xF5DEB3},
+    {"white", 0xFFFFFF},
+    {"whiteSmoke", 0xF5F5F5},
+    {"yellow", 0xFFFF00},
+    {"yellowGreen", 0x9ACD32},
 };
 
 // The theme slot of a scheme colour name.
@@ -232,11 +327,16 @@ Rgb apply_modifiers(Rgb c, const El& color) {
         auto f = fraction(*m);
         if (!f) continue;
         std::string_view n = m->name;
-        if (n == "a:lumMod") hsl[2] *= *f, changed = true;
-        else if (n == "a:lumOff") hsl[2] += *f, changed = true;
-        else if (n == "a:tint") hsl[2] = hsl[2] * *f + (1 - *f), changed = true;
-        else if (n == "a:shade") hsl[2] *= *f, changed = true;
-        else if (n == "a:satMod") hsl[1] *= *f, changed = true;
+        if (n == "a:lumMod")
+            hsl[2] *= *f, changed = true;
+        else if (n == "a:lumOff")
+            hsl[2] += *f, changed = true;
+        else if (n == "a:tint")
+            hsl[2] = hsl[2] * *f + (1 - *f), changed = true;
+        else if (n == "a:shade")
+            hsl[2] *= *f, changed = true;
+        else if (n == "a:satMod")
+            hsl[1] *= *f, changed = true;
         hsl[1] = std::clamp(hsl[1], 0.0, 1.0);
         hsl[2] = std::clamp(hsl[2], 0.0, 1.0);
     }
@@ -297,15 +397,18 @@ std::optional<Rgb> color_of(const El& parent, const std::vector<Rgb>& theme) {
             rgb = Rgb::parse(c->attr("lastClr").value_or(""));
             if (!rgb) {
                 auto v = c->attr("val").value_or("");
-                if (v == "windowText") rgb = Rgb{0, 0, 0};
-                else if (v == "window") rgb = Rgb{255, 255, 255};
+                if (v == "windowText")
+                    rgb = Rgb{0, 0, 0};
+                else if (v == "window")
+                    rgb = Rgb{255, 255, 255};
             }
         } else if (n == "a:prstClr") {
             rgb = named_color(c->attr("val").value_or(""));
         } else if (n == "a:scrgbClr") {
             auto pct = [&](std::string_view a) {
                 auto v = units::int_(c->attr(a).value_or("0")).value_or(0);
-                return static_cast<std::uint8_t>(std::lround(std::clamp<std::int64_t>(v, 0, 100000) * 255.0 / 100000.0));
+                return static_cast<std::uint8_t>(
+                    std::lround(std::clamp<std::int64_t>(v, 0, 100000) * 255.0 / 100000.0));
             };
             rgb = Rgb{pct("r"), pct("g"), pct("b")};
         } else if (n == "a:hslClr") {
@@ -346,9 +449,12 @@ Paint shape_paint(const El* sp_pr, const El* style, const std::vector<Rgb>& them
             line_idx = ref_idx(*ref).value_or(0);
             if (line_idx > 0) p.stroke = color_of(*ref, theme);
         }
-    if (width) p.stroke_width = *width;
-    else if (line_idx > 0) p.stroke_width = 0.5f * static_cast<float>(std::min<std::int64_t>(line_idx, 3)) + 0.25f;
-    else if (p.stroke) p.stroke_width = 0.75f;
+    if (width)
+        p.stroke_width = *width;
+    else if (line_idx > 0)
+        p.stroke_width = 0.5f * static_cast<float>(std::min<std::int64_t>(line_idx, 3)) + 0.25f;
+    else if (p.stroke)
+        p.stroke_width = 0.75f;
     if (!p.stroke) p.stroke_width = 0;
     return p;
 }
@@ -377,7 +483,8 @@ std::optional<Rgb> vml_color(std::string_view text) {
     if (word.empty()) return std::nullopt;
     if (word.front() == '#') {
         std::string_view hex = word.substr(1);
-        auto all_hex = std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        auto all_hex =
+            std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!all_hex) return std::nullopt;
         if (hex.size() == 6) return Rgb::parse(hex);
         if (hex.size() == 3) return Rgb::parse(std::string{hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]});

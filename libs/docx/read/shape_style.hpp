@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/props/color.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/props/color.hpp"
 #include "docx/common/container.hpp"
 
 namespace quirewell::docx::read::shape_style {

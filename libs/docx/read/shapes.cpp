@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "docx/read/reader.hpp"
-#include "docx/read/shape_style.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
-#include "docx/common/limits.hpp"
+#include "docx/read/reader.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::read {
 
@@ -216,14 +216,14 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
             doc::TextBody& body = it->second.body;
             if (auto v = body_pr->attr("vert")) {
                 body.vert = (*v == "vert" || *v == "eaVert" || *v == "mongolianVert") ? doc::TextVert::vert
-                            : *v == "vert270"                                       ? doc::TextVert::vert270
-                            : (*v == "wordArtVert" || *v == "wordArtVertRtl")       ? doc::TextVert::stacked
-                                                                                     : doc::TextVert::horz;
+                            : *v == "vert270"                                         ? doc::TextVert::vert270
+                            : (*v == "wordArtVert" || *v == "wordArtVertRtl")         ? doc::TextVert::stacked
+                                                                                      : doc::TextVert::horz;
             }
             if (auto a = body_pr->attr("anchor")) {
                 body.anchor = (*a == "ctr" || *a == "dist") ? doc::props::VAlign::center
-                              : *a == "b"                  ? doc::props::VAlign::bottom
-                                                           : doc::props::VAlign::top;
+                              : *a == "b"                   ? doc::props::VAlign::bottom
+                                                            : doc::props::VAlign::top;
             }
             std::array<std::uint32_t, 4> inset{};
             const char* names[4] = {"lIns", "tIns", "rIns", "bIns"};
@@ -231,8 +231,10 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
                 auto v = units::int_(body_pr->attr(names[i]).value_or(""));
                 inset[i] = v ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 20116800)) : kDefaultInset[i];
             }
-            if (std::equal(inset.begin(), inset.end(), std::begin(kDefaultInset))) body.inset.reset();
-            else body.inset = inset;
+            if (std::equal(inset.begin(), inset.end(), std::begin(kDefaultInset)))
+                body.inset.reset();
+            else
+                body.inset = inset;
             body.autoFit = body_pr->child("a:spAutoFit") != nullptr;
         }
 
@@ -271,8 +273,8 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
     return InlineObject(std::move(s));
 }
 
-std::optional<InlineObject> Reader::read_group(std::uint32_t depth, const El& wgp, const Rels& rels, Float f,
-                                               float w, float h) {
+std::optional<InlineObject> Reader::read_group(std::uint32_t depth, const El& wgp, const Rels& rels, Float f, float w,
+                                               float h) {
     const El* props = wgp.child("wpg:grpSpPr");
     auto x = story::group_xfrm(props);
     apply_spin(f, props);
@@ -306,10 +308,14 @@ void Reader::group_members(std::uint32_t depth, const El& parent, const Rels& re
         std::string_view n = el->name;
         const El* props = nullptr;
         bool group = false, shape = false;
-        if (n == "wps:wsp") props = el->child("wps:spPr"), shape = true;
-        else if (n == "pic:pic") props = el->child("pic:spPr");
-        else if (n == "wpg:wgp" || n == "wpg:grpSp") props = el->child("wpg:grpSpPr"), group = true;
-        else continue;
+        if (n == "wps:wsp")
+            props = el->child("wps:spPr"), shape = true;
+        else if (n == "pic:pic")
+            props = el->child("pic:spPr");
+        else if (n == "wpg:wgp" || n == "wpg:grpSp")
+            props = el->child("wpg:grpSpPr"), group = true;
+        else
+            continue;
         auto x = story::group_xfrm(props);
         if (group) {
             if (level > limits::kMaxGroupNesting) continue;

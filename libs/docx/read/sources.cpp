@@ -6,8 +6,8 @@
 
 #include "base/log.hpp"
 #include "docx/common/names.hpp"
-#include "docx/read/reader.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 

@@ -3,10 +3,10 @@
 #include <charconv>
 
 #include "base/utf8.hpp"
-#include "docx/read/reader.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
-#include "docx/common/limits.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -58,12 +58,15 @@ std::string clean_text(std::string_view text) {
         auto d = utf8::decode(text, i);
         std::size_t len = std::max<std::size_t>(1, d.len);
         char32_t c = d.cp;
-        if (c == 0x09) out += '\t';
-        else if (c == 0x0A || c == 0x0D) out += ' ';
+        if (c == 0x09)
+            out += '\t';
+        else if (c == 0x0A || c == 0x0D)
+            out += ' ';
         else if (c < 0x20 || c == 0xFFFC) {
         } else if (d.cp == 0xFFFD && len == 1) {
             utf8::append(out, 0xFFFD);
-        } else out.append(text.substr(i, len));
+        } else
+            out.append(text.substr(i, len));
         i += len;
     }
     return out;
@@ -75,8 +78,10 @@ std::string placeholder_of(std::string_view text) {
     for (std::size_t i = 0; i < text.size() && count < 1024;) {
         auto d = utf8::decode(text, i);
         std::size_t len = std::max<std::size_t>(1, d.len);
-        if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F)) out += ' ';
-        else out.append(text.substr(i, len));
+        if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F))
+            out += ' ';
+        else
+            out.append(text.substr(i, len));
         i += len;
         ++count;
     }
@@ -175,7 +180,8 @@ void Reader::read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, Blocks& 
             out.push_back(doc::para_block(std::move(p)));
         } else if (n == "w:tbl") {
             if (depth < limits::kMaxTableDepth) {
-                if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
+                if (auto t = read_table(ctx, *c, rels, depth))
+                    out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
             } else {
                 out.push_back(doc::para_block(Paragraph::with_text(story::clean_text(c->deep_text()), {})));
             }
@@ -248,11 +254,15 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         para.props = std::move(pp);
         para.mark = std::move(mark);
         if (mark_rpr) {
-            if (const El* ins = mark_rpr->child("w:ins")) para.mark.ins = revision_named(doc::RevisionKind::insert, *ins, {});
-            if (const El* del = mark_rpr->child("w:del")) para.mark.del = revision_named(doc::RevisionKind::delete_, *del, {});
+            if (const El* ins = mark_rpr->child("w:ins"))
+                para.mark.ins = revision_named(doc::RevisionKind::insert, *ins, {});
+            if (const El* del = mark_rpr->child("w:del"))
+                para.mark.del = revision_named(doc::RevisionKind::delete_, *del, {});
             for (const El* c : mark_rpr->els()) {
-                if (c->name == "w:moveTo") mark_move_to = c;
-                else if (c->name == "w:moveFrom") mark_move_from = c;
+                if (c->name == "w:moveTo")
+                    mark_move_to = c;
+                else if (c->name == "w:moveFrom")
+                    mark_move_from = c;
             }
             para.mark.fmtChange = rpr_change(*mark_rpr);
         }
@@ -309,8 +319,7 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
     return p;
 }
 
-void Reader::read_inline_children(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run,
-                                  int depth) {
+void Reader::read_inline_children(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, run, depth);
 }
@@ -357,8 +366,10 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
                 if (b != std::string::npos) target = t.substr(b, e - b + 1);
             }
         auto anchor = el.attr("w:anchor");
-        if (anchor && !anchor->empty()) inner.link = target.value_or("") + "#" + std::string(*anchor);
-        else if (target) inner.link = target;
+        if (anchor && !anchor->empty())
+            inner.link = target.value_or("") + "#" + std::string(*anchor);
+        else if (target)
+            inner.link = target;
         recurse(inner);
     } else if (n == "w:fldSimple") {
         read_simple_field(ctx, pb, el, rels, run, depth);
@@ -374,9 +385,12 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         std::optional<doc::math::MathJc> jc = doc::math::MathJc::centerGroup;
         if (const El* pr = el.child("m:oMathParaPr"))
             if (auto v = pr->child("m:jc") ? pr->child("m:jc")->attr("m:val") : std::nullopt) {
-                if (*v == "center") jc = doc::math::MathJc::center;
-                else if (*v == "left") jc = doc::math::MathJc::left;
-                else if (*v == "right") jc = doc::math::MathJc::right;
+                if (*v == "center")
+                    jc = doc::math::MathJc::center;
+                else if (*v == "left")
+                    jc = doc::math::MathJc::left;
+                else if (*v == "right")
+                    jc = doc::math::MathJc::right;
             }
         for (const El* m : el.children("m:oMath"))
             if (auto eq = read_math(*m, true, jc)) {
@@ -395,7 +409,8 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
             emit_obj(ctx, pb, std::move(*obj), run_props_none(run));
             return;
         }
-        if (const El* branch = story::children_of_choice(el)) read_inline_children(ctx, pb, *branch, rels, run, depth + 1);
+        if (const El* branch = story::children_of_choice(el))
+            read_inline_children(ctx, pb, *branch, rels, run, depth + 1);
     }
 }
 
@@ -428,9 +443,10 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         emit_text(ctx, pb, "\t", props);
     } else if (n == "w:br") {
         auto type = el.attr("w:type");
-        emit_text(ctx, pb, type == std::optional<std::string_view>("page")     ? "\x0C"
-                           : type == std::optional<std::string_view>("column") ? "\x0E"
-                                                                               : "\n",
+        emit_text(ctx, pb,
+                  type == std::optional<std::string_view>("page")     ? "\x0C"
+                  : type == std::optional<std::string_view>("column") ? "\x0E"
+                                                                      : "\n",
                   props);
     } else if (n == "w:cr") {
         emit_text(ctx, pb, "\n", props);
@@ -643,8 +659,10 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
         if (expand) {
             emit_obj(ctx, pb, obj::FieldStart{trim_ws(f.instr), f.locked}, f.props);
             for (auto& [item, props] : f.items) {
-                if (auto* t = std::get_if<std::string>(&item)) emit_text(ctx, pb, *t, props);
-                else emit_obj(ctx, pb, std::move(std::get<InlineObject>(item)), props);
+                if (auto* t = std::get_if<std::string>(&item))
+                    emit_text(ctx, pb, *t, props);
+                else
+                    emit_obj(ctx, pb, std::move(std::get<InlineObject>(item)), props);
             }
             emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
             return;
@@ -653,8 +671,10 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
     // Collapse into one field object.
     std::string result;
     for (const auto& [item, props] : f.items) {
-        if (auto* t = std::get_if<std::string>(&item)) result += *t;
-        else result += std::get<InlineObject>(item).plain_text();
+        if (auto* t = std::get_if<std::string>(&item))
+            result += *t;
+        else
+            result += std::get<InlineObject>(item).plain_text();
     }
     std::string instr;
     if (auto enc = story::enclosure(f)) {
@@ -728,11 +748,16 @@ void Reader::move_range(const El& el) {
     std::string_view n = el.name;
     MoveDir dir;
     bool start;
-    if (n == "w:moveFromRangeStart") dir = MoveDir::from, start = true;
-    else if (n == "w:moveFromRangeEnd") dir = MoveDir::from, start = false;
-    else if (n == "w:moveToRangeStart") dir = MoveDir::to, start = true;
-    else if (n == "w:moveToRangeEnd") dir = MoveDir::to, start = false;
-    else return;
+    if (n == "w:moveFromRangeStart")
+        dir = MoveDir::from, start = true;
+    else if (n == "w:moveFromRangeEnd")
+        dir = MoveDir::from, start = false;
+    else if (n == "w:moveToRangeStart")
+        dir = MoveDir::to, start = true;
+    else if (n == "w:moveToRangeEnd")
+        dir = MoveDir::to, start = false;
+    else
+        return;
     auto d = static_cast<std::size_t>(dir);
     std::string id = story::cut_chars(el.attr("w:id").value_or(""), 64);
     auto& open = moves.open[d];
@@ -757,8 +782,10 @@ void Reader::move_range(const El& el) {
 std::uint32_t Reader::move_revision(MoveDir dir, const El& el, bool for_mark) {
     auto d = static_cast<std::size_t>(dir);
     std::optional<std::string> name;
-    if (!moves.open[d].empty()) name = moves.open[d].back().second;
-    else if (for_mark) name = moves.last[d];
+    if (!moves.open[d].empty())
+        name = moves.open[d].back().second;
+    else if (for_mark)
+        name = moves.last[d];
     return revision_named(dir == MoveDir::from ? doc::RevisionKind::delete_ : doc::RevisionKind::insert, el,
                           std::move(name));
 }

@@ -1,9 +1,9 @@
 // The styles part: document defaults, latent styles, styles and table-style parts.
 #include <algorithm>
 
-#include "docx/read/reader.hpp"
 #include "docx/common/style_names.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 
@@ -43,11 +43,13 @@ void Reader::read_styles() {
     auto style_els = root.children("w:style");
     if (style_els.size() > 10000) style_els.resize(10000);
 
-    bool has_normal = std::any_of(style_els.begin(), style_els.end(),
-                                  [](const El* s) { return s->attr("w:styleId") == std::optional<std::string_view>("Normal"); });
+    bool has_normal = std::any_of(style_els.begin(), style_els.end(), [](const El* s) {
+        return s->attr("w:styleId") == std::optional<std::string_view>("Normal");
+    });
     if (!has_normal)
         for (const El* s : style_els)
-            if (s->attr("w:type") == std::optional<std::string_view>("paragraph") && one_or_true(s->attr("w:default"))) {
+            if (s->attr("w:type") == std::optional<std::string_view>("paragraph") &&
+                one_or_true(s->attr("w:default"))) {
                 if (auto id = s->attr("w:styleId")) pc.style_ids[std::string(*id)] = "Normal";
                 break;
             }
@@ -74,8 +76,8 @@ void Reader::read_styles() {
         st.id = pc.style_id(*raw_id);
         if (!seen.insert(st.id).second) continue;
         auto type = s->attr("w:type").value_or("paragraph");
-        st.kind = type == "character" ? StyleKind::character
-                  : type == "table"   ? StyleKind::table
+        st.kind = type == "character"   ? StyleKind::character
+                  : type == "table"     ? StyleKind::table
                   : type == "numbering" ? StyleKind::numbering
                                         : StyleKind::paragraph;
         auto child_val = [&](std::string_view n) -> std::optional<std::string> {
@@ -126,7 +128,8 @@ void Reader::read_styles() {
                 CharProps chr;
                 if (const El* rpr = part->child("w:rPr")) chr = pc.rpr(*rpr);
                 auto type_v = part->attr("w:type").value_or("");
-                if (type_v == "firstRow") parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
+                if (type_v == "firstRow")
+                    parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
                 else if (type_v == "lastRow") {
                     parts.totalFill = fill;
                     parts.totalChr = chr;
@@ -137,7 +140,8 @@ void Reader::read_styles() {
                     parts.firstColFill = fill, parts.firstColChr = chr, parts.firstColBorders = borders;
                 else if (type_v == "lastCol")
                     parts.lastColFill = fill, parts.lastColChr = chr, parts.lastColBorders = borders;
-                else if (type_v == "band1Horz") parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
+                else if (type_v == "band1Horz")
+                    parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
                 else if (type_v == "band1Vert")
                     parts.colBandFill = fill, parts.colBandChr = chr, parts.colBandBorders = borders;
                 else if (type_v == "wholeTable") {
@@ -170,7 +174,8 @@ void Reader::read_styles() {
     }
     for (std::size_t i = 0; i < sheet.styles.size(); ++i)
         if (fix[i]) sheet.styles[i].para.numbering = fixes[i];
-    if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly) sheet.defaultPara.numbering.reset();
+    if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly)
+        sheet.defaultPara.numbering.reset();
 
     // A file that marks no style for the gallery gets the built-in gallery.
     if (std::none_of(sheet.styles.begin(), sheet.styles.end(), [](const Style& st) { return st.quick; }))

@@ -1,8 +1,8 @@
 // Tables: properties, grid, rows and cells with their merges and wrapping controls.
 #include <algorithm>
 
-#include "docx/read/reader.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
 

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "docx/read/reader.hpp"
-#include "docx/read/shape_style.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
-#include "docx/common/limits.hpp"
+#include "docx/read/reader.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::read {
 
@@ -19,7 +19,6 @@ using doc::para::Wrap;
 namespace obj = doc::para::obj;
 
 namespace {
-
 
 std::string_view trim_ascii(std::string_view s) {
     while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
@@ -112,10 +111,14 @@ Float vml_float(const El& shape, std::string_view style) {
         f.wrap = zi && *zi < 0 ? Wrap::behindText : Wrap::inFrontOfText;
         if (const El* w10 = shape.child("w10:wrap")) {
             auto t = w10->attr("type").value_or("");
-            if (t == "square") f.wrap = Wrap::square;
-            else if (t == "tight") f.wrap = Wrap::tight;
-            else if (t == "through") f.wrap = Wrap::through;
-            else if (t == "topAndBottom") f.wrap = Wrap::topAndBottom;
+            if (t == "square")
+                f.wrap = Wrap::square;
+            else if (t == "tight")
+                f.wrap = Wrap::tight;
+            else if (t == "through")
+                f.wrap = Wrap::through;
+            else if (t == "topAndBottom")
+                f.wrap = Wrap::topAndBottom;
         }
         auto h = get("mso-position-horizontal-relative").value_or("");
         auto v = get("mso-position-vertical-relative").value_or("");
@@ -198,8 +201,10 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
         if (auto op = fill->attr("opacity")) {
             std::string_view o = trim_ascii(*op);
             double scale = 1;
-            if (!o.empty() && o.back() == '%') o.remove_suffix(1), scale = 0.01;
-            else if (!o.empty() && o.back() == 'f') o.remove_suffix(1), scale = 1.0 / 65536.0;
+            if (!o.empty() && o.back() == '%')
+                o.remove_suffix(1), scale = 0.01;
+            else if (!o.empty() && o.back() == 'f')
+                o.remove_suffix(1), scale = 1.0 / 65536.0;
             if (auto n = decimal_number(o)) wm.semitransparent = std::clamp(*n * scale, 0.0, 1.0) < 1;
         }
     wm.diagonal = vml_spin(style).rot != 0;
@@ -245,8 +250,10 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
         img.w = w;
         img.h = h;
         img.float_ = std::move(f);
-        if (auto a = shape->attr("alt")) img.alt = std::string(*a);
-        else img.alt = std::string(data->attr("o:title").value_or(""));
+        if (auto a = shape->attr("alt"))
+            img.alt = std::string(*a);
+        else
+            img.alt = std::string(data->attr("o:title").value_or(""));
         return InlineObject(std::move(img));
     }
 
@@ -279,10 +286,14 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
 
     std::string_view local = shape->local();
     std::optional<ShapeKind> kind;
-    if (local == "rect") kind = ShapeKind::rectangle;
-    else if (local == "roundrect") kind = ShapeKind::roundedRectangle;
-    else if (local == "oval") kind = ShapeKind::ellipse;
-    else if (local == "line") kind = ShapeKind::line;
+    if (local == "rect")
+        kind = ShapeKind::rectangle;
+    else if (local == "roundrect")
+        kind = ShapeKind::roundedRectangle;
+    else if (local == "oval")
+        kind = ShapeKind::ellipse;
+    else if (local == "line")
+        kind = ShapeKind::line;
     else if (local == "shape") {
         const El* path = shape->child("v:path");
         bool own_path = shape->attr("path") || (path && path->attr("v"));
@@ -310,19 +321,24 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
                         rest = rest.substr(comma + 1);
                     }
                 }
-            if (inset == defaults) body.inset.reset();
-            else body.inset = inset;
+            if (inset == defaults)
+                body.inset.reset();
+            else
+                body.inset = inset;
             auto fit = story::vml_style(tb->attr("style").value_or(""), "mso-fit-shape-to-text");
             body.autoFit = fit && (ascii_iequals(*fit, "t") || ascii_iequals(*fit, "true"));
             if (auto anchor = story::vml_style(style, "v-text-anchor")) {
-                if (anchor->size() >= 6 && anchor->starts_with("middle")) body.anchor = doc::props::VAlign::center;
-                else if (anchor->starts_with("bottom")) body.anchor = doc::props::VAlign::bottom;
-                else body.anchor = doc::props::VAlign::top;
+                if (anchor->size() >= 6 && anchor->starts_with("middle"))
+                    body.anchor = doc::props::VAlign::center;
+                else if (anchor->starts_with("bottom"))
+                    body.anchor = doc::props::VAlign::bottom;
+                else
+                    body.anchor = doc::props::VAlign::top;
             }
         }
         s.story = id != 0 ? std::optional<std::uint32_t>(id) : std::nullopt;
-        bool plain = !kind || *kind == ShapeKind::rectangle || *kind == ShapeKind::line ||
-                     doc::connector::is_connector(*kind);
+        bool plain =
+            !kind || *kind == ShapeKind::rectangle || *kind == ShapeKind::line || doc::connector::is_connector(*kind);
         s.kind = plain ? ShapeKind::textBox : *kind;
         s.float_ = std::move(f);
         return InlineObject(std::move(s));
@@ -344,7 +360,8 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
             std::string_view t = v.value_or("0,0");
             std::size_t comma = t.find(',');
             float x = units::measure(t.substr(0, comma), units::points).value_or(0);
-            float y = comma == std::string_view::npos ? 0 : units::measure(t.substr(comma + 1), units::points).value_or(0);
+            float y =
+                comma == std::string_view::npos ? 0 : units::measure(t.substr(comma + 1), units::points).value_or(0);
             return std::array<float, 2>{std::clamp(x, -14400.0f, 14400.0f), std::clamp(y, -14400.0f, 14400.0f)};
         };
         auto from = point(shape->attr("from"));

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "doc/model/document.hpp"
-#include "docx/read/props.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/props.hpp"
 
 namespace quirewell::docx::read::wordart {
 
@@ -14,8 +14,8 @@ namespace {
 
 std::optional<Rgb> scheme(std::string_view name, const std::vector<Rgb>& theme) {
     static constexpr std::pair<std::string_view, std::size_t> slots[] = {
-        {"dk1", 0},     {"tx1", 0},     {"lt1", 1},     {"bg1", 1},     {"dk2", 2},       {"tx2", 2},
-        {"lt2", 3},     {"bg2", 3},     {"accent1", 4}, {"accent2", 5}, {"accent3", 6},   {"accent4", 7},
+        {"dk1", 0},     {"tx1", 0},     {"lt1", 1},     {"bg1", 1},      {"dk2", 2},     {"tx2", 2},
+        {"lt2", 3},     {"bg2", 3},     {"accent1", 4}, {"accent2", 5},  {"accent3", 6}, {"accent4", 7},
         {"accent5", 8}, {"accent6", 9}, {"hlink", 10},  {"folHlink", 11}};
     std::vector<Rgb> fallback = doc::Settings::default_theme_colors();
     for (auto [n, i] : slots)
@@ -55,9 +55,12 @@ float angle(const El& el, std::string_view name) {
 std::optional<std::pair<Rgb, float>> color(const El& parent, const std::vector<Rgb>& theme) {
     for (const El* c : parent.els()) {
         std::optional<Rgb> rgb;
-        if (c->name == "w14:srgbClr") rgb = Rgb::parse(c->attr("w14:val").value_or(""));
-        else if (c->name == "w14:schemeClr") rgb = scheme(c->attr("w14:val").value_or(""), theme);
-        else continue;
+        if (c->name == "w14:srgbClr")
+            rgb = Rgb::parse(c->attr("w14:val").value_or(""));
+        else if (c->name == "w14:schemeClr")
+            rgb = scheme(c->attr("w14:val").value_or(""), theme);
+        else
+            continue;
         if (!rgb) return std::nullopt;
         float transparency = 0;
         auto hsl = drawing_color::to_hsl(*rgb);
@@ -66,11 +69,16 @@ std::optional<std::pair<Rgb, float>> color(const El& parent, const std::vector<R
             auto v = pct(*m);
             if (!v) continue;
             // Unlike DrawingML's a:alpha, w14:alpha holds the transparency, not the opacity.
-            if (m->name == "w14:alpha") transparency = static_cast<float>(std::clamp(*v, 0.0, 1.0) * 100.0);
-            else if (m->name == "w14:lumMod") hsl[2] = std::clamp(hsl[2] * *v, 0.0, 1.0), changed = true;
-            else if (m->name == "w14:lumOff") hsl[2] = std::clamp(hsl[2] + *v, 0.0, 1.0), changed = true;
-            else if (m->name == "w14:tint") hsl[2] = std::clamp(hsl[2] * *v + (1 - *v), 0.0, 1.0), changed = true;
-            else if (m->name == "w14:shade") hsl[2] = std::clamp(hsl[2] * *v, 0.0, 1.0), changed = true;
+            if (m->name == "w14:alpha")
+                transparency = static_cast<float>(std::clamp(*v, 0.0, 1.0) * 100.0);
+            else if (m->name == "w14:lumMod")
+                hsl[2] = std::clamp(hsl[2] * *v, 0.0, 1.0), changed = true;
+            else if (m->name == "w14:lumOff")
+                hsl[2] = std::clamp(hsl[2] + *v, 0.0, 1.0), changed = true;
+            else if (m->name == "w14:tint")
+                hsl[2] = std::clamp(hsl[2] * *v + (1 - *v), 0.0, 1.0), changed = true;
+            else if (m->name == "w14:shade")
+                hsl[2] = std::clamp(hsl[2] * *v, 0.0, 1.0), changed = true;
         }
         if (changed) rgb = drawing_color::from_hsl(hsl[0], hsl[1], hsl[2]);
         return std::pair{*rgb, transparency};
@@ -82,7 +90,8 @@ void read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
     using namespace doc::wordart;
     std::string_view n = el.name;
     if (n == "w14:textFill") {
-        if (el.child("w14:noFill")) fx.fill = TextFill::none_fill();
+        if (el.child("w14:noFill"))
+            fx.fill = TextFill::none_fill();
         else if (const El* s = el.child("w14:solidFill")) {
             if (auto c = color(*s, theme)) fx.fill = TextFill::solid(c->first, c->second);
         } else if (const El* g = el.child("w14:gradFill")) {
@@ -102,7 +111,8 @@ void read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
         }
     } else if (n == "w14:textOutline") {
         TextOutline o;
-        if (auto w = el.attr("w14:w")) o.width = std::clamp(units::measure(*w, units::emus).value_or(0.75f), 0.0f, 20.0f);
+        if (auto w = el.attr("w14:w"))
+            o.width = std::clamp(units::measure(*w, units::emus).value_or(0.75f), 0.0f, 20.0f);
         if (const El* s = el.child("w14:solidFill")) {
             if (auto c = color(*s, theme)) o.color = c->first, o.transparency = c->second;
         }
@@ -123,8 +133,11 @@ void read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
         Reflection r;
         r.blur = emu_pt(el, "w14:blurRad");
         r.distance = emu_pt(el, "w14:dist");
-        if (auto v = el.attr("w14:stA")) r.transparency = 100.0f - std::clamp(units::int_(*v).value_or(50000), std::int64_t{0}, std::int64_t{100000}) / 1000.0f;
-        if (auto v = el.attr("w14:endPos")) r.size = std::clamp(units::int_(*v).value_or(50000), std::int64_t{0}, std::int64_t{100000}) / 1000.0f;
+        if (auto v = el.attr("w14:stA"))
+            r.transparency =
+                100.0f - std::clamp(units::int_(*v).value_or(50000), std::int64_t{0}, std::int64_t{100000}) / 1000.0f;
+        if (auto v = el.attr("w14:endPos"))
+            r.size = std::clamp(units::int_(*v).value_or(50000), std::int64_t{0}, std::int64_t{100000}) / 1000.0f;
         fx.reflection = r;
     }
 }

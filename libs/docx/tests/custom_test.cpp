@@ -32,18 +32,20 @@ std::string prop(const std::string& name, const std::string& value, int pid = 5)
 void expect_lints(const std::string& xml) { EXPECT_EQ(xmllint_complaint(xml), "") << xml; }
 
 TEST(CustomRead, SimpleAndRawValues) {
-    auto props = read_text(prop("Client", "<vt:lpwstr>ACME &lt;&amp;&gt;</vt:lpwstr>") +
-                           prop("Flag", "<vt:bool>true</vt:bool>") +
-                           prop("When", "<vt:filetime>2017-01-01T00:00:00Z</vt:filetime>") +
-                           prop("List", "<vt:vector size=\"2\" baseType=\"lpwstr\"><vt:lpwstr>a</vt:lpwstr><vt:lpwstr>b</vt:lpwstr></vt:vector>") +
-                           prop("", "<vt:i4>1</vt:i4>") + "<property name=\"NoValue\">text</property>" +
-                           "<property><vt:i4>2</vt:i4></property>" + prop("Twice", "<vt:i4>1</vt:i4><vt:i4>2</vt:i4>") +
-                           prop("Twice", "<vt:r8>1.5</vt:r8>"));
+    auto props = read_text(
+        prop("Client", "<vt:lpwstr>ACME &lt;&amp;&gt;</vt:lpwstr>") + prop("Flag", "<vt:bool>true</vt:bool>") +
+        prop("When", "<vt:filetime>2017-01-01T00:00:00Z</vt:filetime>") +
+        prop("List",
+             "<vt:vector size=\"2\" baseType=\"lpwstr\"><vt:lpwstr>a</vt:lpwstr><vt:lpwstr>b</vt:lpwstr></vt:vector>") +
+        prop("", "<vt:i4>1</vt:i4>") + "<property name=\"NoValue\">text</property>" +
+        "<property><vt:i4>2</vt:i4></property>" + prop("Twice", "<vt:i4>1</vt:i4><vt:i4>2</vt:i4>") +
+        prop("Twice", "<vt:r8>1.5</vt:r8>"));
     std::vector<doc::CustomProp> want = {
         {"Client", "lpwstr", "ACME <&>"},
         {"Flag", "bool", "true"},
         {"When", "filetime", "2017-01-01T00:00:00Z"},
-        {"List", "raw", "<vt:vector size=\"2\" baseType=\"lpwstr\"><vt:lpwstr>a</vt:lpwstr><vt:lpwstr>b</vt:lpwstr></vt:vector>"},
+        {"List", "raw",
+         "<vt:vector size=\"2\" baseType=\"lpwstr\"><vt:lpwstr>a</vt:lpwstr><vt:lpwstr>b</vt:lpwstr></vt:vector>"},
         {"Twice", "i4", "1"},
         {"Twice", "r8", "1.5"},
     };
@@ -71,22 +73,24 @@ TEST(CustomWrite, NumbersPropertiesAndEscapes) {
         {"Last", "bool", "0"},
     };
     std::string xml = custom::write(props);
-    EXPECT_EQ(xml,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + kHead +
-                  "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"A&lt;&amp;&gt;\"><vt:lpwstr>x &lt; y &amp; z</vt:lpwstr></property>"
-                  "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"3\" name=\"Empty\"><vt:i4></vt:i4></property>"
-                  "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"4\" name=\"Odd\"><vt:lpwstr>kept as text</vt:lpwstr></property>"
-                  "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"5\" name=\"Vec\"><vt:vector size=\"1\" baseType=\"lpwstr\"><vt:lpwstr>a</vt:lpwstr></vt:vector></property>"
-                  "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"9\" name=\"Last\"><vt:bool>0</vt:bool></property>"
-                  "</Properties>");
+    EXPECT_EQ(
+        xml,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + kHead +
+            "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"A&lt;&amp;&gt;\"><vt:lpwstr>x &lt; y &amp; z</vt:lpwstr></property>"
+            "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"3\" name=\"Empty\"><vt:i4></vt:i4></property>"
+            "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"4\" name=\"Odd\"><vt:lpwstr>kept as text</vt:lpwstr></property>"
+            "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"5\" name=\"Vec\"><vt:vector size=\"1\" baseType=\"lpwstr\"><vt:lpwstr>a</vt:lpwstr></vt:vector></property>"
+            "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"9\" name=\"Last\"><vt:bool>0</vt:bool></property>"
+            "</Properties>");
     expect_lints(xml);
     EXPECT_EQ(custom::write({{"", "lpwstr", "x"}}),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + kHead + "</Properties>");
 }
 
 TEST(CustomRoundTrip, ReadWriteRead) {
-    auto first = read_text(prop("Text", "<vt:lpwstr>a &amp; b</vt:lpwstr>") +
-                           prop("Blob", "<vt:array vt:lBounds=\"0\"><vt:variant><vt:i4>7</vt:i4></vt:variant></vt:array>"));
+    auto first =
+        read_text(prop("Text", "<vt:lpwstr>a &amp; b</vt:lpwstr>") +
+                  prop("Blob", "<vt:array vt:lBounds=\"0\"><vt:variant><vt:i4>7</vt:i4></vt:variant></vt:array>"));
     std::string xml = custom::write(first);
     auto root = parse_ns(xml);
     ASSERT_TRUE(root);

@@ -16,7 +16,8 @@ const std::string kDecl =
     "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:v=\"urn:schemas-microsoft-com:vml\"";
 
 TEST(RelIds, DistinctIdsInOrderOfAppearance) {
-    auto e = parse_ns("<w:object " + kDecl + "><v:shape r:id=\"rId7\"><v:imagedata r:id=\"rId7\" o:relid=\"rId8\"/>"
+    auto e = parse_ns("<w:object " + kDecl +
+                      "><v:shape r:id=\"rId7\"><v:imagedata r:id=\"rId7\" o:relid=\"rId8\"/>"
                       "</v:shape><w:x r:embed=\"rId9\" relid=\"no\" o:relidx=\"no\" r:=\"\"/></w:object>");
     ASSERT_TRUE(e);
     std::vector<std::string> ids;
@@ -54,9 +55,10 @@ TEST(StandaloneXml, DeclaresEveryBodyNamespaceBeforeTheOwnAttributes) {
     ASSERT_TRUE(e);
     auto text = read::standalone_xml(*e);
     ASSERT_TRUE(text);
-    EXPECT_TRUE(text->starts_with("<w:sdt xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-                                  "xmlns:wp="))
+    EXPECT_TRUE(
+        text->starts_with("<w:sdt xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                          "xmlns:wp="))
         << *text;
     std::size_t own = text->find(" w:x=\"1\"");
     ASSERT_NE(own, std::string::npos);

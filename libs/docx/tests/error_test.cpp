@@ -31,10 +31,11 @@ TEST(Flavor, FromExtensionIgnoresAsciiCaseOnly) {
         const char* ext;
         std::optional<Flavor> flavor;
     } cases[] = {
-        {"docx", Flavor::Document},     {"DOCM", Flavor::MacroDocument}, {"dotx", Flavor::Template},
-        {"DotM", Flavor::MacroTemplate}, {"doc", std::nullopt},           {"xml", std::nullopt},
-        {"", std::nullopt},             {".docx", std::nullopt},         {"docx ", std::nullopt},
-        {"docxx", std::nullopt},
+        {"docx", Flavor::Document}, {"DOCM", Flavor::MacroDocument},
+        {"dotx", Flavor::Template}, {"DotM", Flavor::MacroTemplate},
+        {"doc", std::nullopt},      {"xml", std::nullopt},
+        {"", std::nullopt},         {".docx", std::nullopt},
+        {"docx ", std::nullopt},    {"docxx", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(flavor_from_ext(c.ext), c.flavor) << c.ext;
 }

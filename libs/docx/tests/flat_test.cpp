@@ -6,8 +6,8 @@
 
 #include <fmt/core.h>
 
-#include "xml/base64.hpp"
 #include "helpers.hpp"
+#include "xml/base64.hpp"
 
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;
@@ -18,7 +18,8 @@ const std::string kPkg = "http://schemas.microsoft.com/office/2006/xmlPackage";
 const std::string kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 std::string flat(const std::string& parts, const std::string& root_attrs = "") {
-    return "<?xml version=\"1.0\"?><pkg:package xmlns:pkg=\"" + kPkg + "\"" + root_attrs + ">" + parts + "</pkg:package>";
+    return "<?xml version=\"1.0\"?><pkg:package xmlns:pkg=\"" + kPkg + "\"" + root_attrs + ">" + parts +
+           "</pkg:package>";
 }
 
 std::string xml_part(const std::string& name, const std::string& type, const std::string& body) {
@@ -46,8 +47,10 @@ DocxError read_error(const std::string& bytes) {
 std::string utf16(std::string_view ascii, bool little) {
     std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
     for (char c : ascii) {
-        if (little) out += {c, '\0'};
-        else out += {'\0', c};
+        if (little)
+            out += {c, '\0'};
+        else
+            out += {'\0', c};
     }
     return out;
 }
@@ -82,10 +85,11 @@ TEST(SniffXml, TellsTheFormsApart) {
 }
 
 TEST(FlatRead, PartsAndGeneratedContentTypes) {
-    std::string bytes = flat(xml_part("/word/document.xml", "application/main+xml", "<w:document xmlns:w=\"" + kW + "\"/>") +
-                             bin_part("/word/media/a.png", "image/png", quirewell::xml::base64::encode("\x89PNG\r\n")) +
-                             bin_part("/noType.bin", "", "") +
-                             xml_part("/multi.xml", "a&#10;b", "<x/>") + xml_part("/spaced.xml", "a\nb", "<x/>"));
+    std::string bytes =
+        flat(xml_part("/word/document.xml", "application/main+xml", "<w:document xmlns:w=\"" + kW + "\"/>") +
+             bin_part("/word/media/a.png", "image/png", quirewell::xml::base64::encode("\x89PNG\r\n")) +
+             bin_part("/noType.bin", "", "") + xml_part("/multi.xml", "a&#10;b", "<x/>") +
+             xml_part("/spaced.xml", "a\nb", "<x/>"));
     Package p = read_ok(bytes);
     EXPECT_EQ(p.parts.at("word/document.xml"), "<w:document xmlns:w=\"" + kW + "\"/>");
     EXPECT_EQ(p.parts.at("word/media/a.png"), "\x89PNG\r\n");
@@ -97,14 +101,17 @@ TEST(FlatRead, PartsAndGeneratedContentTypes) {
               "<Override PartName=\"/word/media/a.png\" ContentType=\"image/png\"/>"
               "<Override PartName=\"/spaced.xml\" ContentType=\"a b\"/></Types>");
     // A content-type part in the file is used unchanged.
-    Package q = read_ok(flat(bin_part("/[Content_Types].xml", "x", quirewell::xml::base64::encode("<Types/>")) + bin_part("/a", "t", "")));
+    Package q = read_ok(flat(bin_part("/[Content_Types].xml", "x", quirewell::xml::base64::encode("<Types/>")) +
+                             bin_part("/a", "t", "")));
     EXPECT_EQ(q.parts.at("[Content_Types].xml"), "<Types/>");
 }
 
 TEST(FlatRead, NamelessAndRepeatedPartsAreDropped) {
-    Package p = read_ok(flat(bin_part("/", "t", "QQ==") + "<pkg:part pkg:contentType=\"t\"><pkg:binaryData>QQ==</pkg:binaryData></pkg:part>" +
-                             bin_part("/a", "t", "Zmlyc3Q=") + bin_part("/a", "t", "c2Vjb25k") + "<pkg:part pkg:name=\"/e\"/>" +
-                             "<other pkg:name=\"/o\"><pkg:binaryData>QQ==</pkg:binaryData></other>"));
+    Package p =
+        read_ok(flat(bin_part("/", "t", "QQ==") +
+                     "<pkg:part pkg:contentType=\"t\"><pkg:binaryData>QQ==</pkg:binaryData></pkg:part>" +
+                     bin_part("/a", "t", "Zmlyc3Q=") + bin_part("/a", "t", "c2Vjb25k") + "<pkg:part pkg:name=\"/e\"/>" +
+                     "<other pkg:name=\"/o\"><pkg:binaryData>QQ==</pkg:binaryData></other>"));
     EXPECT_EQ(p.parts.size(), 2u);
     EXPECT_EQ(p.parts.at("a"), "first");
 }
@@ -112,14 +119,15 @@ TEST(FlatRead, NamelessAndRepeatedPartsAreDropped) {
 TEST(FlatRead, InlineXmlGetsTheDeclarationsInScope) {
     std::string outer = " xmlns:w=\"" + kW + "\" xmlns:r=\"urn:r\"";
     std::string part_attrs = " xmlns:r=\"urn:inner\"";
-    std::string bytes = flat("<pkg:part pkg:name=\"/d.xml\" pkg:contentType=\"t\"" + part_attrs +
-                                 "><pkg:xmlData>\n  <!-- lead --><?pi?>\n<w:document w:x=\"1\"><w:body/></w:document>\n</pkg:xmlData></pkg:part>" +
-                                 xml_part("/own.xml", "t", "<w:document xmlns:w=\"urn:own\"/>") +
-                                 xml_part("/empty.xml", "t", "") + "<pkg:part pkg:name=\"/e2.xml\"><pkg:xmlData/></pkg:part>",
-                             outer);
+    std::string bytes = flat(
+        "<pkg:part pkg:name=\"/d.xml\" pkg:contentType=\"t\"" + part_attrs +
+            "><pkg:xmlData>\n  <!-- lead --><?pi?>\n<w:document w:x=\"1\"><w:body/></w:document>\n</pkg:xmlData></pkg:part>" +
+            xml_part("/own.xml", "t", "<w:document xmlns:w=\"urn:own\"/>") + xml_part("/empty.xml", "t", "") +
+            "<pkg:part pkg:name=\"/e2.xml\"><pkg:xmlData/></pkg:part>",
+        outer);
     Package p = read_ok(bytes);
-    EXPECT_EQ(p.parts.at("d.xml"), "<w:document xmlns:r=\"urn:inner\" xmlns:w=\"" + kW +
-                                       "\" w:x=\"1\"><w:body/></w:document>\n");
+    EXPECT_EQ(p.parts.at("d.xml"),
+              "<w:document xmlns:r=\"urn:inner\" xmlns:w=\"" + kW + "\" w:x=\"1\"><w:body/></w:document>\n");
     // A prefix the root declares itself is not declared again; xmlns:pkg never is.
     EXPECT_EQ(p.parts.at("own.xml"), "<w:document xmlns:r=\"urn:r\" xmlns:w=\"urn:own\"/>");
     EXPECT_EQ(p.parts.at("e2.xml"), "");
@@ -136,10 +144,11 @@ TEST(FlatRead, Base64IsForgivingOfWhiteSpaceAndPadding) {
     std::string unpadded = coded.substr(0, coded.find('='));
     std::string with_ref = coded;
     with_ref.replace(0, 1, "&#" + std::to_string(int(coded[0])) + ";");
-    Package p = read_ok(flat(bin_part("/a", "t", spaced) + bin_part("/b", "t", unpadded) + bin_part("/c", "t", with_ref) +
-                             bin_part("/d", "t", "<![CDATA[" + coded + "]]>")));
+    Package p = read_ok(flat(bin_part("/a", "t", spaced) + bin_part("/b", "t", unpadded) +
+                             bin_part("/c", "t", with_ref) + bin_part("/d", "t", "<![CDATA[" + coded + "]]>")));
     for (const char* n : {"a", "b", "c", "d"}) EXPECT_EQ(p.parts.at(n), want) << n;
-    EXPECT_EQ(read_error(flat(bin_part("/bad", "t", "QQ&amp;=="))), DocxError::xml("part /bad has invalid base64 data"));
+    EXPECT_EQ(read_error(flat(bin_part("/bad", "t", "QQ&amp;=="))),
+              DocxError::xml("part /bad has invalid base64 data"));
     EXPECT_EQ(read_error(flat(bin_part("/bad", "t", "QR=="))), DocxError::xml("part /bad has invalid base64 data"));
     EXPECT_EQ(read_error(flat(bin_part("/bad", "t", "Q"))), DocxError::xml("part /bad has invalid base64 data"));
     DocxError utf = read_error(flat(bin_part("/bad", "t", "QQ\xFF")));
@@ -152,7 +161,8 @@ TEST(FlatRead, Faults) {
         std::string bytes;
         DocxError error;
     } cases[] = {
-        {"<pkg:package xmlns:pkg=\"urn:other\"/>", DocxError::not_zuva("the root element isn't a Flat OPC pkg:package")},
+        {"<pkg:package xmlns:pkg=\"urn:other\"/>",
+         DocxError::not_zuva("the root element isn't a Flat OPC pkg:package")},
         {"<package/>", DocxError::not_zuva("the root element isn't a Flat OPC pkg:package")},
         {flat(""), DocxError::not_zuva("the Flat OPC package has no parts")},
         {flat(bin_part("/a", "t", "QQ==").substr(0, 20)), DocxError::xml("")},
@@ -215,11 +225,13 @@ TEST(FlatWrite, InlineXmlBase64AndContentTypes) {
         {"empty.xml", ""},
     };
     std::string out = flat::write_package(parts);
-    EXPECT_TRUE(out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                "<?mso-application progid=\"Word.Document\"?>\n"
-                                "<pkg:package xmlns:pkg=\"http://schemas.microsoft.com/office/2006/xmlPackage\">"
-                                "<pkg:part pkg:name=\"/word/document.xml\" pkg:contentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\">"
-                                "<pkg:xmlData><w:document xmlns:w=\"" + kW + "\"><w:body/></w:document>\n</pkg:xmlData></pkg:part>"))
+    EXPECT_TRUE(out.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<?mso-application progid=\"Word.Document\"?>\n"
+        "<pkg:package xmlns:pkg=\"http://schemas.microsoft.com/office/2006/xmlPackage\">"
+        "<pkg:part pkg:name=\"/word/document.xml\" pkg:contentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\">"
+        "<pkg:xmlData><w:document xmlns:w=\"" +
+        kW + "\"><w:body/></w:document>\n</pkg:xmlData></pkg:part>"))
         << out.substr(0, 600);
     EXPECT_TRUE(out.ends_with("</pkg:package>"));
     EXPECT_EQ(out.find("[Content_Types]"), std::string::npos);
@@ -227,23 +239,33 @@ TEST(FlatWrite, InlineXmlBase64AndContentTypes) {
     std::string lines;
     for (std::size_t i = 0; i < b64.size(); i += 76) lines += (i ? "\n" : "") + b64.substr(i, 76);
     EXPECT_EQ(lines.size(), b64.size() + 3);
-    EXPECT_NE(out.find("<pkg:part pkg:name=\"/word/media/p.png\" pkg:contentType=\"image/png\" pkg:compression=\"store\">"
-                       "<pkg:binaryData>" + lines + "</pkg:binaryData>"),
+    EXPECT_NE(
+        out.find("<pkg:part pkg:name=\"/word/media/p.png\" pkg:contentType=\"image/png\" pkg:compression=\"store\">"
+                 "<pkg:binaryData>" +
+                 lines + "</pkg:binaryData>"),
+        std::string::npos);
+    EXPECT_NE(out.find("pkg:name=\"/custom.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\""),
               std::string::npos);
-    EXPECT_NE(out.find("pkg:name=\"/custom.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\""), std::string::npos);
-    EXPECT_NE(out.find("pkg:name=\"/odd.bin\" pkg:contentType=\"application/octet-stream\" pkg:compression=\"store\""), std::string::npos);
-    EXPECT_NE(out.find("pkg:name=\"/broken.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\""), std::string::npos);
-    EXPECT_NE(out.find("pkg:name=\"/decl-only.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\""), std::string::npos);
-    EXPECT_NE(out.find("<pkg:part pkg:name=\"/empty.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\"><pkg:binaryData></pkg:binaryData>"),
+    EXPECT_NE(out.find("pkg:name=\"/odd.bin\" pkg:contentType=\"application/octet-stream\" pkg:compression=\"store\""),
               std::string::npos);
+    EXPECT_NE(out.find("pkg:name=\"/broken.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\""),
+              std::string::npos);
+    EXPECT_NE(out.find("pkg:name=\"/decl-only.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\""),
+              std::string::npos);
+    EXPECT_NE(
+        out.find(
+            "<pkg:part pkg:name=\"/empty.xml\" pkg:contentType=\"application/xml\" pkg:compression=\"store\"><pkg:binaryData></pkg:binaryData>"),
+        std::string::npos);
 
     // What was written reads back to the same parts.
     Package back = read_ok(out);
     for (const auto& [name, data] : parts) {
         if (name == "[Content_Types].xml") continue;
         ASSERT_TRUE(back.parts.contains(name)) << name;
-        if (name == "word/document.xml") EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data));
-        else EXPECT_EQ(back.parts.at(name), data) << name;
+        if (name == "word/document.xml")
+            EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data));
+        else
+            EXPECT_EQ(back.parts.at(name), data) << name;
     }
     EXPECT_EQ(xmllint_complaint(out), "");
 }
@@ -283,10 +305,13 @@ TEST(FlatRealFiles, OpenAndRoundTrip) {
     for (const auto& [name, data] : zip->parts) {
         if (name == "[Content_Types].xml") continue;
         ASSERT_TRUE(back.parts.contains(name)) << name;
-        if (is_xml_entry(name)) EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data)) << name;
-        else EXPECT_EQ(back.parts.at(name), data) << name;
+        if (is_xml_entry(name))
+            EXPECT_EQ(*parse_ns(back.parts.at(name)), *parse_ns(data)) << name;
+        else
+            EXPECT_EQ(back.parts.at(name), data) << name;
     }
-    EXPECT_EQ(ContentTypes::read(back).of("word/media/image5.jpeg"), ContentTypes::read(*zip).of("word/media/image5.jpeg"));
+    EXPECT_EQ(ContentTypes::read(back).of("word/media/image5.jpeg"),
+              ContentTypes::read(*zip).of("word/media/image5.jpeg"));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ const std::string kKey = "{00112233-4455-6677-8899-AABBCCDDEEFF}";
 
 std::string font_table(const std::string& fonts) {
     return "<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" + fonts + "</w:fonts>";
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+           fonts + "</w:fonts>";
 }
 
 std::string sample(char seed, std::size_t n = 40) {
@@ -39,7 +40,8 @@ doc::Document with_fonts(const std::string& table, const std::vector<Rel>& rels,
     doc::Document d;
     d.passthrough["word/fontTable.xml"] = bytes(table);
     EmbeddedManifest m;
-    m.parts["word/fontTable.xml"] = {"application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml", rels};
+    m.parts["word/fontTable.xml"] = {"application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml",
+                                     rels};
     d.passthrough[std::string(kEmbeddedPartsKey)] = bytes(m.to_bytes());
     for (const auto& [name, data] : files) d.passthrough[name] = bytes(data);
     return d;
@@ -64,11 +66,14 @@ TEST(FontKey, GuidDigitsReversed) {
 TEST(EmbeddedFonts, FacesInTableOrderDeobfuscated) {
     auto key = *fonts::font_key(kKey);
     std::string regular = sample('a'), bold = sample('A'), plain = sample('0', 20);
-    std::string table = font_table(
-        "<w:font w:name=\"F\"><w:embedRegular r:id=\"rId1\" w:fontKey=\"" + kKey + "\"/><w:sig/>"
-        "<w:embedBold r:id=\"rId2\" w:fontKey=\"" + kKey + "\"/></w:font>"
-        "<w:font w:name=\"G\"><w:embedItalic r:id=\"rId3\"/><w:embedBoldItalic r:id=\"rId9\"/>"
-        "<w:embedBoldItalic r:id=\"rId4\"/><w:embedRegular/><w:other r:id=\"rId1\"/></w:font>");
+    std::string table =
+        font_table("<w:font w:name=\"F\"><w:embedRegular r:id=\"rId1\" w:fontKey=\"" + kKey +
+                   "\"/><w:sig/>"
+                   "<w:embedBold r:id=\"rId2\" w:fontKey=\"" +
+                   kKey +
+                   "\"/></w:font>"
+                   "<w:font w:name=\"G\"><w:embedItalic r:id=\"rId3\"/><w:embedBoldItalic r:id=\"rId9\"/>"
+                   "<w:embedBoldItalic r:id=\"rId4\"/><w:embedRegular/><w:other r:id=\"rId1\"/></w:font>");
     doc::Document d = with_fonts(table,
                                  {{"rId1", kFontRel, "word/fonts/font1.odttf", false},
                                   {"rId2", kFontRel, "word/fonts/font2.odttf", false},
@@ -90,9 +95,11 @@ TEST(EmbeddedFonts, FacesInTableOrderDeobfuscated) {
 
 TEST(EmbeddedFonts, UnreadableKeySkipsTheFaceWithAWarning) {
     watch_warnings();
-    std::string table = font_table("<w:font><w:embedRegular r:id=\"rId1\" w:fontKey=\"{0011-\\&quot;}\"/>"
-                                   "<w:embedBold r:id=\"rId1\"/></w:font>");
-    doc::Document d = with_fonts(table, {{"rId1", kFontRel, "word/fonts/f.odttf", false}}, {{"word/fonts/f.odttf", "short"}});
+    std::string table = font_table(
+        "<w:font><w:embedRegular r:id=\"rId1\" w:fontKey=\"{0011-\\&quot;}\"/>"
+        "<w:embedBold r:id=\"rId1\"/></w:font>");
+    doc::Document d =
+        with_fonts(table, {{"rId1", kFontRel, "word/fonts/f.odttf", false}}, {{"word/fonts/f.odttf", "short"}});
     auto got = fonts::embedded_fonts(d);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], "short");  // shorter than 32 bytes, no key: unchanged
@@ -108,8 +115,9 @@ TEST(EmbeddedFonts, AtMostSixtyFour) {
     doc::Document d = with_fonts(font_table("<w:font>" + entries + "</w:font>"),
                                  {{"rId1", kFontRel, "word/fonts/f.ttf", false}}, {{"word/fonts/f.ttf", "ttf"}});
     EXPECT_EQ(fonts::embedded_fonts(d).size(), 64u);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{
-                              "quirewell_docx::fonts docx: more than 64 embedded fonts; the rest are not loaded"}));
+    EXPECT_EQ(
+        warnings(),
+        (std::vector<std::string>{"quirewell_docx::fonts docx: more than 64 embedded fonts; the rest are not loaded"}));
 }
 
 TEST(EmbeddedFonts, MissingPiecesGiveNothing) {

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the package layer's tests: printing values, capturing warnings, building ZIP
 // archives byte by byte (so that tests can make malformed ones), and reading fixtures.
-#include "testing/testdata.hpp"
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+#include "testing/testdata.hpp"
 
 #include <cstdint>
 #include <fstream>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "docx/common/error.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/error.hpp"
 
 namespace quirewell::docx {
 
@@ -115,13 +115,13 @@ struct ZipItem {
     ZipItem(std::string n, std::string d, uint16_t m = 8, uint16_t f = 0)
         : name(std::move(n)), data(std::move(d)), method(m), flags(f) {}
     std::string name;
-    std::string data;               // uncompressed content
-    uint16_t method = 8;            // 8: deflated here; 0: stored; others: data written as is
+    std::string data;     // uncompressed content
+    uint16_t method = 8;  // 8: deflated here; 0: stored; others: data written as is
     uint16_t flags = 0;
-    std::optional<uint64_t> declared_size;  // default: data.size()
-    std::optional<uint32_t> crc;            // default: the real CRC-32
-    std::string extra;                      // central-directory extra field
-    std::optional<std::string> payload;     // the bytes written as entry data (default: from data)
+    std::optional<uint64_t> declared_size;    // default: data.size()
+    std::optional<uint32_t> crc;              // default: the real CRC-32
+    std::string extra;                        // central-directory extra field
+    std::optional<std::string> payload;       // the bytes written as entry data (default: from data)
     std::optional<uint64_t> compressed_size;  // default: the payload's size
 };
 
@@ -135,8 +135,9 @@ inline std::string build_zip(const std::vector<ZipItem>& items) {
     std::string cd;
     for (const auto& it : items) {
         std::string payload = it.payload ? *it.payload : (it.method == 8 ? raw_deflate(it.data) : it.data);
-        uint32_t crc = it.crc ? *it.crc
-                              : static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(it.data.data()), it.data.size()));
+        uint32_t crc =
+            it.crc ? *it.crc
+                   : static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(it.data.data()), it.data.size()));
         uint64_t size = it.declared_size ? *it.declared_size : it.data.size();
         uint64_t csize = it.compressed_size ? *it.compressed_size : payload.size();
         uint32_t offset = static_cast<uint32_t>(out.size());

@@ -12,7 +12,8 @@ namespace {
 
 TEST(EmbeddedManifest, WritesPartLinesThenRelationshipLines) {
     EmbeddedManifest m;
-    m.parts["customXml/item1.xml"] = {"application/xml", {{"rId1", "http://t/customXmlProps", "customXml/itemProps1.xml", false}}};
+    m.parts["customXml/item1.xml"] = {"application/xml",
+                                      {{"rId1", "http://t/customXmlProps", "customXml/itemProps1.xml", false}}};
     m.parts["a.bin"] = {"application/octet-stream", {{"rId9", "http://t/hyperlink", "http://example.com/", true}}};
     EXPECT_EQ(m.to_bytes(),
               "P\ta.bin\tapplication/octet-stream\n"
@@ -38,16 +39,16 @@ TEST(EmbeddedManifest, TextsThatCannotStandOnOneLineAreLeftOut) {
 
 TEST(EmbeddedManifest, ParsingIgnoresWhatItCannotUse) {
     std::string text =
-        "R\tlate.xml\trId1\tt\tx.xml\tI\n"       // before its part line
+        "R\tlate.xml\trId1\tt\tx.xml\tI\n"  // before its part line
         "P\tlate.xml\ttype\n"
-        "P\tlate.xml\tsecond\n"                   // a part named again keeps its first line
+        "P\tlate.xml\tsecond\n"  // a part named again keeps its first line
         "P\tfour\tfields\there\n"
-        "R\tlate.xml\trId2\tt\tx.xml\n"           // five fields
+        "R\tlate.xml\trId2\tt\tx.xml\n"             // five fields
         "R\tlate.xml\trId3\tt\tmedia/x.png\te\r\n"  // "e" is internal; CR LF line end
-        "R\tlate.xml\trId3\tt\tother.xml\tE\n"    // repeated id
+        "R\tlate.xml\trId3\tt\tother.xml\tE\n"      // repeated id
         "p\tlower.xml\ttype\n"
         "\n"
-        "R\tlate.xml\trId4\tt\thttp://y\tE";     // last line without a line feed
+        "R\tlate.xml\trId4\tt\thttp://y\tE";  // last line without a line feed
     EmbeddedManifest m = EmbeddedManifest::parse(text);
     ASSERT_EQ(m.parts.size(), 1u);
     const EmbeddedPart& p = m.parts.at("late.xml");

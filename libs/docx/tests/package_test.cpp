@@ -69,17 +69,14 @@ TEST(PackageOpen, UnreadableEntriesAreLeftOutWithAWarning) {
     bad_crc.crc = 12345;
     ZipItem truncated{"cut.xml", std::string(5000, 'q')};
     truncated.payload = raw_deflate(truncated.data).substr(0, 10);
-    Package p = open_ok(build_zip({{"enc", "secret", 0, 0x0001},
-                                   {"bz", "BZh9", 12},
-                                   bad_deflate,
-                                   bad_crc,
-                                   truncated,
-                                   {"ok", "fine"}}));
+    Package p = open_ok(
+        build_zip({{"enc", "secret", 0, 0x0001}, {"bz", "BZh9", 12}, bad_deflate, bad_crc, truncated, {"ok", "fine"}}));
     EXPECT_EQ(p.parts, (PartMap{{"ok", "fine"}}));
     auto w = warnings();
     ASSERT_EQ(w.size(), 5u);
     const std::string pre = "quirewell_docx::package docx: ";
-    EXPECT_EQ(w[0], pre + "skipping unreadable zip entry 0: unsupported Zip archive: Password required to decrypt file");
+    EXPECT_EQ(w[0],
+              pre + "skipping unreadable zip entry 0: unsupported Zip archive: Password required to decrypt file");
     EXPECT_EQ(w[1], pre + "skipping unreadable zip entry 1: unsupported Zip archive: Compression method not supported");
     EXPECT_EQ(w[2], pre + "zip entry bad.xml unreadable: corrupt deflate stream");
     EXPECT_EQ(w[3], pre + "zip entry crc.xml unreadable: Invalid checksum");
@@ -100,8 +97,9 @@ TEST(PackageOpen, DataPastTheEndOrABadLocalHeaderIsUnreadable) {
     zip[0] = 'X';  // the first local header
     Package q = open_ok(zip);
     EXPECT_EQ(q.parts, (PartMap{{"b", "2"}}));
-    EXPECT_EQ(warnings().at(0),
-              "quirewell_docx::package docx: skipping unreadable zip entry 0: invalid Zip archive: Invalid local file header");
+    EXPECT_EQ(
+        warnings().at(0),
+        "quirewell_docx::package docx: skipping unreadable zip entry 0: invalid Zip archive: Invalid local file header");
 }
 
 TEST(PackageOpen, EntryNamesAreDecoded) {
@@ -114,8 +112,8 @@ TEST(PackageOpen, EntryNamesAreDecoded) {
     unicode_extra += utf8_name;
     ZipItem with_extra{"ete.xml", "3"};
     with_extra.extra = unicode_extra;
-    Package p = open_ok(build_zip({{"\x82t\x82.txt", "1"},                // code page 437
-                                   {"\xC3\xA9-utf8", "2", 8, 0x0800},     // UTF-8 flag
+    Package p = open_ok(build_zip({{"\x82t\x82.txt", "1"},             // code page 437
+                                   {"\xC3\xA9-utf8", "2", 8, 0x0800},  // UTF-8 flag
                                    {"bad\xFF", "4", 8, 0x0800},
                                    with_extra}));
     EXPECT_EQ(p.parts.count("\xC3\xA9t\xC3\xA9.txt"), 1u);
@@ -233,7 +231,8 @@ TEST(PackageRels, TargetsResolveAgainstTheFolder) {
     Package p = from_parts({{"word/_rels/document.xml.rels", rels_xml(body)}});
     Rels rels = p.rels("/word/document.xml");
     ASSERT_EQ(rels.list.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(rels.list[i].target, cases[i].resolved) << cases[i].target;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rels.list[i].target, cases[i].resolved) << cases[i].target;
 }
 
 TEST(PackageRels, AttributesAndOddEntries) {
@@ -265,8 +264,9 @@ TEST(PackageRels, MissingOrMalformedGiveNothing) {
     EXPECT_TRUE(p.rels("word/styles.xml").list.empty());
     auto w = warnings();
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_TRUE(w[0].starts_with("quirewell_docx::package docx: ignoring unreadable relationships "
-                                 "word/_rels/document.xml.rels: malformed XML: "))
+    EXPECT_TRUE(
+        w[0].starts_with("quirewell_docx::package docx: ignoring unreadable relationships "
+                         "word/_rels/document.xml.rels: malformed XML: "))
         << w[0];
     EXPECT_EQ(rels_part_name("a.xml"), "_rels/a.xml.rels");
     EXPECT_EQ(rels_part_name(""), "_rels/.rels");

@@ -5,8 +5,8 @@
 #include <fmt/core.h>
 
 #include "docx/common/container.hpp"
-#include "zip/archive.hpp"
 #include "helpers.hpp"
+#include "zip/archive.hpp"
 
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;
@@ -46,8 +46,16 @@ TEST(ZipEntries, PicturesAreStoredEverythingElseDeflated) {
         const char* name;
         uint16_t method;
     } cases[] = {
-        {"word/media/a.png", 0}, {"word/media/B.PNG", 0}, {"x.jpg", 0},  {"x.JPEG", 0},     {"x.gif", 0},
-        {"x.webp", 0},           {".png", 0},             {"x.bmp", 8},  {"x.jpe", 8},      {"word/a.png/x.xml", 8},
+        {"word/media/a.png", 0},
+        {"word/media/B.PNG", 0},
+        {"x.jpg", 0},
+        {"x.JPEG", 0},
+        {"x.gif", 0},
+        {"x.webp", 0},
+        {".png", 0},
+        {"x.bmp", 8},
+        {"x.jpe", 8},
+        {"word/a.png/x.xml", 8},
         {"word/document.xml", 8},
     };
     PartList parts;

@@ -21,35 +21,41 @@ const std::string kPackage = kRelBase + "package";
 
 TEST(ReadCarried, FontTableAndUnmodelledRootsWithManifest) {
     watch_warnings();
-    Pkg p{R"(<w:p><w:hyperlink r:id="rLink"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>)",
-          {{"rF", "fontTable", "fontTable.xml"},
-           {"rW", "webSettings", "webSettings.xml"},
-           {"rP", "http://schemas.microsoft.com/office/2011/relationships/people", "people.xml"},
-           {"rLink", "http://example.com/custom/unknownKind", "linked.xml"}},
-          {{"word/fontTable.xml", R"(<w:fonts xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:font w:name="Times"><w:family w:val="roman"/></w:font></w:fonts)"},
-           {"word/_rels/fontTable.xml.rels",
-            rel_xml({{"r1", kRelBase + "font", "fonts/font1.odttf"},
-                     {"r2", kRelBase + "font", "fonts/font1.odttf"},
-                     {"r3", kRelBase + "hyperlink", "http://example.com/", "External"},
-                     {"r4", kRelBase + "font", "fonts/gone.odttf"},
-                     {"r5", kRelBase + "font", "../[Content_Types].xml"}})},
-           {"word/fonts/font1.odttf", "FONT"},
-           {"word/webSettings.xml", "<w:webSettings/>"},
-           {"word/people.xml", "<w15:people/>"},
-           {"word/linked.xml", "<x/>"}}};
+    Pkg p{
+        R"(<w:p><w:hyperlink r:id="rLink"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>)",
+        {{"rF", "fontTable", "fontTable.xml"},
+         {"rW", "webSettings", "webSettings.xml"},
+         {"rP", "http://schemas.microsoft.com/office/2011/relationships/people", "people.xml"},
+         {"rLink", "http://example.com/custom/unknownKind", "linked.xml"}},
+        {{"word/fontTable.xml",
+          R"(<w:fonts xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:font w:name="Times"><w:family w:val="roman"/></w:font></w:fonts)"},
+         {"word/_rels/fontTable.xml.rels", rel_xml({{"r1", kRelBase + "font", "fonts/font1.odttf"},
+                                                    {"r2", kRelBase + "font", "fonts/font1.odttf"},
+                                                    {"r3", kRelBase + "hyperlink", "http://example.com/", "External"},
+                                                    {"r4", kRelBase + "font", "fonts/gone.odttf"},
+                                                    {"r5", kRelBase + "font", "../[Content_Types].xml"}})},
+         {"word/fonts/font1.odttf", "FONT"},
+         {"word/webSettings.xml", "<w:webSettings/>"},
+         {"word/people.xml", "<w15:people/>"},
+         {"word/linked.xml", "<x/>"}}};
     Package pkg = p.build();
-    pkg.parts["_rels/.rels"] = rel_xml({{"rId1", kOfficeDoc, "word/document.xml"},
-                                        {"rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail", "docProps/thumbnail.jpeg"}});
+    pkg.parts["_rels/.rels"] =
+        rel_xml({{"rId1", kOfficeDoc, "word/document.xml"},
+                 {"rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail",
+                  "docProps/thumbnail.jpeg"}});
     pkg.parts["docProps/thumbnail.jpeg"] = "JPEG";
     auto d = read::read_opened(pkg);
     ASSERT_TRUE(d);
     // The font table is not well-formed, yet it is carried with the font it relates to.
     EXPECT_NE(d->settings.romanFonts, std::vector<std::string>{"Times"});
     EXPECT_EQ(text_of(*d, "word/fonts/font1.odttf"), "FONT");
-    EXPECT_EQ(text_of(*d, "quirewell:unmodelled.roots"),
-              "P\thttp://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\tdocProps/thumbnail.jpeg\n"
-              "D\t" + kRelBase + "webSettings\tword/webSettings.xml\n"
-              "D\thttp://schemas.microsoft.com/office/2011/relationships/people\tword/people.xml\n");
+    EXPECT_EQ(
+        text_of(*d, "quirewell:unmodelled.roots"),
+        "P\thttp://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\tdocProps/thumbnail.jpeg\n"
+        "D\t" +
+            kRelBase +
+            "webSettings\tword/webSettings.xml\n"
+            "D\thttp://schemas.microsoft.com/office/2011/relationships/people\tword/people.xml\n");
     EXPECT_EQ(text_of(*d, "quirewell:customXml.roots"), "<absent>");
     EXPECT_EQ(text_of(*d, "quirewell:embedded.parts"),
               "P\tdocProps/thumbnail.jpeg\tapplication/octet-stream\n"
@@ -57,13 +63,19 @@ TEST(ReadCarried, FontTableAndUnmodelledRootsWithManifest) {
               "P\tword/fonts/font1.odttf\tapplication/octet-stream\n"
               "P\tword/people.xml\tapplication/xml\n"
               "P\tword/webSettings.xml\tapplication/xml\n"
-              "R\tword/fontTable.xml\tr1\t" + kRelBase + "font\tword/fonts/font1.odttf\tI\n"
-              "R\tword/fontTable.xml\tr2\t" + kRelBase + "font\tword/fonts/font1.odttf\tI\n"
-              "R\tword/fontTable.xml\tr3\t" + kRelBase + "hyperlink\thttp://example.com/\tE\n");
+              "R\tword/fontTable.xml\tr1\t" +
+                  kRelBase +
+                  "font\tword/fonts/font1.odttf\tI\n"
+                  "R\tword/fontTable.xml\tr2\t" +
+                  kRelBase +
+                  "font\tword/fonts/font1.odttf\tI\n"
+                  "R\tword/fontTable.xml\tr3\t" +
+                  kRelBase + "hyperlink\thttp://example.com/\tE\n");
     auto w = warnings();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0], "quirewell_docx::read::embed docx: part word/fonts/gone.odttf of an embedded object is missing");
-    EXPECT_EQ(w[1], "quirewell_docx::read::embed docx: not carrying part \"[Content_Types].xml\" for an embedded object");
+    EXPECT_EQ(w[1],
+              "quirewell_docx::read::embed docx: not carrying part \"[Content_Types].xml\" for an embedded object");
 }
 
 TEST(ReadCarried, NothingCarriedWritesNoKeys) {
@@ -76,8 +88,10 @@ TEST(ReadCarried, NothingCarriedWritesNoKeys) {
 TEST(ReadCarried, RelationshipsPerPartAreBounded) {
     watch_warnings();
     std::vector<std::vector<std::string>> rels;
-    for (int i = 0; i < 1030; ++i) rels.push_back({"r" + std::to_string(i), kRelBase + "hyperlink", "http://x/" + std::to_string(i), "External"});
-    Pkg p{"<w:p/>", {{"rF", "fontTable", "fontTable.xml"}},
+    for (int i = 0; i < 1030; ++i)
+        rels.push_back({"r" + std::to_string(i), kRelBase + "hyperlink", "http://x/" + std::to_string(i), "External"});
+    Pkg p{"<w:p/>",
+          {{"rF", "fontTable", "fontTable.xml"}},
           {{"word/fontTable.xml", "<w:fonts/>"}, {"word/_rels/fontTable.xml.rels", rel_xml(rels)}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
@@ -118,7 +132,8 @@ TEST(ReadCarried, EmbeddedObjectsCarryWhatTheyReferTo) {
     EXPECT_EQ((*one)->refs[0], (doc::graphic::EmbeddedRef{"rC1", kChart, "word/charts/chart1.xml", false}));
     EXPECT_EQ((*one)->refs[1].id, "rC2");
     EXPECT_NE((*one)->xml.find("<c:chart "), std::string::npos);
-    EXPECT_NE((*one)->xml.find("xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\""), std::string::npos);
+    EXPECT_NE((*one)->xml.find("xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\""),
+              std::string::npos);
     // The workbook both charts relate to is carried once, and each chart lists it.
     EXPECT_EQ(f.r.carried.size(), 3u);
     EXPECT_EQ(f.r.carried.at("word/charts/chart1.xml").rels.at(0).target, "word/embeddings/book.xlsx");
@@ -129,7 +144,8 @@ TEST(ReadCarried, EmbeddedObjectsCarryWhatTheyReferTo) {
     El many("c:chart");
     for (int i = 0; i < 65; ++i) many.push(El("c:x", {{"r:id", "rE" + std::to_string(i)}}));
     f.rels.list.clear();
-    for (int i = 0; i < 65; ++i) f.rels.list.push_back({"rE" + std::to_string(i), kRelBase + "hyperlink", "http://x", true});
+    for (int i = 0; i < 65; ++i)
+        f.rels.list.push_back({"rE" + std::to_string(i), kRelBase + "hyperlink", "http://x", true});
     EXPECT_FALSE(f.r.keep_embedded(many, f.rels));
     many.nodes.pop_back();
     EXPECT_TRUE(f.r.keep_embedded(many, f.rels));
@@ -165,22 +181,32 @@ std::string person(const std::string& last, const std::string& first = "", const
 TEST(ReadSources, FieldsContributorsAndDuplicates) {
     const std::string first =
         "<b:Source><b:Tag>Doe24</b:Tag><b:SourceType>journalArticle</b:SourceType><b:Title>T</b:Title>"
-        "<b:Author><b:Author><b:NameList>" + person("Doe", "Jane", "Q") + person("Roe", "Rick") + person("") +
-        "</b:NameList></b:Author><b:Editor><b:NameList>" + person("Ed") + "</b:NameList></b:Editor></b:Author>"
+        "<b:Author><b:Author><b:NameList>" +
+        person("Doe", "Jane", "Q") + person("Roe", "Rick") + person("") +
+        "</b:NameList></b:Author><b:Editor><b:NameList>" + person("Ed") +
+        "</b:NameList></b:Editor></b:Author>"
         "<b:YearAccessed>2024</b:YearAccessed><b:MonthAccessed>5</b:MonthAccessed><b:DayAccessed>7</b:DayAccessed>"
         "<b:StandardNumber>ISBN 1</b:StandardNumber><b:JournalName>J</b:JournalName></b:Source>"
-        "<b:Source><b:SourceType>Book</b:SourceType><b:Title>U</b:Title><b:Author><b:NameList>" + person("Solo") +
+        "<b:Source><b:SourceType>Book</b:SourceType><b:Title>U</b:Title><b:Author><b:NameList>" +
+        person("Solo") +
         "</b:NameList></b:Author><b:YearAccessed>2024</b:YearAccessed><b:MonthAccessed>5</b:MonthAccessed></b:Source>"
-        "<b:Source><b:Title>U</b:Title><b:Author><b:NameList>" + person("Solo") + "</b:NameList></b:Author></b:Source>"
+        "<b:Source><b:Title>U</b:Title><b:Author><b:NameList>" +
+        person("Solo") +
+        "</b:NameList></b:Author></b:Source>"
         "<b:Source><b:Title>V</b:Title></b:Source>"
-        "<b:Source><b:Title>V</b:Title><b:Editor><b:NameList>" + person("E") + "</b:NameList></b:Editor></b:Source>"
+        "<b:Source><b:Title>V</b:Title><b:Editor><b:NameList>" +
+        person("E") +
+        "</b:NameList></b:Editor></b:Source>"
         "<b:Source><b:Title>W</b:Title><b:Author><b:Corporate>Acme</b:Corporate></b:Author><b:Year>1999</b:Year></b:Source>"
         "<b:Source><b:Year>2000</b:Year></b:Source>";
     const std::string style(100, 's');
-    Pkg p{"<w:p/>", {{"rX", kCustomXml, "../customXml/item1.xml"}},
+    Pkg p{"<w:p/>",
+          {{"rX", kCustomXml, "../customXml/item1.xml"}},
           {{"customXml/item1.xml", sources_xml(style, first)},
-           {"customXml/item3.xml", sources_xml("Other", "<b:Source><b:Tag>Doe24</b:Tag><b:Title>again</b:Title></b:Source>"
-                                                        "<b:Source><b:Tag>Late</b:Tag><b:SourceType> Misc </b:SourceType></b:Source>")},
+           {"customXml/item3.xml",
+            sources_xml("Other",
+                        "<b:Source><b:Tag>Doe24</b:Tag><b:Title>again</b:Title></b:Source>"
+                        "<b:Source><b:Tag>Late</b:Tag><b:SourceType> Misc </b:SourceType></b:Source>")},
            {"customXml/item17.xml", sources_xml("", "<b:Source><b:Tag>Never</b:Tag></b:Source>")}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
@@ -209,11 +235,19 @@ TEST(ReadSources, FieldsContributorsAndDuplicates) {
 }
 
 TEST(ReadSources, SourceKinds) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "book"},           {"Book", "book"},         {"bookSection", "bookSection"},
-        {"Misc", "other"},      {"JournalArticle", "article"}, {"documentFromInternetSite", "website"},
-        {"InternetSite", "website"}, {"SoundRecording", "soundrecording"}, {"ArticleInAPeriodical", "periodical"},
-        {"ConferenceProceedings", "conference"}, {"article", "article"}, {"Art", "art"}, {"JOURNALARTICLE", "journalarticle"}};
+    const std::pair<const char*, const char*> cases[] = {{"", "book"},
+                                                         {"Book", "book"},
+                                                         {"bookSection", "bookSection"},
+                                                         {"Misc", "other"},
+                                                         {"JournalArticle", "article"},
+                                                         {"documentFromInternetSite", "website"},
+                                                         {"InternetSite", "website"},
+                                                         {"SoundRecording", "soundrecording"},
+                                                         {"ArticleInAPeriodical", "periodical"},
+                                                         {"ConferenceProceedings", "conference"},
+                                                         {"article", "article"},
+                                                         {"Art", "art"},
+                                                         {"JOURNALARTICLE", "journalarticle"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(read::source_kind(in), out) << in;
 }
 
@@ -221,14 +255,13 @@ TEST(ReadSources, CustomXmlOtherThanSourcesIsCarriedAndTooManySourcesWarn) {
     watch_warnings();
     std::string many;
     for (int i = 0; i < 10005; ++i) many += "<b:Source><b:Tag>t" + std::to_string(i) + "</b:Tag></b:Source>";
-    Pkg p{"<w:p/>", {{"rX", kCustomXml, "../customXml/item1.xml"}, {"rY", kCustomXml, "../customXml/item2.xml"}},
-          {{"customXml/item1.xml", sources_xml("", many)},
-           {"customXml/item2.xml", "<data xmlns=\"urn:x\"/>"}}};
+    Pkg p{"<w:p/>",
+          {{"rX", kCustomXml, "../customXml/item1.xml"}, {"rY", kCustomXml, "../customXml/item2.xml"}},
+          {{"customXml/item1.xml", sources_xml("", many)}, {"customXml/item2.xml", "<data xmlns=\"urn:x\"/>"}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     EXPECT_EQ(d->sources.size(), 10000u);
-    EXPECT_EQ(text_of(*d, "quirewell:customXml.roots"),
-              "D\t" + kCustomXml + "\tcustomXml/item2.xml\n");
+    EXPECT_EQ(text_of(*d, "quirewell:customXml.roots"), "D\t" + kCustomXml + "\tcustomXml/item2.xml\n");
     EXPECT_EQ(text_of(*d, "customXml/item2.xml"), "<data xmlns=\"urn:x\"/>");
     auto w = warnings();
     ASSERT_EQ(w.size(), 1u);
@@ -242,7 +275,8 @@ TEST(ReadSources, UnreadableCandidateIsLogged) {
     ASSERT_TRUE(d);
     auto w = warnings();
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_TRUE(w[0].starts_with("quirewell_docx::read docx: ignoring unreadable customXml bibliography: malformed XML"))
+    EXPECT_TRUE(
+        w[0].starts_with("quirewell_docx::read docx: ignoring unreadable customXml bibliography: malformed XML"))
         << w[0];
 }
 

@@ -210,8 +210,8 @@ TEST(ChartFormat, DateTokens) {
     using V = std::vector<DTok>;
     EXPECT_EQ(date_toks("yyyy-MM-dd"),
               (V{DTok::part('y', 4), DTok::literal("-"), DTok::part('m', 2), DTok::literal("-"), DTok::part('d', 2)}));
-    EXPECT_EQ(date_toks("hh:mm AM/PM"), (V{DTok::part('h', 2), DTok::literal(":"), DTok::part('m', 2),
-                                           DTok::literal(" "), DTok::ampm(true)}));
+    EXPECT_EQ(date_toks("hh:mm AM/PM"),
+              (V{DTok::part('h', 2), DTok::literal(":"), DTok::part('m', 2), DTok::literal(" "), DTok::ampm(true)}));
     EXPECT_EQ(date_toks("am/pm a/P"), (V{DTok::ampm(true), DTok::literal(" "), DTok::ampm(false)}));
     // An "a" that starts neither marker is a literal; so is every other letter.
     EXPECT_EQ(date_toks("at"), (V{DTok::literal("a"), DTok::literal("t")}));

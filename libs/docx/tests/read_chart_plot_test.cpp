@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "docx/read/chart.hpp"
 #include "docx/common/container.hpp"
+#include "docx/read/chart.hpp"
 #include "helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -76,9 +76,12 @@ std::vector<std::array<float, 4>> filled_boxes(const std::vector<GraphicItem>& i
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (const auto& s : p.segs) {
             float x, y;
-            if (const auto* m = std::get_if<PathMove>(&s)) x = m->x, y = m->y;
-            else if (const auto* l = std::get_if<PathLine>(&s)) x = l->x, y = l->y;
-            else continue;
+            if (const auto* m = std::get_if<PathMove>(&s))
+                x = m->x, y = m->y;
+            else if (const auto* l = std::get_if<PathLine>(&s))
+                x = l->x, y = l->y;
+            else
+                continue;
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
         out.push_back({x0, y0, x1 - x0, y1 - y0});
@@ -360,10 +363,14 @@ TEST(ChartPlot, ItemsInDrawingOrder) {
     for (const auto& i : items) {
         std::string k;
         if (const auto* p = std::get_if<PathItem>(&i)) {
-            if (p->fill) k = "bar";
-            else if (p->stroke == kGrid) k = "grid";
-            else if (p->stroke == kAxis) k = "axis";
-            else k = "frame";
+            if (p->fill)
+                k = "bar";
+            else if (p->stroke == kGrid)
+                k = "grid";
+            else if (p->stroke == kAxis)
+                k = "axis";
+            else
+                k = "frame";
         } else if (const auto* t = std::get_if<TextItem>(&i)) {
             k = t->text == "A" || t->text == "B" ? "category" : t->align == TextAlign::right ? "tick" : "data";
         }
@@ -373,7 +380,8 @@ TEST(ChartPlot, ItemsInDrawingOrder) {
     // Data labels stand above the bar ends.
     auto ts = of<TextItem>(items);
     auto boxes = filled_boxes(items);
-    auto two = std::find_if(ts.begin(), ts.end(), [](const TextItem& t) { return t.text == "2" && t.align == TextAlign::center; });
+    auto two = std::find_if(ts.begin(), ts.end(),
+                            [](const TextItem& t) { return t.text == "2" && t.align == TextAlign::center; });
     ASSERT_NE(two, ts.end());
     EXPECT_FLOAT_EQ(two->rect[1] + two->rect[3], boxes[1][1]);
     EXPECT_EQ(two->color, (Rgb{89, 89, 89}));
@@ -595,9 +603,10 @@ TEST(ChartLegend, SeriesEntriesAndTheirOrder) {
 TEST(ChartLegend, PositionRead) {
     using doc::chart::LegendPos;
     auto legend = [](const std::string& inner) {
-        auto root = parse_ns("<c:chartSpace" + kNs +
-                             R"(><c:chart><c:plotArea><c:barChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart></c:plotArea>)" +
-                             inner + "</c:chart></c:chartSpace>");
+        auto root = parse_ns(
+            "<c:chartSpace" + kNs +
+            R"(><c:chart><c:plotArea><c:barChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart></c:plotArea>)" +
+            inner + "</c:chart></c:chartSpace>");
         return parse(*root, {})->legend;
     };
     EXPECT_EQ(legend(""), std::nullopt);

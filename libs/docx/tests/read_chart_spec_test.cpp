@@ -19,7 +19,7 @@ using doc::chart::ChartType;
 using doc::chart::LegendPos;
 using Values = std::vector<std::optional<double>>;
 
-constexpr ChartType kAllTypes[] = {ChartType::column, ChartType::columnStacked, ChartType::bar,
+constexpr ChartType kAllTypes[] = {ChartType::column,     ChartType::columnStacked, ChartType::bar,
                                    ChartType::barStacked, ChartType::line,          ChartType::area,
                                    ChartType::pie,        ChartType::doughnut,      ChartType::scatter};
 
@@ -67,7 +67,8 @@ std::vector<RoundTrip> round_trips() {
         out.push_back({"legend position", s});
     }
     out.push_back({"empty names and categories, missing values",
-                   spec(ChartType::line, {"", "b", ""}, {{"", {std::nullopt, 2.0, std::nullopt}}, {"x", {1.0, std::nullopt, -0.5}}})});
+                   spec(ChartType::line, {"", "b", ""},
+                        {{"", {std::nullopt, 2.0, std::nullopt}}, {"x", {1.0, std::nullopt, -0.5}}})});
     out.push_back({"no series", spec(ChartType::area, {}, {})});
     out.push_back({"nothing at all", spec(ChartType::pie, {}, {})});
     out.push_back({"a series without points", spec(ChartType::column, {}, {{"lonely", {}}})});
@@ -76,12 +77,12 @@ std::vector<RoundTrip> round_trips() {
     escaped.title = "Profit & <Loss> \"2024\" — Ürün";
     escaped.legend = LegendPos::top;
     out.push_back({"escaping and non-ASCII", escaped});
-    out.push_back({"extreme numbers",
-                   spec(ChartType::column, {"a", "b", "c", "d", "e", "f"},
-                        {{"n", {1e21, 1e-7, -123456.789, std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::denorm_min(), 0.1 + 0.2}}})});
-    out.push_back({"scatter with numeric x", spec(ChartType::scatter, {"1", "", "3.25", "-4"},
-                                                   {{"y", {1, 2, std::nullopt, 4}}})});
+    out.push_back({"extreme numbers", spec(ChartType::column, {"a", "b", "c", "d", "e", "f"},
+                                           {{"n",
+                                             {1e21, 1e-7, -123456.789, std::numeric_limits<double>::max(),
+                                              std::numeric_limits<double>::denorm_min(), 0.1 + 0.2}}})});
+    out.push_back({"scatter with numeric x",
+                   spec(ChartType::scatter, {"1", "", "3.25", "-4"}, {{"y", {1, 2, std::nullopt, 4}}})});
     out.push_back({"scatter with text x", spec(ChartType::scatter, {"1", "x", "3"}, {{"y", {1, 2, 3}}})});
     // Many series and points, at the limits the model keeps.
     ChartSpec many;
@@ -89,7 +90,8 @@ std::vector<RoundTrip> round_trips() {
     for (int i = 0; i < 400; ++i) many.categories.push_back("c" + std::to_string(i));
     for (int s = 0; s < 250; ++s) {
         ChartSeries ser{"S" + std::to_string(s), {}};
-        for (int i = 0; i < 400; ++i) ser.values.push_back(i % 7 == 0 ? std::nullopt : std::optional<double>(s * 0.5 + i));
+        for (int i = 0; i < 400; ++i)
+            ser.values.push_back(i % 7 == 0 ? std::nullopt : std::optional<double>(s * 0.5 + i));
         many.series.push_back(std::move(ser));
     }
     out.push_back({"many series and points", many});
@@ -174,11 +176,16 @@ TEST(ChartSpecXml, TypeSettings) {
         const char* axes;   // names of the plot area's children after the chart-type element
     };
     const Case cases[] = {
-        {ChartType::column, "c:barChart", "col", "clustered", "0", "absent", "c:gapWidth c:axId c:axId", "c:catAx c:valAx"},
-        {ChartType::columnStacked, "c:barChart", "col", "stacked", "0", "100", "c:gapWidth c:overlap c:axId c:axId", "c:catAx c:valAx"},
-        {ChartType::bar, "c:barChart", "bar", "clustered", "0", "absent", "c:gapWidth c:axId c:axId", "c:catAx c:valAx"},
-        {ChartType::barStacked, "c:barChart", "bar", "stacked", "0", "100", "c:gapWidth c:overlap c:axId c:axId", "c:catAx c:valAx"},
-        {ChartType::line, "c:lineChart", "absent", "standard", "0", "absent", "c:marker c:axId c:axId", "c:catAx c:valAx"},
+        {ChartType::column, "c:barChart", "col", "clustered", "0", "absent", "c:gapWidth c:axId c:axId",
+         "c:catAx c:valAx"},
+        {ChartType::columnStacked, "c:barChart", "col", "stacked", "0", "100", "c:gapWidth c:overlap c:axId c:axId",
+         "c:catAx c:valAx"},
+        {ChartType::bar, "c:barChart", "bar", "clustered", "0", "absent", "c:gapWidth c:axId c:axId",
+         "c:catAx c:valAx"},
+        {ChartType::barStacked, "c:barChart", "bar", "stacked", "0", "100", "c:gapWidth c:overlap c:axId c:axId",
+         "c:catAx c:valAx"},
+        {ChartType::line, "c:lineChart", "absent", "standard", "0", "absent", "c:marker c:axId c:axId",
+         "c:catAx c:valAx"},
         {ChartType::area, "c:areaChart", "absent", "standard", "0", "absent", "c:axId c:axId", "c:catAx c:valAx"},
         {ChartType::pie, "c:pieChart", "absent", "absent", "1", "absent", "c:firstSliceAng", ""},
         {ChartType::doughnut, "c:doughnutChart", "absent", "absent", "1", "absent", "c:firstSliceAng c:holeSize", ""},
@@ -306,7 +313,8 @@ TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
     std::string spaced = chart_spec::chart_xml(col);
     for (std::size_t at = 0; (at = spaced.find("><", at)) != std::string::npos; at += 3) spaced.insert(at + 1, "\n  ");
     EXPECT_EQ(chart_spec::spec_of(parsed_chart(spaced)), col);
-    EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:chartSpace ", "<c:chartSpace xmlns:x=\"urn:x\" "))), col);
+    EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:chartSpace ", "<c:chartSpace xmlns:x=\"urn:x\" "))),
+              col);
     // Attribute order does not matter.
     EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:pt idx=\"0\">", "<c:pt idx=\"0\">"))), col);
 
@@ -370,21 +378,24 @@ TEST(ChartSpecXml, SizeLimitsAreCheckedBeforeReading) {
 
 TEST(ChartSpecXml, Literals) {
     auto lit = [](const std::string& inner) {
-        return parsed_chart("<c:val xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">" + inner + "</c:val>");
+        return parsed_chart("<c:val xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">" + inner +
+                            "</c:val>");
     };
     using T = std::vector<std::string>;
     EXPECT_EQ(chart_spec::literal(lit("")), T{});
     EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/></c:numCache></c:numRef>")), T{});
     EXPECT_EQ(chart_spec::literal(lit("<c:strLit><c:pt idx=\"0\"><c:v>a</c:v></c:pt></c:strLit>")), T{});
-    EXPECT_EQ(chart_spec::literal(lit("<c:strLit><c:ptCount val=\"+3\"/><c:pt idx=\"2\"><c:v>c</c:v></c:pt>"
-                                      "<c:pt idx=\"0\"/><c:pt idx=\"2\"><c:v>d</c:v></c:pt><c:pt idx=\"3\"><c:v>x</c:v></c:pt>"
-                                      "<c:pt idx=\"-1\"><c:v>y</c:v></c:pt></c:strLit>")),
+    EXPECT_EQ(chart_spec::literal(
+                  lit("<c:strLit><c:ptCount val=\"+3\"/><c:pt idx=\"2\"><c:v>c</c:v></c:pt>"
+                      "<c:pt idx=\"0\"/><c:pt idx=\"2\"><c:v>d</c:v></c:pt><c:pt idx=\"3\"><c:v>x</c:v></c:pt>"
+                      "<c:pt idx=\"-1\"><c:v>y</c:v></c:pt></c:strLit>")),
               (T{"", "", "d"}));
     EXPECT_EQ(chart_spec::literal(lit("<c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"1\"><c:v>5</c:v></c:pt></c:numLit>"
                                       "<c:strLit><c:ptCount val=\"9\"/></c:strLit>")),
               (T{"", "5"}));
-    auto big = chart_spec::literal(lit("<c:strLit><c:ptCount val=\"5000\"/><c:pt idx=\"4000\"><c:v>last</c:v></c:pt>"
-                                       "<c:pt idx=\"4001\"><c:v>over</c:v></c:pt></c:strLit>"));
+    auto big =
+        chart_spec::literal(lit("<c:strLit><c:ptCount val=\"5000\"/><c:pt idx=\"4000\"><c:v>last</c:v></c:pt>"
+                                "<c:pt idx=\"4001\"><c:v>over</c:v></c:pt></c:strLit>"));
     ASSERT_EQ(big.size(), 4001u);
     EXPECT_EQ(big.back(), "last");
 }
@@ -411,8 +422,8 @@ TEST(ChartSpecXml, SameComparesStructure) {
 }
 
 TEST(ChartSpecXml, SpecIsDrawnAsItsPartIs) {
-    const std::vector<doc::props::Rgb> theme{{0, 0, 0}, {250, 240, 230}, {0, 0, 0}, {0, 0, 0},
-                                             {10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    const std::vector<doc::props::Rgb> theme{{0, 0, 0},    {250, 240, 230}, {0, 0, 0}, {0, 0, 0}, {10, 20, 30},
+                                             {40, 50, 60}, {70, 80, 90},    {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     for (const auto& [what, raw] : round_trips()) {
         if (raw.categories.size() > 100) continue;
         const ChartSpec s = raw.sanitized();

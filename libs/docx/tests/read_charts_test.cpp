@@ -17,8 +17,8 @@ const std::string kChartUri = "http://schemas.openxmlformats.org/drawingml/2006/
 const std::string kDiagramUri = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
 const std::string kInkUri = "http://schemas.microsoft.com/office/word/2010/wordprocessingInk";
 
-std::string frame(const std::string& data, const std::string& uri, const std::string& extent = R"(cx="1270000" cy="635000")",
-                  const std::string& extra = "") {
+std::string frame(const std::string& data, const std::string& uri,
+                  const std::string& extent = R"(cx="1270000" cy="635000")", const std::string& extra = "") {
     return R"(<w:r><w:drawing><wp:inline><wp:extent )" + extent + "/>" + extra +
            R"(<wp:docPr id="1" name="G" descr="about it"/><a:graphic><a:graphicData uri=")" + uri + "\">" + data +
            "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
@@ -92,25 +92,30 @@ TEST(ReadCharts, ChartSpecificationsFromParts) {
     EXPECT_FALSE(chart_spec::spec_of(*root));
     EXPECT_FALSE(read::chart::chart_items(*root, {}, 200, 100).empty());
     // Two plots in one chart are not editable, though they can be drawn.
-    auto combo = parse_ns(bar_chart(kBars + R"(<c:lineChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:lineChart>)"));
+    auto combo = parse_ns(bar_chart(
+        kBars +
+        R"(<c:lineChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:lineChart>)"));
     EXPECT_FALSE(chart_spec::spec_of(*combo));
     EXPECT_FALSE(read::chart::chart_items(*combo, {}, 200, 100).empty());
     // A point count far beyond the limits does not make a list of that size.
-    auto huge = parse_ns(R"(<c:val xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:numLit><c:ptCount val="4000000000"/><c:pt idx="3999999999"><c:v>1</c:v></c:pt></c:numLit></c:val>)");
+    auto huge = parse_ns(
+        R"(<c:val xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:numLit><c:ptCount val="4000000000"/><c:pt idx="3999999999"><c:v>1</c:v></c:pt></c:numLit></c:val>)");
     EXPECT_EQ(chart_spec::literal(*huge).size(), 4001u);
     // Nothing to draw in an empty box.
     EXPECT_TRUE(read::chart::chart_items(*root, {}, 0, 100).empty());
 }
 
 Pkg chart_package(const std::string& body, const std::string& chart_xml) {
-    return Pkg{"<w:p>" + body + "</w:p>",
-               {{"rC", "chart", "charts/chart1.xml"},
-                {"rX", "chart", "http://example.com/c.xml", "external"},
-                {"rI", "image", "media/a.png"}},
-               {{"word/charts/chart1.xml", chart_xml},
-                {"word/charts/_rels/chart1.xml.rels", rel_xml({{"rW", kRelBase + "package", "../embeddings/book.xlsx"}})},
-                {"word/embeddings/book.xlsx", "PK"},
-                {"word/media/a.png", "png"}}, ""};
+    return Pkg{
+        "<w:p>" + body + "</w:p>",
+        {{"rC", "chart", "charts/chart1.xml"},
+         {"rX", "chart", "http://example.com/c.xml", "external"},
+         {"rI", "image", "media/a.png"}},
+        {{"word/charts/chart1.xml", chart_xml},
+         {"word/charts/_rels/chart1.xml.rels", rel_xml({{"rW", kRelBase + "package", "../embeddings/book.xlsx"}})},
+         {"word/embeddings/book.xlsx", "PK"},
+         {"word/media/a.png", "png"}},
+        ""};
 }
 
 TEST(ReadCharts, FramesShareDrawnGraphics) {
@@ -144,7 +149,11 @@ TEST(ReadCharts, FramesShareDrawnGraphics) {
 }
 
 TEST(ReadCharts, DrawnButNotEditableKeepsMarkup) {
-    Pkg p = chart_package(chart_frame("rC"), bar_chart(kBars + R"(<c:lineChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:lineChart>)"));
+    Pkg p = chart_package(
+        chart_frame("rC"),
+        bar_chart(
+            kBars +
+            R"(<c:lineChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:lineChart>)"));
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     const auto& g = objects(*d)[0]->as<obj::Graphic>()->graphic;
@@ -176,15 +185,17 @@ Pkg diagram_package(bool with_ext, const std::string& data_name) {
     std::string data = kDataModel;
     data.replace(data.find("EXT"), 3,
                  with_ext ? R"(<dgm:extLst><a:ext uri="x"><dsp:dataModelExt relId="rD"/></a:ext></dgm:extLst>)" : "");
-    return Pkg{"<w:p>" + frame(R"(<dgm:relIds r:dm="rM" r:lo="rL"/>)", kDiagramUri, R"(cx="1270000" cy="1270000")") + "</w:p>",
-               {{"rM", "diagramData", "diagrams/" + data_name},
-                {"rL", "diagramLayout", "diagrams/layout1.xml"},
-                {"rD", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing", "diagrams/drawing2.xml"}},
-               {{"word/diagrams/" + data_name, data},
-                {"word/diagrams/layout1.xml", "<x/>"},
-                {"word/diagrams/drawing2.xml", kDiagramDrawing},
-                {"word/diagrams/_rels/drawing2.xml.rels", rel_xml({{"p1", kRelBase + "image", "../media/pic.png"}})},
-                {"word/media/pic.png", "PNGDATA"}}, ""};
+    return Pkg{
+        "<w:p>" + frame(R"(<dgm:relIds r:dm="rM" r:lo="rL"/>)", kDiagramUri, R"(cx="1270000" cy="1270000")") + "</w:p>",
+        {{"rM", "diagramData", "diagrams/" + data_name},
+         {"rL", "diagramLayout", "diagrams/layout1.xml"},
+         {"rD", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing", "diagrams/drawing2.xml"}},
+        {{"word/diagrams/" + data_name, data},
+         {"word/diagrams/layout1.xml", "<x/>"},
+         {"word/diagrams/drawing2.xml", kDiagramDrawing},
+         {"word/diagrams/_rels/drawing2.xml.rels", rel_xml({{"p1", kRelBase + "image", "../media/pic.png"}})},
+         {"word/media/pic.png", "PNGDATA"}},
+        ""};
 }
 
 TEST(ReadDiagrams, DrawnWithTheirOutline) {
@@ -275,11 +286,13 @@ Pkg ink_package(const std::string& body, const std::string& ink_type = "applicat
                {{"rK", "customXml", "../customXml/item1.xml"}, {"rP", "image", "media/ink.png"}},
                {{"[Content_Types].xml", content_types(ink_type)},
                 {"customXml/item1.xml", "<inkml:ink xmlns:inkml=\"http://www.w3.org/2003/InkML\"/>"},
-                {"word/media/ink.png", "png"}}, ""};
+                {"word/media/ink.png", "png"}},
+               ""};
 }
 
-const std::string kInkFrame = frame(R"(<w14:contentPart r:id="rK"><w14:xfrm rot="5400000"/></w14:contentPart>)", kInkUri,
-                                    R"(cx="254000" cy="127000")", R"(<wp:effectExtent l="127000" t="127000" r="0" b="0"/>)");
+const std::string kInkFrame =
+    frame(R"(<w14:contentPart r:id="rK"><w14:xfrm rot="5400000"/></w14:contentPart>)", kInkUri,
+          R"(cx="254000" cy="127000")", R"(<wp:effectExtent l="127000" t="127000" r="0" b="0"/>)");
 
 TEST(ReadInk, ContentPartsOfDrawingsAndRuns) {
     auto d = read::read_opened(ink_package(kInkFrame + R"(<w:r><w:contentPart r:id="rK"/></w:r>)").build());
@@ -313,9 +326,11 @@ TEST(ReadInk, ContentPartsOfDrawingsAndRuns) {
 }
 
 TEST(ReadInk, AlternateContentWithAPictureFallback) {
-    std::string alt = R"(<w:r><mc:AlternateContent><mc:Choice Requires="wpi"><w:drawing><wp:inline><wp:extent cx="254000" cy="127000"/><wp:docPr id="3" name="Ink 3"/><a:graphic><a:graphicData uri=")" +
-                      kInkUri + R"("><w14:contentPart r:id="rK"/></a:graphicData></a:graphic></wp:inline></w:drawing></mc:Choice>)"
-                                R"(<mc:Fallback><w:pict><v:shape style="width:20pt;height:10pt"><v:imagedata r:id="rP"/></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>)";
+    std::string alt =
+        R"(<w:r><mc:AlternateContent><mc:Choice Requires="wpi"><w:drawing><wp:inline><wp:extent cx="254000" cy="127000"/><wp:docPr id="3" name="Ink 3"/><a:graphic><a:graphicData uri=")" +
+        kInkUri +
+        R"("><w14:contentPart r:id="rK"/></a:graphicData></a:graphic></wp:inline></w:drawing></mc:Choice>)"
+        R"(<mc:Fallback><w:pict><v:shape style="width:20pt;height:10pt"><v:imagedata r:id="rP"/></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>)";
     auto d = read::read_opened(ink_package(alt).build());
     ASSERT_TRUE(d);
     auto objs = objects(*d);
@@ -338,7 +353,8 @@ TEST(ReadCharts, ExtendedChartsShowTheirFallbackPicture) {
                R"(><w:drawing><wp:inline><wp:extent cx="254000" cy="127000"/><wp:docPr id="3" name="Chart 3"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/drawing/2014/chartex"/></a:graphic></wp:inline></w:drawing></mc:Choice>)" +
                fallback + "</mc:AlternateContent></w:r>";
     };
-    std::string picture = R"(<mc:Fallback><w:drawing><wp:inline><wp:extent cx="254000" cy="127000"/><wp:docPr id="4" name="P" descr="histogram"/><a:graphic><a:graphicData uri="p"><pic:pic><pic:blipFill><a:blip r:embed="rP"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></mc:Fallback>)";
+    std::string picture =
+        R"(<mc:Fallback><w:drawing><wp:inline><wp:extent cx="254000" cy="127000"/><wp:docPr id="4" name="P" descr="histogram"/><a:graphic><a:graphicData uri="p"><pic:pic><pic:blipFill><a:blip r:embed="rP"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></mc:Fallback>)";
     auto d = read::read_opened(ink_package(alt(R"(Requires="cx1")", picture)).build());
     ASSERT_TRUE(d);
     auto objs = objects(*d);

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "docx/read/read.hpp"
 #include "docx/forms/xml_entry.hpp"
+#include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 

@@ -14,7 +14,8 @@ using doc::para::Wrap;
 
 std::string pic(const std::string& rid, const std::string& extra = "") {
     return R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
-           R"(<pic:blipFill><a:blip r:embed=")" + rid + R"("/>)" + extra + R"(</pic:blipFill></pic:pic></a:graphicData></a:graphic>)";
+           R"(<pic:blipFill><a:blip r:embed=")" +
+           rid + R"("/>)" + extra + R"(</pic:blipFill></pic:pic></a:graphicData></a:graphic>)";
 }
 
 std::string inline_drawing(const std::string& rid, const std::string& extent = R"(cx="914400" cy="457200")",
@@ -24,11 +25,16 @@ std::string inline_drawing(const std::string& rid, const std::string& extent = R
 }
 
 TEST(ReadDrawing, InlinePicturesShareMedia) {
-    Pkg p{"<w:p>" + inline_drawing("rA") + inline_drawing("rB", R"(cx="1000000000000" cy="-5")", R"(<a:srcRect l="25000" r="-5000" t="250000"/>)") +
+    Pkg p{"<w:p>" + inline_drawing("rA") +
+              inline_drawing("rB", R"(cx="1000000000000" cy="-5")", R"(<a:srcRect l="25000" r="-5000" t="250000"/>)") +
               inline_drawing("rC") + inline_drawing("rD") + inline_drawing("missing") + "</w:p>",
-          {{"rA", "image", "media/image1.png"}, {"rB", "image", "media/image1.png"}, {"rC", "image", "other/image1.png"},
+          {{"rA", "image", "media/image1.png"},
+           {"rB", "image", "media/image1.png"},
+           {"rC", "image", "other/image1.png"},
            {"rD", "image", "media/\xE5\x9B\xBE.png"}},
-          {{"word/media/image1.png", "PNG1"}, {"word/other/image1.png", "PNG2"}, {"word/media/\xE5\x9B\xBE.png", "PNG3"}}};
+          {{"word/media/image1.png", "PNG1"},
+           {"word/other/image1.png", "PNG2"},
+           {"word/media/\xE5\x9B\xBE.png", "PNG3"}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     const auto& para = *d->body[0]->para();
@@ -69,8 +75,10 @@ TEST(ReadDrawing, FloatingPlacement) {
     EXPECT_EQ(read_one(R"(behindDoc="1")", "<wp:wrapNone/>").wrap, Wrap::behindText);
     EXPECT_EQ(read_one(R"(behindDoc="False")", "<wp:wrapNone/>").wrap, Wrap::behindText);
     EXPECT_EQ(read_one(R"(behindDoc="0")", "<wp:wrapNone/>").wrap, Wrap::inFrontOfText);
-    auto g = read_one("", R"(<wp:positionH relativeFrom="column"><wp:align>center</wp:align><wp:posOffset>12700</wp:posOffset></wp:positionH>)"
-                          R"(<wp:positionV relativeFrom="character"><wp:posOffset>25400</wp:posOffset></wp:positionV><wp:wrapTight wrapText="left"/>)");
+    auto g = read_one(
+        "",
+        R"(<wp:positionH relativeFrom="column"><wp:align>center</wp:align><wp:posOffset>12700</wp:posOffset></wp:positionH>)"
+        R"(<wp:positionV relativeFrom="character"><wp:posOffset>25400</wp:posOffset></wp:positionV><wp:wrapTight wrapText="left"/>)");
     EXPECT_EQ(g.hRel, Anchor::column);
     EXPECT_EQ(g.hAlign, doc::para::FloatAlign::center);
     EXPECT_EQ(g.x, 1.0f);
@@ -79,7 +87,9 @@ TEST(ReadDrawing, FloatingPlacement) {
     EXPECT_EQ(g.wrap, Wrap::tight);
     EXPECT_EQ(g.wrapText, doc::para::WrapText::left);
     EXPECT_EQ(read_one("", R"(<wp:positionH relativeFrom="Page"/>)").hRel, Anchor::column);
-    auto h = read_one("", R"(<mc:AlternateContent><mc:Choice Requires="wp14"><wp:wrapNone/></mc:Choice><mc:Fallback><wp:wrapTopAndBottom/></mc:Fallback></mc:AlternateContent>)");
+    auto h = read_one(
+        "",
+        R"(<mc:AlternateContent><mc:Choice Requires="wp14"><wp:wrapNone/></mc:Choice><mc:Fallback><wp:wrapTopAndBottom/></mc:Fallback></mc:AlternateContent>)");
     EXPECT_EQ(h.wrap, Wrap::topAndBottom);
 }
 

@@ -19,7 +19,8 @@ std::vector<std::string> texts(const doc::Document& d) {
 }
 
 TEST(ReadEntry, PlainParagraphsOpen) {
-    auto d = read::read_opened(Pkg{"<w:p><w:r><w:t>Hello</w:t></w:r></w:p><w:p><w:r><w:t>world</w:t></w:r></w:p>"}.build());
+    auto d =
+        read::read_opened(Pkg{"<w:p><w:r><w:t>Hello</w:t></w:r></w:p><w:p><w:r><w:t>world</w:t></w:r></w:p>"}.build());
     ASSERT_TRUE(d) << d.error().message();
     EXPECT_EQ(texts(*d), (std::vector<std::string>{"Hello", "world"}));
     EXPECT_EQ(d->settings.compatMode, 12u);

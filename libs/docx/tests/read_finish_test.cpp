@@ -34,8 +34,8 @@ doc::props::CharProps props_of(const doc::para::Paragraph& p, const std::string&
 }
 
 std::string field_begin(const std::string& instr, const std::string& rpr = "") {
-    return "<w:r>" + rpr + R"(<w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">)" + instr +
-           R"(</w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)";
+    return "<w:r>" + rpr + R"(<w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">)" +
+           instr + R"(</w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)";
 }
 const std::string kFieldEnd = R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
 std::string linked(const std::string& text) {
@@ -48,8 +48,9 @@ std::string styled_para(const std::string& style, const std::string& content) {
 
 TEST(ReadFinish, HyperlinkStyleDroppedOnlyInsideContentsFields) {
     auto d = open_finish(Pkg{"<w:p>" + field_begin("  toc \\o \"1-3\" ") + linked("Intro") +
-                      R"(<w:r><w:rPr><w:rStyle w:val="Hyperlink"/></w:rPr><w:t>Plain</w:t></w:r></w:p>)"
-                      "<w:p>" + kFieldEnd + "</w:p><w:p>" + linked("Outside") + "</w:p>"});
+                             R"(<w:r><w:rPr><w:rStyle w:val="Hyperlink"/></w:rPr><w:t>Plain</w:t></w:r></w:p>)"
+                             "<w:p>" +
+                             kFieldEnd + "</w:p><w:p>" + linked("Outside") + "</w:p>"});
     auto intro = props_of(para(d, 0), "Intro");
     EXPECT_EQ(intro.link, "#_Toc1");
     EXPECT_EQ(intro.style, std::nullopt);
@@ -61,10 +62,10 @@ TEST(ReadFinish, ContentsFieldMovesIntoItsHeading) {
     const std::string heading = styled_para("TOCHeading", "<w:r><w:t>Contents</w:t></w:r>");
     const std::string nested = field_begin("ADDIN x") + "<w:r><w:t>n</w:t></w:r>" + kFieldEnd;
     auto layout = [&](const std::string& tail_of_last, const std::string& after) {
-        return Pkg{heading +
-                   styled_para("TOC1", field_begin("TOC \\o \"1-3\"", "<w:rPr><w:b/></w:rPr>") +
-                                           "<w:r><w:t>One</w:t></w:r>") +
-                   styled_para("TOC2", "<w:r><w:t>Two</w:t></w:r>" + nested + kFieldEnd + tail_of_last) + after};
+        return Pkg{
+            heading +
+            styled_para("TOC1", field_begin("TOC \\o \"1-3\"", "<w:rPr><w:b/></w:rPr>") + "<w:r><w:t>One</w:t></w:r>") +
+            styled_para("TOC2", "<w:r><w:t>Two</w:t></w:r>" + nested + kFieldEnd + tail_of_last) + after};
     };
     auto d = open_finish(layout("", "<w:p><w:r><w:t>Body</w:t></w:r></w:p>"));
     const auto& h = para(d, 0);
@@ -85,8 +86,8 @@ TEST(ReadFinish, ContentsFieldMovesIntoItsHeading) {
     EXPECT_TRUE(last.objects[1].is<obj::FieldEnd>());
 
     // Left alone: text after the end in its paragraph, or a further entry after it.
-    for (const auto& pkg : {layout("<w:r><w:t>more</w:t></w:r>", ""),
-                            layout("", styled_para("TOC3", "<w:r><w:t>Three</w:t></w:r>"))}) {
+    for (const auto& pkg :
+         {layout("<w:r><w:t>more</w:t></w:r>", ""), layout("", styled_para("TOC3", "<w:r><w:t>Three</w:t></w:r>"))}) {
         auto u = open_finish(pkg);
         EXPECT_EQ(para(u, 0).text, "Contents");
         ASSERT_FALSE(para(u, 1).objects.empty());
@@ -97,11 +98,11 @@ TEST(ReadFinish, ContentsFieldMovesIntoItsHeading) {
 TEST(ReadFinish, MovesNeedAllFourMarkers) {
     auto moves = [](bool to_end) {
         const std::string a = R"( w:author="A" w:date="2024-01-01T00:00:00Z")";
-        return Pkg{R"(<w:p><w:moveFromRangeStart w:id="1" w:name="m1")" + a +
-                   R"(/><w:moveFrom w:id="2")" + a + R"(><w:r><w:t>x</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id="1"/></w:p>)"
-                   R"(<w:p><w:moveToRangeStart w:id="3" w:name="m1")" + a + R"(/><w:moveTo w:id="4")" + a +
-                   R"(><w:r><w:t>x</w:t></w:r></w:moveTo>)" + (to_end ? R"(<w:moveToRangeEnd w:id="3"/>)" : "") +
-                   "</w:p>"};
+        return Pkg{R"(<w:p><w:moveFromRangeStart w:id="1" w:name="m1")" + a + R"(/><w:moveFrom w:id="2")" + a +
+                   R"(><w:r><w:t>x</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id="1"/></w:p>)"
+                   R"(<w:p><w:moveToRangeStart w:id="3" w:name="m1")" +
+                   a + R"(/><w:moveTo w:id="4")" + a + R"(><w:r><w:t>x</w:t></w:r></w:moveTo>)" +
+                   (to_end ? R"(<w:moveToRangeEnd w:id="3"/>)" : "") + "</w:p>"};
     };
     auto complete = open_finish(moves(true));
     ASSERT_EQ(complete.revisions.size(), 2u);
@@ -179,12 +180,22 @@ TEST(ReadFinish, BodyEndingWithTableGetsParagraph) {
 // An enclosure written as runs: the symbol run and the text run with their own sizes, inside
 // a field whose first run has the field's size.
 std::string enclosure_field(const std::string& field_sz, const std::string& symbol_sz, const std::string& text_sz) {
-    auto rpr = [](const std::string& sz) { return sz.empty() ? std::string() : "<w:rPr><w:sz w:val=\"" + sz + "\"/></w:rPr>"; };
-    return "<w:p><w:r>" + rpr(field_sz) + R"(<w:fldChar w:fldCharType="begin"/></w:r>)"
-           "<w:r>" + rpr(field_sz) + R"(<w:instrText xml:space="preserve">eq \o\ac(</w:instrText></w:r>)"
-           "<w:r>" + rpr(symbol_sz) + "<w:instrText>\u25CB</w:instrText></w:r>"
-           "<w:r>" + rpr(text_sz) + "<w:instrText>,A)</w:instrText></w:r>"
-           "<w:r>" + rpr(field_sz) + R"(<w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+    auto rpr = [](const std::string& sz) {
+        return sz.empty() ? std::string() : "<w:rPr><w:sz w:val=\"" + sz + "\"/></w:rPr>";
+    };
+    return "<w:p><w:r>" + rpr(field_sz) +
+           R"(<w:fldChar w:fldCharType="begin"/></w:r>)"
+           "<w:r>" +
+           rpr(field_sz) +
+           R"(<w:instrText xml:space="preserve">eq \o\ac(</w:instrText></w:r>)"
+           "<w:r>" +
+           rpr(symbol_sz) +
+           "<w:instrText>\u25CB</w:instrText></w:r>"
+           "<w:r>" +
+           rpr(text_sz) +
+           "<w:instrText>,A)</w:instrText></w:r>"
+           "<w:r>" +
+           rpr(field_sz) + R"(<w:fldChar w:fldCharType="end"/></w:r></w:p>)";
 }
 
 TEST(ReadFinish, EnclosureStyleFollowsRunSizes) {

@@ -32,7 +32,8 @@ inline constexpr const char* kNs =
     R"( xmlns:w10="urn:schemas-microsoft-com:office:word")";
 
 inline std::string rel_xml(const std::vector<std::vector<std::string>>& rels) {
-    std::string s = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    std::string s =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     for (const auto& r : rels) {
         s += "<Relationship Id=\"" + r[0] + "\" Type=\"" + r[1] + "\" Target=\"" + r[2] + "\"";
         if (r.size() > 3) s += " TargetMode=\"External\"";
@@ -41,7 +42,8 @@ inline std::string rel_xml(const std::vector<std::vector<std::string>>& rels) {
     return s + "</Relationships>";
 }
 
-inline const std::string kOfficeDoc = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline const std::string kOfficeDoc =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 inline const std::string kRelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // A package: the main part "word/document.xml" with `body` inside "w:body", its relationships
@@ -105,7 +107,8 @@ inline std::string para_line(const doc::para::Paragraph& p) {
 
 inline void body_lines(const doc::Blocks& blocks, std::vector<std::string>& out) {
     for (const auto& b : blocks) {
-        if (const auto* p = b->para()) out.push_back(para_line(*p));
+        if (const auto* p = b->para())
+            out.push_back(para_line(*p));
         else if (const auto* t = b->table())
             for (const auto& row : t->rows)
                 for (const auto& cell : row.cells) body_lines(cell.blocks, out);
@@ -115,10 +118,14 @@ inline void body_lines(const doc::Blocks& blocks, std::vector<std::string>& out)
 inline std::string escape_line(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }

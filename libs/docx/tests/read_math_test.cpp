@@ -33,10 +33,14 @@ TEST(ReadMath, RunsMergeAndSplitByProperties) {
 }
 
 TEST(ReadMath, StructuresAndDefaults) {
-    auto d = eq(R"(<m:f><m:fPr><m:type m:val="lin"/></m:fPr><m:num>)" + r("a") + "</m:num><m:den>" + r("b") + "</m:den></m:f>"
-                R"(<m:d><m:e>)" + r("x") + "</m:e><m:e>" + r("y") + "</m:e></m:d>"
-                R"(<m:d><m:dPr><m:begChr/><m:grow m:val="0"/></m:dPr></m:d><m:nary><m:e/></m:nary><m:acc><m:e/></m:acc><m:groupChr><m:e/></m:groupChr>)"
-                R"(<m:m><m:mPr><m:mcs><m:mc><m:mcPr><m:count m:val="3"/><m:mcJc m:val="left"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e/></m:mr></m:m>)");
+    auto d = eq(
+        R"(<m:f><m:fPr><m:type m:val="lin"/></m:fPr><m:num>)" + r("a") + "</m:num><m:den>" + r("b") +
+        "</m:den></m:f>"
+        R"(<m:d><m:e>)" +
+        r("x") + "</m:e><m:e>" + r("y") +
+        "</m:e></m:d>"
+        R"(<m:d><m:dPr><m:begChr/><m:grow m:val="0"/></m:dPr></m:d><m:nary><m:e/></m:nary><m:acc><m:e/></m:acc><m:groupChr><m:e/></m:groupChr>)"
+        R"(<m:m><m:mPr><m:mcs><m:mc><m:mcPr><m:count m:val="3"/><m:mcJc m:val="left"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e/></m:mr></m:m>)");
     const auto& n = equation(d).math.nodes;
     ASSERT_EQ(n.size(), 7u);
     EXPECT_EQ(std::get<Frac>(n[0].v).kind, FracKind::linear);
@@ -79,8 +83,8 @@ TEST(ReadMath, RunPropertiesBreaksAndWrappers) {
 
 TEST(ReadMath, SharedColourIsLifted) {
     const std::string red = R"(<w:rPr><w:color w:val="FF0000"/></w:rPr>)";
-    auto d = eq("<m:r>" + red + "<m:t>a</m:t></m:r><m:sSup><m:e><m:r>" + red + "<m:t>b</m:t></m:r></m:e><m:sup><m:r>" + red +
-                "<m:t>2</m:t></m:r></m:sup></m:sSup>");
+    auto d = eq("<m:r>" + red + "<m:t>a</m:t></m:r><m:sSup><m:e><m:r>" + red + "<m:t>b</m:t></m:r></m:e><m:sup><m:r>" +
+                red + "<m:t>2</m:t></m:r></m:sup></m:sSup>");
     const auto& para = *d.body[0]->para();
     EXPECT_EQ(para.runs.at(0).props.color, doc::props::TextColor::of(doc::props::Rgb{255, 0, 0}));
     EXPECT_EQ(std::get<MRun>(equation(d).math.nodes[0].v).color, std::nullopt);

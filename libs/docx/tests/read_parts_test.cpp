@@ -26,13 +26,18 @@ doc::Document fixture(const char* name) {
 }
 
 TEST(ReadStyles, DefaultParagraphStyleBecomesNormal) {
-    Pkg p{R"(<w:p><w:pPr><w:pStyle w:val="Standard"/></w:pPr></w:p>)", {{"rS", "styles", "styles.xml"}},
-          {{"word/styles.xml", part_xml("w:styles", R"(<w:docDefaults><w:pPrDefault/></w:docDefaults>)"
-                                                    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Standard"><w:name w:val="Standard"/></w:style>)"
-                                                    R"(<w:style w:type="paragraph" w:styleId="H"><w:name w:val="heading 3"/><w:basedOn w:val="Standard"/></w:style>)"
-                                                    R"(<w:style w:type="paragraph" w:styleId="H"><w:name w:val="dup"/></w:style>)"
-                                                    R"(<w:style w:type="paragraph" w:styleId="S"><w:name w:val="heading 10"/><w:basedOn w:val="S"/><w:uiPriority w:val="-5"/></w:style>)"
-                                                    R"(<w:style w:type="character" w:customStyle="1" w:styleId="C"><w:name w:val="annotation text"/><w:qFormat/></w:style>)")}}};
+    Pkg p{
+        R"(<w:p><w:pPr><w:pStyle w:val="Standard"/></w:pPr></w:p>)",
+        {{"rS", "styles", "styles.xml"}},
+        {{"word/styles.xml",
+          part_xml(
+              "w:styles",
+              R"(<w:docDefaults><w:pPrDefault/></w:docDefaults>)"
+              R"(<w:style w:type="paragraph" w:default="1" w:styleId="Standard"><w:name w:val="Standard"/></w:style>)"
+              R"(<w:style w:type="paragraph" w:styleId="H"><w:name w:val="heading 3"/><w:basedOn w:val="Standard"/></w:style>)"
+              R"(<w:style w:type="paragraph" w:styleId="H"><w:name w:val="dup"/></w:style>)"
+              R"(<w:style w:type="paragraph" w:styleId="S"><w:name w:val="heading 10"/><w:basedOn w:val="S"/><w:uiPriority w:val="-5"/></w:style>)"
+              R"(<w:style w:type="character" w:customStyle="1" w:styleId="C"><w:name w:val="annotation text"/><w:qFormat/></w:style>)")}}};
     auto d = open_parts(p);
     EXPECT_EQ(d.body[0]->para()->props.style, "Normal");
     const auto& s = d.styles.styles;
@@ -52,11 +57,17 @@ TEST(ReadStyles, DefaultParagraphStyleBecomesNormal) {
 
 TEST(ReadStyles, GalleryFilledWhenNoStyleIsMarked) {
     auto sheet = [](const std::string& heading_extra) {
-        Pkg p{"<w:p/>", {{"rS", "styles", "styles.xml"}},
-              {{"word/styles.xml",
-                part_xml("w:styles", R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
-                                     R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>)" + heading_extra + "</w:style>"
-                                     R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="MyTitle"><w:name w:val="Title"/></w:style>)")}}};
+        Pkg p{
+            "<w:p/>",
+            {{"rS", "styles", "styles.xml"}},
+            {{"word/styles.xml",
+              part_xml(
+                  "w:styles",
+                  R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+                  R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>)" +
+                      heading_extra +
+                      "</w:style>"
+                      R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="MyTitle"><w:name w:val="Title"/></w:style>)")}}};
         auto d = read::read_opened(p.build());
         EXPECT_TRUE(d);
         return d ? d->styles : doc::styles::StyleSheet::empty();
@@ -70,7 +81,8 @@ TEST(ReadStyles, GalleryFilledWhenNoStyleIsMarked) {
     EXPECT_TRUE(heading->quick);
     // A custom style that only shares a built-in name is neither marked nor doubled.
     EXPECT_FALSE(own_title->quick);
-    EXPECT_EQ(std::count_if(filled.styles.begin(), filled.styles.end(), [](const auto& s) { return s.name == "Title"; }), 1);
+    EXPECT_EQ(
+        std::count_if(filled.styles.begin(), filled.styles.end(), [](const auto& s) { return s.name == "Title"; }), 1);
     EXPECT_GT(filled.styles.size(), 3u);
     EXPECT_FALSE(filled.gallery().empty());
 
@@ -81,12 +93,16 @@ TEST(ReadStyles, GalleryFilledWhenNoStyleIsMarked) {
 }
 
 TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
-    Pkg p{R"(<w:p><w:pPr><w:pStyle w:val="B"/><w:numPr><w:ilvl w:val="3"/></w:numPr></w:pPr></w:p>)"
-          R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/></w:numPr></w:pPr></w:p>)",
-          {{"rS", "styles", "styles.xml"}},
-          {{"word/styles.xml", part_xml("w:styles", R"(<w:style w:styleId="A"><w:pPr><w:numPr><w:numId w:val="7"/></w:numPr></w:pPr></w:style>)"
-                                                    R"(<w:style w:styleId="B"><w:basedOn w:val="A"/><w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr></w:style>)"
-                                                    R"(<w:style w:styleId="Z"><w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr></w:style>)")}}};
+    Pkg p{
+        R"(<w:p><w:pPr><w:pStyle w:val="B"/><w:numPr><w:ilvl w:val="3"/></w:numPr></w:pPr></w:p>)"
+        R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/></w:numPr></w:pPr></w:p>)",
+        {{"rS", "styles", "styles.xml"}},
+        {{"word/styles.xml",
+          part_xml(
+              "w:styles",
+              R"(<w:style w:styleId="A"><w:pPr><w:numPr><w:numId w:val="7"/></w:numPr></w:pPr></w:style>)"
+              R"(<w:style w:styleId="B"><w:basedOn w:val="A"/><w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr></w:style>)"
+              R"(<w:style w:styleId="Z"><w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr></w:style>)")}}};
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
@@ -105,16 +121,19 @@ TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
 }
 
 TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
-    Pkg p{"<w:p/>", {{"rN", "numbering", "numbering.xml"}},
-          {{"word/numbering.xml",
-            part_xml("w:numbering",
-                     R"(<w:abstractNum w:abstractNumId="-3"><w:nsid w:val="00ab12cd"/><w:multiLevelType w:val="multilevel"/>)"
-                     R"(<w:lvl w:ilvl="2"><w:start w:val="4"/><w:numFmt w:val="upperRoman"/><w:lvlText w:val="%3."/>)"
-                     R"(<w:lvlRestart w:val="0"/><w:pPr><w:ind w:firstLine="360"/></w:pPr></w:lvl><w:lvl w:ilvl="9"/></w:abstractNum>)"
-                     R"(<w:abstractNum w:abstractNumId="x"/>)"
-                     R"(<w:num w:numId="5"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="12"><w:startOverride w:val="5"/>)"
-                     R"(<w:lvl><w:start w:val="3"/></w:lvl></w:lvlOverride><w:lvlOverride w:ilvl="1"><w:lvl><w:start w:val="4"/></w:lvl></w:lvlOverride></w:num>)"
-                     R"(<w:num w:numId="6"><w:abstractNumId w:val="99"/></w:num>)")}}};
+    Pkg p{
+        "<w:p/>",
+        {{"rN", "numbering", "numbering.xml"}},
+        {{"word/numbering.xml",
+          part_xml(
+              "w:numbering",
+              R"(<w:abstractNum w:abstractNumId="-3"><w:nsid w:val="00ab12cd"/><w:multiLevelType w:val="multilevel"/>)"
+              R"(<w:lvl w:ilvl="2"><w:start w:val="4"/><w:numFmt w:val="upperRoman"/><w:lvlText w:val="%3."/>)"
+              R"(<w:lvlRestart w:val="0"/><w:pPr><w:ind w:firstLine="360"/></w:pPr></w:lvl><w:lvl w:ilvl="9"/></w:abstractNum>)"
+              R"(<w:abstractNum w:abstractNumId="x"/>)"
+              R"(<w:num w:numId="5"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="12"><w:startOverride w:val="5"/>)"
+              R"(<w:lvl><w:start w:val="3"/></w:lvl></w:lvlOverride><w:lvlOverride w:ilvl="1"><w:lvl><w:start w:val="4"/></w:lvl></w:lvlOverride></w:num>)"
+              R"(<w:num w:numId="6"><w:abstractNumId w:val="99"/></w:num>)")}}};
     auto d = open_parts(p);
     const auto& n = d.numbering;
     ASSERT_EQ(n.abstracts.size(), 1u);
@@ -129,8 +148,7 @@ TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
     EXPECT_EQ(a.levels[2].hanging, -18.0f);
     EXPECT_EQ(a.levels[0], doc::numbering::Level{});
     ASSERT_EQ(n.nums.size(), 2u);
-    EXPECT_EQ(n.nums[0].startOverrides,
-              (std::vector<std::pair<std::uint8_t, std::uint32_t>>{{8, 5}, {1, 4}}));
+    EXPECT_EQ(n.nums[0].startOverrides, (std::vector<std::pair<std::uint8_t, std::uint32_t>>{{8, 5}, {1, 4}}));
     ASSERT_EQ(n.nums[0].levelOverrides.size(), 2u);
     EXPECT_EQ(n.nums[0].levelOverrides[0].second.start, 3u);
 }
@@ -138,8 +156,10 @@ TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
 TEST(ReadSections, PageSetupAndSharedHeaders) {
     std::string sect = R"(<w:headerReference w:type="default" r:id="rH"/><w:footerReference w:type="first" r:id="rF"/>)"
                        R"(<w:headerReference w:type="odd" r:id="missing"/>)";
-    Pkg p{R"(<w:p><w:pPr><w:sectPr>)" + sect + R"(<w:pgSz w:w="16838" w:h="11906"/><w:pgMar w:top="-1440" w:left="30000"/></w:sectPr></w:pPr></w:p>)"
-          R"(<w:sectPr>)" + sect + R"(<w:cols w:num="100"/><w:lnNumType w:start="0"/><w:type w:val="continuous"/></w:sectPr>)",
+    Pkg p{R"(<w:p><w:pPr><w:sectPr>)" + sect +
+              R"(<w:pgSz w:w="16838" w:h="11906"/><w:pgMar w:top="-1440" w:left="30000"/></w:sectPr></w:pPr></w:p>)"
+              R"(<w:sectPr>)" +
+              sect + R"(<w:cols w:num="100"/><w:lnNumType w:start="0"/><w:type w:val="continuous"/></w:sectPr>)",
           {{"rH", "header", "header1.xml"}, {"rF", "footer", "footer1.xml"}},
           {{"word/header1.xml", part_xml("w:hdr", "<w:p><w:r><w:t>head</w:t></w:r></w:p>")}}};
     auto d = open_parts(p);
@@ -160,14 +180,17 @@ TEST(ReadSections, PageSetupAndSharedHeaders) {
 }
 
 TEST(ReadNotes, NotesSeparatorsAndReferences) {
-    Pkg p{R"(<w:p><w:r><w:t>a</w:t><w:footnoteReference w:id="5"/></w:r><w:r><w:footnoteReference w:customMarkFollows="1" w:id="6"/><w:t>*</w:t></w:r></w:p>)",
-          {{"rF", "footnotes", "footnotes.xml"}},
-          {{"word/footnotes.xml",
-            part_xml("w:footnotes", R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
-                                    R"(<w:footnote w:type="separator" w:id="-2"/>)"
-                                    R"(<w:footnote w:type="continuationSeparator" w:id="0"/>)"
-                                    R"(<w:footnote w:type="normal" w:id="5"><w:p><w:r><w:footnoteRef/><w:separator/><w:t>note</w:t></w:r></w:p></w:footnote>)"
-                                    R"(<w:footnote w:id="x"/><w:footnote w:id="6"/>)")}}};
+    Pkg p{
+        R"(<w:p><w:r><w:t>a</w:t><w:footnoteReference w:id="5"/></w:r><w:r><w:footnoteReference w:customMarkFollows="1" w:id="6"/><w:t>*</w:t></w:r></w:p>)",
+        {{"rF", "footnotes", "footnotes.xml"}},
+        {{"word/footnotes.xml",
+          part_xml(
+              "w:footnotes",
+              R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
+              R"(<w:footnote w:type="separator" w:id="-2"/>)"
+              R"(<w:footnote w:type="continuationSeparator" w:id="0"/>)"
+              R"(<w:footnote w:type="normal" w:id="5"><w:p><w:r><w:footnoteRef/><w:separator/><w:t>note</w:t></w:r></w:p></w:footnote>)"
+              R"(<w:footnote w:id="x"/><w:footnote w:id="6"/>)")}}};
     auto d = open_parts(p);
     ASSERT_EQ(d.parts.size(), 2u);
     const auto& body = *d.body[0]->para();
@@ -188,21 +211,25 @@ TEST(ReadNotes, NotesSeparatorsAndReferences) {
 
 TEST(ReadComments, IdsRepliesAndCompanions) {
     const std::string w15 = R"( xmlns:w15="http://schemas.microsoft.com/office/word/2012/wordml")";
-    Pkg p{R"(<w:p><w:commentRangeStart w:id="007"/><w:r><w:t>a</w:t></w:r><w:commentRangeEnd w:id="007"/>)"
-          R"(<w:r><w:commentReference w:id="007"/></w:r><w:r><w:commentReference w:id="7"/></w:r></w:p>)",
-          {{"rC", "comments", "comments.xml"},
-           {"rE", "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "commentsExtended.xml"},
-           {"rI", "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds", "commentsIds.xml"}},
-          {{"word/comments.xml",
-            part_xml("w:comments", R"(<w:comment w:id="007" w:author="A"><w:p w14:paraId="P1"><w:r><w:t>first</w:t></w:r></w:p></w:comment>)"
-                                   R"(<w:comment w:id="007" w:author="dup"/>)"
-                                   R"(<w:comment w:id="7" w:author="B"><w:p w14:paraId="P2"/></w:comment>)")},
-           {"word/commentsExtended.xml",
-            "<w15:commentsEx" + w15 + R"(><w15:commentEx w15:paraId="P2" w15:paraIdParent="P1" w15:done="1"/>)"
-            R"(<w15:commentEx w15:paraId="P1" w15:paraIdParent="P1" w15:done="TRUE"/></w15:commentsEx>)"},
-           {"word/commentsIds.xml",
-            R"(<w16cid:commentsIds xmlns:w16cid="http://schemas.microsoft.com/office/word/2016/wordml/cid"><w16cid:commentId w16cid:paraId="P1" w16cid:durableId="0000abcd"/>)"
-            R"(<w16cid:commentId w16cid:paraId="P2" w16cid:durableId="80000000"/></w16cid:commentsIds>)"}}};
+    Pkg p{
+        R"(<w:p><w:commentRangeStart w:id="007"/><w:r><w:t>a</w:t></w:r><w:commentRangeEnd w:id="007"/>)"
+        R"(<w:r><w:commentReference w:id="007"/></w:r><w:r><w:commentReference w:id="7"/></w:r></w:p>)",
+        {{"rC", "comments", "comments.xml"},
+         {"rE", "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "commentsExtended.xml"},
+         {"rI", "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds", "commentsIds.xml"}},
+        {{"word/comments.xml",
+          part_xml(
+              "w:comments",
+              R"(<w:comment w:id="007" w:author="A"><w:p w14:paraId="P1"><w:r><w:t>first</w:t></w:r></w:p></w:comment>)"
+              R"(<w:comment w:id="007" w:author="dup"/>)"
+              R"(<w:comment w:id="7" w:author="B"><w:p w14:paraId="P2"/></w:comment>)")},
+         {"word/commentsExtended.xml",
+          "<w15:commentsEx" + w15 +
+              R"(><w15:commentEx w15:paraId="P2" w15:paraIdParent="P1" w15:done="1"/>)"
+              R"(<w15:commentEx w15:paraId="P1" w15:paraIdParent="P1" w15:done="TRUE"/></w15:commentsEx>)"},
+         {"word/commentsIds.xml",
+          R"(<w16cid:commentsIds xmlns:w16cid="http://schemas.microsoft.com/office/word/2016/wordml/cid"><w16cid:commentId w16cid:paraId="P1" w16cid:durableId="0000abcd"/>)"
+          R"(<w16cid:commentId w16cid:paraId="P2" w16cid:durableId="80000000"/></w16cid:commentsIds>)"}}};
     auto d = open_parts(p);
     ASSERT_EQ(d.comments.size(), 2u);
     ASSERT_TRUE(d.comments.count(7));
@@ -239,7 +266,8 @@ TEST(ReadParts, RealDocuments) {
 
     auto n = fixture("ftEdNote.docx");
     std::size_t foot = 0, end = 0;
-    for (const auto& [id, part] : n.parts) foot += part.kind == doc::PartKind::footnote, end += part.kind == doc::PartKind::endnote;
+    for (const auto& [id, part] : n.parts)
+        foot += part.kind == doc::PartKind::footnote, end += part.kind == doc::PartKind::endnote;
     EXPECT_GT(foot, 0u);
     EXPECT_GT(end, 0u);
 

@@ -12,12 +12,17 @@ std::string text_of(const doc::Bytes& b) { return std::string(b->begin(), b->end
 
 TEST(ReadProperties, CoreWithoutRelationshipAndRevision) {
     auto core = [](const std::string& revision) {
-        Pkg p{"<w:p/>", {}, {{"docProps/core.xml",
-                              R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties")"
-                              R"( xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/">)"
-                              R"(<dc:title>  Re<b>x</b>port
- </dc:title><dc:creator>Ann</dc:creator><cp:revision>)" + revision + R"(</cp:revision>)"
-                              R"(<dcterms:created>2020-01-02T03:04:05Z</dcterms:created></cp:coreProperties>)"}}};
+        Pkg p{
+            "<w:p/>",
+            {},
+            {{"docProps/core.xml",
+              R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties")"
+              R"( xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/">)"
+              R"(<dc:title>  Re<b>x</b>port
+ </dc:title><dc:creator>Ann</dc:creator><cp:revision>)" +
+                  revision +
+                  R"(</cp:revision>)"
+                  R"(<dcterms:created>2020-01-02T03:04:05Z</dcterms:created></cp:coreProperties>)"}}};
         auto d = read::read_opened(p.build());
         EXPECT_TRUE(d);
         return d->core;
@@ -34,9 +39,12 @@ TEST(ReadProperties, CoreWithoutRelationshipAndRevision) {
 
 TEST(ReadProperties, ExtendedAndCustom) {
     Package p = Pkg{"<w:p/>"}.build();
-    p.parts["_rels/.rels"] = rel_xml({{"rId1", kOfficeDoc, "word/document.xml"},
-                                      {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties", "docProps/app.xml"},
-                                      {"rId3", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties", "docProps/custom.xml"}});
+    p.parts["_rels/.rels"] =
+        rel_xml({{"rId1", kOfficeDoc, "word/document.xml"},
+                 {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties",
+                  "docProps/app.xml"},
+                 {"rId3", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties",
+                  "docProps/custom.xml"}});
     p.parts["docProps/app.xml"] =
         R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Pages>3</Pages>)"
         R"(<Company>Acme</Company><Manager>a	b</Manager><Template>Normal.dotm</Template></Properties>)";
@@ -58,20 +66,26 @@ TEST(ReadProperties, MacroProjectIsCarriedNeverRun) {
         {"r1", "http://schemas.microsoft.com/office/2006/relationships/wordVbaData", "/WORD/vbaData.xml"},
         {"r2", "http://schemas.microsoft.com/office/2006/relationships/wordVbaData", "../customXml/item9.xml"},
         {"r3", "http://schemas.microsoft.com/office/2006/relationships/wordVbaData", "gone.xml"}};
-    Pkg pkg{"<w:p/>", {{"rV", "http://schemas.microsoft.com/office/2006/relationships/vbaProject", "macros.bin"}},
-            {{"word/macros.bin", "VBA"}, {"word/_rels/macros.bin.rels", rel_xml(related)}, {"word/vbaData.xml", "<x/>"},
+    Pkg pkg{"<w:p/>",
+            {{"rV", "http://schemas.microsoft.com/office/2006/relationships/vbaProject", "macros.bin"}},
+            {{"word/macros.bin", "VBA"},
+             {"word/_rels/macros.bin.rels", rel_xml(related)},
+             {"word/vbaData.xml", "<x/>"},
              {"customXml/item9.xml", "<y/>"}}};
     auto d = read::read_opened(pkg.build());
     ASSERT_TRUE(d);
     ASSERT_TRUE(d->passthrough.count("word/vbaProject.bin"));
     EXPECT_EQ(text_of(d->passthrough.at("word/vbaProject.bin")), "VBA");
-    EXPECT_EQ(text_of(d->passthrough.at("quirewell:vbaProject.related")),
-              "http://schemas.microsoft.com/office/2006/relationships/wordVbaData\tword/vbaData.xml\tapplication/xml\n");
+    EXPECT_EQ(
+        text_of(d->passthrough.at("quirewell:vbaProject.related")),
+        "http://schemas.microsoft.com/office/2006/relationships/wordVbaData\tword/vbaData.xml\tapplication/xml\n");
     EXPECT_TRUE(d->passthrough.count("word/vbaData.xml"));
     auto w = warnings();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_NE(w[0].find("docx: not carrying VBA-related part \"customXml/item9.xml\""), std::string::npos) << w[0];
-    EXPECT_NE(w[1].find("docx: VBA-related part word/gone.xml is missing; keeping the project without it"), std::string::npos) << w[1];
+    EXPECT_NE(w[1].find("docx: VBA-related part word/gone.xml is missing; keeping the project without it"),
+              std::string::npos)
+        << w[1];
 }
 
 }  // namespace

@@ -40,12 +40,14 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:w w:val="250%"/>)").scale, 250.0f);
     EXPECT_EQ(r(R"(<w:w w:val="0"/>)").scale, 1.0f);
     EXPECT_EQ(r(R"(<w:w w:val="1000"/>)").scale, 600.0f);
-    EXPECT_EQ(r(R"(<w:color w:val="FF0000" w:themeColor="accent1"/>)").color, doc::props::TextColor::of(Rgb{0x44, 0x72, 0xC4}));
+    EXPECT_EQ(r(R"(<w:color w:val="FF0000" w:themeColor="accent1"/>)").color,
+              doc::props::TextColor::of(Rgb{0x44, 0x72, 0xC4}));
     EXPECT_EQ(r(R"(<w:color w:val="AUTO"/>)").color, doc::props::TextColor::automatic());
     EXPECT_EQ(r(R"(<w:color w:val="nope"/>)").color, std::nullopt);
     EXPECT_EQ(r(R"(<w:color w:val="00FF00" w:themeColor="accent1" w:themeTint="00"/>)").color,
               doc::props::TextColor::of(Rgb{255, 255, 255}));
-    EXPECT_EQ(r(R"(<w:color w:themeColor="accent1" w:themeShade="0"/>)").color, doc::props::TextColor::of(Rgb{0, 0, 0}));
+    EXPECT_EQ(r(R"(<w:color w:themeColor="accent1" w:themeShade="0"/>)").color,
+              doc::props::TextColor::of(Rgb{0, 0, 0}));
     EXPECT_EQ(r(R"(<w:color w:themeColor="accent1" w:themeTint="FF"/>)").color,
               doc::props::TextColor::of(Rgb{0x44, 0x72, 0xC4}));
     EXPECT_EQ(r(R"(<w:shd w:val="clear" w:fill="auto"/>)").shading, std::nullopt);
@@ -95,7 +97,8 @@ TEST(ReadProps, ParagraphProperties) {
     EXPECT_EQ(p(R"(<w:spacing w:beforeAutospacing="True"/>)").spaceBeforeAuto, false);
     EXPECT_EQ(p(R"(<w:spacing w:beforeAutospacing="on"/>)").spaceBeforeAuto, true);
     EXPECT_EQ(p(R"(<w:numPr><w:ilvl w:val="3"/></w:numPr>)").numbering, (doc::props::NumRef{4294967295u, 3}));
-    EXPECT_EQ(p(R"(<w:numPr><w:numId w:val="5"/><w:ilvl w:val="12"/></w:numPr>)").numbering, (doc::props::NumRef{5, 8}));
+    EXPECT_EQ(p(R"(<w:numPr><w:numId w:val="5"/><w:ilvl w:val="12"/></w:numPr>)").numbering,
+              (doc::props::NumRef{5, 8}));
     EXPECT_EQ(p(R"(<w:numPr><w:numId w:val="-2"/></w:numPr>)").numbering, (doc::props::NumRef{0, 0}));
     EXPECT_EQ(p(R"(<w:outlineLvl w:val="12"/>)").outlineLevel, 9);
     EXPECT_EQ(p(R"(<w:outlineLvl/>)").outlineLevel, std::nullopt);
@@ -149,12 +152,14 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_FALSE(fl->overlap);
     EXPECT_TRUE(t(R"(<w:tblOverlap w:val="never"/><w:tblpPr/>)").float_->overlap);
     EXPECT_EQ(t("<w:tblCaption w:val=\"" + std::string(12000, 'c') + "\"/>").caption->size(), 10000u);
-    auto row = c.tr_pr(el(R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));
+    auto row = c.tr_pr(el(
+        R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));
     EXPECT_EQ(row.height, 20.0f);
     EXPECT_EQ(row.heightRule, doc::props::HeightRule::exact);
     EXPECT_EQ(row.gridBefore, 63u);
     EXPECT_EQ(row.wBefore, std::nullopt);
-    auto [cell, cont] = c.tc_pr(el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
+    auto [cell, cont] = c.tc_pr(
+        el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
     EXPECT_EQ(cell.widthPct, 100.0f);
     EXPECT_EQ(cell.span, 1u);
     EXPECT_EQ(cell.vmerge, doc::props::VMerge::continue_);

@@ -24,15 +24,18 @@ doc::Document with_settings(const std::string& settings, const std::string& body
 }
 
 TEST(ReadTheme, ColoursFontsAndName) {
-    std::string theme = std::string("<a:theme") + kA + R"( name="Office"><a:themeElements><a:clrScheme name="x">)"
-                        R"(<a:dk2><a:sysClr val="windowText" lastClr="112233"/></a:dk2>)"
-                        R"(<a:accent3><a:srgbClr val="zz"/><a:sysClr lastClr="445566"/></a:accent3>)"
-                        R"(<a:accent1><a:srgbClr val="4472C4"/></a:accent1><a:accent2><a:prstClr val="red"/></a:accent2>)"
-                        R"(</a:clrScheme><a:fontScheme><a:majorFont><a:latin typeface="Calibri Light"/><a:cs typeface="Times"/></a:majorFont>)"
-                        R"(<a:minorFont><a:latin typeface=""/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)";
-    Pkg p{R"(<w:p><w:r><w:rPr><w:rFonts w:asciiTheme="majorBidi"/><w:color w:val="000000" w:themeColor="accent1"/></w:rPr><w:t>x</w:t></w:r></w:p>)",
-          {{"rT", "theme", "theme/theme1.xml"}},
-          {{"word/theme/theme1.xml", theme}}};
+    std::string theme =
+        std::string("<a:theme") + kA +
+        R"( name="Office"><a:themeElements><a:clrScheme name="x">)"
+        R"(<a:dk2><a:sysClr val="windowText" lastClr="112233"/></a:dk2>)"
+        R"(<a:accent3><a:srgbClr val="zz"/><a:sysClr lastClr="445566"/></a:accent3>)"
+        R"(<a:accent1><a:srgbClr val="4472C4"/></a:accent1><a:accent2><a:prstClr val="red"/></a:accent2>)"
+        R"(</a:clrScheme><a:fontScheme><a:majorFont><a:latin typeface="Calibri Light"/><a:cs typeface="Times"/></a:majorFont>)"
+        R"(<a:minorFont><a:latin typeface=""/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)";
+    Pkg p{
+        R"(<w:p><w:r><w:rPr><w:rFonts w:asciiTheme="majorBidi"/><w:color w:val="000000" w:themeColor="accent1"/></w:rPr><w:t>x</w:t></w:r></w:p>)",
+        {{"rT", "theme", "theme/theme1.xml"}},
+        {{"word/theme/theme1.xml", theme}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     const auto& s = d->settings;
@@ -61,7 +64,8 @@ TEST(ReadFontTable, SerifFonts) {
     std::string fonts = R"(<w:font w:name="Times"><w:family w:val="roman"/></w:font>)"
                         R"(<w:font w:name="Arial"><w:family w:val="swiss"/><w:family w:val="roman"/></w:font>)"
                         R"(<w:font w:name=""><w:family w:val="roman"/></w:font>)"
-                        R"(<w:font w:name=")" + std::string(257, 'x') + R"("><w:family w:val="roman"/></w:font>)";
+                        R"(<w:font w:name=")" +
+                        std::string(257, 'x') + R"("><w:family w:val="roman"/></w:font>)";
     Pkg p{"<w:p/>", {{"rF", "fontTable", "fontTable.xml"}}, {{"word/fontTable.xml", part_xml("w:fonts", fonts)}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
@@ -69,13 +73,14 @@ TEST(ReadFontTable, SerifFonts) {
 }
 
 TEST(ReadSettings, Members) {
-    auto d = with_settings(R"(<w:zoom w:percent="250%"/><w:defaultTabStop w:val="40000"/><w:trackRevisions/>)"
-                           R"(<w:compat><w:compatSetting w:name="compatibilityMode" w:uri="http://example.com" w:val="14"/>)"
-                           R"(<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/>)"
-                           R"(<w:doNotUseHTMLParagraphAutoSpacing w:val="0"/></w:compat>)"
-                           R"(<w:footnotePr><w:numFmt w:val="upperRoman"/><w:numStart w:val="0"/></w:footnotePr>)"
-                           R"(<w:documentProtection w:edit="none" w:formatting="1" w:enforcement="true" w:hashValue="abc" w:algorithmName="SHA-512"/>)"
-                           R"(<w:doNotHyphenateCaps/>)");
+    auto d = with_settings(
+        R"(<w:zoom w:percent="250%"/><w:defaultTabStop w:val="40000"/><w:trackRevisions/>)"
+        R"(<w:compat><w:compatSetting w:name="compatibilityMode" w:uri="http://example.com" w:val="14"/>)"
+        R"(<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/>)"
+        R"(<w:doNotUseHTMLParagraphAutoSpacing w:val="0"/></w:compat>)"
+        R"(<w:footnotePr><w:numFmt w:val="upperRoman"/><w:numStart w:val="0"/></w:footnotePr>)"
+        R"(<w:documentProtection w:edit="none" w:formatting="1" w:enforcement="true" w:hashValue="abc" w:algorithmName="SHA-512"/>)"
+        R"(<w:doNotHyphenateCaps/>)");
     const auto& s = d.settings;
     EXPECT_EQ(s.zoom, (doc::Zoom{250, std::nullopt}));
     EXPECT_EQ(s.defaultTab, 1584.0f);
@@ -102,9 +107,12 @@ TEST(ReadSettings, SmallCases) {
     EXPECT_EQ(with_settings(R"(<w:zoom w:percent="100"/>)").settings.zoom, std::nullopt);
     EXPECT_EQ(with_settings(R"(<w:zoom w:val="bestFit"/>)").settings.zoom, (doc::Zoom{100, doc::ZoomFit::pageWidth}));
     EXPECT_EQ(with_settings(R"(<w:defaultTabStop w:val="0"/>)").settings.defaultTab, 36.0f);
-    EXPECT_EQ(with_settings(R"(<w:compat><w:compatSetting w:name="compatibilityMode" w:val="5"/></w:compat>)").settings.compatMode, 11u);
+    EXPECT_EQ(with_settings(R"(<w:compat><w:compatSetting w:name="compatibilityMode" w:val="5"/></w:compat>)")
+                  .settings.compatMode,
+              11u);
     EXPECT_EQ(with_settings(R"(<w:documentProtection w:edit="readOnly"/>)").settings.protection, std::nullopt);
-    EXPECT_EQ(with_settings(R"(<w:documentProtection w:edit="readOnly" w:enforcement="1"/>)").settings.protection, "readOnly");
+    EXPECT_EQ(with_settings(R"(<w:documentProtection w:edit="readOnly" w:enforcement="1"/>)").settings.protection,
+              "readOnly");
     EXPECT_EQ(with_settings(R"(<w:attachedTemplate r:id="nope"/>)").settings.attachedTemplate, std::nullopt);
     auto kept = with_settings(R"(<w:rsids/><w:zoom w:percent="90"/>)");
     ASSERT_EQ(kept.passthrough.count("quirewell:settings.orig"), 1u);
@@ -113,11 +121,13 @@ TEST(ReadSettings, SmallCases) {
 }
 
 TEST(ReadSettings, ColourMappingSwapsSlots) {
-    auto d = with_settings(R"(<w:clrSchemeMapping w:bg1="dark1" w:t1="light1" w:accent1="bogus"/>)",
-                           R"(<w:p><w:r><w:rPr><w:color w:themeColor="background1"/></w:rPr><w:t>x</w:t></w:r></w:p>)",
-                           {{"rT", "theme", "theme/theme1.xml"}},
-                           {{"word/theme/theme1.xml", std::string("<a:theme") + kA +
-                                                          R"(><a:themeElements><a:clrScheme><a:dk1><a:srgbClr val="010203"/></a:dk1></a:clrScheme></a:themeElements></a:theme>)"}});
+    auto d = with_settings(
+        R"(<w:clrSchemeMapping w:bg1="dark1" w:t1="light1" w:accent1="bogus"/>)",
+        R"(<w:p><w:r><w:rPr><w:color w:themeColor="background1"/></w:rPr><w:t>x</w:t></w:r></w:p>)",
+        {{"rT", "theme", "theme/theme1.xml"}},
+        {{"word/theme/theme1.xml",
+          std::string("<a:theme") + kA +
+              R"(><a:themeElements><a:clrScheme><a:dk1><a:srgbClr val="010203"/></a:dk1></a:clrScheme></a:themeElements></a:theme>)"}});
     EXPECT_EQ(d.body[0]->para()->runs[0].props.color, doc::props::TextColor::of(Rgb{1, 2, 3}));
 }
 

@@ -28,7 +28,9 @@ std::string wsp_frame(const std::string& inner, const std::string& doc_pr = R"(i
     return frame("<wps:wsp>" + inner + "</wps:wsp>", kWps, doc_pr);
 }
 
-std::string box(const std::string& text) { return "<w:txbxContent><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:txbxContent>"; }
+std::string box(const std::string& text) {
+    return "<w:txbxContent><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:txbxContent>";
+}
 
 std::string part_text(const doc::Document& d, std::uint32_t id) {
     const auto& blocks = d.parts.at(id).blocks;
@@ -115,7 +117,9 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla=" val -5 "/>)")).extra.corner, 0u);
     EXPECT_FALSE(read_shape(geom("roundRect", "")).extra.corner);
 
-    s = read_shape(geom("line", "", R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill><a:ln w="25400"><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:headEnd type="triangle"/><a:tailEnd type="none"/></a:ln>)"));
+    s = read_shape(geom(
+        "line", "",
+        R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill><a:ln w="25400"><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:headEnd type="triangle"/><a:tailEnd type="none"/></a:ln>)"));
     EXPECT_EQ(s.kind, ShapeKind::line);
     EXPECT_FALSE(s.fill);
     EXPECT_EQ(s.stroke, (Rgb{0, 255, 0}));
@@ -123,7 +127,8 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_TRUE(s.extra.arrowStart);
     EXPECT_FALSE(s.extra.arrowEnd);
 
-    s = read_shape(R"(<wps:spPr><a:xfrm rot="-5400000" flipH="1" flipV="off"/><a:prstGeom prst="star5"/></wps:spPr><wps:bodyPr/>)");
+    s = read_shape(
+        R"(<wps:spPr><a:xfrm rot="-5400000" flipH="1" flipV="off"/><a:prstGeom prst="star5"/></wps:spPr><wps:bodyPr/>)");
     EXPECT_EQ(s.kind, ShapeKind::star);
     EXPECT_FLOAT_EQ(s.float_.rot, 270.0f);
     EXPECT_TRUE(s.float_.flipH);
@@ -131,7 +136,8 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_EQ(read_shape(R"(<wps:spPr><a:xfrm rot="21600000"/></wps:spPr>)").float_.rot, 0.0f);
 
     // Connector ends: the site is limited, an id of 0 is no end.
-    s = read_shape(R"(<wps:cNvCnPr><a:stCxn id="7" idx="99"/><a:endCxn id="0" idx="1"/></wps:cNvCnPr><wps:spPr><a:prstGeom prst="bentConnector3"/><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></wps:spPr>)");
+    s = read_shape(
+        R"(<wps:cNvCnPr><a:stCxn id="7" idx="99"/><a:endCxn id="0" idx="1"/></wps:cNvCnPr><wps:spPr><a:prstGeom prst="bentConnector3"/><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></wps:spPr>)");
     EXPECT_EQ(s.kind, ShapeKind::elbowConnector);
     EXPECT_FALSE(s.fill);
     ASSERT_TRUE(s.extra.start);
@@ -139,7 +145,8 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_FALSE(s.extra.end);
 
     // Style references paint what the properties leave open.
-    s = read_shape(R"(<wps:spPr><a:prstGeom prst="ellipse"/></wps:spPr><wps:style><a:lnRef idx="2"><a:srgbClr val="112233"/></a:lnRef><a:fillRef idx="1"><a:srgbClr val="445566"/></a:fillRef></wps:style>)");
+    s = read_shape(
+        R"(<wps:spPr><a:prstGeom prst="ellipse"/></wps:spPr><wps:style><a:lnRef idx="2"><a:srgbClr val="112233"/></a:lnRef><a:fillRef idx="1"><a:srgbClr val="445566"/></a:fillRef></wps:style>)");
     EXPECT_EQ(s.kind, ShapeKind::ellipse);
     EXPECT_EQ(s.fill, (Rgb{0x44, 0x55, 0x66}));
     EXPECT_EQ(s.stroke, (Rgb{0x11, 0x22, 0x33}));
@@ -149,11 +156,12 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
 
 TEST(ReadShapes, DrawingIdsOfGluedShapes) {
     // Positive ids are read, saturated; those no connector is glued to are dropped at the end.
-    std::string connector = R"(<wps:cNvCnPr><a:stCxn id="9999999999" idx="1"/><a:endCxn id="6" idx="0"/></wps:cNvCnPr><wps:spPr><a:prstGeom prst="straightConnector1"/></wps:spPr><wps:bodyPr/>)";
-    doc::Document d = read_body(wsp_frame("<wps:bodyPr/>", R"(id="5000000000" name="a")") +
-                                wsp_frame("<wps:bodyPr/>", R"(id="6" name="b")") +
-                                wsp_frame("<wps:bodyPr/>", R"(id="7" name="c")") +
-                                wsp_frame("<wps:bodyPr/>", R"(id="0" name="d")") + wsp_frame(connector, R"(id="8" name="e")"));
+    std::string connector =
+        R"(<wps:cNvCnPr><a:stCxn id="9999999999" idx="1"/><a:endCxn id="6" idx="0"/></wps:cNvCnPr><wps:spPr><a:prstGeom prst="straightConnector1"/></wps:spPr><wps:bodyPr/>)";
+    doc::Document d =
+        read_body(wsp_frame("<wps:bodyPr/>", R"(id="5000000000" name="a")") +
+                  wsp_frame("<wps:bodyPr/>", R"(id="6" name="b")") + wsp_frame("<wps:bodyPr/>", R"(id="7" name="c")") +
+                  wsp_frame("<wps:bodyPr/>", R"(id="0" name="d")") + wsp_frame(connector, R"(id="8" name="e")"));
     std::vector<std::uint32_t> ids;
     for (const auto& b : d.body) ids.push_back(b->para()->objects.at(0).as<obj::Shape>()->extra.id);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{4294967295u, 6, 0, 0, 0}));
@@ -167,7 +175,8 @@ TEST(ReadShapes, TextWarps) {
     };
     EXPECT_FALSE(warp("textBogus", ""));
     std::string nine;
-    for (int i = 1; i <= 9; ++i) nine += R"(<a:gd name="adj)" + std::to_string(i) + R"(" fmla="val )" + std::to_string(i) + R"("/>)";
+    for (int i = 1; i <= 9; ++i)
+        nine += R"(<a:gd name="adj)" + std::to_string(i) + R"(" fmla="val )" + std::to_string(i) + R"("/>)";
     auto w = warp("textArchUp", nine + R"(<a:gd name="adj2" fmla="val 77"/><a:gd name="adj3" fmla="pin 0 1 2"/>)");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->preset, "textArchUp");
@@ -195,9 +204,10 @@ TEST(ReadShapes, TextBoxBodies) {
 }
 
 TEST(ReadShapes, LinkedBoxesGetEmptyParts) {
-    std::string body = wsp_frame(R"(<wps:txbx id="1">)" + box("chain") + "</wps:txbx><wps:bodyPr/>") +
-                       wsp_frame(R"(<wps:linkedTxbx id="1" seq="1"/><wps:bodyPr anchor="b"/>)") +
-                       wsp_frame(R"(<wps:spPr><a:prstGeom prst="ellipse"/></wps:spPr><wps:linkedTxbx id="1"/><wps:bodyPr/>)");
+    std::string body =
+        wsp_frame(R"(<wps:txbx id="1">)" + box("chain") + "</wps:txbx><wps:bodyPr/>") +
+        wsp_frame(R"(<wps:linkedTxbx id="1" seq="1"/><wps:bodyPr anchor="b"/>)") +
+        wsp_frame(R"(<wps:spPr><a:prstGeom prst="ellipse"/></wps:spPr><wps:linkedTxbx id="1"/><wps:bodyPr/>)");
     doc::Document d = read_body(body);
     std::vector<const obj::Shape*> s;
     for (const auto& b : d.body) s.push_back(b->para()->objects.at(0).as<obj::Shape>());
@@ -232,7 +242,8 @@ TEST(ReadShapes, NestedTextBoxesStopAtFourLevels) {
 }
 
 TEST(ReadShapes, CustomGeometryAndInkNames) {
-    std::string geom = R"(<wps:spPr><a:custGeom><a:pathLst><a:path w="100" h="100"><a:moveTo><a:pt x="0" y="0"/></a:moveTo><a:lnTo><a:pt x="100" y="50"/></a:lnTo><a:lnTo><a:pt x="50" y="100"/></a:lnTo><a:close/></a:path></a:pathLst></a:custGeom><a:prstGeom prst="ellipse"/><a:ln><a:solidFill><a:srgbClr val="000000"><a:alpha val="40000"/></a:srgbClr></a:solidFill></a:ln></wps:spPr><wps:bodyPr/>)";
+    std::string geom =
+        R"(<wps:spPr><a:custGeom><a:pathLst><a:path w="100" h="100"><a:moveTo><a:pt x="0" y="0"/></a:moveTo><a:lnTo><a:pt x="100" y="50"/></a:lnTo><a:lnTo><a:pt x="50" y="100"/></a:lnTo><a:close/></a:path></a:pathLst></a:custGeom><a:prstGeom prst="ellipse"/><a:ln><a:solidFill><a:srgbClr val="000000"><a:alpha val="40000"/></a:srgbClr></a:solidFill></a:ln></wps:spPr><wps:bodyPr/>)";
     auto s = read_shape(geom, R"(id="3" name="Ink pencil 12 x #+7")");
     EXPECT_EQ(s.kind, ShapeKind::freeform);
     ASSERT_TRUE(s.freeform);
@@ -326,10 +337,11 @@ TEST(ReadGroups, LimitsAndEmptyGroups) {
 }
 
 TEST(ReadGroups, CanvasKeepsBackgroundOutlineAndMembers) {
-    std::string canvas = R"(<wpc:wpc><wpc:bg><a:solidFill><a:srgbClr val="FFEEDD"/></a:solidFill></wpc:bg>)"
-                         R"(<wpc:whole><a:ln w="25400000"><a:solidFill><a:srgbClr val="010203"/></a:solidFill></a:ln></wpc:whole>)" +
-                         member(R"(x="12700" y="25400")", R"(cx="12700" cy="12700")") +
-                         member(R"(x="254000000" y="0")", R"(cx="12700" cy="12700")") + "</wpc:wpc>";
+    std::string canvas =
+        R"(<wpc:wpc><wpc:bg><a:solidFill><a:srgbClr val="FFEEDD"/></a:solidFill></wpc:bg>)"
+        R"(<wpc:whole><a:ln w="25400000"><a:solidFill><a:srgbClr val="010203"/></a:solidFill></a:ln></wpc:whole>)" +
+        member(R"(x="12700" y="25400")", R"(cx="12700" cy="12700")") +
+        member(R"(x="254000000" y="0")", R"(cx="12700" cy="12700")") + "</wpc:wpc>";
     doc::Document d = read_body(frame(canvas, kWpc));
     const auto* g = first_object(d)->as<obj::Group>();
     ASSERT_TRUE(g && g->canvas);
@@ -351,12 +363,15 @@ TEST(ReadGroups, CanvasKeepsBackgroundOutlineAndMembers) {
 
 TEST(ReadDrawingFrames, WrapPolygons) {
     auto polygon = [](const std::string& attrs, const std::string& pts) {
-        std::string body = R"(<w:p><w:r><w:drawing><wp:anchor><wp:extent cx="12700" cy="12700"/><wp:wrapTight><wp:wrapPolygon )" +
-                           attrs + ">" + pts + R"(</wp:wrapPolygon></wp:wrapTight><wp:docPr id="1" name="s"/><a:graphic><a:graphicData uri="x"><wps:wsp><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
+        std::string body =
+            R"(<w:p><w:r><w:drawing><wp:anchor><wp:extent cx="12700" cy="12700"/><wp:wrapTight><wp:wrapPolygon )" +
+            attrs + ">" + pts +
+            R"(</wp:wrapPolygon></wp:wrapTight><wp:docPr id="1" name="s"/><a:graphic><a:graphicData uri="x"><wps:wsp><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
         doc::Document d = read_body(body);
         return first_object(d)->as<obj::Shape>()->float_.wrapPolygon;
     };
-    std::string square = R"(<wp:start x="0" y="0"/><wp:lineTo x="0" y="21600"/><wp:lineTo x="21600" y="21600"/><wp:lineTo x="21600" y="0"/><wp:lineTo x="0" y="0"/>)";
+    std::string square =
+        R"(<wp:start x="0" y="0"/><wp:lineTo x="0" y="21600"/><wp:lineTo x="21600" y="21600"/><wp:lineTo x="21600" y="0"/><wp:lineTo x="0" y="0"/>)";
     EXPECT_FALSE(polygon("", square));
     auto edited = polygon(R"(edited="1")", square);
     ASSERT_TRUE(edited);
@@ -371,7 +386,8 @@ TEST(ReadDrawingFrames, WrapPolygons) {
 
 TEST(ReadDrawingFrames, DispatchOrder) {
     // A shape filled with a picture reads as the picture.
-    std::string pic_wsp = R"(<wps:wsp><wps:spPr><a:blipFill><a:blip r:embed="rA"/></a:blipFill></wps:spPr><wps:bodyPr/></wps:wsp>)";
+    std::string pic_wsp =
+        R"(<wps:wsp><wps:spPr><a:blipFill><a:blip r:embed="rA"/></a:blipFill></wps:spPr><wps:bodyPr/></wps:wsp>)";
     Pkg p{frame(pic_wsp, kWps), {{"rA", "image", "media/a.png"}}, {{"word/media/a.png", "x"}}, ""};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
@@ -392,11 +408,13 @@ TEST(ReadDrawingFrames, DispatchOrder) {
     ASSERT_EQ(box_blocks[1]->para()->objects.size(), 1u);
     EXPECT_TRUE(box_blocks[1]->para()->objects[0].is<obj::Image>());
     // An extended chart frame without anything else yields nothing.
-    EXPECT_EQ(first_object(read_body(frame("<wps:bodyPr/>", "http://schemas.microsoft.com/office/drawing/2014/chartex"))),
-              nullptr);
+    EXPECT_EQ(
+        first_object(read_body(frame("<wps:bodyPr/>", "http://schemas.microsoft.com/office/drawing/2014/chartex"))),
+        nullptr);
     // Both frames: the inline one counts.
-    std::string both = R"(<w:p><w:r><w:drawing><wp:anchor><wp:extent cx="12700" cy="12700"/><wp:docPr id="1" name="a"/><a:graphic><a:graphicData uri="x"><wps:wsp><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor>)"
-                       R"(<wp:inline><wp:extent cx="25400" cy="12700"/><wp:docPr id="2" name="b"/><a:graphic><a:graphicData uri="x"><wps:wsp><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+    std::string both =
+        R"(<w:p><w:r><w:drawing><wp:anchor><wp:extent cx="12700" cy="12700"/><wp:docPr id="1" name="a"/><a:graphic><a:graphicData uri="x"><wps:wsp><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor>)"
+        R"(<wp:inline><wp:extent cx="25400" cy="12700"/><wp:docPr id="2" name="b"/><a:graphic><a:graphicData uri="x"><wps:wsp><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
     doc::Document bd = read_body(both);
     const auto* s = first_object(bd)->as<obj::Shape>();
     ASSERT_TRUE(s);

@@ -20,7 +20,9 @@ TEST(ReadStory, RunTextAndBreaks) {
     } cases[] = {
         {"<w:t>a\nb\rc</w:t>", "a b c"},
         {"<w:t>a\x0B\tb</w:t>", "a\tb"},
-        {"<w:t>a</w:t><w:br w:type=\"page\"/><w:t>b</w:t>", "a\x0C" "b"},
+        {"<w:t>a</w:t><w:br w:type=\"page\"/><w:t>b</w:t>",
+         "a\x0C"
+         "b"},
         {"<w:t>a</w:t><w:br w:type=\"column\"/>", "a\x0E"},
         {"<w:t>a</w:t><w:br w:type=\"textWrapping\"/><w:cr/>", "a\n\n"},
         {"<w:tab/><w:ptab/><w:softHyphen/><w:noBreakHyphen/>", "\t\t\u00AD\u2011"},
@@ -44,14 +46,16 @@ TEST(ReadStory, BreakStandingInParagraphHasEmptyFormatting) {
 }
 
 TEST(ReadStory, EqualAdjacentRunsMerge) {
-    auto d = read_body(R"(<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>ab</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>cd</w:t></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>ab</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>cd</w:t></w:r></w:p>)");
     ASSERT_EQ(para(d, 0).runs.size(), 1u);
     EXPECT_EQ(para(d, 0).runs[0].len, 4u);
 }
 
 TEST(ReadStory, HyperlinksAndRevisionsCombine) {
-    Pkg pkg{R"(<w:p><w:hyperlink r:id="rL" w:anchor="top"><w:ins w:author="A" w:date="D"><w:r><w:t>x</w:t></w:r><w:bookmarkStart w:id="1" w:name="bm"/></w:ins></w:hyperlink></w:p>)",
-            {{"rL", "hyperlink", " https://example.com/a ", "ext"}}};
+    Pkg pkg{
+        R"(<w:p><w:hyperlink r:id="rL" w:anchor="top"><w:ins w:author="A" w:date="D"><w:r><w:t>x</w:t></w:r><w:bookmarkStart w:id="1" w:name="bm"/></w:ins></w:hyperlink></w:p>)",
+        {{"rL", "hyperlink", " https://example.com/a ", "ext"}}};
     auto d = read::read_opened(pkg.build());
     ASSERT_TRUE(d);
     const auto& p = para(*d, 0);
@@ -74,14 +78,16 @@ TEST(ReadStory, RevisionsAreShared) {
 }
 
 TEST(ReadStory, MoveNamesComeFromOpenRanges) {
-    auto d = read_body(R"(<w:p><w:moveFromRangeStart w:id="5" w:name="move1"/><w:moveFrom w:author="A"><w:r><w:t>x</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id="5"/></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:moveFromRangeStart w:id="5" w:name="move1"/><w:moveFrom w:author="A"><w:r><w:t>x</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id="5"/></w:p>)");
     ASSERT_EQ(d.revisions.size(), 1u);
     EXPECT_EQ(d.revisions[0].kind, doc::RevisionKind::delete_);
 }
 
 TEST(ReadStory, FormerRunFormatting) {
-    auto d = read_body(R"(<w:p><w:r><w:rPr><w:b/><w:rPrChange w:author="A"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr><w:t>x</w:t></w:r>)"
-                       R"(<w:r><w:rPr><w:rPrChange w:author="B"/></w:rPr><w:t>y</w:t></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:rPr><w:b/><w:rPrChange w:author="A"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr><w:t>x</w:t></w:r>)"
+        R"(<w:r><w:rPr><w:rPrChange w:author="B"/></w:rPr><w:t>y</w:t></w:r></w:p>)");
     const auto& r = para(d, 0).runs;
     ASSERT_EQ(r.size(), 2u);
     ASSERT_TRUE(r[0].props.fmtChange);
@@ -92,8 +98,9 @@ TEST(ReadStory, FormerRunFormatting) {
 }
 
 TEST(ReadStory, ComplexFieldCollapses) {
-    auto d = read_body(R"(<w:p><w:r><w:t>p. </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>3</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:t>p. </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>3</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
     const auto& p = para(d, 0);
     EXPECT_EQ(p.text, "p. \uFFFC");
     ASSERT_EQ(p.objects.size(), 1u);
@@ -104,9 +111,10 @@ TEST(ReadStory, ComplexFieldCollapses) {
 }
 
 TEST(ReadStory, ContentsFieldIsARangeOverParagraphs) {
-    auto d = read_body(R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>One</w:t></w:r></w:p>)"
-                       R"(<w:p><w:r><w:t>Two</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>One</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>Two</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
     const auto& p0 = para(d, 0);
     ASSERT_EQ(p0.objects.size(), 1u);
     ASSERT_TRUE(p0.objects[0].is<obj::FieldStart>());
@@ -117,9 +125,10 @@ TEST(ReadStory, ContentsFieldIsARangeOverParagraphs) {
 }
 
 TEST(ReadStory, FieldSpanningParagraphsIsFlushed) {
-    auto d = read_body(R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>HYPERLINK "x"</w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>a</w:t></w:r></w:p>)"
-                       R"(<w:p><w:r><w:t>b</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>HYPERLINK "x"</w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>a</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>b</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
     const auto& p0 = para(d, 0);
     EXPECT_EQ(p0.text, "\uFFFCa");
     EXPECT_EQ(p0.objects.at(0).as<obj::Field>()->result, "");
@@ -127,11 +136,12 @@ TEST(ReadStory, FieldSpanningParagraphsIsFlushed) {
 }
 
 TEST(ReadStory, NestedFieldInInstructionGivesItsResult) {
-    auto d = read_body(R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>IF </w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>MERGEFIELD x</w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Ann</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
-                       R"(<w:r><w:instrText> = "Ann" "y" "n"</w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
-                       R"(<w:r><w:t>y</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>IF </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>MERGEFIELD x</w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Ann</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+        R"(<w:r><w:instrText> = "Ann" "y" "n"</w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+        R"(<w:r><w:t>y</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
     const auto& p = para(d, 0);
     ASSERT_EQ(p.objects.size(), 1u);
     EXPECT_EQ(p.objects[0].as<obj::Field>()->instr, R"(IF Ann = "Ann" "y" "n")");
@@ -150,8 +160,9 @@ TEST(ReadStory, TooManyNestedFieldsAreIgnoredInBalance) {
 }
 
 TEST(ReadStory, SimpleFields) {
-    auto d = read_body(R"(<w:p><w:fldSimple w:instr=" DATE "><w:r><w:t>today</w:t></w:r></w:fldSimple></w:p>)"
-                       R"(<w:p><w:fldSimple w:instr="  ADDIN Zotero x "><w:r><w:t>cite</w:t></w:r></w:fldSimple></w:p>)");
+    auto d =
+        read_body(R"(<w:p><w:fldSimple w:instr=" DATE "><w:r><w:t>today</w:t></w:r></w:fldSimple></w:p>)"
+                  R"(<w:p><w:fldSimple w:instr="  ADDIN Zotero x "><w:r><w:t>cite</w:t></w:r></w:fldSimple></w:p>)");
     EXPECT_EQ(para(d, 0).objects.at(0).as<obj::Field>()->result, "today");
     const auto& p1 = para(d, 1);
     EXPECT_EQ(p1.text, "\uFFFCcite\uFFFC");
@@ -160,9 +171,10 @@ TEST(ReadStory, SimpleFields) {
 
 TEST(ReadStory, FieldWithPictureResultBecomesRangeOnlyForDrawings) {
     // A result run inside an insertion that the field start is not in expands the field.
-    auto d = read_body(R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>REF a</w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:ins w:author="A"><w:r><w:t>v</w:t></w:r></w:ins>)"
-                       R"(<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>REF a</w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:ins w:author="A"><w:r><w:t>v</w:t></w:r></w:ins>)"
+        R"(<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
     const auto& p = para(d, 0);
     ASSERT_EQ(p.objects.size(), 2u);
     EXPECT_TRUE(p.objects[0].is<obj::FieldStart>());
@@ -171,8 +183,9 @@ TEST(ReadStory, FieldWithPictureResultBecomesRangeOnlyForDrawings) {
 }
 
 TEST(ReadStory, MarkersBetweenBlocksOpenTheNextParagraphOrEndTheStory) {
-    auto d = read_body(R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id="1" w:name="m"/>)"
-                       R"(<w:p><w:r><w:t>b</w:t></w:r></w:p><w:bookmarkStart w:id="2" w:name="n"/><w:bookmarkEnd w:id="2"/>)");
+    auto d = read_body(
+        R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id="1" w:name="m"/>)"
+        R"(<w:p><w:r><w:t>b</w:t></w:r></w:p><w:bookmarkStart w:id="2" w:name="n"/><w:bookmarkEnd w:id="2"/>)");
     const auto& p1 = para(d, 1);
     EXPECT_EQ(p1.text, "\uFFFCb\uFFFC\uFFFC");
     EXPECT_TRUE(p1.runs[0].props.is_empty());
@@ -183,13 +196,15 @@ TEST(ReadStory, MarkersBetweenBlocksOpenTheNextParagraphOrEndTheStory) {
 TEST(ReadStory, BookmarksWithoutUsableNamesVanish) {
     std::string long_name(257, 'x');
     auto d = read_body(R"(<w:p><w:bookmarkStart w:id="1" w:name=""/><w:bookmarkEnd w:id="1"/>)"
-                       R"(<w:bookmarkStart w:id="2" w:name=")" + long_name + R"("/><w:r><w:t>a</w:t></w:r></w:p>)");
+                       R"(<w:bookmarkStart w:id="2" w:name=")" +
+                       long_name + R"("/><w:r><w:t>a</w:t></w:r></w:p>)");
     EXPECT_EQ(para(d, 0).text, "a");
 }
 
 TEST(ReadStory, PermissionRangesNumberedInOrder) {
-    auto d = read_body(R"(<w:p><w:permStart w:id="x" w:edGrp="everyone"/><w:permStart w:id="y"/><w:r><w:t>a</w:t></w:r>)"
-                       R"(<w:permEnd w:id="y"/><w:permEnd w:id="x"/></w:p>)");
+    auto d =
+        read_body(R"(<w:p><w:permStart w:id="x" w:edGrp="everyone"/><w:permStart w:id="y"/><w:r><w:t>a</w:t></w:r>)"
+                  R"(<w:permEnd w:id="y"/><w:permEnd w:id="x"/></w:p>)");
     const auto& o = para(d, 0).objects;
     ASSERT_EQ(o.size(), 3u);
     EXPECT_EQ(o[0].as<obj::PermStart>()->id, 0u);
@@ -202,7 +217,8 @@ TEST(ReadStory, DropCapJoinsNextParagraph) {
     auto make = [&](const std::string& first) {
         char buf[512];
         std::snprintf(buf, sizeof buf, drop, first.c_str());
-        return read_body(std::string(buf) + R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>ord</w:t></w:r></w:p>)");
+        return read_body(std::string(buf) +
+                         R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>ord</w:t></w:r></w:p>)");
     };
     auto d = make("W");
     ASSERT_EQ(d.body.size(), 1u);
@@ -213,7 +229,8 @@ TEST(ReadStory, DropCapJoinsNextParagraph) {
 }
 
 TEST(ReadStory, BlockLevelDeletionsAreNotRead) {
-    auto d = read_body(R"(<w:moveFrom><w:p><w:r><w:t>gone</w:t></w:r></w:p></w:moveFrom><w:ins><w:p><w:r><w:t>kept</w:t></w:r></w:p></w:ins>)");
+    auto d = read_body(
+        R"(<w:moveFrom><w:p><w:r><w:t>gone</w:t></w:r></w:p></w:moveFrom><w:ins><w:p><w:r><w:t>kept</w:t></w:r></w:p></w:ins>)");
     ASSERT_EQ(d.body.size(), 1u);
     EXPECT_EQ(para(d, 0).text, "kept");
 }
@@ -224,8 +241,9 @@ TEST(ReadStory, FootnoteReferenceWithoutKnownNoteIsSkipped) {
 }
 
 TEST(ReadStory, InlineControls) {
-    auto d = read_body(R"(<w:p><w:sdt><w:sdtPr><w:tag w:val="t"/></w:sdtPr></w:sdt><w:r><w:t>a</w:t></w:r>)"
-                       R"(<w:sdt><w:sdtPr><w:showingPlcHdr/></w:sdtPr><w:sdtContent><w:r><w:t>  Click here </w:t></w:r></w:sdtContent></w:sdt></w:p>)");
+    auto d = read_body(
+        R"(<w:p><w:sdt><w:sdtPr><w:tag w:val="t"/></w:sdtPr></w:sdt><w:r><w:t>a</w:t></w:r>)"
+        R"(<w:sdt><w:sdtPr><w:showingPlcHdr/></w:sdtPr><w:sdtContent><w:r><w:t>  Click here </w:t></w:r></w:sdtContent></w:sdt></w:p>)");
     const auto& p = para(d, 0);
     EXPECT_EQ(p.text, "a\uFFFC  Click here \uFFFC");
     ASSERT_EQ(p.objects.size(), 2u);
@@ -233,22 +251,26 @@ TEST(ReadStory, InlineControls) {
 }
 
 TEST(ReadStory, BlockControlsMarkFirstAndLastBlocks) {
-    auto d = read_body(R"(<w:sdt><w:sdtPr><w:lock w:val="contentLocked"/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>a</w:t></w:r></w:p></w:sdtContent></w:sdt>)"
-                       R"(<w:sdt><w:sdtContent></w:sdtContent></w:sdt>)"
-                       R"(<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Table of Contents"/></w:docPartObj></w:sdtPr>)"
-                       R"(<w:sdtContent><w:p><w:r><w:t>toc</w:t></w:r></w:p></w:sdtContent></w:sdt>)");
+    auto d = read_body(
+        R"(<w:sdt><w:sdtPr><w:lock w:val="contentLocked"/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>a</w:t></w:r></w:p></w:sdtContent></w:sdt>)"
+        R"(<w:sdt><w:sdtContent></w:sdtContent></w:sdt>)"
+        R"(<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Table of Contents"/></w:docPartObj></w:sdtPr>)"
+        R"(<w:sdtContent><w:p><w:r><w:t>toc</w:t></w:r></w:p></w:sdtContent></w:sdt>)");
     ASSERT_EQ(d.body.size(), 2u);
     const auto& p = para(d, 0);
-    EXPECT_EQ(p.text, "\uFFFC" "a\uFFFC");
+    EXPECT_EQ(p.text,
+              "\uFFFC"
+              "a\uFFFC");
     EXPECT_EQ(p.objects[0].as<obj::ControlStart>()->control->lock, doc::control::ControlLock::contentLocked);
     EXPECT_EQ(para(d, 1).text, "toc");
 }
 
 TEST(ReadStory, PhoneticGuides) {
     auto ruby = [](const std::string& rt, const std::string& pr) {
-        return read_body(R"(<w:p><w:r><w:ruby>)" + pr + R"(<w:rt><w:r><w:rPr><w:b/><w:sz w:val="20"/></w:rPr><w:t>)" + rt +
-                         R"(</w:t></w:r></w:rt><w:rubyBase><w:r><w:rPr><w:b/><w:sz w:val="40"/></w:rPr><w:t>kan</w:t></w:r>)"
-                         R"(<w:r><w:t>ji</w:t></w:r></w:rubyBase></w:ruby></w:r></w:p>)");
+        return read_body(
+            R"(<w:p><w:r><w:ruby>)" + pr + R"(<w:rt><w:r><w:rPr><w:b/><w:sz w:val="20"/></w:rPr><w:t>)" + rt +
+            R"(</w:t></w:r></w:rt><w:rubyBase><w:r><w:rPr><w:b/><w:sz w:val="40"/></w:rPr><w:t>kan</w:t></w:r>)"
+            R"(<w:r><w:t>ji</w:t></w:r></w:rubyBase></w:ruby></w:r></w:p>)");
     };
     auto d = ruby("\u304B", "");
     const auto& p = *d.body[0]->para();
@@ -263,7 +285,9 @@ TEST(ReadStory, PhoneticGuides) {
     EXPECT_EQ(r->align, doc::para::RubyAlign::center);
     auto plain = ruby("", R"(<w:rubyPr><w:hps w:val="12"/></w:rubyPr>)");
     EXPECT_EQ(plain.body[0]->para()->text, "kanji");
-    auto sized = ruby("x", R"(<w:rubyPr><w:rubyAlign w:val="left"/><w:hps w:val="12"/><w:hpsRaise w:val="30"/><w:lid w:val="ja-JP"/></w:rubyPr>)");
+    auto sized = ruby(
+        "x",
+        R"(<w:rubyPr><w:rubyAlign w:val="left"/><w:hps w:val="12"/><w:hpsRaise w:val="30"/><w:lid w:val="ja-JP"/></w:rubyPr>)");
     const auto* s = sized.body[0]->para()->objects.at(0).as<obj::Ruby>();
     EXPECT_EQ(s->size, 6.0f);
     EXPECT_EQ(s->raise, 15.0f);

@@ -75,7 +75,8 @@ TEST(ReadVml, ShapesOutlinesAndFills) {
 }
 
 TEST(ReadVml, LinesAndShapeTypes) {
-    auto r = read_pict(R"(<v:line from="100pt,50pt" to="20,10" style="position:absolute;left:5pt"><v:stroke endarrow="block" startarrow="none"/></v:line>)");
+    auto r = read_pict(
+        R"(<v:line from="100pt,50pt" to="20,10" style="position:absolute;left:5pt"><v:stroke endarrow="block" startarrow="none"/></v:line>)");
     const auto* s = r.obj->as<obj::Shape>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->kind, ShapeKind::line);
@@ -110,9 +111,10 @@ TEST(ReadVml, Placement) {
         EXPECT_TRUE(r.obj);
         return r.obj ? *r.obj->float_() : doc::para::Float{};
     };
-    auto f = flt("position:absolute;z-index:-5;left:10pt;margin-left:5pt;top:1in;mso-position-horizontal-relative:page;"
-                 "mso-position-vertical-relative:line;mso-position-horizontal:center;mso-wrap-distance-left:9pt;"
-                 "mso-wrap-distance-right:12pt;mso-wrap-distance-bottom:3000pt;rotation:5898240fd;flip:y");
+    auto f =
+        flt("position:absolute;z-index:-5;left:10pt;margin-left:5pt;top:1in;mso-position-horizontal-relative:page;"
+            "mso-position-vertical-relative:line;mso-position-horizontal:center;mso-wrap-distance-left:9pt;"
+            "mso-wrap-distance-right:12pt;mso-wrap-distance-bottom:3000pt;rotation:5898240fd;flip:y");
     EXPECT_EQ(f.wrap, doc::para::Wrap::behindText);
     EXPECT_FLOAT_EQ(f.x, 15.0f);
     EXPECT_FLOAT_EQ(f.y, 72.0f);
@@ -158,12 +160,14 @@ TEST(ReadVml, TextBoxBodies) {
 }
 
 TEST(ReadVml, PicturesAndEmbeddedObjects) {
-    std::string image = R"(<w:p><w:r><w:pict><v:shape style="width:30pt;height:20pt" o:title="t"><v:imagedata r:id="rA" o:title="pic"/></v:shape></w:pict></w:r>)"
-                        R"(<w:r><w:object><v:shape style="width:10pt;height:10pt" alt="formula"><v:imagedata r:id="rA"/></v:shape><o:OLEObject Type="Embed" ProgID="Equation.3" r:id="rO"/></w:object></w:r>)"
-                        R"(<w:r><w:pict><v:shape><v:imagedata r:id="missing"/></v:shape></w:pict></w:r></w:p>)";
+    std::string image =
+        R"(<w:p><w:r><w:pict><v:shape style="width:30pt;height:20pt" o:title="t"><v:imagedata r:id="rA" o:title="pic"/></v:shape></w:pict></w:r>)"
+        R"(<w:r><w:object><v:shape style="width:10pt;height:10pt" alt="formula"><v:imagedata r:id="rA"/></v:shape><o:OLEObject Type="Embed" ProgID="Equation.3" r:id="rO"/></w:object></w:r>)"
+        R"(<w:r><w:pict><v:shape><v:imagedata r:id="missing"/></v:shape></w:pict></w:r></w:p>)";
     Pkg p{image,
           {{"rA", "image", "media/image1.wmf"}, {"rO", "oleObject", "embeddings/oleObject1.bin"}},
-          {{"word/media/image1.wmf", "WMF"}, {"word/embeddings/oleObject1.bin", "OLE"}}, ""};
+          {{"word/media/image1.wmf", "WMF"}, {"word/embeddings/oleObject1.bin", "OLE"}},
+          ""};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     const auto& objs = d->body[0]->para()->objects;
@@ -220,20 +224,25 @@ TEST(ReadVml, WatermarksOfHeaders) {
         }
 
     // In the body the same shape is not a watermark, and as a text path it is no object.
-    auto body = read_pict(R"(<v:shape id="PowerPlusWaterMarkObject1" o:spt="136" style="position:absolute"><v:textpath string="DRAFT"/></v:shape>)");
+    auto body = read_pict(
+        R"(<v:shape id="PowerPlusWaterMarkObject1" o:spt="136" style="position:absolute"><v:textpath string="DRAFT"/></v:shape>)");
     EXPECT_EQ(body.obj, nullptr);
     EXPECT_FALSE(body.doc.settings.watermark);
 }
 
 TEST(ReadVml, FirstWatermarkOfTheDocumentWins) {
     auto header = [](const std::string& text, const std::string& extra) {
-        return part_xml("w:hdr", R"(<w:p><w:r><w:pict><v:shape style="position:absolute;mso-position-horizontal:CENTER;mso-position-vertical:center" )" +
-                                     extra + R"(><v:textpath style="font-family:&quot;Arial&quot;" string=")" + text +
-                                     R"("/></v:shape></w:pict></w:r></w:p>)");
+        return part_xml(
+            "w:hdr",
+            R"(<w:p><w:r><w:pict><v:shape style="position:absolute;mso-position-horizontal:CENTER;mso-position-vertical:center" )" +
+                extra + R"(><v:textpath style="font-family:&quot;Arial&quot;" string=")" + text +
+                R"("/></v:shape></w:pict></w:r></w:p>)");
     };
-    Pkg p{R"(<w:p/><w:sectPr><w:headerReference w:type="default" r:id="h1"/><w:headerReference w:type="first" r:id="h2"/></w:sectPr>)",
-          {{"h1", "header", "header1.xml"}, {"h2", "header", "header2.xml"}},
-          {{"word/header1.xml", header("ONE", R"(fillcolor="bogus")")}, {"word/header2.xml", header("TWO", "")}}, ""};
+    Pkg p{
+        R"(<w:p/><w:sectPr><w:headerReference w:type="default" r:id="h1"/><w:headerReference w:type="first" r:id="h2"/></w:sectPr>)",
+        {{"h1", "header", "header1.xml"}, {"h2", "header", "header2.xml"}},
+        {{"word/header1.xml", header("ONE", R"(fillcolor="bogus")")}, {"word/header2.xml", header("TWO", "")}},
+        ""};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d && d->settings.watermark);
     EXPECT_EQ(d->settings.watermark->text, "ONE");

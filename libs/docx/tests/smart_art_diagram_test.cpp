@@ -19,9 +19,8 @@ using doc::graphic::ShapeItem;
 using doc::graphic::TextItem;
 using doc::props::Rgb;
 
-const std::vector<Rgb> kTheme = {{0, 0, 0},    {255, 255, 255}, {2, 2, 2},    {3, 3, 3},
-                                 {10, 20, 30}, {40, 50, 60},    {6, 6, 6},    {7, 7, 7},
-                                 {8, 8, 8},    {9, 9, 9},       {11, 11, 11}, {12, 12, 12}};
+const std::vector<Rgb> kTheme = {{0, 0, 0}, {255, 255, 255}, {2, 2, 2}, {3, 3, 3}, {10, 20, 30}, {40, 50, 60},
+                                 {6, 6, 6}, {7, 7, 7},       {8, 8, 8}, {9, 9, 9}, {11, 11, 11}, {12, 12, 12}};
 
 const PictureResolver kNone = [](std::string_view) { return std::optional<std::string>(); };
 
@@ -90,8 +89,9 @@ std::string group(const std::string& xfrm, const std::string& inner) {
 
 TEST(DiagramRender, GroupTransforms) {
     // Children of a group laid out in a 100 pt child space drawn at half size from (100, 0).
-    auto items = draw(group(R"(<a:off x="1270000" y="0"/><a:ext cx="635000" cy="635000"/><a:chOff x="0" y="0"/><a:chExt cx="1270000" cy="1270000"/>)",
-                            sp(20, 20, 40, 40)));
+    auto items = draw(group(
+        R"(<a:off x="1270000" y="0"/><a:ext cx="635000" cy="635000"/><a:chOff x="0" y="0"/><a:chExt cx="1270000" cy="1270000"/>)",
+        sp(20, 20, 40, 40)));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(std::get<ShapeItem>(items[0]).rect, (doc::graphic::ItemRect{110, 10, 20, 20}));
     // A child extent of 0 keeps scale 1; a child extent without an extent scales to nothing.
@@ -138,10 +138,11 @@ TEST(DiagramRender, Paint) {
     EXPECT_FALSE(s.stroke);
     EXPECT_EQ(s.stroke_width, 0);
     // Own fills: solid, the first gradient stop, a pattern's foreground.
-    items = draw(sp(0, 0, 10, 10, "", R"(<a:solidFill><a:srgbClr val="123456"/></a:solidFill>)") +
-                 sp(0, 0, 10, 10, "",
-                    R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="AABBCC"/></a:gs><a:gs pos="1"><a:srgbClr val="000000"/></a:gs></a:gsLst></a:gradFill>)") +
-                 sp(0, 0, 10, 10, "", R"(<a:pattFill><a:fgClr><a:srgbClr val="010203"/></a:fgClr></a:pattFill>)"));
+    items = draw(
+        sp(0, 0, 10, 10, "", R"(<a:solidFill><a:srgbClr val="123456"/></a:solidFill>)") +
+        sp(0, 0, 10, 10, "",
+           R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="AABBCC"/></a:gs><a:gs pos="1"><a:srgbClr val="000000"/></a:gs></a:gsLst></a:gradFill>)") +
+        sp(0, 0, 10, 10, "", R"(<a:pattFill><a:fgClr><a:srgbClr val="010203"/></a:fgClr></a:pattFill>)"));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(std::get<ShapeItem>(items[0]).fill, (Rgb{0x12, 0x34, 0x56}));
     EXPECT_EQ(std::get<ShapeItem>(items[1]).fill, (Rgb{0xAA, 0xBB, 0xCC}));
@@ -167,7 +168,8 @@ TEST(DiagramRender, RotationAndFlips) {
     items = draw(sp(0, 0, 100, 40, R"( rot="5400000")", R"(<a:prstGeom prst="ellipse"/>)"));
     EXPECT_EQ(std::get<ShapeItem>(items[0]).rect, (doc::graphic::ItemRect{0, 0, 100, 40}));
     // Lines: flipped horizontally they fall from the top right, vertically they rise from the bottom left.
-    const std::string line = R"(<a:prstGeom prst="line"/><a:ln><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln>)";
+    const std::string line =
+        R"(<a:prstGeom prst="line"/><a:ln><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln>)";
     items = draw(sp(0, 0, 100, 40, R"( flipH="1")", line) + sp(0, 0, 100, 40, R"( flipV="true")", line));
     ASSERT_EQ(items.size(), 2u);
     const auto& l1 = std::get<PathItem>(items[0]);
@@ -178,7 +180,8 @@ TEST(DiagramRender, RotationAndFlips) {
 }
 
 TEST(DiagramRender, Pictures) {
-    const std::string blip = R"(<a:blipFill><a:blip r:embed="rId5"/></a:blipFill><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)";
+    const std::string blip =
+        R"(<a:blipFill><a:blip r:embed="rId5"/></a:blipFill><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)";
     const std::string body = R"(<dsp:txBody><a:p><a:r><a:t>Caption</a:t></a:r></a:p></dsp:txBody>)";
     PictureResolver known = [](std::string_view id) {
         return id == "rId5" ? std::optional<std::string>("pic.png") : std::nullopt;
@@ -201,7 +204,8 @@ TEST(DiagramOutlines, KindsAndAdjustments) {
     EXPECT_EQ(kind_of("star5").kind, doc::para::ShapeKind::star);
     EXPECT_TRUE(kind_of("chevron").outline);
 
-    const El g = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst><a:gd name="adj" fmla="val 50000"/><a:gd name="adj1" fmla="*/ 1 2"/><a:gd name="adj2" fmla="val x"/><a:gd name="adj2" fmla="val 7"/><a:gd name="adj3" fmla="val  1e12 "/></a:avLst></a:prstGeom>)");
+    const El g = parsed_diagram(
+        R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst><a:gd name="adj" fmla="val 50000"/><a:gd name="adj1" fmla="*/ 1 2"/><a:gd name="adj2" fmla="val x"/><a:gd name="adj2" fmla="val 7"/><a:gd name="adj3" fmla="val  1e12 "/></a:avLst></a:prstGeom>)");
     EXPECT_EQ(raw_adj(&g, "adj", 1), 50000);
     EXPECT_EQ(raw_adj(&g, "adj1", 1), 1);  // a guide formula
     EXPECT_EQ(raw_adj(&g, "adj2", 1), 1);  // the first of a name decides
@@ -215,7 +219,8 @@ TEST(DiagramOutlines, KindsAndAdjustments) {
 }
 
 TEST(DiagramOutlines, Shapes) {
-    const El full = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 100000"/></a:avLst></a:prstGeom>)");
+    const El full = parsed_diagram(
+        R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 100000"/></a:avLst></a:prstGeom>)");
     auto rr = outline("roundRect", 100, 40, &full);
     ASSERT_EQ(rr.points.size(), 28u);
     EXPECT_NEAR(rr.points[0].first, 80, 1e-9);  // r = 20: half circles at the ends
@@ -227,14 +232,16 @@ TEST(DiagramOutlines, Shapes) {
     EXPECT_EQ(arrow.points, (std::vector<std::pair<double, double>>{
                                 {0, 10}, {80, 10}, {80, 0}, {100, 20}, {80, 40}, {80, 30}, {0, 30}}));
 
-    const El same = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj1" fmla="val 600000"/><a:gd name="adj2" fmla="val 600000"/></a:avLst></a:prstGeom>)");
+    const El same = parsed_diagram(
+        R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj1" fmla="val 600000"/><a:gd name="adj2" fmla="val 600000"/></a:avLst></a:prstGeom>)");
     auto pie = outline("pie", 100, 100, &same);
     ASSERT_EQ(pie.points.size(), 38u);
     EXPECT_EQ(pie.points[0], (std::pair<double, double>{50, 50}));
     for (std::size_t i = 2; i < pie.points.size(); ++i) EXPECT_EQ(pie.points[i], pie.points[1]);
     EXPECT_EQ(outline("blockArc", 100, 100, nullptr).points.size(), 74u);
 
-    const El deep = parsed_diagram(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 300000"/></a:avLst></a:prstGeom>)");
+    const El deep = parsed_diagram(
+        R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst><a:gd name="adj" fmla="val 300000"/></a:avLst></a:prstGeom>)");
     auto chevron = outline("chevron", 10, 40, &deep);  // the point (30) is wider than the box
     EXPECT_EQ(chevron.points[1].first, 0);
     EXPECT_EQ(chevron.points[5].first, 10);
@@ -259,8 +266,13 @@ TEST(DiagramText, Wrapping) {
     EXPECT_EQ(wrap("日本 語", 100, 10, 12), (std::vector<std::string>{"日本", "語"}));
     EXPECT_TRUE(wrap(" \u3000 ", 100, 10, 100).empty());
 
-    const El p = parsed_diagram(R"(<a:p xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:r><a:t>  a)" "&#9;" R"(b</a:t></a:r><a:fld><a:t>no</a:t></a:fld><a:r><a:t>c </a:t><a:t>d</a:t></a:r><a:r/></a:p>)");
-    EXPECT_EQ(text(p), "a b" "c");
+    const El p =
+        parsed_diagram(R"(<a:p xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:r><a:t>  a)"
+                       "&#9;"
+                       R"(b</a:t></a:r><a:fld><a:t>no</a:t></a:fld><a:r><a:t>c </a:t><a:t>d</a:t></a:r><a:r/></a:p>)");
+    EXPECT_EQ(text(p),
+              "a b"
+              "c");
 }
 
 std::vector<TextItem> texts(const std::vector<GraphicItem>& items) {
@@ -277,11 +289,13 @@ std::string body(const std::string& paras, const std::string& body_pr = "<a:body
 TEST(DiagramText, Layout) {
     const std::string fill = R"(<a:solidFill><a:srgbClr val="808080"/></a:solidFill>)";
     // Control characters only: nothing; sizes clamped; alignments; the light text on a fill.
-    auto t = texts(draw(sp(0, 0, 500, 200, "", fill,
-                           body(R"(<a:p><a:r><a:t>&#9; </a:t></a:r></a:p>)"
-                                R"(<a:p><a:pPr algn="r"/><a:r><a:rPr sz="100000" b="1"><a:latin typeface="Serif"/></a:rPr><a:t>Big</a:t></a:r></a:p>)"
-                                R"(<a:p><a:pPr algn="just"/><a:r><a:rPr sz="50"><a:latin typeface="+mn-lt"/></a:rPr><a:t>tiny</a:t></a:r></a:p>)"
-                                R"(<a:p><a:pPr algn="ctr"/><a:r><a:rPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:rPr><a:t>green</a:t></a:r></a:p>)"))));
+    auto t = texts(draw(sp(
+        0, 0, 500, 200, "", fill,
+        body(
+            R"(<a:p><a:r><a:t>&#9; </a:t></a:r></a:p>)"
+            R"(<a:p><a:pPr algn="r"/><a:r><a:rPr sz="100000" b="1"><a:latin typeface="Serif"/></a:rPr><a:t>Big</a:t></a:r></a:p>)"
+            R"(<a:p><a:pPr algn="just"/><a:r><a:rPr sz="50"><a:latin typeface="+mn-lt"/></a:rPr><a:t>tiny</a:t></a:r></a:p>)"
+            R"(<a:p><a:pPr algn="ctr"/><a:r><a:rPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:rPr><a:t>green</a:t></a:r></a:p>)"))));
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0].size, 400);
     EXPECT_TRUE(t[0].bold);
@@ -304,33 +318,37 @@ TEST(DiagramText, Layout) {
 
     // A six-colour theme: light 1 on a fill still; the style's font reference overrides it.
     const std::vector<Rgb> six(kTheme.begin(), kTheme.begin() + 6);
-    const El d = parsed_diagram(drawing(sp(0, 0, 100, 100, "", fill, body("<a:p><a:r><a:t>x</a:t></a:r></a:p>")) +
-                                sp(0, 0, 100, 100, "", fill,
-                                   R"(<dsp:style><a:fontRef idx="minor"><a:schemeClr val="accent2"/></a:fontRef></dsp:style>)" +
-                                       body("<a:p><a:r><a:t>y</a:t></a:r></a:p>"))));
+    const El d = parsed_diagram(
+        drawing(sp(0, 0, 100, 100, "", fill, body("<a:p><a:r><a:t>x</a:t></a:r></a:p>")) +
+                sp(0, 0, 100, 100, "", fill,
+                   R"(<dsp:style><a:fontRef idx="minor"><a:schemeClr val="accent2"/></a:fontRef></dsp:style>)" +
+                       body("<a:p><a:r><a:t>y</a:t></a:r></a:p>"))));
     t = texts(diagram_items(d, six, kNone, 1000, 1000));
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].color, (Rgb{255, 255, 255}));
     EXPECT_EQ(t[1].color, (Rgb{40, 50, 60}));
     // Without a theme: black without a fill.
-    t = texts(diagram_items(parsed_diagram(drawing(sp(0, 0, 100, 100, "", "", body("<a:p><a:r><a:t>z</a:t></a:r></a:p>")))),
-                            {}, kNone, 1000, 1000));
+    t = texts(
+        diagram_items(parsed_diagram(drawing(sp(0, 0, 100, 100, "", "", body("<a:p><a:r><a:t>z</a:t></a:r></a:p>")))),
+                      {}, kNone, 1000, 1000));
     EXPECT_EQ(t[0].color, (Rgb{0, 0, 0}));
 }
 
 TEST(DiagramText, AutofitOwnBoxAndBudget) {
     const std::string para = R"(<a:p><a:r><a:rPr sz="2000"/><a:t>word</a:t></a:r></a:p>)";
-    auto t = texts(draw(sp(0, 0, 100, 100, "", "",
-                           body(para, R"(<a:bodyPr><a:normAutofit fontScale="25000"/></a:bodyPr>)"))));
+    auto t = texts(
+        draw(sp(0, 0, 100, 100, "", "", body(para, R"(<a:bodyPr><a:normAutofit fontScale="25000"/></a:bodyPr>)"))));
     EXPECT_FLOAT_EQ(t[0].size, 5.0f);
-    t = texts(draw(sp(0, 0, 100, 100, "", "", body(para, R"(<a:bodyPr><a:normAutofit fontScale="5000"/></a:bodyPr>)"))));
+    t = texts(
+        draw(sp(0, 0, 100, 100, "", "", body(para, R"(<a:bodyPr><a:normAutofit fontScale="5000"/></a:bodyPr>)"))));
     EXPECT_FLOAT_EQ(t[0].size, 2.0f);
     // The drawing's scale shrinks the text too.
     t = texts(draw(sp(0, 0, 100, 100, "", "", body(para)), 50, 50));
     EXPECT_FLOAT_EQ(t[0].size, 10.0f);
     // A text box of its own is used as it is; insets of the body otherwise.
-    t = texts(draw(sp(0, 0, 100, 100, "", "", body(para) +
-                                                   R"(<dsp:txXfrm><a:off x="127000" y="254000"/><a:ext cx="635000" cy="127000"/></dsp:txXfrm>)")));
+    t = texts(draw(
+        sp(0, 0, 100, 100, "", "",
+           body(para) + R"(<dsp:txXfrm><a:off x="127000" y="254000"/><a:ext cx="635000" cy="127000"/></dsp:txXfrm>)")));
     EXPECT_EQ(t[0].rect[0], 10);
     EXPECT_EQ(t[0].rect[2], 50);
     EXPECT_NEAR(t[0].rect[1], 20 + (10 - 24) / 2.0, 1e-4);
@@ -338,9 +356,10 @@ TEST(DiagramText, AutofitOwnBoxAndBudget) {
     EXPECT_EQ(t[0].rect[0], 0);
     EXPECT_EQ(t[0].rect[2], 90);
     // Lines past the budget are dropped.
-    const El sh = parsed_diagram(drawing(sp(0, 0, 10, 100, "", "",
-                                    body("<a:p><a:r><a:t>one two three</a:t></a:r></a:p><a:p><a:r><a:t>four</a:t></a:r></a:p>",
-                                         R"(<a:bodyPr lIns="0" rIns="0"/>)"))));
+    const El sh = parsed_diagram(
+        drawing(sp(0, 0, 10, 100, "", "",
+                   body("<a:p><a:r><a:t>one two three</a:t></a:r></a:p><a:p><a:r><a:t>four</a:t></a:r></a:p>",
+                        R"(<a:bodyPr lIns="0" rIns="0"/>)"))));
     std::vector<GraphicItem> out;
     const El* shape_el = sh.find("dsp:sp");
     shape_text(*shape_el, Xf{1 / 12700.0, 0, 1 / 12700.0, 0}, Box{0, 0, 127000, 1270000}, 1, false, kTheme, 2, out);

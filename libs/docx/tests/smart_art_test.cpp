@@ -68,28 +68,33 @@ TEST(SmartArtData, EmptyDescriptionHasOnlyTheDocumentPoint) {
     EXPECT_TRUE(xml.starts_with(std::string(names::xml_declaration) + "\n<dgm:dataModel "));
     EXPECT_EQ(count(xml, "<dgm:pt "), 1);
     EXPECT_NE(xml.find("<dgm:cxnLst></dgm:cxnLst>"), std::string::npos);
-    EXPECT_NE(xml.find(R"(<dsp:dataModelExt xmlns:dsp="http://schemas.microsoft.com/office/drawing/2008/diagram" relId="rId3" minVer="http://schemas.openxmlformats.org/drawingml/2006/diagram"/>)"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            R"(<dsp:dataModelExt xmlns:dsp="http://schemas.microsoft.com/office/drawing/2008/diagram" relId="rId3" minVer="http://schemas.openxmlformats.org/drawingml/2006/diagram"/>)"),
+        std::string::npos);
     EXPECT_NE(xml.find(R"(<a:ext uri="http://schemas.microsoft.com/office/drawing/2008/diagram">)"), std::string::npos);
     EXPECT_NE(xml.find(R"(modelId="{5743A57A-0000-4000-8000-000000000000}" type="doc")"), std::string::npos);
 }
 
 TEST(SmartArtData, IdentifiersAndConnections) {
-    EXPECT_EQ(item_ids(2), (std::array<std::string, 4>{"{5743A57A-0000-4000-8000-000000000009}",
-                                                       "{5743A57A-0000-4000-8000-00000000000A}",
-                                                       "{5743A57A-0000-4000-8000-00000000000B}",
-                                                       "{5743A57A-0000-4000-8000-00000000000C}"}));
-    EXPECT_EQ(colors_id(SmartArtColors::accent4),
-              (std::pair<std::string, std::string>{"urn:microsoft.com/office/officeart/2005/8/colors/accent4_2", "accent4"}));
+    EXPECT_EQ(item_ids(2), (std::array<std::string, 4>{
+                               "{5743A57A-0000-4000-8000-000000000009}", "{5743A57A-0000-4000-8000-00000000000A}",
+                               "{5743A57A-0000-4000-8000-00000000000B}", "{5743A57A-0000-4000-8000-00000000000C}"}));
+    EXPECT_EQ(
+        colors_id(SmartArtColors::accent4),
+        (std::pair<std::string, std::string>{"urn:microsoft.com/office/officeart/2005/8/colors/accent4_2", "accent4"}));
     EXPECT_EQ(colors_id(SmartArtColors::colorful),
-              (std::pair<std::string, std::string>{"urn:microsoft.com/office/officeart/2005/8/colors/colorful1", "colorful"}));
+              (std::pair<std::string, std::string>{"urn:microsoft.com/office/officeart/2005/8/colors/colorful1",
+                                                   "colorful"}));
     EXPECT_EQ(layout_id(SmartArtLayout::venn).first, "urn:microsoft.com/office/officeart/2005/8/layout/venn1");
     EXPECT_EQ(layout_id(SmartArtLayout::venn).second, "relationship");
 
     const std::string xml =
         data_xml(make(SmartArtLayout::radial, {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}}, SmartArtColors::colorful), "r");
-    EXPECT_NE(xml.find(R"(<dgm:prSet loTypeId="urn:microsoft.com/office/officeart/2005/8/layout/radial1" loCatId="cycle" qsTypeId="urn:microsoft.com/office/officeart/2005/8/quickstyle/simple1" qsCatId="simple" csTypeId="urn:microsoft.com/office/officeart/2005/8/colors/colorful1" csCatId="colorful"/>)"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            R"(<dgm:prSet loTypeId="urn:microsoft.com/office/officeart/2005/8/layout/radial1" loCatId="cycle" qsTypeId="urn:microsoft.com/office/officeart/2005/8/quickstyle/simple1" qsCatId="simple" csTypeId="urn:microsoft.com/office/officeart/2005/8/colors/colorful1" csCatId="colorful"/>)"),
+        std::string::npos);
     const El root = parsed_smart_art(xml);
     const auto cxns = root.child("dgm:cxnLst")->children("dgm:cxn");
     ASSERT_EQ(cxns.size(), 4u);
@@ -132,22 +137,24 @@ TEST(SmartArtData, PartsNotInOurFormAreNotEditable) {
     const std::string good = data_xml(spec, "rId9");
     ASSERT_TRUE(spec_of(parsed_smart_art(good)));
     const std::vector<std::pair<std::string, std::string>> edits = {
-        {"<a:t>One</a:t>", "<a:t> One </a:t>"},                                  // text that cleaning changes
-        {"<a:t>One</a:t>", "<a:t>" + std::string(300, 'x') + "</a:t>"},          // longer than a text may be
-        {"quickstyle/simple1", "quickstyle/simple3"},                             // another quick style
-        {"layout/process1", "layout/process2"},                                   // unknown layout
-        {"colors/accent1_2", "colors/accent1_1"},                                 // unknown colours
+        {"<a:t>One</a:t>", "<a:t> One </a:t>"},                          // text that cleaning changes
+        {"<a:t>One</a:t>", "<a:t>" + std::string(300, 'x') + "</a:t>"},  // longer than a text may be
+        {"quickstyle/simple1", "quickstyle/simple3"},                    // another quick style
+        {"layout/process1", "layout/process2"},                          // unknown layout
+        {"colors/accent1_2", "colors/accent1_1"},                        // unknown colours
         {"{5743A57A-0000-4000-8000-000000000001}\"><dgm:prSet/>",
          "{5743A57A-0000-4000-8000-000000000001}\"><dgm:prSet phldrT=\"[Text]\"/>"},  // other attribute
-        {"</dgm:ptLst>", "<dgm:pt modelId=\"p\" type=\"pres\"/></dgm:ptLst>"},    // presentation point
-        {" relId=\"rId9\"", ""},                                                  // no drawing id
-        {"<dgm:bg/>", ""},                                                        // missing element
+        {"</dgm:ptLst>", "<dgm:pt modelId=\"p\" type=\"pres\"/></dgm:ptLst>"},        // presentation point
+        {" relId=\"rId9\"", ""},                                                      // no drawing id
+        {"<dgm:bg/>", ""},                                                            // missing element
         {"destOrd=\"0\"", "destOrd=\"1\""},
     };
     for (const auto& [from, to] : edits) EXPECT_FALSE(spec_of(parsed_smart_art(replaced(good, from, to)))) << to;
     // Connections to unknown nodes, and nodes without a level.
-    EXPECT_FALSE(spec_of(parsed_smart_art(replaced(good, "destId=\"{5743A57A-0000-4000-8000-000000000005}\"", "destId=\"x\""))));
-    EXPECT_FALSE(spec_of(parsed_smart_art(replaced(good, "srcId=\"{5743A57A-0000-4000-8000-000000000001}\"", "srcId=\"x\""))));
+    EXPECT_FALSE(
+        spec_of(parsed_smart_art(replaced(good, "destId=\"{5743A57A-0000-4000-8000-000000000005}\"", "destId=\"x\""))));
+    EXPECT_FALSE(
+        spec_of(parsed_smart_art(replaced(good, "srcId=\"{5743A57A-0000-4000-8000-000000000001}\"", "srcId=\"x\""))));
 }
 
 TEST(SmartArtData, AtMostOneHundredNodes) {
@@ -202,7 +209,9 @@ std::vector<std::pair<std::string, std::string>> all_parts() {
 
 TEST(SmartArtParts, WellFormedAndReadable) {
     for (const auto& [what, xml] : all_parts()) {
-        EXPECT_TRUE(xml.starts_with(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n")) << what;
+        EXPECT_TRUE(xml.starts_with(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                                    "\n"))
+            << what;
         EXPECT_EQ(count(xml, "\n"), 1) << what;
         EXPECT_TRUE(parse_ns(xml)) << what;
         EXPECT_EQ(xmllint_complaint(xml), "") << what;
@@ -409,8 +418,10 @@ TEST(SmartArtDrawing, SingleBlock) {
     EXPECT_EQ(xfrm->child("a:ext")->attr("cx"), "4572000");
     EXPECT_EQ(xfrm->child("a:ext")->attr("cy"), "3048000");
     EXPECT_EQ(sp.find("a:prstGeom")->attr("prst"), "rect");
-    EXPECT_NE(xml.find(R"(<a:solidFill><a:schemeClr val="accent1"/></a:solidFill><a:ln w="12700"><a:solidFill><a:schemeClr val="lt1"/></a:solidFill></a:ln>)"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            R"(<a:solidFill><a:schemeClr val="accent1"/></a:solidFill><a:ln w="12700"><a:solidFill><a:schemeClr val="lt1"/></a:solidFill></a:ln>)"),
+        std::string::npos);
     const auto ps = sp.child("dsp:txBody")->children("a:p");
     ASSERT_EQ(ps.size(), 1u);
     EXPECT_EQ(ps[0]->child("a:pPr")->attr("algn"), "ctr");
@@ -423,13 +434,12 @@ TEST(SmartArtDrawing, SingleBlock) {
 }
 
 TEST(SmartArtDrawing, FontFitting) {
-    const std::string roomy =
-        drawing_xml(make(SmartArtLayout::basicList, {{"Short", 0}, {"bullet", 1}}), 400, 300);
+    const std::string roomy = drawing_xml(make(SmartArtLayout::basicList, {{"Short", 0}, {"bullet", 1}}), 400, 300);
     EXPECT_NE(roomy.find(R"(sz="2400")"), std::string::npos);
     EXPECT_NE(roomy.find(R"(sz="1900")"), std::string::npos);
     EXPECT_NE(roomy.find(R"(<a:pPr lvl="1" algn="l"><a:buNone/></a:pPr>)"), std::string::npos);
-    const std::string tight = drawing_xml(
-        make(SmartArtLayout::basicList, {{std::string(200, 'W'), 0}, {"b", 1}}), 400, 300);
+    const std::string tight =
+        drawing_xml(make(SmartArtLayout::basicList, {{std::string(200, 'W'), 0}, {"b", 1}}), 400, 300);
     EXPECT_NE(tight.find(R"(sz="500")"), std::string::npos);
     EXPECT_NE(tight.find(R"(sz="400")"), std::string::npos);
     // An empty text writes the paragraph end in place of a run.
@@ -483,9 +493,9 @@ TEST(SmartArtDrawing, ModelIdsAndEmptyTrees) {
 }
 
 TEST(SmartArtDrawing, ItemsDrawTheTextsInOrder) {
-    const std::vector<doc::props::Rgb> theme = {{0, 0, 0},       {255, 255, 255}, {1, 1, 1},    {2, 2, 2},
-                                                {0x10, 0x20, 0x30}, {9, 9, 9},       {8, 8, 8},    {7, 7, 7},
-                                                {6, 6, 6},       {5, 5, 5},       {4, 4, 4},    {3, 3, 3}};
+    const std::vector<doc::props::Rgb> theme = {{0, 0, 0},          {255, 255, 255}, {1, 1, 1}, {2, 2, 2},
+                                                {0x10, 0x20, 0x30}, {9, 9, 9},       {8, 8, 8}, {7, 7, 7},
+                                                {6, 6, 6},          {5, 5, 5},       {4, 4, 4}, {3, 3, 3}};
     struct Case {
         SmartArtLayout layout;
         std::size_t shapes;
@@ -497,8 +507,10 @@ TEST(SmartArtDrawing, ItemsDrawTheTextsInOrder) {
         std::string texts;  // lines joined: a text may wrap
         std::size_t geometry = 0;
         for (const auto& it : items) {
-            if (const auto* t = std::get_if<doc::graphic::TextItem>(&it)) texts += (texts.empty() ? "" : " ") + t->text;
-            else ++geometry;
+            if (const auto* t = std::get_if<doc::graphic::TextItem>(&it))
+                texts += (texts.empty() ? "" : " ") + t->text;
+            else
+                ++geometry;
         }
         EXPECT_EQ(geometry, n);
         EXPECT_EQ(texts, "First Second Third & last");

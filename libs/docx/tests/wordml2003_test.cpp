@@ -7,9 +7,9 @@
 
 #include <fmt/core.h>
 
-#include "xml/base64.hpp"
 #include "docx/forms/flat.hpp"
 #include "helpers.hpp"
+#include "xml/base64.hpp"
 
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;
@@ -64,8 +64,9 @@ TEST(Wordml2003Convert, EmptyBodyGivesTheMinimalPackage) {
     EXPECT_TRUE(styles.nodes.empty());
     // Story roots carry the body declarations and nothing else.
     EXPECT_EQ(styles.attrs, (Attrs{{"mc:Ignorable", "w14 w15 wp14"}}));
-    EXPECT_TRUE(p.parts.at("word/styles.xml").find("<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                                                   "xmlns:r=") != std::string::npos);
+    EXPECT_TRUE(p.parts.at("word/styles.xml")
+                    .find("<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                          "xmlns:r=") != std::string::npos);
     El body = *part_xml(p, "word/document.xml").child("w:body");
     EXPECT_TRUE(body.nodes.empty() && body.attrs.empty());
     Rels rels = p.rels("word/document.xml");
@@ -74,14 +75,15 @@ TEST(Wordml2003Convert, EmptyBodyGivesTheMinimalPackage) {
     Rels package_rels = p.rels("");
     ASSERT_EQ(package_rels.list.size(), 1u);
     EXPECT_EQ(package_rels.list[0], (Rel{"rId1", std::string(names::rel_office_document), "word/document.xml", false}));
-    EXPECT_EQ(p.parts.at("[Content_Types].xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-              "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-              "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-              "</Types>");
+    EXPECT_EQ(
+        p.parts.at("[Content_Types].xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+        "</Types>");
 }
 
 TEST(Wordml2003Convert, RootMustBeTheDocumentElement) {
@@ -91,7 +93,8 @@ TEST(Wordml2003Convert, RootMustBeTheDocumentElement) {
     auto other_ns = wordml2003::convert("<wordDocument xmlns=\"urn:x\"/>");
     EXPECT_EQ(other_ns.error().detail, "root element is ?:wordDocument");
     // The namespace under another prefix, or as the default, is read as w.
-    EXPECT_TRUE(wordml2003::convert("<d:wordDocument xmlns:d=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>"));
+    EXPECT_TRUE(
+        wordml2003::convert("<d:wordDocument xmlns:d=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>"));
     EXPECT_TRUE(wordml2003::convert("<wordDocument xmlns=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>"));
     EXPECT_EQ(wordml2003::convert("<w:wordDocument").error().kind, DocxError::Kind::Xml);
 }
@@ -108,15 +111,29 @@ TEST(Wordml2003Convert, Pictures) {
     std::string inner =
         "<w:body><w:p><w:r><w:pict><v:shape><v:imagedata src=\"wordml://1.gif\" r:id=\"old\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" o:title=\"t\"/></v:shape>"
-        "<w:binData w:name=\"wordml://1.gif\">" + broken + "</w:binData></w:pict></w:r></w:p>"
-        "<w:binData w:name=\"wordml://1.gif\">" + quirewell::xml::base64::encode(gif) + "</w:binData>"
-        "<w:binData w:name=\"scan.TIFF\">" + quirewell::xml::base64::encode(tiff) + "</w:binData>"
-        "<w:binData w:name=\"x.rels\">" + quirewell::xml::base64::encode("zz") + "</w:binData>"
-        "<w:binData w:name=\"noext\">" + quirewell::xml::base64::encode("zz") + "</w:binData>"
-        "<w:binData w:name=\"meta.bin\">" + quirewell::xml::base64::encode(emf) + "</w:binData>"
+        "<w:binData w:name=\"wordml://1.gif\">" +
+        broken +
+        "</w:binData></w:pict></w:r></w:p>"
+        "<w:binData w:name=\"wordml://1.gif\">" +
+        quirewell::xml::base64::encode(gif) +
+        "</w:binData>"
+        "<w:binData w:name=\"scan.TIFF\">" +
+        quirewell::xml::base64::encode(tiff) +
+        "</w:binData>"
+        "<w:binData w:name=\"x.rels\">" +
+        quirewell::xml::base64::encode("zz") +
+        "</w:binData>"
+        "<w:binData w:name=\"noext\">" +
+        quirewell::xml::base64::encode("zz") +
+        "</w:binData>"
+        "<w:binData w:name=\"meta.bin\">" +
+        quirewell::xml::base64::encode(emf) +
+        "</w:binData>"
         "<w:binData w:name=\"bad\">Q!==</w:binData>"
         "<w:binData w:name=\"stray.dat\">Zh==</w:binData>"
-        "<w:binData>" + quirewell::xml::base64::encode(gif) + "</w:binData>"
+        "<w:binData>" +
+        quirewell::xml::base64::encode(gif) +
+        "</w:binData>"
         "<w:p><v:imagedata src=\"unknown\"/></w:p></w:body>";
     Package p = convert_ok(doc(inner));
     EXPECT_EQ(p.parts.at("word/media/image1.png"), png);
@@ -126,14 +143,17 @@ TEST(Wordml2003Convert, Pictures) {
     EXPECT_EQ(p.parts.at("word/media/image5.emf"), emf);
     EXPECT_EQ(p.parts.at("word/media/image6.dat"), "f");  // stray low bits are ignored
     EXPECT_EQ(p.parts.count("word/media/image7.gif"), 0u);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"quirewell_docx::wordml2003 wordml2003: skipping picture bad: invalid base64"}));
+    EXPECT_EQ(
+        warnings(),
+        (std::vector<std::string>{"quirewell_docx::wordml2003 wordml2003: skipping picture bad: invalid base64"}));
 
     El body = *part_xml(p, "word/document.xml").child("w:body");
     const El* image = body.find("v:imagedata");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->attrs.back(), (Attr{"r:id", "rId1"}));
     EXPECT_EQ(image->attr("src"), "wordml://1.gif");
-    EXPECT_EQ(std::count_if(image->attrs.begin(), image->attrs.end(), [](const Attr& a) { return a.first == "r:id"; }), 1);
+    EXPECT_EQ(std::count_if(image->attrs.begin(), image->attrs.end(), [](const Attr& a) { return a.first == "r:id"; }),
+              1);
     EXPECT_EQ(p.rels("word/document.xml").by_id("rId1")->target, "word/media/image1.png");
     EXPECT_EQ(body.find("w:binData"), nullptr);
     std::string ct = p.parts.at("[Content_Types].xml");
@@ -186,7 +206,8 @@ TEST(Wordml2003Convert, SectionsStylesListsAndProperties) {
     EXPECT_EQ(sect_children[1]->to_xml(), "<w:headerReference w:type=\"first\" r:id=\"rId2\"/>");
     EXPECT_EQ(sect_children[2]->to_xml(), "<w:footerReference w:type=\"default\" r:id=\"rId3\"/>");
     EXPECT_EQ(sect_children[3]->to_xml(), "<w:pgSz w:w=\"1\"/>");
-    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/footer3.xml"}) EXPECT_TRUE(p.parts.contains(part)) << part;
+    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/footer3.xml"})
+        EXPECT_TRUE(p.parts.contains(part)) << part;
     EXPECT_EQ(part_xml(p, "word/footer3.xml").name, "w:ftr");
 
     Rels rels = p.rels("word/document.xml");
@@ -196,9 +217,10 @@ TEST(Wordml2003Convert, SectionsStylesListsAndProperties) {
                                                  "word/styles.xml", "word/numbering.xml"}));
 
     El styles = part_xml(p, "word/styles.xml");
-    EXPECT_EQ(styles.els().at(0)->to_xml(),
-              "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:eastAsia=\"MS Mincho\" w:hAnsi=\"Calibri\"/>"
-              "</w:rPr></w:rPrDefault></w:docDefaults>");
+    EXPECT_EQ(
+        styles.els().at(0)->to_xml(),
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:eastAsia=\"MS Mincho\" w:hAnsi=\"Calibri\"/>"
+        "</w:rPr></w:rPrDefault></w:docDefaults>");
     ASSERT_EQ(styles.els().size(), 2u);
     EXPECT_EQ(styles.els()[1]->to_xml(),
               "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
@@ -207,12 +229,13 @@ TEST(Wordml2003Convert, SectionsStylesListsAndProperties) {
     El numbering = part_xml(p, "word/numbering.xml");
     std::string num;
     for (const El* e : numbering.els()) num += e->to_xml();
-    EXPECT_EQ(num,
-              "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"1234\"/><w:multiLevelType w:val=\"hybridMultilevel\"/>"
-              "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum>"
-              "<w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"multilevel\"/><w:multiLevelType w:val=\"multilevel\"/>"
-              "<w:numStyleLink w:val=\"\"/></w:abstractNum>"
-              "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"/></w:num>");
+    EXPECT_EQ(
+        num,
+        "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"1234\"/><w:multiLevelType w:val=\"hybridMultilevel\"/>"
+        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"multilevel\"/><w:multiLevelType w:val=\"multilevel\"/>"
+        "<w:numStyleLink w:val=\"\"/></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"/></w:num>");
 
     EXPECT_EQ(p.parts.at("docProps/core.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -222,7 +245,8 @@ TEST(Wordml2003Convert, SectionsStylesListsAndProperties) {
     Rels package_rels = p.rels("");
     ASSERT_EQ(package_rels.list.size(), 2u);
     EXPECT_EQ(package_rels.list[1].target, "docProps/core.xml");
-    EXPECT_EQ(ContentTypes::read(p).of("docProps/core.xml"), "application/vnd.openxmlformats-package.core-properties+xml");
+    EXPECT_EQ(ContentTypes::read(p).of("docProps/core.xml"),
+              "application/vnd.openxmlformats-package.core-properties+xml");
     EXPECT_EQ(ContentTypes::read(p).of("word/footer3.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
 }
@@ -254,15 +278,18 @@ TEST(Wordml2003Convert, NotesCommentsHyperlinksAndRevisions) {
     EXPECT_NE(body.find("<w:endnoteReference w:id=\"2\"/>"), std::string::npos);
     EXPECT_NE(body.find("<w:footnoteReference w:id=\"3\"/>"), std::string::npos);
     EXPECT_EQ(body.find("w:id=\"4\"/></w:r><w:r><w:footnote"), std::string::npos);
-    EXPECT_NE(body.find("<w:commentRangeStart w:id=\"7\"/><w:commentReference w:id=\"7\"/><w:commentRangeEnd w:id=\"7\"/>"),
-              std::string::npos);
+    EXPECT_NE(
+        body.find("<w:commentRangeStart w:id=\"7\"/><w:commentReference w:id=\"7\"/><w:commentRangeEnd w:id=\"7\"/>"),
+        std::string::npos);
     EXPECT_NE(body.find("<w:bookmarkStart w:id=\"0\" w:name=\"bm\"/><w:bookmarkEnd w:id=\"0\"/>"), std::string::npos);
     EXPECT_NE(body.find("<w:ins w:id=\"-3\" w:author=\"B\"><w:r><w:t>in</w:t></w:r></w:ins><w:del w:id=\"4\"/>"),
               std::string::npos);
     EXPECT_EQ(body.find("Formatting"), std::string::npos);
-    EXPECT_NE(body.find("<w:hyperlink r:id=\"rId1\" w:anchor=\"b\" w:tooltip=\"tip\" w:tgtFrame=\"_blank\"><w:r/></w:hyperlink>"
-                        "<w:hyperlink r:id=\"rId1\"/><w:hyperlink w:anchor=\"only\"/>"),
-              std::string::npos)
+    EXPECT_NE(
+        body.find(
+            "<w:hyperlink r:id=\"rId1\" w:anchor=\"b\" w:tooltip=\"tip\" w:tgtFrame=\"_blank\"><w:r/></w:hyperlink>"
+            "<w:hyperlink r:id=\"rId1\"/><w:hyperlink w:anchor=\"only\"/>"),
+        std::string::npos)
         << body;
     EXPECT_EQ(body.find("lost"), std::string::npos);
     EXPECT_NE(body.find("<w:r><w:t>kept</w:t></w:r>"), std::string::npos);
@@ -276,8 +303,9 @@ TEST(Wordml2003Convert, NotesCommentsHyperlinksAndRevisions) {
     ASSERT_EQ(note_rels.list.size(), 1u);
     EXPECT_TRUE(note_rels.list[0].external);
     El comments = part_xml(p, "word/comments.xml");
-    EXPECT_EQ(comments.els().at(0)->to_xml(),
-              "<w:comment w:id=\"7\" w:author=\"A\" w:date=\"2016-01-01T00:00:00Z\" w:initials=\"AB\"><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>");
+    EXPECT_EQ(
+        comments.els().at(0)->to_xml(),
+        "<w:comment w:id=\"7\" w:author=\"A\" w:date=\"2016-01-01T00:00:00Z\" w:initials=\"AB\"><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>");
     Rels rels = p.rels("word/document.xml");
     std::vector<std::string> kinds;
     for (const Rel& r : rels.list) kinds.push_back(r.kind.substr(r.kind.rfind('/') + 1));
@@ -303,8 +331,9 @@ TEST(Wordml2003Names, KeepRenameAndNumberFormats) {
     struct Case {
         const char* value;
         const char* format;
-    } cases[] = {{"23", "bullet"}, {"8", "decimal"}, {"-1", "decimal"}, {"x", "decimal"}, {"", "decimal"},
-                 {" 4 ", "lowerLetter"}, {"+3", "upperLetter"}, {"255", "none"}, {"4294967296", "decimal"}};
+    } cases[] = {{"23", "bullet"},      {"8", "decimal"}, {"-1", "decimal"},
+                 {"x", "decimal"},      {"", "decimal"},  {" 4 ", "lowerLetter"},
+                 {"+3", "upperLetter"}, {"255", "none"},  {"4294967296", "decimal"}};
     for (const auto& c : cases) {
         wordml2003::Conv conv;
         auto out = conv.node(El("w:nfc", {{"w:val", c.value}}), 0, 2);

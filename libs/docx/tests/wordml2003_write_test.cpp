@@ -7,11 +7,11 @@
 
 #include <fmt/core.h>
 
-#include "xml/base64.hpp"
 #include "docx/forms/flat.hpp"
-#include "docx/write/part_rels.hpp"
 #include "docx/forms/wordml2003.hpp"
+#include "docx/write/part_rels.hpp"
 #include "helpers.hpp"
+#include "xml/base64.hpp"
 
 using namespace quirewell;
 using namespace quirewell::docx;
@@ -83,9 +83,15 @@ TEST(Wordml2003Names, RenameTable) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"w:bCs", "w:b-cs"}, {"w:firstLineChars", "w:first-line-chars"}, {"w:eastAsia", "w:fareast"},
-                 {"w:vMerge", "w:vmerge"}, {"w:BCS", "w:BCS"}, {"w:hanging", "w:hanging"}, {"v:shape", "v:shape"},
-                 {"w:", "w:"}, {"w", "w"}};
+    } cases[] = {{"w:bCs", "w:b-cs"},
+                 {"w:firstLineChars", "w:first-line-chars"},
+                 {"w:eastAsia", "w:fareast"},
+                 {"w:vMerge", "w:vmerge"},
+                 {"w:BCS", "w:BCS"},
+                 {"w:hanging", "w:hanging"},
+                 {"v:shape", "v:shape"},
+                 {"w:", "w:"},
+                 {"w", "w"}};
     for (const auto& c : cases) EXPECT_EQ(ww::rename(c.in), c.out) << c.in;
 }
 
@@ -116,8 +122,8 @@ TEST(Wordml2003Names, NumberFormatsListsTableLookAndNumbers) {
         const char* xml;
         const char* code;
     } cases[] = {{"<w:numFmt w:val=\"upperRoman\"/>", "1"}, {"<w:numFmt w:val=\"bullet\"/>", "23"},
-                 {"<w:numFmt w:val=\"none\"/>", "255"}, {"<w:numFmt/>", "0"}, {"<w:numFmt w:val=\"Bullet\"/>", "0"},
-                 {"<w:numFmt w:val=\"japaneseCounting\"/>", "0"}};
+                 {"<w:numFmt w:val=\"none\"/>", "255"},     {"<w:numFmt/>", "0"},
+                 {"<w:numFmt w:val=\"Bullet\"/>", "0"},     {"<w:numFmt w:val=\"japaneseCounting\"/>", "0"}};
     for (const auto& c : cases) EXPECT_EQ(ww::nfc(el(c.xml)).to_xml(), fmt::format("<w:nfc w:val=\"{}\"/>", c.code));
 
     EXPECT_EQ(ww::list_pr(el("<w:numPr><w:ilvl w:val=\"2\"/><w:numId w:val=\"5\"/></w:numPr>").nodes).to_xml(),
@@ -127,7 +133,7 @@ TEST(Wordml2003Names, NumberFormatsListsTableLookAndNumbers) {
     EXPECT_EQ(ww::list_pr({}).to_xml(), "<w:listPr/>");
     EXPECT_EQ(ww::attr_el({"w:val", "04A0"}).to_xml(), "<w:tblLook w:val=\"04A0\"/>");
 
-    const std::pair<double, const char*> nums[] = {{100, "100"}, {12.5, "12.5"}, {3, "3"}, {1234.567, "1234.57"},
+    const std::pair<double, const char*> nums[] = {{100, "100"}, {12.5, "12.5"}, {3, "3"},        {1234.567, "1234.57"},
                                                    {0.004, "0"}, {-0.001, "-0"}, {31680, "31680"}};
     for (const auto& [v, s] : nums) EXPECT_EQ(ww::trim_num(v), s) << v;
 }
@@ -139,14 +145,15 @@ TEST(Wordml2003Write, FrameOfAnEmptyDocument) {
     EXPECT_EQ(out.find("<w:wordDocument"), 99u);
     El root = read_back(out);
     EXPECT_EQ(root.name, "w:wordDocument");
-    Attrs want_attrs = {{"w:macrosPresent", "no"}, {"w:embeddedObjPresent", "no"}, {"w:ocxPresent", "no"},
-                        {"xml:space", "preserve"}};
+    Attrs want_attrs = {
+        {"w:macrosPresent", "no"}, {"w:embeddedObjPresent", "no"}, {"w:ocxPresent", "no"}, {"xml:space", "preserve"}};
     EXPECT_EQ(root.attrs, want_attrs);
     std::vector<std::string> children;
     for (const El* c : root.els()) children.push_back(c->name);
     EXPECT_EQ(children, (std::vector<std::string>{"o:DocumentProperties", "w:styles", "w:docPr", "w:body"}));
     EXPECT_TRUE(root.child("o:DocumentProperties")->nodes.empty());
-    EXPECT_EQ(root.child("w:docPr")->to_xml(), "<w:docPr><w:view w:val=\"print\"/><w:zoom w:percent=\"100\"/></w:docPr>");
+    EXPECT_EQ(root.child("w:docPr")->to_xml(),
+              "<w:docPr><w:view w:val=\"print\"/><w:zoom w:percent=\"100\"/></w:docPr>");
     EXPECT_EQ(root.child("w:body")->to_xml(), "<w:body><wx:sect/></w:body>");
     expect_lints(out);
     EXPECT_EQ(flat::sniff_xml(out), flat::XmlKind::Zuva2003);
@@ -169,8 +176,9 @@ TEST(Wordml2003Write, DocumentProperties) {
     core.category = " ";
     Built b;
     El props = *read_back(write_ok(b.finish(""), core)).child("o:DocumentProperties");
-    EXPECT_EQ(props.to_xml(), "<o:DocumentProperties><o:Title>Report</o:Title><o:Author>Ann</o:Author>"
-                              "<o:Revision>7</o:Revision><o:Created>2020-01-01T00:00:00Z</o:Created></o:DocumentProperties>");
+    EXPECT_EQ(props.to_xml(),
+              "<o:DocumentProperties><o:Title>Report</o:Title><o:Author>Ann</o:Author>"
+              "<o:Revision>7</o:Revision><o:Created>2020-01-01T00:00:00Z</o:Created></o:DocumentProperties>");
 }
 
 TEST(Wordml2003Write, StoryContent) {
@@ -188,8 +196,12 @@ TEST(Wordml2003Write, StoryContent) {
         "<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:r><w:t>choice</w:t></w:r></mc:Choice>"
         "<mc:Fallback><w:r><w:t>fallback</w:t></w:r></mc:Fallback></mc:AlternateContent>"
         "<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:r/></mc:Choice></mc:AlternateContent>"
-        "<w:hyperlink r:id=\"" + hyper + "\" w:tooltip=\"tip\" w:history=\"1\"><w:r><w:t>link</w:t></w:r></w:hyperlink>"
-        "<w:hyperlink r:id=\"" + internal + "\" w:anchor=\"here\"/>"
+        "<w:hyperlink r:id=\"" +
+        hyper +
+        "\" w:tooltip=\"tip\" w:history=\"1\"><w:r><w:t>link</w:t></w:r></w:hyperlink>"
+        "<w:hyperlink r:id=\"" +
+        internal +
+        "\" w:anchor=\"here\"/>"
         "<w:smartTag w:uri=\"u\"><w:r><w:t>lost</w:t></w:r></w:smartTag>"
         "<w:r><w:rPr><w:b/><w:rFonts w:asciiTheme=\"minorHAnsi\"/></w:rPr><w:tab/><w:object/><m:oMath/></w:r>"
         "</w:p>"
@@ -225,30 +237,39 @@ TEST(Wordml2003Write, NotesCommentsAndHeadersAreInlined) {
     std::string ext_hdr = b.doc_rels.add(names::rel_header, "http://x/h.xml", true);
     write::PartRels note_rels;
     std::string note_link = note_rels.add(names::rel_hyperlink, "http://note/", true);
-    b.add("word/footnotes.xml",
-          story("w:footnotes", "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:footnote>"
-                               "<w:footnote w:id=\"1\"><w:p><w:hyperlink r:id=\"" + note_link +
-                               "\"/><w:r><w:footnoteReference w:id=\"1\"/></w:r><w:commentReference w:id=\"0\"/></w:p></w:footnote>"));
+    b.add(
+        "word/footnotes.xml",
+        story(
+            "w:footnotes",
+            "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:footnote>"
+            "<w:footnote w:id=\"1\"><w:p><w:hyperlink r:id=\"" +
+                note_link +
+                "\"/><w:r><w:footnoteReference w:id=\"1\"/></w:r><w:commentReference w:id=\"0\"/></w:p></w:footnote>"));
     b.add("word/_rels/footnotes.xml.rels", note_rels.xml());
-    b.add("word/comments.xml",
-          story("w:comments", "<w:comment w:id=\"0\" w:author=\"Ann\" w:date=\"D\" w:initials=\"A\"><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>"));
+    b.add(
+        "word/comments.xml",
+        story(
+            "w:comments",
+            "<w:comment w:id=\"0\" w:author=\"Ann\" w:date=\"D\" w:initials=\"A\"><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>"));
     b.add("word/header1.xml", story("w:hdr", "<w:p><w:r><w:t>head</w:t><w:footnoteReference w:id=\"1\"/></w:r></w:p>"));
     b.add("word/footer1.xml", story("w:ftr", "<w:p><w:r><w:t>foot</w:t></w:r></w:p>"));
-    std::string body = "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
-                       "<w:r><w:footnoteReference w:id=\"1\"/><w:footnoteReference w:id=\"77\"/></w:r>"
-                       "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>"
-                       "<w:sectPr w:rsidR=\"1\"><w:pgSz w:w=\"12240\"/><w:headerReference w:type=\"default\" r:id=\"" + hdr +
-                       "\"/><w:footerReference w:type=\"first\" r:id=\"" + ftr + "\"/><w:headerReference r:id=\"" + ext_hdr +
-                       "\"/><w:headerReference r:id=\"rId99\"/></w:sectPr>";
+    std::string body =
+        "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+        "<w:r><w:footnoteReference w:id=\"1\"/><w:footnoteReference w:id=\"77\"/></w:r>"
+        "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>"
+        "<w:sectPr w:rsidR=\"1\"><w:pgSz w:w=\"12240\"/><w:headerReference w:type=\"default\" r:id=\"" +
+        hdr + "\"/><w:footerReference w:type=\"first\" r:id=\"" + ftr + "\"/><w:headerReference r:id=\"" + ext_hdr +
+        "\"/><w:headerReference r:id=\"rId99\"/></w:sectPr>";
     std::string out = write_ok(b.finish(body));
     std::string note = "<w:footnote><w:p><w:hlink w:dest=\"http://note/\"/><w:r/></w:p></w:footnote>";
-    EXPECT_EQ(body_of(out),
-              "<w:p><aml:annotation aml:id=\"0\" w:type=\"Word.Comment.Start\"/><w:r>" + note + "</w:r><w:r>" + note +
-                  "</w:r><aml:annotation aml:id=\"0\" w:type=\"Word.Comment.End\"/><w:r>"
-                  "<aml:annotation aml:id=\"0\" aml:author=\"Ann\" aml:createdate=\"D\" w:initials=\"A\" w:type=\"Word.Comment\">"
-                  "<aml:content><w:p><w:r><w:t>c</w:t></w:r></w:p></aml:content></aml:annotation></w:r></w:p>"
-                  "<w:sectPr><w:hdr w:type=\"odd\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"
-                  "<w:ftr w:type=\"first\"><w:p><w:r><w:t>foot</w:t></w:r></w:p></w:ftr><w:pgSz w:w=\"12240\"/></w:sectPr>");
+    EXPECT_EQ(
+        body_of(out),
+        "<w:p><aml:annotation aml:id=\"0\" w:type=\"Word.Comment.Start\"/><w:r>" + note + "</w:r><w:r>" + note +
+            "</w:r><aml:annotation aml:id=\"0\" w:type=\"Word.Comment.End\"/><w:r>"
+            "<aml:annotation aml:id=\"0\" aml:author=\"Ann\" aml:createdate=\"D\" w:initials=\"A\" w:type=\"Word.Comment\">"
+            "<aml:content><w:p><w:r><w:t>c</w:t></w:r></w:p></aml:content></aml:annotation></w:r></w:p>"
+            "<w:sectPr><w:hdr w:type=\"odd\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"
+            "<w:ftr w:type=\"first\"><w:p><w:r><w:t>foot</w:t></w:r></w:p></w:ftr><w:pgSz w:w=\"12240\"/></w:sectPr>");
     expect_lints(out);
 }
 
@@ -263,8 +284,9 @@ TEST(Wordml2003Write, Pictures) {
     std::string linked = b.doc_rels.add(names::rel_image, "http://x/a.png", true);
     std::string vml = b.doc_rels.add(names::rel_image, "media/image3.jpeg");
     auto drawing = [](const std::string& id, const std::string& cx, const std::string& cy, const std::string& descr) {
-        return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/><wp:docPr id=\"1\" name=\"P\"" +
-               descr + "/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
+        return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + cx + "\" cy=\"" + cy +
+               "\"/><wp:docPr id=\"1\" name=\"P\"" + descr +
+               "/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
                "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
     };
     std::string body = "<w:p>" + drawing(pic, "914400", "457200", " descr=\"Logo\"") + drawing(pic, "1e12", "-5", "") +
@@ -273,17 +295,23 @@ TEST(Wordml2003Write, Pictures) {
                        "\" src=\"old\" o:title=\"t\"/></v:shape></w:pict></w:r>"
                        "<w:r><w:pict><v:shape><v:imagedata r:id=\"rId404\"/></v:shape></w:pict></w:r></w:p>";
     std::string out = write_ok(b.finish(body));
-    std::string bin1 = "<w:binData w:name=\"wordml://03000001.png\" xml:space=\"preserve\">" + quirewell::xml::base64::encode(png) + "</w:binData>";
-    std::string bin2 = "<w:binData w:name=\"wordml://03000002.jpeg\" xml:space=\"preserve\">" + quirewell::xml::base64::encode("\xFF\xD8jpeg") +
-                       "</w:binData>";
-    std::string shape_tail = "coordsize=\"21600,21600\" o:spt=\"75\" path=\"m0,0l0,21600,21600,21600,21600,0xe\" filled=\"f\" stroked=\"f\"";
+    std::string bin1 = "<w:binData w:name=\"wordml://03000001.png\" xml:space=\"preserve\">" +
+                       quirewell::xml::base64::encode(png) + "</w:binData>";
+    std::string bin2 = "<w:binData w:name=\"wordml://03000002.jpeg\" xml:space=\"preserve\">" +
+                       quirewell::xml::base64::encode("\xFF\xD8jpeg") + "</w:binData>";
+    std::string shape_tail =
+        "coordsize=\"21600,21600\" o:spt=\"75\" path=\"m0,0l0,21600,21600,21600,21600,0xe\" filled=\"f\" stroked=\"f\"";
     EXPECT_EQ(body_of(out),
-              "<w:p><w:r><w:pict>" + bin1 + "<v:shape id=\"_x0000_i1025\" style=\"width:72pt;height:36pt\" " + shape_tail +
+              "<w:p><w:r><w:pict>" + bin1 + "<v:shape id=\"_x0000_i1025\" style=\"width:72pt;height:36pt\" " +
+                  shape_tail +
                   " alt=\"Logo\"><v:imagedata src=\"wordml://03000001.png\" o:title=\"Logo\"/></v:shape></w:pict></w:r>"
-                  "<w:r><w:pict><v:shape id=\"_x0000_i1026\" style=\"width:31680pt;height:0pt\" " + shape_tail +
+                  "<w:r><w:pict><v:shape id=\"_x0000_i1026\" style=\"width:31680pt;height:0pt\" " +
+                  shape_tail +
                   "><v:imagedata src=\"wordml://03000001.png\" o:title=\"\"/></v:shape></w:pict></w:r>"
                   "<w:r/><w:r/>"
-                  "<w:r><w:pict>" + bin2 + "<v:shape id=\"x\" style=\"w\"><v:imagedata o:title=\"t\" src=\"wordml://03000002.jpeg\"/>"
+                  "<w:r><w:pict>" +
+                  bin2 +
+                  "<v:shape id=\"x\" style=\"w\"><v:imagedata o:title=\"t\" src=\"wordml://03000002.jpeg\"/>"
                   "</v:shape></w:pict></w:r>"
                   "<w:r><w:pict><v:shape/></w:pict></w:r></w:p>");
     expect_lints(out);
@@ -297,27 +325,32 @@ TEST(Wordml2003Write, StylesListsAndDefaults) {
     Built b;
     b.doc_rels.add(names::rel_styles, "styles.xml");
     b.doc_rels.add(names::rel_numbering, "numbering.xml");
-    b.add("word/styles.xml",
-          story("w:styles",
-                "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:eastAsia=\"MS\" w:asciiTheme=\"minor\"/>"
-                "<w:sz w:val=\"22\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\"/><w:jc w:val=\"left\"/>"
-                "</w:pPr></w:pPrDefault></w:docDefaults><w:latentStyles/>"
-                "<w:style w:type=\"paragraph\" w:default=\"true\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-                "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>"
-                "<w:style w:type=\"paragraph\" w:styleId=\"Other\"><w:rPr><w:i/></w:rPr></w:style>"
-                "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"C\"/>"
-                "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"P2\"><w:rPr/><w:tblPr/></w:style>"));
-    b.add("word/numbering.xml",
-          story("w:numbering",
-                "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"ABC\"/><w:multiLevelType w:val=\"hybridMultilevel\"/>"
-                "<w:tmpl w:val=\"1\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
-                "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"HybridMultilevel\"/>"
-                "<w:numStyleLink/></w:abstractNum><w:abstractNum><w:lvl/></w:abstractNum>"
-                "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"3\"/>"
-                "</w:lvlOverride></w:num><w:num w:numId=\"2\"><w:abstractNumId/></w:num>"));
+    b.add(
+        "word/styles.xml",
+        story(
+            "w:styles",
+            "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:eastAsia=\"MS\" w:asciiTheme=\"minor\"/>"
+            "<w:sz w:val=\"22\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\"/><w:jc w:val=\"left\"/>"
+            "</w:pPr></w:pPrDefault></w:docDefaults><w:latentStyles/>"
+            "<w:style w:type=\"paragraph\" w:default=\"true\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+            "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Other\"><w:rPr><w:i/></w:rPr></w:style>"
+            "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"C\"/>"
+            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"P2\"><w:rPr/><w:tblPr/></w:style>"));
+    b.add(
+        "word/numbering.xml",
+        story(
+            "w:numbering",
+            "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"ABC\"/><w:multiLevelType w:val=\"hybridMultilevel\"/>"
+            "<w:tmpl w:val=\"1\"/><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
+            "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"HybridMultilevel\"/>"
+            "<w:numStyleLink/></w:abstractNum><w:abstractNum><w:lvl/></w:abstractNum>"
+            "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"3\"/>"
+            "</w:lvlOverride></w:num><w:num w:numId=\"2\"><w:abstractNumId/></w:num>"));
     std::string out = write_ok(b.finish(""));
     El root = read_back(out);
-    EXPECT_EQ(root.child("w:fonts")->to_xml(), "<w:fonts><w:defaultFonts w:ascii=\"Calibri\" w:fareast=\"MS\"/></w:fonts>");
+    EXPECT_EQ(root.child("w:fonts")->to_xml(),
+              "<w:fonts><w:defaultFonts w:ascii=\"Calibri\" w:fareast=\"MS\"/></w:fonts>");
     EXPECT_EQ(root.child("w:lists")->to_xml(),
               "<w:lists><w:listDef w:listDefId=\"0\"><w:lsid w:val=\"ABC\"/><w:plt w:val=\"HybridMultilevel\"/>"
               "<w:lvl w:ilvl=\"0\"><w:nfc w:val=\"4\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:listDef>"
@@ -326,9 +359,10 @@ TEST(Wordml2003Write, StylesListsAndDefaults) {
               "</w:lvlOverride></w:list></w:lists>");
     auto styles = root.child("w:styles")->els();
     ASSERT_EQ(styles.size(), 4u);
-    EXPECT_EQ(styles[0]->to_xml(),
-              "<w:style w:type=\"paragraph\" w:default=\"on\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-              "<w:pPr><w:spacing w:after=\"160\"/><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:sz w:val=\"22\"/><w:b/></w:rPr></w:style>");
+    EXPECT_EQ(
+        styles[0]->to_xml(),
+        "<w:style w:type=\"paragraph\" w:default=\"on\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:pPr><w:spacing w:after=\"160\"/><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:sz w:val=\"22\"/><w:b/></w:rPr></w:style>");
     EXPECT_EQ(styles[1]->to_xml(), "<w:style w:type=\"paragraph\" w:styleId=\"Other\"><w:rPr><w:i/></w:rPr></w:style>");
     EXPECT_EQ(styles[2]->to_xml(), "<w:style w:type=\"character\" w:default=\"on\" w:styleId=\"C\"/>");
     EXPECT_EQ(styles[3]->to_xml(),
@@ -362,8 +396,10 @@ std::string run_text(const El& e) {
         if (c->name.starts_with("m:") || c->name.starts_with("mc:") || c->name == "w:txbxContent" ||
             c->name == "w:object" || c->name == "w:drawing" || c->name == "w:pict")
             continue;
-        if (c->name == "w:t") out += c->text() + "|";
-        else out += run_text(*c);
+        if (c->name == "w:t")
+            out += c->text() + "|";
+        else
+            out += run_text(*c);
     }
     return out;
 }

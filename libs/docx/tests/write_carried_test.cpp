@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "docx/common/manifest.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/manifest.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/write.hpp"
@@ -54,7 +54,9 @@ struct Carry {
     }
 };
 
-Rel internal(std::string id, std::string type, std::string target) { return Rel{std::move(id), std::move(type), std::move(target), false}; }
+Rel internal(std::string id, std::string type, std::string target) {
+    return Rel{std::move(id), std::move(type), std::move(target), false};
+}
 
 const std::string kOle = kRelBase + "oleObject";
 const std::string kImage = kRelBase + "image";
@@ -82,7 +84,7 @@ TEST(EmbedNames, AllocKeepsFreeNamesAndNumbersTakenOnes) {
         {"word/a.b/file", "word/a.b/file"},
         {"word/a.b/file", "word/a.b/file_2"},
         {"word/x/.hidden", "word/x/.hidden"},
-        {"word/x/.hidden", "word/x/.hidden_2"},  // a dot right after the slash starts no extension
+        {"word/x/.hidden", "word/x/.hidden_2"},    // a dot right after the slash starts no extension
         {"WORD/STYLES.XML", "WORD/STYLES_2.XML"},  // the writer's own parts are taken from the start
         {"[Content_Types].xml", "[Content_Types]_2.xml"},
     };
@@ -95,10 +97,18 @@ TEST(EmbedNames, ReservedFamilies) {
         bool reserved;
     };
     const Case cases[] = {
-        {".rels", true},          {"a.rels", true},           {"word/_rels/document.xml.rels", true},
-        {"docprops/core.xml", true}, {"docprops/thumbnail.jpeg", false}, {"docprops/thumbnailx", true},
-        {"_rels/x", true},        {"word/header7.xml", true}, {"word/footer.xml", true},
-        {"word/headers/a.bin", false}, {"word/header1.bin", false}, {"rels", false},
+        {".rels", true},
+        {"a.rels", true},
+        {"word/_rels/document.xml.rels", true},
+        {"docprops/core.xml", true},
+        {"docprops/thumbnail.jpeg", false},
+        {"docprops/thumbnailx", true},
+        {"_rels/x", true},
+        {"word/header7.xml", true},
+        {"word/footer.xml", true},
+        {"word/headers/a.bin", false},
+        {"word/header1.bin", false},
+        {"rels", false},
         {"word/document.xml", false},
     };
     for (const auto& c : cases) EXPECT_EQ(embed::EmbedWriter::reserved(c.name), c.reserved) << c.name;
@@ -139,7 +149,9 @@ TEST(EmbedNames, RelatedMacroPartsAndBibliographyAreTakenFromTheStart) {
 TEST(EmbedCopy, TreeWithItsRelationshipsUnderNewNames) {
     Carry c;
     c.parts = {
-        {"word/embeddings/oleObject1.bin", "application/vnd.openxmlformats-officedocument.oleObject", "OLE",
+        {"word/embeddings/oleObject1.bin",
+         "application/vnd.openxmlformats-officedocument.oleObject",
+         "OLE",
          {internal("rA", kImage, "word/media/preview.emf"), Rel{"rX", kRelBase + "hyperlink", "http://e.com/", true},
           internal("rGone", kImage, "word/media/gone.png")}},
         {"word/media/preview.emf", "image/x-emf", "EMF", {internal("rBack", kOle, "word/embeddings/oleObject1.bin")}},
@@ -204,23 +216,38 @@ TEST(EmbedCopy, TreeCostCountsBytesAndPartsUpTo4096) {
 TEST(WriteCarried, FontTableCustomXmlAndUnmodelledRoots) {
     Carry c;
     c.parts = {
-        {"word/fontTable.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml",
-         "<w:fonts/>", {internal("rF1", kRelBase + "font", "word/fonts/font1.odttf")}},
+        {"word/fontTable.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml",
+         "<w:fonts/>",
+         {internal("rF1", kRelBase + "font", "word/fonts/font1.odttf")}},
         {"word/fonts/font1.odttf", "application/vnd.openxmlformats-officedocument.obfuscatedFont", "FONT", {}},
-        {"customXml/item1.xml", "application/xml", "<data/>",
+        {"customXml/item1.xml",
+         "application/xml",
+         "<data/>",
          {internal("rP", kCustomXmlProps, "customXml/itemProps1.xml")}},
-        {"customXml/itemProps1.xml", "application/vnd.openxmlformats-officedocument.customXmlProperties+xml",
-         "<ds:datastoreItem/>", {}},
-        {"word/people.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.people+xml", "<w15:people/>",
+        {"customXml/itemProps1.xml",
+         "application/vnd.openxmlformats-officedocument.customXmlProperties+xml",
+         "<ds:datastoreItem/>",
+         {}},
+        {"word/people.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.people+xml",
+         "<w15:people/>",
          {}},
         {"docProps/thumbnail.jpeg", "image/jpeg", "JPEG", {}},
     };
-    c.records[std::string(embed::kCustomXmlRoots)] =
-        "D\t" + kCustomXml + "\tcustomXml/item1.xml\n"
-        "P\t" + kCustomXml + "\tcustomXml/item1.xml\n"
-        "d\t" + kCustomXml + "\tcustomXml/item1.xml\n"
-        "D\t" + kCustomXml + "\tcustomXml/item1.xml\textra\n"
-        "D\t" + kRelBase + "people\tword/people.xml\n";
+    c.records[std::string(embed::kCustomXmlRoots)] = "D\t" + kCustomXml +
+                                                     "\tcustomXml/item1.xml\n"
+                                                     "P\t" +
+                                                     kCustomXml +
+                                                     "\tcustomXml/item1.xml\n"
+                                                     "d\t" +
+                                                     kCustomXml +
+                                                     "\tcustomXml/item1.xml\n"
+                                                     "D\t" +
+                                                     kCustomXml +
+                                                     "\tcustomXml/item1.xml\textra\n"
+                                                     "D\t" +
+                                                     kRelBase + "people\tword/people.xml\n";
     c.records[std::string(embed::kUnmodelledRoots)] =
         "D\thttp://schemas.microsoft.com/office/2011/relationships/people\tword/people.xml\r\n"
         "P\thttp://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\tdocProps/thumbnail.jpeg\n";
@@ -245,7 +272,8 @@ TEST(WriteCarried, FontTableCustomXmlAndUnmodelledRoots) {
         std::vector<std::pair<std::string, std::string>> out;
         if (x)
             for (const El* r : x->els())
-                out.emplace_back(std::string(r->attr("Type").value_or("")), std::string(r->attr("Target").value_or("")));
+                out.emplace_back(std::string(r->attr("Type").value_or("")),
+                                 std::string(r->attr("Target").value_or("")));
         return out;
     };
     auto doc_rels = rels_of("word/_rels/document.xml.rels");
@@ -265,8 +293,10 @@ TEST(WriteCarried, FontTableCustomXmlAndUnmodelledRoots) {
 
     // Overrides carry the recorded content types.
     const std::string& types = parts["[Content_Types].xml"];
-    EXPECT_NE(types.find("PartName=\"/word/fonts/font1.odttf\" ContentType=\"application/vnd.openxmlformats-officedocument.obfuscatedFont\""),
-              std::string::npos);
+    EXPECT_NE(
+        types.find(
+            "PartName=\"/word/fonts/font1.odttf\" ContentType=\"application/vnd.openxmlformats-officedocument.obfuscatedFont\""),
+        std::string::npos);
 
     // What we write reads back with the same carried parts.
     auto bytes = write::write_as(d, Flavor::Document);
@@ -348,19 +378,19 @@ TEST(WriteMacro, OnlyMacroFlavoursHoldTheProject) {
 TEST(WriteMacro, ManifestLinesThatDoNotFitAreSkipped) {
     std::string m;
     m += kVbaData + "\tword/vbaData.xml\tapplication/xml\n";
-    m += "second\tword/vbaData.xml\tapplication/xml\n";            // same part: second relationship only
-    m += kVbaData + "\tword/vbaData.xml\tapplication/xml\n";       // same type and part: same relationship
-    m += "t\tword/a:b/x.bin\tapplication/octet-stream\r\n";        // colon before the first slash
-    m += "t\tword/document.xml\tapplication/xml\n";                // reserved
-    m += "t\tword/Document.xml\tapplication/xml\n";                // reserved in any case
-    m += "t\tword/vbaproject.bin\tapplication/xml\n";              // the project itself in another case
-    m += "t\tword/x.rels\tapplication/xml\n";                      // a relationships part
-    m += "t\tword/styles.xml\tapplication/xml\n";                  // already an entry of the package
-    m += "t\tword/vbaData.xml\n";                                  // two fields
-    m += "t\tword/vbaData.xml\tapplication/xml\textra\n";          // four fields
-    m += "t\tword/missing.bin\tapplication/xml\n";                 // not carried
-    m += "t\tWord/vbaData.xml\tapplication/xml\n";                 // not under "word/" as written
-    m += "t\tword/\tapplication/xml\n";                            // nothing after the folder
+    m += "second\tword/vbaData.xml\tapplication/xml\n";       // same part: second relationship only
+    m += kVbaData + "\tword/vbaData.xml\tapplication/xml\n";  // same type and part: same relationship
+    m += "t\tword/a:b/x.bin\tapplication/octet-stream\r\n";   // colon before the first slash
+    m += "t\tword/document.xml\tapplication/xml\n";           // reserved
+    m += "t\tword/Document.xml\tapplication/xml\n";           // reserved in any case
+    m += "t\tword/vbaproject.bin\tapplication/xml\n";         // the project itself in another case
+    m += "t\tword/x.rels\tapplication/xml\n";                 // a relationships part
+    m += "t\tword/styles.xml\tapplication/xml\n";             // already an entry of the package
+    m += "t\tword/vbaData.xml\n";                             // two fields
+    m += "t\tword/vbaData.xml\tapplication/xml\textra\n";     // four fields
+    m += "t\tword/missing.bin\tapplication/xml\n";            // not carried
+    m += "t\tWord/vbaData.xml\tapplication/xml\n";            // not under "word/" as written
+    m += "t\tword/\tapplication/xml\n";                       // nothing after the folder
     Document d = macro_doc(m);
     auto parts = parts_of(d, Flavor::MacroDocument);
     auto rels = parse_ns(parts["word/_rels/vbaProject.bin.rels"]);
@@ -412,10 +442,9 @@ El parse_xml(const std::string& xml) {
 }
 
 TEST(EmbedEdit, RelationshipIdsAreCollectedOnceAndRewritten) {
-    El tree = parse_xml(
-        R"(<w:object><v:shape><v:imagedata r:id="rId5" o:relid="rId8"/></v:shape>)"
-        R"(<o:OLEObject r:id="rId6"/><v:x r:pict="rId5" o:relId="rIdA" id="rIdC"/>)"
-        R"(<w:r><v:y r:id="rId7"/></w:r></w:object>)");
+    El tree = parse_xml(R"(<w:object><v:shape><v:imagedata r:id="rId5" o:relid="rId8"/></v:shape>)"
+                        R"(<o:OLEObject r:id="rId6"/><v:x r:pict="rId5" o:relId="rIdA" id="rIdC"/>)"
+                        R"(<w:r><v:y r:id="rId7"/></w:r></w:object>)");
     tree.push(El("v:z", {{"ro:id", "rIdB"}, {"r:", "rIdD"}, {"R:id", "rIdE"}}));
     std::vector<std::string> values;
     embed::rel_attr_values(tree, values);
@@ -452,8 +481,8 @@ TEST(EmbedEdit, PatchRelIdsInSerialisedParts) {
         {R"(<a relId="rId6"/><b relId="rId9"/>)", R"(<a relId="rId3"/><b relId="rId9"/>)"},
         {R"(<dsp:dataModelExt xmlns:dsp="x" relId="rId6" minVer="y"/>)",
          R"(<dsp:dataModelExt xmlns:dsp="x" relId="rId3" minVer="y"/>)"},
-        {R"(<a relId="rId9)", R"(<a relId="rId9)"},   // unterminated, not mapped
-        {R"(<a relId="rId7)", R"(<a relId="rId1)"},   // unterminated, mapped
+        {R"(<a relId="rId9)", R"(<a relId="rId9)"},  // unterminated, not mapped
+        {R"(<a relId="rId7)", R"(<a relId="rId1)"},  // unterminated, mapped
         {R"(<a RelId="rId6" r:relId='rId6'/>)", R"(<a RelId="rId6" r:relId='rId6'/>)"},
         {R"(<a xrelId="rId6"/>)", R"(<a xrelId="rId3"/>)"},  // the element and prefix around do not count
         {"relId", "relId"},
@@ -498,9 +527,8 @@ TEST(EmbedEdit, PointTexts) {
         const char* want;
     };
     const Case cases[] = {
-        {12.5f, "12.5"}, {12, "12"},           {100, "100"},     {0.004f, "0"},    {15'000, "14400"},
-        {-15'000, "-14400"}, {45.5f, "45.5"},  {std::nanf(""), "0"}, {INFINITY, "0"}, {0.25f, "0.25"},
-        {-3.1f, "-3.1"},  {10.0f, "10"},
+        {12.5f, "12.5"}, {12, "12"},           {100, "100"},    {0.004f, "0"},   {15'000, "14400"}, {-15'000, "-14400"},
+        {45.5f, "45.5"}, {std::nanf(""), "0"}, {INFINITY, "0"}, {0.25f, "0.25"}, {-3.1f, "-3.1"},   {10.0f, "10"},
     };
     for (const auto& c : cases) EXPECT_EQ(embed::pt(c.v), c.want) << c.v;
 }
@@ -550,13 +578,17 @@ namespace {
 
 using write::PartRels;
 
-const std::string kObjNs = R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
-                           R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")"
-                           R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+const std::string kObjNs =
+    R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+    R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")"
+    R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
 std::string ole_markup(const std::string& picture_id, const std::string& object_id) {
-    return "<w:object" + kObjNs + R"(><v:shape id="_x0000_i1025" style="width:10pt;height:5pt">)"
-           R"(<v:imagedata r:id=")" + picture_id + R"(" o:title=""/></v:shape>)"
+    return "<w:object" + kObjNs +
+           R"(><v:shape id="_x0000_i1025" style="width:10pt;height:5pt">)"
+           R"(<v:imagedata r:id=")" +
+           picture_id +
+           R"(" o:title=""/></v:shape>)"
            R"(<o:OLEObject Type="Embed" ProgID="Package" ShapeID="_x0000_i1025" DrawAspect="Content" ObjectID="_1" r:id=")" +
            object_id + R"("/></w:object>)";
 }
@@ -648,7 +680,8 @@ TEST(WriteEmbedded, MissingPartsLeaveTheObjectOut) {
     const Case cases[] = {
         {"no entry for an id", {kOleRefs[0]}},
         {"no entries at all", {}},
-        {"internal target not carried", {kOleRefs[0], {"rId2", kRelBase + "oleObject", "word/embeddings/gone.bin", false}}},
+        {"internal target not carried",
+         {kOleRefs[0], {"rId2", kRelBase + "oleObject", "word/embeddings/gone.bin", false}}},
     };
     std::uint64_t budget = wr.embed.markup_budget;
     for (const auto& c : cases) {
@@ -656,8 +689,9 @@ TEST(WriteEmbedded, MissingPartsLeaveTheObjectOut) {
         PartRels rels;
         std::string xml = ole_markup("rId1", "rId2");
         EXPECT_FALSE(wr.embedded_tree(embedded_of(xml, c.refs), rels)) << c.name;
-        EXPECT_EQ(warnings(), (std::vector<std::string>{
-                                  "quirewell_docx::write::embed docx: an embedded object's parts are missing; it is left out"}))
+        EXPECT_EQ(warnings(),
+                  (std::vector<std::string>{
+                      "quirewell_docx::write::embed docx: an embedded object's parts are missing; it is left out"}))
             << c.name;
         EXPECT_TRUE(rels.empty()) << c.name;
         EXPECT_TRUE(wr.embed.parts.empty()) << c.name;
@@ -711,8 +745,9 @@ TEST(WriteEmbedded, MarkupBudgetLeavesOutOnlyWhatNoLongerFits) {
     PartRels rels;
     watch_warnings();
     EXPECT_FALSE(wr.embedded_tree(embedded_of("<a><b/><c/></a>", {}), rels));
-    EXPECT_EQ(warnings(), (std::vector<std::string>{
-                              "quirewell_docx::write::embed docx: too much embedded-object markup; the rest is left out"}));
+    EXPECT_EQ(warnings(),
+              (std::vector<std::string>{
+                  "quirewell_docx::write::embed docx: too much embedded-object markup; the rest is left out"}));
     EXPECT_EQ(wr.embed.markup_budget, 10u);
     EXPECT_TRUE(wr.embedded_tree(embedded_of("<a/>", {}), rels));
     EXPECT_EQ(wr.embed.markup_budget, 6u);
@@ -721,8 +756,10 @@ TEST(WriteEmbedded, MarkupBudgetLeavesOutOnlyWhatNoLongerFits) {
 TEST(WriteEmbedded, DiagramDataFollowsTheRenumbering) {
     Carry c;
     c.parts = {
-        {"word/diagrams/data1.xml", "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml",
-         R"(<dgm:dataModel><dsp:dataModelExt relId="rId4" minVer="x"/></dgm:dataModel>)", {}},
+        {"word/diagrams/data1.xml",
+         "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml",
+         R"(<dgm:dataModel><dsp:dataModelExt relId="rId4" minVer="x"/></dgm:dataModel>)",
+         {}},
         {"word/diagrams/drawing1.xml", "application/vnd.ms-office.drawingml.diagramDrawing+xml", "<dsp:drawing/>", {}},
     };
     Document d = c.doc();
@@ -859,10 +896,12 @@ TEST(WriteMacro, RealDocumentKeepsItsProjectAsMacroEnabled) {
     std::string project("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     project += std::string(600, '\x01');
     pkg->parts["word/vbaProject.bin"] = project;
-    pkg->parts["word/vbaData.xml"] = R"(<?xml version="1.0"?><wne:vbaSuppData xmlns:wne="http://schemas.microsoft.com/office/word/2006/wordml"/>)";
+    pkg->parts["word/vbaData.xml"] =
+        R"(<?xml version="1.0"?><wne:vbaSuppData xmlns:wne="http://schemas.microsoft.com/office/word/2006/wordml"/>)";
     pkg->parts["word/_rels/vbaProject.bin.rels"] = rel_xml({{"rId1", kVbaData, "vbaData.xml"}});
     std::string& rels = pkg->parts["word/_rels/document.xml.rels"];
-    rels.insert(rels.rfind("</Relationships>"), "<Relationship Id=\"rVba\" Type=\"" + kVba + "\" Target=\"vbaProject.bin\"/>");
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rVba\" Type=\"" + kVba + "\" Target=\"vbaProject.bin\"/>");
     std::string& types = pkg->parts["[Content_Types].xml"];
     types.insert(types.rfind("</Types>"),
                  R"(<Override PartName="/word/vbaProject.bin" ContentType="application/vnd.ms-office.vbaProject"/>)"
@@ -879,7 +918,8 @@ TEST(WriteMacro, RealDocumentKeepsItsProjectAsMacroEnabled) {
     EXPECT_EQ(text_of(back->passthrough.at("word/vbaProject.bin")), project);
     ASSERT_TRUE(back->passthrough.contains("word/vbaData.xml"));
     EXPECT_EQ(back->passthrough.at("word/vbaData.xml"), first->passthrough.at("word/vbaData.xml"));
-    EXPECT_EQ(back->passthrough.at("quirewell:vbaProject.related"), first->passthrough.at("quirewell:vbaProject.related"));
+    EXPECT_EQ(back->passthrough.at("quirewell:vbaProject.related"),
+              first->passthrough.at("quirewell:vbaProject.related"));
     std::string path = temp_file(*bytes, ".docm");
     if (have_program("unzip")) {
         auto [rc, out] = run("unzip -t -q '" + path + "'");

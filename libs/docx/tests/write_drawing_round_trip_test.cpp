@@ -44,7 +44,8 @@ std::string describe_float(const para::Float& f) {
         s += " dist=" + num(f.dist) + "/" + num(f.distTop) + "/" + num(f.distBottom);
         if (f.wrapPolygon) {
             s += " poly=" + std::to_string(f.wrapPolygon->get().edited);
-            for (const auto& p : f.wrapPolygon->get().points) s += " " + std::to_string(p[0]) + "," + std::to_string(p[1]);
+            for (const auto& p : f.wrapPolygon->get().points)
+                s += " " + std::to_string(p[0]) + "," + std::to_string(p[1]);
         }
     }
     s += " rot=" + num(f.rot) + " flip=" + std::to_string(f.flipH) + std::to_string(f.flipV);
@@ -86,7 +87,8 @@ struct Describer {
                             num(sh->h) + " fill=" + rgb(sh->fill) + " stroke=" + rgb(sh->stroke) + "/" +
                             num(sh->stroke_width);
             s += " effects=" + std::to_string(sh->effects == doc::effects::ShapeEffects{} ? 0 : 1);
-            if (sh->effects.shadow) s += " shadow=" + num(sh->effects.shadow->distance) + "@" + num(sh->effects.shadow->angle);
+            if (sh->effects.shadow)
+                s += " shadow=" + num(sh->effects.shadow->distance) + "@" + num(sh->effects.shadow->angle);
             if (sh->extra.warp) s += " warp=" + sh->extra.warp->preset;
             if (sh->extra.corner) s += " corner=" + std::to_string(*sh->extra.corner);
             s += " arrows=" + std::to_string(sh->extra.arrowStart) + std::to_string(sh->extra.arrowEnd);
@@ -148,11 +150,10 @@ para::Paragraph round_trip_para(const std::vector<para::InlineObject>& objects, 
 
 // A small real PNG: 1 × 1 pixel.
 std::vector<std::uint8_t> tiny_png() {
-    return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-            0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
-            0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
-            0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-            0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+            0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+            0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF,
+            0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 }
 
 // A document with one drawing of every kind the writer builds.
@@ -198,7 +199,8 @@ Document drawings_document() {
     rect.float_.vRel = para::Anchor::margin;
     rect.float_.x = 10;
     rect.float_.y = 20;
-    rect.float_.wrapPolygon = base::Shared<doc::wrap::WrapPolygon>(doc::wrap::WrapPolygon{true, {{0, 0}, {21600, 0}, {21600, 21600}, {0, 21600}}});
+    rect.float_.wrapPolygon = base::Shared<doc::wrap::WrapPolygon>(
+        doc::wrap::WrapPolygon{true, {{0, 0}, {21600, 0}, {21600, 21600}, {0, 21600}}});
     rect.float_.alt.text = "A rounded box";
 
     obj::Shape arrow;
@@ -223,7 +225,8 @@ Document drawings_document() {
     body.vert = doc::TextVert::vert270;
     body.anchor = doc::props::VAlign::center;
     body.inset = std::array<std::uint32_t, 4>{12700, 25400, 38100, 0};
-    std::uint32_t story = d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text("Inside the box", {}))});
+    std::uint32_t story =
+        d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text("Inside the box", {}))});
     d.parts[story].body = body;
     obj::Shape box;
     box.kind = para::ShapeKind::textBox;
@@ -241,7 +244,8 @@ Document drawings_document() {
 
     // Two linked boxes: the text flows from the first into the second.
     std::uint32_t second = d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text("", {}))});
-    std::uint32_t first = d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text("Flowing text", {}))});
+    std::uint32_t first =
+        d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text("Flowing text", {}))});
     d.parts[first].body.next = second;
     obj::Shape b1 = box;
     b1.story = first;
@@ -336,8 +340,9 @@ void check_with_peers(const std::string& bytes, const std::string& what, std::op
         }
     }
     if (inline_shapes && run("/usr/bin/python3 -c 'import docx'").first == 0) {
-        auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" +
-                             path + "'");
+        auto [rc, out] =
+            run("/usr/bin/python3 -c 'import docx,sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" + path +
+                "'");
         EXPECT_EQ(rc, 0) << what << ": " << out;
         EXPECT_EQ(out, std::to_string(*inline_shapes) + "\n") << what;
     }
@@ -388,8 +393,9 @@ TEST_P(DrawingCorpus, DrawingsSurviveASave) {
                  old_main.find("<v:") == std::string::npos;
     if (plain && run("/usr/bin/python3 -c 'import docx'").first == 0) {
         std::string path = temp_file(original, ".docx");
-        auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" +
-                             path + "'");
+        auto [rc, out] =
+            run("/usr/bin/python3 -c 'import docx,sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" + path +
+                "'");
         ASSERT_EQ(rc, 0) << out;
         EXPECT_EQ(std::stoul(out), written) << c.file;
     }
@@ -401,8 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Docx, DrawingCorpus,
                                            CorpusCase{"test_text_box.docx", 1}, CorpusCase{"bug65649.docx", 4},
                                            CorpusCase{"test_various.docx", 1}, CorpusCase{"Headers.docx", 1},
                                            CorpusCase{"test_2006ml.docx", 13}, CorpusCase{"Strict01.docx", 4},
-                                           CorpusCase{"bib-chernigovka_17459.docx", 1},
-                                           CorpusCase{"SmartArt.docx", 0}, CorpusCase{"test_charts.docx", 0}),
+                                           CorpusCase{"bib-chernigovka_17459.docx", 1}, CorpusCase{"SmartArt.docx", 0},
+                                           CorpusCase{"test_charts.docx", 0}),
                          [](const auto& info) {
                              std::string n = info.param.file;
                              n = n.substr(0, n.size() - 5);
@@ -415,13 +421,16 @@ INSTANTIATE_TEST_SUITE_P(Docx, DrawingCorpus,
 // object's current size.
 TEST(WriteDrawingRoundTrip, InkComesBackWithItsPartAtItsNewSize) {
     Pkg pkg;
-    pkg.body = R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="1270000" cy="635000"/><wp:docPr id="1" name="Ink 1"/>)"
-               R"(<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingInk">)"
-               R"(<w14:contentPart r:id="rInk" bwMode="auto"><w14:nvContentPartPr><w14:cNvContentPartPr/></w14:nvContentPartPr>)"
-               R"(<w14:xfrm><a:off x="0" y="0"/><a:ext cx="1270000" cy="635000"/></w14:xfrm></w14:contentPart>)"
-               R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+    pkg.body =
+        R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="1270000" cy="635000"/><wp:docPr id="1" name="Ink 1"/>)"
+        R"(<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingInk">)"
+        R"(<w14:contentPart r:id="rInk" bwMode="auto"><w14:nvContentPartPr><w14:cNvContentPartPr/></w14:nvContentPartPr>)"
+        R"(<w14:xfrm><a:off x="0" y="0"/><a:ext cx="1270000" cy="635000"/></w14:xfrm></w14:contentPart>)"
+        R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
     pkg.rels = {{"rInk", "customXml", "../customXml/item1.xml"}};
-    pkg.parts = {{"customXml/item1.xml", R"(<inkml:ink xmlns:inkml="http://www.w3.org/2003/InkML"><inkml:trace>0 0, 10 10</inkml:trace></inkml:ink>)"}};
+    pkg.parts = {
+        {"customXml/item1.xml",
+         R"(<inkml:ink xmlns:inkml="http://www.w3.org/2003/InkML"><inkml:trace>0 0, 10 10</inkml:trace></inkml:ink>)"}};
     Package p = pkg.build();
     p.parts["[Content_Types].xml"] =
         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"

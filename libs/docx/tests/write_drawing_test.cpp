@@ -6,19 +6,18 @@
 #include <cmath>
 #include <limits>
 
+#include "docx/common/container.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/common/container.hpp"
 #include "helpers.hpp"
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
 
-using write::ChainNumbers;
 using docx::W;
-
+using write::ChainNumbers;
 
 // ---- text-box chain numbers ----
 
@@ -99,10 +98,11 @@ TEST(WriteDrawingHelpers, NonVisualProperties) {
     }
     W w;
     write::nv_props(w, "pic:cNvPr", "0", "a.png", "x", doc::para::AltText{"x", "", true}, false);
-    EXPECT_EQ(w.str(),
-              R"(<pic:cNvPr id="0" name="a.png" descr="x"><a:extLst><a:ext uri="{C183D7F6-B498-43B3-948B-1728B52AA6E4}">)"
-              R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)"
-              R"(</a:ext></a:extLst></pic:cNvPr>)");
+    EXPECT_EQ(
+        w.str(),
+        R"(<pic:cNvPr id="0" name="a.png" descr="x"><a:extLst><a:ext uri="{C183D7F6-B498-43B3-948B-1728B52AA6E4}">)"
+        R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)"
+        R"(</a:ext></a:extLst></pic:cNvPr>)");
 }
 
 TEST(WriteDrawingHelpers, ShapeNames) {
@@ -125,7 +125,7 @@ TEST(WriteDrawingHelpers, EffectList) {
     EXPECT_EQ(empty.str(), "");
 
     doc::effects::ShapeEffects shadow;
-    shadow.shadow = doc::effects::Shadow{};  // 60 % transparent, 45 degrees, 3 pt away, 4 pt blur
+    shadow.shadow = doc::effects::Shadow{};              // 60 % transparent, 45 degrees, 3 pt away, 4 pt blur
     shadow.glow = doc::effects::Glow{{1, 2, 3}, 0, 10};  // no size: dropped
     W w;
     write::effect_list(w, shadow);
@@ -151,7 +151,7 @@ TEST(WriteDrawingHelpers, ShadowAlignmentFacesAwayFromTheOffset) {
         float angle;
         const char* algn;
     };
-    const std::vector<Case> cases = {{0, "l"}, {45, "tl"}, {90, "t"}, {135, "tr"}, {180, "r"},
+    const std::vector<Case> cases = {{0, "l"},    {45, "tl"}, {90, "t"},   {135, "tr"}, {180, "r"},
                                      {225, "br"}, {270, "b"}, {315, "bl"}, {-45, "bl"}};
     for (const Case& c : cases) {
         doc::effects::ShapeEffects e;
@@ -170,12 +170,13 @@ TEST(WriteDrawingHelpers, CustomGeometry) {
     f.paths.push_back({{{5, 5}}, false});
     W w;
     write::cust_geom(w, f, 20, 30);
-    EXPECT_EQ(w.str(),
-              R"(<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/><a:cxnLst/><a:rect l="0" t="0" r="r" b="b"/><a:pathLst>)"
-              R"(<a:path w="254000" h="127000"><a:moveTo><a:pt x="0" y="0"/></a:moveTo>)"
-              R"(<a:lnTo><a:pt x="127000" y="0"/></a:lnTo><a:lnTo><a:pt x="127000" y="127000"/></a:lnTo><a:close/></a:path>)"
-              R"(<a:path w="254000" h="127000" fill="none"><a:moveTo><a:pt x="63500" y="63500"/></a:moveTo>)"
-              R"(<a:lnTo><a:pt x="63500" y="63500"/></a:lnTo></a:path></a:pathLst></a:custGeom>)");
+    EXPECT_EQ(
+        w.str(),
+        R"(<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/><a:cxnLst/><a:rect l="0" t="0" r="r" b="b"/><a:pathLst>)"
+        R"(<a:path w="254000" h="127000"><a:moveTo><a:pt x="0" y="0"/></a:moveTo>)"
+        R"(<a:lnTo><a:pt x="127000" y="0"/></a:lnTo><a:lnTo><a:pt x="127000" y="127000"/></a:lnTo><a:close/></a:path>)"
+        R"(<a:path w="254000" h="127000" fill="none"><a:moveTo><a:pt x="63500" y="63500"/></a:moveTo>)"
+        R"(<a:lnTo><a:pt x="63500" y="63500"/></a:lnTo></a:path></a:pathLst></a:custGeom>)");
 
     doc::freeform::Freeform big;
     big.ink = doc::freeform::InkTool::pen;
@@ -197,9 +198,8 @@ TEST(WriteDrawingHelpers, TextWarpAndTextEffectColour) {
     EXPECT_EQ(w.str(), R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp>)");
     W a;
     write::text_warp(a, {"textWave1", {{"adj1", -500}, {"adj2", 7}}});
-    EXPECT_EQ(a.str(),
-              R"(<a:prstTxWarp prst="textWave1"><a:avLst><a:gd name="adj1" fmla="val -500"/>)"
-              R"(<a:gd name="adj2" fmla="val 7"/></a:avLst></a:prstTxWarp>)");
+    EXPECT_EQ(a.str(), R"(<a:prstTxWarp prst="textWave1"><a:avLst><a:gd name="adj1" fmla="val -500"/>)"
+                       R"(<a:gd name="adj2" fmla="val 7"/></a:avLst></a:prstTxWarp>)");
 
     struct Case {
         float t;
@@ -287,10 +287,12 @@ obj::Image picture(float w, float h) {
 TEST(WriteDrawingFrame, InlinePictureFrame) {
     Document d = with_media(drawing_doc({picture(72, 36)}));
     std::string m = main_of(d);
-    EXPECT_NE(m.find(R"(<wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="914400" cy="457200"/>)"
-                     R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="1" name="Picture 1" descr=""/>)"
-                     R"(<wp:cNvGraphicFramePr/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"),
-              std::string::npos)
+    EXPECT_NE(
+        m.find(
+            R"(<wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="914400" cy="457200"/>)"
+            R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="1" name="Picture 1" descr=""/>)"
+            R"(<wp:cNvGraphicFramePr/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"),
+        std::string::npos)
         << m;
     EXPECT_EQ(m.find("wp:simplePos"), std::string::npos);
     EXPECT_EQ(m.find("wp:wrap"), std::string::npos);
@@ -325,12 +327,14 @@ TEST(WriteDrawingFrame, AnchoredFrameAttributesPositionAndWrap) {
     f.distTop = 1;
     f.distBottom = 2;
     std::string m = main_of(with_media(drawing_doc({im})));
-    EXPECT_NE(m.find(R"(<wp:anchor distT="12700" distB="25400" distL="0" distR="0" simplePos="0" relativeHeight="251658241" )"
-                     R"(behindDoc="1" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
-                     R"(<wp:positionH relativeFrom="column"><wp:align>right</wp:align></wp:positionH>)"
-                     R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>457200</wp:posOffset></wp:positionV>)"
-                     R"(<wp:extent cx="127000" cy="127000"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:wrapNone/><wp:docPr )"),
-              std::string::npos)
+    EXPECT_NE(
+        m.find(
+            R"(<wp:anchor distT="12700" distB="25400" distL="0" distR="0" simplePos="0" relativeHeight="251658241" )"
+            R"(behindDoc="1" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+            R"(<wp:positionH relativeFrom="column"><wp:align>right</wp:align></wp:positionH>)"
+            R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>457200</wp:posOffset></wp:positionV>)"
+            R"(<wp:extent cx="127000" cy="127000"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:wrapNone/><wp:docPr )"),
+        std::string::npos)
         << m;
 }
 
@@ -342,12 +346,18 @@ TEST(WriteDrawingFrame, ReferenceAreasAndAlignmentWords) {
     };
     using A = para::Anchor;
     const std::vector<Case> cases = {
-        {A::column, "column", "paragraph"},          {A::margin, "margin", "margin"},
-        {A::page, "page", "page"},                   {A::paragraph, "column", "paragraph"},
-        {A::leftMargin, "leftMargin", "paragraph"},  {A::rightMargin, "rightMargin", "paragraph"},
-        {A::topMargin, "column", "topMargin"},       {A::bottomMargin, "column", "bottomMargin"},
-        {A::insideMargin, "insideMargin", "insideMargin"}, {A::outsideMargin, "outsideMargin", "outsideMargin"},
-        {A::character, "character", "paragraph"},    {A::line, "column", "line"},
+        {A::column, "column", "paragraph"},
+        {A::margin, "margin", "margin"},
+        {A::page, "page", "page"},
+        {A::paragraph, "column", "paragraph"},
+        {A::leftMargin, "leftMargin", "paragraph"},
+        {A::rightMargin, "rightMargin", "paragraph"},
+        {A::topMargin, "column", "topMargin"},
+        {A::bottomMargin, "column", "bottomMargin"},
+        {A::insideMargin, "insideMargin", "insideMargin"},
+        {A::outsideMargin, "outsideMargin", "outsideMargin"},
+        {A::character, "character", "paragraph"},
+        {A::line, "column", "line"},
     };
     for (const Case& c : cases) {
         obj::Image im = picture(10, 10);
@@ -359,8 +369,8 @@ TEST(WriteDrawingFrame, ReferenceAreasAndAlignmentWords) {
         EXPECT_EQ(attr_of(t.find("wp:positionV"), "relativeFrom"), c.v);
     }
     const std::vector<std::tuple<para::FloatAlign, const char*, const char*>> aligns = {
-        {para::FloatAlign::start, "left", "top"},     {para::FloatAlign::center, "center", "center"},
-        {para::FloatAlign::end, "right", "bottom"},   {para::FloatAlign::inside, "inside", "inside"},
+        {para::FloatAlign::start, "left", "top"},          {para::FloatAlign::center, "center", "center"},
+        {para::FloatAlign::end, "right", "bottom"},        {para::FloatAlign::inside, "inside", "inside"},
         {para::FloatAlign::outside, "outside", "outside"},
     };
     for (const auto& [al, h, v] : aligns) {
@@ -382,9 +392,9 @@ TEST(WriteDrawingFrame, WrapElements) {
         const char* behind;
     };
     const std::vector<Case> cases = {
-        {Wr::square, "wp:wrapSquare", "0"},     {Wr::tight, "wp:wrapTight", "0"},
-        {Wr::through, "wp:wrapThrough", "0"},   {Wr::topAndBottom, "wp:wrapTopAndBottom", "0"},
-        {Wr::behindText, "wp:wrapNone", "1"},   {Wr::inFrontOfText, "wp:wrapNone", "0"},
+        {Wr::square, "wp:wrapSquare", "0"},   {Wr::tight, "wp:wrapTight", "0"},
+        {Wr::through, "wp:wrapThrough", "0"}, {Wr::topAndBottom, "wp:wrapTopAndBottom", "0"},
+        {Wr::behindText, "wp:wrapNone", "1"}, {Wr::inFrontOfText, "wp:wrapNone", "0"},
     };
     for (const Case& c : cases) {
         obj::Image im = picture(10, 10);
@@ -410,7 +420,8 @@ TEST(WriteDrawingFrame, WrapPolygons) {
         const El* p = t.find("wp:wrapPolygon");
         std::string s = attr_of(p, "edited") + ":";
         if (p)
-            for (const El* c : p->els()) s += std::string(c->local().substr(0, 1)) + attr_of(c, "x") + "," + attr_of(c, "y") + " ";
+            for (const El* c : p->els())
+                s += std::string(c->local().substr(0, 1)) + attr_of(c, "x") + "," + attr_of(c, "y") + " ";
         return s;
     };
     const std::string square = "0:s0,0 l0,21600 l21600,21600 l21600,0 ";
@@ -562,7 +573,8 @@ TEST(WriteDrawingPicture, TitleEqualToDescriptionIsWrittenOnce) {
         EXPECT_EQ(attr_of(e, "hidden"), "1") << name;
         ASSERT_NE(e->find("a:ext"), nullptr) << name;
     }
-    const std::string mark = R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)";
+    const std::string mark =
+        R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)";
     auto first = m.find(mark);
     ASSERT_NE(first, std::string::npos) << m;
     EXPECT_NE(m.find(mark, first + 1), std::string::npos);
@@ -580,10 +592,11 @@ std::string wsp_of(const obj::Shape& s) { return wsp_of(drawing_doc({s})); }
 
 TEST(WriteDrawingShape, PlainShapes) {
     using K = para::ShapeKind;
-    EXPECT_EQ(wsp_of(shape(K::rectangle)),
-              R"(<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="254000" cy="127000"/></a:xfrm>)"
-              R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:noFill/><a:ln><a:noFill/></a:ln></wps:spPr>)"
-              R"(<wps:bodyPr/></wps:wsp>)");
+    EXPECT_EQ(
+        wsp_of(shape(K::rectangle)),
+        R"(<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="254000" cy="127000"/></a:xfrm>)"
+        R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:noFill/><a:ln><a:noFill/></a:ln></wps:spPr>)"
+        R"(<wps:bodyPr/></wps:wsp>)");
 
     obj::Shape line = shape(K::line);
     line.fill = doc::props::Rgb{1, 2, 3};
@@ -608,19 +621,21 @@ TEST(WriteDrawingShape, PlainShapes) {
     obj::Shape round = shape(K::roundedRectangle);
     round.extra.corner = 80000;
     round.fill = doc::props::Rgb{0x10, 0x20, 0x30};
-    EXPECT_NE(wsp_of(round).find(R"(<a:prstGeom prst="roundRect"><a:avLst><a:gd name="adj" fmla="val 50000"/></a:avLst>)"
-                                 R"(</a:prstGeom><a:solidFill><a:srgbClr val="102030"/></a:solidFill>)"),
-              std::string::npos)
+    EXPECT_NE(
+        wsp_of(round).find(R"(<a:prstGeom prst="roundRect"><a:avLst><a:gd name="adj" fmla="val 50000"/></a:avLst>)"
+                           R"(</a:prstGeom><a:solidFill><a:srgbClr val="102030"/></a:solidFill>)"),
+        std::string::npos)
         << wsp_of(round);
 
     struct Preset {
         K kind;
         const char* prst;
     };
-    for (Preset p : {Preset{K::ellipse, "ellipse"}, Preset{K::triangle, "triangle"}, Preset{K::rightTriangle, "rtTriangle"},
-                     Preset{K::diamond, "diamond"}, Preset{K::arrow, "rightArrow"}, Preset{K::star, "star5"},
-                     Preset{K::heart, "heart"}, Preset{K::textBox, "rect"}, Preset{K::freeform, "rect"},
-                     Preset{K::curvedConnector, "curvedConnector3"}, Preset{K::straightConnector, "straightConnector1"}})
+    for (Preset p :
+         {Preset{K::ellipse, "ellipse"}, Preset{K::triangle, "triangle"}, Preset{K::rightTriangle, "rtTriangle"},
+          Preset{K::diamond, "diamond"}, Preset{K::arrow, "rightArrow"}, Preset{K::star, "star5"},
+          Preset{K::heart, "heart"}, Preset{K::textBox, "rect"}, Preset{K::freeform, "rect"},
+          Preset{K::curvedConnector, "curvedConnector3"}, Preset{K::straightConnector, "straightConnector1"}})
         EXPECT_NE(wsp_of(shape(p.kind)).find(std::string("prst=\"") + p.prst + "\""), std::string::npos) << p.prst;
     EXPECT_NE(wsp_of(shape(K::textBox)).find(R"(<wps:cNvSpPr txBox="1"/>)"), std::string::npos);
 }
@@ -696,7 +711,8 @@ TEST(WriteDrawingTextBox, ChainsAreWrittenWithTheirNumbers) {
     b.d.parts[a].body.next = bb;
     b.d.parts[bb].body.next = c;
     b.d.body.clear();
-    b.d.body.push_back(doc::para_block(drawing_para({BoxDoc::shows(lone), BoxDoc::shows(bb), BoxDoc::shows(a), BoxDoc::shows(c)})));
+    b.d.body.push_back(
+        doc::para_block(drawing_para({BoxDoc::shows(lone), BoxDoc::shows(bb), BoxDoc::shows(a), BoxDoc::shows(c)})));
     ASSERT_EQ(b.d.text_box_chains(), (std::vector<std::vector<std::uint32_t>>{{a, bb, c}}));
     El t = main_tree(b.d);
     auto wsps = all_of(t, "wps:wsp");
@@ -713,7 +729,8 @@ TEST(WriteDrawingTextBox, ChainsAreWrittenWithTheirNumbers) {
 
 TEST(WriteDrawingTextBox, StoriesThatAreNotTextBoxesAndSelfReference) {
     BoxDoc b;
-    std::uint32_t header = b.d.add_part(doc::PartKind::header, {doc::para_block(para::Paragraph::with_text("head", {}))});
+    std::uint32_t header =
+        b.d.add_part(doc::PartKind::header, {doc::para_block(para::Paragraph::with_text("head", {}))});
     b.d.body.clear();
     b.d.body.push_back(doc::para_block(drawing_para({BoxDoc::shows(header)})));
     std::string w = wsp_of(b.d);
@@ -805,26 +822,31 @@ TEST(WriteDrawingGroup, CanvasMarkup) {
     g.children.push_back({1, 2, shape(para::ShapeKind::ellipse)});
     std::string m = main_of(drawing_doc({g}));
     EXPECT_NE(m.find(R"(<wp:docPr id="1" name="Canvas 1" descr=""/>)"), std::string::npos);
-    EXPECT_NE(m.find(R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"><wpc:wpc>)"
-                     R"(<wpc:bg><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill></wpc:bg><wpc:whole><a:ln w="1270000">)"
-                     R"(<a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln></wpc:whole><wps:wsp>)"),
-              std::string::npos)
+    EXPECT_NE(
+        m.find(R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"><wpc:wpc>)"
+               R"(<wpc:bg><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill></wpc:bg><wpc:whole><a:ln w="1270000">)"
+               R"(<a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln></wpc:whole><wps:wsp>)"),
+        std::string::npos)
         << m;
     EXPECT_EQ(m.find("wpc:extLst"), std::string::npos);
 
     g.canvas = para::CanvasStyle{std::nullopt, std::nullopt, 150};
     g.float_.rot = 90;
     m = main_of(drawing_doc({g}));
-    EXPECT_NE(m.find("<wpc:bg><a:noFill/></wpc:bg><wpc:whole><a:ln><a:noFill/></a:ln></wpc:whole>"), std::string::npos) << m;
-    EXPECT_NE(m.find(R"(<wpc:extLst><a:ext uri="urn:quirewell:canvas-xfrm"><a:xfrm rot="5400000"/></a:ext></wpc:extLst></wpc:wpc>)"),
-              std::string::npos)
+    EXPECT_NE(m.find("<wpc:bg><a:noFill/></wpc:bg><wpc:whole><a:ln><a:noFill/></a:ln></wpc:whole>"), std::string::npos)
+        << m;
+    EXPECT_NE(
+        m.find(
+            R"(<wpc:extLst><a:ext uri="urn:quirewell:canvas-xfrm"><a:xfrm rot="5400000"/></a:ext></wpc:extLst></wpc:wpc>)"),
+        std::string::npos)
         << m;
 }
 
 // ---- ink markup and graphic frames ----
 
 El parse_el(const std::string& xml) {
-    auto t = parse_ns(std::string("<root") + R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+    auto t = parse_ns(std::string("<root") +
+                      R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
                       R"( xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml")"
                       R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
                       R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
@@ -840,9 +862,10 @@ El parse_el(const std::string& xml) {
 }
 
 TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
-    El ink = parse_el(R"(<w14:contentPart r:id="rId4"><w14:nvContentPartPr/>)"
-                      R"(<w14:xfrm rot="5400000" foo="1" flipV="1"><a:off x="-100" y="200"/><a:ext cx="1270000" cy="635000.4"/></w14:xfrm>)"
-                      R"(</w14:contentPart>)");
+    El ink = parse_el(
+        R"(<w14:contentPart r:id="rId4"><w14:nvContentPartPr/>)"
+        R"(<w14:xfrm rot="5400000" foo="1" flipV="1"><a:off x="-100" y="200"/><a:ext cx="1270000" cy="635000.4"/></w14:xfrm>)"
+        R"(</w14:contentPart>)");
     write::ink_transform(ink, true, false, 0, 100, 50, 200, 50, 0);
     EXPECT_EQ(ink.find("w14:xfrm")->to_xml(),
               R"(<w14:xfrm foo="1" flipH="1"><a:off x="-200" y="200"/><a:ext cx="2540000" cy="635000.4"/></w14:xfrm>)");
@@ -857,7 +880,7 @@ TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
         {0, 200, "1000000", "-1000"},          // no size recorded: kept
         {kNaN, 200, "1000000", "-1000"},
         {100, kNaN, "1000000", "-1000"},
-        {100, -5, "0", "0"},                   // a negative size counts as 0
+        {100, -5, "0", "0"},  // a negative size counts as 0
     };
     for (const Case& c : cases) {
         El e = parse_el(R"(<w14:xfrm><a:off x="-1000" y="x"/><a:ext cx="1000000" cy="junk"/></w14:xfrm>)");
@@ -899,9 +922,12 @@ const std::string kChartGraphic =
 TEST(WriteDrawingGraphic, PlainGraphicIsFramedInARun) {
     GraphicCase c(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
     std::string out = c.write(kChartGraphic);
-    EXPECT_EQ(out, R"(<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="2540000" cy="635000"/>)"
-                   R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="7" name="Chart 7" descr="Sales"/>)"
-                   R"(<wp:cNvGraphicFramePr/>)" + kChartGraphic + "</wp:inline></w:drawing></w:r>");
+    EXPECT_EQ(
+        out,
+        R"(<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="2540000" cy="635000"/>)"
+        R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="7" name="Chart 7" descr="Sales"/>)"
+        R"(<wp:cNvGraphicFramePr/>)" +
+            kChartGraphic + "</wp:inline></w:drawing></w:r>");
 }
 
 TEST(WriteDrawingGraphic, AlternateContentIsRebuiltWithBothBranchesFramed) {
@@ -930,7 +956,8 @@ TEST(WriteDrawingGraphic, AlternateContentIsRebuiltWithBothBranchesFramed) {
     out = v.write(R"(<mc:AlternateContent><mc:Choice><w:drawing>)" + kChartGraphic +
                   R"(</w:drawing></mc:Choice><mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent>)");
     EXPECT_NE(out.find(R"(<mc:Choice Requires="">)"), std::string::npos) << out;
-    EXPECT_NE(out.find("<mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<mc:Fallback><w:t>old</w:t></mc:Fallback></mc:AlternateContent></w:r>"), std::string::npos)
+        << out;
     GraphicCase p(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
     out = p.write(R"(<mc:AlternateContent><mc:Choice Requires="x"><w:drawing>)" + kChartGraphic +
                   R"(</w:drawing></mc:Choice></mc:AlternateContent>)");
@@ -939,8 +966,9 @@ TEST(WriteDrawingGraphic, AlternateContentIsRebuiltWithBothBranchesFramed) {
 }
 
 TEST(WriteDrawingGraphic, UnusableMarkupWritesNothing) {
-    for (const std::string& tree : {std::string(R"(<mc:AlternateContent><mc:Fallback>)") + kChartGraphic + "</mc:Fallback></mc:AlternateContent>",
-                                    std::string(R"(<mc:AlternateContent><mc:Choice Requires="x"><w:t/></mc:Choice></mc:AlternateContent>)")}) {
+    for (const std::string& tree :
+         {std::string(R"(<mc:AlternateContent><mc:Fallback>)") + kChartGraphic + "</mc:Fallback></mc:AlternateContent>",
+          std::string(R"(<mc:AlternateContent><mc:Choice Requires="x"><w:t/></mc:Choice></mc:AlternateContent>)")}) {
         GraphicCase c(doc::graphic::GraphicKind::chart, para::Wrap::inline_);
         EXPECT_EQ(c.write(tree), "") << tree;
         EXPECT_EQ(c.wr.docpr_counter, 6u);
@@ -956,10 +984,11 @@ TEST(WriteDrawingGraphic, Ink) {
     // In alternate content: the choice requires ink, the fallback is kept as read, and the ink
     // follows the object's current size.
     GraphicCase alt(doc::graphic::GraphicKind::ink, para::Wrap::inline_);
-    out = alt.write(R"(<mc:AlternateContent><mc:Choice Requires="wpi"><w:drawing><a:graphic><a:graphicData uri="u">)"
-                    R"(<w14:contentPart r:id="rId3"><w14:xfrm><a:ext cx="1270000" cy="635000"/></w14:xfrm></w14:contentPart>)"
-                    R"(</a:graphicData></a:graphic></w:drawing></mc:Choice><mc:Fallback>)" + kChartGraphic +
-                    R"(</mc:Fallback></mc:AlternateContent>)");
+    out = alt.write(
+        R"(<mc:AlternateContent><mc:Choice Requires="wpi"><w:drawing><a:graphic><a:graphicData uri="u">)"
+        R"(<w14:contentPart r:id="rId3"><w14:xfrm><a:ext cx="1270000" cy="635000"/></w14:xfrm></w14:contentPart>)"
+        R"(</a:graphicData></a:graphic></w:drawing></mc:Choice><mc:Fallback>)" +
+        kChartGraphic + R"(</mc:Fallback></mc:AlternateContent>)");
     EXPECT_NE(out.find(R"(<mc:Choice Requires="wpi">)"), std::string::npos) << out;
     EXPECT_NE(out.find(R"(<a:ext cx="2540000" cy="635000"/>)"), std::string::npos) << out;
     EXPECT_NE(out.find(R"(<wp:docPr id="7" name="Ink 7" descr="Sales"/>)"), std::string::npos) << out;
@@ -974,10 +1003,11 @@ TEST(WriteDrawingResize, CarriedFrameFollowsTheObject) {
     f.rot = 90;
     f.flipV = true;
     f.effect = {1, 0, 0, 0};
-    El tree = parse_el(R"(<w:drawing><wp:anchor a="1"><wp:simplePos/><wp:extent cx="5" cy="6"/><wp:docPr id="3" name="x" descr="old"/>)"
-                       R"(<a:graphic><a:xfrm rot="60000" flipH="1" z="2"><a:off x="7" y="8"/><a:ext cx="1" cy="2"/></a:xfrm>)"
-                       R"(<w:pict><v:shape style="position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:50pt;z-index:2" alt="a"/></w:pict>)"
-                       R"(</a:graphic></wp:anchor></w:drawing>)");
+    El tree = parse_el(
+        R"(<w:drawing><wp:anchor a="1"><wp:simplePos/><wp:extent cx="5" cy="6"/><wp:docPr id="3" name="x" descr="old"/>)"
+        R"(<a:graphic><a:xfrm rot="60000" flipH="1" z="2"><a:off x="7" y="8"/><a:ext cx="1" cy="2"/></a:xfrm>)"
+        R"(<w:pict><v:shape style="position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:50pt;z-index:2" alt="a"/></w:pict>)"
+        R"(</a:graphic></wp:anchor></w:drawing>)");
     wr.resize_object(tree, f, "new words", 0, 100, 50);
     const El* anchor = tree.child("wp:anchor");
     ASSERT_NE(anchor, nullptr);
@@ -987,8 +1017,9 @@ TEST(WriteDrawingResize, CarriedFrameFollowsTheObject) {
     EXPECT_EQ(anchor->child("wp:extent")->to_xml(), R"(<wp:extent cx="1270000" cy="635000"/>)");
     EXPECT_EQ(anchor->child("wp:docPr")->to_xml(), R"(<wp:docPr id="21" name="x" descr="new words"/>)");
     EXPECT_EQ(wr.docpr_counter, 21u);
-    EXPECT_EQ(tree.find("a:xfrm")->to_xml(),
-              R"(<a:xfrm z="2" rot="5400000" flipV="1"><a:off x="7" y="8"/><a:ext cx="1270000" cy="635000"/></a:xfrm>)");
+    EXPECT_EQ(
+        tree.find("a:xfrm")->to_xml(),
+        R"(<a:xfrm z="2" rot="5400000" flipV="1"><a:off x="7" y="8"/><a:ext cx="1270000" cy="635000"/></a:xfrm>)");
 }
 
 TEST(WriteDrawingResize, UnrotatedFramesKeepTheirShape) {
@@ -996,7 +1027,8 @@ TEST(WriteDrawingResize, UnrotatedFramesKeepTheirShape) {
     write::Writer wr(d);
     para::Float f;
     f.effect = {2, 0, 0, 0};
-    El with = parse_el(R"(<wp:inline><wp:extent cx="1" cy="1"/><wp:effectExtent r="9" l="5" x="1"/><wp:docPr name="n"/></wp:inline>)");
+    El with = parse_el(
+        R"(<wp:inline><wp:extent cx="1" cy="1"/><wp:effectExtent r="9" l="5" x="1"/><wp:docPr name="n"/></wp:inline>)");
     wr.resize_object(with, f, "", 0, 10, 10);
     EXPECT_EQ(with.child("wp:effectExtent")->to_xml(), R"(<wp:effectExtent x="1" l="25400" t="0" r="0" b="0"/>)");
     EXPECT_EQ(with.child("wp:docPr")->to_xml(), R"(<wp:docPr name="n"/>)");  // no id to renumber, no description to add
@@ -1014,8 +1046,8 @@ TEST(WriteDrawingResize, VmlStyles) {
         const char* want;
     };
     const std::vector<Case> cases = {
-        {"position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:50pt;z-index:2", 12, 6, 0, false, false, 200, 80,
-         "position:absolute;z-index:2;margin-left:12pt;margin-top:6pt;width:200pt;height:80pt"},
+        {"position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:50pt;z-index:2", 12, 6, 0, false, false,
+         200, 80, "position:absolute;z-index:2;margin-left:12pt;margin-top:6pt;width:200pt;height:80pt"},
         {"margin-left:3pt;width:10pt", 1, 1, 0, false, false, 10, 10, "margin-left:3pt;width:10pt;height:10pt"},
         {" POSITION : Absolute ;;left:4pt;rotation:30;flip:x", 45.5f, kNaN, -90, true, true, -1, 12.345f,
          "POSITION : Absolute;margin-left:45.5pt;margin-top:0pt;width:0pt;height:12.35pt;rotation:270;flip:x y"},
@@ -1053,7 +1085,8 @@ TEST(WriteDrawingTextBox, RunsAfterABoxKeepTheirParagraphStyle) {
     std::uint32_t id = b.d.add_part(doc::PartKind::textBox, {doc::para_block(inner)});
     // An enclosed character after the box is sized from the outer paragraph's style: 20 pt
     // gives a 14 pt enclosed text.
-    para::Paragraph outer = drawing_para({BoxDoc::shows(id), obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}});
+    para::Paragraph outer =
+        drawing_para({BoxDoc::shows(id), obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}});
     outer.props.style = "Big";
     b.d.body.clear();
     b.d.body.push_back(doc::para_block(outer));

@@ -10,15 +10,15 @@
 #include <map>
 #include <random>
 
+#include "docx/common/omml.hpp"
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
-#include "docx/common/omml.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
-#include "xml/reader.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -242,24 +242,23 @@ TEST(WriteMath, RunProperties) {
     const Case cases[] = {
         {"defaults", [](MRun&) {}, "<m:r><w:rPr>" + cm + "</w:rPr>" + t + "</m:r>"},
         {"all math properties in order",
-         [](MRun& x) {
-             x.lit = true, x.nor = true, x.scr = MScr::fraktur, x.sty = MSty::boldItalic, x.brk = 0;
-         },
+         [](MRun& x) { x.lit = true, x.nor = true, x.scr = MScr::fraktur, x.sty = MSty::boldItalic, x.brk = 0; },
          R"(<m:r><m:rPr><m:lit/><m:nor/><m:scr m:val="fraktur"/><m:sty m:val="bi"/><m:brk/></m:rPr><w:rPr>)" + cm +
              "</w:rPr>" + t + "</m:r>"},
         {"break with alignment index", [](MRun& x) { x.brk = 3; },
          R"(<m:r><m:rPr><m:brk m:alnAt="3"/></m:rPr><w:rPr>)" + cm + "</w:rPr>" + t + "</m:r>"},
-        {"script names",
-         [](MRun& x) { x.scr = MScr::doubleStruck; },
+        {"script names", [](MRun& x) { x.scr = MScr::doubleStruck; },
          R"(<m:r><m:rPr><m:scr m:val="double-struck"/></m:rPr><w:rPr>)" + cm + "</w:rPr>" + t + "</m:r>"},
         {"plain style", [](MRun& x) { x.sty = MSty::plain; },
          R"(<m:r><m:rPr><m:sty m:val="p"/></m:rPr><w:rPr>)" + cm + "</w:rPr>" + t + "</m:r>"},
-        {"normal text with a font",
-         [](MRun& x) { x.nor = true, x.font = "Arial"; },
+        {"normal text with a font", [](MRun& x) { x.nor = true, x.font = "Arial"; },
          R"(<m:r><m:rPr><m:nor/></m:rPr><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial"/></w:rPr>)" + t + "</m:r>"},
         {"a font without normal text", [](MRun& x) { x.font = "Arial"; },
          "<m:r><w:rPr>" + cm + "</w:rPr>" + t + "</m:r>"},
-        {"colour and size", [](MRun& x) { x.color = Rgb{0x1A, 0x2B, 0x3C}, x.size = 11.25f; },
+        {"colour and size",
+         [](MRun& x) {
+             x.color = Rgb{0x1A, 0x2B, 0x3C}, x.size = 11.25f;
+         },
          "<m:r><w:rPr>" + cm + R"(<w:color w:val="1A2B3C"/><w:sz w:val="23"/><w:szCs w:val="23"/></w:rPr>)" + t +
              "</m:r>"},
         {"size too small", [](MRun& x) { x.size = 0.2f; },
@@ -293,9 +292,10 @@ TEST(WriteMath, DefaultCharactersWriteOnlyTheControlProperties) {
                                      kCtrl + "</m:dPr></m:d>");
     Nary sum;
     sum.chr = U'\u2211', sum.lim_loc = LimLoc::undOvr, sum.grow = sum.sub_hide = sum.sup_hide = true;
-    EXPECT_EQ(xml_of({n(sum)}), "<m:nary><m:naryPr><m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"undOvr\"/>"
-                                "<m:grow m:val=\"1\"/><m:subHide m:val=\"1\"/><m:supHide m:val=\"1\"/>" +
-                                    kCtrl + "</m:naryPr><m:sub/><m:sup/><m:e/></m:nary>");
+    EXPECT_EQ(xml_of({n(sum)}),
+              "<m:nary><m:naryPr><m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"undOvr\"/>"
+              "<m:grow m:val=\"1\"/><m:subHide m:val=\"1\"/><m:supHide m:val=\"1\"/>" +
+                  kCtrl + "</m:naryPr><m:sub/><m:sup/><m:e/></m:nary>");
 }
 
 TEST(WriteMath, StructureElementsAndTheirProperties) {
@@ -317,10 +317,12 @@ TEST(WriteMath, StructureElementsAndTheirProperties) {
          "<m:sPre><m:sPrePr>" + kCtrl + "</m:sPrePr><m:sub/><m:sup/><m:e>" + plain_run("b") + "</m:e></m:sPre>"},
         {"hidden degree", n(Rad{{}, true, {}}),
          R"(<m:rad><m:radPr><m:degHide m:val="1"/>)" + kCtrl + "</m:radPr><m:deg/><m:e/></m:rad>"},
-        {"upper limit", n(Lim{true, {}, {}}), "<m:limUpp><m:limUppPr>" + kCtrl + "</m:limUppPr><m:e/><m:lim/></m:limUpp>"},
+        {"upper limit", n(Lim{true, {}, {}}),
+         "<m:limUpp><m:limUppPr>" + kCtrl + "</m:limUppPr><m:e/><m:lim/></m:limUpp>"},
         {"accent always names its character", n(Acc{U'\u0302', {}}),
          "<m:acc><m:accPr><m:chr m:val=\"\u0302\"/>" + kCtrl + "</m:accPr><m:e/></m:acc>"},
-        {"bottom bar", n(Bar{false, {}}), R"(<m:bar><m:barPr><m:pos m:val="bot"/>)" + kCtrl + "</m:barPr><m:e/></m:bar>"},
+        {"bottom bar", n(Bar{false, {}}),
+         R"(<m:bar><m:barPr><m:pos m:val="bot"/>)" + kCtrl + "</m:barPr><m:e/></m:bar>"},
         {"border box flags", n(box),
          R"(<m:borderBox><m:borderBoxPr><m:hideTop m:val="1"/><m:hideRight m:val="1"/><m:strikeV m:val="1"/>)"
          R"(<m:strikeBLTR m:val="1"/>)" +
@@ -401,9 +403,10 @@ TEST(WriteMath, KeptMarkupIsWrittenWhileItsColourMatchesTheRun) {
     EXPECT_EQ(equation_xml(m, false, red), m.omml);
     EXPECT_EQ(equation_xml(m, true, red), "<m:oMathPara>" + m.omml + "</m:oMathPara>");
     // Another colour, or none: rebuilt from the nodes, which take the run's colour.
-    EXPECT_EQ(equation_xml(m, false, blue),
-              R"(<m:oMath><m:r><w:rPr><w:rFonts w:ascii="Cambria Math" w:hAnsi="Cambria Math"/><w:color w:val="0000FF"/>)"
-              R"(</w:rPr><m:t xml:space="preserve">x</m:t></m:r></m:oMath>)");
+    EXPECT_EQ(
+        equation_xml(m, false, blue),
+        R"(<m:oMath><m:r><w:rPr><w:rFonts w:ascii="Cambria Math" w:hAnsi="Cambria Math"/><w:color w:val="0000FF"/>)"
+        R"(</w:rPr><m:t xml:space="preserve">x</m:t></m:r></m:oMath>)");
     EXPECT_EQ(equation_xml(m, false, std::nullopt), "<m:oMath>" + plain_run("x") + "</m:oMath>");
 
     // Markup without colours in a run without colour is kept; in a coloured run it is not.
@@ -412,7 +415,8 @@ TEST(WriteMath, KeptMarkupIsWrittenWhileItsColourMatchesTheRun) {
     EXPECT_NE(equation_xml(m, false, red), m.omml);
 
     // Runs that disagree have no kept colour: kept only in a run without colour.
-    m.omml = "<m:oMath><m:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><m:t>a</m:t></m:r><m:r><m:t>b</m:t></m:r></m:oMath>";
+    m.omml =
+        "<m:oMath><m:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><m:t>a</m:t></m:r><m:r><m:t>b</m:t></m:r></m:oMath>";
     EXPECT_EQ(equation_xml(m, false, std::nullopt), m.omml);
     EXPECT_NE(equation_xml(m, false, red), m.omml);
 }
@@ -443,10 +447,13 @@ TEST(WriteMath, UnusableKeptMarkupIsRebuilt) {
 TEST(WriteMath, EquationWithoutNodesFallsBackOnItsLinearText) {
     Math m;
     EXPECT_EQ(equation_xml(m, false), "<m:oMath></m:oMath>");
-    EXPECT_EQ(equation_xml(m, true, std::nullopt, "a+b"), "<m:oMathPara><m:oMath>" + plain_run("a+b") + "</m:oMath></m:oMathPara>");
+    EXPECT_EQ(equation_xml(m, true, std::nullopt, "a+b"),
+              "<m:oMathPara><m:oMath>" + plain_run("a+b") + "</m:oMath></m:oMathPara>");
     // Also when the kept markup is dropped for its colour.
     m.omml = kept(std::nullopt);
-    EXPECT_EQ(equation_xml(m, false, Rgb{1, 2, 3}, "q").find("<m:t xml:space=\"preserve\">q</m:t>") != std::string::npos, true);
+    EXPECT_EQ(
+        equation_xml(m, false, Rgb{1, 2, 3}, "q").find("<m:t xml:space=\"preserve\">q</m:t>") != std::string::npos,
+        true);
 }
 
 // ---- equation numbers ------------------------------------------------------------------------
@@ -476,8 +483,9 @@ TEST(WriteMathNumbers, MarkedRowsOfADisplayArrayGetNumbers) {
 
     std::string xml = equation_xml(*out, true);
     EXPECT_NE(xml.find(R"(<m:eqArrPr><m:maxDist m:val="1"/>)"), std::string::npos) << xml;
-    EXPECT_NE(xml.find(R"(<m:d><m:dPr><m:sepChr m:val=""/>)" + kCtrl + "</m:dPr><m:e>" + plain_run("1") + "</m:e></m:d>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(R"(<m:d><m:dPr><m:sepChr m:val=""/>)" + kCtrl + "</m:dPr><m:e>" + plain_run("1") + "</m:e></m:d>"),
+        std::string::npos)
         << xml;
 }
 
@@ -561,7 +569,8 @@ std::vector<std::string> numbers_in(const std::string& xml) {
 
 TEST(WriteMathNumbers, NumbersRunOnThroughTheDocument) {
     auto numbered = [] { return equation_of({n(EqArr{{{r("a#")}, {r("b#")}}})}, true); };
-    doc::Document d = math_doc({math_para({{numbered(), {}}}), math_para({{equation_of({r("c#")}, true), {}}, {numbered(), {}}})});
+    doc::Document d =
+        math_doc({math_para({{numbered(), {}}}), math_para({{equation_of({r("c#")}, true), {}}, {numbered(), {}}})});
     std::string xml = main_part(d);
     EXPECT_EQ(numbers_in(xml), (std::vector<std::string>{"1", "2", "3", "4"}));
     // Each save starts again from 1.
@@ -658,10 +667,11 @@ std::vector<Trip> trips() {
                    {n(Frac{FracKind::bar, {r("a")}, {r("b+c")}}), n(Frac{FracKind::skewed, {r("1")}, {r("2")}}),
                     n(Frac{FracKind::linear, {r("x")}, {r("y")}}), n(Frac{FracKind::noBar, {r("n")}, {r("k")}}),
                     n(Frac{FracKind::bar, {}, {}})}});
-    out.push_back({"scripts",
-                   {n(Script{ScriptKind::sup, {r("x")}, {}, {r("2")}}), n(Script{ScriptKind::sub, {r("a")}, {r("i")}, {}}),
-                    n(Script{ScriptKind::subSup, {r("b")}, {r("j")}, {r("3")}}),
-                    n(Script{ScriptKind::pre, {r("C")}, {r("n")}, {r("k")}})}});
+    out.push_back(
+        {"scripts",
+         {n(Script{ScriptKind::sup, {r("x")}, {}, {r("2")}}), n(Script{ScriptKind::sub, {r("a")}, {r("i")}, {}}),
+          n(Script{ScriptKind::subSup, {r("b")}, {r("j")}, {r("3")}}),
+          n(Script{ScriptKind::pre, {r("C")}, {r("n")}, {r("k")}})}});
     out.push_back({"radicals", {n(Rad{{r("3")}, false, {r("x")}}), r("+"), n(Rad{{}, true, {r("y")}})}});
     Nary sum;
     sum.chr = U'\u2211', sum.lim_loc = LimLoc::undOvr, sum.grow = true;
@@ -689,13 +699,15 @@ std::vector<Trip> trips() {
     out.push_back({"accents, bars and boxes",
                    {n(Acc{U'\u0303', {r("a")}}), n(Acc{U'\u0302', {r("b")}}), n(Bar{true, {r("c")}}),
                     n(Bar{false, {r("d")}}), n(frame), n(Boxed{{r("x=1")}})}});
-    out.push_back({"group characters", {n(GroupChr{U'\u23DE', true, {r("a+b")}}), n(GroupChr{U'\u23DF', false, {r("c")}})}});
+    out.push_back(
+        {"group characters", {n(GroupChr{U'\u23DE', true, {r("a+b")}}), n(GroupChr{U'\u23DF', false, {r("c")}})}});
     out.push_back({"equation array", {n(EqArr{{{r("x=1")}, {r("y=2")}, {}}})}, true, MathJc::left});
     Matrix m;
     m.rows = {{{r("1")}, {r("0")}, {r("a")}}, {{r("0")}, {}, {r("b")}}};
     m.col_jc = {ColJc::left, ColJc::center, ColJc::right};
     out.push_back({"matrix", {n(Delim{U'(', U')', U'|', true, false, {{n(m)}}})}, true, MathJc::right});
-    out.push_back({"phantoms", {n(Phant{false, true, true, true, {r("h")}}), n(Phant{true, false, false, false, {r("k")}})}});
+    out.push_back(
+        {"phantoms", {n(Phant{false, true, true, true, {r("h")}}), n(Phant{true, false, false, false, {r("k")}})}});
     MRun bold("B");
     bold.sty = MSty::bold;
     MRun ds("R");
@@ -718,11 +730,21 @@ std::vector<Trip> trips() {
                    {MNode{bold}, MNode{ds}, MNode{lit}, MNode{text}, MNode{big}, MNode{red}, MNode{brk0}, MNode{brk3},
                     MNode{script}, r("z <&> \"'")},
                    true});
-    out.push_back({"nested",
-                   {n(Delim{U'{', U'}', U'|', true, false,
-                            {{n(Rad{{}, false, {n(Script{ScriptKind::sup, {n(Frac{FracKind::bar, {r("1")}, {r("x")}})}, {}, {r("2")}})}})}}})},
-                   true, MathJc::center});
-    out.push_back({"display centred as a group", {r("e=mc"), n(Script{ScriptKind::sup, {r("c")}, {}, {r("2")}})}, true});
+    out.push_back(
+        {"nested",
+         {n(Delim{
+             U'{',
+             U'}',
+             U'|',
+             true,
+             false,
+             {{n(Rad{{},
+                     false,
+                     {n(Script{ScriptKind::sup, {n(Frac{FracKind::bar, {r("1")}, {r("x")}})}, {}, {r("2")}})}})}}})},
+         true,
+         MathJc::center});
+    out.push_back(
+        {"display centred as a group", {r("e=mc"), n(Script{ScriptKind::sup, {r("c")}, {}, {r("2")}})}, true});
     return out;
 }
 
@@ -812,7 +834,8 @@ private:
     }
 
     MNode run() {
-        static constexpr std::array<const char*, 8> texts{"x", "12", "+", " a b ", "\u03B1", "<&>", "\"'", "\U0001D44E"};
+        static constexpr std::array<const char*, 8> texts{"x",      "12",  "+",   " a b ",
+                                                          "\u03B1", "<&>", "\"'", "\U0001D44E"};
         MRun r(one_of(texts));
         if (coin()) r.sty = static_cast<MSty>(pick(0, 3));
         if (pick(0, 3) == 0) r.scr = static_cast<MScr>(pick(0, 5));
@@ -826,65 +849,74 @@ private:
 
     MNode node(int depth) {
         switch (pick(0, 15)) {
-            case 0: return n(Frac{static_cast<FracKind>(pick(0, 3)), row(depth), row(depth)});
-            case 1: {
-                Script x;
-                x.kind = static_cast<ScriptKind>(pick(0, 3));
-                x.base = row(depth);
-                if (x.kind != ScriptKind::sup) x.sub = row(depth);
-                if (x.kind != ScriptKind::sub) x.sup = row(depth);
-                return n(std::move(x));
+        case 0:
+            return n(Frac{static_cast<FracKind>(pick(0, 3)), row(depth), row(depth)});
+        case 1: {
+            Script x;
+            x.kind = static_cast<ScriptKind>(pick(0, 3));
+            x.base = row(depth);
+            if (x.kind != ScriptKind::sup) x.sub = row(depth);
+            if (x.kind != ScriptKind::sub) x.sup = row(depth);
+            return n(std::move(x));
+        }
+        case 2:
+            return n(Rad{row(depth), coin(), row(depth)});
+        case 3: {
+            static constexpr std::array<char32_t, 4> ops{U'\u222B', U'\u2211', U'\u220F', U'\u222E'};
+            Nary x;
+            x.chr = one_of(ops);
+            if (coin()) x.lim_loc = coin() ? LimLoc::undOvr : LimLoc::subSup;
+            x.grow = coin(), x.sub_hide = coin(), x.sup_hide = coin();
+            x.sub = row(depth), x.sup = row(depth), x.e = row(depth);
+            return n(std::move(x));
+        }
+        case 4: {
+            Delim x;
+            x.beg = maybe_char(), x.end = maybe_char(), x.sep = maybe_char();
+            x.grow = coin(), x.shp_match = coin();
+            for (int i = pick(1, 3); i > 0; --i) x.elems.push_back(row(depth));
+            return n(std::move(x));
+        }
+        case 5:
+            return n(Func{row(depth), row(depth)});
+        case 6:
+            return n(Lim{coin(), row(depth), row(depth)});
+        case 7: {
+            static constexpr std::array<char32_t, 3> accents{U'\u0302', U'\u0303', U'\u20D7'};
+            return n(Acc{one_of(accents), row(depth)});
+        }
+        case 8:
+            return n(Bar{coin(), row(depth)});
+        case 9: {
+            BorderBox x;
+            for (auto& f : x.hide) f = coin();
+            for (auto& f : x.strike) f = coin();
+            x.e = row(depth);
+            return n(std::move(x));
+        }
+        case 10:
+            return n(Boxed{row(depth)});
+        case 11:
+            return n(GroupChr{coin() ? U'\u23DE' : U'\u23DF', coin(), row(depth)});
+        case 12: {
+            EqArr x;
+            for (int i = pick(1, 3); i > 0; --i) x.rows.push_back(row(depth));
+            return n(std::move(x));
+        }
+        case 13: {
+            Matrix x;
+            int rows = pick(1, 3), cols = pick(1, 3);
+            for (int i = 0; i < rows; ++i) {
+                x.rows.emplace_back();
+                for (int j = 0; j < cols; ++j) x.rows.back().push_back(row(depth));
             }
-            case 2: return n(Rad{row(depth), coin(), row(depth)});
-            case 3: {
-                static constexpr std::array<char32_t, 4> ops{U'\u222B', U'\u2211', U'\u220F', U'\u222E'};
-                Nary x;
-                x.chr = one_of(ops);
-                if (coin()) x.lim_loc = coin() ? LimLoc::undOvr : LimLoc::subSup;
-                x.grow = coin(), x.sub_hide = coin(), x.sup_hide = coin();
-                x.sub = row(depth), x.sup = row(depth), x.e = row(depth);
-                return n(std::move(x));
-            }
-            case 4: {
-                Delim x;
-                x.beg = maybe_char(), x.end = maybe_char(), x.sep = maybe_char();
-                x.grow = coin(), x.shp_match = coin();
-                for (int i = pick(1, 3); i > 0; --i) x.elems.push_back(row(depth));
-                return n(std::move(x));
-            }
-            case 5: return n(Func{row(depth), row(depth)});
-            case 6: return n(Lim{coin(), row(depth), row(depth)});
-            case 7: {
-                static constexpr std::array<char32_t, 3> accents{U'\u0302', U'\u0303', U'\u20D7'};
-                return n(Acc{one_of(accents), row(depth)});
-            }
-            case 8: return n(Bar{coin(), row(depth)});
-            case 9: {
-                BorderBox x;
-                for (auto& f : x.hide) f = coin();
-                for (auto& f : x.strike) f = coin();
-                x.e = row(depth);
-                return n(std::move(x));
-            }
-            case 10: return n(Boxed{row(depth)});
-            case 11: return n(GroupChr{coin() ? U'\u23DE' : U'\u23DF', coin(), row(depth)});
-            case 12: {
-                EqArr x;
-                for (int i = pick(1, 3); i > 0; --i) x.rows.push_back(row(depth));
-                return n(std::move(x));
-            }
-            case 13: {
-                Matrix x;
-                int rows = pick(1, 3), cols = pick(1, 3);
-                for (int i = 0; i < rows; ++i) {
-                    x.rows.emplace_back();
-                    for (int j = 0; j < cols; ++j) x.rows.back().push_back(row(depth));
-                }
-                for (int j = 0; j < cols; ++j) x.col_jc.push_back(static_cast<ColJc>(pick(0, 2)));
-                return n(std::move(x));
-            }
-            case 14: return n(Phant{coin(), coin(), coin(), coin(), row(depth)});
-            default: return run();
+            for (int j = 0; j < cols; ++j) x.col_jc.push_back(static_cast<ColJc>(pick(0, 2)));
+            return n(std::move(x));
+        }
+        case 14:
+            return n(Phant{coin(), coin(), coin(), coin(), row(depth)});
+        default:
+            return run();
         }
     }
 
@@ -929,7 +961,9 @@ TEST(WriteMathPeers, PandocReadsTheEquations) {
     m.col_jc = {ColJc::center, ColJc::center};
     doc::Document d = math_doc({
         math_para({{equation_of({n(Frac{FracKind::bar, {r("a")}, {r("b")}})}, false), {}}}),
-        math_para({{equation_of({n(Rad{{}, true, {r("x")}}), r("+"), n(Script{ScriptKind::sup, {r("y")}, {}, {r("2")}})}, true), {}}}),
+        math_para({{equation_of(
+                        {n(Rad{{}, true, {r("x")}}), r("+"), n(Script{ScriptKind::sup, {r("y")}, {}, {r("2")}})}, true),
+                    {}}}),
         math_para({{equation_of({n(sum)}, true), {}}}),
         math_para({{equation_of({n(Delim{U'[', U']', U'|', true, false, {{n(m)}}})}, true, MathJc::left), {}}}),
     });

@@ -17,7 +17,6 @@ using doc::props::BorderStyle;
 using doc::props::Rgb;
 namespace wp = write::props;
 
-
 std::string border_xml(const Border& b) {
     W w;
     wp::border_el(w, "w:top", b);
@@ -32,13 +31,20 @@ TEST(WritePropsBorder, LineAttributesInOrderWithLimits) {
     const Case cases[] = {
         {{BorderStyle::single, 0.5f, Rgb{0x1F, 0x4E, 0x79}, 0},
          R"(<w:top w:val="single" w:sz="4" w:space="0" w:color="1F4E79"/>)"},
-        {{BorderStyle::double_, 20, std::nullopt, 4.5f}, R"(<w:top w:val="double" w:sz="96" w:space="5" w:color="auto"/>)"},
-        {{BorderStyle::none, -3, Rgb{10, 200, 0}, 40}, R"(<w:top w:val="nil" w:sz="0" w:space="31" w:color="0AC800"/>)"},
-        {{BorderStyle::dotted, 0.1f, std::nullopt, -2}, R"(<w:top w:val="dotted" w:sz="1" w:space="0" w:color="auto"/>)"},
-        {{BorderStyle::dashed, kNaN, std::nullopt, kNaN}, R"(<w:top w:val="dashed" w:sz="0" w:space="0" w:color="auto"/>)"},
-        {{BorderStyle::thick, kInf, std::nullopt, kInf}, R"(<w:top w:val="thick" w:sz="96" w:space="31" w:color="auto"/>)"},
-        {{BorderStyle::triple, 0.75f, std::nullopt, 0.5f}, R"(<w:top w:val="triple" w:sz="6" w:space="1" w:color="auto"/>)"},
-        {{BorderStyle::dotDash, 1.5f, std::nullopt, 0}, R"(<w:top w:val="dotDash" w:sz="12" w:space="0" w:color="auto"/>)"},
+        {{BorderStyle::double_, 20, std::nullopt, 4.5f},
+         R"(<w:top w:val="double" w:sz="96" w:space="5" w:color="auto"/>)"},
+        {{BorderStyle::none, -3, Rgb{10, 200, 0}, 40},
+         R"(<w:top w:val="nil" w:sz="0" w:space="31" w:color="0AC800"/>)"},
+        {{BorderStyle::dotted, 0.1f, std::nullopt, -2},
+         R"(<w:top w:val="dotted" w:sz="1" w:space="0" w:color="auto"/>)"},
+        {{BorderStyle::dashed, kNaN, std::nullopt, kNaN},
+         R"(<w:top w:val="dashed" w:sz="0" w:space="0" w:color="auto"/>)"},
+        {{BorderStyle::thick, kInf, std::nullopt, kInf},
+         R"(<w:top w:val="thick" w:sz="96" w:space="31" w:color="auto"/>)"},
+        {{BorderStyle::triple, 0.75f, std::nullopt, 0.5f},
+         R"(<w:top w:val="triple" w:sz="6" w:space="1" w:color="auto"/>)"},
+        {{BorderStyle::dotDash, 1.5f, std::nullopt, 0},
+         R"(<w:top w:val="dotDash" w:sz="12" w:space="0" w:color="auto"/>)"},
         {{BorderStyle::wave, 0.0625f, std::nullopt, 0}, R"(<w:top w:val="wave" w:sz="1" w:space="0" w:color="auto"/>)"},
     };
     for (const auto& c : cases) EXPECT_EQ(border_xml(c.border), c.xml);
@@ -60,9 +66,9 @@ TEST(WritePropsBorder, SetsWriteTheirSidesByCaller) {
     EXPECT_EQ(write(all, "w:between", {}, "w:pBdr"), "<w:pBdr>" + side("w:top") + side("w:left") + side("w:bottom") +
                                                          side("w:right") + side("w:between") + "</w:pBdr>");
     // Table and cell sets: inside lines both ways.
-    EXPECT_EQ(write(all, "w:insideH", {}, "w:tcBorders"),
-              "<w:tcBorders>" + side("w:top") + side("w:left") + side("w:bottom") + side("w:right") + side("w:insideH") +
-                  side("w:insideV") + "</w:tcBorders>");
+    EXPECT_EQ(write(all, "w:insideH", {}, "w:tcBorders"), "<w:tcBorders>" + side("w:top") + side("w:left") +
+                                                              side("w:bottom") + side("w:right") + side("w:insideH") +
+                                                              side("w:insideV") + "</w:tcBorders>");
     // Only the inside vertical line present in a table set.
     Borders v_only;
     v_only.inside_v = b;
@@ -83,14 +89,12 @@ TEST(WritePropsBorder, SetsWriteTheirSidesByCaller) {
 TEST(WritePropsBorder, MarginsAlwaysFourSidesInTwips) {
     W w;
     wp::margins(w, "w:tcMar", -3, 5.4f, 2000, kNaN);
-    EXPECT_EQ(w.take(),
-              R"(<w:tcMar><w:top w:w="0" w:type="dxa"/><w:left w:w="108" w:type="dxa"/>)"
-              R"(<w:bottom w:w="31680" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tcMar>)");
+    EXPECT_EQ(w.take(), R"(<w:tcMar><w:top w:w="0" w:type="dxa"/><w:left w:w="108" w:type="dxa"/>)"
+                        R"(<w:bottom w:w="31680" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tcMar>)");
     W a;
     wp::margins(a, "w:tblCellMar", std::array<float, 4>{0, 5.4f, 0, 5.4f});
-    EXPECT_EQ(a.take(),
-              R"(<w:tblCellMar><w:top w:w="0" w:type="dxa"/><w:left w:w="108" w:type="dxa"/>)"
-              R"(<w:bottom w:w="0" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar>)");
+    EXPECT_EQ(a.take(), R"(<w:tblCellMar><w:top w:w="0" w:type="dxa"/><w:left w:w="108" w:type="dxa"/>)"
+                        R"(<w:bottom w:w="0" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar>)");
 }
 
 TEST(WritePropsBorder, ShadingAndChangeStartTag) {

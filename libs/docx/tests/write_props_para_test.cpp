@@ -17,7 +17,6 @@ namespace {
 using namespace doc::props;
 namespace wp = write::props;
 
-
 std::string inner(const ParaProps& p, bool drop = false, const std::optional<Attrs>& num_change = std::nullopt) {
     W w;
     wp::ppr_inner(w, p, drop, num_change);
@@ -173,13 +172,15 @@ TEST(WritePropsPara, DropCapFrame) {
     EXPECT_EQ(inner(p, true),
               R"(<w:framePr w:dropCap="drop" w:lines="10" w:wrap="around" w:vAnchor="text" w:hAnchor="text"/>)");
     // Without the drop-cap letter the paragraph frame is written instead.
-    EXPECT_EQ(inner(p, false), R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="0" w:y="0"/>)");
+    EXPECT_EQ(inner(p, false),
+              R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="0" w:y="0"/>)");
     p.frame.reset();
     EXPECT_EQ(inner(p, false), "");
     // A drop cap of 0 lines is no drop cap.
     p.dropCap = 0;
     p.frame = f;
-    EXPECT_EQ(inner(p, true), R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="0" w:y="0"/>)");
+    EXPECT_EQ(inner(p, true),
+              R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="0" w:y="0"/>)");
     ParaProps three;
     three.dropCap = 3;
     EXPECT_EQ(round_trip(three, true).dropCap, 3);
@@ -196,7 +197,8 @@ TEST(WritePropsPara, FrameAttributes) {
     f.hSpace = 0;
     f.vSpace = -5;
     p.frame = f;
-    EXPECT_EQ(inner(p), R"(<w:framePr w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:xAlign="center" w:yAlign="top"/>)");
+    EXPECT_EQ(inner(p),
+              R"(<w:framePr w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:xAlign="center" w:yAlign="top"/>)");
     p.frame->h = 30;
     p.frame->hExact = false;
     EXPECT_EQ(inner(p), R"(<w:framePr w:h="600" w:hRule="atLeast" w:wrap="auto" w:vAnchor="page" w:hAnchor="page")"
@@ -207,9 +209,8 @@ TEST(WritePropsPara, NumberingAndItsChange) {
     ParaProps p;
     p.numbering = NumRef{42, 12};
     Attrs change{{"w:id", "4"}, {"w:author", "Ann"}, {"w:original", "1."}};
-    EXPECT_EQ(inner(p, false, change),
-              R"(<w:numPr><w:ilvl w:val="8"/><w:numId w:val="42"/>)"
-              R"(<w:numberingChange w:id="4" w:author="Ann" w:original="1."/></w:numPr>)");
+    EXPECT_EQ(inner(p, false, change), R"(<w:numPr><w:ilvl w:val="8"/><w:numId w:val="42"/>)"
+                                       R"(<w:numberingChange w:id="4" w:author="Ann" w:original="1."/></w:numPr>)");
     ParaProps bare;
     EXPECT_EQ(inner(bare, false, change), "");
     ParaProps level;
@@ -254,24 +255,34 @@ TEST(WritePropsPara, SpacingAndIndentLimits) {
         {"hanging limit", with([](ParaProps& p) { p.indentFirst = -20000; }), R"(<w:ind w:hanging="288000"/>)"},
         {"chars limit", with([](ParaProps& p) { p.indentLeftChars = -2000; }), R"(<w:ind w:leftChars="-158400"/>)"},
         {"left limit", with([](ParaProps& p) { p.indentLeft = 20000; }), R"(<w:ind w:left="288000"/>)"},
-        {"multiple", with([](ParaProps& p) { p.lineSpacing = LineSpacing{R::multiple, 1.15f}; }),
+        {"multiple", with([](ParaProps& p) {
+             p.lineSpacing = LineSpacing{R::multiple, 1.15f};
+         }),
          R"(<w:spacing w:line="276" w:lineRule="auto"/>)"},
-        {"multiple zero", with([](ParaProps& p) { p.lineSpacing = LineSpacing{R::multiple, 0}; }),
+        {"multiple zero", with([](ParaProps& p) {
+             p.lineSpacing = LineSpacing{R::multiple, 0};
+         }),
          R"(<w:spacing w:line="14" w:lineRule="auto"/>)"},
-        {"multiple huge", with([](ParaProps& p) { p.lineSpacing = LineSpacing{R::multiple, 1000}; }),
+        {"multiple huge", with([](ParaProps& p) {
+             p.lineSpacing = LineSpacing{R::multiple, 1000};
+         }),
          R"(<w:spacing w:line="31680" w:lineRule="auto"/>)"},
-        {"exactly negative", with([](ParaProps& p) { p.lineSpacing = LineSpacing{R::exactly, -12}; }),
+        {"exactly negative", with([](ParaProps& p) {
+             p.lineSpacing = LineSpacing{R::exactly, -12};
+         }),
          R"(<w:spacing w:line="240" w:lineRule="exact"/>)"},
-        {"at least", with([](ParaProps& p) { p.lineSpacing = LineSpacing{R::atLeast, 20000}; }),
+        {"at least", with([](ParaProps& p) {
+             p.lineSpacing = LineSpacing{R::atLeast, 20000};
+         }),
          R"(<w:spacing w:line="288000" w:lineRule="atLeast"/>)"},
         {"negative before", with([](ParaProps& p) { p.spaceBefore = -6; }), R"(<w:spacing w:before="0"/>)"},
-        {"after auto off", with([](ParaProps& p) { p.spaceAfterAuto = false; }), R"(<w:spacing w:afterAutospacing="0"/>)"},
+        {"after auto off", with([](ParaProps& p) { p.spaceAfterAuto = false; }),
+         R"(<w:spacing w:afterAutospacing="0"/>)"},
         {"after not a number", with([](ParaProps& p) { p.spaceAfter = kNaN; }), R"(<w:spacing w:after="0"/>)"},
         {"justify", with([](ParaProps& p) { p.align = Align::justify; }), R"(<w:jc w:val="both"/>)"},
         {"keep next off", with([](ParaProps& p) { p.keepNext = false; }), R"(<w:keepNext w:val="0"/>)"},
         {"borders without sides", with([](ParaProps& p) { p.borders = Borders{}; }), "<w:pBdr></w:pBdr>"},
-        {"paragraph borders skip inside vertical",
-         with([](ParaProps& p) {
+        {"paragraph borders skip inside vertical", with([](ParaProps& p) {
              Borders b;
              b.inside_v = Border{};
              p.borders = b;

@@ -15,8 +15,9 @@ namespace {
 using namespace doc::props;
 
 El parsed_props(const std::string& xml) {
-    auto root = parse_ns(std::string("<w:x") + kNs + R"( xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative">)" +
-                         xml + "</w:x>");
+    auto root =
+        parse_ns(std::string("<w:x") + kNs +
+                 R"( xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative">)" + xml + "</w:x>");
     EXPECT_TRUE(root) << xml;
     return root ? *root->els()[0] : El();
 }
@@ -69,7 +70,8 @@ TEST(ReadTabStop, ParagraphKeepsUsableStopsAmongTheFirst64) {
 TEST(ReadTabStop, WrittenStopsReadBack) {
     ParaProps p;
     std::vector<TabStop> stops;
-    for (auto a : {TabAlign::left, TabAlign::center, TabAlign::right, TabAlign::decimal, TabAlign::bar, TabAlign::clear})
+    for (auto a :
+         {TabAlign::left, TabAlign::center, TabAlign::right, TabAlign::decimal, TabAlign::bar, TabAlign::clear})
         for (auto l : {TabLeader::none, TabLeader::dot, TabLeader::hyphen, TabLeader::underscore, TabLeader::middleDot})
             stops.push_back({static_cast<float>(stops.size()) * 18 - 90, a, l});
     stops.push_back({20000, TabAlign::left, TabLeader::none});
@@ -95,7 +97,9 @@ std::string doc_pr(const std::string& exts) {
 
 const std::string kUri = "{C183D7F6-B498-43B3-948B-1728B52AA6E4}";
 
-std::string ext(const std::string& uri, const std::string& body) { return R"(<a:ext uri=")" + uri + "\">" + body + "</a:ext>"; }
+std::string ext(const std::string& uri, const std::string& body) {
+    return R"(<a:ext uri=")" + uri + "\">" + body + "</a:ext>";
+}
 
 TEST(ReadDecorative, ExtensionFlag) {
     struct Case {
@@ -116,9 +120,10 @@ TEST(ReadDecorative, ExtensionFlag) {
         {"no val", doc_pr(ext(kUri, R"(<adec:decorative/>)")), false},
         {"prefixed val", doc_pr(ext(kUri, R"(<adec:decorative adec:val="1"/>)")), false},
         {"later child", doc_pr(ext(kUri, R"(<adec:decorative val="0"/><adec:decorative val="1"/>)")), true},
-        {"later extension", doc_pr(ext(kUri, R"(<adec:decorative val="0"/>)") + ext(kUri, R"(<adec:decorative val="1"/>)")),
+        {"later extension",
+         doc_pr(ext(kUri, R"(<adec:decorative val="0"/>)") + ext(kUri, R"(<adec:decorative val="1"/>)")), true},
+        {"lower-case uri", doc_pr(ext("{c183d7f6-b498-43b3-948b-1728b52aa6e4}", R"(<adec:decorative val="1"/>)")),
          true},
-        {"lower-case uri", doc_pr(ext("{c183d7f6-b498-43b3-948b-1728b52aa6e4}", R"(<adec:decorative val="1"/>)")), true},
         {"other uri", doc_pr(ext("{00000000-0000-0000-0000-000000000000}", R"(<adec:decorative val="1"/>)")), false},
         {"directly in the list", doc_pr(R"(<adec:decorative val="1"/>)"), false},
         {"grandchild", doc_pr(ext(kUri, R"(<a:x><adec:decorative val="1"/></a:x>)")), false},

@@ -22,7 +22,6 @@ using doc::wordart::TextFill;
 using doc::wordart::TextOutline;
 namespace wp = write::props;
 
-
 std::string inner(const CharProps& p) {
     W w;
     wp::rpr_inner(w, p);
@@ -131,7 +130,8 @@ TEST(WritePropsRun, SingleMembers) {
         return p;
     };
     const std::vector<Case> cases = {
-        {"latin font alone", with([](CharProps& p) { p.font = "Arial"; }), R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)"},
+        {"latin font alone", with([](CharProps& p) { p.font = "Arial"; }),
+         R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)"},
         {"complex-script font alone", with([](CharProps& p) { p.fontCs = "Mangal"; }), R"(<w:rFonts w:cs="Mangal"/>)"},
         {"auto colour", with([](CharProps& p) { p.color = TextColor::automatic(); }), R"(<w:color w:val="auto"/>)"},
         {"tiny size", with([](CharProps& p) { p.size = 0.25f; }), R"(<w:sz w:val="2"/>)"},
@@ -148,9 +148,14 @@ TEST(WritePropsRun, SingleMembers) {
         {"scale rounded", with([](CharProps& p) { p.scale = 99.5f; }), R"(<w:w w:val="100"/>)"},
         {"position limit", with([](CharProps& p) { p.position = 5000; }), R"(<w:position w:val="3168"/>)"},
         {"position negative half", with([](CharProps& p) { p.position = -0.25f; }), R"(<w:position w:val="-1"/>)"},
-        {"underline colour alone", with([](CharProps& p) { p.underlineColor = Rgb{1, 2, 3}; }), ""},
-        {"underline without colour", with([](CharProps& p) { p.underline = Underline::single; }), R"(<w:u w:val="single"/>)"},
-        {"highlight gray25", with([](CharProps& p) { p.highlight = Highlight::gray25; }), R"(<w:highlight w:val="lightGray"/>)"},
+        {"underline colour alone", with([](CharProps& p) {
+             p.underlineColor = Rgb{1, 2, 3};
+         }),
+         ""},
+        {"underline without colour", with([](CharProps& p) { p.underline = Underline::single; }),
+         R"(<w:u w:val="single"/>)"},
+        {"highlight gray25", with([](CharProps& p) { p.highlight = Highlight::gray25; }),
+         R"(<w:highlight w:val="lightGray"/>)"},
         {"highlight none", with([](CharProps& p) { p.highlight = Highlight::none; }), R"(<w:highlight w:val="none"/>)"},
         {"bidi language alone", with([](CharProps& p) { p.langBidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
         {"bold false", with([](CharProps& p) { p.bold = false; }), R"(<w:b w:val="0"/>)"},
@@ -162,23 +167,33 @@ TEST(WritePropsRun, SingleMembers) {
 
 TEST(WritePropsRun, KeywordTables) {
     const std::pair<Underline, const char*> underlines[] = {
-        {Underline::none, "none"},         {Underline::single, "single"}, {Underline::words, "words"},
-        {Underline::double_, "double"},    {Underline::thick, "thick"},   {Underline::dotted, "dotted"},
-        {Underline::dash, "dash"},         {Underline::dotDash, "dotDash"}, {Underline::dotDotDash, "dotDotDash"},
-        {Underline::wave, "wave"},         {Underline::doubleWave, "wavyDouble"}};
+        {Underline::none, "none"},      {Underline::single, "single"},        {Underline::words, "words"},
+        {Underline::double_, "double"}, {Underline::thick, "thick"},          {Underline::dotted, "dotted"},
+        {Underline::dash, "dash"},      {Underline::dotDash, "dotDash"},      {Underline::dotDotDash, "dotDotDash"},
+        {Underline::wave, "wave"},      {Underline::doubleWave, "wavyDouble"}};
     for (auto [u, text] : underlines) {
         CharProps p;
         p.underline = u;
         EXPECT_EQ(inner(p), std::string(R"(<w:u w:val=")") + text + "\"/>");
         EXPECT_EQ(round_trip(p).underline, u) << text;
     }
-    const std::pair<Highlight, const char*> highlights[] = {
-        {Highlight::none, "none"},         {Highlight::yellow, "yellow"},       {Highlight::brightGreen, "green"},
-        {Highlight::turquoise, "cyan"},    {Highlight::pink, "magenta"},        {Highlight::blue, "blue"},
-        {Highlight::red, "red"},           {Highlight::darkBlue, "darkBlue"},   {Highlight::teal, "darkCyan"},
-        {Highlight::green, "darkGreen"},   {Highlight::violet, "darkMagenta"},  {Highlight::darkRed, "darkRed"},
-        {Highlight::darkYellow, "darkYellow"}, {Highlight::gray50, "darkGray"}, {Highlight::gray25, "lightGray"},
-        {Highlight::black, "black"},       {Highlight::white, "white"}};
+    const std::pair<Highlight, const char*> highlights[] = {{Highlight::none, "none"},
+                                                            {Highlight::yellow, "yellow"},
+                                                            {Highlight::brightGreen, "green"},
+                                                            {Highlight::turquoise, "cyan"},
+                                                            {Highlight::pink, "magenta"},
+                                                            {Highlight::blue, "blue"},
+                                                            {Highlight::red, "red"},
+                                                            {Highlight::darkBlue, "darkBlue"},
+                                                            {Highlight::teal, "darkCyan"},
+                                                            {Highlight::green, "darkGreen"},
+                                                            {Highlight::violet, "darkMagenta"},
+                                                            {Highlight::darkRed, "darkRed"},
+                                                            {Highlight::darkYellow, "darkYellow"},
+                                                            {Highlight::gray50, "darkGray"},
+                                                            {Highlight::gray25, "lightGray"},
+                                                            {Highlight::black, "black"},
+                                                            {Highlight::white, "white"}};
     for (auto [h, text] : highlights) {
         CharProps p;
         p.highlight = h;
@@ -190,8 +205,9 @@ TEST(WritePropsRun, KeywordTables) {
         p.vertAlign = v;
         EXPECT_EQ(round_trip(p).vertAlign, v);
     }
-    for (auto s : {BorderStyle::none, BorderStyle::single, BorderStyle::double_, BorderStyle::dotted, BorderStyle::dashed,
-                   BorderStyle::thick, BorderStyle::triple, BorderStyle::dotDash, BorderStyle::wave}) {
+    for (auto s :
+         {BorderStyle::none, BorderStyle::single, BorderStyle::double_, BorderStyle::dotted, BorderStyle::dashed,
+          BorderStyle::thick, BorderStyle::triple, BorderStyle::dotDash, BorderStyle::wave}) {
         CharProps p;
         p.border = Border{s, 1, std::nullopt, 2};
         EXPECT_EQ(round_trip(p).border, p.border);
@@ -202,9 +218,9 @@ TEST(WritePropsRun, RoundTripsThroughTheReader) {
     std::vector<CharProps> cases;
     cases.push_back(full_run());
     CharProps flipped = full_run();
-    for (auto* t : {&flipped.bold, &flipped.boldCs, &flipped.italic, &flipped.italicCs, &flipped.caps, &flipped.smallCaps,
-                    &flipped.strike, &flipped.doubleStrike, &flipped.outline, &flipped.shadow, &flipped.emboss,
-                    &flipped.engrave, &flipped.noProof, &flipped.hidden, &flipped.rtl, &flipped.cs})
+    for (auto* t : {&flipped.bold, &flipped.boldCs, &flipped.italic, &flipped.italicCs, &flipped.caps,
+                    &flipped.smallCaps, &flipped.strike, &flipped.doubleStrike, &flipped.outline, &flipped.shadow,
+                    &flipped.emboss, &flipped.engrave, &flipped.noProof, &flipped.hidden, &flipped.rtl, &flipped.cs})
         *t = !**t;
     flipped.color = TextColor::automatic();
     flipped.underlineColor.reset();
@@ -243,21 +259,22 @@ TEST(WritePropsRun, TextEffectsMarkup) {
     fx.fill = TextFill::gradient({{100, Rgb{0, 0, 255}, 0}, {0, Rgb{255, 0, 0}, 25}, {50, Rgb{0, 255, 0}, 0}}, 450);
     p.textEffects = fx;
     p.bold = true;
-    EXPECT_EQ(inner(p),
-              "<w:b/>"
-              R"(<w14:glow w14:rad="38100"><w14:srgbClr w14:val="FF0000"><w14:alpha w14:val="40000"/></w14:srgbClr></w14:glow>)"
-              R"(<w14:shadow w14:blurRad="50800" w14:dist="38100" w14:dir="16200000" w14:sx="100000" w14:sy="100000")"
-              R"( w14:kx="0" w14:ky="0" w14:algn="ctr"><w14:srgbClr w14:val="000000"/></w14:shadow>)"
-              R"(<w14:reflection w14:blurRad="6350" w14:stA="50000" w14:stPos="0" w14:endA="0" w14:endPos="90000")"
-              R"( w14:dist="12700" w14:dir="5400000" w14:fadeDir="5400000" w14:sx="100000" w14:sy="-100000" w14:kx="0")"
-              R"( w14:ky="0" w14:algn="bl"/>)"
-              R"(<w14:textOutline w14:w="9525" w14:cap="flat" w14:cmpd="sng" w14:algn="ctr"><w14:noFill/>)"
-              R"(<w14:prstDash w14:val="solid"/><w14:round/></w14:textOutline>)"
-              R"(<w14:textFill><w14:gradFill><w14:gsLst>)"
-              R"(<w14:gs w14:pos="0"><w14:srgbClr w14:val="FF0000"><w14:alpha w14:val="25000"/></w14:srgbClr></w14:gs>)"
-              R"(<w14:gs w14:pos="50000"><w14:srgbClr w14:val="00FF00"/></w14:gs>)"
-              R"(<w14:gs w14:pos="100000"><w14:srgbClr w14:val="0000FF"/></w14:gs>)"
-              R"(</w14:gsLst><w14:lin w14:ang="5400000" w14:scaled="0"/></w14:gradFill></w14:textFill>)");
+    EXPECT_EQ(
+        inner(p),
+        "<w:b/>"
+        R"(<w14:glow w14:rad="38100"><w14:srgbClr w14:val="FF0000"><w14:alpha w14:val="40000"/></w14:srgbClr></w14:glow>)"
+        R"(<w14:shadow w14:blurRad="50800" w14:dist="38100" w14:dir="16200000" w14:sx="100000" w14:sy="100000")"
+        R"( w14:kx="0" w14:ky="0" w14:algn="ctr"><w14:srgbClr w14:val="000000"/></w14:shadow>)"
+        R"(<w14:reflection w14:blurRad="6350" w14:stA="50000" w14:stPos="0" w14:endA="0" w14:endPos="90000")"
+        R"( w14:dist="12700" w14:dir="5400000" w14:fadeDir="5400000" w14:sx="100000" w14:sy="-100000" w14:kx="0")"
+        R"( w14:ky="0" w14:algn="bl"/>)"
+        R"(<w14:textOutline w14:w="9525" w14:cap="flat" w14:cmpd="sng" w14:algn="ctr"><w14:noFill/>)"
+        R"(<w14:prstDash w14:val="solid"/><w14:round/></w14:textOutline>)"
+        R"(<w14:textFill><w14:gradFill><w14:gsLst>)"
+        R"(<w14:gs w14:pos="0"><w14:srgbClr w14:val="FF0000"><w14:alpha w14:val="25000"/></w14:srgbClr></w14:gs>)"
+        R"(<w14:gs w14:pos="50000"><w14:srgbClr w14:val="00FF00"/></w14:gs>)"
+        R"(<w14:gs w14:pos="100000"><w14:srgbClr w14:val="0000FF"/></w14:gs>)"
+        R"(</w14:gsLst><w14:lin w14:ang="5400000" w14:scaled="0"/></w14:gradFill></w14:textFill>)");
 }
 
 TEST(WritePropsRun, TextEffectsFillsAndAngles) {

@@ -19,7 +19,6 @@ using doc::para::Anchor;
 using doc::para::FloatAlign;
 namespace wp = write::props;
 
-
 template <class F>
 std::string written(F f) {
     W w;
@@ -81,8 +80,9 @@ TEST(WritePropsTable, EveryTableMemberInSchemaOrder) {
               R"( w:vertAnchor="margin" w:horzAnchor="page" w:tblpX="720" w:tblpY="1440"/>)"
               R"(<w:tblOverlap w:val="never"/><w:bidiVisual/><w:tblW w:w="5000" w:type="pct"/>)"
               R"(<w:jc w:val="center"/><w:tblInd w:w="-108" w:type="dxa"/>)"
-              "<w:tblBorders><w:top" + side + "<w:left" + side + "<w:bottom" + side + "<w:right" + side +
-                  "<w:insideH" + side + "<w:insideV" + side + "</w:tblBorders>" +
+              "<w:tblBorders><w:top" +
+                  side + "<w:left" + side + "<w:bottom" + side + "<w:right" + side + "<w:insideH" + side +
+                  "<w:insideV" + side + "</w:tblBorders>" +
                   R"(<w:shd w:val="clear" w:color="auto" w:fill="EEEEEE"/><w:tblLayout w:type="fixed"/>)"
                   R"(<w:tblCellMar><w:top w:w="0" w:type="dxa"/><w:left w:w="108" w:type="dxa"/>)"
                   R"(<w:bottom w:w="0" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar>)"
@@ -105,8 +105,10 @@ TEST(WritePropsTable, TableWidthsAndAlignment) {
         {"percentage limit", std::nullopt, 2000, std::nullopt, R"(<w:tblW w:w="50000" w:type="pct"/>)"},
         {"negative points", -5, std::nullopt, std::nullopt, R"(<w:tblW w:w="0" w:type="dxa"/>)"},
         {"points not a number", kNaN, std::nullopt, std::nullopt, R"(<w:tblW w:w="0" w:type="dxa"/>)"},
-        {"justify", std::nullopt, std::nullopt, Align::justify, R"(<w:tblW w:w="0" w:type="auto"/><w:jc w:val="left"/>)"},
-        {"distribute", std::nullopt, std::nullopt, Align::distribute, R"(<w:tblW w:w="0" w:type="auto"/><w:jc w:val="left"/>)"},
+        {"justify", std::nullopt, std::nullopt, Align::justify,
+         R"(<w:tblW w:w="0" w:type="auto"/><w:jc w:val="left"/>)"},
+        {"distribute", std::nullopt, std::nullopt, Align::distribute,
+         R"(<w:tblW w:w="0" w:type="auto"/><w:jc w:val="left"/>)"},
         {"right", std::nullopt, std::nullopt, Align::right, R"(<w:tblW w:w="0" w:type="auto"/><w:jc w:val="right"/>)"},
     };
     for (const auto& c : cases) {
@@ -137,8 +139,10 @@ TEST(WritePropsTable, FloatingPlacement) {
                             R"( w:bottomFromText="0" w:vertAnchor="text" w:horzAnchor="text" w:tblpXSpec="right")"
                             R"( w:tblpYSpec="top"/>)");
     const std::pair<FloatAlign, std::pair<const char*, const char*>> specs[] = {
-        {FloatAlign::start, {"left", "top"}},   {FloatAlign::center, {"center", "center"}},
-        {FloatAlign::end, {"right", "bottom"}}, {FloatAlign::inside, {"inside", "inside"}},
+        {FloatAlign::start, {"left", "top"}},
+        {FloatAlign::center, {"center", "center"}},
+        {FloatAlign::end, {"right", "bottom"}},
+        {FloatAlign::inside, {"inside", "inside"}},
         {FloatAlign::outside, {"outside", "outside"}}};
     for (auto [a, names] : specs) {
         TableFloat g;
@@ -188,14 +192,14 @@ TEST(WritePropsTable, TableChangeWrittenLastOnlyWithAttributes) {
     old.width = 100;
     p.fmtChange = PropChange<TableProps>{3, old};
     Attrs change{{"w:id", "7"}, {"w:author", "Ann"}};
-    EXPECT_EQ(table_xml(p, change),
-              R"(<w:tblPr><w:tblStyle w:val="New"/><w:tblW w:w="0" w:type="auto"/>)" + kLookDefault +
-                  R"(<w:tblPrChange w:id="7" w:author="Ann"><w:tblPr><w:tblStyle w:val="Old"/>)"
-                  R"(<w:tblW w:w="2000" w:type="dxa"/>)" +
-                  kLookDefault + "</w:tblPr></w:tblPrChange></w:tblPr>");
+    EXPECT_EQ(table_xml(p, change), R"(<w:tblPr><w:tblStyle w:val="New"/><w:tblW w:w="0" w:type="auto"/>)" +
+                                        kLookDefault +
+                                        R"(<w:tblPrChange w:id="7" w:author="Ann"><w:tblPr><w:tblStyle w:val="Old"/>)"
+                                        R"(<w:tblW w:w="2000" w:type="dxa"/>)" +
+                                        kLookDefault + "</w:tblPr></w:tblPrChange></w:tblPr>");
     // No attributes, or no change: no change element.
-    EXPECT_EQ(table_xml(p), R"(<w:tblPr><w:tblStyle w:val="New"/><w:tblW w:w="0" w:type="auto"/>)" + kLookDefault +
-                                "</w:tblPr>");
+    EXPECT_EQ(table_xml(p),
+              R"(<w:tblPr><w:tblStyle w:val="New"/><w:tblW w:w="0" w:type="auto"/>)" + kLookDefault + "</w:tblPr>");
     p.fmtChange.reset();
     EXPECT_EQ(table_xml(p, change).find("w:tblPrChange"), std::string::npos);
 }
@@ -265,9 +269,8 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
     old.cantSplit = true;
     changed.fmtChange = PropChange<RowProps>{1, old};
     Attrs attrs{{"w:id", "2"}, {"w:author", "Bo"}, {"w:date", "2024-05-06T07:08:09Z"}};
-    EXPECT_EQ(row_xml(changed, attrs),
-              R"(<w:trPr><w:trPrChange w:id="2" w:author="Bo" w:date="2024-05-06T07:08:09Z">)"
-              R"(<w:trPr><w:cantSplit/></w:trPr></w:trPrChange></w:trPr>)");
+    EXPECT_EQ(row_xml(changed, attrs), R"(<w:trPr><w:trPrChange w:id="2" w:author="Bo" w:date="2024-05-06T07:08:09Z">)"
+                                       R"(<w:trPr><w:cantSplit/></w:trPr></w:trPrChange></w:trPr>)");
     EXPECT_EQ(row_xml(changed), "");
     EXPECT_EQ(row_xml(RowProps{}, attrs), "");
 }
@@ -288,8 +291,7 @@ TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
     all.cantSplit = true;
     all.header = true;
     cases.push_back(all);
-    for (const auto& p : cases)
-        EXPECT_EQ(read::props::PropCtx{}.tr_pr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
+    for (const auto& p : cases) EXPECT_EQ(read::props::PropCtx{}.tr_pr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
 }
 
 std::string cell_xml(const CellProps& p) {
@@ -312,8 +314,9 @@ TEST(WritePropsCell, CellMarkup) {
     all.hideMark = true;
     const std::string side = R"( w:val="dotted" w:sz="8" w:space="0" w:color="ABCDEF"/>)";
     EXPECT_EQ(cell_xml(all), R"(<w:tcW w:w="1440" w:type="dxa"/><w:gridSpan w:val="63"/><w:vMerge w:val="restart"/>)"
-                             "<w:tcBorders><w:top" + side + "<w:insideH" + side + "<w:insideV" + side +
-                                 "</w:tcBorders>" + R"(<w:shd w:val="clear" w:color="auto" w:fill="000000"/><w:noWrap/>)"
+                             "<w:tcBorders><w:top" +
+                                 side + "<w:insideH" + side + "<w:insideV" + side + "</w:tcBorders>" +
+                                 R"(<w:shd w:val="clear" w:color="auto" w:fill="000000"/><w:noWrap/>)"
                                  R"(<w:tcMar><w:top w:w="20" w:type="dxa"/><w:left w:w="40" w:type="dxa"/>)"
                                  R"(<w:bottom w:w="60" w:type="dxa"/><w:right w:w="80" w:type="dxa"/></w:tcMar>)"
                                  R"(<w:textDirection w:val="btLr"/><w:vAlign w:val="bottom"/><w:hideMark/>)");
@@ -335,13 +338,13 @@ TEST(WritePropsCell, CellMarkup) {
         {"span 0", with([](CellProps& p) { p.span = 0; }), R"(<w:tcW w:w="0" w:type="auto"/>)"},
         {"span 1", with([](CellProps& p) { p.span = 1; }), R"(<w:tcW w:w="0" w:type="auto"/>)"},
         {"span 2", with([](CellProps& p) { p.span = 2; }), R"(<w:tcW w:w="0" w:type="auto"/><w:gridSpan w:val="2"/>)"},
-        {"continue", with([](CellProps& p) { p.vmerge = VMerge::continue_; }), R"(<w:tcW w:w="0" w:type="auto"/><w:vMerge/>)"},
+        {"continue", with([](CellProps& p) { p.vmerge = VMerge::continue_; }),
+         R"(<w:tcW w:w="0" w:type="auto"/><w:vMerge/>)"},
         {"down", with([](CellProps& p) { p.textDirection = TextDirection::down; }),
          R"(<w:tcW w:w="0" w:type="auto"/><w:textDirection w:val="tbRl"/>)"},
         {"centre", with([](CellProps& p) { p.valign = VAlign::center; }),
          R"(<w:tcW w:w="0" w:type="auto"/><w:vAlign w:val="center"/>)"},
-        {"top and horizontal write nothing",
-         with([](CellProps& p) {
+        {"top and horizontal write nothing", with([](CellProps& p) {
              p.valign = VAlign::top;
              p.textDirection = TextDirection::horizontal;
          }),

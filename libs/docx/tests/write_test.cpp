@@ -8,16 +8,16 @@
 #include <sstream>
 
 #include "doc/eq/eq_field.hpp"
-#include "docx/forms/flat.hpp"
-#include "docx/common/names.hpp"
 #include "docx/common/container.hpp"
-#include "docx/read/read.hpp"
-#include "docx/forms/wordml2003_write.hpp"
-#include "docx/write/write.hpp"
-#include "docx/write/sdt.hpp"
+#include "docx/common/names.hpp"
 #include "docx/common/settings_merge.hpp"
-#include "docx/write/writer.hpp"
+#include "docx/forms/flat.hpp"
+#include "docx/forms/wordml2003_write.hpp"
 #include "docx/forms/xml_entry.hpp"
+#include "docx/read/read.hpp"
+#include "docx/write/sdt.hpp"
+#include "docx/write/write.hpp"
+#include "docx/write/writer.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"
@@ -36,8 +36,8 @@ para::Paragraph text_para(std::string_view text, CharProps props = {}) {
 
 // A paragraph of text runs and objects: each item is a text (run) or an object.
 struct Item {
-    Item(std::string t, CharProps p = {}) : text(std::move(t)), props(std::move(p)) {}  // NOLINT
-    Item(const char* t, CharProps p = {}) : text(t), props(std::move(p)) {}            // NOLINT
+    Item(std::string t, CharProps p = {}) : text(std::move(t)), props(std::move(p)) {}           // NOLINT
+    Item(const char* t, CharProps p = {}) : text(t), props(std::move(p)) {}                      // NOLINT
     Item(para::InlineObject o, CharProps p = {}) : object(std::move(o)), props(std::move(p)) {}  // NOLINT
     std::string text;
     std::optional<para::InlineObject> object;
@@ -103,10 +103,10 @@ std::vector<std::string> lines_of(const doc::Blocks& blocks) {
 
 TEST(WritePackage, BlankDocumentHasTheFixedPartsInOrder) {
     Document d;
-    EXPECT_EQ(names_of(d), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
-                                                    "word/_rels/document.xml.rels", "word/styles.xml",
-                                                    "word/settings.xml", "word/theme/theme1.xml",
-                                                    "docProps/core.xml", "docProps/app.xml"}));
+    EXPECT_EQ(names_of(d),
+              (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                                        "word/_rels/document.xml.rels", "word/styles.xml", "word/settings.xml",
+                                        "word/theme/theme1.xml", "docProps/core.xml", "docProps/app.xml"}));
     Package p;
     for (auto& [n, b] : parts_of(d)) p.parts[n] = b;
     Rels main = p.rels("word/document.xml");
@@ -126,13 +126,17 @@ TEST(WritePackage, BlankDocumentHasTheFixedPartsInOrder) {
     std::vector<std::string> overrides;
     for (std::size_t at = ct.find("PartName=\""); at != std::string::npos; at = ct.find("PartName=\"", at + 1))
         overrides.push_back(ct.substr(at + 10, ct.find('"', at + 10) - at - 10));
-    EXPECT_EQ(overrides, (std::vector<std::string>{"/word/document.xml", "/word/styles.xml", "/word/settings.xml",
-                                                  "/word/theme/theme1.xml", "/docProps/core.xml",
-                                                  "/docProps/app.xml"}));
-    EXPECT_NE(ct.find(R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>)"),
-              std::string::npos);
-    EXPECT_NE(ct.find(R"(PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")"),
-              std::string::npos);
+    EXPECT_EQ(overrides,
+              (std::vector<std::string>{"/word/document.xml", "/word/styles.xml", "/word/settings.xml",
+                                        "/word/theme/theme1.xml", "/docProps/core.xml", "/docProps/app.xml"}));
+    EXPECT_NE(
+        ct.find(
+            R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>)"),
+        std::string::npos);
+    EXPECT_NE(
+        ct.find(
+            R"(PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")"),
+        std::string::npos);
 }
 
 TEST(WritePackage, FlavourChangesOnlyTheMainContentType) {
@@ -163,7 +167,8 @@ TEST(WritePackage, FlavourChangesOnlyTheMainContentType) {
 
 TEST(WritePackage, EveryXmlPartIsWellFormedAndStartsWithTheDeclaration) {
     Document d = body_doc({text_para("One & <two>"), text_para("")});
-    d.comments[1] = comment_of("Ann", "A", "2024-01-01T00:00:00Z", d.add_part(doc::PartKind::comment, {doc::para_block(text_para("note"))}));
+    d.comments[1] = comment_of("Ann", "A", "2024-01-01T00:00:00Z",
+                               d.add_part(doc::PartKind::comment, {doc::para_block(text_para("note"))}));
     d.customProps.push_back({"Client", "lpwstr", "X"});
     doc::numbering::AbstractNum list;
     list.id = 1;
@@ -207,10 +212,14 @@ TEST(WritePackage, CustomPropertiesGetPartRelationshipAndOverride) {
     auto names = names_of(d);
     EXPECT_EQ(names.back(), "docProps/custom.xml");
     auto parts = parts_of(d);
-    EXPECT_NE(parts["_rels/.rels"].find(R"(Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties" Target="docProps/custom.xml")"),
-              std::string::npos);
-    EXPECT_NE(parts["[Content_Types].xml"].find(R"(<Override PartName="/docProps/custom.xml" ContentType="application/vnd.openxmlformats-officedocument.custom-properties+xml"/>)"),
-              std::string::npos);
+    EXPECT_NE(
+        parts["_rels/.rels"].find(
+            R"(Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties" Target="docProps/custom.xml")"),
+        std::string::npos);
+    EXPECT_NE(
+        parts["[Content_Types].xml"].find(
+            R"(<Override PartName="/docProps/custom.xml" ContentType="application/vnd.openxmlformats-officedocument.custom-properties+xml"/>)"),
+        std::string::npos);
     Document back = round_trip(d);
     EXPECT_EQ(back.customProps, d.customProps);
 }
@@ -232,9 +241,10 @@ TEST(WritePackage, CoreAndAppProperties) {
               std::string::npos)
         << core;
     const std::string& app = parts["docProps/app.xml"];
-    EXPECT_NE(app.find("<Application>Velmarrow Dore</Application><Words>0</Words><Paragraphs>1</Paragraphs>"
-                       "<DocSecurity>0</DocSecurity><Company>Acme</Company><Template>Normal.dotm</Template></Properties>"),
-              std::string::npos)
+    EXPECT_NE(
+        app.find("<Application>Velmarrow Dore</Application><Words>0</Words><Paragraphs>1</Paragraphs>"
+                 "<DocSecurity>0</DocSecurity><Company>Acme</Company><Template>Normal.dotm</Template></Properties>"),
+        std::string::npos)
         << app;
 
     d.settings.removePersonalInfo = true;
@@ -274,12 +284,18 @@ TEST(WriteMedia, NamesAreSafeTypedAndDistinct) {
         std::string bytes;
         const char* file;
     } cases[] = {
-        {"photo.PNG", png, "photo.PNG"},         {"my photo \xC3\xA9.jpg", "\xFF\xD8\xFF", "myphoto.jpg"},
-        {"noext", png, "noext.png"},             {"x.dat", "GIF89a", "x.dat.gif"},
-        {".hidden.png", png, "hidden.png.png"},  {"\xC3\xA9", "????", "image_2.bin"},
-        {"\xC3\xA8", "????", "image.bin"},       {"A.png", png, "A.png"},
-        {"a.png", png, "a_2.png"},               {"bm", "BMx", "bm.bmp"},
-        {"xml4", "<?xm", "xml4.bin"},            {"meta", emf, "meta.emf"},
+        {"photo.PNG", png, "photo.PNG"},
+        {"my photo \xC3\xA9.jpg", "\xFF\xD8\xFF", "myphoto.jpg"},
+        {"noext", png, "noext.png"},
+        {"x.dat", "GIF89a", "x.dat.gif"},
+        {".hidden.png", png, "hidden.png.png"},
+        {"\xC3\xA9", "????", "image_2.bin"},
+        {"\xC3\xA8", "????", "image.bin"},
+        {"A.png", png, "A.png"},
+        {"a.png", png, "a_2.png"},
+        {"bm", "BMx", "bm.bmp"},
+        {"xml4", "<?xm", "xml4.bin"},
+        {"meta", emf, "meta.emf"},
     };
     Document d;
     for (const Case& c : cases) d.media[c.name] = bytes_of(c.bytes);
@@ -305,8 +321,10 @@ TEST(WriteMedia, PageBackgroundWritesItsPictureOnce) {
         << m;
     EXPECT_EQ(parts.count("word/media/bg.png"), 1u);
     EXPECT_EQ(parts.count("word/media/unused.png"), 0u);
-    EXPECT_NE(parts["[Content_Types].xml"].find(R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"),
-              std::string::npos);
+    EXPECT_NE(
+        parts["[Content_Types].xml"].find(
+            R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"),
+        std::string::npos);
     EXPECT_NE(parts["word/settings.xml"].find("<w:displayBackgroundShape/>"), std::string::npos);
 
     d.settings.pagePicture->media = "missing.png";
@@ -329,12 +347,18 @@ TEST(WriteRels, IdsByFirstAdditionAndCopiedIds) {
     ASSERT_EQ(r.list().size(), 4u);
     EXPECT_EQ(r.list()[3].id, "rId9");
     std::string xml = r.xml();
-    EXPECT_NE(xml.find(R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="a&amp;b" TargetMode="External"/>)"),
-              std::string::npos);
-    EXPECT_NE(xml.find(R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="a&amp;b"/>)"),
-              std::string::npos);
-    EXPECT_EQ(write::PartRels().xml(), std::string(names::xml_declaration) +
-                                           "\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>");
+    EXPECT_NE(
+        xml.find(
+            R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="a&amp;b" TargetMode="External"/>)"),
+        std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="a&amp;b"/>)"),
+        std::string::npos);
+    EXPECT_EQ(
+        write::PartRels().xml(),
+        std::string(names::xml_declaration) +
+            "\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>");
 }
 
 TEST(WriteBibliography, SourcesAsCustomXml) {
@@ -359,19 +383,26 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
     EXPECT_EQ(names.back(), "customXml/itemProps1.xml");
     auto parts = parts_of(d);
     const std::string& x = parts["customXml/item1.xml"];
-    EXPECT_NE(x.find(R"(<b:Sources SelectedStyle="\Chicago16th.XSL" StyleName="Chicago 16th")"), std::string::npos) << x;
-    EXPECT_NE(x.find("<b:Source><b:Tag>Ada01</b:Tag><b:SourceType>JournalArticle</b:SourceType><b:Author><b:Author><b:NameList>"
-                     "<b:Person><b:Last>Lovelace</b:Last><b:First>Ada</b:First><b:Middle>Augusta King</b:Middle></b:Person>"
-                     "<b:Person><b:Last>Babbage</b:Last></b:Person></b:NameList></b:Author></b:Author><b:Title>Notes &amp; more</b:Title>"
-                     "<b:YearAccessed>2024</b:YearAccessed><b:MonthAccessed>05</b:MonthAccessed><b:DayAccessed>06</b:DayAccessed>"
-                     "<b:Accessed>2024-05-06</b:Accessed><b:DOI>10.1/x</b:DOI><b:StandardNumber>10.1/x</b:StandardNumber></b:Source>"),
-              std::string::npos)
+    EXPECT_NE(x.find(R"(<b:Sources SelectedStyle="\Chicago16th.XSL" StyleName="Chicago 16th")"), std::string::npos)
         << x;
-    EXPECT_NE(x.find("<b:Tag></b:Tag><b:SourceType>Book</b:SourceType><b:Author><b:Author><b:NameList></b:NameList></b:Author></b:Author>"
-                     "<b:YearAccessed>May 2024</b:YearAccessed><b:Accessed>May 2024</b:Accessed>"),
-              std::string::npos);
-    EXPECT_NE(parts["_rels/.rels"].find(R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="customXml/item1.xml")"),
-              std::string::npos);
+    EXPECT_NE(
+        x.find(
+            "<b:Source><b:Tag>Ada01</b:Tag><b:SourceType>JournalArticle</b:SourceType><b:Author><b:Author><b:NameList>"
+            "<b:Person><b:Last>Lovelace</b:Last><b:First>Ada</b:First><b:Middle>Augusta King</b:Middle></b:Person>"
+            "<b:Person><b:Last>Babbage</b:Last></b:Person></b:NameList></b:Author></b:Author><b:Title>Notes &amp; more</b:Title>"
+            "<b:YearAccessed>2024</b:YearAccessed><b:MonthAccessed>05</b:MonthAccessed><b:DayAccessed>06</b:DayAccessed>"
+            "<b:Accessed>2024-05-06</b:Accessed><b:DOI>10.1/x</b:DOI><b:StandardNumber>10.1/x</b:StandardNumber></b:Source>"),
+        std::string::npos)
+        << x;
+    EXPECT_NE(
+        x.find(
+            "<b:Tag></b:Tag><b:SourceType>Book</b:SourceType><b:Author><b:Author><b:NameList></b:NameList></b:Author></b:Author>"
+            "<b:YearAccessed>May 2024</b:YearAccessed><b:Accessed>May 2024</b:Accessed>"),
+        std::string::npos);
+    EXPECT_NE(
+        parts["_rels/.rels"].find(
+            R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="customXml/item1.xml")"),
+        std::string::npos);
     EXPECT_NE(parts["customXml/_rels/item1.xml.rels"].find(R"(Target="itemProps1.xml")"), std::string::npos);
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
 }
@@ -379,7 +410,10 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
 // ---- story writer ---------------------------------------------------------------------------
 
 TEST(WriteStory, RunsTabsBreaksAndMerging) {
-    Document d = body_doc({build_para({{"a\tb"}, {"\nc\x0C"}, {"d\xC2\xAD" "e\xE2\x80\x91"}})});
+    Document d = body_doc({build_para({{"a\tb"},
+                                       {"\nc\x0C"},
+                                       {"d\xC2\xAD"
+                                        "e\xE2\x80\x91"}})});
     EXPECT_EQ(body_of(d),
               "<w:p><w:r><w:t xml:space=\"preserve\">a</w:t><w:tab/><w:t xml:space=\"preserve\">b</w:t><w:br/>"
               "<w:t xml:space=\"preserve\">c</w:t><w:br w:type=\"page\"/><w:t xml:space=\"preserve\">d</w:t>"
@@ -425,7 +459,8 @@ TEST(WriteStory, TablesGridAndTrailingParagraph) {
     d.body = {doc::SharedBlock(doc::Block(std::move(wide)))};
     body = body_of(d);
     std::size_t cols = 0;
-    for (std::size_t at = body.find("<w:gridCol "); at != std::string::npos; at = body.find("<w:gridCol ", at + 1)) ++cols;
+    for (std::size_t at = body.find("<w:gridCol "); at != std::string::npos; at = body.find("<w:gridCol ", at + 1))
+        ++cols;
     EXPECT_EQ(cols, 63u);
 }
 
@@ -456,8 +491,9 @@ TEST(WriteStory, DropCapSplitsTheFirstLetter) {
     tab.props.dropCap = 3;
     Document d = body_doc({p, one, tab});
     std::string body = body_of(d);
-    EXPECT_NE(body.find("<w:t xml:space=\"preserve\">H</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">ello</w:t>"),
-              std::string::npos)
+    EXPECT_NE(
+        body.find("<w:t xml:space=\"preserve\">H</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">ello</w:t>"),
+        std::string::npos)
         << body;
     std::size_t paras = 0;
     for (std::size_t at = body.find("<w:p>"); at != std::string::npos; at = body.find("<w:p>", at + 1)) ++paras;
@@ -471,12 +507,12 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
     ext_bold.bold = true;
     CharProps internal;
     internal.link = "#Intro";
-    Document d = body_doc({build_para({{"one", ext}, {"two", ext_bold}, {" ", {}},
-                                     {"three", internal}})});
+    Document d = body_doc({build_para({{"one", ext}, {"two", ext_bold}, {" ", {}}, {"three", internal}})});
     auto parts = parts_of(d);
     const std::string& m = parts["word/document.xml"];
-    EXPECT_NE(m.find("<w:hyperlink r:id=\"rId1\" w:history=\"1\"><w:r><w:t xml:space=\"preserve\">one</w:t></w:r><w:r>"),
-              std::string::npos)
+    EXPECT_NE(
+        m.find("<w:hyperlink r:id=\"rId1\" w:history=\"1\"><w:r><w:t xml:space=\"preserve\">one</w:t></w:r><w:r>"),
+        std::string::npos)
         << m;
     EXPECT_NE(m.find("<w:hyperlink w:anchor=\"Intro\" w:history=\"1\">"), std::string::npos);
     const std::string& rels = parts["word/_rels/document.xml.rels"];
@@ -490,18 +526,20 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
 
 TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     Document d = body_doc({build_para({{para::InlineObject(obj::BookmarkStart{"b1"})},
-                                     {para::InlineObject(obj::Field{"  PAGE ", "3\t4", true, false, ""})},
-                                     {para::InlineObject(obj::BookmarkEnd{"b1"})},
-                                     {para::InlineObject(obj::BookmarkStart{"b2"})},
-                                     {para::InlineObject(obj::BookmarkStart{"b1"})}})});
+                                       {para::InlineObject(obj::Field{"  PAGE ", "3\t4", true, false, ""})},
+                                       {para::InlineObject(obj::BookmarkEnd{"b1"})},
+                                       {para::InlineObject(obj::BookmarkStart{"b2"})},
+                                       {para::InlineObject(obj::BookmarkStart{"b1"})}})});
     std::string body = body_of(d);
-    EXPECT_NE(body.find("<w:bookmarkStart w:id=\"0\" w:name=\"b1\"/><w:r><w:fldChar w:fldCharType=\"begin\" w:fldLock=\"1\"/></w:r>"
-                        "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>"
-                        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
-                        "<w:r><w:t xml:space=\"preserve\">3</w:t><w:tab/><w:t xml:space=\"preserve\">4</w:t></w:r>"
-                        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"0\"/>"
-                        "<w:bookmarkStart w:id=\"1\" w:name=\"b2\"/><w:bookmarkStart w:id=\"0\" w:name=\"b1\"/>"),
-              std::string::npos)
+    EXPECT_NE(
+        body.find(
+            "<w:bookmarkStart w:id=\"0\" w:name=\"b1\"/><w:r><w:fldChar w:fldCharType=\"begin\" w:fldLock=\"1\"/></w:r>"
+            "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>"
+            "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+            "<w:r><w:t xml:space=\"preserve\">3</w:t><w:tab/><w:t xml:space=\"preserve\">4</w:t></w:r>"
+            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"0\"/>"
+            "<w:bookmarkStart w:id=\"1\" w:name=\"b2\"/><w:bookmarkStart w:id=\"0\" w:name=\"b1\"/>"),
+        std::string::npos)
         << body;
 
     Document r = body_doc({});
@@ -517,11 +555,12 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     fmt_ins.del = 7;  // past the end: a plain deletion by an unknown author
     r.body = {doc::para_block(build_para({{"a", ins}, {"b", both}, {"c", fmt_ins}}))};
     body = body_of(r);
-    EXPECT_EQ(body,
-              "<w:p><w:ins w:id=\"1\" w:author=\"Ann\" w:date=\"2024-01-01T00:00:00Z\"><w:r><w:t xml:space=\"preserve\">a</w:t></w:r></w:ins>"
-              "<w:ins w:id=\"2\" w:author=\"Ann\" w:date=\"2024-01-01T00:00:00Z\"><w:del w:id=\"3\" w:author=\"Unknown\"><w:r>"
-              "<w:delText xml:space=\"preserve\">b</w:delText></w:r></w:del></w:ins>"
-              "<w:del w:id=\"4\" w:author=\"Unknown\"><w:r><w:delText xml:space=\"preserve\">c</w:delText></w:r></w:del></w:p>");
+    EXPECT_EQ(
+        body,
+        "<w:p><w:ins w:id=\"1\" w:author=\"Ann\" w:date=\"2024-01-01T00:00:00Z\"><w:r><w:t xml:space=\"preserve\">a</w:t></w:r></w:ins>"
+        "<w:ins w:id=\"2\" w:author=\"Ann\" w:date=\"2024-01-01T00:00:00Z\"><w:del w:id=\"3\" w:author=\"Unknown\"><w:r>"
+        "<w:delText xml:space=\"preserve\">b</w:delText></w:r></w:del></w:ins>"
+        "<w:del w:id=\"4\" w:author=\"Unknown\"><w:r><w:delText xml:space=\"preserve\">c</w:delText></w:r></w:del></w:p>");
     r.settings.removePersonalInfo = true;
     r.settings.removeDateTime = true;
     body = body_of(r);
@@ -534,7 +573,8 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
 TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
     CharProps ten;
     ten.size = 10;
-    Document d = body_doc({build_para({{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), ten}})});
+    Document d = body_doc(
+        {build_para({{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), ten}})});
     std::string body = body_of(d);
     std::vector<std::string> instr;
     for (std::size_t at = body.find("<w:instrText xml:space=\"preserve\">"); at != std::string::npos;
@@ -562,10 +602,12 @@ TEST(WriteStory, MovesAreBracketedByRangesAndKeepText) {
     p.runs = {{1, moved}, {1, moved}};
     d.body = {doc::para_block(p), doc::para_block(text_para("z"))};
     std::string body = body_of(d);
-    EXPECT_NE(body.find("<w:p><w:moveFromRangeStart w:id=\"1\" w:name=\"m1\" w:author=\"Ann\"/>"
-                        "<w:moveFrom w:id=\"2\" w:author=\"Ann\"><w:r><w:t xml:space=\"preserve\">x</w:t><w:t xml:space=\"preserve\">y</w:t></w:r></w:moveFrom>"
-                        "<w:moveFromRangeEnd w:id=\"1\"/></w:p>"),
-              std::string::npos)
+    EXPECT_NE(
+        body.find(
+            "<w:p><w:moveFromRangeStart w:id=\"1\" w:name=\"m1\" w:author=\"Ann\"/>"
+            "<w:moveFrom w:id=\"2\" w:author=\"Ann\"><w:r><w:t xml:space=\"preserve\">x</w:t><w:t xml:space=\"preserve\">y</w:t></w:r></w:moveFrom>"
+            "<w:moveFromRangeEnd w:id=\"1\"/></w:p>"),
+        std::string::npos)
         << body;
 }
 
@@ -573,7 +615,8 @@ TEST(WriteStory, CommentMarksAndPermissionRanges) {
     Document d = body_doc({});
     std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para("c"))});
     d.comments[5] = comment_of("Ann", "", "", part);
-    d.styles.styles.push_back({.id = "AnnRef", .name = "Annotation Reference", .kind = doc::styles::StyleKind::character});
+    d.styles.styles.push_back(
+        {.id = "AnnRef", .name = "Annotation Reference", .kind = doc::styles::StyleKind::character});
     d.body = {doc::para_block(build_para({{para::InlineObject(obj::CommentStart{5})},
                                           {"t"},
                                           {para::InlineObject(obj::CommentEnd{5})},
@@ -581,10 +624,11 @@ TEST(WriteStory, CommentMarksAndPermissionRanges) {
                                           {para::InlineObject(obj::PermStart{3, "everyone", ""})},
                                           {para::InlineObject(obj::PermEnd{3})}}))};
     std::string body = body_of(d);
-    EXPECT_EQ(body,
-              "<w:p><w:commentRangeStart w:id=\"5\"/><w:r><w:t xml:space=\"preserve\">t</w:t></w:r>"
-              "<w:commentRangeEnd w:id=\"5\"/><w:r><w:rPr><w:rStyle w:val=\"AnnRef\"/></w:rPr><w:commentReference w:id=\"5\"/></w:r>"
-              "<w:permStart w:id=\"3\" w:edGrp=\"everyone\"/><w:permEnd w:id=\"3\"/></w:p>");
+    EXPECT_EQ(
+        body,
+        "<w:p><w:commentRangeStart w:id=\"5\"/><w:r><w:t xml:space=\"preserve\">t</w:t></w:r>"
+        "<w:commentRangeEnd w:id=\"5\"/><w:r><w:rPr><w:rStyle w:val=\"AnnRef\"/></w:rPr><w:commentReference w:id=\"5\"/></w:r>"
+        "<w:permStart w:id=\"3\" w:edGrp=\"everyone\"/><w:permEnd w:id=\"3\"/></w:p>");
 }
 
 TEST(WriteStory, ContentsFieldIsWrappedAndSpreadOverItsParagraphs) {
@@ -594,7 +638,7 @@ TEST(WriteStory, ContentsFieldIsWrappedAndSpreadOverItsParagraphs) {
         return p;
     };
     Document d = body_doc({build_para({{para::InlineObject(obj::Field{"toc \\o \"1-3\"", "", false, false, ""})}}),
-                         styled("One", "TOC1"), styled("Two", "TOC2"), styled("After", "Normal")});
+                           styled("One", "TOC1"), styled("Two", "TOC2"), styled("After", "Normal")});
     std::string body = body_of(d);
     auto open = body.find("<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/>");
     ASSERT_EQ(open, 0u) << body;
@@ -623,8 +667,8 @@ para::InlineObject start_of(const doc::control::ContentControl& c) {
 
 TEST(WriteControls, BlockOrRunLevelByFlagAndPosition) {
     for (bool block : {true, false}) {
-        Document d = body_doc({build_para({{start_of(control_of("t", block))}, {"inside"},
-                                         {para::InlineObject(obj::ControlEnd{})}})});
+        Document d = body_doc(
+            {build_para({{start_of(control_of("t", block))}, {"inside"}, {para::InlineObject(obj::ControlEnd{})}})});
         std::string body = body_of(d);
         std::string open = "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>";
         std::string para = "<w:r><w:t xml:space=\"preserve\">inside</w:t></w:r>";
@@ -635,8 +679,8 @@ TEST(WriteControls, BlockOrRunLevelByFlagAndPosition) {
     }
     // Across paragraphs: around both, whole; an end without a start writes nothing.
     Document d = body_doc({build_para({{"a"}, {start_of(control_of("x", false))}, {"b"}}),
-                         build_para({{"c"}, {para::InlineObject(obj::ControlEnd{})}}),
-                         build_para({{"d"}, {para::InlineObject(obj::ControlEnd{})}})});
+                           build_para({{"c"}, {para::InlineObject(obj::ControlEnd{})}}),
+                           build_para({{"d"}, {para::InlineObject(obj::ControlEnd{})}})});
     std::string body = body_of(d);
     EXPECT_EQ(body.find("<w:sdt>"), 0u) << body;
     EXPECT_LT(body.find("</w:sdtContent></w:sdt>"), body.find(">d<"));
@@ -662,8 +706,9 @@ TEST(WriteControls, TableRowAndCellWrappers) {
     EXPECT_LT(at("w:val=\"table\""), at("<w:tbl>"));
     EXPECT_LT(at("w:val=\"row\""), at("<w:tr>"));
     EXPECT_LT(at("w:val=\"cell\""), at("<w:tc>"));
-    EXPECT_NE(body.find("</w:tc></w:sdtContent></w:sdt></w:tr></w:sdtContent></w:sdt></w:tbl></w:sdtContent></w:sdt><w:p/>"),
-              std::string::npos)
+    EXPECT_NE(
+        body.find("</w:tc></w:sdtContent></w:sdt></w:tr></w:sdtContent></w:sdt></w:tbl></w:sdtContent></w:sdt><w:p/>"),
+        std::string::npos)
         << body;
     EXPECT_TRUE(parse_ns(parts_of(d)["word/document.xml"]).has_value());
 }
@@ -730,19 +775,21 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
     s.footnotePr.pos = doc::section::NotePos::beneathText;
     W w;
     write::sectpr_body(w, s);
-    EXPECT_EQ(w.str(),
-              "<w:footnotePr><w:pos w:val=\"beneathText\"/><w:numStart w:val=\"1\"/></w:footnotePr>"
-              "<w:type w:val=\"nextPage\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
-              "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
-              "<w:lnNumType w:countBy=\"1\" w:start=\"0\" w:restart=\"continuous\"/>"
-              "<w:pgNumType w:fmt=\"upperRoman\" w:start=\"4\"/><w:cols w:space=\"720\" w:num=\"3\"/>"
-              "<w:vAlign w:val=\"both\"/><w:titlePg/><w:textDirection w:val=\"tbRl\"/><w:docGrid w:linePitch=\"360\"/>");
+    EXPECT_EQ(
+        w.str(),
+        "<w:footnotePr><w:pos w:val=\"beneathText\"/><w:numStart w:val=\"1\"/></w:footnotePr>"
+        "<w:type w:val=\"nextPage\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+        "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
+        "<w:lnNumType w:countBy=\"1\" w:start=\"0\" w:restart=\"continuous\"/>"
+        "<w:pgNumType w:fmt=\"upperRoman\" w:start=\"4\"/><w:cols w:space=\"720\" w:num=\"3\"/>"
+        "<w:vAlign w:val=\"both\"/><w:titlePg/><w:textDirection w:val=\"tbRl\"/><w:docGrid w:linePitch=\"360\"/>");
     s.columns.widths.push_back({50, 0});
     W w2;
     write::sectpr_body(w2, s);
-    EXPECT_NE(w2.str().find("<w:cols w:space=\"720\" w:num=\"3\" w:equalWidth=\"0\"><w:col w:w=\"2000\" w:space=\"200\"/>"
-                            "<w:col w:w=\"2000\" w:space=\"200\"/><w:col w:w=\"1000\" w:space=\"0\"/></w:cols>"),
-              std::string::npos);
+    EXPECT_NE(
+        w2.str().find("<w:cols w:space=\"720\" w:num=\"3\" w:equalWidth=\"0\"><w:col w:w=\"2000\" w:space=\"200\"/>"
+                      "<w:col w:w=\"2000\" w:space=\"200\"/><w:col w:w=\"1000\" w:space=\"0\"/></w:cols>"),
+        std::string::npos);
 }
 
 TEST(WriteSections, HeadersAndFootersArePartsOncePerReference) {
@@ -794,16 +841,20 @@ TEST(WriteNotes, BuiltInSeparatorsAndOrderOfFirstReference) {
     const std::string& m = parts["word/document.xml"];
     EXPECT_NE(m.find("<w:footnoteReference w:id=\"1\"/></w:r>"), std::string::npos) << m;
     const std::string& fn = parts["word/footnotes.xml"];
-    EXPECT_NE(fn.find("<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
-                      "w:lineRule=\"auto\"/></w:pPr><w:r><w:separator/></w:r></w:p></w:footnote>"
-                      "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\">"),
-              std::string::npos);
+    EXPECT_NE(
+        fn.find("<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+                "w:lineRule=\"auto\"/></w:pPr><w:r><w:separator/></w:r></w:p></w:footnote>"
+                "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\">"),
+        std::string::npos);
     EXPECT_LT(fn.find("note B"), fn.find("note A"));
-    EXPECT_NE(fn.find("<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r>"),
-              std::string::npos)
+    EXPECT_NE(
+        fn.find(
+            "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r>"),
+        std::string::npos)
         << fn;
     EXPECT_EQ(parts.count("word/endnotes.xml"), 0u);
-    EXPECT_NE(parts["word/settings.xml"].find("<w:footnotePr><w:footnote w:id=\"-1\"/><w:footnote w:id=\"0\"/></w:footnotePr>"),
+    EXPECT_NE(parts["word/settings.xml"].find(
+                  "<w:footnotePr><w:footnote w:id=\"-1\"/><w:footnote w:id=\"0\"/></w:footnotePr>"),
               std::string::npos);
 
     Document back = round_trip(d);
@@ -820,13 +871,15 @@ TEST(WriteNotes, ContinuationNoticeMovesTheBase) {
     d.endnoteSeparators.continuationNotice = doc::Blocks{};
     d.body = {doc::para_block(build_para({{para::InlineObject(obj::NoteRef{para::NoteKind::endnote, a, "*"})}}))};
     auto parts = parts_of(d);
-    EXPECT_NE(parts["word/document.xml"].find("<w:endnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t xml:space=\"preserve\">*</w:t>"),
+    EXPECT_NE(parts["word/document.xml"].find(
+                  "<w:endnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t xml:space=\"preserve\">*</w:t>"),
               std::string::npos);
     const std::string& en = parts["word/endnotes.xml"];
     EXPECT_NE(en.find("<w:endnote w:type=\"continuationNotice\" w:id=\"1\"><w:p/></w:endnote><w:endnote w:id=\"2\">"),
               std::string::npos)
         << en;
-    EXPECT_NE(parts["word/settings.xml"].find("<w:endnote w:id=\"-1\"/><w:endnote w:id=\"0\"/><w:endnote w:id=\"1\"/></w:endnotePr>"),
+    EXPECT_NE(parts["word/settings.xml"].find(
+                  "<w:endnote w:id=\"-1\"/><w:endnote w:id=\"0\"/><w:endnote w:id=\"1\"/></w:endnotePr>"),
               std::string::npos);
 }
 
@@ -881,8 +934,9 @@ TEST(WriteComments, DurableIdRule) {
     struct Case {
         const char* text;
         bool ok;
-    } cases[] = {{"1", true},         {"+1", true}, {"7ffffffe", true}, {"+7ffffffe", false}, {"7FFFFFFF", false}, {"0", false},  {"", false},
-                 {"+", false},        {"-1", false},       {"123456789", false}, {"abcdefg", false}, {"00000001", true}};
+    } cases[] = {{"1", true},         {"+1", true},         {"7ffffffe", true}, {"+7ffffffe", false},
+                 {"7FFFFFFF", false}, {"0", false},         {"", false},        {"+", false},
+                 {"-1", false},       {"123456789", false}, {"abcdefg", false}, {"00000001", true}};
     for (const Case& c : cases) EXPECT_EQ(write::durable_id_ok(c.text), c.ok) << c.text;
 }
 
@@ -904,14 +958,15 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
     struct Case {
         const char* display;
         const char* written;
-    } names[] = {{"Caption", "caption"},     {"CAPTION", "caption"},       {"Heading 1", "heading 1"},
-                 {"heading 1", "heading 1"}, {"Heading 10", "Heading 10"}, {"TOC 3", "toc 3"},
+    } names[] = {{"Caption", "caption"},     {"CAPTION", "caption"},         {"Heading 1", "heading 1"},
+                 {"heading 1", "heading 1"}, {"Heading 10", "Heading 10"},   {"TOC 3", "toc 3"},
                  {"Index 2", "index 2"},     {"TOA Heading", "toa heading"}, {"My Style", "My Style"}};
     for (const Case& c : names) EXPECT_EQ(write::ooxml_style_name(c.display), c.written) << c.display;
 
     doc::styles::StyleSheet sheet = doc::styles::StyleSheet::empty();
     sheet.defaultParaPresent = false;
-    EXPECT_NE(write::styles_xml(sheet).find("<w:docDefaults><w:rPrDefault><w:rPr></w:rPr></w:rPrDefault></w:docDefaults></w:styles>"),
+    EXPECT_NE(write::styles_xml(sheet).find(
+                  "<w:docDefaults><w:rPrDefault><w:rPr></w:rPr></w:rPrDefault></w:docDefaults></w:styles>"),
               std::string::npos);
     sheet.styles.push_back({.id = "Normal", .name = "Normal", .builtin = true});
     sheet.styles.push_back({.id = "Caption", .basedOn = "Normal", .hidden = true, .builtin = true});
@@ -922,16 +977,22 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
     table.table->headerFill = doc::props::Rgb{0x12, 0x34, 0x56};
     sheet.styles.push_back(table);
     std::string xml = write::styles_xml(sheet);
-    EXPECT_NE(xml.find("<w:style w:type=\"paragraph\" w:styleId=\"Normal\" w:default=\"1\"><w:name w:val=\"Normal\"/></w:style>"),
-              std::string::npos);
-    EXPECT_NE(xml.find("<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/><w:basedOn w:val=\"Normal\"/>"
-                       "<w:semiHidden/><w:unhideWhenUsed/></w:style>"),
-              std::string::npos);
-    EXPECT_NE(xml.find("<w:style w:type=\"table\" w:styleId=\"Grid\" w:customStyle=\"1\"><w:name w:val=\"Grid\"/>"
-                       "<w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/></w:tblPr>"
-                       "<w:tblStylePr w:type=\"firstRow\"><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"123456\"/></w:tcPr></w:tblStylePr>"
-                       "<w:tblStylePr w:type=\"lastRow\"><w:tcPr><w:tcBorders>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(
+            "<w:style w:type=\"paragraph\" w:styleId=\"Normal\" w:default=\"1\"><w:name w:val=\"Normal\"/></w:style>"),
+        std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            "<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/><w:basedOn w:val=\"Normal\"/>"
+            "<w:semiHidden/><w:unhideWhenUsed/></w:style>"),
+        std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            "<w:style w:type=\"table\" w:styleId=\"Grid\" w:customStyle=\"1\"><w:name w:val=\"Grid\"/>"
+            "<w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/></w:tblPr>"
+            "<w:tblStylePr w:type=\"firstRow\"><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"123456\"/></w:tcPr></w:tblStylePr>"
+            "<w:tblStylePr w:type=\"lastRow\"><w:tcPr><w:tcBorders>"),
+        std::string::npos)
         << xml;
 
     sheet.styles[1].default_ = true;
@@ -964,7 +1025,8 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         l.text = "%" + std::to_string(i + 1) + ".";
         l.indent = 36.0f * static_cast<float>(i + 1);
         l.hanging = i == 1 ? -18.0f : 18.0f;
-        l.format = doc::section::NumFormat{i == 0 ? doc::section::NumFormat::upperRoman : doc::section::NumFormat::decimal};
+        l.format =
+            doc::section::NumFormat{i == 0 ? doc::section::NumFormat::upperRoman : doc::section::NumFormat::decimal};
         l.restart = i != 2;
         l.restartAfter = i == 3 ? std::optional<std::uint8_t>(1) : std::nullopt;
         l.suffix = i == 4 ? doc::numbering::LevelSuffix::space : doc::numbering::LevelSuffix::tab;
@@ -982,22 +1044,28 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
     std::size_t nsids = 0;
     for (std::size_t at = xml.find("<w:nsid "); at != std::string::npos; at = xml.find("<w:nsid ", at + 1)) ++nsids;
     EXPECT_EQ(nsids, 1u);
-    EXPECT_NE(xml.find("<w:abstractNum w:abstractNumId=\"3\"><w:nsid w:val=\"1A2B3C4D\"/><w:multiLevelType w:val=\"multilevel\"/>"
-                       "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1.\"/>"
-                       "<w:lvlJc w:val=\"left\"/><w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"31680\"/></w:tabs>"
-                       "<w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(
+            "<w:abstractNum w:abstractNumId=\"3\"><w:nsid w:val=\"1A2B3C4D\"/><w:multiLevelType w:val=\"multilevel\"/>"
+            "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1.\"/>"
+            "<w:lvlJc w:val=\"left\"/><w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"31680\"/></w:tabs>"
+            "<w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"),
+        std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<w:ind w:left=\"1440\" w:firstLine=\"360\"/>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:lvl w:ilvl=\"2\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlRestart w:val=\"0\"/>"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find("<w:lvl w:ilvl=\"2\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlRestart w:val=\"0\"/>"),
+        std::string::npos);
     EXPECT_NE(xml.find("<w:lvlRestart w:val=\"1\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<w:suff w:val=\"space\"/>"), std::string::npos);
     EXPECT_EQ(xml.find("<w:lvl w:ilvl=\"9\">"), std::string::npos);
-    EXPECT_NE(xml.find("<w:abstractNum w:abstractNumId=\"4\"><w:multiLevelType w:val=\"singleLevel\"/>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"3\"/><w:lvlOverride w:ilvl=\"1\"><w:lvl w:ilvl=\"1\">"),
+    EXPECT_NE(xml.find("<w:abstractNum w:abstractNumId=\"4\"><w:multiLevelType w:val=\"singleLevel\"/>"),
               std::string::npos);
-    EXPECT_NE(xml.find("<w:lvlOverride w:ilvl=\"8\"><w:startOverride w:val=\"5\"/></w:lvlOverride></w:num>"), std::string::npos);
+    EXPECT_NE(
+        xml.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"3\"/><w:lvlOverride w:ilvl=\"1\"><w:lvl w:ilvl=\"1\">"),
+        std::string::npos);
+    EXPECT_NE(xml.find("<w:lvlOverride w:ilvl=\"8\"><w:startOverride w:val=\"5\"/></w:lvlOverride></w:num>"),
+              std::string::npos);
 
     Document d;
     d.numbering = n;
@@ -1024,10 +1092,11 @@ TEST(WriteSettings, DefaultsAndClamps) {
     std::string s = write::settings_xml(d, false, false).first;
     auto root = s.find("<w:settings ");
     auto kids = s.substr(s.find('>', root) + 1);
-    EXPECT_EQ(kids,
-              "<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"720\"/><w:characterSpacingControl w:val=\"doNotCompress\"/>"
-              "<w:footnotePr></w:footnotePr><w:endnotePr></w:endnotePr><w:compat><w:compatSetting w:name=\"compatibilityMode\" "
-              "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat></w:settings>");
+    EXPECT_EQ(
+        kids,
+        "<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"720\"/><w:characterSpacingControl w:val=\"doNotCompress\"/>"
+        "<w:footnotePr></w:footnotePr><w:endnotePr></w:endnotePr><w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+        "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat></w:settings>");
     d.settings.zoom = doc::Zoom{900, doc::ZoomFit::pageWidth};
     d.settings.defaultTab = 0.2f;
     d.settings.hyphenationZone = 18.5f;
@@ -1038,8 +1107,10 @@ TEST(WriteSettings, DefaultsAndClamps) {
     d.settings.attachedTemplate = "   ";
     auto [xml, rels] = write::settings_xml(d, false, false);
     EXPECT_NE(xml.find("<w:zoom w:val=\"bestFit\" w:percent=\"500\"/>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:documentProtection w:formatting=\"1\" w:enforcement=\"1\" w:algorithmName=\"SHA-512\" w:hashValue=\"abc\"/>"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find(
+            "<w:documentProtection w:formatting=\"1\" w:enforcement=\"1\" w:algorithmName=\"SHA-512\" w:hashValue=\"abc\"/>"),
+        std::string::npos);
     EXPECT_NE(xml.find("<w:defaultTabStop w:val=\"20\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<w:hyphenationZone w:val=\"370\"/>"), std::string::npos);
     EXPECT_NE(xml.find("w:val=\"11\"/></w:compat>"), std::string::npos);
@@ -1069,19 +1140,20 @@ TEST(WriteSettings, RoundTrip) {
 }
 
 TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
-    const std::string head =
-        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-        "\n<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-        "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-    std::string kept = head +
-                       "<w:view w:val=\"web\"/><!-- note --><w:trackRevisions/><w:defaultTabStop w:val=\"100\"/>"
-                       "<w:mailMerge><w:dataSource r:id=\"rId9\"/></w:mailMerge>"
-                       "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"14\"/></w:compat>"
-                       "<w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><m:mathPr><m:old/></m:mathPr></w:settings>";
+    const std::string head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                             "\n<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                             "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    std::string kept =
+        head +
+        "<w:view w:val=\"web\"/><!-- note --><w:trackRevisions/><w:defaultTabStop w:val=\"100\"/>"
+        "<w:mailMerge><w:dataSource r:id=\"rId9\"/></w:mailMerge>"
+        "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"14\"/></w:compat>"
+        "<w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><m:mathPr><m:old/></m:mathPr></w:settings>";
     EXPECT_TRUE(settings_merge::has_unowned(kept));
-    EXPECT_FALSE(settings_merge::has_unowned(head + "<w:zoom w:percent=\"100\"/><w:compat><w:compatSetting "
-                                                           "w:name=\"compatibilityMode\" w:val=\"15\"/></w:compat></w:settings>"));
+    EXPECT_FALSE(settings_merge::has_unowned(head +
+                                             "<w:zoom w:percent=\"100\"/><w:compat><w:compatSetting "
+                                             "w:name=\"compatibilityMode\" w:val=\"15\"/></w:compat></w:settings>"));
     std::string fresh = head +
                         "<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"708\"/>"
                         "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:footnotePr></w:footnotePr>"
@@ -1089,19 +1161,22 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
                         "<m:mathPr><m:new/></m:mathPr></w:settings>";
     auto merged = settings_merge::merge(kept, fresh);
     ASSERT_TRUE(merged.has_value());
-    EXPECT_EQ(*merged, head +
-                           "<w:view w:val=\"web\"/><w:defaultTabStop w:val=\"708\"/>"
-                           "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:footnotePr></w:footnotePr>"
-                           "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"15\"/></w:compat>"
-                           "<w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><m:mathPr><m:old/></m:mathPr></w:settings>");
+    EXPECT_EQ(
+        *merged,
+        head +
+            "<w:view w:val=\"web\"/><w:defaultTabStop w:val=\"708\"/>"
+            "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:footnotePr></w:footnotePr>"
+            "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"15\"/></w:compat>"
+            "<w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><m:mathPr><m:old/></m:mathPr></w:settings>");
 
     // A kept root that does not declare a prefix the fresh part uses: no merge.
     std::string no_m = "<w:settings xmlns:w=\"x\"><w:view/></w:settings>";
     EXPECT_FALSE(settings_merge::merge(no_m, fresh).has_value());
-    for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>", "<w:settings><![CDATA[x]]></w:settings>",
-                               "<w:settings></w:b></w:settings>"})
+    for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>",
+                               "<w:settings><![CDATA[x]]></w:settings>", "<w:settings></w:b></w:settings>"})
         EXPECT_FALSE(settings_merge::children(broken).has_value()) << broken;
-    EXPECT_FALSE(settings_merge::merge_compat("<w:compat/>", "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>"));
+    EXPECT_FALSE(settings_merge::merge_compat("<w:compat/>",
+                                              "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>"));
 
     // Through a save: the carried part comes back with its extra elements.
     Document d;
@@ -1141,8 +1216,7 @@ Document rich_document() {
                                           {para::InlineObject(obj::CommentStart{0})},
                                           {"a comment"},
                                           {para::InlineObject(obj::CommentEnd{0})}})),
-              doc::SharedBlock(doc::Block(t)),
-              doc::para_block(sect),
+              doc::SharedBlock(doc::Block(t)), doc::para_block(sect),
               doc::para_block(text_para("Tab\there & <there>"))};
     d.lastSection.marginLeft = 90;
     return d;
@@ -1151,9 +1225,9 @@ Document rich_document() {
 TEST(WriteRoundTrip, TextTablesNotesCommentsAndSections) {
     Document d = rich_document();
     Document back = round_trip(d);
-    EXPECT_EQ(lines_of(back.body), (std::vector<std::string>{"Title line", "With a note and a comment", "cell 1",
-                                                            "cell 2", "cell 1", "cell 2", "End of section one",
-                                                            "Tab\there & <there>"}));
+    EXPECT_EQ(lines_of(back.body),
+              (std::vector<std::string>{"Title line", "With a note and a comment", "cell 1", "cell 2", "cell 1",
+                                        "cell 2", "End of section one", "Tab\there & <there>"}));
     ASSERT_TRUE(back.body.at(2)->is_table());
     const auto& t = *back.body[2]->table();
     EXPECT_EQ(t.rows.size(), 2u);
@@ -1186,12 +1260,37 @@ TEST(WriteRoundTrip, WritingTwiceGivesTheSameBytes) {
 // ---- real files and other programs ----------------------------------------------------------
 
 const char* const kCorpus[] = {
-    "Comment002.docx", "ComplexNumberedLists.docx", "DiffFirstPageHeadFoot.docx", "FieldCodes.docx", "Headers.docx",
-    "MERGEFIELD.docx", "SmartArt.docx", "Strict01.docx", "TestTableColumns.docx", "Tika-792.docx",
-    "VariousPictures.docx", "arabic_align.docx", "bib-chernigovka_17459.docx", "bug65649.docx", "bullet-picture.docx",
-    "delins.docx", "drawing.docx", "endnote_section_restart.docx", "equation-1.docx", "equation.docx", "ftEdNote.docx",
-    "mailmerge.docx", "testComment.docx", "testWPSAttachment.docx", "test_2006ml.docx", "test_EMFAndAttachments.docx",
-    "test_charts.docx", "test_text_box.docx", "test_various.docx", "text_direction_tbRl.docx", "toc.docx",
+    "Comment002.docx",
+    "ComplexNumberedLists.docx",
+    "DiffFirstPageHeadFoot.docx",
+    "FieldCodes.docx",
+    "Headers.docx",
+    "MERGEFIELD.docx",
+    "SmartArt.docx",
+    "Strict01.docx",
+    "TestTableColumns.docx",
+    "Tika-792.docx",
+    "VariousPictures.docx",
+    "arabic_align.docx",
+    "bib-chernigovka_17459.docx",
+    "bug65649.docx",
+    "bullet-picture.docx",
+    "delins.docx",
+    "drawing.docx",
+    "endnote_section_restart.docx",
+    "equation-1.docx",
+    "equation.docx",
+    "ftEdNote.docx",
+    "mailmerge.docx",
+    "testComment.docx",
+    "testWPSAttachment.docx",
+    "test_2006ml.docx",
+    "test_EMFAndAttachments.docx",
+    "test_charts.docx",
+    "test_text_box.docx",
+    "test_various.docx",
+    "text_direction_tbRl.docx",
+    "toc.docx",
     "watermark_chinese.docx",
 };
 
@@ -1251,8 +1350,10 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
     std::vector<std::string> want = {"Title line", "With a note and a comment", "End of section one",
                                      "Tab\there & <there>"};
     if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
-        auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys\nfor p in docx.Document(sys.argv[1]).paragraphs: "
-                             "print(p.text)' '" + path + "'");
+        auto [rc, out] =
+            run("/usr/bin/python3 -c 'import docx,sys\nfor p in docx.Document(sys.argv[1]).paragraphs: "
+                "print(p.text)' '" +
+                path + "'");
         EXPECT_EQ(rc, 0) << out;
         std::vector<std::string> got;
         std::istringstream in(out);
@@ -1262,7 +1363,8 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
     if (have_program("pandoc")) {
         auto [rc, out] = run("pandoc -f docx -t plain --wrap=none '" + path + "'");
         EXPECT_EQ(rc, 0) << out;
-        for (const char* s : {"Title line", "End of section one", "cell 2"}) EXPECT_NE(out.find(s), std::string::npos) << out;
+        for (const char* s : {"Title line", "End of section one", "cell 2"})
+            EXPECT_NE(out.find(s), std::string::npos) << out;
     }
 }
 
@@ -1278,7 +1380,9 @@ TEST(WriteSingleFile, FlatPackageCarriesTheSameParts) {
     Document d = rich_document();
     auto flat_bytes = flat::write(d);
     ASSERT_TRUE(flat_bytes.has_value());
-    EXPECT_EQ(flat_bytes->rfind(std::string(names::xml_declaration) + "\n" + std::string(names::mso_application_pi) + "\n", 0), 0u);
+    EXPECT_EQ(flat_bytes->rfind(
+                  std::string(names::xml_declaration) + "\n" + std::string(names::mso_application_pi) + "\n", 0),
+              0u);
     auto entries = write::write_parts(d, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(*flat_bytes, flat::write_package(*entries));
@@ -1297,7 +1401,8 @@ TEST(WriteSingleFile, Xml2003DocumentReadsBack) {
     d.core.title = "  Report ";
     auto bytes = wordml2003_write::write(d);
     ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
-    EXPECT_EQ(bytes->substr(0, 99), std::string(names::xml_declaration) + "\n" + std::string(names::mso_application_pi) + "\n");
+    EXPECT_EQ(bytes->substr(0, 99),
+              std::string(names::xml_declaration) + "\n" + std::string(names::mso_application_pi) + "\n");
     EXPECT_NE(bytes->find("<o:Title>Report</o:Title>"), std::string::npos);
     auto back = read_xml(*bytes);
     ASSERT_TRUE(back.has_value()) << back.error().message();

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
-#include "docx/common/container.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"
@@ -25,7 +25,9 @@ using doc::Watermark;
 using doc::props::Rgb;
 namespace watermark = write::watermark;
 
-doc::SharedBlock text_block(std::string_view text) { return doc::para_block(doc::para::Paragraph::with_text(text, {})); }
+doc::SharedBlock text_block(std::string_view text) {
+    return doc::para_block(doc::para::Paragraph::with_text(text, {}));
+}
 
 std::string repeat(std::string_view piece, std::size_t n) {
     std::string s;
@@ -33,10 +35,10 @@ std::string repeat(std::string_view piece, std::size_t n) {
     return s;
 }
 
-const std::string kHan = "\xE4\xBF\x9D";          // 保, three bytes
-const std::string kHan2 = "\xE5\xAF\x86";         // 密, three bytes
-const std::string kEmoji = "\xF0\x9F\x92\xA7";    // a four-byte character
-const std::string kIdeoSpace = "\xE3\x80\x80";    // U+3000, white space
+const std::string kHan = "\xE4\xBF\x9D";        // 保, three bytes
+const std::string kHan2 = "\xE5\xAF\x86";       // 密, three bytes
+const std::string kEmoji = "\xF0\x9F\x92\xA7";  // a four-byte character
+const std::string kIdeoSpace = "\xE3\x80\x80";  // U+3000, white space
 
 // ---- the text and font rules ----------------------------------------------------------------
 
@@ -117,8 +119,8 @@ TEST(WatermarkTexts, BlankTextShowsNothing) {
 
 // ---- the run --------------------------------------------------------------------------------
 
-Watermark mark(std::string text, std::string font = "Calibri", Rgb color = {0xC0, 0xC0, 0xC0},
-               bool diagonal = false, bool semi = false) {
+Watermark mark(std::string text, std::string font = "Calibri", Rgb color = {0xC0, 0xC0, 0xC0}, bool diagonal = false,
+               bool semi = false) {
     Watermark wm;
     wm.text = std::move(text);
     wm.font = std::move(font);
@@ -248,8 +250,7 @@ TEST(WatermarkPackage, EveryHeaderCarriesItNumberedInOrderAndNoFooterDoes) {
 
 TEST(WatermarkPackage, RunOpensTheFirstParagraphOfAnExistingHeader) {
     Document d;
-    std::uint32_t head = d.add_part(doc::PartKind::header, {text_block(("Head")),
-                                                            text_block(("Two"))});
+    std::uint32_t head = d.add_part(doc::PartKind::header, {text_block(("Head")), text_block(("Two"))});
     d.lastSection.headers.default_ = head;
     d.settings.watermark = mark("DRAFT");
     auto parts = parts_of(d);
@@ -339,8 +340,10 @@ TEST(WatermarkPeers, OtherProgramsAcceptTheWatermarkHeaders) {
     std::string path = temp_file(*bytes, ".docx");
     expect_package_accepted(*first, *bytes, "watermark");
     if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
-        auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys\nh = docx.Document(sys.argv[1]).sections[0].header\n"
-                             "print(\"PowerPlusWaterMarkObject\" in h._element.xml)' '" + path + "'");
+        auto [rc, out] =
+            run("/usr/bin/python3 -c 'import docx,sys\nh = docx.Document(sys.argv[1]).sections[0].header\n"
+                "print(\"PowerPlusWaterMarkObject\" in h._element.xml)' '" +
+                path + "'");
         EXPECT_EQ(rc, 0) << out;
         EXPECT_EQ(out, "True\n");
     }

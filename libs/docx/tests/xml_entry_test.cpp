@@ -34,7 +34,8 @@ TEST(ReadXml, OtherXmlAndFaults) {
     auto empty = read_xml("<pkg:package xmlns:pkg=\"http://schemas.microsoft.com/office/2006/xmlPackage\"/>");
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error(), DocxError::not_zuva("the Flat OPC package has no parts"));
-    auto bad_root = read_xml("<w:wordDocument xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"><w:body><w:p>");
+    auto bad_root =
+        read_xml("<w:wordDocument xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"><w:body><w:p>");
     EXPECT_TRUE(bad_root) << bad_root.error().message();
 }
 

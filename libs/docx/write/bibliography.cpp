@@ -136,10 +136,12 @@ std::string sources_xml(const doc::Document& d) {
             w.close("b:Author");
         }
         const std::pair<std::string_view, const std::string*> fields[] = {
-            {"b:Title", &s.title},         {"b:Year", &s.year},         {"b:Month", &s.month},
-            {"b:Day", &s.day},             {"b:City", &s.city},         {"b:Publisher", &s.publisher},
-            {"b:JournalName", &s.journal}, {"b:Edition", &s.edition},   {"b:Volume", &s.volume},
-            {"b:Issue", &s.issue},         {"b:Pages", &s.pages},       {"b:URL", &s.url},
+            {"b:Title", &s.title},         {"b:Year", &s.year},
+            {"b:Month", &s.month},         {"b:Day", &s.day},
+            {"b:City", &s.city},           {"b:Publisher", &s.publisher},
+            {"b:JournalName", &s.journal}, {"b:Edition", &s.edition},
+            {"b:Volume", &s.volume},       {"b:Issue", &s.issue},
+            {"b:Pages", &s.pages},         {"b:URL", &s.url},
         };
         for (const auto& [el, v] : fields)
             if (!v->empty()) w.leaf(el, {}, *v);
@@ -180,7 +182,8 @@ std::string sources_xml(const doc::Document& d) {
 std::string source_props_xml() {
     W w;
     declaration(w);
-    w.open("ds:datastoreItem", {{"xmlns:ds", names::ns_custom_xml}, {"ds:itemID", "{3315B9A8-2323-4554-B8B2-1234567890AB}"}});
+    w.open("ds:datastoreItem",
+           {{"xmlns:ds", names::ns_custom_xml}, {"ds:itemID", "{3315B9A8-2323-4554-B8B2-1234567890AB}"}});
     w.open("ds:schemaRefs");
     w.empty("ds:schemaRef", {{"ds:uri", "http://schemas.openxmlformats.org/officeDocument/2006/bibliography"}});
     w.close("ds:schemaRefs").close("ds:datastoreItem");

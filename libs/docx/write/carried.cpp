@@ -5,8 +5,8 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "docx/common/names.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
 
@@ -20,8 +20,8 @@ constexpr std::size_t kMaxRootLines = 2048;
 
 // The names the writer writes itself, in lower case.
 constexpr std::string_view kFixed[] = {
-    "word/document.xml",     "word/styles.xml",          "word/numbering.xml",        "word/settings.xml",
-    "word/theme/theme1.xml", "word/footnotes.xml",       "word/endnotes.xml",         "word/comments.xml",
+    "word/document.xml",         "word/styles.xml",      "word/numbering.xml",          "word/settings.xml",
+    "word/theme/theme1.xml",     "word/footnotes.xml",   "word/endnotes.xml",           "word/comments.xml",
     "word/commentsextended.xml", "word/commentsids.xml", "word/commentsextensible.xml", "[content_types].xml",
     "word/vbaproject.bin",
 };
@@ -208,8 +208,8 @@ std::optional<std::string> EmbedWriter::copy_tree(const std::string& name, NameM
             rels.add_with_id(r.id, r.kind, relative(cur_new, target_new), false);
         }
         const auto& data = *bytes->second;
-        std::string type = part->second.content_type.empty() ? std::string(names::ct_octet_stream)
-                                                              : part->second.content_type;
+        std::string type =
+            part->second.content_type.empty() ? std::string(names::ct_octet_stream) : part->second.content_type;
         copied.push_back(parts.size());
         parts.push_back({cur_new, std::string(data.begin(), data.end()), std::move(type), std::move(rels)});
     }
@@ -279,10 +279,10 @@ void macro_project(const doc::Document& document, Flavor flavor, PartList& entri
         auto bytes = carried.find(std::string(name));
         if (bytes == carried.end()) continue;
         bool already = iequals_any(name, written);
-        bool reserved = ascii_iequals(name, names::part_vba_project) || ascii_iequals(name, names::part_main) ||
-                        ascii_lower(name).ends_with(".rels") ||
-                        std::any_of(entries.begin(), entries.end(),
-                                    [&](const auto& e) { return ascii_iequals(name, e.first); });
+        bool reserved =
+            ascii_iequals(name, names::part_vba_project) || ascii_iequals(name, names::part_main) ||
+            ascii_lower(name).ends_with(".rels") ||
+            std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return ascii_iequals(name, e.first); });
         if (reserved && !already) continue;
         std::string target(name.substr(folder.size()));
         if (std::string_view(target).substr(0, target.find('/')).find(':') != std::string_view::npos)

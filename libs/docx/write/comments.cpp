@@ -51,7 +51,10 @@ bool durable_id_ok(std::string_view text) {
     if (text.empty()) return false;
     std::uint64_t v = 0;
     for (char c : text) {
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : -1;
         if (d < 0) return false;
         v = v * 16 + static_cast<std::uint64_t>(d);
     }
@@ -105,7 +108,9 @@ std::string comments_xml(Writer& writer, PartRels& rels) {
     static const doc::Blocks none;
     for (const auto& [id, c] : d.comments) {
         Attrs a{{"w:id", std::to_string(id)}};
-        a.emplace_back("w:author", s.removePersonalInfo ? std::string("Author") : c.author.empty() ? std::string("Unknown") : c.author);
+        a.emplace_back("w:author", s.removePersonalInfo ? std::string("Author")
+                                   : c.author.empty()   ? std::string("Unknown")
+                                                        : c.author);
         if (!c.date.empty() && !s.removeDateTime) a.emplace_back("w:date", c.date);
         if (s.removePersonalInfo)
             a.emplace_back("w:initials", "A");
@@ -130,7 +135,8 @@ std::string comments_extended_xml(const doc::Document& d,
         if (!pid) continue;
         Attrs a{{"w15:paraId", *pid}};
         if (c.parent)
-            if (const std::string* parent = para_id_of(para_ids, *c.parent)) a.emplace_back("w15:paraIdParent", *parent);
+            if (const std::string* parent = para_id_of(para_ids, *c.parent))
+                a.emplace_back("w15:paraIdParent", *parent);
         a.emplace_back("w15:done", c.resolved ? "1" : "0");
         w.empty("w15:commentEx", a);
     }

@@ -11,9 +11,8 @@ std::string theme_xml(const doc::Settings& s) {
     static constexpr std::array<std::string_view, 12> slots{"dk1",     "lt1",     "dk2",     "lt2",
                                                             "accent1", "accent2", "accent3", "accent4",
                                                             "accent5", "accent6", "hlink",   "folHlink"};
-    static constexpr std::array<std::uint32_t, 12> defaults{0x000000, 0xFFFFFF, 0x0E2841, 0xE8E8E8,
-                                                            0x156082, 0xE97132, 0x196B24, 0x0F9ED5,
-                                                            0xA02B93, 0x4EA72E, 0x467886, 0x96607D};
+    static constexpr std::array<std::uint32_t, 12> defaults{0x000000, 0xFFFFFF, 0x0E2841, 0xE8E8E8, 0x156082, 0xE97132,
+                                                            0x196B24, 0x0F9ED5, 0xA02B93, 0x4EA72E, 0x467886, 0x96607D};
     std::string_view name = s.themeName.empty() ? std::string_view("Tolvane") : std::string_view(s.themeName);
     W w;
     declaration(w);
@@ -129,8 +128,8 @@ std::string app_xml(const doc::Document& d) {
     if (auto it = d.passthrough.find("quirewell:app.kept"); it != d.passthrough.end()) {
         const auto& bytes = *it->second;
         std::string text = valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        static constexpr std::array<std::string_view, 8> carried{"Template",      "Manager",   "Company",
-                                                                 "HyperlinkBase", "ScaleCrop", "LinksUpToDate",
+        static constexpr std::array<std::string_view, 8> carried{"Template",      "Manager",          "Company",
+                                                                 "HyperlinkBase", "ScaleCrop",        "LinksUpToDate",
                                                                  "SharedDoc",     "HyperlinksChanged"};
         std::size_t start = 0;
         for (int line = 0; line < 8 && start < text.size(); ++line) {

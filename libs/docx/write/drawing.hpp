@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "doc/model/inline_object.hpp"
-#include "docx/write/part_rels.hpp"
 #include "docx/common/container.hpp"
+#include "docx/write/part_rels.hpp"
 
 namespace quirewell::docx::write {
 
@@ -78,6 +78,7 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& sp
                               float height);
 // Frames a graphic's markup in a run: plainly, as alternate content with both branches framed,
 // or, for ink held as a content part, unframed.
-void write_graphic_tree(Writer& wr, W& w, const doc::para::obj::Graphic& g, El tree, const doc::props::CharProps& props);
+void write_graphic_tree(Writer& wr, W& w, const doc::para::obj::Graphic& g, El tree,
+                        const doc::props::CharProps& props);
 
 }  // namespace quirewell::docx::write

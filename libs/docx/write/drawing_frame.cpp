@@ -17,37 +17,58 @@ namespace {
 
 std::string_view h_relative(Anchor a) {
     switch (a) {
-        case Anchor::margin: return "margin";
-        case Anchor::page: return "page";
-        case Anchor::leftMargin: return "leftMargin";
-        case Anchor::rightMargin: return "rightMargin";
-        case Anchor::insideMargin: return "insideMargin";
-        case Anchor::outsideMargin: return "outsideMargin";
-        case Anchor::character: return "character";
-        default: return "column";
+    case Anchor::margin:
+        return "margin";
+    case Anchor::page:
+        return "page";
+    case Anchor::leftMargin:
+        return "leftMargin";
+    case Anchor::rightMargin:
+        return "rightMargin";
+    case Anchor::insideMargin:
+        return "insideMargin";
+    case Anchor::outsideMargin:
+        return "outsideMargin";
+    case Anchor::character:
+        return "character";
+    default:
+        return "column";
     }
 }
 
 std::string_view v_relative(Anchor a) {
     switch (a) {
-        case Anchor::margin: return "margin";
-        case Anchor::page: return "page";
-        case Anchor::topMargin: return "topMargin";
-        case Anchor::bottomMargin: return "bottomMargin";
-        case Anchor::insideMargin: return "insideMargin";
-        case Anchor::outsideMargin: return "outsideMargin";
-        case Anchor::line: return "line";
-        default: return "paragraph";
+    case Anchor::margin:
+        return "margin";
+    case Anchor::page:
+        return "page";
+    case Anchor::topMargin:
+        return "topMargin";
+    case Anchor::bottomMargin:
+        return "bottomMargin";
+    case Anchor::insideMargin:
+        return "insideMargin";
+    case Anchor::outsideMargin:
+        return "outsideMargin";
+    case Anchor::line:
+        return "line";
+    default:
+        return "paragraph";
     }
 }
 
 std::string_view align_word(FloatAlign a, bool horizontal) {
     switch (a) {
-        case FloatAlign::start: return horizontal ? "left" : "top";
-        case FloatAlign::center: return "center";
-        case FloatAlign::end: return horizontal ? "right" : "bottom";
-        case FloatAlign::inside: return "inside";
-        case FloatAlign::outside: return "outside";
+    case FloatAlign::start:
+        return horizontal ? "left" : "top";
+    case FloatAlign::center:
+        return "center";
+    case FloatAlign::end:
+        return horizontal ? "right" : "bottom";
+    case FloatAlign::inside:
+        return "inside";
+    case FloatAlign::outside:
+        return "outside";
     }
     return "center";
 }
@@ -57,7 +78,9 @@ std::string_view wrap_text_word(doc::para::WrapText t) {
     return words[static_cast<std::size_t>(t) % words.size()];
 }
 
-std::string distance(float points) { return units::emu(std::isfinite(points) ? std::clamp(points, 0.0f, 1584.0f) : 0.0f); }
+std::string distance(float points) {
+    return units::emu(std::isfinite(points) ? std::clamp(points, 0.0f, 1584.0f) : 0.0f);
+}
 
 void wrap_polygon(W& w, const doc::para::Float& f) {
     const doc::wrap::WrapPolygon* poly = f.wrapPolygon ? &**f.wrapPolygon : nullptr;
@@ -131,17 +154,23 @@ void Writer::drawing_open(W& w, const doc::para::Float& f, std::string_view id, 
                                 {"b", units::emu(effect[3] + pad_y)}});
     if (anchored) {
         switch (f.wrap) {
-            case Wrap::square: w.empty("wp:wrapSquare", {{"wrapText", wrap_text_word(f.wrapText)}}); break;
-            case Wrap::tight:
-            case Wrap::through: {
-                std::string_view el = f.wrap == Wrap::tight ? "wp:wrapTight" : "wp:wrapThrough";
-                w.open(el, {{"wrapText", wrap_text_word(f.wrapText)}});
-                wrap_polygon(w, f);
-                w.close(el);
-                break;
-            }
-            case Wrap::topAndBottom: w.empty("wp:wrapTopAndBottom"); break;
-            default: w.empty("wp:wrapNone"); break;
+        case Wrap::square:
+            w.empty("wp:wrapSquare", {{"wrapText", wrap_text_word(f.wrapText)}});
+            break;
+        case Wrap::tight:
+        case Wrap::through: {
+            std::string_view el = f.wrap == Wrap::tight ? "wp:wrapTight" : "wp:wrapThrough";
+            w.open(el, {{"wrapText", wrap_text_word(f.wrapText)}});
+            wrap_polygon(w, f);
+            w.close(el);
+            break;
+        }
+        case Wrap::topAndBottom:
+            w.empty("wp:wrapTopAndBottom");
+            break;
+        default:
+            w.empty("wp:wrapNone");
+            break;
         }
     }
     nv_props(w, "wp:docPr", id, name, descr, f.alt, f.hidden);

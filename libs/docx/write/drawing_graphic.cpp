@@ -6,13 +6,13 @@
 #include <cmath>
 #include <functional>
 
-#include "docx/common/names.hpp"
 #include "docx/common/container.hpp"
-#include "docx/smart_art.hpp"
+#include "docx/common/limits.hpp"
+#include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
+#include "docx/smart_art.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write {
 
@@ -31,9 +31,12 @@ const El* first_child(const El& el, std::string_view name) {
 
 std::string_view kind_name(GraphicKind kind) {
     switch (kind) {
-        case GraphicKind::chart: return "Chart ";
-        case GraphicKind::diagram: return "Diagram ";
-        case GraphicKind::ink: return "Ink ";
+    case GraphicKind::chart:
+        return "Chart ";
+    case GraphicKind::diagram:
+        return "Diagram ";
+    case GraphicKind::ink:
+        return "Ink ";
     }
     return "Chart ";
 }
@@ -183,8 +186,7 @@ std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels
     // The drawing carried as read, its parts copied and its relationships renumbered; ink is
     // brought to the object's current frame.
     std::function<void(El&)> resize;
-    if (graphic.kind == GraphicKind::ink)
-        resize = [&](El& el) { wr.resize_object(el, g.float_, g.alt, 0, g.w, g.h); };
+    if (graphic.kind == GraphicKind::ink) resize = [&](El& el) { wr.resize_object(el, g.float_, g.alt, 0, g.w, g.h); };
     return wr.embedded_tree(**graphic.source, rels, resize);
 }
 

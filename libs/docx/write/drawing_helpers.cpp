@@ -64,7 +64,9 @@ void xfrm(W& w, float angle, bool flip_h, bool flip_v, float x, float y, float c
     w.close("a:xfrm");
 }
 
-void xfrm_spin_only(W& w, float angle, bool flip_h, bool flip_v) { w.empty("a:xfrm", spin_attrs(angle, flip_h, flip_v)); }
+void xfrm_spin_only(W& w, float angle, bool flip_h, bool flip_v) {
+    w.empty("a:xfrm", spin_attrs(angle, flip_h, flip_v));
+}
 
 void solid_fill(W& w, const std::optional<doc::props::Rgb>& color) {
     if (!color) {

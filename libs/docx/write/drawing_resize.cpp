@@ -4,19 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void Writer::resize_object(El& el, const doc::para::Float& f, std::string_view descr, std::size_t depth, float width,
                            float height) {
@@ -46,9 +43,8 @@ void Writer::resize_object(El& el, const doc::para::Float& f, std::string_view d
     } else if (el.name == "wp:extent") {
         embed::set_size_attrs(el, width, height);
     } else if (el.name == "wp:inline" || el.name == "wp:anchor") {
-        bool has = std::any_of(el.nodes.begin(), el.nodes.end(), [](const Node& n) {
-            return n.el() && n.el()->name == "wp:effectExtent";
-        });
+        bool has = std::any_of(el.nodes.begin(), el.nodes.end(),
+                               [](const Node& n) { return n.el() && n.el()->name == "wp:effectExtent"; });
         if (!has && rot > 0 && rot < 360) {
             auto extent = std::find_if(el.nodes.begin(), el.nodes.end(),
                                        [](const Node& n) { return n.el() && n.el()->name == "wp:extent"; });
@@ -57,7 +53,9 @@ void Writer::resize_object(El& el, const doc::para::Float& f, std::string_view d
     } else if (el.name == "wp:effectExtent") {
         auto effect = f.effect_extent();
         auto [pad_x, pad_y] = f.spin_pad(width, height);
-        std::erase_if(el.attrs, [](const Attr& a) { return a.first == "l" || a.first == "t" || a.first == "r" || a.first == "b"; });
+        std::erase_if(el.attrs, [](const Attr& a) {
+            return a.first == "l" || a.first == "t" || a.first == "r" || a.first == "b";
+        });
         el.attrs.emplace_back("l", units::emu(effect[0] + pad_x));
         el.attrs.emplace_back("t", units::emu(effect[1] + pad_y));
         el.attrs.emplace_back("r", units::emu(effect[2] + pad_x));

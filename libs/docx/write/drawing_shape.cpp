@@ -16,19 +16,32 @@ namespace {
 
 std::string_view preset(ShapeKind kind) {
     switch (kind) {
-        case ShapeKind::roundedRectangle: return "roundRect";
-        case ShapeKind::ellipse: return "ellipse";
-        case ShapeKind::triangle: return "triangle";
-        case ShapeKind::rightTriangle: return "rtTriangle";
-        case ShapeKind::diamond: return "diamond";
-        case ShapeKind::line: return "line";
-        case ShapeKind::arrow: return "rightArrow";
-        case ShapeKind::star: return "star5";
-        case ShapeKind::heart: return "heart";
-        case ShapeKind::straightConnector: return "straightConnector1";
-        case ShapeKind::elbowConnector: return "bentConnector3";
-        case ShapeKind::curvedConnector: return "curvedConnector3";
-        default: return "rect";
+    case ShapeKind::roundedRectangle:
+        return "roundRect";
+    case ShapeKind::ellipse:
+        return "ellipse";
+    case ShapeKind::triangle:
+        return "triangle";
+    case ShapeKind::rightTriangle:
+        return "rtTriangle";
+    case ShapeKind::diamond:
+        return "diamond";
+    case ShapeKind::line:
+        return "line";
+    case ShapeKind::arrow:
+        return "rightArrow";
+    case ShapeKind::star:
+        return "star5";
+    case ShapeKind::heart:
+        return "heart";
+    case ShapeKind::straightConnector:
+        return "straightConnector1";
+    case ShapeKind::elbowConnector:
+        return "bentConnector3";
+    case ShapeKind::curvedConnector:
+        return "curvedConnector3";
+    default:
+        return "rect";
     }
 }
 
@@ -54,7 +67,8 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
             w.empty("wps:cNvCnPr");
         } else {
             w.open("wps:cNvCnPr");
-            if (e.start) w.empty("a:stCxn", {{"id", std::to_string(e.start->id)}, {"idx", std::to_string(e.start->site)}});
+            if (e.start)
+                w.empty("a:stCxn", {{"id", std::to_string(e.start->id)}, {"idx", std::to_string(e.start->site)}});
             if (e.end) w.empty("a:endCxn", {{"id", std::to_string(e.end->id)}, {"idx", std::to_string(e.end->site)}});
             w.close("wps:cNvCnPr");
         }
@@ -76,7 +90,8 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
         w.open("a:prstGeom", {{"prst", preset(s->kind)}});
         if (s->kind == ShapeKind::roundedRectangle && s->extra.corner) {
             w.open("a:avLst");
-            w.empty("a:gd", {{"name", "adj"}, {"fmla", "val " + std::to_string(std::min<std::uint32_t>(*s->extra.corner, 50000))}});
+            w.empty("a:gd", {{"name", "adj"},
+                             {"fmla", "val " + std::to_string(std::min<std::uint32_t>(*s->extra.corner, 50000))}});
             w.close("a:avLst");
         } else {
             w.empty("a:avLst");
@@ -144,10 +159,17 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
     if (box) {
         const doc::TextBody& b = box->body;
         switch (b.vert) {
-            case doc::TextVert::vert: body.emplace_back("vert", "vert"); break;
-            case doc::TextVert::vert270: body.emplace_back("vert", "vert270"); break;
-            case doc::TextVert::stacked: body.emplace_back("vert", "wordArtVert"); break;
-            default: break;
+        case doc::TextVert::vert:
+            body.emplace_back("vert", "vert");
+            break;
+        case doc::TextVert::vert270:
+            body.emplace_back("vert", "vert270");
+            break;
+        case doc::TextVert::stacked:
+            body.emplace_back("vert", "wordArtVert");
+            break;
+        default:
+            break;
         }
         if (b.anchor == doc::props::VAlign::center) body.emplace_back("anchor", "ctr");
         if (b.anchor == doc::props::VAlign::bottom) body.emplace_back("anchor", "b");

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/write/part_rels.hpp"
 #include "docx/write/write.hpp"
-#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write::embed {
 

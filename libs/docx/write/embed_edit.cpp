@@ -5,14 +5,13 @@
 #include <cstdio>
 
 #include "base/utf8.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write::embed {
 
 namespace {
-
 
 bool is_rel_ref(std::string_view name) { return (name.size() >= 2 && name.starts_with("r:")) || name == "o:relid"; }
 
@@ -65,8 +64,10 @@ void set_size_attrs(El& element, float width, float height) {
         return std::to_string(std::llround(static_cast<double>(v) * 12'700.0));
     };
     for (auto& [name, value] : element.attrs) {
-        if (name == "cx") value = emu(width);
-        else if (name == "cy") value = emu(height);
+        if (name == "cx")
+            value = emu(width);
+        else if (name == "cy")
+            value = emu(height);
     }
 }
 

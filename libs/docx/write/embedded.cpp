@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/log.hpp"
-#include "docx/common/names.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/names.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
 
@@ -95,7 +95,8 @@ std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, 
     // 8. A diagram data part names its host's relationship to the diagram drawing.
     for (std::size_t i : copied) {
         auto& part = e.parts[i];
-        if (part.content_type.find("diagramData") != std::string::npos) part.bytes = embed::patch_rel_ids(part.bytes, ids);
+        if (part.content_type.find("diagramData") != std::string::npos)
+            part.bytes = embed::patch_rel_ids(part.bytes, ids);
     }
 
     // 9 and 10. The markup with its new ids, brought to the object's current frame when asked.
@@ -107,9 +108,8 @@ std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, 
 bool Writer::embedded_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props,
                              PartRels& rels) {
     if (!image.ole) return false;
-    auto tree = embedded_tree(**image.ole, rels, [&](El& el) {
-        resize_object(el, image.float_, image.alt, 0, image.w, image.h);
-    });
+    auto tree = embedded_tree(**image.ole, rels,
+                              [&](El& el) { resize_object(el, image.float_, image.alt, 0, image.w, image.h); });
     if (!tree) return false;
     rev_open(w, props);
     w.open("w:r");

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "doc/eq/eq_field.hpp"
+#include "docx/common/container.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/common/container.hpp"
 
 namespace quirewell::docx::write {
 
@@ -157,11 +157,12 @@ void Writer::field_result(W& w, std::string_view text, bool deleted) {
 bool Writer::enclosure(W& w, std::string_view instr, const CharProps& props) {
     auto enc = doc::eq::Enclosure::parse(instr);
     if (!enc) return false;
-    float base = props.size ? *props.size
-                            : doc.styles.resolve_char_in(para_style ? std::optional<std::string_view>(*para_style)
-                                                                    : std::nullopt,
-                                                         nullptr, props)
-                                  .size;
+    float base = props.size
+                     ? *props.size
+                     : doc.styles
+                           .resolve_char_in(para_style ? std::optional<std::string_view>(*para_style) : std::nullopt,
+                                            nullptr, props)
+                           .size;
     if (!std::isfinite(base)) base = 11;
     base = std::clamp(base, 1.0f, 1638.0f);
     auto half = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 2) / 2); };
@@ -313,8 +314,8 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* pe = o.as<obj::PermEnd>()) {
         w.empty("w:permEnd", {{"w:id", std::to_string(pe->id)}});
     } else if (const auto* rb = o.as<obj::Ruby>()) {
-        static constexpr std::array<std::string_view, 6> aligns{"center", "distributeLetter", "distributeSpace",
-                                                                "left",   "right",            "rightVertical"};
+        static constexpr std::array<std::string_view, 6> aligns{"center", "distributeLetter", "distributeSpace", "left",
+                                                                "right",  "rightVertical"};
         float size = std::isfinite(rb->size) ? std::clamp(rb->size, 1.0f, 1584.0f) : 5.0f;
         float raise = std::isfinite(rb->raise) ? rb->raise : 0.0f;
         raise = std::clamp(raise, 0.0f, 1584.0f);

@@ -10,16 +10,15 @@
 #include <type_traits>
 
 #include "base/utf8.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/omml.hpp"
 #include "xml/reader.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write::math {
 
 using namespace doc::math;
 
 namespace {
-
 
 // The control properties that end every structure's property element.
 void ctrl_pr(W& w) {
@@ -56,7 +55,7 @@ void run(W& w, const MRun& r) {
         if (r.lit) w.empty("m:lit");
         if (r.nor) w.empty("m:nor");
         if (r.scr != MScr::roman) {
-            static constexpr std::array<std::string_view, 6> scr{"roman",      "script",     "fraktur",
+            static constexpr std::array<std::string_view, 6> scr{"roman",         "script",     "fraktur",
                                                                  "double-struck", "sans-serif", "monospace"};
             mval(w, "m:scr", scr[static_cast<std::size_t>(r.scr) % scr.size()]);
         }
@@ -65,8 +64,10 @@ void run(W& w, const MRun& r) {
             mval(w, "m:sty", sty[static_cast<std::size_t>(*r.sty) % sty.size()]);
         }
         if (r.brk) {
-            if (*r.brk == 0) w.empty("m:brk");
-            else w.empty("m:brk", {{"m:alnAt", std::to_string(*r.brk)}});
+            if (*r.brk == 0)
+                w.empty("m:brk");
+            else
+                w.empty("m:brk", {{"m:alnAt", std::to_string(*r.brk)}});
         }
         w.close("m:rPr");
     }
@@ -133,30 +134,33 @@ void node(W& w, const MNode& n, std::size_t depth) {
                 structure(
                     w, "m:f", "m:fPr",
                     [&] {
-                        if (x.kind == FracKind::skewed) mval(w, "m:type", "skw");
-                        else if (x.kind == FracKind::linear) mval(w, "m:type", "lin");
-                        else if (x.kind == FracKind::noBar) mval(w, "m:type", "noBar");
+                        if (x.kind == FracKind::skewed)
+                            mval(w, "m:type", "skw");
+                        else if (x.kind == FracKind::linear)
+                            mval(w, "m:type", "lin");
+                        else if (x.kind == FracKind::noBar)
+                            mval(w, "m:type", "noBar");
                     },
                     [&] { arg(w, "m:num", x.num, d), arg(w, "m:den", x.den, d); });
             } else if constexpr (std::is_same_v<T, Script>) {
                 auto none = [] {};
                 switch (x.kind) {
-                    case ScriptKind::sup:
-                        structure(w, "m:sSup", "m:sSupPr", none, [&] { arg(w, "m:e", x.base, d), arg(w, "m:sup", x.sup, d); });
-                        break;
-                    case ScriptKind::sub:
-                        structure(w, "m:sSub", "m:sSubPr", none, [&] { arg(w, "m:e", x.base, d), arg(w, "m:sub", x.sub, d); });
-                        break;
-                    case ScriptKind::subSup:
-                        structure(w, "m:sSubSup", "m:sSubSupPr", none, [&] {
-                            arg(w, "m:e", x.base, d), arg(w, "m:sub", x.sub, d), arg(w, "m:sup", x.sup, d);
-                        });
-                        break;
-                    case ScriptKind::pre:
-                        structure(w, "m:sPre", "m:sPrePr", none, [&] {
-                            arg(w, "m:sub", x.sub, d), arg(w, "m:sup", x.sup, d), arg(w, "m:e", x.base, d);
-                        });
-                        break;
+                case ScriptKind::sup:
+                    structure(w, "m:sSup", "m:sSupPr", none,
+                              [&] { arg(w, "m:e", x.base, d), arg(w, "m:sup", x.sup, d); });
+                    break;
+                case ScriptKind::sub:
+                    structure(w, "m:sSub", "m:sSubPr", none,
+                              [&] { arg(w, "m:e", x.base, d), arg(w, "m:sub", x.sub, d); });
+                    break;
+                case ScriptKind::subSup:
+                    structure(w, "m:sSubSup", "m:sSubSupPr", none,
+                              [&] { arg(w, "m:e", x.base, d), arg(w, "m:sub", x.sub, d), arg(w, "m:sup", x.sup, d); });
+                    break;
+                case ScriptKind::pre:
+                    structure(w, "m:sPre", "m:sPrePr", none,
+                              [&] { arg(w, "m:sub", x.sub, d), arg(w, "m:sup", x.sup, d), arg(w, "m:e", x.base, d); });
+                    break;
                 }
             } else if constexpr (std::is_same_v<T, Rad>) {
                 structure(
@@ -187,10 +191,12 @@ void node(W& w, const MNode& n, std::size_t depth) {
                         for (const auto& e : x.elems) arg(w, "m:e", e, d);
                     });
             } else if constexpr (std::is_same_v<T, Func>) {
-                structure(w, "m:func", "m:funcPr", [] {}, [&] { arg(w, "m:fName", x.name, d), arg(w, "m:e", x.e, d); });
+                structure(
+                    w, "m:func", "m:funcPr", [] {}, [&] { arg(w, "m:fName", x.name, d), arg(w, "m:e", x.e, d); });
             } else if constexpr (std::is_same_v<T, Lim>) {
-                structure(w, x.upper ? "m:limUpp" : "m:limLow", x.upper ? "m:limUppPr" : "m:limLowPr", [] {},
-                          [&] { arg(w, "m:e", x.e, d), arg(w, "m:lim", x.lim, d); });
+                structure(
+                    w, x.upper ? "m:limUpp" : "m:limLow", x.upper ? "m:limUppPr" : "m:limLowPr", [] {},
+                    [&] { arg(w, "m:e", x.e, d), arg(w, "m:lim", x.lim, d); });
             } else if constexpr (std::is_same_v<T, Acc>) {
                 structure(
                     w, "m:acc", "m:accPr", [&] { char_prop(w, "m:chr", x.chr); }, [&] { arg(w, "m:e", x.e, d); });
@@ -204,14 +210,15 @@ void node(W& w, const MNode& n, std::size_t depth) {
                     [&] {
                         static constexpr std::array<std::string_view, 4> hide{"m:hideTop", "m:hideBot", "m:hideLeft",
                                                                               "m:hideRight"};
-                        static constexpr std::array<std::string_view, 4> strike{"m:strikeH", "m:strikeV", "m:strikeBLTR",
-                                                                                "m:strikeTLBR"};
+                        static constexpr std::array<std::string_view, 4> strike{"m:strikeH", "m:strikeV",
+                                                                                "m:strikeBLTR", "m:strikeTLBR"};
                         for (std::size_t i = 0; i < 4; ++i) flag(hide[i], x.hide[i]);
                         for (std::size_t i = 0; i < 4; ++i) flag(strike[i], x.strike[i]);
                     },
                     [&] { arg(w, "m:e", x.e, d); });
             } else if constexpr (std::is_same_v<T, Boxed>) {
-                structure(w, "m:box", "m:boxPr", [] {}, [&] { arg(w, "m:e", x.e, d); });
+                structure(
+                    w, "m:box", "m:boxPr", [] {}, [&] { arg(w, "m:e", x.e, d); });
             } else if constexpr (std::is_same_v<T, GroupChr>) {
                 structure(
                     w, "m:groupChr", "m:groupChrPr",
@@ -252,22 +259,31 @@ void each_run(Row& row, std::size_t depth, const std::function<void(MRun&)>& f) 
             [&](auto& x) {
                 using T = std::decay_t<decltype(x)>;
                 auto in = [&](Row& r) { each_run(r, depth + 1, f); };
-                if constexpr (std::is_same_v<T, MRun>) f(x);
-                else if (depth >= limits::kMaxMathDepth) return;
-                else if constexpr (std::is_same_v<T, Frac>) in(x.num), in(x.den);
-                else if constexpr (std::is_same_v<T, Script>) in(x.base), in(x.sub), in(x.sup);
-                else if constexpr (std::is_same_v<T, Rad>) in(x.deg), in(x.e);
-                else if constexpr (std::is_same_v<T, Nary>) in(x.sub), in(x.sup), in(x.e);
+                if constexpr (std::is_same_v<T, MRun>)
+                    f(x);
+                else if (depth >= limits::kMaxMathDepth)
+                    return;
+                else if constexpr (std::is_same_v<T, Frac>)
+                    in(x.num), in(x.den);
+                else if constexpr (std::is_same_v<T, Script>)
+                    in(x.base), in(x.sub), in(x.sup);
+                else if constexpr (std::is_same_v<T, Rad>)
+                    in(x.deg), in(x.e);
+                else if constexpr (std::is_same_v<T, Nary>)
+                    in(x.sub), in(x.sup), in(x.e);
                 else if constexpr (std::is_same_v<T, Delim>) {
                     for (auto& e : x.elems) in(e);
-                } else if constexpr (std::is_same_v<T, Func>) in(x.name), in(x.e);
-                else if constexpr (std::is_same_v<T, Lim>) in(x.e), in(x.lim);
+                } else if constexpr (std::is_same_v<T, Func>)
+                    in(x.name), in(x.e);
+                else if constexpr (std::is_same_v<T, Lim>)
+                    in(x.e), in(x.lim);
                 else if constexpr (std::is_same_v<T, EqArr>) {
                     for (auto& r : x.rows) in(r);
                 } else if constexpr (std::is_same_v<T, Matrix>) {
                     for (auto& r : x.rows)
                         for (auto& c : r) in(c);
-                } else in(x.e);
+                } else
+                    in(x.e);
             },
             n.v);
 }
@@ -298,8 +314,10 @@ std::optional<doc::props::Rgb> kept_color(std::string_view omml) {
     bool first = true, same = true;
     std::optional<doc::props::Rgb> color;
     each_run(m.nodes, 0, [&](MRun& r) {
-        if (first) color = r.color, first = false;
-        else if (r.color != color) same = false;
+        if (first)
+            color = r.color, first = false;
+        else if (r.color != color)
+            same = false;
     });
     return same ? color : std::nullopt;
 }

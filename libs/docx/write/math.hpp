@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "doc/props/char_props.hpp"
-#include "doc/model/inline_object.hpp"
 #include "doc/eq/math.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/props/char_props.hpp"
 #include "docx/common/container.hpp"
 
 namespace quirewell::docx::write::math {

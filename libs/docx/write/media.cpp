@@ -66,12 +66,14 @@ void Writer::assign_media() {
             std::string_view stem = kept;
             while (!stem.empty() && stem.front() == '.') stem.remove_prefix(1);
             while (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
-            candidate = std::string(stem.empty() ? std::string_view("image") : stem) + "." + std::string(sniff_ext(*bytes));
+            candidate =
+                std::string(stem.empty() ? std::string_view("image") : stem) + "." + std::string(sniff_ext(*bytes));
         }
         std::size_t dot = candidate.rfind('.');
         std::string stem = candidate.substr(0, dot);
         std::string ext = candidate.substr(dot + 1);
-        for (std::uint64_t n = 1; taken.contains(ascii_lower(candidate));) candidate = stem + "_" + std::to_string(++n) + "." + ext;
+        for (std::uint64_t n = 1; taken.contains(ascii_lower(candidate));)
+            candidate = stem + "_" + std::to_string(++n) + "." + ext;
         taken.insert(ascii_lower(candidate));
         media_files[name] = candidate;
     }

@@ -34,8 +34,8 @@ void write_level(W& w, unsigned index, const numbering::Level& level) {
     }
     float hanging = std::isfinite(level.hanging) ? level.hanging : 0.0f;
     if (hanging >= 0)
-        w.empty("w:ind", {{"w:left", twips_text(level.indent, -14'400, 14'400)},
-                          {"w:hanging", twips_text(hanging, 0, 14'400)}});
+        w.empty("w:ind",
+                {{"w:left", twips_text(level.indent, -14'400, 14'400)}, {"w:hanging", twips_text(hanging, 0, 14'400)}});
     else
         w.empty("w:ind", {{"w:left", twips_text(level.indent, -14'400, 14'400)},
                           {"w:firstLine", twips_text(-hanging, 0, 14'400)}});
@@ -58,7 +58,8 @@ std::string numbering_xml(const numbering::Numbering& n) {
             w.val("w:multiLevelType", a.levels.size() < 2 ? "singleLevel" : "multilevel");
         if (a.tmpl) w.val("w:tmpl", *a.tmpl);
         if (a.name) w.val("w:name", *a.name);
-        for (std::size_t i = 0; i < a.levels.size() && i < 9; ++i) write_level(w, static_cast<unsigned>(i), a.levels[i]);
+        for (std::size_t i = 0; i < a.levels.size() && i < 9; ++i)
+            write_level(w, static_cast<unsigned>(i), a.levels[i]);
         w.close("w:abstractNum");
     }
     for (const numbering::Num& num : n.nums) {

@@ -9,11 +9,11 @@
 #include "docx/common/custom.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
-#include "xml/reader.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::write {
 
@@ -64,10 +64,14 @@ bool fits_story(std::string_view markup) {
 
 std::string_view main_content_type(Flavor flavor) {
     switch (flavor) {
-        case Flavor::Document: return names::ct_main_document;
-        case Flavor::MacroDocument: return names::ct_main_macro_document;
-        case Flavor::Template: return names::ct_main_template;
-        case Flavor::MacroTemplate: return names::ct_main_macro_template;
+    case Flavor::Document:
+        return names::ct_main_document;
+    case Flavor::MacroDocument:
+        return names::ct_main_macro_document;
+    case Flavor::Template:
+        return names::ct_main_template;
+    case Flavor::MacroTemplate:
+        return names::ct_main_macro_template;
     }
     return names::ct_main_document;
 }

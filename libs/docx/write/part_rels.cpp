@@ -1,7 +1,7 @@
 #include "docx/write/part_rels.hpp"
 
-#include "docx/common/names.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/names.hpp"
 
 namespace quirewell::docx::write {
 

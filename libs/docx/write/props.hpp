@@ -40,8 +40,8 @@ void border_el(W& w, std::string_view name, const doc::props::Border& border);
 // A border set: the start tag with `start_attrs`, then the present sides "w:top", "w:left",
 // "w:bottom", "w:right"; then `between` under `between_name` when that is given; when that name is
 // "w:insideH", `inside_v` as "w:insideV"; then the end tag. Start and end tags are always written.
-void borders(W& w, std::string_view name, const doc::props::Borders& set,
-             std::optional<std::string_view> between_name, const Attrs& start_attrs = {});
+void borders(W& w, std::string_view name, const doc::props::Borders& set, std::optional<std::string_view> between_name,
+             const Attrs& start_attrs = {});
 
 // Four cell margins (top, left, bottom, right), each limited to 0..1,584 pt, in twips as "dxa".
 void margins(W& w, std::string_view name, float top, float left, float bottom, float right);

@@ -19,23 +19,34 @@ std::int64_t twips(float points) { return scaled(points, -14400, 14400, 20); }
 
 void toggle(W& w, std::string_view name, std::optional<bool> value) {
     if (!value) return;
-    if (*value) w.empty(name);
-    else w.val(name, "0");
+    if (*value)
+        w.empty(name);
+    else
+        w.val(name, "0");
 }
 
 namespace {
 
 std::string_view line_style(BorderStyle s) {
     switch (s) {
-        case BorderStyle::none: return "nil";
-        case BorderStyle::single: return "single";
-        case BorderStyle::double_: return "double";
-        case BorderStyle::dotted: return "dotted";
-        case BorderStyle::dashed: return "dashed";
-        case BorderStyle::thick: return "thick";
-        case BorderStyle::triple: return "triple";
-        case BorderStyle::dotDash: return "dotDash";
-        case BorderStyle::wave: return "wave";
+    case BorderStyle::none:
+        return "nil";
+    case BorderStyle::single:
+        return "single";
+    case BorderStyle::double_:
+        return "double";
+    case BorderStyle::dotted:
+        return "dotted";
+    case BorderStyle::dashed:
+        return "dashed";
+    case BorderStyle::thick:
+        return "thick";
+    case BorderStyle::triple:
+        return "triple";
+    case BorderStyle::dotDash:
+        return "dotDash";
+    case BorderStyle::wave:
+        return "wave";
     }
     return "single";
 }

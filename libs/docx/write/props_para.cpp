@@ -15,34 +15,50 @@ std::string num(std::int64_t v) { return std::to_string(v); }
 
 std::string_view tab_kind(TabAlign a) {
     switch (a) {
-        case TabAlign::left: return "left";
-        case TabAlign::center: return "center";
-        case TabAlign::right: return "right";
-        case TabAlign::decimal: return "decimal";
-        case TabAlign::bar: return "bar";
-        case TabAlign::clear: return "clear";
+    case TabAlign::left:
+        return "left";
+    case TabAlign::center:
+        return "center";
+    case TabAlign::right:
+        return "right";
+    case TabAlign::decimal:
+        return "decimal";
+    case TabAlign::bar:
+        return "bar";
+    case TabAlign::clear:
+        return "clear";
     }
     return "left";
 }
 
 std::string_view tab_leader(TabLeader l) {
     switch (l) {
-        case TabLeader::none: return "";
-        case TabLeader::dot: return "dot";
-        case TabLeader::hyphen: return "hyphen";
-        case TabLeader::underscore: return "underscore";
-        case TabLeader::middleDot: return "middleDot";
+    case TabLeader::none:
+        return "";
+    case TabLeader::dot:
+        return "dot";
+    case TabLeader::hyphen:
+        return "hyphen";
+    case TabLeader::underscore:
+        return "underscore";
+    case TabLeader::middleDot:
+        return "middleDot";
     }
     return "";
 }
 
 std::string_view jc(Align a) {
     switch (a) {
-        case Align::left: return "left";
-        case Align::center: return "center";
-        case Align::right: return "right";
-        case Align::justify: return "both";
-        case Align::distribute: return "distribute";
+    case Align::left:
+        return "left";
+    case Align::center:
+        return "center";
+    case Align::right:
+        return "right";
+    case Align::justify:
+        return "both";
+    case Align::distribute:
+        return "distribute";
     }
     return "left";
 }
@@ -74,10 +90,14 @@ void frame(W& w, const ParaProps& p, bool drop_cap_letter) {
     a.emplace_back("w:wrap", f.wrap);
     a.emplace_back("w:vAnchor", f.vAnchor);
     a.emplace_back("w:hAnchor", f.hAnchor);
-    if (f.xAlign) a.emplace_back("w:xAlign", *f.xAlign);
-    else a.emplace_back("w:x", num(twips(f.x)));
-    if (f.yAlign) a.emplace_back("w:yAlign", *f.yAlign);
-    else a.emplace_back("w:y", num(twips(f.y)));
+    if (f.xAlign)
+        a.emplace_back("w:xAlign", *f.xAlign);
+    else
+        a.emplace_back("w:x", num(twips(f.x)));
+    if (f.yAlign)
+        a.emplace_back("w:yAlign", *f.yAlign);
+    else
+        a.emplace_back("w:y", num(twips(f.y)));
     w.empty("w:framePr", a);
 }
 
@@ -91,15 +111,15 @@ void spacing(W& w, const ParaProps& p) {
     if (p.lineSpacing) {
         const LineSpacing& l = *p.lineSpacing;
         switch (l.rule) {
-            case LineSpacing::Rule::multiple:
-                a.emplace_back("w:line", num(scaled(l.value, 0.06f, 132, 240)));
-                a.emplace_back("w:lineRule", "auto");
-                break;
-            case LineSpacing::Rule::atLeast:
-            case LineSpacing::Rule::exactly:
-                a.emplace_back("w:line", num(magnitude(l.value, 14400, 20)));
-                a.emplace_back("w:lineRule", l.rule == LineSpacing::Rule::atLeast ? "atLeast" : "exact");
-                break;
+        case LineSpacing::Rule::multiple:
+            a.emplace_back("w:line", num(scaled(l.value, 0.06f, 132, 240)));
+            a.emplace_back("w:lineRule", "auto");
+            break;
+        case LineSpacing::Rule::atLeast:
+        case LineSpacing::Rule::exactly:
+            a.emplace_back("w:line", num(magnitude(l.value, 14400, 20)));
+            a.emplace_back("w:lineRule", l.rule == LineSpacing::Rule::atLeast ? "atLeast" : "exact");
+            break;
         }
     }
     w.empty("w:spacing", a);
@@ -151,8 +171,10 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
             const TabStop& t = (*p.tabs)[i];
             std::string_view leader = tab_leader(t.leader);
             std::string pos = num(twips(t.pos));
-            if (leader.empty()) w.empty("w:tab", {{"w:val", tab_kind(t.align)}, {"w:pos", pos}});
-            else w.empty("w:tab", {{"w:val", tab_kind(t.align)}, {"w:leader", leader}, {"w:pos", pos}});
+            if (leader.empty())
+                w.empty("w:tab", {{"w:val", tab_kind(t.align)}, {"w:pos", pos}});
+            else
+                w.empty("w:tab", {{"w:val", tab_kind(t.align)}, {"w:leader", leader}, {"w:pos", pos}});
         }
         w.close("w:tabs");
     }

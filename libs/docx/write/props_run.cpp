@@ -18,49 +18,80 @@ std::string num(std::int64_t v) { return std::to_string(v); }
 
 std::string_view underline_kind(Underline u) {
     switch (u) {
-        case Underline::none: return "none";
-        case Underline::single: return "single";
-        case Underline::words: return "words";
-        case Underline::double_: return "double";
-        case Underline::thick: return "thick";
-        case Underline::dotted: return "dotted";
-        case Underline::dash: return "dash";
-        case Underline::dotDash: return "dotDash";
-        case Underline::dotDotDash: return "dotDotDash";
-        case Underline::wave: return "wave";
-        case Underline::doubleWave: return "wavyDouble";
+    case Underline::none:
+        return "none";
+    case Underline::single:
+        return "single";
+    case Underline::words:
+        return "words";
+    case Underline::double_:
+        return "double";
+    case Underline::thick:
+        return "thick";
+    case Underline::dotted:
+        return "dotted";
+    case Underline::dash:
+        return "dash";
+    case Underline::dotDash:
+        return "dotDash";
+    case Underline::dotDotDash:
+        return "dotDotDash";
+    case Underline::wave:
+        return "wave";
+    case Underline::doubleWave:
+        return "wavyDouble";
     }
     return "single";
 }
 
 std::string_view highlight_name(Highlight h) {
     switch (h) {
-        case Highlight::none: return "none";
-        case Highlight::yellow: return "yellow";
-        case Highlight::brightGreen: return "green";
-        case Highlight::turquoise: return "cyan";
-        case Highlight::pink: return "magenta";
-        case Highlight::blue: return "blue";
-        case Highlight::red: return "red";
-        case Highlight::darkBlue: return "darkBlue";
-        case Highlight::teal: return "darkCyan";
-        case Highlight::green: return "darkGreen";
-        case Highlight::violet: return "darkMagenta";
-        case Highlight::darkRed: return "darkRed";
-        case Highlight::darkYellow: return "darkYellow";
-        case Highlight::gray50: return "darkGray";
-        case Highlight::gray25: return "lightGray";
-        case Highlight::black: return "black";
-        case Highlight::white: return "white";
+    case Highlight::none:
+        return "none";
+    case Highlight::yellow:
+        return "yellow";
+    case Highlight::brightGreen:
+        return "green";
+    case Highlight::turquoise:
+        return "cyan";
+    case Highlight::pink:
+        return "magenta";
+    case Highlight::blue:
+        return "blue";
+    case Highlight::red:
+        return "red";
+    case Highlight::darkBlue:
+        return "darkBlue";
+    case Highlight::teal:
+        return "darkCyan";
+    case Highlight::green:
+        return "darkGreen";
+    case Highlight::violet:
+        return "darkMagenta";
+    case Highlight::darkRed:
+        return "darkRed";
+    case Highlight::darkYellow:
+        return "darkYellow";
+    case Highlight::gray50:
+        return "darkGray";
+    case Highlight::gray25:
+        return "lightGray";
+    case Highlight::black:
+        return "black";
+    case Highlight::white:
+        return "white";
     }
     return "none";
 }
 
 std::string_view vert_align(VertAlign v) {
     switch (v) {
-        case VertAlign::baseline: return "baseline";
-        case VertAlign::superscript: return "superscript";
-        case VertAlign::subscript: return "subscript";
+    case VertAlign::baseline:
+        return "baseline";
+    case VertAlign::superscript:
+        return "superscript";
+    case VertAlign::subscript:
+        return "subscript";
     }
     return "baseline";
 }
@@ -153,24 +184,26 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
         const auto& f = *fx.fill;
         w.open("w14:textFill");
         switch (f.kind) {
-            case TextFill::Kind::none: w.empty("w14:noFill"); break;
-            case TextFill::Kind::solid:
-                w.open("w14:solidFill");
-                effect_color(w, f.color, f.transparency);
-                w.close("w14:solidFill");
-                break;
-            case TextFill::Kind::gradient:
-                w.open("w14:gradFill");
-                w.open("w14:gsLst");
-                for (const GradStop& s : f.stops) {
-                    w.open("w14:gs", {{"w14:pos", effect_pct(s.pos)}});
-                    effect_color(w, s.color, s.transparency);
-                    w.close("w14:gs");
-                }
-                w.close("w14:gsLst");
-                w.empty("w14:lin", {{"w14:ang", effect_angle(f.angle)}, {"w14:scaled", "0"}});
-                w.close("w14:gradFill");
-                break;
+        case TextFill::Kind::none:
+            w.empty("w14:noFill");
+            break;
+        case TextFill::Kind::solid:
+            w.open("w14:solidFill");
+            effect_color(w, f.color, f.transparency);
+            w.close("w14:solidFill");
+            break;
+        case TextFill::Kind::gradient:
+            w.open("w14:gradFill");
+            w.open("w14:gsLst");
+            for (const GradStop& s : f.stops) {
+                w.open("w14:gs", {{"w14:pos", effect_pct(s.pos)}});
+                effect_color(w, s.color, s.transparency);
+                w.close("w14:gs");
+            }
+            w.close("w14:gsLst");
+            w.empty("w14:lin", {{"w14:ang", effect_angle(f.angle)}, {"w14:scaled", "0"}});
+            w.close("w14:gradFill");
+            break;
         }
         w.close("w14:textFill");
     }

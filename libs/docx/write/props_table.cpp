@@ -24,22 +24,32 @@ std::string_view anchor(Anchor a) {
 
 std::string_view x_spec(FloatAlign a) {
     switch (a) {
-        case FloatAlign::start: return "left";
-        case FloatAlign::center: return "center";
-        case FloatAlign::end: return "right";
-        case FloatAlign::inside: return "inside";
-        case FloatAlign::outside: return "outside";
+    case FloatAlign::start:
+        return "left";
+    case FloatAlign::center:
+        return "center";
+    case FloatAlign::end:
+        return "right";
+    case FloatAlign::inside:
+        return "inside";
+    case FloatAlign::outside:
+        return "outside";
     }
     return "left";
 }
 
 std::string_view y_spec(FloatAlign a) {
     switch (a) {
-        case FloatAlign::start: return "top";
-        case FloatAlign::center: return "center";
-        case FloatAlign::end: return "bottom";
-        case FloatAlign::inside: return "inside";
-        case FloatAlign::outside: return "outside";
+    case FloatAlign::start:
+        return "top";
+    case FloatAlign::center:
+        return "center";
+    case FloatAlign::end:
+        return "bottom";
+    case FloatAlign::inside:
+        return "inside";
+    case FloatAlign::outside:
+        return "outside";
     }
     return "top";
 }
@@ -48,16 +58,17 @@ std::string_view y_spec(FloatAlign a) {
 std::string from_text(float v) { return num(scaled(std::isfinite(v) ? v : 0.0f, 0, 1584, 20)); }
 
 void float_pr(W& w, const TableFloat& f) {
-    Attrs a{{"w:leftFromText", from_text(f.dist[0])},
-            {"w:rightFromText", from_text(f.dist[2])},
-            {"w:topFromText", from_text(f.dist[1])},
-            {"w:bottomFromText", from_text(f.dist[3])},
-            {"w:vertAnchor", std::string(anchor(f.vRel))},
-            {"w:horzAnchor", std::string(anchor(f.hRel))}};
-    if (f.hAlign) a.emplace_back("w:tblpXSpec", x_spec(*f.hAlign));
-    else a.emplace_back("w:tblpX", num(twips(f.x)));
-    if (f.vAlign) a.emplace_back("w:tblpYSpec", y_spec(*f.vAlign));
-    else a.emplace_back("w:tblpY", num(twips(f.y)));
+    Attrs a{{"w:leftFromText", from_text(f.dist[0])},      {"w:rightFromText", from_text(f.dist[2])},
+            {"w:topFromText", from_text(f.dist[1])},       {"w:bottomFromText", from_text(f.dist[3])},
+            {"w:vertAnchor", std::string(anchor(f.vRel))}, {"w:horzAnchor", std::string(anchor(f.hRel))}};
+    if (f.hAlign)
+        a.emplace_back("w:tblpXSpec", x_spec(*f.hAlign));
+    else
+        a.emplace_back("w:tblpX", num(twips(f.x)));
+    if (f.vAlign)
+        a.emplace_back("w:tblpYSpec", y_spec(*f.vAlign));
+    else
+        a.emplace_back("w:tblpY", num(twips(f.y)));
     w.empty("w:tblpPr", a);
 }
 
@@ -87,9 +98,12 @@ void width(W& w, std::string_view name, const std::string& value, std::string_vi
 
 std::string_view height_rule(HeightRule r) {
     switch (r) {
-        case HeightRule::auto_: return "auto";
-        case HeightRule::atLeast: return "atLeast";
-        case HeightRule::exact: return "exact";
+    case HeightRule::auto_:
+        return "auto";
+    case HeightRule::atLeast:
+        return "atLeast";
+    case HeightRule::exact:
+        return "exact";
     }
     return "auto";
 }
@@ -103,9 +117,12 @@ void tblpr_inner(W& w, const TableProps& p) {
         if (!p.float_->overlap) w.val("w:tblOverlap", "never");
     }
     if (p.bidiVisual) w.empty("w:bidiVisual");
-    if (p.widthPct) width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
-    else if (p.width) width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
-    else width(w, "w:tblW", "0", "auto");
+    if (p.widthPct)
+        width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
+    else if (p.width)
+        width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
+    else
+        width(w, "w:tblW", "0", "auto");
     if (p.align) {
         std::string_view v = *p.align == Align::center ? "center" : *p.align == Align::right ? "right" : "left";
         w.val("w:jc", v);
@@ -164,20 +181,29 @@ void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change) {
 }
 
 void tcpr_inner(W& w, const CellProps& p) {
-    if (p.width) width(w, "w:tcW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
-    else if (p.widthPct) width(w, "w:tcW", num(scaled(*p.widthPct, 0, 100, 50)), "pct");
-    else width(w, "w:tcW", "0", "auto");
+    if (p.width)
+        width(w, "w:tcW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
+    else if (p.widthPct)
+        width(w, "w:tcW", num(scaled(*p.widthPct, 0, 100, 50)), "pct");
+    else
+        width(w, "w:tcW", "0", "auto");
     if (p.span > 1) w.val("w:gridSpan", num(std::min<std::uint32_t>(p.span, 63)));
-    if (p.vmerge == VMerge::restart) w.val("w:vMerge", "restart");
-    else if (p.vmerge == VMerge::continue_) w.empty("w:vMerge");
+    if (p.vmerge == VMerge::restart)
+        w.val("w:vMerge", "restart");
+    else if (p.vmerge == VMerge::continue_)
+        w.empty("w:vMerge");
     if (p.borders) borders(w, "w:tcBorders", *p.borders, "w:insideH");
     if (p.shading) shd(w, *p.shading);
     if (p.noWrap) w.empty("w:noWrap");
     if (p.margins) margins(w, "w:tcMar", *p.margins);
-    if (p.textDirection == TextDirection::down) w.val("w:textDirection", "tbRl");
-    else if (p.textDirection == TextDirection::up) w.val("w:textDirection", "btLr");
-    if (p.valign == VAlign::center) w.val("w:vAlign", "center");
-    else if (p.valign == VAlign::bottom) w.val("w:vAlign", "bottom");
+    if (p.textDirection == TextDirection::down)
+        w.val("w:textDirection", "tbRl");
+    else if (p.textDirection == TextDirection::up)
+        w.val("w:textDirection", "btLr");
+    if (p.valign == VAlign::center)
+        w.val("w:vAlign", "center");
+    else if (p.valign == VAlign::bottom)
+        w.val("w:vAlign", "bottom");
     if (p.hideMark) w.empty("w:hideMark");
 }
 

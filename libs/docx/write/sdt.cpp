@@ -150,10 +150,17 @@ void open(W& w, const ContentControl& c) {
     if (!c.tag.empty()) w.val("w:tag", c.tag);
     if (c.id) w.val("w:id", std::to_string(*c.id));
     switch (c.lock) {
-        case doc::control::ControlLock::sdtLocked: w.val("w:lock", "sdtLocked"); break;
-        case doc::control::ControlLock::contentLocked: w.val("w:lock", "contentLocked"); break;
-        case doc::control::ControlLock::sdtContentLocked: w.val("w:lock", "sdtContentLocked"); break;
-        case doc::control::ControlLock::unlocked: break;
+    case doc::control::ControlLock::sdtLocked:
+        w.val("w:lock", "sdtLocked");
+        break;
+    case doc::control::ControlLock::contentLocked:
+        w.val("w:lock", "contentLocked");
+        break;
+    case doc::control::ControlLock::sdtContentLocked:
+        w.val("w:lock", "sdtContentLocked");
+        break;
+    case doc::control::ControlLock::unlocked:
+        break;
     }
     if (!c.placeholder.empty()) w.open("w:placeholder").val("w:docPart", c.placeholder).close("w:placeholder");
     if (c.temporary) w.empty("w:temporary");
@@ -162,22 +169,39 @@ void open(W& w, const ContentControl& c) {
         if (binding_like(x) && fits_story(x)) w.raw(x);
     // The model keeps the kind only; its details take their defaults.
     switch (c.kind) {
-        case ControlKind::richText: break;
-        case ControlKind::text: w.empty("w:text"); break;
-        case ControlKind::checkBox:
-            w.open("w14:checkbox");
-            w.empty("w14:checked", {{"w14:val", "0"}});
-            w.empty("w14:checkedState", {{"w14:val", code_point(0x2612)}});
-            w.empty("w14:uncheckedState", {{"w14:val", code_point(0x2610)}});
-            w.close("w14:checkbox");
-            break;
-        case ControlKind::comboBox: w.open("w:comboBox").close("w:comboBox"); break;
-        case ControlKind::dropDown: w.open("w:dropDownList").close("w:dropDownList"); break;
-        case ControlKind::date: w.open("w:date").close("w:date"); break;
-        case ControlKind::picture: w.empty("w:picture"); break;
-        case ControlKind::gallery: w.open("w:docPartObj").close("w:docPartObj"); break;
-        case ControlKind::repeatingSection: w.open("w15:repeatingSection").close("w15:repeatingSection"); break;
-        case ControlKind::repeatingSectionItem: w.empty("w15:repeatingSectionItem"); break;
+    case ControlKind::richText:
+        break;
+    case ControlKind::text:
+        w.empty("w:text");
+        break;
+    case ControlKind::checkBox:
+        w.open("w14:checkbox");
+        w.empty("w14:checked", {{"w14:val", "0"}});
+        w.empty("w14:checkedState", {{"w14:val", code_point(0x2612)}});
+        w.empty("w14:uncheckedState", {{"w14:val", code_point(0x2610)}});
+        w.close("w14:checkbox");
+        break;
+    case ControlKind::comboBox:
+        w.open("w:comboBox").close("w:comboBox");
+        break;
+    case ControlKind::dropDown:
+        w.open("w:dropDownList").close("w:dropDownList");
+        break;
+    case ControlKind::date:
+        w.open("w:date").close("w:date");
+        break;
+    case ControlKind::picture:
+        w.empty("w:picture");
+        break;
+    case ControlKind::gallery:
+        w.open("w:docPartObj").close("w:docPartObj");
+        break;
+    case ControlKind::repeatingSection:
+        w.open("w15:repeatingSection").close("w15:repeatingSection");
+        break;
+    case ControlKind::repeatingSectionItem:
+        w.empty("w15:repeatingSectionItem");
+        break;
     }
     for (const std::string& x : c.extra)
         if (!binding_like(x) && fits_story(x)) w.raw(x);

@@ -17,7 +17,9 @@ namespace {
 // Whether the watermark has text to show, so that every section needs a header to carry it.
 bool watermark_shows(const doc::Document& d) { return d.settings.watermark && watermark::shows(*d.settings.watermark); }
 
-std::string clamp_u(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return std::to_string(std::clamp(v, lo, hi)); }
+std::string clamp_u(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) {
+    return std::to_string(std::clamp(v, lo, hi));
+}
 
 }  // namespace
 
@@ -96,10 +98,17 @@ void sectpr_body(W& w, const section::SectionProps& s) {
     }
 
     switch (s.valign) {
-        case section::PageVAlign::center: w.val("w:vAlign", "center"); break;
-        case section::PageVAlign::justify: w.val("w:vAlign", "both"); break;
-        case section::PageVAlign::bottom: w.val("w:vAlign", "bottom"); break;
-        case section::PageVAlign::top: break;
+    case section::PageVAlign::center:
+        w.val("w:vAlign", "center");
+        break;
+    case section::PageVAlign::justify:
+        w.val("w:vAlign", "both");
+        break;
+    case section::PageVAlign::bottom:
+        w.val("w:vAlign", "bottom");
+        break;
+    case section::PageVAlign::top:
+        break;
     }
     if (s.titlePage) w.empty("w:titlePg");
     if (s.textDirection == doc::props::TextDirection::down) w.val("w:textDirection", "tbRl");
@@ -114,7 +123,8 @@ void sectpr_body(W& w, const section::SectionProps& s) {
             a.emplace_back("w:type", types[static_cast<std::size_t>(g.type) % types.size()]);
         float pitch = std::isfinite(g.linePitch) ? g.linePitch : 18.0f;
         a.emplace_back("w:linePitch", twips_text(pitch, 1, 1584));
-        if (g.charSpace != 0) a.emplace_back("w:charSpace", std::to_string(std::clamp(g.charSpace, -6'488'064, 6'488'064)));
+        if (g.charSpace != 0)
+            a.emplace_back("w:charSpace", std::to_string(std::clamp(g.charSpace, -6'488'064, 6'488'064)));
         w.empty("w:docGrid", a);
     }
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "docx/common/names.hpp"
+#include "docx/common/settings_merge.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"
-#include "docx/common/settings_merge.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {
@@ -58,11 +58,22 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
         if (*s.protection != "none") a.emplace_back("w:edit", *s.protection);
         if (s.protectFormatting) a.emplace_back("w:formatting", "1");
         a.emplace_back("w:enforcement", "1");
-        static constexpr std::array<std::string_view, 16> hash_names{
-            "w:algorithmName",   "w:hashValue",          "w:saltValue",          "w:spinCount",
-            "w:cryptProviderType", "w:cryptAlgorithmClass", "w:cryptAlgorithmType", "w:cryptAlgorithmSid",
-            "w:cryptSpinCount",  "w:cryptProvider",      "w:algIdExt",           "w:algIdExtSource",
-            "w:cryptProviderTypeExt", "w:cryptProviderTypeExtSource", "w:hash",   "w:salt"};
+        static constexpr std::array<std::string_view, 16> hash_names{"w:algorithmName",
+                                                                     "w:hashValue",
+                                                                     "w:saltValue",
+                                                                     "w:spinCount",
+                                                                     "w:cryptProviderType",
+                                                                     "w:cryptAlgorithmClass",
+                                                                     "w:cryptAlgorithmType",
+                                                                     "w:cryptAlgorithmSid",
+                                                                     "w:cryptSpinCount",
+                                                                     "w:cryptProvider",
+                                                                     "w:algIdExt",
+                                                                     "w:algIdExtSource",
+                                                                     "w:cryptProviderTypeExt",
+                                                                     "w:cryptProviderTypeExtSource",
+                                                                     "w:hash",
+                                                                     "w:salt"};
         for (std::string_view n : hash_names)
             for (const auto& [k, v] : s.protectHash)
                 if (k == n) {
@@ -96,8 +107,8 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
         }
         w.close(el);
     };
-    note_pr("w:footnotePr", "w:footnote", s.footnotePr, s.footnoteFormat, doc::section::NumFormat{doc::section::NumFormat::decimal},
-            footnotes, d.footnoteSeparators);
+    note_pr("w:footnotePr", "w:footnote", s.footnotePr, s.footnoteFormat,
+            doc::section::NumFormat{doc::section::NumFormat::decimal}, footnotes, d.footnoteSeparators);
     note_pr("w:endnotePr", "w:endnote", s.endnotePr, s.endnoteFormat,
             doc::section::NumFormat{doc::section::NumFormat::lowerRoman}, endnotes, d.endnoteSeparators);
 
@@ -115,8 +126,8 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
     std::string fresh = w.take();
     if (auto it = d.passthrough.find("quirewell:settings.orig"); it != d.passthrough.end()) {
         const auto& kept = *it->second;
-        if (auto merged = settings_merge::merge(
-                std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), fresh))
+        if (auto merged =
+                settings_merge::merge(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), fresh))
             return {std::move(*merged), std::move(rels)};
     }
     return {std::move(fresh), std::move(rels)};

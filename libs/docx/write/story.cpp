@@ -3,10 +3,10 @@
 #include <cmath>
 #include <variant>
 
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/sdt.hpp"
 #include "docx/write/writer.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::write {
 
@@ -72,21 +72,36 @@ std::vector<Piece> cut(const para::Paragraph& p) {
             Piece special{PieceKind::text, {}, {}, nullptr, i, &run.props};
             bool is_special = true;
             switch (c) {
-                case 0x09: special.kind = PieceKind::tab; break;
-                case 0x0A: special.kind = PieceKind::br; break;
-                case 0x0C: special.kind = PieceKind::br; special.br_type = "page"; break;
-                case 0x0E: special.kind = PieceKind::br; special.br_type = "column"; break;
-                case 0xAD: special.kind = PieceKind::softHyphen; break;
-                case 0x2011: special.kind = PieceKind::noBreakHyphen; break;
-                case 0xFFFC:
-                    if (next_obj < p.objects.size()) {
-                        special.kind = PieceKind::object;
-                        special.obj = &p.objects[next_obj++];
-                    } else {
-                        special.kind = PieceKind::text;  // an empty text piece
-                    }
-                    break;
-                default: is_special = false;
+            case 0x09:
+                special.kind = PieceKind::tab;
+                break;
+            case 0x0A:
+                special.kind = PieceKind::br;
+                break;
+            case 0x0C:
+                special.kind = PieceKind::br;
+                special.br_type = "page";
+                break;
+            case 0x0E:
+                special.kind = PieceKind::br;
+                special.br_type = "column";
+                break;
+            case 0xAD:
+                special.kind = PieceKind::softHyphen;
+                break;
+            case 0x2011:
+                special.kind = PieceKind::noBreakHyphen;
+                break;
+            case 0xFFFC:
+                if (next_obj < p.objects.size()) {
+                    special.kind = PieceKind::object;
+                    special.obj = &p.objects[next_obj++];
+                } else {
+                    special.kind = PieceKind::text;  // an empty text piece
+                }
+                break;
+            default:
+                is_special = false;
             }
             if (is_special) {
                 flush();
@@ -222,7 +237,8 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
             w.close("w:tcPr");
             blocks(w, cell.blocks, rels, false, depth + 1);
             w.close("w:tc");
-            for (std::uint32_t k = std::min(cell.controls.close, cell_open); k > 0; --k, --cell_open) w.raw(kControlClose);
+            for (std::uint32_t k = std::min(cell.controls.close, cell_open); k > 0; --k, --cell_open)
+                w.raw(kControlClose);
         }
         for (; cell_open > 0; --cell_open) w.raw(kControlClose);
         w.close("w:tr");
@@ -413,19 +429,26 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         for (std::size_t k = i; k < j; ++k) {
             const Piece& q = pieces[k];
             switch (q.kind) {
-                case PieceKind::text:
-                    if (!q.text.empty()) w.leaf(text_el, {{"xml:space", "preserve"}}, q.text);
-                    break;
-                case PieceKind::tab: w.empty("w:tab"); break;
-                case PieceKind::br:
-                    if (q.br_type.empty())
-                        w.empty("w:br");
-                    else
-                        w.empty("w:br", {{"w:type", q.br_type}});
-                    break;
-                case PieceKind::noBreakHyphen: w.empty("w:noBreakHyphen"); break;
-                case PieceKind::softHyphen: w.empty("w:softHyphen"); break;
-                case PieceKind::object: break;
+            case PieceKind::text:
+                if (!q.text.empty()) w.leaf(text_el, {{"xml:space", "preserve"}}, q.text);
+                break;
+            case PieceKind::tab:
+                w.empty("w:tab");
+                break;
+            case PieceKind::br:
+                if (q.br_type.empty())
+                    w.empty("w:br");
+                else
+                    w.empty("w:br", {{"w:type", q.br_type}});
+                break;
+            case PieceKind::noBreakHyphen:
+                w.empty("w:noBreakHyphen");
+                break;
+            case PieceKind::softHyphen:
+                w.empty("w:softHyphen");
+                break;
+            case PieceKind::object:
+                break;
             }
         }
         w.close("w:r");

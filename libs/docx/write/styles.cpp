@@ -68,7 +68,8 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
         const styles::TableStyleParts& t = *s.table;
         if (t.bandSize || t.borders || t.cellMargins) {
             w.open("w:tblPr");
-            if (t.bandSize) w.val("w:tblStyleRowBandSize", std::to_string(std::clamp<std::uint32_t>(*t.bandSize, 1, 1000)));
+            if (t.bandSize)
+                w.val("w:tblStyleRowBandSize", std::to_string(std::clamp<std::uint32_t>(*t.bandSize, 1, 1000)));
             if (t.borders) hooks::borders(w, "w:tblBorders", *t.borders, "w:insideH", {});
             if (t.cellMargins) hooks::margins(w, "w:tblCellMar", *t.cellMargins);
             w.close("w:tblPr");

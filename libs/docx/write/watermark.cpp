@@ -8,8 +8,8 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "docx/write/writer.hpp"
 #include "docx/common/container.hpp"
+#include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write::watermark {
 

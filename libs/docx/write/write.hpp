@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/common/error.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/error.hpp"
 #include "docx/write/part_rels.hpp"
 
 namespace quirewell::docx::write {

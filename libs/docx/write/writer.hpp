@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
-#include "docx/write/part_rels.hpp"
-#include "docx/write/embed.hpp"
-#include "docx/write/prop_hooks.hpp"
 #include "docx/common/container.hpp"
+#include "docx/write/embed.hpp"
+#include "docx/write/part_rels.hpp"
+#include "docx/write/prop_hooks.hpp"
 
 namespace quirewell::docx::write {
 
@@ -156,12 +156,11 @@ public:
     void resize_object(El& el, const doc::para::Float& f, std::string_view descr, std::size_t depth, float width,
                        float height);
     // The drawing branches of `object`: a picture, a shape, a group or canvas, a graphic frame.
-    void picture_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props,
-                        PartRels& rels);
+    void picture_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props, PartRels& rels);
     void shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
                       std::size_t depth);
-    void group_object(W& w, const doc::para::obj::Group& group, const doc::props::CharProps& props,
-                      PartRels& rels, std::size_t depth);
+    void group_object(W& w, const doc::para::obj::Group& group, const doc::props::CharProps& props, PartRels& rels,
+                      std::size_t depth);
     void graphic_object(W& w, const doc::para::obj::Graphic& graphic, const doc::props::CharProps& props,
                         PartRels& rels);
 
@@ -173,8 +172,7 @@ public:
                                     const std::function<void(El&)>& resize = {});
     // The embedded object a picture previews, as one run at the picture's size; false when the
     // picture has none or it cannot be written, so that the picture is written plainly.
-    bool embedded_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props,
-                         PartRels& rels);
+    bool embedded_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props, PartRels& rels);
 
     // ---- media ----
     // Gives every media item its file name under "word/media/".

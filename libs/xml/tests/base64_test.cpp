@@ -8,8 +8,14 @@ namespace {
 
 TEST(Base64, EncodesRfc4648Vectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {"\xFF\xFE", "//4="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xFF\xFE", "//4="},
     };
     for (const auto& [plain, coded] : vectors) {
         EXPECT_EQ(base64::encode(plain), coded);
@@ -26,7 +32,7 @@ TEST(Base64, UnpaddedDecodingNeedsZeroTrailingBits) {
     EXPECT_EQ(base64::decode_unpadded("Zg"), "f");
     EXPECT_EQ(base64::decode_unpadded("Zm8"), "fo");
     EXPECT_EQ(base64::decode_unpadded(""), "");
-    EXPECT_FALSE(base64::decode_unpadded("Zh"));     // low bits set
+    EXPECT_FALSE(base64::decode_unpadded("Zh"));  // low bits set
     EXPECT_EQ(base64::decode_unpadded("Zh", true), "f");
     EXPECT_EQ(base64::decode_unpadded("Zm9", true), "fo");
     EXPECT_FALSE(base64::decode_unpadded("Zm9vY", true));

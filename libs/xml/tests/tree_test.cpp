@@ -44,17 +44,19 @@ TEST(ParseNs, ElementNamesTakeCanonicalPrefixes) {
         {"<x:a xmlns:x=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", "w:a"},
         {"<x:a xmlns:x=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"/>", "?:a"},
         {"<x:a xmlns:x=\"urn:nobody\"/>", "?:a"},
-        {"<x:a/>", "a"},                              // undeclared prefix dropped
-        {"<a/>", "a"},                                // no namespace
+        {"<x:a/>", "a"},  // undeclared prefix dropped
+        {"<a/>", "a"},    // no namespace
         {"<q:a xmlns:q=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>", "rel:a"},
-        {"<q:a xmlns:q=\"" + kW + "/\"/>", "?:a"},    // URIs match byte for byte only
+        {"<q:a xmlns:q=\"" + kW + "/\"/>", "?:a"},  // URIs match byte for byte only
         {"<x:a xmlns:x=\"http://schemas.microsoft.com/office/word/2010/wordml\"/>", "w14:a"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse(c.xml).name, c.name) << c.xml;
 }
 
 TEST(ParseNs, DefaultNamespaceAppliesToElementsOnly) {
-    El e = parse("<a xmlns=\"" + kW + "\" val=\"1\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:id=\"rId1\"><b/><c xmlns=\"\"/></a>");
+    El e = parse(
+        "<a xmlns=\"" + kW +
+        "\" val=\"1\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:id=\"rId1\"><b/><c xmlns=\"\"/></a>");
     EXPECT_EQ(e.name, "w:a");
     ASSERT_EQ(e.attrs.size(), 2u);
     EXPECT_EQ(e.attrs[0], (Attr{"val", "1"}));
@@ -67,9 +69,10 @@ TEST(ParseNs, DefaultNamespaceAppliesToElementsOnly) {
 TEST(ParseNs, ExtraBindingsAreSearchedFirst) {
     Bindings extra = {{"w", "http://schemas.microsoft.com/office/word/2003/wordml"},
                       {"wx", "http://schemas.microsoft.com/office/word/2003/auxHint"}};
-    El e = parse("<d:wordDocument xmlns:d=\"http://schemas.microsoft.com/office/word/2003/wordml\" "
-                 "xmlns:h=\"http://schemas.microsoft.com/office/word/2003/auxHint\" h:x=\"1\"/>",
-                 extra);
+    El e = parse(
+        "<d:wordDocument xmlns:d=\"http://schemas.microsoft.com/office/word/2003/wordml\" "
+        "xmlns:h=\"http://schemas.microsoft.com/office/word/2003/auxHint\" h:x=\"1\"/>",
+        extra);
     EXPECT_EQ(e.name, "w:wordDocument");
     EXPECT_EQ(e.attr("wx:x"), "1");
     // Without the extra table the same document is of an unknown namespace.
@@ -88,14 +91,11 @@ TEST(ParseNs, AttributeValuesAreNormalised) {
         std::string raw;
         std::string value;
     } cases[] = {
-        {"a\tb\nc", "a b c"},
-        {"a\r\nb", "a b"},
-        {"a&#10;b", "a\nb"},
-        {"&lt;&amp;&gt;&quot;&apos;", "<&>\"'"},
-        {"x&nbsp;y", "x&nbsp;y"},      // undefined entity: the raw text
-        {"x&#xZZ;y", "x&#xZZ;y"},      // malformed reference: the raw text
-        {"a  b", "a  b"},              // runs of spaces are kept
-        {"\xC3(", "\xEF\xBF\xBD("},    // invalid UTF-8 replaced
+        {"a\tb\nc", "a b c"},       {"a\r\nb", "a b"}, {"a&#10;b", "a\nb"}, {"&lt;&amp;&gt;&quot;&apos;", "<&>\"'"},
+        {"x&nbsp;y", "x&nbsp;y"},    // undefined entity: the raw text
+        {"x&#xZZ;y", "x&#xZZ;y"},    // malformed reference: the raw text
+        {"a  b", "a  b"},            // runs of spaces are kept
+        {"\xC3(", "\xEF\xBF\xBD("},  // invalid UTF-8 replaced
     };
     for (const auto& c : cases) EXPECT_EQ(parse("<a v=\"" + c.raw + "\"/>").attr("v"), c.value) << c.raw;
 }
@@ -176,8 +176,10 @@ TEST(ParseNs, ReaderFaults) {
     for (const auto& c : cases) {
         XmlError e = parse_error(c.xml);
         EXPECT_EQ(e.kind, c.kind) << c.xml;
-        if (!c.detail.empty()) EXPECT_EQ(e.detail, c.detail) << c.xml;
-        else EXPECT_FALSE(e.detail.empty()) << c.xml;
+        if (!c.detail.empty())
+            EXPECT_EQ(e.detail, c.detail) << c.xml;
+        else
+            EXPECT_FALSE(e.detail.empty()) << c.xml;
     }
 }
 
@@ -202,8 +204,10 @@ TEST(ParseNs, Utf16AndByteOrderMarks) {
         std::string out = little ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
         for (char16_t u : s) {
             char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-            if (little) out += {lo, hi};
-            else out += {hi, lo};
+            if (little)
+                out += {lo, hi};
+            else
+                out += {hi, lo};
         }
         return out;
     };
@@ -219,9 +223,12 @@ TEST(ParseNs, Utf16AndByteOrderMarks) {
 }
 
 TEST(ParseNs, ChoiceRequirementsAreRewritten) {
-    const std::string decls = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-                              "xmlns:s=\"" + kWps + "\" xmlns:u=\"urn:unknown\" "
-                              "xmlns:c16=\"http://schemas.microsoft.com/office/word/2018/wordml/cex\"";
+    const std::string decls =
+        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+        "xmlns:s=\"" +
+        kWps +
+        "\" xmlns:u=\"urn:unknown\" "
+        "xmlns:c16=\"http://schemas.microsoft.com/office/word/2018/wordml/cex\"";
     auto requires_of = [&](const std::string& value) {
         El e = parse("<r " + decls + "><mc:AlternateContent><mc:Choice Requires=\"" + value +
                      "\"/></mc:AlternateContent></r>");

@@ -17,9 +17,9 @@ TEST(Esc, ReplacesMarkupAndLineBreaksDropsDisallowedCharacters) {
         {"\"'&<>", "&quot;&apos;&amp;&lt;&gt;"},
         {std::string("x\x01y\x1Fz", 5), "xyz"},
         {std::string("n\0ul", 4), "nul"},
-        {"\xEF\xBF\xBF\xEF\xBF\xBEk", "k"},                    // U+FFFF, U+FFFE dropped
+        {"\xEF\xBF\xBF\xEF\xBF\xBEk", "k"},                                                // U+FFFF, U+FFFE dropped
         {"\xC2\x85\xEF\xBF\xBD\xF0\x9F\x98\x80", "\xC2\x85\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // kept
-        {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},  // U+D7FF, U+E000 kept
+        {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},                          // U+D7FF, U+E000 kept
         {"bad\xFF", "bad\xEF\xBF\xBD"},
         {"", ""},
     };
@@ -35,8 +35,9 @@ TEST(W, WritesTagsAsSpecified) {
         .val("w:b", "0")
         .raw("<x/>")
         .close("w:p");
-    EXPECT_EQ(w.str(), "<w:p w:a=\"1&quot;2\"><w:b/><w:t></w:t><w:t xml:space=\"preserve\">a&lt;b</w:t>"
-                       "<w:b w:val=\"0\"/><x/></w:p>");
+    EXPECT_EQ(w.str(),
+              "<w:p w:a=\"1&quot;2\"><w:b/><w:t></w:t><w:t xml:space=\"preserve\">a&lt;b</w:t>"
+              "<w:b w:val=\"0\"/><x/></w:p>");
     Attrs list = {{"b", "2"}, {"a", "1"}};
     W v;
     v.empty("e", list);
@@ -73,7 +74,8 @@ TEST(ToXml, ParsesBackToTheSameTree) {
     std::string xml = e.to_xml();
     // Add the declarations on the root, as the callers do.
     std::string decl;
-    for (const auto& [prefix, uri] : names::body_namespaces) decl += " xmlns:" + std::string(prefix) + "=\"" + esc(uri) + "\"";
+    for (const auto& [prefix, uri] : names::body_namespaces)
+        decl += " xmlns:" + std::string(prefix) + "=\"" + esc(uri) + "\"";
     xml.insert(std::string("<w:p").size(), decl);
     auto back = parse_ns(xml);
     ASSERT_TRUE(back) << back.error().message();
