@@ -100,6 +100,16 @@ T make_default() {
         return T{};
 }
 
+// The wanted part of the invalid-type text of a record: "struct <name>", unless the record
+// names another.
+template <class T>
+std::string expecting() {
+    if constexpr (requires { Record<T>::expecting; })
+        return std::string(Record<T>::expecting);
+    else
+        return "struct " + std::string(Record<T>::name);
+}
+
 template <class Fields>
 constexpr auto field_names(const Fields& fields) {
     return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, fields);
@@ -262,7 +272,7 @@ struct Codec<T, std::enable_if_t<IsRecord<T>>> {
             read_array_members(r, v, Record<T>::fields, more, length_text(Record<T>::name, Record<T>::fields));
             r.leave();
         } else {
-            r.invalid_type("struct " + std::string(Record<T>::name));
+            r.invalid_type(expecting<T>());
         }
     }
 };

@@ -747,6 +747,7 @@ struct Record<d::props::ParaProps> {
 template <>
 struct Record<d::props::LineSpacing> {
     static constexpr std::string_view name = "LineSpacing";
+    static constexpr std::string_view expecting = "adjacently tagged enum LineSpacing";
     using L = d::props::LineSpacing;
     static constexpr auto fields = std::tuple{required("rule", &L::rule), required("value", &L::value)};
 };

@@ -68,6 +68,9 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     auto tabs = docjson::from_value<doc::props::TabStop>(json::array());
     ASSERT_FALSE(tabs);
     EXPECT_EQ(tabs.error().text(), "invalid length 0, expected struct TabStop with 3 elements");
+    auto spacing = docjson::from_value<doc::props::LineSpacing>(json(2));
+    ASSERT_FALSE(spacing);
+    EXPECT_EQ(spacing.error().text(), "invalid type: integer `2`, expected adjacently tagged enum LineSpacing");
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->align, doc::props::TabAlign::center);
