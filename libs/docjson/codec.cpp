@@ -54,35 +54,29 @@ void Codec<char32_t>::read(Reader& r, char32_t& v) {
 
 void Codec<std::vector<std::uint8_t>>::read(Reader& r, std::vector<std::uint8_t>& v) {
     v.clear();
-    if (r.peek() != '[') r.invalid_type("a sequence");
-    r.bump();
-    r.enter();
-    if (!r.empty_or_first(']')) {
-        do {
-            // Fast path: up to three plain digits; anything else takes the general integer reader.
-            int b = r.peek();
-            const char* p = r.pos();
-            const char* end = r.end();
-            unsigned value = 0;
-            int digits = 0;
-            while (digits < 4 && b >= '0' && b <= '9') {
-                value = value * 10 + static_cast<unsigned>(b - '0');
-                ++digits;
-                b = p + digits < end ? static_cast<unsigned char>(p[digits]) : -1;
-            }
-            bool plain = digits > 0 && digits <= 3 && value <= 255 && !(digits > 1 && p[0] == '0') && b != '.' &&
-                         b != 'e' && b != 'E' && !(b >= '0' && b <= '9');
-            if (plain) {
-                r.seek(p + digits);
-                v.push_back(static_cast<std::uint8_t>(value));
-            } else {
-                std::uint8_t x = 0;
-                read_integer(r, x);
-                v.push_back(x);
-            }
-        } while (r.next_or_close(']'));
-    }
-    r.leave();
+    read_elements(r, "a sequence", [&] {
+        // Fast path: up to three plain digits; anything else takes the general integer reader.
+        int b = r.peek();
+        const char* p = r.pos();
+        const char* end = r.end();
+        unsigned value = 0;
+        int digits = 0;
+        while (digits < 4 && b >= '0' && b <= '9') {
+            value = value * 10 + static_cast<unsigned>(b - '0');
+            ++digits;
+            b = p + digits < end ? static_cast<unsigned char>(p[digits]) : -1;
+        }
+        bool plain = digits > 0 && digits <= 3 && value <= 255 && !(digits > 1 && p[0] == '0') && b != '.' &&
+                     b != 'e' && b != 'E';
+        if (plain) {
+            r.seek(p + digits);
+            v.push_back(static_cast<std::uint8_t>(value));
+        } else {
+            std::uint8_t x = 0;
+            read_integer(r, x);
+            v.push_back(x);
+        }
+    });
 }
 
 std::uint32_t read_id_key(Reader& r) {

@@ -566,34 +566,16 @@ struct Codec<char32_t> {
 
 // ---- wrappers ----
 
-template <class T>
-struct Codec<std::optional<T>> {
-    static void write(Writer& w, const std::optional<T>& v) {
+// An optional value (std::optional or doc::Box): null when absent.
+template <class O, class T>
+struct NullableCodec {
+    static void write(Writer& w, const O& v) {
         if (v)
             write_value(w, *v);
         else
             w.null();
     }
-    static void read(Reader& r, std::optional<T>& v) {
-        if (r.peek() == 'n') {
-            r.literal("null");
-            v.reset();
-            return;
-        }
-        v.emplace(make_default<T>());
-        read_value(r, *v);
-    }
-};
-
-template <class T>
-struct Codec<doc::Box<T>> {
-    static void write(Writer& w, const doc::Box<T>& v) {
-        if (v)
-            write_value(w, *v);
-        else
-            w.null();
-    }
-    static void read(Reader& r, doc::Box<T>& v) {
+    static void read(Reader& r, O& v) {
         if (r.peek() == 'n') {
             r.literal("null");
             v.reset();
@@ -602,6 +584,12 @@ struct Codec<doc::Box<T>> {
         read_value(r, v.emplace(make_default<T>()));
     }
 };
+
+template <class T>
+struct Codec<std::optional<T>> : NullableCodec<std::optional<T>, T> {};
+
+template <class T>
+struct Codec<doc::Box<T>> : NullableCodec<doc::Box<T>, T> {};
 
 template <class T>
 struct Codec<base::Shared<T>> {
@@ -615,6 +603,36 @@ struct Codec<base::Shared<T>> {
 
 // ---- sequences ----
 
+// Reads the elements of an array (fails with the invalid-type text wanting `wanted` for any
+// other kind), calling `element()` for each.
+template <class F>
+void read_elements(Reader& r, std::string_view wanted, F&& element) {
+    if (r.peek() != '[') r.invalid_type(wanted);
+    r.bump();
+    r.enter();
+    if (!r.empty_or_first(']')) {
+        do {
+            element();
+        } while (r.next_or_close(']'));
+    }
+    r.leave();
+}
+
+// Reads the members of an object (wanted: "a map"), calling `member()` with the reader at each
+// member name.
+template <class F>
+void read_map_members(Reader& r, F&& member) {
+    if (r.peek() != '{') r.invalid_type("a map");
+    r.bump();
+    r.enter();
+    if (!r.empty_or_first('}')) {
+        do {
+            member();
+        } while (r.next_or_close('}'));
+    }
+    r.leave();
+}
+
 template <class T>
 struct Codec<std::vector<T>> {
     static void write(Writer& w, const std::vector<T>& v) {
@@ -627,16 +645,7 @@ struct Codec<std::vector<T>> {
     }
     static void read(Reader& r, std::vector<T>& v) {
         v.clear();
-        if (r.peek() != '[') r.invalid_type("a sequence");
-        r.bump();
-        r.enter();
-        if (!r.empty_or_first(']')) {
-            do {
-                v.emplace_back(make_default<T>());
-                read_value(r, v.back());
-            } while (r.next_or_close(']'));
-        }
-        r.leave();
+        read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<T>())); });
     }
 };
 
@@ -716,19 +725,13 @@ struct Codec<std::map<std::uint32_t, T>> {
     }
     static void read(Reader& r, std::map<std::uint32_t, T>& v) {
         v.clear();
-        if (r.peek() != '{') r.invalid_type("a map");
-        r.bump();
-        r.enter();
-        if (!r.empty_or_first('}')) {
-            do {
-                std::uint32_t k = read_id_key(r);
-                r.colon();
-                T x = make_default<T>();
-                read_value(r, x);
-                v.insert_or_assign(k, std::move(x));
-            } while (r.next_or_close('}'));
-        }
-        r.leave();
+        read_map_members(r, [&] {
+            std::uint32_t k = read_id_key(r);
+            r.colon();
+            T x = make_default<T>();
+            read_value(r, x);
+            v.insert_or_assign(k, std::move(x));
+        });
     }
 };
 
@@ -745,19 +748,13 @@ struct Codec<std::map<std::string, T>> {
     }
     static void read(Reader& r, std::map<std::string, T>& v) {
         v.clear();
-        if (r.peek() != '{') r.invalid_type("a map");
-        r.bump();
-        r.enter();
-        if (!r.empty_or_first('}')) {
-            do {
-                std::string k(r.key());
-                r.colon();
-                T x = make_default<T>();
-                read_value(r, x);
-                v.insert_or_assign(std::move(k), std::move(x));
-            } while (r.next_or_close('}'));
-        }
-        r.leave();
+        read_map_members(r, [&] {
+            std::string k(r.key());
+            r.colon();
+            T x = make_default<T>();
+            read_value(r, x);
+            v.insert_or_assign(std::move(k), std::move(x));
+        });
     }
 };
 

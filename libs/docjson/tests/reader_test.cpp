@@ -16,6 +16,19 @@ struct Bad {
     std::uint32_t column = 0;
 };
 
+template <std::size_t N>
+void expect_failures(const Bad (&cases)[N]) {
+    for (const auto& c : cases) {
+        auto d = docjson::document_from_json(c.json);
+        ASSERT_FALSE(d) << c.json;
+        EXPECT_EQ(d.error().message, c.message) << c.json;
+        if (c.line) {
+            EXPECT_EQ(d.error().line, c.line) << c.json;
+            EXPECT_EQ(d.error().column, c.column) << c.json;
+        }
+    }
+}
+
 TEST(ReaderErrors, MalformedTextFailsWithItsExactMessageAndPosition) {
     const Bad cases[] = {
         {"", "EOF while parsing a value", 1, 0},
@@ -44,15 +57,7 @@ TEST(ReaderErrors, MalformedTextFailsWithItsExactMessageAndPosition) {
         {R"({"settings": {"defaultTab": 1.}})", "invalid number", 1, 31},
         {R"({"settings": {"defaultTab": -}})", "invalid number", 1, 30},
     };
-    for (const auto& c : cases) {
-        auto d = docjson::document_from_json(c.json);
-        ASSERT_FALSE(d) << c.json;
-        EXPECT_EQ(d.error().message, c.message) << c.json;
-        if (c.line) {
-            EXPECT_EQ(d.error().line, c.line) << c.json;
-            EXPECT_EQ(d.error().column, c.column) << c.json;
-        }
-    }
+    expect_failures(cases);
 }
 
 TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
@@ -98,15 +103,7 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
         {R"({"media": {"a": "AAEC"}})", "invalid type: string \"AAEC\", expected a sequence"},
         {R"({"lastSection": {"pageW": null}})", "invalid type: null, expected f32"},
     };
-    for (const auto& c : cases) {
-        auto d = docjson::document_from_json(c.json);
-        ASSERT_FALSE(d) << c.json;
-        EXPECT_EQ(d.error().message, c.message) << c.json;
-        if (c.line) {
-            EXPECT_EQ(d.error().line, c.line) << c.json;
-            EXPECT_EQ(d.error().column, c.column) << c.json;
-        }
-    }
+    expect_failures(cases);
 }
 
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
