@@ -78,4 +78,9 @@ std::expected<Snapshot, Error> snapshot_from_json(std::string_view text);
 // the number of references dropped or mended.
 std::size_t drop_dangling(doc::Document& doc);
 
+// Replaces every stored float of the document that is not finite (sizes, positions, effects,
+// chart values, path points…) by 0, so that the document can be written; for the import and
+// command boundaries. Gives the number of floats replaced.
+std::size_t keep_floats_finite(doc::Document& doc);
+
 }  // namespace quirewell::docjson

@@ -1,5 +1,7 @@
 // Faults of the JSON form that reading and writing mend: dangling references after reading,
 // equations without nodes, equation node tags.
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,33 @@ TEST(EquationForm, NodesAreTaggedByT) {
             "linear": "", "display": false, "math": {"nodes": [{"t": "frac", "num": []}]}}]}]})");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "missing field `den`");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MendFloats, FloatsThatAreNotFiniteBecomeZeroSoTheDocumentWrites) {
+    doc::Document d = doc::Document::from_text("a");
+    d.settings.defaultTab = std::numeric_limits<float>::quiet_NaN();
+    doc::para::obj::Shape shape;
+    shape.w = std::numeric_limits<float>::infinity();
+    shape.float_.effect[2] = -std::numeric_limits<float>::infinity();
+    doc::para::obj::Graphic graphic;
+    doc::graphic::Graphic g;
+    g.items.push_back(doc::graphic::PathItem{{doc::graphic::PathCubic{0, 1, 2, std::nanf(""), 4, 5}}, {}, {}, 1});
+    graphic.graphic = g;
+    ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, shape, {}));
+    ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, graphic, {}));
+    doc::Document copy = d;  // shares its blocks with `d`
+
+    EXPECT_FALSE(docjson::write_native(d));
+    EXPECT_EQ(docjson::keep_floats_finite(d), 4u);
+    EXPECT_EQ(d.settings.defaultTab, 0.0f);
+    EXPECT_TRUE(docjson::write_native(d));
+    EXPECT_EQ(docjson::keep_floats_finite(d), 0u);
+    // The copy sharing the blocks is left as it was.
+    EXPECT_FALSE(docjson::write_native(copy));
 }
 
 }  // namespace
