@@ -216,6 +216,9 @@ public:
     bool undo();
     bool redo();
     std::size_t undo_steps(std::size_t count);
+    // Whether the newest undo (or redo) step may be taken back: not while the document is
+    // protected and the step holds another protection or none.
+    bool may_take_back(bool redo) const;
     void reset_history();
     EditSnapshot edit_snapshot() const;
     void restore(const EditSnapshot& snapshot);

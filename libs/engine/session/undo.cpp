@@ -86,15 +86,18 @@ bool Session::redo() {
 std::size_t Session::undo_steps(std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        if (doc.settings.protection) {
-            if (undo_stack.empty()) break;
-            const doc::Settings& older = undo_stack.back()->document.settings;
-            if (!older.protection || !same_protection(older, doc.settings)) break;
-        }
-        if (!undo()) break;
+        if (!may_take_back(false) || !undo()) break;
         ++done;
     }
     return done;
+}
+
+bool Session::may_take_back(bool redo) const {
+    if (!doc.settings.protection) return true;
+    const auto& stack = redo ? redo_stack : undo_stack;
+    if (stack.empty()) return true;
+    const doc::Settings& other = stack.back()->document.settings;
+    return other.protection && same_protection(other, doc.settings);
 }
 
 void Session::reset_history() {
