@@ -1,5 +1,7 @@
 // The command records of the `edit` module, in registry order.
+#include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/find.hpp"
+#include "engine/cmd/edit/history.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::edit {
@@ -8,28 +10,28 @@ std::vector<CommandSpec> specs() {
     return {
         {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z",
          R"~({})~",
-         always, not_built::typing, false, CmdFlag::history},
+         always, undo, false, CmdFlag::history},
         {"edit.undoTo", "Undo Actions", "Quick Access Toolbar", "",
          R"~({"count": n (1 = the newest step, like edit.undo; n undoes the newest n steps at once; at most the undo depth)})~",
-         edit::undo_to_test, not_built::typing, false, CmdFlag::history},
+         edit::undo_to_test, undo_to, false, CmdFlag::history},
         {"edit.undoHistory", "Undo History", "Quick Access Toolbar", "",
          R"~({})~",
-         always, not_built::typing, false},
+         always, undo_history, false},
         {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z",
          R"~({})~",
-         always, not_built::typing, false, CmdFlag::history},
+         always, redo, false, CmdFlag::history},
         {"edit.cut", "Cut", "Home › Clipboard", "Mod+X",
          R"~({})~",
-         edit::has_sel, not_built::typing, true, CmdFlag::keeps_move},
+         edit::has_sel, cut, true, CmdFlag::keeps_move},
         {"edit.copy", "Copy", "Home › Clipboard", "Mod+C",
          R"~({})~",
-         always, not_built::typing, false},
+         always, copy, false},
         {"edit.paste", "Paste", "Home › Clipboard", "Mod+V",
          R"~({"text"?: string, "html"?: string, "rtf"?: string})~",
-         always, not_built::typing, true, CmdFlag::ends_equation | CmdFlag::keeps_move},
+         always, paste, true, CmdFlag::ends_equation | CmdFlag::keeps_move},
         {"edit.pasteText", "Paste: Keep Text Only", "Home › Clipboard › Paste", "Mod+Shift+Alt+V",
          R"~({"text"?: string})~",
-         always, not_built::typing, true, CmdFlag::ends_equation},
+         always, paste_text, true, CmdFlag::ends_equation},
         {"edit.pasteMerge", "Paste: Merge Formatting", "Home › Clipboard › Paste", "",
          R"~({"text"?: string, "html"?: string, "rtf"?: string})~",
          always, not_built::typing, true, CmdFlag::ends_equation},
@@ -68,7 +70,7 @@ std::vector<CommandSpec> specs() {
          always, replace, true},
         {"edit.findReplace", "Find and Replace", "Home › Editing", "Mod+H / Ctrl+H",
          R"~({"tab"?: "find|replace|goto" (default replace)})~",
-         always, not_built::typing, false},
+         always, find_replace, false},
         {"edit.replaceAll", "Replace All", "Home › Editing › Replace", "",
          R"~({"text": string, "with": string (^p ^t ^& ^c …; \\1 with wildcards), …options of edit.find})~",
          always, replace_all, true},
@@ -77,7 +79,7 @@ std::vector<CommandSpec> specs() {
          always, not_built::typing, false},
         {"edit.goBack", "Go Back", "Navigation", "Shift+F5",
          R"~({})~",
-         always, not_built::typing, false},
+         always, go_back, false},
         {"edit.formatPainter", "Format Painter", "Home › Clipboard", "",
          R"~({"sticky"?: bool})~",
          always, not_built::typing, false},

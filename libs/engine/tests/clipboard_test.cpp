@@ -1,0 +1,140 @@
+// Copy, cut and paste through the session's own clipboard and the pasteboard's text and HTML.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+class Clipboard : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("")};
+    void load(std::string_view text) {
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    std::string text(uint32_t block = 0) const {
+        return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block))->text;
+    }
+    void select(uint32_t b0, uint64_t o0, uint32_t b1, uint64_t o1) {
+        s.selection = Selection{doc::Pos::body(b0, o0), doc::Pos::body(b1, o1)};
+    }
+    json run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());
+        return r ? *r : json();
+    }
+};
+
+TEST_F(Clipboard, CopyAndPasteKeepFormatting) {
+    load("hello world\nnext");
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE((*p)->format(0, 5, [](doc::props::CharProps& c) { c.bold = true; }));
+    }
+    select(0, 0, 1, 2);
+    EXPECT_EQ(run("edit.copy").dump(), R"({"text":"hello world\nne"})");
+    EXPECT_TRUE(s.undo_stack.empty());
+    // A collapsed selection copies nothing and keeps the earlier copy.
+    s.selection = Selection::caret(doc::Pos::body(1, 4));
+    EXPECT_EQ(run("edit.copy").dump(), R"({"text":""})");
+    EXPECT_EQ(s.clip_text, "hello world\nne");
+    // The pasteboard still holds the copy's text (CR LF counts as LF): the formatted copy comes back.
+    run("edit.paste", {{"text", "hello world\r\nne"}});
+    ASSERT_EQ(s.doc.body.size(), 3u);
+    EXPECT_EQ(text(1), "nexthello world");
+    EXPECT_TRUE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(1))->props_at(6).bold);
+    EXPECT_EQ(text(2), "ne");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(2, 2)));
+    // Without arguments the own copy is pasted too.
+    load("x");
+    run("edit.paste");
+    EXPECT_EQ(text(0), "hello world");
+}
+
+TEST_F(Clipboard, PasteboardTextAndHtml) {
+    load("ab");
+    s.selection = Selection::caret(doc::Pos::body(0, 1));
+    run("edit.paste", {{"text", "one\ntwo"}});
+    EXPECT_EQ(text(0), "aone");
+    EXPECT_EQ(text(1), "twob");
+    // HTML goes in as its plain text; an own copy is ignored when HTML comes without text.
+    load("");
+    select(0, 0, 0, 0);
+    s.clipboard = doc::edit::Fragment::from_text("own");
+    s.clip_text = "own";
+    run("edit.paste", {{"html", "<html><head><style>p{}</style></head><body><p>first &amp; best</p><p>second</p>"}});
+    EXPECT_EQ(text(0), "first & best");
+    EXPECT_EQ(text(1), "second");
+    // HTML whose body is only white space falls through to the text.
+    load("");
+    run("edit.paste", {{"text", "plain"}, {"html", "   "}});
+    EXPECT_EQ(text(0), "plain");
+    Session empty{doc::Document::from_text("")};
+    auto r = empty.run("edit.paste", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "the clipboard is empty");
+}
+
+TEST_F(Clipboard, ClipboardHtmlFragment) {
+    using cmd::paste::html_fragment;
+    std::string h = "Version:0.9\r\nStartHTML:0000000000\r\nStartFragment:0000000105\r\nEndFragment:0000000150\r\n";
+    h += std::string(105 - h.size(), ' ');
+    h += std::string(45, 'x') + "<tail>";
+    EXPECT_EQ(html_fragment(h), std::string(45, 'x'));
+    std::string beyond = "Version:0.9\r\nStartFragment:10\r\nEndFragment:9999\r\n<b>x</b>";
+    EXPECT_EQ(html_fragment(beyond), "<b>x</b>");
+    EXPECT_EQ(html_fragment("<i>raw</i>"), "<i>raw</i>");
+    EXPECT_EQ(html_fragment("Version:1 no tags"), "");
+}
+
+TEST_F(Clipboard, Cut) {
+    load("hello world");
+    EXPECT_EQ(s.run("edit.cut", json::object()).error().message(), "not available: edit.cut: nothing is selected");
+    select(0, 0, 0, 6);
+    EXPECT_EQ(run("edit.cut").dump(), R"({"text":"hello "})");
+    EXPECT_EQ(text(), "world");
+    run("edit.paste");
+    EXPECT_EQ(text(), "hello world");
+    // While changes are tracked the cut text stays, marked deleted.
+    load("hello world");
+    s.doc.settings.trackChanges = true;
+    select(0, 0, 0, 6);
+    run("edit.cut");
+    EXPECT_EQ(text(), "hello world");
+    EXPECT_TRUE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).del);
+}
+
+TEST_F(Clipboard, TrackedPasteMarksTheInsertion) {
+    load("abcd");
+    s.doc.settings.trackChanges = true;
+    s.selection = Selection::caret(doc::Pos::body(0, 2));
+    run("edit.paste", {{"text", "x\ny"}});
+    ASSERT_EQ(s.doc.body.size(), 2u);
+    EXPECT_EQ(text(0), "abx");
+    const auto& first = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+    const auto& second = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(1));
+    ASSERT_TRUE(first.props_at(3).ins);
+    EXPECT_EQ(first.mark.ins, first.props_at(3).ins);
+    EXPECT_TRUE(second.props_at(1).ins);
+    EXPECT_FALSE(first.props_at(1).ins);
+}
+
+TEST_F(Clipboard, PasteText) {
+    load("");
+    run("edit.pasteText", {{"text", "one\r\ntwo\nthree"}});
+    ASSERT_EQ(s.doc.body.size(), 3u);
+    EXPECT_EQ(text(2), "three");
+    EXPECT_EQ(s.run("edit.pasteText", {{"text", ""}}).error().message(), "the clipboard is empty");
+    Session fresh{doc::Document::from_text("")};
+    EXPECT_EQ(fresh.run("edit.pasteText", json::object()).error().message(), "the clipboard is empty");
+}
+
+}  // namespace
