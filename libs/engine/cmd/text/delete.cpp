@@ -131,39 +131,27 @@ CmdResult delete_at_end(Session& s, const doc::Pos& caret) {
     return finish(s);
 }
 
+// Backspace and Delete: the selection, else one character before or after the caret, else
+// what the paragraph's edge asks for.
+CmdResult delete_char(Session& s, bool back) {
+    s.typing_props.reset();
+    s.goal_x.reset();
+    if (!s.selection.is_caret()) {
+        if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
+        return finish(s);
+    }
+    const doc::Pos caret = s.selection.focus;
+    const doc::para::Paragraph* p = s.doc.para(caret.story, caret.path);
+    if (!p) return sel_result(s);
+    const std::size_t off = static_cast<std::size_t>(caret.off);
+    if (back) return off > 0 ? delete_span(s, caret, p->backspace_from(off), off) : backspace_at_start(s, caret);
+    return off < p->text.size() ? delete_span(s, caret, off, p->next_boundary(off)) : delete_at_end(s, caret);
+}
+
 }  // namespace
 
-CmdResult backspace(Session& s, const Json&) {
-    s.typing_props.reset();
-    s.goal_x.reset();
-    if (!s.selection.is_caret()) {
-        if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
-        return finish(s);
-    }
-    const doc::Pos caret = s.selection.focus;
-    const doc::para::Paragraph* p = s.doc.para(caret.story, caret.path);
-    if (!p) return sel_result(s);
-    if (caret.off > 0)
-        return delete_span(s, caret, p->backspace_from(static_cast<std::size_t>(caret.off)),
-                           static_cast<std::size_t>(caret.off));
-    return backspace_at_start(s, caret);
-}
-
-CmdResult delete_(Session& s, const Json&) {
-    s.typing_props.reset();
-    s.goal_x.reset();
-    if (!s.selection.is_caret()) {
-        if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
-        return finish(s);
-    }
-    const doc::Pos caret = s.selection.focus;
-    const doc::para::Paragraph* p = s.doc.para(caret.story, caret.path);
-    if (!p) return sel_result(s);
-    if (caret.off < p->text.size())
-        return delete_span(s, caret, static_cast<std::size_t>(caret.off),
-                           p->next_boundary(static_cast<std::size_t>(caret.off)));
-    return delete_at_end(s, caret);
-}
+CmdResult backspace(Session& s, const Json&) { return delete_char(s, true); }
+CmdResult delete_(Session& s, const Json&) { return delete_char(s, false); }
 
 CmdResult delete_zuva_back(Session& s, const Json& args) {
     if (!s.selection.is_caret() || s.selection.focus.off == 0) return backspace(s, args);
