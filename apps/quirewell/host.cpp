@@ -89,6 +89,23 @@ public:
         if (url.starts_with("http://") || url.starts_with("https://") || url.starts_with("mailto:"))
             SDL_OpenURL(url.c_str());
     }
+    uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* rgba) override {
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        if (!tex) return 0;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return tex;
+    }
+    void destroy_texture(uint64_t texture) override {
+        GLuint tex = GLuint(texture);
+        glDeleteTextures(1, &tex);
+    }
 };
 
 void setup_key_map(ImGuiIO& io) {

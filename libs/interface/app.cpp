@@ -12,6 +12,7 @@
 #include "interface/arrivals.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
+#include "interface/page_images.hpp"
 #include "interface/png.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"

@@ -23,6 +23,7 @@
 namespace quirewell::interface {
 
 class Host;
+class PageImages;
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
@@ -95,6 +96,8 @@ public:
     std::optional<ScreenRect> canvas_rect;  // where the document area was drawn last
     std::vector<ScreenRect> page_rects;     // pages drawn in the last frame
     float canvas_scale = 1.0f;
+    float canvas_scroll = 0;                  // points of the stacked pages above the document area
+    std::unique_ptr<PageImages> page_images;  // made with the first frame that shows pages
     bool canvas_focused = false;
     bool options_open = false;
     std::optional<SavePrompt> save_prompt;

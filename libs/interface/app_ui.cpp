@@ -13,6 +13,7 @@
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/options_window.hpp"
+#include "interface/page_images.hpp"
 #include "interface/ribbon.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
@@ -420,24 +421,52 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     fonts::pop();
 }
 
-// The document area: the workspace with an empty page on it until the canvas draws pages.
+// The document area: the laid-out pages stacked top to bottom on the workspace, each centred
+// with a gap around it, scrolled by the wheel. A page whose image is still being drawn shows
+// blank until it arrives.
 void document_area(ZuvaApp& app, const theme::Tokens& t, ImVec2 min, ImVec2 max) {
+    constexpr float kGap = 24.0f;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(min, max, col(t.workspace));
     app.canvas_rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y};
     app.page_rects.clear();
     if (!app.document_open()) return;
-    const auto& section = app.session->doc.lastSection;
     const float scale = app.session->view.zoom;
-    const float pw = section.pageW * scale, ph = section.pageH * scale;
-    const float x = std::floor(min.x + std::max(24.0f, (max.x - min.x - pw) * 0.5f));
-    const float y = min.y + 24;
+    auto laid = app.session->layout();
+    if (!laid || laid->pages.empty()) return;
+    if (!app.page_images) app.page_images = std::make_unique<PageImages>(app.host);
+    PageImages& images = *app.page_images;
+    const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f;
+    images.show(app.session->doc, laid, double(scale) * ppp);
+    images.upload_ready();
+
+    float total = kGap;
+    for (const auto& page : laid->pages) total += page.h * scale + kGap;
+    const float view_h = max.y - min.y;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.MouseWheel != 0 && io.MousePos.x >= min.x && io.MousePos.x < max.x && io.MousePos.y >= min.y &&
+        io.MousePos.y < max.y)
+        app.canvas_scroll -= io.MouseWheel * 48.0f;
+    app.canvas_scroll = std::clamp(app.canvas_scroll, 0.0f, std::max(0.0f, total - view_h));
+
     dl->PushClipRect(min, max, true);
-    dl->AddRectFilled(ImVec2(x + 1, y + 2), ImVec2(x + pw + 1, y + ph + 2), col(t.shadow), 0);
-    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + pw, y + ph), IM_COL32(255, 255, 255, 255));
+    float y = min.y + kGap - app.canvas_scroll;
+    for (std::size_t i = 0; i < laid->pages.size(); ++i) {
+        const auto& page = laid->pages[i];
+        const float pw = page.w * scale, ph = page.h * scale;
+        const float x = std::floor(min.x + std::max(kGap, (max.x - min.x - pw) * 0.5f));
+        const float top = std::floor(y);
+        y += ph + kGap;
+        app.page_rects.push_back(ScreenRect{x, top, pw, ph});
+        if (top + ph < min.y || top > max.y) continue;
+        dl->AddRectFilled(ImVec2(x + 1, top + 2), ImVec2(x + pw + 1, top + ph + 2), col(t.shadow), 0);
+        dl->AddRectFilled(ImVec2(x, top), ImVec2(x + pw, top + ph), IM_COL32(255, 255, 255, 255));
+        if (auto tex = images.texture(i))
+            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
+                         ImVec2(x + pw, top + ph));
+    }
     dl->PopClipRect();
     app.canvas_scale = scale;
-    app.page_rects.push_back(ScreenRect{x, y, pw, ph});
 }
 
 // The unsaved-changes prompt over the window: the question, the failure of a save from it, and

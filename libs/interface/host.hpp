@@ -21,6 +21,10 @@ public:
     virtual float window_height() const = 0;
     // Opens an http, https or mailto address in the desktop's browser.
     virtual void open_url(const std::string& url) = 0;
+    // A texture of width × height premultiplied RGBA pixels (rows from the top) for drawing with
+    // ImGui, or 0 when none could be made; and its release. Interface thread.
+    virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* rgba) = 0;
+    virtual void destroy_texture(uint64_t texture) = 0;
 };
 
 }  // namespace quirewell::interface

@@ -137,6 +137,74 @@ TEST(Program, ScreenshotsShowTheThemes) {
     fs::remove_all(dir);
 }
 
+// The page of a picture's rectangle [x, y, w, h] from ui.inspect: how many pixels of its upper
+// third are dark ink, and whether a margin point is the page's white.
+struct PageFacts {
+    int ink = 0;
+    bool white_margin = false;
+};
+
+PageFacts page_facts(const Picture& pic, const Json& rect) {
+    const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
+    PageFacts f;
+    f.white_margin = pic.at(x + 8, y + 8) == 0xFFFFFFu;
+    for (int py = std::max(y, 0); py < std::min(y + h / 3, pic.height); ++py)
+        for (int px = std::max(x, 0); px < std::min(x + w, pic.width); ++px) {
+            const uint32_t c = pic.at(px, py);
+            f.ink += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300;
+        }
+    return f;
+}
+
+TEST(Program, DocumentAreaShowsTheLaidOutPages) {
+    REQUIRE_DISPLAY();
+    Program p({}, {"--sample"});
+    ASSERT_TRUE(p.started());
+    const fs::path shot = fs::temp_directory_path() / ("qw-canvas-" + std::to_string(::getpid()) + ".png");
+    // Page images are drawn off the interface thread: frames show blank pages until they arrive.
+    auto settled = [&](auto&& done) {
+        for (int i = 0; i < 100; ++i) {
+            Json r = p.call("ui.screenshot", {{"path", shot.string()}});
+            if (r["ok"] != true) return std::optional<Picture>();
+            auto pic = read_png(shot);
+            if (pic && done(*pic)) return pic;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::optional<Picture>();
+    };
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);  // answered once frames have been drawn
+    Json first = p.call("ui.inspect")["result"];
+    ASSERT_GE(first["pages"].size(), 1u) << first.dump();
+    Json rect = first["pages"][0];
+    auto pic = settled([&](const Picture& pic) { return page_facts(pic, rect).ink > 200; });
+    ASSERT_TRUE(pic) << "no text ink on the first page";
+    const PageFacts before = page_facts(*pic, rect);
+    EXPECT_TRUE(before.white_margin);
+    EXPECT_EQ(pic->at(10, rect[1].get<int>() + 40), 0xE6E6E6u) << "the workspace beside the page";
+
+    // The wheel scrolls the stacked pages up; the first page's place follows.
+    const Json canvas = first["canvasRect"];
+    const float cx = canvas[0].get<float>() + canvas[2].get<float>() / 2, cy = canvas[1].get<float>() + 100;
+    ASSERT_EQ(p.call("ui.wheel", {{"x", cx}, {"y", cy}, {"dy", -3}, {"unit", "line"}})["ok"], true);
+    ASSERT_TRUE(settled([](const Picture&) { return true; }));
+    Json scrolled = p.call("ui.inspect")["result"]["pages"][0];
+    EXPECT_LT(scrolled[1].get<float>(), rect[1].get<float>()) << scrolled.dump();
+    // Scrolling stops at the top.
+    ASSERT_EQ(p.call("ui.wheel", {{"x", cx}, {"y", cy}, {"dy", 50}, {"unit", "line"}})["ok"], true);
+    ASSERT_TRUE(settled([](const Picture&) { return true; }));
+    EXPECT_EQ(p.call("ui.inspect")["result"]["pages"][0][1], rect[1]);
+
+    // An edit lays the document out again and the page is drawn anew: with the body text gone only
+    // the running head is left.
+    ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", " "}}}})["ok"], true);
+    Json after = p.call("ui.inspect")["result"]["pages"];
+    ASSERT_GE(after.size(), 1u);
+    EXPECT_TRUE(settled([&](const Picture& pic) { return page_facts(pic, after[0]).ink < before.ink / 3; }))
+        << "the page still shows the former text";
+    fs::remove(shot);
+    p.call("app.quit", {{"force", true}});
+}
+
 TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     REQUIRE_DISPLAY();
     Program p;
