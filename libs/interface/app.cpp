@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/cmd/file/options.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/host.hpp"
@@ -16,6 +19,7 @@
 #include "interface/png.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"
+#include "proof/dictionaries.hpp"
 #include "xml/base64.hpp"
 
 namespace quirewell::interface {
@@ -151,6 +155,7 @@ UiState ZuvaApp::prefs() const {
     s.ribbon = session->ribbon;
     s.author = session->author;
     s.initials = session->initials;
+    s.dictionary = proof::user_dictionary();
     return s;
 }
 
@@ -167,6 +172,12 @@ void ZuvaApp::apply_prefs(UiState s) {
     session->keymap = s.keyboard;
     session->keymap.retain_known(*session->registry);
     session->prefs = s.editing;
+    if (session->prefs.dictionariesFolder) engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
+    const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
+    for (size_t i = 0; i < words; ++i) {
+        std::string_view w = base::trim_white_space(s.dictionary[i]);
+        if (!w.empty() && base::utf8::count_chars(w) <= 64) proof::add_zuva(w);
+    }
     if (s.author.find_first_not_of(" \t\r\n") != std::string::npos) session->author = s.author;
     std::string initials;
     size_t chars = 0;
@@ -307,6 +318,7 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     }
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     if (id == "file.close") closed_document = session->document_generation;
+    take_ui_requests();
     if (host) host->request_repaint();
     return std::move(*r);
 }
@@ -456,6 +468,19 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         return std::unexpected(
             std::string("not available: making Velmarrow Dore the default program is not supported here"));
     return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
+}
+
+void ZuvaApp::take_ui_requests() {
+    for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
+        const Json& request = box.get();
+        auto open = text(request, "open");
+        if (open == "options") {
+            ui.backstage = true;
+            ui.backstagePage = "options";
+            if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
+            options_open = true;
+        }
+    }
 }
 
 // ---- frame logic ----

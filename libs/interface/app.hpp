@@ -129,6 +129,8 @@ public:
     // Routes a command after the prompts (no dialog, no save prompt).
     std::expected<engine::Json, std::string> execute(std::string_view id, const engine::Json& params);
     std::expected<engine::Json, std::string> ui_command(std::string_view id, const engine::Json& params);
+    // Carries out what the last command asked of the interface: opening a page or a dialog.
+    void take_ui_requests();
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, std::string> answer_save_changes(std::string_view choice);
     // Each frame: the files dropped since the last one, and AutoSave's timed save.

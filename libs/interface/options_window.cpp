@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
+#include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options_window {
 
@@ -209,8 +210,7 @@ void proofing(ZuvaApp& app) {
     ImGui::EndDisabled();
     gap();
     section("Custom dictionary");
-    std::vector<std::string> words = app.ui.dictionary;
-    std::sort(words.begin(), words.end());
+    const std::vector<std::string> words = proof::user_dictionary();
     if (words.empty()) note("No words yet. Add to Dictionary on a misspelled word puts it here.");
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 180));
     if (ImGui::BeginChild("options_dictionary",

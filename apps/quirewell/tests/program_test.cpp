@@ -269,6 +269,41 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     fs::remove(shot);
 }
 
+TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    // Without a setting the Options command opens the Options page at the pane asked for.
+    Json opened = p.call("file.options", {{"pane", "proofing"}});
+    ASSERT_EQ(opened["ok"], true) << opened.dump();
+    EXPECT_EQ(opened["result"]["opened"], true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], (Json{{"name", "options"}, {"pane", "proofing"}}));
+    // With one it changes the setting and opens nothing more.
+    Json added = p.call("file.options", {{"addWords", {"Zorblat"}}, {"initials", "VD"}});
+    EXPECT_EQ(added["result"]["opened"], false);
+    EXPECT_EQ(added["result"]["dictionary"], Json::array({"zorblat"}));
+    EXPECT_EQ(p.call("file.options", {{"units", "Inches"}})["error"],
+              "bad parameters: `units` is one of inches, centimeters, millimeters, points, picas, auto");
+    p.call("ui.closeDialog");
+
+    // The toolbar follows the ribbon customisation command.
+    Json qat = p.call("tools.customizeRibbon", {{"qatAdd", "format.bold"}});
+    ASSERT_EQ(qat["ok"], true) << qat.dump();
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ribbon"]["qat"],
+              Json::array({"file.save", "edit.undo", "edit.redo", "format.bold"}));
+    EXPECT_EQ(p.call("tools.customizeRibbon", {{"hide", "Nowhere"}})["ok"], false);
+
+    // The words, the initials and the toolbar are kept in the settings.
+    ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
+    ASSERT_EQ(p.wait_exit(10s), std::optional<int>(0));
+    std::ifstream f(p.profile() / "ui.json");
+    Json saved = Json::parse(f);
+    EXPECT_EQ(saved["dictionary"], Json::array({"zorblat"}));
+    EXPECT_EQ(saved["initials"], "VD");
+    EXPECT_EQ(saved["ribbon"]["qat"], Json::array({"file.save", "edit.undo", "edit.redo", "format.bold"}));
+}
+
 TEST(Program, ClosingWithUnsavedChangesAsksFirst) {
     REQUIRE_DISPLAY();
     Program p;

@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "engine/cmd/file/options.hpp"
+
 namespace quirewell::engine::cmd {
 namespace {
 
@@ -87,10 +89,10 @@ std::vector<CommandSpec> own_options() {
     return {
         {"file.options", "Options", "File", "",
          R"~({"pane"?: "general|display|proofing|save|language|accessibility|advanced|agents", "author"?: string, "initials"?: string, "units"?: "inches|centimeters|millimeters|points|picas|auto" (auto: the region's), "region"?: string (a locale tag like pl-PL, saved: the paper File › New starts on, the default units and the decimal separator; auto: the system's), "typingReplacesSelection"?: bool, "insertKeyOvertype"?: bool, "overtype"?: bool, "marks"?: {"tabs"?: bool, "spaces"?: bool, "paragraphs"?: bool, "hidden"?: bool}, "checkSpelling"?: bool, "markGrammar"?: bool, "ignoreUppercase"?: bool, "ignoreNumbers"?: bool, "ignoreInternet"?: bool, "dictionariesFolder"?: string (a folder of Hunspell .aff/.dic files searched first, saved; auto: the system locations only), "addWords"?: [string], "removeWords"?: [string]} — with any setting it changes them and opens nothing; without, it opens File › Options (at `pane`). Returns the settings.)~",
-         always, not_built::reviewing, false},
+         always, options::options, false},
         {"text.overtype", "Overtype", "File › Options › Advanced", "",
          R"~({"value"?: bool (default: toggle)})~",
-         always, not_built::reviewing, false, CmdFlag::ends_equation},
+         always, options::overtype, false, CmdFlag::ends_equation},
     };
 }
 

@@ -1,4 +1,5 @@
 // The command records of the `file` module, in registry order.
+#include "engine/cmd/file/author.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/specs.hpp"
 
@@ -50,7 +51,7 @@ std::vector<CommandSpec> specs() {
          always, not_built::files, false},
         {"file.setAuthor", "User Name", "File › Options › General", "",
          R"~({"name": string (author of new tracked changes and comments)})~",
-         always, not_built::files, false},
+         always, set_author, false},
         {"file.privacyOptions", "Privacy Options", "File › Options › Save", "",
          R"~({"removePersonalInfo"?: bool (save comment and revision authors as "Author", no creator or last-modified-by), "removeDateTime"?: bool (save comments and tracked changes without dates)} — at least one; the open document keeps its real names and dates)~",
          always, privacy_options, true},

@@ -1,5 +1,6 @@
 // The command records of the `tools` module, in registry order.
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/tools/ribbon.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
@@ -22,7 +23,7 @@ std::vector<CommandSpec> specs() {
          always, not_built::reviewing, false},
         {"tools.customizeRibbon", "Customize Ribbon", "File › Options", "",
          R"~({"hide"?: tab, "show"?: tab, "newTab"?: {"name"?, "after"?: tab}, "newGroup"?: {"tab", "name"?}, "add"?: {"tab", "group", "command", "after"?: id}, "remove"?: {"tab", "group"?, "command"?}, "rename"?: {"tab", "group"?, "to"}, "move"?: {"tab", "group"?, "command"?, "by": int}, "qatAdd"?: id, "qatRemove"?: id, "qatMove"?: {"command", "by": int}, "reset"?: true | "ribbon" | "qat", "layout"?: object} → {tabs: [{name, custom?, hidden?, groups?: [{name, commands}]}], qat: [id]}; only custom tabs and groups can be renamed or removed (built-in tabs can be hidden and moved); no params opens the dialog)~",
-         always, not_built::reviewing, false},
+         always, customize_ribbon, false},
         {"tools.search", "Search", "Title Bar", "",
          R"~({"query"?: string} → {matches: [{id, label, location, shortcut}]} (every word of the query in the label, location or id; at most 50); no query opens the Search box)~",
          always, not_built::reviewing, false},

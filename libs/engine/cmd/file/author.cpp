@@ -1,0 +1,41 @@
+#include "engine/cmd/file/author.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::file {
+
+std::expected<std::string, CmdError> author_name(std::string_view given) {
+    std::string_view trimmed = base::trim_white_space(given);
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < trimmed.size() && kept < 255;) {
+        auto d = base::utf8::decode(trimmed, i);
+        if (!(d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F))) {
+            out.append(trimmed, i, d.len);
+            ++kept;
+        }
+        i += d.len;
+    }
+    out.resize(base::trim_white_space_end(out).size());
+    if (out.empty()) return std::unexpected(CmdError::bad_params("`name` must not be blank"));
+    return out;
+}
+
+CmdResult set_author(Session& s, const Json& args) {
+    auto given = p::req_str(args, "name");
+    if (!given) return std::unexpected(given.error());
+    auto name = author_name(*given);
+    if (!name) return std::unexpected(name.error());
+    s.author = std::move(*name);
+    Json out = sel_result(s);
+    out["name"] = s.author;
+    return out;
+}
+
+}  // namespace quirewell::engine::cmd::file

@@ -1,0 +1,301 @@
+#include "engine/cmd/file/options.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/cmd/file/author.hpp"
+#include "engine/session.hpp"
+#include "geom/region.hpp"
+#include "proof/dictionaries.hpp"
+
+namespace quirewell::engine::cmd::options {
+
+namespace {
+
+using Flag = bool Prefs::*;
+struct Setter {
+    std::string_view name;
+    Flag member;
+};
+// The switches of the editing preferences, in the order they are checked and applied.
+constexpr std::array<Setter, 7> flags{{{"typingReplacesSelection", &Prefs::typingReplacesSelection},
+                                       {"insertKeyOvertype", &Prefs::insertKeyOvertype},
+                                       {"overtype", &Prefs::overtype},
+                                       {"markGrammar", &Prefs::markGrammar},
+                                       {"ignoreUppercase", &Prefs::ignoreUppercase},
+                                       {"ignoreNumbers", &Prefs::ignoreNumbers},
+                                       {"ignoreInternet", &Prefs::ignoreInternet}}};
+struct MarkSetter {
+    std::string_view name;
+    bool FormattingMarks::*member;
+};
+constexpr std::array<MarkSetter, 4> mark_flags{{{"tabs", &FormattingMarks::tabs},
+                                                {"spaces", &FormattingMarks::spaces},
+                                                {"paragraphs", &FormattingMarks::paragraphs},
+                                                {"hidden", &FormattingMarks::hidden}}};
+
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool has_control(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        auto d = base::utf8::decode(s, i);
+        if (is_control(d.cp)) return true;
+        i += d.len;
+    }
+    return false;
+}
+
+// A member that is absent or null counts as not given.
+const Json* member(const Json& args, std::string_view name) {
+    if (!args.is_object()) return nullptr;
+    auto it = args.find(name);
+    if (it == args.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+CmdError not_bool(std::string_view name) {
+    return CmdError::bad_params("`" + std::string(name) + "` must be true or false");
+}
+
+std::optional<bool> bool_member(const Json& obj, std::string_view name, std::optional<CmdError>& error) {
+    const Json* v = member(obj, name);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) {
+        if (!error) error = not_bool(name);
+        return std::nullopt;
+    }
+    return v->get<bool>();
+}
+
+std::string clean_initials(std::string_view given) {
+    std::string_view trimmed = base::trim_white_space(given);
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < trimmed.size() && kept < 9;) {
+        auto d = base::utf8::decode(trimmed, i);
+        if (!is_control(d.cp)) {
+            out.append(trimmed, i, d.len);
+            ++kept;
+        }
+        i += d.len;
+    }
+    return out;
+}
+
+std::string region_tag(std::string_view given) {
+    geom::Region r = geom::Region::from_tag(given);
+    return r.territory.empty() ? r.language : r.language + "-" + r.territory;
+}
+
+// The checked dictionaries folder: none for "auto", else an existing full path.
+std::expected<std::optional<std::string>, CmdError> folder_param(const Json& v) {
+    if (!v.is_string())
+        return std::unexpected(CmdError::bad_params("`dictionariesFolder` must be a folder path, or auto"));
+    std::string_view trimmed = base::trim_white_space(v.get_ref<const std::string&>());
+    if (trimmed.empty() || base::ascii_iequal(trimmed, "auto")) return std::nullopt;
+    if (base::utf8::count_chars(trimmed) > 4096 || has_control(trimmed))
+        return std::unexpected(CmdError::bad_params("`dictionariesFolder` isn't a folder path"));
+    std::string path(trimmed);
+    if (path.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        if (home && *home) path = (std::filesystem::path(home) / path.substr(2)).string();
+    }
+    if (!path.starts_with("/"))
+        return std::unexpected(
+            CmdError::bad_params("`dictionariesFolder`: " + Json(std::string(trimmed)).dump() + " isn't a full path"));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) return std::unexpected(CmdError::plain("no folder at " + path));
+    return base::utf8::sanitize(path);
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> words_param(const Json& args, std::string_view name) {
+    const Json* v = member(args, name);
+    if (!v) return std::vector<std::string>{};
+    const std::string not_words = "`" + std::string(name) + "` must be a list of words";
+    if (!v->is_array()) return std::unexpected(not_words);
+    if (v->size() > 1000) return std::unexpected("`" + std::string(name) + "` takes at most 1000 words");
+    std::vector<std::string> out;
+    for (const Json& item : *v) {
+        if (!item.is_string()) return std::unexpected(not_words);
+        std::string_view word = base::trim_white_space(item.get_ref<const std::string&>());
+        bool ok = !word.empty() && base::utf8::count_chars(word) <= 64;
+        for (std::size_t i = 0; ok && i < word.size();) {
+            auto d = base::utf8::decode(word, i);
+            if (is_control(d.cp) || base::is_white_space(d.cp)) ok = false;
+            i += d.len;
+        }
+        if (!ok)
+            return std::unexpected("`" + std::string(name) + "`: " + Json(std::string(word)).dump() +
+                                   " isn't a single word of at most 64 characters");
+        out.emplace_back(word);
+    }
+    return out;
+}
+
+void use_dictionaries_folder(const std::optional<std::string>& folder) {
+    proof::hunspell::set_dictionary_dir(folder ? std::optional<std::filesystem::path>(*folder) : std::nullopt);
+    for (proof::ProofLang lang : {proof::ProofLang::polish, proof::ProofLang::portuguese, proof::ProofLang::italian,
+                                  proof::ProofLang::croatian, proof::ProofLang::turkish})
+        proof::reload_dictionary(lang);
+    proof::DICTIONARY_GENERATION.fetch_add(1);
+}
+
+Json current(const Session& s) {
+    geom::Region region = s.region();
+    Json dictionaries = Json::array();
+    static constexpr std::string_view kCodes[] = {"pl", "pt", "it", "hr", "tr"};
+    std::size_t i = 0;
+    for (const auto& [lang, file] : proof::installed_dictionaries()) {
+        (void)lang;
+        dictionaries.push_back(
+            {{"language", kCodes[i++]}, {"file", file ? Json(base::utf8::sanitize(file->string())) : Json(nullptr)}});
+    }
+    const Prefs& p = s.prefs;
+    return Json{{"author", s.author},
+                {"initials", s.user_initials()},
+                {"unit", s.units().name()},
+                {"unitsFromRegion", !p.measurementUnits.has_value()},
+                {"region",
+                 {{"language", region.language},
+                  {"territory", region.territory},
+                  {"paper", region.paper_size().name},
+                  {"decimal", std::string(1, region.decimal())}}},
+                {"regionFromSystem", !p.region.has_value()},
+                {"typingReplacesSelection", p.typingReplacesSelection},
+                {"insertKeyOvertype", p.insertKeyOvertype},
+                {"overtype", p.overtype},
+                {"marks", Json::parse(p.marks.to_json().dump())},
+                {"checkSpelling", s.view.proofing},
+                {"markGrammar", p.markGrammar},
+                {"ignoreUppercase", p.ignoreUppercase},
+                {"ignoreNumbers", p.ignoreNumbers},
+                {"ignoreInternet", p.ignoreInternet},
+                {"dictionary", proof::user_dictionary()},
+                {"dictionariesFolder", p.dictionariesFolder ? Json(*p.dictionariesFolder) : Json(nullptr)},
+                {"dictionaries", std::move(dictionaries)}};
+}
+
+CmdResult options(Session& s, const Json& args) {
+    // 1-10: read and check everything; nothing is applied before every member passed.
+    std::string pane = "general";
+    if (const Json* v = member(args, "pane"); v && v->is_string()) {
+        const std::string& given = v->get_ref<const std::string&>();
+        bool known = false;
+        std::string names;
+        for (std::string_view p : kPanes) {
+            known = known || p == given;
+            names += (names.empty() ? "" : ", ") + std::string(p);
+        }
+        if (!known) return std::unexpected(CmdError::bad_params("unknown pane `" + given + "`; one of " + names));
+        pane = given;
+    }
+    std::optional<std::string> author;
+    if (const Json* v = member(args, "author")) {
+        if (!v->is_string()) return std::unexpected(CmdError::bad_params("`author` must be a string"));
+        author = v->get<std::string>();
+    }
+    std::optional<std::string> initials;
+    if (const Json* v = member(args, "initials")) {
+        if (!v->is_string()) return std::unexpected(CmdError::bad_params("`initials` must be a string"));
+        initials = clean_initials(v->get_ref<const std::string&>());
+    }
+    std::optional<std::optional<geom::Unit>> units;
+    if (const Json* v = member(args, "units")) {
+        std::optional<geom::Unit> unit = v->is_string() ? geom::Unit::from_name(v->get<std::string>()) : std::nullopt;
+        if (v->is_string() && v->get<std::string>() == "auto")
+            units = std::optional<geom::Unit>();
+        else if (unit)
+            units = unit;
+        else
+            return std::unexpected(
+                CmdError::bad_params("`units` is one of inches, centimeters, millimeters, points, picas, auto"));
+    }
+    std::optional<std::optional<std::string>> region;
+    if (const Json* v = member(args, "region")) {
+        if (!v->is_string())
+            return std::unexpected(CmdError::bad_params("`region` must be a locale tag like pl-PL, or auto"));
+        std::string_view t = base::trim_white_space(v->get_ref<const std::string&>());
+        region = (t.empty() || base::ascii_iequal(t, "auto")) ? std::optional<std::string>()
+                                                              : std::optional<std::string>(region_tag(t));
+    }
+    std::optional<std::optional<std::string>> folder;
+    if (const Json* v = member(args, "dictionariesFolder")) {
+        auto f = folder_param(*v);
+        if (!f) return std::unexpected(f.error());
+        folder = std::move(*f);
+    }
+    std::optional<CmdError> error;
+    std::array<std::optional<bool>, flags.size()> switches;
+    for (std::size_t i = 0; i < flags.size() && !error; ++i) switches[i] = bool_member(args, flags[i].name, error);
+    if (error) return std::unexpected(*error);
+    std::array<std::optional<bool>, mark_flags.size()> marks;
+    if (const Json* v = member(args, "marks")) {
+        if (!v->is_object()) return std::unexpected(CmdError::bad_params("`marks` must be an object of true/false"));
+        for (std::size_t i = 0; i < mark_flags.size() && !error; ++i)
+            marks[i] = bool_member(*v, mark_flags[i].name, error);
+        if (error) return std::unexpected(*error);
+    }
+    std::optional<bool> check_spelling = bool_member(args, "checkSpelling", error);
+    if (error) return std::unexpected(*error);
+    auto add = words_param(args, "addWords");
+    if (!add) return std::unexpected(CmdError::bad_params(add.error()));
+    auto remove = words_param(args, "removeWords");
+    if (!remove) return std::unexpected(CmdError::bad_params(remove.error()));
+
+    // 11: apply, the author first: its refusal ends the command before anything else changes.
+    if (author) {
+        auto name = file::author_name(*author);
+        if (!name) return std::unexpected(name.error());
+        s.author = std::move(*name);
+    }
+    if (initials) s.initials = *initials;
+    if (units) s.prefs.measurementUnits = *units;
+    if (region) s.prefs.region = *region;
+    if (folder) {
+        use_dictionaries_folder(*folder);
+        s.prefs.dictionariesFolder = *folder;
+    }
+    bool given = author || initials || units || region || folder || check_spelling;
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (switches[i]) {
+            s.prefs.*flags[i].member = *switches[i];
+            given = true;
+        }
+    for (std::size_t i = 0; i < mark_flags.size(); ++i)
+        if (marks[i]) {
+            s.prefs.marks.*mark_flags[i].member = *marks[i];
+            given = true;
+        }
+    if (check_spelling) s.view.proofing = *check_spelling;
+    for (const auto& w : *add) proof::add_zuva(w);
+    for (const auto& w : *remove) proof::remove_zuva(w);
+    if (!add->empty() || !remove->empty()) {
+        s.persist_user_dictionary(proof::user_dictionary());
+        given = true;
+    }
+
+    // 12-13: a change lays the document out again; no change opens the Options page.
+    if (given)
+        s.relayout();
+    else
+        s.ui_requests.emplace_back(Json{{"open", "options"}, {"pane", pane}});
+    Json out = current(s);
+    out["opened"] = !given;
+    return out;
+}
+
+CmdResult overtype(Session& s, const Json& args) {
+    const Json* v = member(args, "value");
+    s.prefs.overtype = (v && v->is_boolean()) ? v->get<bool>() : !s.prefs.overtype;
+    return Json{{"value", s.prefs.overtype}};
+}
+
+}  // namespace quirewell::engine::cmd::options

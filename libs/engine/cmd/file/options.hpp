@@ -1,0 +1,30 @@
+#pragma once
+// The Options command: the user's general, editing and proofing settings.
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/command.hpp"
+
+namespace quirewell::engine::cmd::options {
+
+inline constexpr std::string_view kPanes[] = {"general",  "display",       "proofing", "save",
+                                              "language", "accessibility", "advanced", "agents"};
+
+// file.options: checks every given setting first, then applies them all; without a setting it
+// asks the interface to open the Options page. Returns `current` and "opened".
+CmdResult options(Session& s, const Json& args);
+// text.overtype {"value"?: bool}: sets or toggles overtype.
+CmdResult overtype(Session& s, const Json& args);
+// The settings as the Options page shows them.
+Json current(const Session& s);
+// The trimmed words of a list member; an error text for a bad list.
+std::expected<std::vector<std::string>, std::string> words_param(const Json& args, std::string_view name);
+// Points the spelling dictionaries at the folder (none: the system folders only) and makes
+// proofing look again.
+void use_dictionaries_folder(const std::optional<std::string>& folder);
+
+}  // namespace quirewell::engine::cmd::options

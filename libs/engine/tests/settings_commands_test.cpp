@@ -1,0 +1,211 @@
+// The Options command, overtype, the author name and the ribbon customisation command, run
+// through the session like the interface and scripts run them.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "proof/dictionaries.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+class SettingsCommands : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("text")};
+    void TearDown() override {
+        for (const auto& w : proof::user_dictionary()) proof::remove_zuva(w);
+        proof::hunspell::set_dictionary_dir(std::nullopt);
+    }
+    std::string error(std::string_view id, const json& args) {
+        auto r = s.run(id, args);
+        return r ? std::string("succeeded: ") + r->dump() : r.error().message();
+    }
+};
+
+TEST_F(SettingsCommands, OptionsWithoutSettingsOpensThePane) {
+    auto r = s.run("file.options", json::object());
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["opened"], true);
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(s.ui_requests.back().get(), json({{"open", "options"}, {"pane", "general"}}));
+    ASSERT_TRUE(s.run("file.options", json{{"pane", "proofing"}, {"addWords", json::array()}}));
+    EXPECT_EQ(s.ui_requests.back().get()["pane"], "proofing");
+    EXPECT_EQ(error("file.options", json{{"pane", "colors"}}),
+              "bad parameters: unknown pane `colors`; one of general, display, proofing, save, language, "
+              "accessibility, advanced, agents");
+    EXPECT_EQ(s.ui_requests.size(), 2u);
+}
+
+TEST_F(SettingsCommands, OptionsRefusesBadValuesBeforeApplyingAny) {
+    struct Case {
+        json args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"author", 3}}, "bad parameters: `author` must be a string"},
+        {{{"initials", false}}, "bad parameters: `initials` must be a string"},
+        {{{"units", "Inches"}},
+         "bad parameters: `units` is one of inches, centimeters, millimeters, points, picas, auto"},
+        {{{"region", 5}}, "bad parameters: `region` must be a locale tag like pl-PL, or auto"},
+        {{{"dictionariesFolder", 1}}, "bad parameters: `dictionariesFolder` must be a folder path, or auto"},
+        {{{"dictionariesFolder", "a\tb"}}, "bad parameters: `dictionariesFolder` isn't a folder path"},
+        {{{"dictionariesFolder", " dictionaries "}},
+         "bad parameters: `dictionariesFolder`: \"dictionaries\" isn't a full path"},
+        {{{"dictionariesFolder", "/no/such/folder/here"}}, "no folder at /no/such/folder/here"},
+        {{{"overtype", "yes"}, {"author", "Ann"}}, "bad parameters: `overtype` must be true or false"},
+        {{{"marks", true}}, "bad parameters: `marks` must be an object of true/false"},
+        {{{"marks", {{"spaces", 1}}}}, "bad parameters: `spaces` must be true or false"},
+        {{{"checkSpelling", "no"}}, "bad parameters: `checkSpelling` must be true or false"},
+        {{{"addWords", "word"}}, "bad parameters: `addWords` must be a list of words"},
+        {{{"removeWords", {"two words"}}},
+         "bad parameters: `removeWords`: \"two words\" isn't a single word of at most 64 characters"},
+        {{{"addWords", json::array({std::string(65, 'a')})}},
+         "bad parameters: `addWords`: \"" + std::string(65, 'a') + "\" isn't a single word of at most 64 characters"},
+        {{{"author", " \x07 "}}, "bad parameters: `name` must not be blank"},
+    };
+    const std::string author = s.author;
+    const Prefs prefs = s.prefs;
+    for (const auto& c : cases) {
+        EXPECT_EQ(error("file.options", c.args), c.message) << c.args;
+        EXPECT_EQ(s.author, author);
+        EXPECT_EQ(s.prefs, prefs);
+    }
+    json many = json::array();
+    for (int i = 0; i < 1001; ++i) many.push_back("w");
+    EXPECT_EQ(error("file.options", json{{"addWords", many}}), "bad parameters: `addWords` takes at most 1000 words");
+    EXPECT_TRUE(s.ui_requests.empty());
+}
+
+TEST_F(SettingsCommands, OptionsAppliesSettings) {
+    auto r = s.run("file.options", json{{"author", "  Ann\x07 Lee  "},
+                                        {"initials", " ABCDEFGHIJKL "},
+                                        {"units", "points"},
+                                        {"region", "de_DE.UTF-8"},
+                                        {"overtype", true},
+                                        {"marks", {{"tabs", true}, {"spaces", nullptr}}},
+                                        {"checkSpelling", false},
+                                        {"addWords", {"  Zorblat ", "quux"}}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["opened"], false);
+    EXPECT_TRUE(s.ui_requests.empty());
+    EXPECT_EQ(s.author, "Ann Lee");
+    EXPECT_EQ(s.initials, "ABCDEFGHI");
+    EXPECT_EQ((*r)["unit"], "points");
+    EXPECT_EQ((*r)["unitsFromRegion"], false);
+    EXPECT_EQ(s.prefs.region, "de-DE");
+    EXPECT_EQ((*r)["region"], json({{"language", "de"}, {"territory", "DE"}, {"paper", "A4"}, {"decimal", ","}}));
+    EXPECT_TRUE(s.prefs.overtype);
+    EXPECT_EQ((*r)["marks"], json({{"tabs", true}, {"spaces", false}, {"paragraphs", false}, {"hidden", false}}));
+    EXPECT_FALSE(s.view.proofing);
+    EXPECT_EQ((*r)["dictionary"], json({"quux", "zorblat"}));
+    ASSERT_EQ((*r)["dictionaries"].size(), 5u);
+    EXPECT_EQ((*r)["dictionaries"][0]["language"], "pl");
+
+    r = s.run(
+        "file.options",
+        json{{"units", "auto"}, {"region", "  AUTO "}, {"removeWords", {"ZORBLAT"}}, {"marks", {{"hidden", true}}}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["unitsFromRegion"], true);
+    EXPECT_EQ((*r)["regionFromSystem"], true);
+    EXPECT_FALSE(s.prefs.region);
+    EXPECT_EQ((*r)["dictionary"], json({"quux"}));
+    EXPECT_TRUE(s.prefs.marks.tabs && s.prefs.marks.hidden);
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_FALSE(s.dirty);
+}
+
+TEST_F(SettingsCommands, DictionariesFolderPointsTheSearchThere) {
+    auto dir = std::filesystem::temp_directory_path() / "qw-options-dictionaries";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"pl_PL.aff", "pl_PL.dic"}) std::ofstream(dir / name) << "1\n";
+    const uint64_t before = proof::DICTIONARY_GENERATION.load();
+    auto r = s.run("file.options", json{{"dictionariesFolder", dir.string()}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_GT(proof::DICTIONARY_GENERATION.load(), before);
+    EXPECT_EQ(s.prefs.dictionariesFolder, dir.string());
+    EXPECT_EQ((*r)["dictionaries"][0], json({{"language", "pl"}, {"file", (dir / "pl_PL.dic").string()}}));
+    r = s.run("file.options", json{{"dictionariesFolder", "Auto"}});
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(s.prefs.dictionariesFolder);
+    EXPECT_FALSE(proof::hunspell::dictionary_dir());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SettingsCommands, OvertypeTogglesOrSets) {
+    struct Case {
+        json args;
+        bool after;
+    };
+    const Case cases[] = {
+        {json::object(), true}, {{{"value", "yes"}}, false}, {{{"value", false}}, false}, {{{"value", true}}, true}};
+    for (const auto& c : cases) {
+        auto r = s.run("text.overtype", c.args);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, json({{"value", c.after}})) << c.args;
+    }
+}
+
+TEST_F(SettingsCommands, SetAuthorNormalises) {
+    auto r = s.run("file.setAuthor", json{{"name", " Ann\x07 Lee "}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["name"], "Ann Lee");
+    ASSERT_TRUE(s.run("file.setAuthor", json{{"name", std::string(300, 'x')}}));
+    EXPECT_EQ(s.author.size(), 255u);
+    EXPECT_EQ(error("file.setAuthor", json{{"name", 1}}), "bad parameters: `name` (string) is required");
+}
+
+TEST_F(SettingsCommands, CustomizeRibbonSteps) {
+    auto r = s.run("tools.customizeRibbon", json{{"hide", 3}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["qat"], json({"file.save", "edit.undo", "edit.redo"}));
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(s.ui_requests[0].get(), json({{"open", "customizeRibbon"}}));
+
+    r = s.run("tools.customizeRibbon", json{{"hide", "Mailings"}, {"newTab", true}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["tab"], "New Tab");
+    bool hidden = false;
+    for (const auto& t : (*r)["tabs"])
+        if (t["name"] == "Mailings") hidden = t.value("hidden", false);
+    EXPECT_TRUE(hidden);
+    auto add = json{{"add", {{"tab", "New Tab"}, {"group", "New Group"}, {"command", "format.bold"}}}};
+    EXPECT_EQ((*s.run("tools.customizeRibbon", add))["added"], true);
+    EXPECT_EQ((*s.run("tools.customizeRibbon", add))["added"], false);
+
+    EXPECT_EQ(error("tools.customizeRibbon", json{{"add", {{"tab", "Home"}}}}),
+              "bad parameters: `group` (string) is required");
+    EXPECT_EQ(error("tools.customizeRibbon", json{{"move", {{"tab", "Home"}, {"by", 1.5}}}}),
+              "bad parameters: `by` (integer, e.g. -1 or 1) is required");
+    EXPECT_EQ(error("tools.customizeRibbon", json{{"reset", "QAT"}}),
+              "bad parameters: `reset` is true, \"ribbon\" or \"qat\"");
+
+    r = s.run("tools.customizeRibbon",
+              json{{"qatAdd", "format.bold"}, {"qatMove", {{"command", "format.bold"}, {"by", -9}}}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["qat"], json({"format.bold", "file.save", "edit.undo", "edit.redo"}));
+    EXPECT_EQ((*r)["added"], true);
+    r = s.run("tools.customizeRibbon", json{{"qatRemove", "edit.find"}});
+    EXPECT_EQ((*r)["removed"], false);
+    EXPECT_EQ(error("tools.customizeRibbon", json{{"qatAdd", "no.such"}}), "bad parameters: unknown command `no.such`");
+
+    // A replaced layout stays when a later step fails.
+    json layout = {{"qat", {"edit.undo", "no.such"}}};
+    EXPECT_NE(error("tools.customizeRibbon", json{{"layout", layout}, {"hide", "Nowhere"}}).find("Nowhere"),
+              std::string::npos);
+    EXPECT_EQ(s.ribbon.effective_qat(), std::vector<std::string>{"edit.undo"});
+    r = s.run("tools.customizeRibbon", json{{"reset", true}});
+    EXPECT_EQ((*r)["qat"], json({"file.save", "edit.undo", "edit.redo"}));
+    EXPECT_TRUE(s.ribbon.tabs.empty());
+    EXPECT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_TRUE(s.undo_stack.empty());
+}
+
+}  // namespace
