@@ -11,7 +11,6 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
-#include "engine/cmd/format/state.hpp"
 #include "engine/cmd/outline/after.hpp"
 #include "engine/cmd/specs.hpp"
 
@@ -44,10 +43,6 @@ CmdResult column::dispatch(Session& s, std::string_view, Handler handler, bool, 
 
 // Formatting changes are not recorded as revisions yet.
 void fmt_revisions::record(Session&, std::string_view, const doc::Document&) {}
-
-std::expected<Json, CmdError> format::state(const Session&) {
-    return std::unexpected(CmdError::not_available("the formatting state of the selection is not built yet"));
-}
 
 void outline::after_command(Session&, const Selection&) {}
 

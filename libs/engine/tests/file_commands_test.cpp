@@ -145,7 +145,7 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
     };
     const Case cases[] = {
         {"format.phonetic", "not available: the typing, selection, clipboard and find commands are not built yet"},
-        {"format.bold", "not available: the character and paragraph formatting commands are not built yet"},
+        {"format.changeCase", "not available: the character and paragraph formatting commands are not built yet"},
         {"file.save", "not available: the document file commands are not built yet"},
         {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},
         {"tools.macros", "not available: the review, proofing, protection and tool commands are not built yet"},
@@ -153,7 +153,6 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
          "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},
         {"draw.pen", "not available: the picture, shape and ink commands are not built yet"},
         {"table.fromText", "not available: the table, chart and SmartArt commands are not built yet"},
-        {"document.selection", "not available: the formatting state of the selection is not built yet"},
     };
     const doc::Document before = s.doc;
     for (const auto& c : cases) {

@@ -495,11 +495,12 @@ TEST_F(Typing, TabInListsAndText) {
     select(0, 0, 2);
     run("text.tab");
     EXPECT_EQ(text(), "\t\tem");
-    // Over two paragraphs Tab hands over to the indent command.
-    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 0)};
-    auto r = s.run("text.tab", json::object());
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().message().find("formatting commands are not built yet"), std::string::npos);
+    // Over two paragraphs Tab hands over to the indent command: the list item goes down a
+    // level, the plain paragraph moves in by a default tab stop.
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 1)};
+    run("text.tab");
+    EXPECT_EQ(para(0).props.numbering->level, 8);
+    EXPECT_EQ(para(1).props.indentLeft, 36.0f);
 }
 
 TEST_F(Typing, CharacterCodes) {

@@ -1,0 +1,47 @@
+#pragma once
+// The handlers of the character formatting commands.
+#include "engine/command.hpp"
+
+namespace quirewell::engine::cmd::format {
+
+CmdResult bold(Session& s, const Json& args);
+CmdResult italic(Session& s, const Json& args);
+CmdResult strike(Session& s, const Json& args);
+CmdResult double_strike(Session& s, const Json& args);
+CmdResult border(Session& s, const Json& args);
+CmdResult subscript(Session& s, const Json& args);
+CmdResult superscript(Session& s, const Json& args);
+CmdResult all_caps(Session& s, const Json& args);
+CmdResult small_caps(Session& s, const Json& args);
+CmdResult hidden(Session& s, const Json& args);
+CmdResult outline(Session& s, const Json& args);
+CmdResult shadow(Session& s, const Json& args);
+CmdResult emboss(Session& s, const Json& args);
+CmdResult engrave(Session& s, const Json& args);
+CmdResult underline(Session& s, const Json& args);
+CmdResult double_underline(Session& s, const Json& args);
+CmdResult words_underline(Session& s, const Json& args);
+CmdResult color(Session& s, const Json& args);
+CmdResult highlight(Session& s, const Json& args);
+CmdResult shading(Session& s, const Json& args);
+CmdResult spacing(Session& s, const Json& args);
+CmdResult scale(Session& s, const Json& args);
+CmdResult position(Session& s, const Json& args);
+
+CmdResult font(Session& s, const Json& args);
+CmdResult size(Session& s, const Json& args);
+CmdResult grow(Session& s, const Json& args);
+CmdResult shrink(Session& s, const Json& args);
+CmdResult grow1(Session& s, const Json& args);
+CmdResult shrink1(Session& s, const Json& args);
+CmdResult set(Session& s, const Json& args);
+CmdResult char_style(Session& s, const Json& args);
+CmdResult clear(Session& s, const Json& args);
+CmdResult reset_char(Session& s, const Json& args);
+CmdResult font_dialog(Session& s, const Json& args);
+CmdResult state_cmd(Session& s, const Json& args);
+
+// The size a grow (+1) or shrink (-1) step gives from `base` points, within 1 … 1638.
+float step_size(float base, int direction);
+
+}  // namespace quirewell::engine::cmd::format

@@ -1,0 +1,331 @@
+// Carrying a paragraph change to the selection, the current paragraph, and the alignment,
+// direction, indent, spacing, flag, outline-level, East Asian typography and property-set
+// commands.
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "docjson/value.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::para {
+namespace {
+
+using doc::props::Align;
+using doc::props::LineSpacing;
+using doc::props::ParaProps;
+
+constexpr float kMaxLength = 1584;
+
+CmdError doc_error(const doc::DocError& e) { return CmdError::plain(e.message()); }
+
+// A page alignment in a paragraph whose direction is `rtl`, in reading-direction terms.
+Align from_page(Align page, bool rtl) {
+    if (!rtl) return page;
+    if (page == Align::left) return Align::right;
+    if (page == Align::right) return Align::left;
+    return page;
+}
+
+std::optional<Align> page_align_word(std::string_view w) {
+    if (w == "left") return Align::left;
+    if (w == "right") return Align::right;
+    if (w == "center") return Align::center;
+    if (w == "justify" || w == "both") return Align::justify;
+    if (w == "distribute") return Align::distribute;
+    return std::nullopt;
+}
+
+// Each selected paragraph gets the page alignment (none: the reading start), converted through
+// its own direction or the fallback.
+CmdResult align_page(Session& s, std::optional<Align> page, bool fallback_rtl) {
+    return fmt(s, [&](ParaProps& p) {
+        if (!page)
+            p.align = Align::left;
+        else
+            p.align = from_page(*page, p.bidi.value_or(fallback_rtl));
+    });
+}
+
+// Walks the selected paragraphs that exist, for the commands that skip missing ones.
+template <class F>
+CmdResult each_selected(Session& s, F visit) {
+    const doc::StoryRef story = s.selection.focus.story;
+    for (const auto& path : selected_paths(s)) {
+        if (!s.doc.para(story, path)) continue;
+        auto p = s.doc.para_mut(story, path);
+        if (!p) return std::unexpected(doc_error(p.error()));
+        visit(**p);
+        (*p)->touch();
+    }
+    return sel_result(s);
+}
+
+CmdResult step_indent(Session& s, bool in) {
+    const float step = std::max(s.doc.settings.defaultTab, 1.0f);
+    const auto sheet = s.doc.styles;
+    return each_selected(s, [&](doc::para::Paragraph& p) {
+        if (p.props.numbering && p.props.numbering->num != 0) {
+            auto& lvl = p.props.numbering->level;
+            lvl = in ? static_cast<std::uint8_t>(std::min<int>(lvl + 1, 8))
+                     : static_cast<std::uint8_t>(std::max<int>(lvl - 1, 0));
+            return;
+        }
+        float left = sheet.resolve_para_in(p.props).indentLeft;
+        float next = in ? (std::floor(left / step) + 1) * step : std::max((std::ceil(left / step) - 1) * step, 0.0f);
+        p.props.indentLeft = next;
+        p.props.indentLeftChars = 0.0f;
+    });
+}
+
+CmdResult store_spacing(Session& s, LineSpacing ls) {
+    return fmt(s, [&](ParaProps& p) { p.lineSpacing = ls; });
+}
+
+CmdResult flag(Session& s, const Json& a, std::optional<bool> ParaProps::*member) {
+    bool value;
+    if (auto v = p::bool_(a, "value")) {
+        value = *v;
+    } else {
+        const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
+        value = p ? !(p->props.*member).value_or(false) : true;
+    }
+    return fmt(s, [&](ParaProps& p) { p.*member = value; });
+}
+
+std::optional<float> length(const Json& a, std::string_view name, float lo, float hi) {
+    if (auto v = p::f32(a, name)) return std::clamp(*v, lo, hi);
+    return std::nullopt;
+}
+
+}  // namespace
+
+CmdResult fmt(Session& s, Change change) {
+    const doc::StoryRef story = s.selection.focus.story;
+    for (const auto& path : selected_paths(s)) {
+        auto p = s.doc.para_mut(story, path);
+        if (!p) return std::unexpected(doc_error(p.error()));
+        change((*p)->props);
+        (*p)->touch();
+    }
+    return sel_result(s);
+}
+
+doc::resolve::ResolvedPara cur(const Session& s) {
+    auto [start, end] = s.selection.ordered();
+    const doc::Pos& focus = s.selection.focus;
+    doc::Path path = focus.path;
+    if (focus == end) {
+        auto covered = s.doc.para_paths_in(start, end);
+        if (!covered.empty() && covered.back() != focus.path) path = covered.back();
+    }
+    const auto* p = s.doc.para(focus.story, path);
+    return s.doc.styles.resolve_para_in(p ? p->props : ParaProps{});
+}
+
+CmdResult align_left(Session& s, const Json&) {
+    auto c = cur(s);
+    bool start = c.bidi && c.align == Align::right;
+    return align_page(s, start ? std::nullopt : std::optional(Align::left), c.bidi);
+}
+CmdResult align_center(Session& s, const Json&) {
+    auto c = cur(s);
+    return align_page(s, c.align == Align::center ? std::nullopt : std::optional(Align::center), c.bidi);
+}
+CmdResult align_right(Session& s, const Json&) {
+    auto c = cur(s);
+    bool start = !c.bidi && c.align == Align::right;
+    return align_page(s, start ? std::nullopt : std::optional(Align::right), c.bidi);
+}
+CmdResult justify(Session& s, const Json&) {
+    auto c = cur(s);
+    return align_page(s, c.align == Align::justify ? std::nullopt : std::optional(Align::justify), c.bidi);
+}
+CmdResult distribute(Session& s, const Json&) {
+    auto c = cur(s);
+    return align_page(s, c.align == Align::distribute ? std::nullopt : std::optional(Align::distribute), c.bidi);
+}
+
+CmdResult set_align(Session& s, const Json& a) {
+    auto word = p::req_str(a, "value");
+    if (!word) return std::unexpected(word.error());
+    if (*word == "start" || *word == "end") {
+        Align al = *word == "start" ? Align::left : Align::right;
+        return fmt(s, [&](ParaProps& p) { p.align = al; });
+    }
+    auto page = page_align_word(*word);
+    if (!page) return std::unexpected(CmdError::bad_params("unknown alignment `" + std::string(*word) + "`"));
+    return align_page(s, page, cur(s).bidi);
+}
+
+CmdResult rtl(Session& s, const Json& a) {
+    bool v = p::bool_(a, "value").value_or(true);
+    return fmt(s, [&](ParaProps& p) { p.bidi = v; });
+}
+CmdResult ltr(Session& s, const Json& a) {
+    bool v = !p::bool_(a, "value").value_or(true);
+    return fmt(s, [&](ParaProps& p) { p.bidi = v; });
+}
+
+CmdResult indent(Session& s, const Json&) { return step_indent(s, true); }
+CmdResult outdent(Session& s, const Json&) { return step_indent(s, false); }
+
+CmdResult hanging_indent(Session& s, const Json&) {
+    return fmt(s, [](ParaProps& p) {
+        p.indentLeft = p.indentLeft.value_or(0) + 36;
+        p.indentFirst = -36.0f;
+        p.indentLeftChars = 0.0f, p.indentFirstChars = 0.0f;
+    });
+}
+CmdResult remove_hanging(Session& s, const Json&) {
+    return fmt(s, [](ParaProps& p) {
+        p.indentLeft = std::max(p.indentLeft.value_or(36) - 36, 0.0f);
+        p.indentFirst = 0.0f;
+        p.indentLeftChars = 0.0f, p.indentFirstChars = 0.0f;
+    });
+}
+
+CmdResult indents(Session& s, const Json& a) {
+    auto left = length(a, "left", -kMaxLength, kMaxLength);
+    auto right = length(a, "right", -kMaxLength, kMaxLength);
+    auto first = length(a, "firstLine", -kMaxLength, kMaxLength);
+    return fmt(s, [&](ParaProps& p) {
+        if (left) p.indentLeft = *left, p.indentLeftChars = 0.0f;
+        if (right) p.indentRight = *right, p.indentRightChars = 0.0f;
+        if (first) p.indentFirst = *first, p.indentFirstChars = 0.0f;
+    });
+}
+
+CmdResult line_spacing(Session& s, const Json& a) {
+    if (auto v = p::f32(a, "atLeast"))
+        return store_spacing(s, {LineSpacing::Rule::atLeast, std::clamp(*v, 0.0f, kMaxLength)});
+    if (auto v = p::f32(a, "exactly"))
+        return store_spacing(s, {LineSpacing::Rule::exactly, std::clamp(*v, 0.7f, kMaxLength)});
+    auto v = p::req_f32(a, "value");
+    if (!v) return std::unexpected(v.error());
+    return store_spacing(s, {LineSpacing::Rule::multiple, std::clamp(*v, 0.06f, 132.0f)});
+}
+CmdResult single(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 1}); }
+CmdResult double_(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 2}); }
+CmdResult one_and_half(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 1.5f}); }
+
+CmdResult spacing(Session& s, const Json& a) {
+    auto before = length(a, "before", 0, kMaxLength);
+    auto after = length(a, "after", 0, kMaxLength);
+    auto c = cur(s);
+    std::optional<bool> before_auto = p::bool_(a, "beforeAuto");
+    std::optional<bool> after_auto = p::bool_(a, "afterAuto");
+    if (!before_auto && before && c.beforeAuto) before_auto = false;
+    if (!after_auto && after && c.afterAuto) after_auto = false;
+    return fmt(s, [&](ParaProps& p) {
+        if (before) p.spaceBefore = *before;
+        if (after) p.spaceAfter = *after;
+        if (before_auto) p.spaceBeforeAuto = *before_auto;
+        if (after_auto) p.spaceAfterAuto = *after_auto;
+    });
+}
+
+CmdResult add_space_before(Session& s, const Json&) {
+    auto c = cur(s);
+    float v = c.spaceBefore > 0 ? 0.0f : 12.0f;
+    return fmt(s, [&](ParaProps& p) {
+        p.spaceBefore = v;
+        if (c.beforeAuto) p.spaceBeforeAuto = false;
+    });
+}
+CmdResult remove_space_after(Session& s, const Json&) {
+    auto c = cur(s);
+    float v = c.spaceAfter > 0 ? 0.0f : 8.0f;
+    return fmt(s, [&](ParaProps& p) {
+        p.spaceAfter = v;
+        if (c.afterAuto) p.spaceAfterAuto = false;
+    });
+}
+
+CmdResult reset(Session& s, const Json&) {
+    return fmt(s, [](ParaProps& p) {
+        ParaProps kept;
+        kept.style = p.style;
+        kept.numbering = p.numbering;
+        kept.dropCap = p.dropCap;
+        p = std::move(kept);
+    });
+}
+
+CmdResult keep_next(Session& s, const Json& a) { return flag(s, a, &ParaProps::keepNext); }
+CmdResult keep_lines(Session& s, const Json& a) { return flag(s, a, &ParaProps::keepLines); }
+CmdResult page_break_before(Session& s, const Json& a) { return flag(s, a, &ParaProps::pageBreakBefore); }
+CmdResult widow_control(Session& s, const Json& a) { return flag(s, a, &ParaProps::widowControl); }
+
+CmdResult outline_level(Session& s, const Json& a) {
+    std::optional<std::uint8_t> level;
+    if (auto v = p::f32(a, "level"); v && *v >= 0) level = static_cast<std::uint8_t>(std::min(*v, 9.0f));
+    return fmt(s, [&](ParaProps& p) { p.outlineLevel = level; });
+}
+
+CmdResult asian_typography(Session& s, const Json& a) {
+    static constexpr std::pair<std::string_view, std::optional<bool> ParaProps::*> kFlags[] = {
+        {"kinsoku", &ParaProps::kinsoku},
+        {"zuvaWrap", &ParaProps::zuvaWrap},
+        {"overflowPunct", &ParaProps::overflowPunct},
+        {"topLinePunct", &ParaProps::topLinePunct},
+        {"autoSpaceDE", &ParaProps::autoSpaceDE},
+        {"autoSpaceDN", &ParaProps::autoSpaceDN},
+    };
+    std::vector<std::pair<std::optional<bool> ParaProps::*, bool>> given;
+    for (const auto& [name, member] : kFlags)
+        if (auto v = p::bool_(a, name)) given.emplace_back(member, *v);
+    if (!given.empty()) {
+        auto r = fmt(s, [&](ParaProps& p) {
+            for (const auto& [member, v] : given) p.*member = v;
+        });
+        if (!r) return r;
+    }
+    auto c = cur(s);
+    Json out = sel_result(s);
+    out["asianTypography"] =
+        Json{{"autoSpaceDE", c.autoSpaceDe},     {"autoSpaceDN", c.autoSpaceDn},   {"kinsoku", c.kinsoku},
+             {"overflowPunct", c.overflowPunct}, {"topLinePunct", c.topLinePunct}, {"zuvaWrap", c.zuvaWrap}};
+    return out;
+}
+
+CmdResult set_props(Session& s, const Json& a) {
+    const Json& src = a.is_object() && a.contains("props") ? a["props"] : Json(nullptr);
+    auto read = docjson::from_value<ParaProps>(src);
+    if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
+    const ParaProps over = std::move(*read);
+    std::optional<Align> page;
+    std::optional<float> left, right;
+    if (a.is_object() && a.contains("onPage") && a["onPage"].is_object()) {
+        const Json& on = a["onPage"];
+        if (auto w = p::str(on, "align")) {
+            page = page_align_word(*w);
+            if (!page) return std::unexpected(CmdError::bad_params("unknown alignment `" + std::string(*w) + "`"));
+        }
+        left = length(on, "left", -kMaxLength, kMaxLength);
+        right = length(on, "right", -kMaxLength, kMaxLength);
+    }
+    const auto sheet = s.doc.styles;
+    return each_selected(s, [&](doc::para::Paragraph& p) {
+        ParaProps merged = p.props;
+        merged.overlay(over);
+        const bool d = sheet.resolve_para_in(merged).bidi;
+        p.props = std::move(merged);
+        if (page) p.props.align = from_page(*page, d);
+        if (left) (d ? p.props.indentRight : p.props.indentLeft) = *left;
+        if (right) (d ? p.props.indentLeft : p.props.indentRight) = *right;
+    });
+}
+
+CmdResult dialog(Session& s, const Json&) {
+    s.ui_requests.push_back(Json{{"open", "paragraph"}});
+    return sel_result(s);
+}
+
+}  // namespace quirewell::engine::cmd::para

@@ -1,0 +1,272 @@
+// Applying paragraph and character styles, heading levels, and creating, modifying and
+// deleting styles.
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "docjson/value.hpp"
+#include "engine/cmd/format/apply.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::para {
+namespace {
+
+using doc::props::CharProps;
+using doc::props::ParaProps;
+using doc::styles::Style;
+using doc::styles::StyleKind;
+
+CmdError doc_error(const doc::DocError& e) { return CmdError::plain(e.message()); }
+
+CmdError no_style(std::string_view name) { return CmdError::bad_params("no style `" + std::string(name) + "`"); }
+
+// Styles that end a list when applied: the headings, Normal and Title.
+bool ends_list(std::string_view id) { return id.starts_with("Heading") || id == "Normal" || id == "Title"; }
+
+void drop_direct_fonts(CharProps& c) {
+    c.font.reset(), c.fontCs.reset(), c.fontEa.reset();
+    c.size.reset(), c.sizeCs.reset();
+    c.color.reset();
+}
+
+CmdResult apply_named(Session& s, std::string_view name) { return apply_style(s, Json{{"style", std::string(name)}}); }
+
+// The outline level a paragraph resolves to (0 to 8 for headings).
+std::optional<std::uint8_t> heading_of(const Session& s, const ParaProps& props) {
+    auto lvl = s.doc.styles.resolve_para_in(props).outlineLevel;
+    if (lvl && *lvl < 9) return lvl;
+    return std::nullopt;
+}
+
+CmdResult outline_step(Session& s, bool up) {
+    auto [start, end] = s.selection.ordered();
+    const doc::StoryRef story = start.story;
+    std::uint8_t last = 1;
+    for (const auto& path : s.doc.para_paths(story)) {
+        if (!(path < start.path)) break;
+        if (const auto* p = s.doc.para(story, path))
+            if (auto l = heading_of(s, p->props)) last = static_cast<std::uint8_t>(*l + 1);
+    }
+    for (const auto& path : s.doc.paths_between(start, end)) {
+        const auto* p = s.doc.para(story, path);
+        if (!p) continue;
+        if (p->props.numbering && p->props.numbering->num != 0) {
+            const int old = p->props.numbering->level;
+            const int next = up ? std::max(old - 1, 0) : std::min(old + 1, 8);
+            if (next == old) continue;
+            auto m = s.doc.para_mut(story, path);
+            if (!m) return std::unexpected(doc_error(m.error()));
+            (*m)->props.numbering->level = static_cast<std::uint8_t>(next);
+            (*m)->touch();
+            continue;
+        }
+        std::optional<std::uint8_t> level;  // the new heading level, 1 to 9
+        if (auto l = heading_of(s, p->props)) {
+            if ((up && *l == 0) || (!up && *l == 8)) continue;
+            level = static_cast<std::uint8_t>(up ? *l : *l + 2);
+        } else if (up) {
+            level = last;
+        }
+        if (!level) continue;
+        if (auto r = set_heading(s, story, path, true, *level); !r) return std::unexpected(r.error());
+    }
+    return sel_result(s);
+}
+
+}  // namespace
+
+std::string ensure_heading_style(Session& s, std::uint8_t level) {
+    const std::string id = "Heading" + std::to_string(level);
+    if (s.doc.styles.get_mut(id)) return id;
+    const auto builtin = doc::styles::StyleSheet::builtin();
+    for (const std::string& want : {id, id + "Char"}) {
+        if (s.doc.styles.get_mut(want)) continue;
+        for (const auto& st : builtin.styles)
+            if (st.id == want) {
+                s.doc.styles.upsert(st);
+                break;
+            }
+    }
+    s.dirty = true;
+    return id;
+}
+
+std::expected<void, CmdError> set_heading(Session& s, doc::StoryRef story, const doc::Path& path, bool heading,
+                                          std::uint8_t level) {
+    std::optional<std::string> id;
+    if (heading) id = ensure_heading_style(s, std::clamp<std::uint8_t>(level, 1, 9));
+    auto p = s.doc.para_mut(story, path);
+    if (!p) return std::unexpected(doc_error(p.error()));
+    (*p)->props.style = id;
+    (*p)->props.outlineLevel.reset();
+    (*p)->touch();
+    return {};
+}
+
+CmdResult apply_style(Session& s, const Json& a) {
+    auto name = p::req_str(a, "style");
+    if (!name) return std::unexpected(name.error());
+    const Style* st = s.doc.styles.find(*name);
+    if (!st) return std::unexpected(no_style(*name));
+    const std::string id = st->id;
+    if (st->kind == StyleKind::character) return format::apply(s, [&](CharProps& c) { c.style = id; });
+    const bool drop_list = ends_list(id);
+    auto r = fmt(s, [&](ParaProps& p) {
+        p.style = id;
+        if (drop_list && p.numbering && p.numbering->num != 0) p.numbering.reset();
+    });
+    if (!r) return r;
+    auto [start, end] = s.selection.ordered();
+    if (start.story == end.story && start.path == end.path) {
+        auto p = s.doc.para_mut(start.story, start.path);
+        if (!p) return std::unexpected(doc_error(p.error()));
+        if (auto f = (*p)->format(0, (*p)->text.size(), [](CharProps& c) { drop_direct_fonts(c); }); !f)
+            return std::unexpected(doc_error(f.error()));
+        drop_direct_fonts((*p)->mark);
+        (*p)->touch();
+    }
+    s.typing_props.reset();
+    return sel_result(s);
+}
+
+CmdResult normal(Session& s, const Json&) { return apply_named(s, "Normal"); }
+CmdResult heading1(Session& s, const Json&) { return apply_named(s, "Heading1"); }
+CmdResult heading2(Session& s, const Json&) { return apply_named(s, "Heading2"); }
+CmdResult heading3(Session& s, const Json&) { return apply_named(s, "Heading3"); }
+
+CmdResult apply_styles(Session& s, const Json& a) {
+    if (a.is_object() && a.contains("style")) {
+        const Json& v = a["style"];
+        if (!v.is_string()) return std::unexpected(CmdError::bad_params("`style` must be a string (name or id)"));
+        if (base::trim_white_space(v.get_ref<const std::string&>()).empty())
+            return std::unexpected(CmdError::bad_params("`style` must not be empty"));
+        return s.run("para.style", Json{{"style", v}});
+    }
+    s.view.stylesPane = true;
+    return Json{{"pane", true}};
+}
+
+CmdResult promote(Session& s, const Json&) { return outline_step(s, true); }
+CmdResult demote(Session& s, const Json&) { return outline_step(s, false); }
+
+CmdResult create_style(Session& s, const Json& a) {
+    auto raw = p::req_str(a, "name");
+    if (!raw) return std::unexpected(raw.error());
+    const std::string name(base::trim_white_space(*raw));
+    if (name.empty()) return std::unexpected(CmdError::bad_params("name is empty"));
+    if (s.doc.styles.find(name)) return std::unexpected(CmdError::plain("a style named `" + name + "` already exists"));
+    Style st;
+    st.id = s.doc.styles.new_id(name);
+    st.name = name;
+    st.kind = StyleKind::paragraph;
+    st.basedOn = "Normal";
+    if (auto b = p::str(a, "basedOn"))
+        if (const Style* base = s.doc.styles.find(*b)) st.basedOn = base->id;
+    st.next = st.id;
+    st.priority = 50;
+    st.quick = true;
+    if (p::bool_(a, "fromSelection") != false) {
+        const doc::Pos& focus = s.selection.focus;
+        if (const auto* p = s.doc.para(focus.story, focus.path)) {
+            ParaProps para = p->props;
+            para.style.reset();
+            para.numbering.reset();
+            st.para = para.formatting();
+            CharProps chr = p->props_at(static_cast<std::size_t>(focus.off)).formatting();
+            chr.style.reset();
+            st.chr = std::move(chr);
+        }
+    }
+    const std::string id = st.id;
+    s.doc.styles.upsert(std::move(st));
+    if (auto r = apply_named(s, id); !r) return r;
+    return Json{{"id", id}};
+}
+
+CmdResult modify_style(Session& s, const Json& a) {
+    auto name = p::req_str(a, "style");
+    if (!name) return std::unexpected(name.error());
+    const Style* found = s.doc.styles.find(*name);
+    if (!found) return std::unexpected(no_style(*name));
+    const std::string id = found->id;
+    std::optional<CharProps> chr;
+    std::optional<ParaProps> para;
+    if (a.contains("chr")) {
+        auto r = docjson::from_value<CharProps>(a["chr"]);
+        if (!r) return std::unexpected(CmdError::bad_params(r.error().text()));
+        chr = std::move(*r);
+    }
+    if (a.contains("para")) {
+        auto r = docjson::from_value<ParaProps>(a["para"]);
+        if (!r) return std::unexpected(CmdError::bad_params(r.error().text()));
+        para = std::move(*r);
+    }
+    std::optional<std::string> next, display;
+    if (auto n = p::str(a, "next")) next = std::string(*n);
+    if (auto n = p::str(a, "name"); n && !base::trim_white_space(*n).empty()) display = std::string(*n);
+    Style* st = s.doc.styles.get_mut(id);
+    if (!st) return std::unexpected(CmdError::bad_params("no such style"));
+    if (chr) st->chr.overlay(*chr);
+    if (para) st->para.overlay(*para);
+    if (next) st->next = *next;
+    if (display) st->name = *display;
+    s.dirty = true;
+    return sel_result(s);
+}
+
+CmdResult delete_style(Session& s, const Json& a) {
+    auto name = p::req_str(a, "style");
+    if (!name) return std::unexpected(name.error());
+    const Style* found = s.doc.styles.find(*name);
+    if (!found) return std::unexpected(no_style(*name));
+    const std::string id = found->id;
+    const Style* st = s.doc.styles.get_mut(id);
+    if (!st) return std::unexpected(no_style(id));
+    if (st->kind == StyleKind::table) {
+        // Table styles go through the table-style command, which restyles the tables too.
+        s.join_previous = true;
+        auto r = s.run("table.deleteStyle", Json{{"style", id}});
+        if (!r) return r;
+        if (r->is_object()) {
+            Json out = *r;
+            out["deleted"] = Json::array({id});
+            out["restyled"] = out.contains("tables") ? out["tables"] : Json(0);
+            return out;
+        }
+        return r;
+    }
+    if (st->builtin)
+        return std::unexpected(CmdError::plain("`" + st->name + "` is a built-in style and can't be deleted"));
+    std::vector<std::string> doomed{id};
+    if (st->linked)
+        if (const Style* partner = s.doc.styles.get_mut(*st->linked);
+            partner && !partner->builtin && partner->linked == id && partner->id != id)
+            doomed.push_back(partner->id);
+    std::size_t restyled = 0;
+    for (const auto& gone : doomed) {
+        auto removed = s.doc.styles.remove(gone);
+        if (!removed) continue;
+        std::optional<std::string> to;
+        if (removed->basedOn)
+            if (const Style* base = s.doc.styles.get_mut(*removed->basedOn); base && base->kind == removed->kind)
+                to = base->id;
+        restyled += s.doc.restyle(gone, to ? std::optional<std::string_view>(*to) : std::nullopt);
+        // List levels linked to the style lose the link rather than name a style that is gone.
+        for (auto& def : s.doc.numbering.abstracts)
+            for (auto& lvl : def.levels)
+                if (lvl.style == gone) lvl.style.reset();
+        for (auto& num : s.doc.numbering.nums)
+            for (auto& [_, lvl] : num.levelOverrides)
+                if (lvl.style == gone) lvl.style.reset();
+    }
+    s.dirty = true;
+    return Json{{"deleted", doomed}, {"restyled", restyled}};
+}
+
+}  // namespace quirewell::engine::cmd::para

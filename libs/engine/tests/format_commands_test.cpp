@@ -1,0 +1,357 @@
+// Character formatting commands through Session::run: what a change acts on (selection, the
+// word at the caret, typing properties, an empty paragraph's mark), the toggle rule, sizes,
+// colours, highlight names, property sets, character styles, clearing and the state report.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/format/handlers.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+class FormatCommands : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("")};
+
+    void load(std::string_view text) {
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    void caret(uint32_t block, uint64_t off) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
+    void select(uint32_t b0, uint64_t a, uint32_t b1, uint64_t b) {
+        s.selection = Selection{doc::Pos::body(b0, a), doc::Pos::body(b1, b)};
+    }
+    const doc::para::Paragraph& para(uint32_t block = 0) const {
+        return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+    }
+    const doc::props::CharProps& at(uint32_t block, std::size_t off) const { return para(block).props_at(off); }
+    void run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+    }
+    std::string fails(std::string_view id, const json& args) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+};
+
+TEST_F(FormatCommands, CaretInsideAWordFormatsTheWordOnly) {
+    load("one two  three");
+    caret(0, 5);  // t|wo
+    run("format.bold");
+    EXPECT_TRUE(s.selection.is_caret());
+    EXPECT_FALSE(at(0, 1).bold.has_value());
+    EXPECT_EQ(at(0, 5).bold, true);
+    EXPECT_EQ(at(0, 6).bold, true);
+    EXPECT_EQ(at(0, 7).bold, true);           // the "o"
+    EXPECT_FALSE(at(0, 8).bold.has_value());  // the space after "two" is not part of the target
+    EXPECT_FALSE(s.typing_props.has_value());
+}
+
+TEST_F(FormatCommands, CaretOutsideAWordSetsTypingPropertiesOnly) {
+    struct Case {
+        const char* text;
+        uint64_t off;
+    };
+    for (const Case& c : {Case{"word next", 4}, Case{"word", 0}, Case{"a-b", 1}, Case{"word", 4}}) {
+        load(c.text);
+        caret(0, c.off);
+        const doc::para::Paragraph before = para();
+        run("format.italic");
+        EXPECT_EQ(para(), before) << c.text;
+        ASSERT_TRUE(s.typing_props) << c.text;
+        EXPECT_EQ(s.typing_props->italic, true);
+        EXPECT_EQ(s.typing_props->italicCs, true);
+    }
+    // The apostrophe is a word character: "don|'t" is inside the word.
+    load("don't");
+    caret(0, 3);
+    run("format.italic");
+    EXPECT_EQ(at(0, 1).italic, true);
+    EXPECT_EQ(at(0, 4).italic, true);
+}
+
+TEST_F(FormatCommands, EmptyParagraphTakesTheChangeOnItsMark) {
+    load("a\n\nb");
+    caret(1, 0);
+    run("format.size", json{{"size", 20}});
+    EXPECT_EQ(para(1).mark.size, 20.0f);
+    EXPECT_EQ(s.typing_props->size, 20.0f);
+    EXPECT_FALSE(para(0).mark.size.has_value());
+}
+
+TEST_F(FormatCommands, ToggleRuleSwitchesMixedOnAndUniformOff) {
+    load("abcdef");
+    select(0, 0, 0, 3);
+    run("format.bold");
+    select(0, 0, 0, 6);
+    run("format.bold");  // half bold: all bold
+    for (std::size_t i : {1u, 4u}) EXPECT_EQ(at(0, i).bold, true);
+    run("format.bold");  // all bold: explicit false
+    for (std::size_t i : {1u, 4u}) EXPECT_EQ(at(0, i).bold, false);
+    run("format.bold", json{{"value", "yes"}});  // not a boolean: the rule decides
+    EXPECT_EQ(at(0, 2).bold, true);
+    run("format.bold", json{{"value", true}});
+    EXPECT_EQ(at(0, 2).bold, true);
+}
+
+TEST_F(FormatCommands, ToggleSettersAndTheirMembers) {
+    using doc::props::CharProps;
+    struct Case {
+        const char* id;
+        bool (*on)(const CharProps&);
+    };
+    const Case cases[] = {
+        {"format.strikethrough", [](const CharProps& c) { return c.strike == true; }},
+        {"format.doubleStrikethrough", [](const CharProps& c) { return c.doubleStrike == true; }},
+        {"format.allCaps", [](const CharProps& c) { return c.caps == true; }},
+        {"format.smallCaps", [](const CharProps& c) { return c.smallCaps == true; }},
+        {"format.hidden", [](const CharProps& c) { return c.hidden == true; }},
+        {"format.outline", [](const CharProps& c) { return c.outline == true; }},
+        {"format.shadow", [](const CharProps& c) { return c.shadow == true; }},
+        {"format.emboss", [](const CharProps& c) { return c.emboss == true; }},
+        {"format.engrave", [](const CharProps& c) { return c.engrave == true; }},
+        {"format.border", [](const CharProps& c) { return c.border.has_value(); }},
+        {"format.subscript", [](const CharProps& c) { return c.vertAlign == doc::props::VertAlign::subscript; }},
+        {"format.superscript", [](const CharProps& c) { return c.vertAlign == doc::props::VertAlign::superscript; }},
+    };
+    for (const auto& c : cases) {
+        load("text");
+        select(0, 0, 0, 4);
+        run(c.id);
+        EXPECT_TRUE(c.on(at(0, 1))) << c.id;
+        run(c.id);
+        EXPECT_FALSE(c.on(at(0, 1))) << c.id;
+    }
+    // Border off removes the member; superscript off writes baseline.
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.border");
+    run("format.border");
+    EXPECT_FALSE(at(0, 1).border.has_value());
+    run("format.subscript");
+    run("format.superscript");
+    EXPECT_EQ(at(0, 1).vertAlign, doc::props::VertAlign::superscript);
+    run("format.superscript");
+    EXPECT_EQ(at(0, 1).vertAlign, doc::props::VertAlign::baseline);
+}
+
+TEST_F(FormatCommands, Underlines) {
+    using doc::props::Underline;
+    struct Case {
+        const char* id;
+        json args;
+        Underline want;
+    };
+    const Case cases[] = {
+        {"format.underline", json{{"style", "wave"}, {"value", false}}, Underline::none},
+        {"format.underline", json{{"style", "wavyHeavy"}}, Underline::wave},
+        {"format.underline", json{{"style", "nonsense"}}, Underline::single},
+        {"format.underline", json{{"value", true}}, Underline::single},
+        {"format.doubleUnderline", json{{"value", false}}, Underline::double_},
+        {"format.zuvaUnderline", json::object(), Underline::words},
+    };
+    for (const auto& c : cases) {
+        load("text");
+        select(0, 0, 0, 4);
+        run(c.id, c.args);
+        EXPECT_EQ(at(0, 1).underline, c.want) << c.id << " " << c.args.dump();
+    }
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.doubleUnderline");
+    run("format.underline");  // every run underlined (double): off
+    EXPECT_EQ(at(0, 1).underline, Underline::none);
+}
+
+TEST_F(FormatCommands, ColoursHighlightAndShading) {
+    using doc::props::Highlight;
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.color", json{{"color", " #ff0000 "}});
+    EXPECT_EQ(at(0, 1).color->rgb->hex(), "FF0000");
+    run("format.color", json{{"color", "AUTO"}});
+    EXPECT_FALSE(at(0, 1).color->rgb.has_value());
+    EXPECT_EQ(fails("format.color", json{{"color", 5}}), "bad parameters: `color` (string) is required");
+    EXPECT_EQ(fails("format.color", json{{"color", "red"}}), "bad parameters: color must be RRGGBB or auto");
+
+    struct H {
+        json args;
+        Highlight want;
+    };
+    for (const H& h :
+         {H{json::object(), Highlight::yellow}, H{json{{"color", "Gray-25%"}}, Highlight::gray25},
+          H{json{{"color", "gray25"}}, Highlight::gray25}, H{json{{"color", "lightGray"}}, Highlight::gray25},
+          H{json{{"color", "green"}}, Highlight::brightGreen}, H{json{{"color", "DARKGREEN"}}, Highlight::green},
+          H{json{{"color", "NO COLOR"}}, Highlight::none}}) {
+        run("format.highlight", h.args);
+        EXPECT_EQ(at(0, 1).highlight, h.want) << h.args.dump();
+    }
+    EXPECT_EQ(fails("format.highlight", json{{"color", "mauve"}}), "bad parameters: unknown highlight colour `mauve`");
+
+    run("format.shading", json{{"color", "00ff00"}});
+    EXPECT_EQ(at(0, 1).shading->hex(), "00FF00");
+    run("format.shading", json{{"color", "not a colour"}});
+    EXPECT_FALSE(at(0, 1).shading.has_value());
+}
+
+TEST_F(FormatCommands, SpacingScaleAndPositionClamp) {
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.scale", json{{"percent", 0}});
+    EXPECT_EQ(at(0, 1).scale, 1.0f);
+    run("format.position", json{{"points", 2000}});
+    EXPECT_EQ(at(0, 1).position, 1584.0f);
+    run("format.spacing", json{{"points", -3.5}});
+    EXPECT_EQ(at(0, 1).spacing, -3.5f);
+    EXPECT_EQ(fails("format.spacing", json{{"points", "2"}}), "bad parameters: `points` (number) is required");
+}
+
+TEST_F(FormatCommands, SizesAndSteps) {
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.size", json{{"size", 11.3}});
+    EXPECT_EQ(at(0, 1).size, 11.5f);
+    EXPECT_EQ(at(0, 1).sizeCs, 11.5f);
+    EXPECT_EQ(fails("format.size", json{{"size", 0.5}}), "bad parameters: size must be between 1 and 1638");
+    EXPECT_EQ(fails("format.size", json{{"size", "12"}}), "bad parameters: `size` (number) is required");
+
+    struct Step {
+        float base;
+        int dir;
+        float want;
+    };
+    for (const Step& c : {Step{10, 1, 10.5f}, Step{11, 1, 12}, Step{12, 1, 14}, Step{72, 1, 80}, Step{75, 1, 80},
+                          Step{1635, 1, 1638}, Step{1638, 1, 1638}, Step{14, -1, 12}, Step{8, -1, 1}, Step{1, -1, 1},
+                          Step{100, -1, 72}, Step{10.5f, -1, 10}})
+        EXPECT_EQ(cmd::format::step_size(c.base, c.dir), c.want) << c.base << " " << c.dir;
+
+    // One new size for the whole selection, from its first run.
+    load("abcd");
+    select(0, 0, 0, 2);
+    run("format.size", json{{"size", 10}});
+    select(0, 2, 0, 4);
+    run("format.size", json{{"size", 20}});
+    select(0, 0, 0, 4);
+    run("format.growFont");
+    EXPECT_EQ(at(0, 1).size, 10.5f);
+    EXPECT_EQ(at(0, 3).size, 10.5f);
+    run("format.size", json{{"size", 1637.5}});
+    run("format.growFont1");
+    EXPECT_EQ(at(0, 1).size, 1638.0f);
+    run("format.size", json{{"size", 1.5}});
+    run("format.shrinkFont1");
+    EXPECT_EQ(at(0, 1).size, 1.0f);
+}
+
+TEST_F(FormatCommands, FontNames) {
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.font", json{{"name", "  Some Missing Family  "}});
+    EXPECT_EQ(at(0, 1).font, "Some Missing Family");
+    EXPECT_EQ(at(0, 1).fontCs, "Some Missing Family");
+    EXPECT_FALSE(at(0, 1).fontEa.has_value());
+    run("format.font", json{{"eastAsia", "MS Mincho"}});
+    EXPECT_EQ(at(0, 1).fontEa, "MS Mincho");
+    EXPECT_EQ(at(0, 1).font, "Some Missing Family");
+    EXPECT_EQ(fails("format.font", json{{"name", ""}}), "bad parameters: bad font name `name`");
+    EXPECT_EQ(fails("format.font", json{{"eastAsia", std::string(129, 'x')}}),
+              "bad parameters: bad font name `eastAsia`");
+    EXPECT_EQ(fails("format.font", json::object()), "bad parameters: `name` or `eastAsia` (string) is required");
+}
+
+TEST_F(FormatCommands, PropertySetCompletesComplexScriptMembers) {
+    load("text");
+    select(0, 0, 0, 4);
+    run("format.set", json{{"props", {{"bold", true}, {"size", 9}}}});
+    EXPECT_EQ(at(0, 1).boldCs, true);
+    EXPECT_EQ(at(0, 1).sizeCs, 9.0f);
+    run("format.set", json{{"italic", true}});
+    EXPECT_EQ(at(0, 1).italicCs, true);
+    const doc::para::Paragraph before = para();
+    EXPECT_NE(fails("format.set", json{{"props", {{"bold", "yes"}}}}).find("bad parameters: "), std::string::npos);
+    EXPECT_EQ(para(), before);
+    run("format.set", json{{"props", {{"unknownMember", 1}}}});
+    EXPECT_EQ(para(), before);
+}
+
+TEST_F(FormatCommands, CharacterStylesClearAndReset) {
+    load("some text");
+    select(0, 0, 0, 4);
+    run("format.charStyle", json{{"style", "emphasis"}});
+    const std::string id = *at(0, 1).style;
+    EXPECT_EQ(s.doc.styles.find("Emphasis")->id, id);
+    EXPECT_EQ(fails("format.charStyle", json{{"style", "Nope"}}), "bad parameters: no style `Nope`");
+    run("format.bold");
+    run("format.resetChar");
+    EXPECT_EQ(at(0, 1).style, id);
+    EXPECT_FALSE(at(0, 1).bold.has_value());
+
+    // Clear keeps the hyperlink and tracked marks and drops the paragraph formatting.
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        (*p)->format(0, 4, [](doc::props::CharProps& c) { c.link = "https://example.org", c.ins = 0u, c.bold = true; });
+        (*p)->props.spaceAfter = 30.0f;
+    }
+    s.doc.revisions.push_back({});
+    run("format.clear");
+    EXPECT_EQ(at(0, 1).link, "https://example.org");
+    EXPECT_EQ(at(0, 1).ins, 0u);
+    EXPECT_FALSE(at(0, 1).bold.has_value());
+    EXPECT_FALSE(at(0, 1).style.has_value());
+    EXPECT_TRUE(para().props.is_empty());
+
+    caret(0, 4);  // after "some": no target
+    s.typing_props = doc::props::CharProps{};
+    s.typing_props->bold = true;
+    run("format.clear");
+    ASSERT_TRUE(s.typing_props);
+    EXPECT_TRUE(s.typing_props->is_empty());
+}
+
+TEST_F(FormatCommands, StateReportsSharedValues) {
+    load("abcdef");
+    select(0, 0, 0, 3);
+    run("format.size", json{{"size", 11}});
+    run("format.bold");
+    run("format.highlight", json{{"color", "yellow"}});
+    select(0, 3, 0, 6);
+    run("format.size", json{{"size", 12}});
+    select(0, 0, 0, 6);
+    auto st = s.run("format.state", json::object());
+    ASSERT_TRUE(st);
+    EXPECT_TRUE((*st)["size"].is_null());
+    EXPECT_FALSE((*st)["bold"].get<bool>());
+    EXPECT_TRUE((*st)["highlight"].is_null());
+    EXPECT_EQ((*st)["color"], "auto");
+    EXPECT_EQ((*st)["style"], "Normal");
+    EXPECT_EQ((*st)["font"], "Aptos");
+    EXPECT_EQ(st->size(), 20u);
+    select(0, 0, 0, 3);
+    st = s.run("format.state", json::object());
+    EXPECT_EQ((*st)["size"], 11);
+    EXPECT_TRUE((*st)["bold"].get<bool>());
+    EXPECT_EQ((*st)["highlight"], "FFFF00");
+    EXPECT_TRUE(s.undo_stack.size() > 0);
+    const auto steps = s.undo_stack.size();
+    (void)s.run("format.state", json::object());
+    EXPECT_EQ(s.undo_stack.size(), steps);  // reading the state is no undo step
+}
+
+TEST_F(FormatCommands, FontDialogAsksTheInterface) {
+    load("text");
+    const doc::Document before = s.doc;
+    run("format.fontDialog");
+    ASSERT_FALSE(s.ui_requests.empty());
+    EXPECT_EQ(*s.ui_requests.back(), (json{{"open", "font"}}));
+    EXPECT_EQ(s.doc, before);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// Paragraph formatting commands through Session::run: the selected and current paragraphs,
+// alignment in reading-direction terms, indents, spacing, flags, borders, tab stops, lists.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/numbering.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using doc::props::Align;
+using doc::props::ParaProps;
+using nlohmann::json;
+
+namespace {
+
+class ParaCommands : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("")};
+
+    void load(std::string_view text) {
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    void caret(uint32_t block, uint64_t off = 0) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
+    void select(uint32_t b0, uint64_t a, uint32_t b1, uint64_t b) {
+        s.selection = Selection{doc::Pos::body(b0, a), doc::Pos::body(b1, b)};
+    }
+    const ParaProps& props(uint32_t block = 0) const {
+        return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block))->props;
+    }
+    ParaProps& edit(uint32_t block) { return (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)))->props; }
+    void run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+    }
+    std::string fails(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+};
+
+TEST_F(ParaCommands, SelectedAndCurrentParagraphs) {
+    load("one\ntwo\nthree");
+    select(0, 1, 2, 0);
+    run("para.alignCenter");
+    EXPECT_EQ(props(0).align, Align::center);
+    EXPECT_EQ(props(1).align, Align::center);
+    EXPECT_FALSE(props(2).align.has_value());
+    edit(1).spaceAfter = 40.0f;
+    EXPECT_EQ(cmd::para::cur(s).spaceAfter, 40.0f);  // the last covered paragraph
+    select(2, 0, 0, 1);                              // backwards: the focus paragraph
+    EXPECT_NE(cmd::para::cur(s).spaceAfter, 40.0f);
+}
+
+TEST_F(ParaCommands, AlignmentButtonsToggleBackToTheReadingStart) {
+    load("a\nb");
+    select(0, 0, 1, 1);
+    edit(0).align = Align::center;
+    run("para.alignCenter");  // current (the last) paragraph is not centred: centre both
+    EXPECT_EQ(props(0).align, Align::center);
+    run("para.alignCenter");
+    EXPECT_EQ(props(0).align, Align::left);
+    EXPECT_EQ(props(1).align, Align::left);
+
+    // Right to left: the page's left is the paragraph's end.
+    load("rtl");
+    edit(0).bidi = true;
+    run("para.alignLeft");
+    EXPECT_EQ(props().align, Align::right);
+    run("para.alignLeft");
+    EXPECT_EQ(props().align, Align::left);
+    run("para.alignRight");
+    EXPECT_EQ(props().align, Align::left);
+    run("para.align", json{{"value", "start"}});
+    EXPECT_EQ(props().align, Align::left);
+    run("para.align", json{{"value", "both"}});
+    EXPECT_EQ(props().align, Align::justify);
+    EXPECT_EQ(fails("para.align", json{{"value", "middle"}}), "bad parameters: unknown alignment `middle`");
+    EXPECT_EQ(fails("para.align"), "bad parameters: `value` (string) is required");
+}
+
+TEST_F(ParaCommands, IndentSteps) {
+    load("a\nb\nc\nd");
+    const float in[] = {0, 10, 36, 50};
+    for (uint32_t i = 0; i < 4; ++i) edit(i).indentLeft = in[i];
+    select(0, 0, 3, 1);
+    run("para.indent");
+    const float want[] = {36, 36, 72, 72};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(props(i).indentLeft, want[i]) << i;
+    edit(0).indentLeft = 20.0f;
+    caret(0);
+    run("para.outdent");
+    EXPECT_EQ(props(0).indentLeft, 0.0f);
+    run("para.outdent");
+    EXPECT_EQ(props(0).indentLeft, 0.0f);
+    // A list paragraph moves by list level and keeps its indents.
+    edit(1).numbering = doc::props::NumRef{1, 8};
+    caret(1);
+    run("para.indent");
+    EXPECT_EQ(props(1).numbering->level, 8);
+    EXPECT_EQ(props(1).indentLeft, 36.0f);
+    s.doc.settings.defaultTab = 0;
+    caret(2);
+    run("para.indent");
+    EXPECT_EQ(props(2).indentLeft, 73.0f);  // a step of at least 1 point
+}
+
+TEST_F(ParaCommands, HangingIndentsAndIndentValues) {
+    load("a");
+    run("para.hangingIndent");
+    run("para.hangingIndent");
+    EXPECT_EQ(props().indentLeft, 72.0f);
+    EXPECT_EQ(props().indentFirst, -36.0f);
+    run("para.removeHanging");
+    EXPECT_EQ(props().indentLeft, 36.0f);
+    EXPECT_EQ(props().indentFirst, 0.0f);
+    run("para.indents", json{{"left", 5000}, {"right", "7"}});
+    EXPECT_EQ(props().indentLeft, 1584.0f);
+    EXPECT_FALSE(props().indentRight.has_value());
+}
+
+TEST_F(ParaCommands, LineSpacingAndSpacing) {
+    using Rule = doc::props::LineSpacing::Rule;
+    struct Case {
+        const char* id;
+        json args;
+        Rule rule;
+        float value;
+    };
+    const Case cases[] = {
+        {"para.lineSpacing", json{{"exactly", 0.1}}, Rule::exactly, 0.7f},
+        {"para.lineSpacing", json{{"value", 200}}, Rule::multiple, 132},
+        {"para.lineSpacing", json{{"atLeast", 14}, {"value", 2}}, Rule::atLeast, 14},
+        {"para.single", json::object(), Rule::multiple, 1},
+        {"para.double", json::object(), Rule::multiple, 2},
+        {"para.oneAndHalf", json::object(), Rule::multiple, 1.5f},
+    };
+    load("a");
+    for (const auto& c : cases) {
+        run(c.id, c.args);
+        EXPECT_EQ(props().lineSpacing->rule, c.rule) << c.id;
+        EXPECT_EQ(props().lineSpacing->value, c.value) << c.id;
+    }
+    EXPECT_EQ(fails("para.lineSpacing"), "bad parameters: `value` (number) is required");
+
+    edit(0).spaceBeforeAuto = true;
+    run("para.spacing", json{{"before", 6}});
+    EXPECT_EQ(props().spaceBefore, 6.0f);
+    EXPECT_EQ(props().spaceBeforeAuto, false);
+    edit(0).spaceAfter = 0.0f;
+    run("para.removeSpaceAfter");
+    EXPECT_EQ(props().spaceAfter, 8.0f);
+    run("para.removeSpaceAfter");
+    EXPECT_EQ(props().spaceAfter, 0.0f);
+    run("para.addSpaceBefore");
+    EXPECT_EQ(props().spaceBefore, 0.0f);  // 6 before: removed
+}
+
+TEST_F(ParaCommands, FlagsOutlineLevelAsianTypographyAndReset) {
+    load("a");
+    s.doc.styles.get_mut("Normal")->para.keepNext = true;
+    run("para.keepNext");
+    EXPECT_EQ(props().keepNext, true);
+    run("para.keepNext");
+    EXPECT_EQ(props().keepNext, false);
+    run("para.widowControl", json{{"value", false}});
+    EXPECT_EQ(props().widowControl, false);
+    run("para.outlineLevel", json{{"level", 12}});
+    EXPECT_EQ(props().outlineLevel, 9);
+    run("para.outlineLevel");
+    EXPECT_FALSE(props().outlineLevel.has_value());
+
+    auto r = s.run("para.asianTypography", json::object());
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["asianTypography"]["kinsoku"], true);
+    r = s.run("para.asianTypography", json{{"kinsoku", false}});
+    EXPECT_EQ((*r)["asianTypography"]["kinsoku"], false);
+    EXPECT_EQ(props().kinsoku, false);
+
+    edit(0).style = "Heading1";
+    edit(0).numbering = doc::props::NumRef{3, 1};
+    edit(0).dropCap = 1;
+    edit(0).shading = doc::props::Rgb{1, 2, 3};
+    edit(0).tabs = std::vector<doc::props::TabStop>{{10}};
+    run("para.reset");
+    EXPECT_EQ(props().style, "Heading1");
+    EXPECT_EQ(props().numbering, (doc::props::NumRef{3, 1}));
+    EXPECT_EQ(props().dropCap, 1);
+    EXPECT_FALSE(props().shading || props().tabs || props().keepNext || props().widowControl);
+}
+
+TEST_F(ParaCommands, PropertySetWithPageValues) {
+    load("a");
+    edit(0).bidi = true;
+    run("para.set", json{{"props", json::object()}, {"onPage", {{"left", 10}, {"align", "left"}}}});
+    EXPECT_EQ(props().indentRight, 10.0f);
+    EXPECT_EQ(props().align, Align::right);
+    run("para.set", json{{"props", {{"bidi", false}, {"spaceAfter", 3}}}, {"onPage", {{"left", 5}}}});
+    EXPECT_EQ(props().indentLeft, 5.0f);
+    EXPECT_EQ(props().spaceAfter, 3.0f);
+    EXPECT_NE(fails("para.set").find("bad parameters: "), std::string::npos);
+    EXPECT_EQ(fails("para.set", json{{"props", json::object()}, {"onPage", {{"align", "up"}}}}),
+              "bad parameters: unknown alignment `up`");
+}
+
+TEST_F(ParaCommands, ShadingAndBorders) {
+    load("a");
+    run("para.shading", json{{"color", "#FF0000"}});
+    EXPECT_EQ(props().shading->hex(), "FF0000");
+    run("para.shading", json{{"color", "red"}});
+    EXPECT_FALSE(props().shading.has_value());
+
+    run("para.borders", json{{"kind", "bottom"}});
+    ASSERT_TRUE(props().borders && props().borders->bottom);
+    EXPECT_EQ(props().borders->bottom->space, 1.0f);
+    run("para.borders", json{{"kind", "bottom"}});  // the only visible side goes: nothing left
+    EXPECT_EQ(props().borders, doc::props::Borders{});
+    run("para.borders", json{{"kind", "horizontalLine"}, {"width", 3}});
+    EXPECT_EQ(props().borders->bottom->width, 1.5f);
+    run("para.borders", json{{"kind", "left"}, {"width", 20}});
+    EXPECT_EQ(props().borders->left->space, 4.0f);
+    EXPECT_EQ(props().borders->left->width, 6.0f);
+    run("para.borders", json{{"kind", "all"}, {"width", 0.1}, {"style", "double"}});
+    EXPECT_EQ(props().borders->inside_v->width, 0.25f);
+    EXPECT_EQ(props().borders->top->style, doc::props::BorderStyle::double_);
+    run("para.borders", json{{"sides", {{"top", {{"color", "00FF00"}}}}}});
+    EXPECT_TRUE(props().borders->top && !props().borders->bottom && !props().borders->left);
+    EXPECT_EQ(props().borders->top->color->hex(), "00FF00");
+    EXPECT_EQ(fails("para.borders", json{{"sides", json::array()}}), "bad parameters: `sides` is an object");
+}
+
+TEST_F(ParaCommands, TabStops) {
+    using doc::props::TabAlign;
+    load("a");
+    s.doc.styles.get_mut("Normal")->para.tabs = std::vector<doc::props::TabStop>{{72}};
+    run("para.tabs", json{{"set", {{{"pos", 100}}, {{"pos", 100.2}, {"align", "right"}}}}});
+    ASSERT_EQ(props().tabs->size(), 1u);
+    EXPECT_EQ((*props().tabs)[0].align, TabAlign::right);
+    run("para.tabs", json{{"clear", {72.3}}});
+    ASSERT_EQ(props().tabs->size(), 2u);
+    EXPECT_EQ((*props().tabs)[0].align, TabAlign::clear);
+    EXPECT_EQ((*props().tabs)[0].pos, 72.3f);
+    run("para.tabs", json{{"clear", {100}}});  // no inherited stop there: only removed
+    EXPECT_EQ(props().tabs->size(), 1u);
+    run("para.tabs", json{{"tabs", json::array()}});
+    EXPECT_TRUE(props().tabs && props().tabs->empty());
+
+    json many = json::array();
+    for (int i = 0; i < 65; ++i) many.push_back({{"pos", i}});
+    EXPECT_EQ(fails("para.tabs", json{{"set", many}}), "bad parameters: at most 64 tab stops");
+    EXPECT_EQ(fails("para.tabs", json{{"set", {{{"pos", 2000}}}}}),
+              "bad parameters: tab positions are points within ±1584");
+    EXPECT_NE(fails("para.tabs", json{{"set", {{{"align", "left"}}}}}).find("bad parameters: `set`: "),
+              std::string::npos);
+    run("para.tabs", json{{"default", 0.5}});
+    EXPECT_EQ(s.doc.settings.defaultTab, 1.0f);
+    run("para.tabs", json{{"default", "9"}});
+    EXPECT_EQ(s.doc.settings.defaultTab, 1.0f);
+}
+
+TEST_F(ParaCommands, BulletsAndNumbering) {
+    load("a\nb\nplain\nc");
+    caret(0);
+    run("para.bullets");
+    ASSERT_TRUE(props(0).numbering);
+    EXPECT_EQ(props(0).style, "ListParagraph");
+    const uint32_t bullet = props(0).numbering->num;
+    caret(3);
+    run("para.bullets");  // a separate paragraph reuses the bullet list
+    EXPECT_EQ(props(3).numbering->num, bullet);
+    run("para.bullets");  // in a matching list: out again
+    EXPECT_EQ(props(3).numbering, (doc::props::NumRef{0, 0}));
+    EXPECT_FALSE(props(3).style.has_value());
+
+    caret(1);
+    run("para.numbering");  // after a bullet item: a list of its own
+    const uint32_t first = props(1).numbering->num;
+    EXPECT_NE(first, bullet);
+    caret(3);
+    run("para.numbering");  // not right after the numbered item: another list
+    EXPECT_NE(props(3).numbering->num, first);
+    caret(2);
+    run("para.numbering");  // right after a numbered item: continues it
+    EXPECT_EQ(props(2).numbering->num, first);
+
+    // Restart: the item and the following items of the list get a new instance.
+    caret(2);
+    run("para.restartNumbering");
+    EXPECT_NE(props(2).numbering->num, first);
+    EXPECT_EQ(props(1).numbering->num, first);
+    caret(0, 0);
+    edit(0).numbering.reset();
+    EXPECT_EQ(fails("para.restartNumbering"), "not in a numbered list");
+
+    // A style other than Normal stays; the level of a list item is kept.
+    load("h");
+    edit(0).style = "Heading1";
+    edit(0).numbering = doc::props::NumRef{
+        s.doc.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::bullet}), {}).value(), 3};
+    run("para.bullets", json{{"kind", "*"}});
+    EXPECT_EQ(props().style, "Heading1");
+    EXPECT_EQ(props().numbering->level, 3);
+    auto buttons = cmd::para::list_buttons(s.doc, props().numbering);
+    EXPECT_EQ(buttons, (std::array<bool, 3>{true, false, false}));
+    run("para.listLevel", json{{"level", 12}});
+    EXPECT_EQ(props().numbering->level, 8);
+    run("para.multilevel");
+    EXPECT_EQ(cmd::para::list_buttons(s.doc, props().numbering), (std::array<bool, 3>{false, true, true}));
+    EXPECT_EQ(cmd::para::list_buttons(s.doc, std::nullopt), (std::array<bool, 3>{false, false, false}));
+}
+
+TEST_F(ParaCommands, FailedCommandLeavesNoTrace) {
+    load("a\nb");
+    select(0, 0, 1, 1);
+    const doc::Document before = s.doc;
+    EXPECT_NE(fails("para.tabs", json{{"set", {{{"pos", 9999}}}}, {"default", 50}}), "(succeeded)");
+    EXPECT_EQ(s.doc, before);
+}
+
+}  // namespace
