@@ -13,6 +13,7 @@
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
+#include "interface/colors.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/page_images.hpp"
@@ -172,7 +173,8 @@ void ZuvaApp::apply_prefs(UiState s) {
     session->keymap = s.keyboard;
     session->keymap.retain_known(*session->registry);
     session->prefs = s.editing;
-    if (session->prefs.dictionariesFolder) engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
+    if (session->prefs.dictionariesFolder)
+        engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
     const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
     for (size_t i = 0; i < words; ++i) {
         std::string_view w = base::trim_white_space(s.dictionary[i]);
@@ -463,6 +465,17 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         if (!answer || (*answer != "save" && *answer != "dontSave" && *answer != "cancel"))
             return std::unexpected(std::string("`answer` must be save, dontSave or cancel"));
         return answer_save_changes(*answer);
+    }
+    if (id == "ui.dialog") {
+        auto name = text(args, "name");
+        if (name == "colors") {
+            auto target = colors::target_for("format.color");
+            colors_dialog = std::make_unique<colors::ColorsDialog>(*target, colors::selection_color(*this));
+            if (text(args, "tab") == "custom") colors_dialog->tab = 1;
+            if (host) host->request_repaint();
+            return Json{{"dialog", "colors"}};
+        }
+        return std::unexpected("unknown dialog " + quoted_value(name ? Json(*name) : Json(nullptr)));
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
@@ -789,6 +802,19 @@ Json ZuvaApp::inspect() const {
             {"name", "saveChanges"},
             {"dialog", "saveChanges"},
             {"form", {{"name", save_prompt->name}, {"then", save_prompt->command}, {"message", save_prompt->message}}}};
+    if (colors_dialog) {
+        const colors::ColorsDialog& d = *colors_dialog;
+        const auto* target = std::get_if<colors::Target>(&d.target);
+        out["dialog"] = {{"name", "colors"},
+                         {"dialog", "colors"},
+                         {"form",
+                          {{"hex", d.hex},
+                           {"rgb", d.rgb.hex()},
+                           {"current", d.current ? Json(d.current->hex()) : Json(nullptr)},
+                           {"tab", d.tab == 0 ? "standard" : "custom"},
+                           {"model", d.model == colors::Model::rgb ? "rgb" : "hsl"},
+                           {"target", target ? Json(target->id) : Json(nullptr)}}}};
+    }
     float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas_rect ? rect_json(*canvas_rect) : Json(nullptr);

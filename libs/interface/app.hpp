@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ namespace quirewell::interface {
 
 class Host;
 class PageImages;
+namespace colors {
+struct ColorsDialog;
+}
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
@@ -110,6 +114,14 @@ public:
     float ribbon_content = 0;                       // the width of the chosen tab's groups
     std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
     std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
+    // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
+    // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.
+    std::string remembered_font_color = "C00000";
+    std::string remembered_shading = "FFF2CC";
+    std::unique_ptr<colors::ColorsDialog> colors_dialog;
+    bool colors_dialog_open = false;
+    std::map<uint32_t, std::string> color_field_results;
+    bool canvas_focus_request = false;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/app.hpp"
+#include "interface/colors.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -15,6 +16,7 @@
 #include "interface/options_window.hpp"
 #include "interface/page_images.hpp"
 #include "interface/ribbon.hpp"
+#include "interface/scroll.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
 
@@ -81,9 +83,14 @@ void ZuvaApp::raw_input_hook() {
             io.AddInputCharactersUTF8(e.text.c_str());
             break;
         case InputEvent::Kind::wheel: {
-            float f = e.unit == WheelUnit::lines ? 1.0f : e.unit == WheelUnit::pages ? 10.0f : 1.0f / 40.0f;
-            io.MouseWheel += e.dy * f;
-            io.MouseWheelH += e.dx * f;
+            // The toolkit of this build does not smooth the wheel: each frame gets the exact
+            // amount of its events, in the toolkit's wheel steps of 40 points (a page is ten
+            // steps). Shift and the zoom key are the toolkit's and the canvas's to interpret.
+            const scroll::Options exact{Mods{}, Mods{}, Mods{}};
+            auto [x, y] =
+                scroll::unsmoothed_scroll({{e.dx, e.dy, e.unit, scroll::Phase::moving, e.mods}}, 40.0f, 400.0f, exact);
+            io.MouseWheel += y / 40.0f;
+            io.MouseWheelH += x / 40.0f;
             set_key_mods(io, e.mods);
             break;
         }
@@ -564,6 +571,7 @@ void ZuvaApp::ui_frame() {
     }
     ImGui::End();
     if (save_prompt) save_changes_prompt(*this, t);
+    colors::show(*this);
 
     std::string t_now = title();
     if (t_now != window_title) {

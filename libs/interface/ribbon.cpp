@@ -9,6 +9,7 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/colors.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
@@ -222,13 +223,22 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
     auto reason = widgets::disabled_reason(app, spec.id);
     std::string label = i18n::t(spec.title);
     std::string tip = widgets::command_tip(app, spec);
+    // A colour command is a split button: the main part applies the remembered colour (or opens
+    // the colours when it remembers none), the arrow opens the colour drop-down.
+    const std::optional<colors::Target> target = colors::target_for(spec.id);
+    const float arrow = target ? 12.0f : 0.0f;
     ImGui::SetCursorScreenPos(p);
     ImGui::PushID(spec.id.data(), spec.id.data() + spec.id.size());
-    bool clicked = ImGui::InvisibleButton("##cmd", ImVec2(w, 22));
+    bool clicked = ImGui::InvisibleButton("##cmd", ImVec2(w - arrow, 22));
     bool hovered = ImGui::IsItemHovered();
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
     widgets::command_menu(app, "##cmdMenu", spec.id);
-    ImGui::PopID();
+    bool open_colors = false;
+    if (target) {
+        ImGui::SetCursorScreenPos(ImVec2(p.x + w - arrow, p.y));
+        open_colors = ImGui::InvisibleButton("##colorArrow", ImVec2(arrow, 22)) && !reason;
+        hovered = hovered || ImGui::IsItemHovered();
+    }
     if (hovered) {
         ImGui::SetTooltip("%s", tip.c_str());
         if (!reason) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 22), col(t.hover), 4);
@@ -240,10 +250,33 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
         icons::paint(dl, icon, p.x + 3, p.y + 3, 16, ink, reason ? t.text_disabled : t.accent);
         tx = p.x + 23;
     }
-    std::string shown_label = widgets::fit_text(label, w - (tx - p.x) - 4);
+    std::string shown_label = widgets::fit_text(label, w - arrow - (tx - p.x) - 4);
     dl->AddText(ImVec2(tx, p.y + 11 - ImGui::GetFontSize() * 0.5f), col(reason ? t.text_disabled : t.text),
                 shown_label.c_str());
-    if (clicked && !reason) widgets::run_reporting(app, spec.id);
+    if (target) {
+        const std::string* remembered = target->remember == 1   ? &app.remembered_font_color
+                                        : target->remember == 2 ? &app.remembered_shading
+                                                                : nullptr;
+        if (remembered)
+            if (auto rgb = colors::parse(*remembered))
+                dl->AddRectFilled(ImVec2(p.x + 3, p.y + 18), ImVec2(p.x + 19, p.y + 21),
+                                  IM_COL32(rgb->r, rgb->g, rgb->b, 255));
+        icons::paint(dl, "chevronDown", p.x + w - arrow, p.y + 7, 8, ink, ink);
+        if (clicked && !reason) {
+            if (remembered)
+                colors::apply(app, *target, *remembered);
+            else
+                open_colors = true;
+        }
+        if (open_colors) ImGui::OpenPopup("##colors");
+        if (ImGui::BeginPopup("##colors")) {
+            if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+    } else if (clicked && !reason) {
+        widgets::run_reporting(app, spec.id);
+    }
+    ImGui::PopID();
 }
 
 struct Cell {

@@ -304,6 +304,43 @@ TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     EXPECT_EQ(saved["ribbon"]["qat"], Json::array({"file.save", "edit.undo", "edit.redo", "format.bold"}));
 }
 
+TEST(Program, ColourDialogOpensOverTheWindow) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "colors"}})["result"], (Json{{"dialog", "colors"}}));
+    drawn();
+    Json dialog = p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(dialog["dialog"], "colors");
+    EXPECT_EQ(dialog["form"]["tab"], "standard");
+    EXPECT_EQ(dialog["form"]["rgb"], "000000");
+    EXPECT_EQ(dialog["form"]["current"], nullptr);
+    const fs::path shot = fs::temp_directory_path() / ("qw-colors-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->at(3, 118), 0x979797u) << "the ribbon body (F9F9F9) under the backdrop of black at alpha 100";
+    fs::remove(shot);
+
+    // Escape closes it unapplied; Enter applies the new colour, which joins the recent colours.
+    p.call("ui.key", {{"key", "Escape"}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["recentColors"], Json::array());
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "colors"}, {"tab", "custom"}})["ok"], true);
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"]["form"]["tab"], "custom");
+    p.call("ui.key", {{"key", "Enter"}});
+    drawn();
+    drawn();
+    Json after = p.call("ui.inspect")["result"];
+    EXPECT_EQ(after["dialog"], nullptr);
+    EXPECT_EQ(after["ui"]["recentColors"], Json::array({"000000"}));
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "palette"}})["error"], "unknown dialog \"palette\"");
+}
+
 TEST(Program, ClosingWithUnsavedChangesAsksFirst) {
     REQUIRE_DISPLAY();
     Program p;

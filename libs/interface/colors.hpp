@@ -1,0 +1,108 @@
+#pragma once
+// Colours the user picks: the text form they travel in, the reader of typed colour text, the
+// HSL conversions, the recent list, the colour targets of the commands, the drop-down palette
+// and the colour dialog ("More Colors…").
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "doc/props/color.hpp"
+#include "engine/json_util.hpp"
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace colors {
+
+using doc::props::Rgb;
+
+// Reads colour text: "#abc", "0xFFC000", "C00000", "rgb(255, 0, 128)", "1 2 3" and the like.
+std::optional<Rgb> parse(std::string_view text);
+// Hue in degrees, saturation and lightness from 0 to 1.
+Rgb from_hsl(float hue, float sat, float lum);
+struct Hsl {
+    float hue = 0, sat = 0, lum = 0;
+};
+// The colour's HSL; the hue stays `previous_hue` for greys, black and white.
+Hsl to_hsl(Rgb rgb, float previous_hue);
+
+// Puts the colour at the front of the recent list (at most 10 entries); no colour, no change.
+void push_recent(std::vector<std::string>& list, std::string_view text);
+// The distinct colours of the recent list, newest first, at most 10.
+std::vector<Rgb> recent(const std::vector<std::string>& list);
+
+// Where a colour picked from a command's drop-down goes.
+struct Target {
+    std::string id;
+    engine::JsonBox params;
+    std::string pointer;   // JSON pointer into `params` where the colour text goes
+    uint8_t remember = 0;  // 1: the remembered font colour, 2: the remembered shading colour
+
+    static Target cmd(std::string id);
+    static Target at(std::string id, engine::Json params, std::string pointer);
+    // The command and its filled arguments.
+    std::pair<std::string, engine::Json> command(std::string_view text) const;
+};
+// The colour target of a command of the ribbon, or none.
+std::optional<Target> target_for(std::string_view id);
+
+// A dialog colour field that asked for the colour dialog.
+using FieldId = uint32_t;
+
+// Delivers a picked colour to a target (the remembered colour first, then the command).
+void apply(ZuvaApp& app, const Target& target, std::string_view text);
+
+// ---- the drop-down ----
+
+enum class Pick { none, colour, more };
+struct PaletteResult {
+    Pick kind = Pick::none;
+    std::string text;
+};
+// The theme grid, the standard colours, the recent colours and "More Colors…".
+PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list);
+// The drop-down body of a command's colour target; true when it should close.
+bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& target);
+
+// ---- the colour dialog ----
+
+enum class Model : uint8_t { rgb, hsl };
+
+struct ColorsDialog {
+    std::string hex;
+    std::variant<Target, FieldId> target;
+    std::optional<Rgb> current;
+    float hue = 0, sat = 0, lum = 0;
+    uint8_t tab = 0;  // 0 Standard, 1 Custom
+    Model model = Model::rgb;
+    Rgb rgb;
+
+    ColorsDialog(std::variant<Target, FieldId> target, std::optional<Rgb> current);
+    void set_rgb(Rgb colour);
+    // Reads typed text; a colour updates `rgb` and HSL but leaves `hex` as typed.
+    std::optional<Rgb> set_text(std::string_view text);
+};
+
+// The 127 cells of the hexagon palette, top row first: axial q, r and the colour.
+struct Cell {
+    int q = 0, r = 0;
+    Rgb rgb;
+};
+std::vector<Cell> honeycomb();
+// The 15 greys of the Standard tab, white first.
+std::array<Rgb, 15> greys();
+
+// The font colour of the selection when it is one colour, else none.
+std::optional<Rgb> selection_color(ZuvaApp& app);
+// The colour dialog step of each frame: draws the open dialog and carries out OK.
+void show(ZuvaApp& app);
+// OK: the colour joins the recent list and goes to the dialog's destination.
+void finish(ZuvaApp& app, const ColorsDialog& dialog);
+
+}  // namespace colors
+}  // namespace quirewell::interface

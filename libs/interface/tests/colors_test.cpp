@@ -1,0 +1,138 @@
+// The colour core: reading colour text, the HSL conversions, the recent list, the colour
+// targets, the theme grid and the colour dialog's palettes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "interface/color_grid.hpp"
+#include "interface/colors.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using colors::Rgb;
+using nlohmann::json;
+
+std::string hex(std::optional<Rgb> c) { return c ? c->hex() : "none"; }
+
+TEST(Colors, ParseReadsTheTypedForms) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"#abc", "AABBCC"},
+        {"  0xFFc000 ", "FFC000"},
+        {"##123456", "123456"},
+        {"#0x1F2", "11FF22"},
+        {"rgb(255, 0, 128)", "FF0080"},
+        {"RGB 1 2 3", "010203"},
+        {"1,2,3", "010203"},
+        {"rgb((1,2,3))", "010203"},
+        {"rgb(+1, +2, +3)", "010203"},
+        {"", "none"},
+        {"12345", "none"},
+        {"#GG0000", "none"},
+        {"rgba(1,2,3,4)", "none"},
+        {"rgb(256,0,0)", "none"},
+        {"rgb(-1,0,0)", "none"},
+        {"rgb(1,2)", "none"},
+        {"(1,2,3)", "none"},
+        {"0x", "none"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(hex(colors::parse(text)), want) << '"' << text << '"';
+}
+
+TEST(Colors, HslBothWays) {
+    EXPECT_EQ(colors::from_hsl(0, 1, 0.5f).hex(), "FF0000");
+    EXPECT_EQ(colors::from_hsl(360, 1, 0.5f).hex(), "FF0000");
+    EXPECT_EQ(colors::from_hsl(-360, 1, 0.5f).hex(), "FF0000");
+    EXPECT_EQ(colors::from_hsl(-30, 1, 0.5f).hex(), "FF0080");
+    EXPECT_EQ(colors::from_hsl(120, 1, 0.25f).hex(), "008000");
+    EXPECT_EQ(colors::from_hsl(std::nanf(""), 1, 0.5f).hex(), "FF0000");
+
+    auto red = colors::to_hsl(Rgb{255, 0, 0}, 77);
+    EXPECT_FLOAT_EQ(red.hue, 0);
+    EXPECT_FLOAT_EQ(red.sat, 1);
+    EXPECT_FLOAT_EQ(red.lum, 0.5f);
+    EXPECT_FLOAT_EQ(colors::to_hsl(Rgb{0, 0, 255}, 0).hue, 240);
+    // A grey keeps the hue chosen before.
+    colors::ColorsDialog d(colors::Target::cmd("format.color"), Rgb{0, 255, 0});
+    d.set_rgb(Rgb{128, 128, 128});
+    EXPECT_FLOAT_EQ(d.hue, 120);
+    EXPECT_FLOAT_EQ(d.sat, 0);
+    EXPECT_FLOAT_EQ(d.lum, 128.0f / 255.0f);
+}
+
+TEST(Colors, RecentListKeepsTenDistinctColours) {
+    std::vector<std::string> list{"FF0000", "00FF00", "bogus"};
+    colors::push_recent(list, "00ff00");
+    EXPECT_EQ(list, (std::vector<std::string>{"00FF00", "FF0000", "bogus"}));
+    colors::push_recent(list, "not a colour");
+    EXPECT_EQ(list.size(), 3u);
+    std::vector<std::string> ten;
+    for (int i = 0; i < 10; ++i) colors::push_recent(ten, Rgb{static_cast<uint8_t>(i), 0, 0}.hex());
+    colors::push_recent(ten, "FFFFFF");
+    ASSERT_EQ(ten.size(), 10u);
+    EXPECT_EQ(ten.front(), "FFFFFF");
+    EXPECT_EQ(ten.back(), "010000");
+    auto shown = colors::recent({"FF0000", "ff0000", "xyz", "00F"});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].hex(), "0000FF");
+}
+
+TEST(Colors, TargetsFillTheirArguments) {
+    auto font = colors::target_for("format.color");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->remember, 1);
+    EXPECT_EQ(font->command("C00000").second, json({{"color", "C00000"}}));
+    EXPECT_EQ(colors::target_for("para.shading")->remember, 2);
+    EXPECT_EQ(colors::target_for("design.pageColor")->remember, 0);
+    EXPECT_EQ(colors::target_for("shape.effects")->command("FF0000").second,
+              json({{"glow", {{"color", "FF0000"}, {"size", 8}}}}));
+    EXPECT_FALSE(colors::target_for("format.bold"));
+    // A pointer that finds nothing sets "color".
+    auto odd = colors::Target::at("x.y", json{{"a", 1}}, "/b/c");
+    EXPECT_EQ(odd.command("010203").second, json({{"a", 1}, {"color", "010203"}}));
+}
+
+TEST(Colors, ThemeGridTintsAndShades) {
+    auto cols = widgets::theme_grid(doc::Settings::default_theme_colors());
+    ASSERT_EQ(cols.size(), 10u);
+    EXPECT_EQ(cols[0][0].hex(), "FFFFFF");  // light 1 first
+    EXPECT_EQ(cols[1][0].hex(), "000000");  // then dark 1
+    EXPECT_EQ(cols[1][1].hex(), "CCCCCC");  // black lightened by 0.8
+    EXPECT_EQ(cols[0][4].hex(), "BFBFBF");  // white darkened by a quarter
+    EXPECT_EQ(cols[0][5].hex(), "7F7F7F");
+    EXPECT_EQ(widgets::theme_grid({Rgb{0, 0, 0}}).size(), 1u);  // only dark 1 is given
+}
+
+TEST(Colors, HoneycombAndGreys) {
+    auto cells = colors::honeycomb();
+    ASSERT_EQ(cells.size(), 127u);
+    auto at = [&](int q, int r) {
+        for (const auto& c : cells)
+            if (c.q == q && c.r == r) return c.rgb.hex();
+        return std::string("missing");
+    };
+    EXPECT_EQ(at(0, 0), "FFFFFF");
+    EXPECT_EQ(at(4, 0), "FF0000");
+    EXPECT_EQ(at(6, 0), "800000");
+    EXPECT_EQ(cells.front().r, -6);
+    auto g = colors::greys();
+    EXPECT_EQ(g[0].hex(), "FFFFFF");
+    EXPECT_EQ(g[7].hex(), "808080");
+    EXPECT_EQ(g[14].hex(), "000000");
+}
+
+TEST(Colors, DialogReadsTypedText) {
+    colors::ColorsDialog d(colors::Target::cmd("format.color"), std::nullopt);
+    EXPECT_EQ(d.rgb.hex(), "000000");
+    EXPECT_EQ(d.hex, "000000");
+    d.hex = "abc";
+    EXPECT_TRUE(d.set_text(d.hex));
+    EXPECT_EQ(d.rgb.hex(), "AABBCC");
+    EXPECT_EQ(d.hex, "abc");
+    EXPECT_FALSE(d.set_text("xyz"));
+    EXPECT_EQ(d.rgb.hex(), "AABBCC");
+}
+
+}  // namespace
+}  // namespace quirewell::interface

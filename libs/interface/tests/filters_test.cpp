@@ -1,0 +1,62 @@
+// The text clean-up filters and the unsmoothed wheel amount.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "interface/scroll.hpp"
+#include "interface/text_filters.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+TEST(TextFilters, NewLabel) {
+    const std::string letters50(50, 'a');
+    EXPECT_EQ(clean_new_label(letters50), std::string(40, 'a'));
+    EXPECT_EQ(clean_new_label(std::string(10, ' ') + std::string(40, 'b')),
+              std::string(10, ' ') + std::string(30, 'b'));
+    EXPECT_EQ(clean_new_label("\"\"\"\"\"" + std::string(45, 'c')), std::string(40, 'c'));
+    EXPECT_EQ(clean_new_label("Fig\ture\n A\u0085B\u00A0C\\"), "Figure AB\u00A0C");
+    EXPECT_EQ(clean_new_label(" \"\\\x01"), " ");
+}
+
+TEST(TextFilters, MarkerText) {
+    EXPECT_EQ(clean_marker_text("\uF0B7"), "\u2022");
+    EXPECT_EQ(clean_marker_text(" \uE000x\uF8FF "), " \u2022x\u2022 ");
+    EXPECT_EQ(clean_marker_text("\uF900\U000F0000"), "\uF900\U000F0000");
+}
+
+TEST(Scroll, UnsmoothedAmount) {
+    using scroll::Phase;
+    using scroll::WheelEvent;
+    const scroll::Options options;  // zoom: Mod, sideways: Shift
+    struct Case {
+        std::vector<WheelEvent> events;
+        float x, y;
+    };
+    Mods shift;
+    shift.shift = true;
+    Mods mod;
+    mod.command = true;
+    Mods ctrl;
+    ctrl.ctrl = true;
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{{0, 3, WheelUnit::lines}, {0, 3, WheelUnit::lines}}, 0, 48},
+        {{{0, 3, WheelUnit::lines, Phase::moving, mod}}, 0, 0},
+        {{{0, 3, WheelUnit::lines, Phase::moving, ctrl}}, 0, 0},
+        {{{0, -2, WheelUnit::lines, Phase::moving, shift}}, -16, 0},
+        {{{1, 0, WheelUnit::pages}}, 900, 0},
+        {{{0, 1, WheelUnit::pages}}, 0, 900},
+        {{{0, 5, WheelUnit::points, Phase::start}, {0, 5, WheelUnit::points, Phase::end}}, 0, 0},
+        {{{0, std::nanf(""), WheelUnit::points}, {2, 7, WheelUnit::points}}, 2, 7},
+    };
+    for (const auto& c : cases) {
+        auto [x, y] = scroll::unsmoothed_scroll(c.events, 8, 900, options);
+        EXPECT_FLOAT_EQ(x, c.x);
+        EXPECT_FLOAT_EQ(y, c.y);
+    }
+    EXPECT_FALSE(scroll::matches(shift, Mods{}));
+}
+
+}  // namespace
+}  // namespace quirewell::interface
