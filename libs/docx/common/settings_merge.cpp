@@ -264,7 +264,15 @@ std::optional<std::string> merge_compat(std::string_view kept, std::string_view 
         return out;
     }
     std::size_t close = kept.rfind("</w:compat>");
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos) {
+        // An empty "<w:compat/>" opens up to take the mode.
+        if (!kept.ends_with("/>")) return std::nullopt;
+        std::string_view open = kept.substr(0, kept.size() - 2);
+        while (!open.empty() &&
+               (open.back() == ' ' || open.back() == '\t' || open.back() == '\n' || open.back() == '\r'))
+            open.remove_suffix(1);
+        return std::string(open) + ">" + std::string(tag) + "</w:compat>";
+    }
     std::string out(kept);
     out.insert(close, tag);
     return out;

@@ -31,6 +31,52 @@ const El* own_blip(const El& e, int depth = 1) {
     return nullptr;
 }
 
+// Strict files name shapes and groups in the drawing namespace ("wp:wsp", "wp:wgp" and their
+// parts); the rest of the reader knows them by their transitional names ("wps:", "wpg:"). Only
+// the shape and group structure is renamed: the content of text boxes keeps its own names.
+void rename_shape(El& wsp);
+void rename_group(El& group, int depth);
+
+void rename_shape(El& wsp) {
+    wsp.name = "wps:wsp";
+    for (Node& n : wsp.nodes)
+        if (El* c = n.el(); c && c->name.starts_with("wp:")) c->name = "wps:" + c->name.substr(3);
+}
+
+void rename_group(El& group, int depth) {
+    group.name = group.name == "wp:wgp" ? "wpg:wgp" : "wpg:grpSp";
+    if (depth > limits::kMaxTreeDepth) return;
+    for (Node& n : group.nodes) {
+        El* c = n.el();
+        if (!c || !c->name.starts_with("wp:")) continue;
+        if (c->name == "wp:wsp")
+            rename_shape(*c);
+        else if (c->name == "wp:grpSp")
+            rename_group(*c, depth + 1);
+        else {
+            c->name = "wpg:" + c->name.substr(3);
+            if (c->name == "wpg:graphicFrame")
+                for (Node& m : c->nodes)
+                    if (El* g = m.el(); g && g->name.starts_with("wp:")) g->name = "wpg:" + g->name.substr(3);
+        }
+    }
+}
+
+// The graphic data with Strict shape names made transitional; nothing when it has none.
+std::optional<El> transitional_shapes(const El& data) {
+    if (!data.child("wp:wsp") && !data.child("wp:wgp")) return std::nullopt;
+    El copy = data;
+    for (Node& n : copy.nodes) {
+        El* c = n.el();
+        if (!c) continue;
+        if (c->name == "wp:wsp")
+            rename_shape(*c);
+        else if (c->name == "wp:wgp")
+            rename_group(*c, 0);
+    }
+    return copy;
+}
+
 float emu(const El& el, std::string_view name, float lo, float hi) {
     auto v = el.attr(name);
     if (!v) return 0;
@@ -168,6 +214,8 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
     const El* graphic = frame->child("a:graphic");
     const El* data = graphic ? graphic->child("a:graphicData") : nullptr;
     if (!data) return std::nullopt;
+    std::optional<El> renamed = transitional_shapes(*data);
+    if (renamed) data = &*renamed;
     std::string_view uri = data->attr("uri").value_or("");
     if (uri == names::uri_ink) return read_ink_frame(*frame, *data, rels, std::move(f), w, h, alt.descr);
     if (uri.ends_with("/chart"))

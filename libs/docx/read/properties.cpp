@@ -20,9 +20,13 @@ constexpr std::string_view kCustom =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
 constexpr std::string_view kVba = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 
-const Rel* first_of(const Rels& rels, std::string_view type) {
+// Strict packages name the extended and custom property relationships in camel case.
+constexpr std::string_view kAppStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships/extendedProperties";
+constexpr std::string_view kCustomStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships/customProperties";
+
+const Rel* first_of(const Rels& rels, std::string_view type, std::string_view strict = {}) {
     for (const Rel& r : rels.list)
-        if (rel_is(r.kind, type)) return &r;
+        if (rel_is(r.kind, type) || (!strict.empty() && rel_is(r.kind, strict))) return &r;
     return nullptr;
 }
 
@@ -44,6 +48,10 @@ void Reader::read_properties() {
     std::string core_name = core_rel ? core_rel->target : std::string(names::part_core_props);
     if (auto core = parse_part(pkg, core_name)) {
         auto& c = doc.core;
+        // Properties the model does not hold, carried as "name<TAB>value" lines.
+        static constexpr std::string_view kCoreKept[] = {"cp:lastPrinted", "dc:language", "cp:contentStatus",
+                                                         "dc:identifier", "cp:version"};
+        std::string core_kept;
         for (const El* e : core->els()) {
             std::string v = story::trim(e->text());
             std::string_view n = e->name;
@@ -68,10 +76,13 @@ void Reader::read_properties() {
             else if (n == "cp:revision") {
                 auto r = units::int_(v);
                 c.revision = !r || *r < 1 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(*r, 4294967295));
-            }
+            } else if (std::find(std::begin(kCoreKept), std::end(kCoreKept), n) != std::end(kCoreKept) && !v.empty() &&
+                       v.size() <= 2048 && v.find_first_of("\t\n") == std::string::npos)
+                core_kept += std::string(n) + "\t" + v + "\n";
         }
+        if (!core_kept.empty()) doc.passthrough["quirewell:core.kept"] = bytes_of(core_kept);
     }
-    if (const Rel* app_rel = first_of(root, kApp))
+    if (const Rel* app_rel = first_of(root, kApp, kAppStrict))
         if (auto app = parse_part(pkg, app_rel->target)) {
             static constexpr std::string_view kept[] = {"Manager",       "Company",          "Template",
                                                         "ScaleCrop",     "SharedDoc",        "HyperlinkBase",
@@ -86,7 +97,7 @@ void Reader::read_properties() {
             }
             if (!lines.empty()) doc.passthrough["quirewell:app.kept"] = bytes_of(lines);
         }
-    if (const Rel* custom_rel = first_of(root, kCustom))
+    if (const Rel* custom_rel = first_of(root, kCustom, kCustomStrict))
         if (auto cp = parse_part(pkg, custom_rel->target)) doc.customProps = custom::read(*cp);
 }
 

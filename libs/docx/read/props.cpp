@@ -407,11 +407,15 @@ void read_spacing(const El& c, ParaProps& p) {
                 p.lineSpacing = LineSpacing{rule == "exact" ? LineSpacing::Rule::exactly : LineSpacing::Rule::atLeast,
                                             std::fabs(*v)};
         } else {
-            auto v = units::measure(*line, units::line_units);
+            // A multiple is counted in 240ths of a line, a twentieth of a point each; a value with
+            // a unit ("12pt" in Strict files) is a length in those same units, so 12 pt is one line.
+            auto v = units::measure(*line, units::twentieths);
             if (!v)
                 p.lineSpacing = std::nullopt;
             else
-                p.lineSpacing = LineSpacing{LineSpacing::Rule::multiple, std::clamp(std::fabs(*v), 0.06f, 132.0f)};
+                p.lineSpacing =
+                    LineSpacing{LineSpacing::Rule::multiple,
+                                std::clamp(std::fabs(*v) * units::twentieths / units::line_units, 0.06f, 132.0f)};
         }
     }
 }

@@ -81,6 +81,7 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     r.finish_moves();
     r.link_text_boxes();
     if (r.shape_ids) r.keep_glued_ids();
+    r.keep_theme();
     doc::Document out = std::move(r.doc);
     out.ensure_nonempty();
     return out;

@@ -225,6 +225,8 @@ public:
     // ---- parts ----
     void read_font_table();
     void read_theme();
+    // Keeps the theme part for the next save (see kept_theme.hpp); called once the model is read.
+    void keep_theme();
     void read_color_map();
     void read_styles();
     void read_numbering();

@@ -1,6 +1,7 @@
 // The font table, the theme and the document settings.
 #include <algorithm>
 
+#include "docx/common/kept_theme.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/settings_merge.hpp"
 #include "docx/common/units.hpp"
@@ -87,6 +88,17 @@ void Reader::read_theme() {
     pc.major_latin = s.majorFont;
     pc.minor_latin = s.minorFont;
     pc.theme_colors = s.themeColors;
+}
+
+void Reader::keep_theme() {
+    auto name = part_of_type(kTheme);
+    if (!name) return;
+    const std::string* bytes = pkg.get(*name);
+    // A Strict theme would not fit the transitional package we write, and a theme with parts of
+    // its own (pictures of fills) would lose them: those are written fresh.
+    if (!bytes || bytes->find(names::ns_drawingml) == std::string::npos || !pkg.rels(*name).list.empty()) return;
+    std::string kept = kept_theme::record(doc.settings, *bytes);
+    doc.passthrough[std::string(kept_theme::kKey)] = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
 }
 
 void Reader::read_color_map() {

@@ -92,6 +92,10 @@ TEST(ReadProps, ParagraphProperties) {
     EXPECT_EQ(p(R"(<w:spacing w:line="360"/>)").lineSpacing, (LS{LS::Rule::multiple, 1.5f}));
     EXPECT_EQ(p(R"(<w:spacing w:line="240" w:lineRule="AtLeast"/>)").lineSpacing, (LS{LS::Rule::atLeast, 12}));
     EXPECT_EQ(p(R"(<w:spacing w:line="-240" w:lineRule="exact"/>)").lineSpacing, (LS{LS::Rule::exactly, 12}));
+    // Strict files give the multiple as a length in the same units: 12 pt is single spacing.
+    EXPECT_EQ(p(R"(<w:spacing w:line="12pt" w:lineRule="auto"/>)").lineSpacing, (LS{LS::Rule::multiple, 1}));
+    EXPECT_NEAR(p(R"(<w:spacing w:line="12.95pt"/>)").lineSpacing->value, 1.0792f, 1e-4f);
+    EXPECT_EQ(p(R"(<w:spacing w:line="18pt" w:lineRule="exact"/>)").lineSpacing, (LS{LS::Rule::exactly, 18}));
     EXPECT_EQ(p(R"(<w:spacing w:line="0"/>)").lineSpacing, (LS{LS::Rule::multiple, 0.06f}));
     EXPECT_EQ(p(R"(<w:spacing w:line="100000"/>)").lineSpacing, (LS{LS::Rule::multiple, 132}));
     EXPECT_EQ(p(R"(<w:spacing w:beforeAutospacing="True"/>)").spaceBeforeAuto, false);

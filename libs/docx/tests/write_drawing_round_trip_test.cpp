@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Docx, DrawingCorpus,
                          ::testing::Values(CorpusCase{"VariousPictures.docx", 5}, CorpusCase{"drawing.docx", 21},
                                            CorpusCase{"test_text_box.docx", 1}, CorpusCase{"bug65649.docx", 4},
                                            CorpusCase{"test_various.docx", 1}, CorpusCase{"Headers.docx", 1},
-                                           CorpusCase{"test_2006ml.docx", 13}, CorpusCase{"Strict01.docx", 4},
+                                           CorpusCase{"test_2006ml.docx", 13}, CorpusCase{"Strict01.docx", 16},
                                            CorpusCase{"bib-chernigovka_17459.docx", 1}, CorpusCase{"SmartArt.docx", 0},
                                            CorpusCase{"test_charts.docx", 0}),
                          [](const auto& info) {

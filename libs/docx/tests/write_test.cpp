@@ -1175,7 +1175,11 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>",
                                "<w:settings><![CDATA[x]]></w:settings>", "<w:settings></w:b></w:settings>"})
         EXPECT_FALSE(settings_merge::children(broken).has_value()) << broken;
-    EXPECT_FALSE(settings_merge::merge_compat("<w:compat/>",
+    // An empty compat element opens up to take the mode rather than failing the whole merge.
+    EXPECT_EQ(settings_merge::merge_compat("<w:compat />",
+                                           "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>"),
+              "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>");
+    EXPECT_FALSE(settings_merge::merge_compat("<w:compat>",
                                               "<w:compat><w:compatSetting w:name=\"compatibilityMode\"/></w:compat>"));
 
     // Through a save: the carried part comes back with its extra elements.

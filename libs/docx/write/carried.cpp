@@ -151,6 +151,21 @@ void EmbedWriter::reserve_media(const std::vector<std::string>& file_names) {
     for (const std::string& f : file_names) used.insert(ascii_lower(std::string(names::main_folder) + "media/" + f));
 }
 
+void EmbedWriter::share_media(const std::string& file_name, const doc::Bytes& bytes) {
+    media_parts_.insert_or_assign(ascii_lower(std::string(names::main_folder) + "media/" + file_name),
+                                  std::pair<std::string, doc::Bytes>(file_name, bytes));
+}
+
+std::optional<std::string> EmbedWriter::same_media(const std::string& name) const {
+    auto media = media_parts_.find(ascii_lower(name));
+    if (media == media_parts_.end()) return std::nullopt;
+    auto bytes = carried.find(name);
+    auto part = manifest.parts.find(name);
+    if (bytes == carried.end() || part == manifest.parts.end() || !part->second.rels.empty()) return std::nullopt;
+    if (!(*bytes->second == *media->second.second)) return std::nullopt;
+    return media->second.first;
+}
+
 bool EmbedWriter::available(std::string_view name) const {
     return manifest.parts.find(name) != manifest.parts.end() && carried.find(std::string(name)) != carried.end();
 }
@@ -176,6 +191,11 @@ std::optional<std::string> EmbedWriter::copy_tree(const std::string& name, NameM
                                                   std::vector<std::size_t>& copied) {
     if (auto it = renames.find(name); it != renames.end()) return it->second;
     if (!available(name)) return std::nullopt;
+    if (auto file = same_media(name)) {
+        shared_media.insert(*file);
+        renames[name] = name;
+        return name;
+    }
     std::string first = alloc(name);
     if (first.empty()) return std::nullopt;
     renames[name] = first;
@@ -197,6 +217,10 @@ std::optional<std::string> EmbedWriter::copy_tree(const std::string& name, NameM
             std::string target_new;
             if (auto t = renames.find(r.target); t != renames.end()) {
                 target_new = t->second;
+            } else if (auto file = same_media(r.target)) {
+                shared_media.insert(*file);
+                target_new = r.target;
+                renames[r.target] = target_new;
             } else if (available(r.target)) {
                 target_new = alloc(r.target);
                 if (target_new.empty()) continue;

@@ -7,6 +7,38 @@
 
 namespace quirewell::docx::write {
 
+namespace {
+
+// The text as UTF-8, each invalid sequence replaced by U+FFFD.
+std::string valid_utf8(std::string_view s) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        bool ok = n != 0 && i + n <= s.size();
+        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; ok && k < n; ++k) {
+            auto x = static_cast<unsigned char>(s[i + k]);
+            if ((x & 0xC0) != 0x80) ok = false;
+            c = (c << 6) | (x & 0x3F);
+        }
+        if (ok && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+                   (c >= 0xD800 && c <= 0xDFFF)))
+            ok = false;
+        if (ok) {
+            out.append(s.substr(i, n));
+            i += n;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string theme_xml(const doc::Settings& s) {
     static constexpr std::array<std::string_view, 12> slots{"dk1",     "lt1",     "dk2",     "lt2",
                                                             "accent1", "accent2", "accent3", "accent4",
@@ -81,41 +113,31 @@ std::string core_xml(const doc::Document& d) {
     if (c.revision != 0) w.leaf("cp:revision", {}, std::to_string(c.revision));
     if (!c.created.empty()) w.leaf("dcterms:created", {{"xsi:type", "dcterms:W3CDTF"}}, c.created);
     if (!c.modified.empty()) w.leaf("dcterms:modified", {{"xsi:type", "dcterms:W3CDTF"}}, c.modified);
+    // The carried properties the model does not hold, each once and only under its own name.
+    if (auto it = d.passthrough.find("quirewell:core.kept"); it != d.passthrough.end()) {
+        static constexpr std::array<std::string_view, 5> kept{"cp:lastPrinted", "dc:language", "cp:contentStatus",
+                                                              "dc:identifier", "cp:version"};
+        std::string text =
+            valid_utf8(std::string_view(reinterpret_cast<const char*>(it->second->data()), it->second->size()));
+        std::vector<std::string_view> done;
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            std::size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+            std::size_t tab = line.find('\t');
+            if (tab == std::string_view::npos) continue;
+            std::string_view name = line.substr(0, tab);
+            if (std::find(kept.begin(), kept.end(), name) == kept.end() ||
+                std::find(done.begin(), done.end(), name) != done.end())
+                continue;
+            done.push_back(name);
+            w.leaf(name, {}, line.substr(tab + 1));
+        }
+    }
     w.close("cp:coreProperties");
     return w.take();
 }
-
-namespace {
-
-// The text as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string valid_utf8(std::string_view s) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        bool ok = n != 0 && i + n <= s.size();
-        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            auto x = static_cast<unsigned char>(s[i + k]);
-            if ((x & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (x & 0x3F);
-        }
-        if (ok && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        if (ok) {
-            out.append(s.substr(i, n));
-            i += n;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string app_xml(const doc::Document& d) {
     W w;

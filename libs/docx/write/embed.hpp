@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,6 +70,14 @@ public:
     std::vector<std::string> fresh_set(const std::vector<std::string_view>& prefixes, std::string_view extension);
     // Registers the media files the writer will write under "word/media/".
     void reserve_media(const std::vector<std::string>& file_names);
+    // A media file's bytes, so that a carried part with the same name and bytes (the preview of
+    // an embedded object, also shown as a picture) is filed once under its own name instead of
+    // being copied under a new one on every save.
+    void share_media(const std::string& file_name, const doc::Bytes& bytes);
+    // The media files that carried trees took over; they are written even when no story shows them.
+    std::set<std::string> shared_media;
+    // Once the media are filed, later carried parts get names of their own.
+    void end_media_sharing() { media_parts_.clear(); }
     // Whether the part is in the manifest and its bytes are carried.
     bool available(std::string_view name) const;
     // The cost of copying the trees under the roots: bytes plus 4,096 per part, at most 4,096
@@ -85,6 +94,10 @@ public:
     void unmodelled_rels(std::string_view owner, PartRels& rels);
 
 private:
+    // Media part name in lower case → (file name, bytes).
+    std::unordered_map<std::string, std::pair<std::string, doc::Bytes>> media_parts_;
+    // The media file name when the carried part `name` has the same name and bytes as one.
+    std::optional<std::string> same_media(const std::string& name) const;
     bool take(const std::string& lower);
     void root_rels(std::string_view key, bool custom_xml_only, std::string_view owner, PartRels& rels);
 };

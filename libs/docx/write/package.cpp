@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "docx/common/custom.hpp"
+#include "docx/common/kept_theme.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/drawing.hpp"
@@ -107,7 +108,10 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     writer.assign_media();
     {
         std::vector<std::string> files;
-        for (const auto& [name, file] : writer.media_files) files.push_back(file);
+        for (const auto& [name, file] : writer.media_files) {
+            files.push_back(file);
+            if (auto bytes = d.media.find(name); bytes != d.media.end()) writer.embed.share_media(file, bytes->second);
+        }
         writer.embed.reserve_media(files);
     }
 
@@ -222,7 +226,9 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         push_part(entries, overrides, "word/settings.xml", std::move(xml), wml("settings"), std::move(rels));
     }
     doc_rels.add(names::rel_theme, "theme/theme1.xml");
-    push_part(entries, overrides, std::string(names::part_theme), theme_xml(d.settings), names::ct_theme, {});
+    std::string theme = kept_theme::part_for(d).value_or(std::string());
+    if (theme.empty()) theme = theme_xml(d.settings);
+    push_part(entries, overrides, std::string(names::part_theme), std::move(theme), names::ct_theme, {});
 
     // The carried font table is related now; it is filed with the other carried parts.
     writer.embed.font_table(doc_rels);
@@ -230,12 +236,14 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     // The media that written parts show, once each, typed by their extension.
     for (const auto& [name, file] : writer.media_files) {
         auto bytes = d.media.find(name);
-        if (!writer.used_media.contains(name) || bytes == d.media.end()) continue;
+        if (!(writer.used_media.contains(name) || writer.embed.shared_media.contains(file)) || bytes == d.media.end())
+            continue;
         std::size_t dot = file.rfind('.');
         extensions[ascii_lower(file.substr(dot + 1))] = std::string(content_type_for(file));
         const auto& data = *bytes->second;
         entries.emplace_back("word/media/" + file, std::string(data.begin(), data.end()));
     }
+    writer.embed.end_media_sharing();
 
     // Carried parts: custom XML and unmodelled roots of the main document and of the package,
     // then everything queued (generated and copied parts, the font table, the roots' trees).

@@ -1,0 +1,379 @@
+// Re-saving keeps what a document had: every real document in testdata/docx is read, written and
+// read again. The two models must be equal, and the re-saved package must keep every element and
+// attribute of the original, counted per content type (so that renamed parts still compare),
+// except the few listed below that carry no meaning of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
+#include "helpers.hpp"
+
+namespace quirewell::docx::testing {
+namespace {
+
+// What may be fewer after saving, by element name or "element@attribute" ("@name" for the
+// attribute on any element), in parts of one content type ("" for any), and why.
+struct MayGo {
+    const char* type;
+    const char* key;
+    const char* reason;
+};
+
+constexpr const char* kApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
+
+const MayGo kMayGo[] = {
+    // Revision-save ids tie paragraphs to editing sessions of the program that wrote them; a new
+    // save is a new session.
+    {"", "@w:rsidR", "revision-save id"},
+    {"", "@w:rsidRPr", "revision-save id"},
+    {"", "@w:rsidRDefault", "revision-save id"},
+    {"", "@w:rsidP", "revision-save id"},
+    {"", "@w:rsidDel", "revision-save id"},
+    {"", "@w:rsidSect", "revision-save id"},
+    {"", "@w:rsidTr", "revision-save id"},
+    {"", "w:rsid", "revision-save id"},
+    {"", "w:rsids", "revision-save id list"},
+    {"", "w:rsidRoot", "revision-save id"},
+    {"", "@w14:paraId", "paragraph ids of one editing session"},
+    {"", "@w14:textId", "paragraph ids of one editing session"},
+    // Proofing marks are recomputed by whoever checks the text next.
+    {"", "w:proofErr", "spelling/grammar mark"},
+    {"", "w:proofState", "spelling/grammar state"},
+    // A page break the last program's layout put there; our layout makes its own.
+    {"", "w:lastRenderedPageBreak", "layout cache"},
+    // Adjacent runs of equal formatting are joined into one.
+    {"", "w:r", "joined runs"},
+    {"", "w:t", "joined runs"},
+    {"", "w:rPr", "joined runs"},
+    {"", "@xml:space", "joined runs"},
+    // Statistics and the identity of the program that saved: the saving program writes its own
+    // (we count words and paragraphs; pages, lines and characters need a layout, and the lists of
+    // headings and hyperlinks are caches other programs rebuild).
+    {kApp, "ep:Application", "the saving program"},
+    {kApp, "ep:AppVersion", "the saving program"},
+    {kApp, "ep:TotalTime", "editing time of the last program"},
+    {kApp, "ep:Pages", "statistics"},
+    {kApp, "ep:Lines", "statistics"},
+    {kApp, "ep:Characters", "statistics"},
+    {kApp, "ep:CharactersWithSpaces", "statistics"},
+    {kApp, "ep:HeadingPairs", "cache of headings"},
+    {kApp, "ep:TitlesOfParts", "cache of headings"},
+    {kApp, "ep:HLinks", "cache of hyperlinks"},
+    {kApp, "vt:vector", "in the caches above"},
+    {kApp, "vt:variant", "in the caches above"},
+    {kApp, "vt:lpstr", "in the caches above"},
+    {kApp, "vt:lpwstr", "in the caches above"},
+    {kApp, "vt:i4", "in the caches above"},
+    {kApp, "vt:vector@size", "in the caches above"},
+    {kApp, "vt:vector@baseType", "in the caches above"},
+};
+
+bool fidelity_allowed(const std::string& type, const std::string& key) {
+    std::string_view k = key;
+    std::size_t at = k.find('@');
+    std::string_view attr = at == std::string_view::npos ? std::string_view{} : k.substr(at);
+    for (const MayGo& a : kMayGo) {
+        if (*a.type && type != a.type) continue;
+        if (k == a.key || (!attr.empty() && attr == a.key)) return true;
+    }
+    return false;
+}
+
+using MarkupHistogram = std::map<std::string, std::size_t>;
+
+// Elements that only restate a default, by name, the attribute that says so and its values.
+struct Redundant {
+    const char* element;
+    const char* attr;
+    std::vector<std::string_view> values;
+    const char* reason;
+};
+
+const Redundant kRedundant[] = {
+    {"w:tblInd", "w:w", {"0", "0pt"}, "a table indent of zero is the default"},
+};
+
+bool redundant(const El& el) {
+    for (const Redundant& r : kRedundant) {
+        if (el.name != r.element) continue;
+        auto v = el.attr(r.attr);
+        if (v && std::find(r.values.begin(), r.values.end(), *v) != r.values.end()) return true;
+    }
+    return false;
+}
+
+// How much of the document a run's properties apply to: the bytes of its text, and one for each
+// other piece of content (a tab, a break, a symbol, a drawing). Joining two runs of equal
+// formatting keeps the sum, so run properties are counted with this weight.
+std::size_t run_weight(const El& run) {
+    std::size_t n = 0;
+    for (const Node& c : run.nodes)
+        if (const El* e = c.el(); e && e->name != "w:rPr")
+            n += (e->name == "w:t" || e->name == "w:delText" || e->name == "w:instrText") ? e->text().size() : 1;
+    return n;
+}
+
+// Counts every element and attribute below `el`, each `weight` times. An element of an unknown
+// namespace is counted as "*:" and its local name, and compared by local names. Property parts
+// hold one value per element: an empty one says nothing and is not counted.
+void count_markup(const El& el, MarkupHistogram& h, bool properties, std::size_t weight = 1, int depth = 0) {
+    if (depth > 256) return;
+    if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
+    if (redundant(el)) return;
+    std::string name = el.name.starts_with("?:") ? "*:" + el.name.substr(2) : el.name;
+    h[name] += weight;
+    for (const auto& [attr, value] : el.attrs)
+        h[name + "@" + (attr.starts_with("?:") ? "*:" + attr.substr(2) : attr)] += weight;
+    for (const Node& n : el.nodes)
+        if (const El* c = n.el()) {
+            std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;
+            count_markup(*c, h, properties, w, depth + 1);
+        }
+}
+
+// "a:b@c:d" as "b@d".
+std::string local_names(std::string_view key) {
+    std::size_t at = key.find('@');
+    auto local = [](std::string_view n) {
+        std::size_t colon = n.rfind(':');
+        return std::string(colon == std::string_view::npos ? n : n.substr(colon + 1));
+    };
+    if (at == std::string_view::npos) return local(key);
+    return local(key.substr(0, at)) + "@" + local(key.substr(at + 1));
+}
+
+bool xml_content_type(std::string_view type) { return type.ends_with("+xml") || type.ends_with("/xml"); }
+
+// Element and attribute counts of every XML part, keyed by content type.
+std::map<std::string, MarkupHistogram> markup_histograms(const Package& pkg) {
+    ContentTypes types = ContentTypes::read(pkg);
+    std::map<std::string, MarkupHistogram> out;
+    for (const auto& [name, bytes] : pkg.parts) {
+        auto type = types.of(name);
+        // The content-type table is checked through the grouping itself.
+        if (!type || !xml_content_type(*type) || name.ends_with(".rels") || name == "[Content_Types].xml") continue;
+        auto el = parse_ns(bytes);
+        if (!el) continue;
+        bool properties = type->ends_with("-properties+xml");
+        count_markup(*el, out[std::string(*type)], properties);
+    }
+    return out;
+}
+
+// Which members of the two documents differ, with the first differing block of a story.
+std::string model_difference_of(const doc::Document& a, const doc::Document& b) {
+    std::ostringstream out;
+    auto blocks = [&](const char* what, const doc::Blocks& x, const doc::Blocks& y) {
+        if (x == y) return;
+        out << what << " (" << x.size() << " vs " << y.size() << " blocks";
+        for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i)
+            if (!(x[i] == y[i])) {
+                out << ", first difference at " << i;
+                break;
+            }
+        out << "); ";
+    };
+    blocks("body", a.body, b.body);
+    if (!(a.lastSection == b.lastSection)) out << "lastSection; ";
+    if (a.parts.size() != b.parts.size()) out << "parts count " << a.parts.size() << " vs " << b.parts.size() << "; ";
+    for (const auto& [id, p] : a.parts) {
+        auto it = b.parts.find(id);
+        if (it == b.parts.end())
+            out << "part " << id << " missing; ";
+        else if (!(p == it->second))
+            blocks(("part " + std::to_string(id)).c_str(), p.blocks, it->second.blocks);
+    }
+    if (!(a.styles == b.styles)) out << "styles; ";
+    if (!(a.numbering == b.numbering)) out << "numbering; ";
+    if (!(a.comments == b.comments)) out << "comments; ";
+    if (!(a.revisions == b.revisions)) out << "revisions; ";
+    if (!(a.settings == b.settings)) out << "settings; ";
+    if (!(a.core == b.core)) out << "core; ";
+    if (!(a.sources == b.sources)) out << "sources; ";
+    if (!(a.customProps == b.customProps)) out << "customProps; ";
+    if (!(a.footnoteSeparators == b.footnoteSeparators)) out << "footnoteSeparators; ";
+    if (!(a.endnoteSeparators == b.endnoteSeparators)) out << "endnoteSeparators; ";
+    if (!(a.media == b.media)) out << "media; ";
+    for (const auto& [k, v] : a.passthrough) {
+        auto it = b.passthrough.find(k);
+        if (it == b.passthrough.end())
+            out << "passthrough " << k << " missing; ";
+        else if (!(v == it->second))
+            out << "passthrough " << k << " differs; ";
+    }
+    for (const auto& [k, v] : b.passthrough)
+        if (!a.passthrough.count(k)) out << "passthrough " << k << " added; ";
+    return out.str();
+}
+
+std::vector<std::string> fidelity_corpus() {
+    std::vector<std::string> out;
+    std::filesystem::path dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".docx") out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// "document.main" for "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml".
+std::string short_type(std::string_view type) {
+    for (std::string_view p : {"application/vnd.openxmlformats-officedocument.", "wordprocessingml.", "application/"})
+        if (type.starts_with(p)) type.remove_prefix(p.size());
+    if (type.ends_with("+xml")) type.remove_suffix(4);
+    return std::string(type);
+}
+
+// Losses not mended yet, one per line: file, content type, name, count before and after saving.
+// The test holds them to exactly these figures, so that a mended loss is taken off the list and
+// no new one joins it unnoticed.
+constexpr const char* kOpenLossesFile = "docx/fidelity-open-losses.tsv";
+
+const std::set<std::string>& open_losses() {
+    static const std::set<std::string> lines = [] {
+        std::set<std::string> out;
+        std::istringstream in(read_fixture(kOpenLossesFile));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') out.insert(line);
+        return out;
+    }();
+    return lines;
+}
+
+class Fidelity : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Fidelity, ResavedDocumentKeepsModelAndMarkup) {
+    const std::string& file = GetParam();
+    std::string bytes = read_fixture("docx/" + file);
+    auto first = read::read(bytes);
+    ASSERT_TRUE(first.has_value()) << first.error().message();
+    auto saved = write::write_as(*first, Flavor::Document);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message();
+    auto second = read::read(*saved);
+    ASSERT_TRUE(second.has_value()) << second.error().message();
+    // The first save renumbers what the reader numbers in reading order (header and footer parts,
+    // revisions, relationship ids of kept markup), so the model is compared from the first saved
+    // form on: saving that again must give the same document. What the first save kept of the
+    // original is compared through the markup counts below.
+    auto again = write::write_as(*second, Flavor::Document);
+    ASSERT_TRUE(again.has_value()) << again.error().message();
+    auto third = read::read(*again);
+    ASSERT_TRUE(third.has_value()) << third.error().message();
+    // The settings part kept for the next save is merged with what we write, so its bytes change.
+    doc::Document a = *second, b = *third;
+    a.passthrough.erase("quirewell:settings.orig");
+    b.passthrough.erase("quirewell:settings.orig");
+    EXPECT_TRUE(a == b) << model_difference_of(a, b);
+
+    auto original = Package::open(bytes);
+    auto resaved = Package::open(*saved);
+    ASSERT_TRUE(original && resaved);
+    auto before = markup_histograms(*original);
+    auto after = markup_histograms(*resaved);
+    std::set<std::string> lost;
+    for (const auto& [type, h] : before) {
+        const MarkupHistogram& kept = after[type];
+        MarkupHistogram kept_local;
+        for (const auto& [key, m] : kept) kept_local[local_names(key)] += m;
+        for (const auto& [key, n] : h) {
+            bool unknown = key.find("*:") != std::string::npos;
+            const MarkupHistogram& in = unknown ? kept_local : kept;
+            auto it = in.find(unknown ? local_names(key) : key);
+            std::size_t m = it == in.end() ? 0 : it->second;
+            if (m < n && !fidelity_allowed(type, key))
+                lost.insert(file + "\t" + short_type(type) + "\t" + key + "\t" + std::to_string(n) + "\t" +
+                            std::to_string(m));
+        }
+    }
+    if (const char* out = std::getenv("QW_FIDELITY_LOSSES_OUT")) {
+        std::ofstream f(out, std::ios::app);
+        for (const std::string& l : lost) f << l << "\n";
+    }
+    const std::set<std::string>& open = open_losses();
+    std::ostringstream worse, better;
+    for (const std::string& l : lost)
+        if (!open.count(l)) worse << "  " << l << "\n";
+    for (const std::string& l : open)
+        if (l.starts_with(file + "\t") && !lost.count(l)) better << "  " << l << "\n";
+    EXPECT_EQ(worse.str(), "") << "markup lost on re-saving (file, content type, name, count before and after)";
+    EXPECT_EQ(better.str(), "") << "less is lost than " << kOpenLossesFile
+                                << " says: take these lines out of it (or regenerate it with QW_FIDELITY_LOSSES_OUT)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Fidelity, ::testing::ValuesIn(fidelity_corpus()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.size() - 5);
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace quirewell::docx::testing
+
+namespace quirewell::docx::testing {
+namespace {
+
+std::string part_of(const std::string& package, const std::string& name) {
+    auto p = Package::open(package);
+    if (!p) return {};
+    const std::string* bytes = p->get(name);
+    return bytes ? *bytes : std::string();
+}
+
+// The theme part comes back byte for byte while the document's theme is unchanged, and is
+// written fresh once it changes.
+TEST(FidelityTheme, KeptWhileUnchanged) {
+    std::string bytes = read_fixture("docx/Comment002.docx");
+    auto d = read::read(bytes);
+    ASSERT_TRUE(d.has_value());
+    std::string original = part_of(bytes, "word/theme/theme1.xml");
+    ASSERT_FALSE(original.empty());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(part_of(*saved, "word/theme/theme1.xml"), original);
+
+    for (int change = 0; change < 2; ++change) {
+        doc::Document edited = *d;
+        if (change == 0)
+            edited.settings.themeColors[4] = doc::props::Rgb{1, 2, 3};
+        else
+            edited.settings.minorFont = "Other Face";
+        auto resaved = write::write_as(edited, Flavor::Document);
+        ASSERT_TRUE(resaved.has_value());
+        std::string theme = part_of(*resaved, "word/theme/theme1.xml");
+        EXPECT_NE(theme, original) << change;
+        auto back = read::read(*resaved);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->settings.themeColors, edited.settings.themeColors) << change;
+        EXPECT_EQ(back->settings.minorFont, edited.settings.minorFont) << change;
+    }
+}
+
+// A Strict package relates its extended properties with a camel-case type: they are read as
+// properties, not carried as an unknown part beside the ones we write.
+TEST(FidelityStrict, PropertyPartsAreKnown) {
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto p = Package::open(*saved);
+    ASSERT_TRUE(p.has_value());
+    std::size_t extended = 0;
+    for (const Rel& r : p->rels("").list)
+        if (r.kind.ends_with("extended-properties") || r.kind.ends_with("extendedProperties")) ++extended;
+    EXPECT_EQ(extended, 1u);
+    for (const auto& [name, data] : p->parts) EXPECT_FALSE(name.starts_with("word/embeddings/part")) << name;
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing
