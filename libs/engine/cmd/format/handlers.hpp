@@ -40,6 +40,7 @@ CmdResult clear(Session& s, const Json& args);
 CmdResult reset_char(Session& s, const Json& args);
 CmdResult font_dialog(Session& s, const Json& args);
 CmdResult state_cmd(Session& s, const Json& args);
+CmdResult change_case(Session& s, const Json& args);
 
 // The size a grow (+1) or shrink (-1) step gives from `base` points, within 1 … 1638.
 float step_size(float base, int direction);

@@ -86,7 +86,7 @@ std::vector<CommandSpec> specs() {
          always, shading, true},
         {"format.changeCase", "Change Case", "Home › Font", "Shift+F3",
          R"~({"mode"?: "sentence|lower|upper|title|toggle"})~",
-         always, not_built::formatting, true},
+         always, change_case, true},
         {"format.clear", "Clear All Formatting", "Home › Font", "",
          R"~({})~",
          always, clear, true},

@@ -3,6 +3,7 @@
 // resolved properties of the current paragraph, and the handlers of the para.* and styles.*
 // records.
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "doc/model/position.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
+#include "doc/text/collate.hpp"
 #include "engine/command.hpp"
 
 namespace quirewell::doc {
@@ -73,6 +75,18 @@ CmdResult restart_numbering(Session& s, const Json& a);
 // Which list buttons show as active for a paragraph's resolved list reference: bullets,
 // numbering, multilevel.
 std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc::props::NumRef>& ref);
+
+// Sorting and moving paragraphs. The natural key of a text: the number its leading ASCII digits
+// read as (after trimming), and its collation key; keys with a number come first, by value.
+struct NaturalKey {
+    std::optional<double> number;
+    doc::collate::SortKey key;
+};
+NaturalKey natural_key(std::string_view text, std::optional<std::string_view> lang);
+std::strong_ordering natural_cmp(const NaturalKey& a, const NaturalKey& b);
+CmdResult sort_cmd(Session& s, const Json& a);
+CmdResult move_up(Session& s, const Json& a);
+CmdResult move_down(Session& s, const Json& a);
 
 // Styles: apply, headings, create, modify, delete.
 CmdResult apply_style(Session& s, const Json& a);

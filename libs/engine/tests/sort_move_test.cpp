@@ -1,0 +1,111 @@
+// Sorting and moving paragraphs: natural order, whole paragraphs (properties, list membership,
+// objects) travelling together, section breaks staying in place, and the refusals.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+class SortMove : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("")};
+
+    void load(std::string_view text) {
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    void select(uint32_t b0, uint64_t a, uint32_t b1, uint64_t b) {
+        s.selection = Selection{doc::Pos::body(b0, a), doc::Pos::body(b1, b)};
+    }
+    const doc::para::Paragraph& para(uint32_t block) const {
+        return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+    }
+    doc::para::Paragraph& edit(uint32_t block) {
+        return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < s.doc.body.size(); ++i) out.push_back(para(i).text);
+        return out;
+    }
+    std::string fails(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+    void run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+    }
+};
+
+TEST_F(SortMove, NaturalOrder) {
+    load("10 apples\n9 pears\nbanana\nApple\nend");
+    select(0, 0, 3, 1);
+    run("para.sort");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"9 pears", "10 apples", "Apple", "banana", "end"}));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(0, 0));
+    run("para.sort", json{{"descending", true}});
+    EXPECT_EQ(texts(), (std::vector<std::string>{"banana", "Apple", "10 apples", "9 pears", "end"}));
+
+    load("2\n2 b\n2 a\nApple\napple");
+    select(0, 0, 4, 0);  // the end paragraph counts even at offset 0
+    run("para.sort");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"2", "2 a", "2 b", "Apple", "apple"}));
+    run("para.sort", json{{"descending", true}});
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Apple", "apple", "2 b", "2 a", "2"}));
+
+    auto k = cmd::para::natural_key(" 007 Bond", std::nullopt);
+    EXPECT_EQ(k.number, 7.0);
+    EXPECT_EQ(cmd::para::natural_key("12.5 kg", std::nullopt).number, 12.0);
+}
+
+TEST_F(SortMove, ParagraphsTravelWholeAndSectionBreaksStay) {
+    load("b item\na item\nz");
+    edit(0).props.numbering = doc::props::NumRef{7, 2};
+    edit(0).props.spaceAfter = 9.0f;
+    edit(0).format(0, 1, [](doc::props::CharProps& c) { c.bold = true; });
+    edit(1).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
+    select(0, 0, 1, 2);
+    run("para.sort");
+    EXPECT_EQ(para(1).text, "b item");
+    EXPECT_EQ(para(1).props.numbering, (doc::props::NumRef{7, 2}));
+    EXPECT_EQ(para(1).props.spaceAfter, 9.0f);
+    EXPECT_EQ(para(1).props_at(1).bold, true);
+    EXPECT_TRUE(para(1).section);  // the break stays where the section ended
+    EXPECT_FALSE(para(0).section);
+}
+
+TEST_F(SortMove, SortRefusals) {
+    load("a\nb");
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}};
+    EXPECT_EQ(fails("para.sort"), "select paragraphs in one place to sort");
+}
+
+TEST_F(SortMove, MovingUpAndDown) {
+    load("p0\np1\np2\np3\np4\np5\np6");
+    select(3, 0, 6, 0);  // paragraphs 3 to 5, ending at the start of 6
+    run("para.moveDown");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"p0", "p1", "p2", "p6", "p3", "p4", "p5"}));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(4, 0));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(6, 2));  // no paragraph after: the end of the last
+    run("para.moveUp");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"p0", "p1", "p2", "p3", "p4", "p5", "p6"}));
+    select(0, 1, 0, 1);
+    EXPECT_EQ(fails("para.moveUp"), "already at the top");
+    select(6, 0, 6, 0);
+    EXPECT_EQ(fails("para.moveDown"), "already at the bottom");
+    edit(2).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
+    select(1, 0, 1, 0);
+    EXPECT_EQ(fails("para.moveDown"), "paragraphs don't move across a section break");
+}
+
+}  // namespace
