@@ -81,6 +81,20 @@ std::vector<json> effective(const doc::Document& d) {
         line["chars"] = std::move(chars);
         out.push_back(std::move(line));
     }
+    // The page and theme settings the design commands change.
+    const auto& set = d.settings;
+    json page;
+    if (set.watermark)
+        page["watermark"] = {{"text", set.watermark->text},
+                             {"color", set.watermark->color.hex()},
+                             {"diagonal", set.watermark->diagonal}};
+    if (set.pageColor) page["pageColor"] = set.pageColor->hex();
+    if (d.lastSection.pageBorders) page["pageBorders"] = docjson::to_value(*d.lastSection.pageBorders);
+    page["fonts"] = {set.majorFont, set.minorFont};
+    json accents = json::array();
+    for (std::size_t i = 4; i < 10 && i < set.themeColors.size(); ++i) accents.push_back(set.themeColors[i].hex());
+    page["accents"] = accents;
+    out.push_back(std::move(page));
     return out;
 }
 
@@ -120,6 +134,25 @@ const std::vector<Family>& families() {
           {"styles.delete", {{"style", "Doomed"}}, {3, 0, 3, 0}},
           {"para.style", {{"style", "Quote"}}, {2, 0, 2, 0}},
           {"format.charStyle", {{"style", "Strong"}}, {1, 0, 1, 4}}}},
+        {"case changes",
+         "hello world\nstraße and ΟΔΟΣ\nmixed Case",
+         {{"format.changeCase", {}, {0, 0, 0, 11}},
+          {"format.changeCase", {{"mode", "upper"}}, {1, 0, 1, 7}},
+          {"format.changeCase", {{"mode", "lower"}}, {1, 12, 1, 20}},
+          {"format.bold", {}, {2, 0, 2, 5}},
+          {"format.changeCase", {{"mode", "toggle"}}, {2, 0, 2, 10}}}},
+        {"themes and style sets",
+         "Title\nHeading\nbody",
+         {{"para.style", {{"style", "Title"}}, {0, 0, 0, 0}},
+          {"para.heading1", {}, {1, 0, 1, 0}},
+          {"design.theme", {{"name", "Studio"}}, {2, 0, 2, 0}},
+          {"design.styleSet", {{"name", "lines"}}, {2, 0, 2, 0}},
+          {"design.paragraphSpacing", {{"value", "relaxed"}}, {2, 0, 2, 0}}}},
+        {"watermark, page colour and page borders",
+         "page",
+         {{"design.watermark", {{"text", "CONFIDENTIAL"}, {"color", "FF0000"}}, {0, 0, 0, 0}},
+          {"design.pageColor", {{"color", "FFF2CC"}}, {0, 0, 0, 0}},
+          {"design.pageBorders", {{"style", "double"}, {"width", 3}, {"color", "1F4E79"}}, {0, 0, 0, 0}}}},
         {"lists with restart and continue",
          "one\ntwo\nthree\nfour\nbullet\nbullet two",
          {{"para.numbering", {}, {0, 0, 3, 1}},

@@ -62,6 +62,20 @@ void drop_near(std::vector<TabStop>& w, float pos) {
 
 }  // namespace
 
+std::expected<Borders, CmdError> border_sides(const Json& sides, float vertical, float horizontal) {
+    if (!sides.is_object()) return std::unexpected(CmdError::bad_params("`sides` is an object"));
+    Borders set;
+    auto side = [&](const char* name, std::optional<Border>& out, float space) {
+        if (sides.contains(name) && sides[name].is_object()) out = line_of(sides[name], space);
+    };
+    side("top", set.top, vertical);
+    side("left", set.left, horizontal);
+    side("bottom", set.bottom, vertical);
+    side("right", set.right, horizontal);
+    side("between", set.between, vertical);
+    return set;
+}
+
 CmdResult shading(Session& s, const Json& a) {
     std::optional<props::Rgb> rgb;
     if (auto t = p::str(a, "color")) rgb = props::Rgb::parse(*t);
@@ -70,18 +84,9 @@ CmdResult shading(Session& s, const Json& a) {
 
 CmdResult borders(Session& s, const Json& a) {
     if (a.is_object() && a.contains("sides")) {
-        const Json& sides = a["sides"];
-        if (!sides.is_object()) return std::unexpected(CmdError::bad_params("`sides` is an object"));
-        Borders set;
-        auto side = [&](const char* name, std::optional<Border>& out, float space) {
-            if (sides.contains(name) && sides[name].is_object()) out = line_of(sides[name], space);
-        };
-        side("top", set.top, 1);
-        side("left", set.left, 4);
-        side("bottom", set.bottom, 1);
-        side("right", set.right, 4);
-        side("between", set.between, 1);
-        return fmt(s, [&](ParaProps& p) { p.borders = set; });
+        auto set = border_sides(a["sides"], 1, 4);
+        if (!set) return std::unexpected(set.error());
+        return fmt(s, [&](ParaProps& p) { p.borders = *set; });
     }
     std::string kind(p::str(a, "kind").value_or("bottom"));
     const Border line = line_of(a, kind == "left" || kind == "right" ? 4 : 1);

@@ -65,6 +65,9 @@ CmdResult dialog(Session& s, const Json& a);
 CmdResult shading(Session& s, const Json& a);
 CmdResult borders(Session& s, const Json& a);
 CmdResult tabs(Session& s, const Json& a);
+// The border set a `sides` object names: "top", "bottom" and "between" with the vertical
+// space, "left" and "right" with the horizontal one; other sides absent.
+std::expected<doc::props::Borders, CmdError> border_sides(const Json& sides, float vertical, float horizontal);
 
 // Bullets, numbering and list levels.
 CmdResult bullets(Session& s, const Json& a);

@@ -1,0 +1,139 @@
+// Design commands through Session::run: themes, theme fonts and colours, style sets that keep
+// what they do not define, paragraph spacing presets, watermark, page colour and page borders.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using doc::props::Rgb;
+using nlohmann::json;
+
+namespace {
+
+class DesignCommands : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("a\nb")};
+
+    const doc::styles::Style& style(std::string_view id) { return *s.doc.styles.get_mut(id); }
+    json run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        EXPECT_TRUE(r) << id << ": " << r.error().message();
+        return r ? *r : json();
+    }
+    std::string fails(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+};
+
+TEST_F(DesignCommands, Themes) {
+    s.doc.styles.upsert({.id = "Code", .name = "Code", .chr = [] {
+                             doc::props::CharProps c;
+                             c.font = "Consolas";
+                             return c;
+                         }()});
+    run("design.theme", json{{"name", "darkroom"}});
+    const auto& set = s.doc.settings;
+    EXPECT_EQ(set.majorFont, "Futura");
+    EXPECT_EQ(set.minorFont, "Avenir Next");
+    EXPECT_EQ(set.themeName, "Darkroom");
+    EXPECT_EQ(set.themeColors[4].hex(), "264653");
+    EXPECT_EQ(set.themeColors[9].hex(), "5E548E");
+    for (const char* id : {"Heading1", "Heading5", "IntenseQuote"})
+        EXPECT_EQ(style(id).chr.color->rgb->hex(), "264653") << id;
+    EXPECT_EQ(style("Code").chr.font, "Avenir Next");
+    EXPECT_EQ(fails("design.theme", json{{"name", "Nope"}}), "bad parameters: unknown theme `Nope`");
+    EXPECT_EQ(run("design.themes"), (json{"Tolvane", "Studio", "Gallery", "Atelier", "Darkroom", "Sketchbook"}));
+
+    run("design.themeColors", json{{"name", "GALLERY"}});
+    EXPECT_EQ(set.themeColors[4].hex(), "222222");
+    EXPECT_EQ(set.themeColors[5].hex(), "2A9D8F");  // accents 2 to 6 stay
+    EXPECT_EQ(set.themeName, "Darkroom");
+    EXPECT_EQ(fails("design.themeColors"), "bad parameters: `name` (string) is required");
+    run("design.themeFonts", json{{"heading", "Georgia"}});
+    EXPECT_EQ(set.minorFont, "Georgia");
+}
+
+TEST_F(DesignCommands, StyleSetsKeepWhatTheyDoNotDefine) {
+    auto& sheet = s.doc.styles;
+    sheet.defaultPara.spaceAfter = 3.0f;
+    sheet.defaultChr.size = 10.0f;
+    sheet.latentStyles = "<w:latentStyles/>";
+    sheet.get_mut("Heading2")->para.keepLines = false;  // a change the sets do not touch
+    sheet.get_mut("Heading2")->para.align = doc::props::Align::right;
+    sheet.upsert({.id = "Mine", .name = "Mine", .basedOn = "Normal"});
+
+    run("design.styleSet", json{{"name", "lines"}});
+    EXPECT_EQ(style("Heading1").para.borders->bottom->width, 0.75f);
+    EXPECT_EQ(style("Title").para.borders->bottom->color->hex(), s.doc.settings.themeColors[4].hex());
+    EXPECT_EQ(sheet.defaultPara.spaceAfter, 3.0f);
+    EXPECT_EQ(sheet.defaultChr.size, 10.0f);
+    EXPECT_EQ(sheet.latentStyles, "<w:latentStyles/>");
+    EXPECT_EQ(style("Heading2").para.keepLines, false);
+    EXPECT_TRUE(sheet.get_mut("Mine"));
+
+    run("design.styleSet", json{{"name", "Lines"}});  // letter case counts: the default set
+    EXPECT_EQ(style("Heading1").para.borders, doc::styles::StyleSheet::builtin().find("Heading1")->para.borders);
+
+    run("design.styleSet", json{{"name", "shaded"}});
+    EXPECT_EQ(style("Heading1").chr.color->rgb->hex(), "FFFFFF");
+    EXPECT_EQ(style("Heading1").para.shading->hex(), s.doc.settings.themeColors[4].hex());
+    run("design.styleSet", json{{"name", "centered"}});
+    EXPECT_EQ(style("Heading3").para.align, doc::props::Align::center);
+    EXPECT_FALSE(style("Heading1").para.shading.has_value());  // the previous set is gone
+}
+
+TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
+    run("design.paragraphSpacing", json{{"value", "loose"}});
+    EXPECT_EQ(s.doc.styles.defaultPara.lineSpacing->value, 1.15f);
+    EXPECT_EQ(s.doc.styles.defaultPara.spaceAfter, 8.0f);
+    run("design.paragraphSpacing", json{{"value", "compact"}});
+    EXPECT_EQ(s.doc.styles.defaultPara.spaceAfter, 4.0f);
+
+    run("design.watermark", json{{"remove", false}});
+    ASSERT_TRUE(s.doc.settings.watermark);
+    EXPECT_EQ(s.doc.settings.watermark->text, "DRAFT");
+    std::string long_text;
+    for (int i = 0; i < 300; ++i) long_text += "é";
+    run("design.watermark", json{{"text", long_text}, {"color", "nope"}, {"diagonal", false}});
+    EXPECT_EQ(s.doc.settings.watermark->text.size(), 400u);  // 200 characters of two bytes
+    EXPECT_FALSE(s.doc.settings.watermark->diagonal);
+    EXPECT_EQ(s.doc.settings.watermark->color.hex(), "C0C0C0");
+    run("design.watermark", json{{"remove", true}});
+    EXPECT_FALSE(s.doc.settings.watermark);
+
+    s.doc.settings.pagePicture = doc::PagePicture{"m", "tile", ""};
+    run("design.pageColor", json{{"color", "FFF2CC"}});
+    EXPECT_EQ(s.doc.settings.pageColor->hex(), "FFF2CC");
+    EXPECT_FALSE(s.doc.settings.pagePicture);
+    run("design.pageColor", json{{"color", nullptr}});
+    EXPECT_FALSE(s.doc.settings.pageColor);
+
+    run("design.pageBorders", json{{"width", 10}});
+    EXPECT_EQ(s.doc.lastSection.pageBorders->top->width, 6.0f);
+    EXPECT_EQ(s.doc.lastSection.pageBorders->left->space, 24.0f);
+    run("design.pageBorders", json{{"width", 0.1}});
+    EXPECT_EQ(s.doc.lastSection.pageBorders->top->width, 0.25f);
+    const auto before = s.doc.lastSection;
+    EXPECT_EQ(fails("design.pageBorders", json{{"applyTo", "page"}}), "bad parameters: unknown `applyTo` `page`");
+    EXPECT_EQ(s.doc.lastSection, before);
+    run("design.pageBorders", json{{"sides", {{"left", json::object()}}}});
+    EXPECT_TRUE(s.doc.lastSection.pageBorders->left && !s.doc.lastSection.pageBorders->top);
+    run("design.pageBorders", json{{"sides", {{"left", nullptr}}}});
+    EXPECT_FALSE(s.doc.lastSection.pageBorders);
+    EXPECT_EQ(fails("design.pageBorders", json{{"sides", 3}}), "bad parameters: `sides` is an object");
+}
+
+TEST_F(DesignCommands, SetDefaultPromisesNothingItDoesNotDo) {
+    const doc::Document before = s.doc;
+    run("design.setDefault");
+    EXPECT_EQ(s.doc, before);
+    EXPECT_EQ(s.message.find("will be used for new documents"), std::string::npos);
+}
+
+}  // namespace
