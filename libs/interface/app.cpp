@@ -14,6 +14,7 @@
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/colors.hpp"
+#include "interface/customize_dialogs.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/page_images.hpp"
@@ -320,7 +321,7 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     }
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     if (id == "file.close") closed_document = session->document_generation;
-    take_ui_requests();
+    take_ui_requests(args);
     if (host) host->request_repaint();
     return std::move(*r);
 }
@@ -456,6 +457,8 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
     if (id == "ui.closeDialog") {
         options_open = false;
+        customize.reset();
+        colors_dialog.reset();
         save_prompt.reset();
         quit_after_prompt = false;
         return Json::object();
@@ -483,7 +486,7 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
 }
 
-void ZuvaApp::take_ui_requests() {
+void ZuvaApp::take_ui_requests(const Json& last_args) {
     for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
         const Json& request = box.get();
         auto open = text(request, "open");
@@ -492,6 +495,15 @@ void ZuvaApp::take_ui_requests() {
             ui.backstagePage = "options";
             if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
             options_open = true;
+        } else if (open == "customizeRibbon" || open == "customizeKeyboard") {
+            customize = std::make_unique<CustomizeDialog>();
+            if (open == "customizeRibbon") {
+                customize->kind = CustomizeDialog::Kind::ribbon;
+                customize->ribbon = dialogs_ribbon::read(*this, text(last_args, "page") == "qat" ? 1 : 0);
+            } else {
+                customize->kind = CustomizeDialog::Kind::keyboard;
+                customize->keyboard = dialogs_keyboard::KeyboardForm::read(*this);
+            }
         }
     }
 }
@@ -802,6 +814,12 @@ Json ZuvaApp::inspect() const {
             {"name", "saveChanges"},
             {"dialog", "saveChanges"},
             {"form", {{"name", save_prompt->name}, {"then", save_prompt->command}, {"message", save_prompt->message}}}};
+    if (customize) {
+        const bool ribbon = customize->kind == CustomizeDialog::Kind::ribbon;
+        out["dialog"] = {{"name", ribbon ? "customizeRibbon" : "customizeKeyboard"},
+                         {"dialog", ribbon ? "customizeRibbon" : "customizeKeyboard"},
+                         {"form", ribbon ? customize->ribbon.to_json() : customize->keyboard.to_json()}};
+    }
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;
         const auto* target = std::get_if<colors::Target>(&d.target);

@@ -28,6 +28,7 @@ class PageImages;
 namespace colors {
 struct ColorsDialog;
 }
+struct CustomizeDialog;
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
@@ -122,6 +123,7 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
+    std::unique_ptr<CustomizeDialog> customize;  // Customize Ribbon or Customize Keyboard, when open
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
@@ -141,8 +143,9 @@ public:
     // Routes a command after the prompts (no dialog, no save prompt).
     std::expected<engine::Json, std::string> execute(std::string_view id, const engine::Json& params);
     std::expected<engine::Json, std::string> ui_command(std::string_view id, const engine::Json& params);
-    // Carries out what the last command asked of the interface: opening a page or a dialog.
-    void take_ui_requests();
+    // Carries out what the last command (run with `last_args`) asked of the interface: opening
+    // a page or a dialog.
+    void take_ui_requests(const engine::Json& last_args);
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, std::string> answer_save_changes(std::string_view choice);
     // Each frame: the files dropped since the last one, and AutoSave's timed save.

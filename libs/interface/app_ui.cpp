@@ -9,6 +9,7 @@
 
 #include "interface/app.hpp"
 #include "interface/colors.hpp"
+#include "interface/customize_dialogs.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -571,6 +572,7 @@ void ZuvaApp::ui_frame() {
     }
     ImGui::End();
     if (save_prompt) save_changes_prompt(*this, t);
+    customize::show(*this);
     colors::show(*this);
 
     std::string t_now = title();

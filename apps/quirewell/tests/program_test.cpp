@@ -287,12 +287,27 @@ TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     p.call("ui.closeDialog");
 
     // The toolbar follows the ribbon customisation command.
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
     Json qat = p.call("tools.customizeRibbon", {{"qatAdd", "format.bold"}});
     ASSERT_EQ(qat["ok"], true) << qat.dump();
-    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    drawn();
     EXPECT_EQ(p.call("ui.inspect")["result"]["ribbon"]["qat"],
               Json::array({"file.save", "edit.undo", "edit.redo", "format.bold"}));
     EXPECT_EQ(p.call("tools.customizeRibbon", {{"hide", "Nowhere"}})["ok"], false);
+    // Without a change the customisation commands open their dialogs.
+    p.call("tools.customizeRibbon", {{"page", "qat"}});
+    Json customize = p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(customize["dialog"], "customizeRibbon");
+    EXPECT_EQ(customize["form"]["page"], "qat");
+    drawn();
+    p.call("tools.customizeKeyboard");
+    drawn();
+    customize = p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(customize["dialog"], "customizeKeyboard");
+    EXPECT_EQ(customize["form"]["category"], "");
+    EXPECT_EQ(customize["form"]["confirmReset"], false);
+    p.call("ui.closeDialog");
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
 
     // The words, the initials and the toolbar are kept in the settings.
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);

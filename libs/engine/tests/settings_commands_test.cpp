@@ -208,4 +208,32 @@ TEST_F(SettingsCommands, CustomizeRibbonSteps) {
     EXPECT_TRUE(s.undo_stack.empty());
 }
 
+TEST_F(SettingsCommands, CustomizeKeyboardSteps) {
+    auto r = s.run("tools.customizeKeyboard", json{{"reset", false}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, json({{"custom", {{"assigned", json::object()}, {"removed", json::array()}}}}));
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(s.ui_requests[0].get(), json({{"open", "customizeKeyboard"}}));
+
+    r = s.run("tools.customizeKeyboard", json{{"assign", {{"command", "format.italic"}, {"key", "Mod+B"}}}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["replaced"], "format.bold");
+    r = s.run("tools.customizeKeyboard", json{{"key", "Mod+B"}});
+    EXPECT_EQ((*r)["assignedTo"], "format.italic");
+    r = s.run("tools.customizeKeyboard", json{{"remove", {{"command", "format.underline"}, {"key", "Mod+U"}}}});
+    EXPECT_EQ((*r)["removed"], true);
+    EXPECT_EQ((*r)["custom"]["removed"], json({"Mod+B", "Mod+U"}));  // Mod+B went over to italic
+    r = s.run("tools.customizeKeyboard", json{{"reset", true}, {"command", "format.bold"}});
+    EXPECT_EQ((*r)["keys"], json({"Mod+B"}));
+    EXPECT_TRUE(s.keymap.empty());
+
+    EXPECT_EQ(error("tools.customizeKeyboard", json{{"assign", {{"key", "F2"}}}}),
+              "bad parameters: `command` (string) is required");
+    EXPECT_EQ(error("tools.customizeKeyboard", json{{"key", ""}}),
+              "bad parameters: `` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)");
+    EXPECT_EQ(error("tools.customizeKeyboard", json{{"command", "no.such"}}),
+              "bad parameters: unknown command `no.such`");
+    EXPECT_EQ(s.ui_requests.size(), 1u);
+}
+
 }  // namespace

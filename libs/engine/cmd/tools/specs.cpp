@@ -1,5 +1,6 @@
 // The command records of the `tools` module, in registry order.
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/tools/keyboard.hpp"
 #include "engine/cmd/tools/ribbon.hpp"
 
 namespace quirewell::engine::cmd::tools {
@@ -20,7 +21,7 @@ std::vector<CommandSpec> specs() {
          always, not_built::reviewing, false},
         {"tools.customizeKeyboard", "Customize Keyboard", "File › Options", "",
          R"~({"command"?: id (its keys), "key"?: "Mod+Shift+K" (the command it runs), "assign"?: {"command": id, "key": string}, "remove"?: {"command": id, "key": string}, "reset"?: true (built-in keys only)} → {custom: {assigned: {key: id}, removed: [key]}, …}; no params opens the dialog)~",
-         always, not_built::reviewing, false},
+         always, customize_keyboard, false},
         {"tools.customizeRibbon", "Customize Ribbon", "File › Options", "",
          R"~({"hide"?: tab, "show"?: tab, "newTab"?: {"name"?, "after"?: tab}, "newGroup"?: {"tab", "name"?}, "add"?: {"tab", "group", "command", "after"?: id}, "remove"?: {"tab", "group"?, "command"?}, "rename"?: {"tab", "group"?, "to"}, "move"?: {"tab", "group"?, "command"?, "by": int}, "qatAdd"?: id, "qatRemove"?: id, "qatMove"?: {"command", "by": int}, "reset"?: true | "ribbon" | "qat", "layout"?: object} → {tabs: [{name, custom?, hidden?, groups?: [{name, commands}]}], qat: [id]}; only custom tabs and groups can be renamed or removed (built-in tabs can be hidden and moved); no params opens the dialog)~",
          always, customize_ribbon, false},

@@ -1,0 +1,90 @@
+#pragma once
+// The Customize Ribbon and Customize Keyboard dialogs: their forms, the command chooser they
+// share and the modal window that shows whichever is open. Every change goes through the
+// commands tools.customizeRibbon and tools.customizeKeyboard.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace quirewell::engine {
+class Registry;
+}
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace dialogs_keyboard {
+
+using Entry = std::pair<std::string, std::string>;  // key, label
+
+// The categories: the empty one (all commands), then the first part of every command's
+// location, in registry order of first appearance.
+std::vector<std::string> categories(const engine::Registry& registry);
+// The commands of a category as (id, translated title), sorted by lower-cased title, then id.
+std::vector<Entry> commands(const engine::Registry& registry, std::string_view category);
+// A list box of `width` × `height` points that lays out only the rows in view; the key of
+// the entry clicked in this frame.
+std::optional<std::string> list(const char* name, const std::vector<Entry>& entries, float width, float height,
+                                std::string_view selected);
+
+struct KeyboardForm {
+    std::string category;
+    std::string command;
+    std::string current;
+    std::string pressed;
+    bool confirmReset = false;
+
+    static KeyboardForm read(const ZuvaApp& app);
+    nlohmann::json to_json() const;
+};
+
+}  // namespace dialogs_keyboard
+
+namespace dialogs_ribbon {
+
+// A row of the ribbon tree: a tab, a group of a tab, or a command of a group.
+struct TreeItem {
+    std::string tab;
+    std::optional<std::string> group;
+    std::optional<std::string> command;
+    friend bool operator==(const TreeItem&, const TreeItem&) = default;
+};
+
+struct RibbonForm {
+    int page = 0;  // 0: the ribbon, 1: the Quick Access Toolbar
+    std::string category;
+    std::string command;
+    std::optional<TreeItem> selected;
+    std::string toolbar_selected;
+    std::string message;
+    bool confirmReset = false;
+
+    nlohmann::json to_json() const;
+};
+
+RibbonForm read(const ZuvaApp& app, int page);
+// {"tab"} plus "group" and "command" when the row has them.
+nlohmann::json address(const TreeItem& item);
+// Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it.
+bool change(ZuvaApp& app, RibbonForm& form, const nlohmann::json& params);
+
+}  // namespace dialogs_ribbon
+
+// The open customisation dialog, one of the two.
+struct CustomizeDialog {
+    enum class Kind { ribbon, keyboard } kind = Kind::ribbon;
+    dialogs_ribbon::RibbonForm ribbon;
+    dialogs_keyboard::KeyboardForm keyboard;
+};
+
+namespace customize {
+// Draws the open customisation dialog; Close or Escape ends it.
+void show(ZuvaApp& app);
+}  // namespace customize
+
+}  // namespace quirewell::interface
