@@ -1,0 +1,67 @@
+// Formatting commands over a whole generated 500-page document (4,000 paragraphs of about 60
+// words, eight to a page) through Session::run: bold, a paragraph style and numbering applied
+// to a selection spanning everything. Each iteration is one command with its undo step; the
+// goal is at most 20 ms a command. peak_rss_mb is the process's peak resident memory.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+
+namespace {
+
+constexpr std::size_t kParagraphs = 4000;
+
+doc::Document book() {
+    std::string text;
+    for (std::size_t i = 0; i < kParagraphs; ++i) {
+        text += "Paragraph " + std::to_string(i) + ":";
+        for (int w = 0; w < 60; ++w) text += " word";
+        text += '\n';
+    }
+    return doc::Document::from_text(text);
+}
+
+void select_all(Session& s) {
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+}
+
+void peak(benchmark::State& state) {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    state.counters["peak_rss_mb"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+void run_whole(benchmark::State& state, const char* id, const nlohmann::json& args) {
+    Session s(book());
+    select_all(s);
+    for (auto _ : state) {
+        auto r = s.run(id, args);
+        if (!r) state.SkipWithError(r.error().message().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    peak(state);
+}
+
+void BM_BoldWholeDocument(benchmark::State& state) { run_whole(state, "format.bold", nlohmann::json::object()); }
+BENCHMARK(BM_BoldWholeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_StyleWholeDocument(benchmark::State& state) {
+    run_whole(state, "para.style", nlohmann::json{{"style", "Quote"}});
+}
+BENCHMARK(BM_StyleWholeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_NumberingWholeDocument(benchmark::State& state) {
+    run_whole(state, "para.numbering", nlohmann::json::object());
+}
+BENCHMARK(BM_NumberingWholeDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
