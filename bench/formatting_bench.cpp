@@ -64,4 +64,3 @@ void BM_NumberingWholeDocument(benchmark::State& state) {
 BENCHMARK(BM_NumberingWholeDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

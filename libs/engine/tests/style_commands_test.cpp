@@ -173,4 +173,86 @@ TEST_F(StyleCommands, DeletionLeavesNoDanglingReferences) {
     EXPECT_EQ(fails("styles.delete", json{{"style", "Normal"}}), "`Normal` is a built-in style and can't be deleted");
 }
 
+TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
+    load("bold big\nother\nthird");
+    edit(0).format(0, 8, [](doc::props::CharProps& c) { c.bold = true, c.size = 14.0f; });
+    edit(0).props.numbering = doc::props::NumRef{2, 0};
+    edit(0).props.spaceAfter = 30.0f;
+    caret(0, 2);
+    run("styles.updateToMatch");
+    const Style* normal = s.doc.styles.find("Normal");
+    EXPECT_EQ(normal->chr.bold, true);
+    EXPECT_EQ(normal->chr.size, 14.0f);
+    EXPECT_EQ(normal->para.spaceAfter, 30.0f);
+    EXPECT_FALSE(normal->para.numbering.has_value());
+    EXPECT_EQ(para(0).props.style, "Normal");
+    EXPECT_FALSE(para(0).props_at(2).bold || para(0).props_at(2).size);
+    EXPECT_FALSE(para(0).props.spaceAfter.has_value());
+    EXPECT_TRUE(para(0).props.numbering.has_value());  // never moved, never stripped
+    auto other = s.doc.styles.resolve_char_in(std::nullopt, nullptr, para(1).props_at(1));
+    EXPECT_TRUE(other.bold);
+
+    // Into another style: the paragraph becomes a paragraph of that style.
+    load("x");
+    edit(0).format(0, 1, [](doc::props::CharProps& c) {
+        c.color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
+    });
+    run("styles.updateToMatch", json{{"style", "Heading1"}});
+    EXPECT_EQ(para().props.style, "Heading1");
+    EXPECT_EQ(s.doc.styles.find("Heading1")->chr.color->rgb, (doc::props::Rgb{1, 2, 3}));
+    EXPECT_FALSE(para().props_at(1).color.has_value());
+    EXPECT_EQ(fails("styles.updateToMatch", json{{"style", "Nope"}}), "bad parameters: no style `Nope`");
+    s.doc.styles.upsert({.id = "Grid", .name = "Grid Table", .kind = StyleKind::table});
+    EXPECT_EQ(fails("styles.updateToMatch", json{{"style", "Grid"}}),
+              "`Grid Table` can't be updated to match the selection");
+
+    // A character style: only its own record changes.
+    load("word");
+    edit(0).format(0, 4, [](doc::props::CharProps& c) { c.italic = true; });
+    caret(0, 2);
+    run("styles.updateToMatch", json{{"style", "Strong"}});
+    EXPECT_EQ(s.doc.styles.find("Strong")->chr.italic, true);
+    EXPECT_EQ(para().props_at(2).italic, true);
+}
+
+TEST_F(StyleCommands, StyleListsAndVisibility) {
+    load("x");
+    auto& sheet = s.doc.styles;
+    sheet.styles.clear();
+    sheet.upsert({.id = "B", .name = "Banana", .kind = StyleKind::paragraph});
+    sheet.upsert({.id = "A", .name = "apple", .kind = StyleKind::paragraph, .basedOn = "B"});
+    sheet.upsert({.id = "P", .name = "Pair", .kind = StyleKind::paragraph, .linked = "PChar", .priority = 1u});
+    sheet.upsert({.id = "PChar", .name = "Pair Char", .kind = StyleKind::character, .linked = "P"});
+    sheet.upsert({.id = "Lone", .name = "Lone Char", .kind = StyleKind::character, .linked = "B"});
+    sheet.upsert({.id = "N", .name = "List", .kind = StyleKind::numbering});
+    sheet.upsert({.id = "T", .name = "Grid", .kind = StyleKind::table, .quick = true});
+    sheet.get_mut("A")->chr.bold = true;
+    sheet.get_mut("A")->para.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::exactly, 12};
+
+    auto list = run("styles.manage");
+    std::vector<std::string> ids;
+    for (const auto& e : list) ids.push_back(e["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"P", "A", "B", "T", "Lone"}));
+    EXPECT_EQ(list[0]["type"], "linked");
+    EXPECT_EQ(list[1]["basedOn"], "Banana");
+    EXPECT_EQ(list[1]["format"], (json{{"bold", true}}));
+    EXPECT_EQ(list[3]["inGallery"], false);
+    EXPECT_EQ(*s.ui_requests.back(), (json{{"open", "manageStyles"}}));
+    list = run("styles.manage", json{{"sort", "alphabetical"}});
+    EXPECT_EQ(list[0]["id"], "A");
+    EXPECT_EQ(fails("styles.manage", json{{"sort", "Alphabetical"}}),
+              "bad parameters: unknown sort `Alphabetical` (recommended|alphabetical)");
+    EXPECT_EQ(run("styles.list").size(), 7u);
+
+    auto r = run("styles.setVisibility", json{{"style", "BANANA"}, {"gallery", true}, {"hidden", true}});
+    EXPECT_EQ(r, (json{{"hidden", false}, {"inGallery", true}, {"style", "B"}}));
+    EXPECT_EQ(fails("styles.setVisibility", json{{"style", "B"}}), "bad parameters: give `gallery` and/or `hidden`");
+    run("styles.addToGallery", json{{"style", "B"}, {"value", false}});
+    EXPECT_FALSE(sheet.get_mut("B")->quick);
+    const bool pane = s.view.stylesPane;
+    run("styles.pane");
+    run("styles.pane");
+    EXPECT_EQ(s.view.stylesPane, pane);
+}
+
 }  // namespace

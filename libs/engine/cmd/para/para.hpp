@@ -12,6 +12,7 @@
 #include "doc/model/position.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "doc/text/collate.hpp"
 #include "engine/command.hpp"
 
@@ -103,6 +104,22 @@ CmdResult demote(Session& s, const Json& a);
 CmdResult create_style(Session& s, const Json& a);
 CmdResult modify_style(Session& s, const Json& a);
 CmdResult delete_style(Session& s, const Json& a);
+CmdResult update_to_match(Session& s, const Json& a);
+
+// Style lists, the Styles pane and visibility.
+CmdResult manage_styles(Session& s, const Json& a);
+CmdResult list_styles(Session& s, const Json& a);
+CmdResult styles_pane(Session& s, const Json& a);
+CmdResult set_visibility(Session& s, const Json& a);
+CmdResult add_to_gallery(Session& s, const Json& a);
+// The Manage Styles list: every style but numbering styles and the character halves of linked
+// pairs, in recommended (priority, name) or alphabetical order.
+Json manage_list(const Session& s, bool alphabetical);
+// What the style itself sets of font, size, effects, colour, alignment, spacing and indent.
+Json own_format(const doc::styles::Style& st);
+// The properties without every member (other than the style, link and revision marks) whose
+// value equals the reference's.
+doc::props::CharProps strip_matching(const doc::props::CharProps& props, const doc::props::CharProps& reference);
 // The id of the heading style of the level (1 to 9), copied in from the built-in sheet with
 // its linked character style when the document lacks it.
 std::string ensure_heading_style(Session& s, std::uint8_t level);
