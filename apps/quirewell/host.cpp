@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <mutex>
 
 #include <SDL.h>
@@ -26,7 +27,9 @@
 #include "engine/session/system_locale.hpp"
 #include "geom/region.hpp"
 #include "interface/app.hpp"
+#include "interface/fonts.hpp"
 #include "interface/host.hpp"
+#include "interface/i18n.hpp"
 #include "interface/window_geometry.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
@@ -314,6 +317,14 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
 
+    // The interface fonts are rasterised on a worker thread while the window and its OpenGL
+    // context are made.
+    const interface::i18n::LangInfo& lang = interface::i18n::effective(stored ? stored->language : "auto");
+    const float scale = stored && stored->uiScale.percent ? static_cast<float>(*stored->uiScale.percent) / 100.0f
+                                                          : platform::desktop_scale();
+    auto atlas_job =
+        std::async(std::launch::async, [&lang, scale] { return interface::fonts::prebuild(lang, scale, "Document1"); });
+
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -356,7 +367,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     SDL_StartTextInput();
 
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    interface::fonts::Prebuilt fonts = atlas_job.get();
+    ImGui::CreateContext(fonts.atlas.get());
+    interface::fonts::adopt(fonts);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;

@@ -121,48 +121,55 @@ void set_pixels_per_point(float scale) {
     if (std::isfinite(scale) && scale > 0) g_pixels_per_point = std::clamp(scale, 0.25f, 8.0f);
 }
 
-bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
-    bool added = g_chars.empty();
-    if (g_chars.empty()) {
-        for (ImWchar c = 0x20; c < 0x250; ++c) g_chars.insert(c);     // Latin and extensions
-        for (ImWchar c = 0x370; c < 0x530; ++c) g_chars.insert(c);    // Greek and Cyrillic
-        for (ImWchar c = 0x1E00; c < 0x1F00; ++c) g_chars.insert(c);  // Vietnamese
-        for (ImWchar c = 0x2000; c < 0x2070; ++c) g_chars.insert(c);  // punctuation
-        for (ImWchar c : {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC}) g_chars.insert(c);
-    }
-    if (&lang != g_lang) {
-        g_lang = &lang;
-        add_text(g_chars, lang.name, added);
-        std::string_view text = i18n::catalog_text(lang.code);
-        add_text(g_chars, text, added);
-    }
-    for (const auto& l : i18n::languages()) add_text(g_chars, l.name, added);
-    add_text(g_chars, extra, added);
-    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point) return false;
-    g_built_scale = g_pixels_per_point;
-    const float atlas_size = kBaseSize * g_pixels_per_point;
+namespace {
 
-    g_ranges.clear();
-    for (ImWchar c : g_chars) {
-        g_ranges.push_back(c);
-        g_ranges.push_back(c);
+// The characters the atlas covers: Latin, Greek, Cyrillic, Vietnamese and punctuation, the
+// language's catalogue, every language's name and `extra`. True when any was new.
+bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i18n::LangInfo& lang,
+            std::string_view extra) {
+    bool added = chars.empty();
+    if (chars.empty()) {
+        for (ImWchar c = 0x20; c < 0x250; ++c) chars.insert(c);     // Latin and extensions
+        for (ImWchar c = 0x370; c < 0x530; ++c) chars.insert(c);    // Greek and Cyrillic
+        for (ImWchar c = 0x1E00; c < 0x1F00; ++c) chars.insert(c);  // Vietnamese
+        for (ImWchar c = 0x2000; c < 0x2070; ++c) chars.insert(c);  // punctuation
+        for (ImWchar c : {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC}) chars.insert(c);
     }
-    g_ranges.push_back(0);
-    const bool cjk = std::any_of(g_chars.begin(), g_chars.end(), is_cjk);
+    if (&lang != lang_seen) {
+        lang_seen = &lang;
+        add_text(chars, lang.name, added);
+        add_text(chars, i18n::catalog_text(lang.code), added);
+    }
+    for (const auto& l : i18n::languages()) add_text(chars, l.name, added);
+    add_text(chars, extra, added);
+    return added;
+}
 
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    g_stack.clear();
+// Fills an atlas with the three families for the characters at `scale` pixels per point. Uses
+// no toolkit context, so it may run on any thread.
+void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
+                 ImFont* (&out)[3]) {
+    const float atlas_size = kBaseSize * scale;
+    ranges.clear();
+    for (ImWchar c : chars) {
+        ranges.push_back(c);
+        ranges.push_back(c);
+    }
+    ranges.push_back(0);
+    const bool cjk = std::any_of(chars.begin(), chars.end(), is_cjk);
+    atlas.Clear();
     ImFontConfig cfg;
+    // Horizontal oversampling places glyphs at subpixel positions; vertical oversampling would
+    // only double the rasterising: text sits on whole pixel rows.
     cfg.OversampleH = 2;
-    cfg.OversampleV = 2;
-    for (Family f : {Family::proportional, Family::medium, Family::semibold}) {
+    cfg.OversampleV = 1;
+    for (Family f : {Family::proportional, Family::semibold}) {
         ImFont* font = nullptr;
         std::string path = face_path(f);
-        if (exists(path)) font = io.Fonts->AddFontFromFileTTF(path.c_str(), atlas_size, &cfg, g_ranges.data());
+        if (exists(path)) font = atlas.AddFontFromFileTTF(path.c_str(), atlas_size, &cfg, ranges.data());
         if (!font) {
             QW_LOG_WARN("quirewell_ui::theme", "interface font {} not found; using the built-in face", path);
-            font = io.Fonts->AddFontDefault();
+            font = atlas.AddFontDefault();
         }
         if (cjk && exists(cjk_face_path(f))) {
             ImFontConfig merge = cfg;
@@ -172,11 +179,45 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
             float size = atlas_size;
             if (auto latin = em_share(path), east = em_share(cjk_face_path(f)); latin && east)
                 size = static_cast<float>(atlas_size * *latin / *east);
-            io.Fonts->AddFontFromFileTTF(cjk_face_path(f).c_str(), size, &merge, g_ranges.data());
+            atlas.AddFontFromFileTTF(cjk_face_path(f).c_str(), size, &merge, ranges.data());
         }
-        g_fonts[static_cast<int>(f)] = font;
+        out[static_cast<int>(f)] = font;
     }
-    io.Fonts->Build();
+    // The medium family has no face of its own yet: it is drawn with the proportional one.
+    out[static_cast<int>(Family::medium)] = out[static_cast<int>(Family::proportional)];
+    atlas.Build();
+}
+
+}  // namespace
+
+Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra) {
+    Prebuilt p;
+    p.atlas = std::make_unique<ImFontAtlas>();
+    p.scale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
+    const i18n::LangInfo* seen = nullptr;
+    gather(p.chars, seen, lang, extra);
+    p.lang = &lang;
+    build_atlas(*p.atlas, p.chars, p.ranges, p.scale, p.fonts);
+    return p;
+}
+
+void adopt(Prebuilt& built) {
+    g_chars = std::move(built.chars);
+    g_ranges = std::move(built.ranges);
+    g_lang = built.lang;
+    g_built_scale = built.scale;
+    g_pixels_per_point = built.scale;
+    for (int i = 0; i < 3; ++i) g_fonts[i] = built.fonts[i];
+    ImGui::GetIO().FontGlobalScale = 1.0f / built.scale;
+}
+
+bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
+    const bool added = gather(g_chars, g_lang, lang, extra);
+    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point) return false;
+    g_built_scale = g_pixels_per_point;
+    ImGuiIO& io = ImGui::GetIO();
+    g_stack.clear();
+    build_atlas(*io.Fonts, g_chars, g_ranges, g_pixels_per_point, g_fonts);
     // Sizes are in points: the atlas holds pixels.
     io.FontGlobalScale = 1.0f / g_pixels_per_point;
     return true;
