@@ -2,6 +2,8 @@
 // itself, concatenated in their fixed order.
 #include "engine/cmd/specs.hpp"
 
+#include "engine/cmd/font/font.hpp"
+
 #include <iterator>
 
 #include "engine/cmd/file/options.hpp"
@@ -29,13 +31,13 @@ std::vector<CommandSpec> own_fonts_phonetic() {
     return {
         {"font.add", "Add Font…", "Home › Font", "",
          R"~({"path"?: string, "data"?: base64, "name"?: string (file name for "data")} — a TTF, OTF, TTC, WOFF or WOFF2 file; none: pick a file)~",
-         always, not_built::formatting, false},
+         always, font::add, false},
         {"font.list", "Added Fonts", "Home › Font", "",
          R"~({"all"?: bool (also every available family)})~",
-         always, not_built::formatting, false},
+         always, font::list, false},
         {"font.remove", "Remove Added Font", "Home › Font", "",
          R"~({"family": string})~",
-         always, not_built::formatting, false},
+         always, font::remove, false},
         {"format.phonetic", "Phonetic Guide", "Home › Font", "",
          R"~({"ruby"?: string | null, "align"?: "center|distributeLetter|distributeSpace|left|right|rightVertical", "size"?: number, "offset"?: number})~",
          always, not_built::typing, true},
