@@ -71,11 +71,10 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
     if (it == ex.targets->end()) return std::nullopt;
     const doc::Pos& pos = it->second;
     const layout::DocLayout& laid = *ex.layout;
-    auto key = std::make_pair(pos.story, pos.path);
-    auto pieces = laid.index.find(key);
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    if (pos.story.body) pieces = laid.pieces(pos.path);
     auto line_piece = [&](std::size_t page) -> const lp::Lines* {
-        if (pieces == laid.index.end()) return nullptr;
-        for (auto [pi, ii] : pieces->second)
+        for (auto [pi, ii] : pieces)
             if (pi == page && pi < laid.pages.size() && ii < laid.pages[pi].items.size())
                 if (const auto* l = laid.pages[pi].items[ii].get<lp::Lines>()) return l;
         return nullptr;
@@ -87,8 +86,7 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
         return writer::Destination{ex.page_numbers.at(caret->page), sc.x(l ? l->x : caret->x), sc.y(caret->y)};
     }
     // The paragraph's first piece on an exported page.
-    if (pieces == laid.index.end()) return std::nullopt;
-    for (auto [pi, ii] : pieces->second) {
+    for (auto [pi, ii] : pieces) {
         if (pi >= laid.pages.size() || !ex.page_numbers.contains(pi)) continue;
         Scale sc = markup_scale(laid.pages[pi]);
         const lp::Lines* l = ii < laid.pages[pi].items.size() ? laid.pages[pi].items[ii].get<lp::Lines>() : nullptr;

@@ -65,11 +65,7 @@ std::vector<std::pair<std::size_t, const Placed*>> pieces(const DocLayout& laid,
                                                           const doc::Path& path, std::size_t hint) {
     std::vector<std::pair<std::size_t, const Placed*>> out;
     if (story.body) {
-        auto it = laid.index.find({story, path});
-        if (it == laid.index.end()) return out;
-        for (auto [pi, ii] : it->second)
-            if (pi < laid.pages.size() && ii < laid.pages[pi].items.size())
-                out.emplace_back(pi, &laid.pages[pi].items[ii]);
+        for (auto [pi, ii] : laid.pieces(path)) out.emplace_back(pi, &laid.pages[pi].items[ii]);
         return out;
     }
     const std::size_t n = laid.pages.size();

@@ -120,6 +120,20 @@ std::pair<NoteBox, NoteBox> NoteBox::split(float at) const {
 
 PageBuilder::PageBuilder(const SectionProps* first, bool cont) : sect(first), continuous(cont) {}
 
+PageBuilder PageBuilder::without_pages() {
+    auto kept_pages = std::move(pages);
+    auto kept_appended = std::move(appended);
+    auto kept_fronts = std::move(fronts);
+    pages.clear();
+    appended.clear();
+    fronts.clear();
+    PageBuilder copy = *this;
+    pages = std::move(kept_pages);
+    appended = std::move(kept_appended);
+    fronts = std::move(kept_fronts);
+    return copy;
+}
+
 float PageBuilder::note_area() const {
     if (page_notes.empty()) return 0;
     const auto& sep = page_notes.front().cont ? seps.continuation : seps.separator;
@@ -214,6 +228,7 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
     first_item = p.items.size();
     pages.push_back(std::move(p));
     appended.push_back(0);
+    fronts.push_back(0);
     column = 0;
     columns = sect->column_boxes();
     col_top = y = lowest_col = lowest = top;

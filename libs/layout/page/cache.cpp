@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/siphash.hpp"
+#include "layout/page/reuse.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -32,7 +33,13 @@ std::size_t KeyHash::operator()(const Key& k) const noexcept {
     return h;
 }
 
+LayoutCache::LayoutCache() = default;
+LayoutCache::LayoutCache(LayoutCache&&) noexcept = default;
+LayoutCache& LayoutCache::operator=(LayoutCache&&) noexcept = default;
+LayoutCache::~LayoutCache() = default;
+
 void LayoutCache::clear() {
+    flow.reset();
     paragraphs.clear();
     sizes.clear();
     outlines.clear();

@@ -60,7 +60,14 @@ struct StyleInputs {
     bool operator==(const StyleInputs&) const = default;
 };
 
+struct FlowRecord;
+
 struct LayoutCache {
+    LayoutCache();
+    LayoutCache(LayoutCache&&) noexcept;
+    LayoutCache& operator=(LayoutCache&&) noexcept;
+    ~LayoutCache();
+
     std::unordered_map<Key, SharedPara, KeyHash> paragraphs;
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
@@ -70,8 +77,11 @@ struct LayoutCache {
     std::uint64_t style_generation = 0;               // grows whenever they change
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
+    // The last pass's pages with the flow's checkpoints, for passes that re-lay only what changed.
+    std::unique_ptr<FlowRecord> flow;
 
-    // Empties the paragraphs, sizes and outlines; the used set, fingerprint and counters stay.
+    // Empties the paragraphs, sizes and outlines and drops the last pass's pages; the used set,
+    // fingerprint and counters stay.
     void clear();
     // After a complete pass: keeps only the used entries once both tables together hold more
     // than four times the used keys (at least 1,024).

@@ -106,7 +106,10 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
             if (name == "PAGE" || name == "SECTION" || name == "PAGEREF" || name == "NUMPAGES" ||
                 name == "SECTIONPAGES")
                 page_fields = true;
-            if (body_text && (name == "NUMPAGES" || name == "SECTIONPAGES")) page_counts_used = true;
+            if (body_text && (name == "NUMPAGES" || name == "SECTIONPAGES")) {
+                page_counts_used = true;
+                ++count_fields;
+            }
         } else if (o.is<NoteRef>()) {
             notes = true;
         }
@@ -144,6 +147,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
                               std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
     auto [key, base] = para_key(p, cell, exclusions, label, width);
     cache.used.insert(key);
+    if (segment_keys) segment_keys->push_back(key);
     if (auto it = cache.paragraphs.find(key); it != cache.paragraphs.end()) {
         ++cache.hits;
         return it->second;
@@ -162,6 +166,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
 std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width) {
     auto [key, base] = para_key(p, cell, {}, nullptr, width);
     cache.used.insert(key);
+    if (segment_keys) segment_keys->push_back(key);
     if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {
         ++cache.hits;
         return it->second;

@@ -25,6 +25,7 @@ struct OutlineView {
     std::uint8_t show_level = 0;
     bool first_line_only = false;
     bool hide_formatting = false;
+    bool operator==(const OutlineView&) const = default;
 };
 
 struct LayoutOptions {
@@ -41,6 +42,8 @@ struct LayoutOptions {
     bool field_codes = false;
     NumeralMode numerals = NumeralMode::arabic;
     ViewMode mode = ViewMode::print;
+
+    bool operator==(const LayoutOptions&) const = default;
 
     // Web, draft and outline: one endless page.
     bool continuous() const { return mode == ViewMode::web || mode == ViewMode::draft || mode == ViewMode::outline; }

@@ -10,6 +10,7 @@
 #include "base/siphash.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/reuse.hpp"
 #include "layout/page/sections.hpp"
 #include "proof/proof.hpp"
 
@@ -89,10 +90,39 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
             if (const auto* p = d.body[last]->para(); p && p->text.empty()) ctx.break_paras.push_back(last);
     }
     std::sort(ctx.break_paras.begin(), ctx.break_paras.end());
-    // 8-12. The section walk.
+    // 8-12. The section walk, from the previous pass's pages where they still hold.
+    std::unique_ptr<FlowRecord> before = std::move(cache.flow);
+    bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
+    bool keep = !o.continuous() && !chains;
+    if (before && !(keep && before->fingerprint == fp && before->notes_key == ctx.notes_key && before->options == o &&
+                    before->note_pages == note_pages && (before->count_fields == 0 || before->counts == counts) &&
+                    before->basis.matches(d)))
+        before.reset();
+    BodyDiff diff;
+    if (before) diff = diff_body(before->body, d.body);
     SectionWalk walk(ctx, sections);
-    walk.run();
+    walk.record = keep;
+    walk.run(before.get(), before ? &diff : nullptr);
+    ctx.segment_keys = nullptr;
     PageBuilder& b = walk.builder();
+    if (keep) {
+        auto rec = std::make_unique<FlowRecord>();
+        rec->basis = before ? std::move(before->basis) : DocBasis::of(d);
+        rec->body = d.body;
+        for (const auto& [last, sp] : sections) rec->sections.push_back(*sp);
+        rec->options = o;
+        rec->fingerprint = fp;
+        rec->notes_key = ctx.notes_key;
+        rec->counts = counts;
+        rec->note_pages = note_pages;
+        rec->pages = b.pages;
+        rec->fronts = b.fronts;
+        rec->checkpoints = std::move(walk.checkpoints());
+        rec->count_fields = ctx.count_fields;
+        rec->boxes = ctx.boxes;
+        cache.flow = std::move(rec);
+    }
+    before.reset();
     // 13. Page heights of the continuous views.
     if (o.continuous() && !b.pages.empty()) {
         Page& pg = b.pages.front();
@@ -113,18 +143,20 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
         if (found.total != counts.total || found.sections != counts.sections) return found;
     }
     // 15. Headers, footers and page fields.
-    if (o.mode == ViewMode::print) walk.headers_and_footers();
-    // 16. Cache pruning.
-    cache.prune();
-    // 17. Paragraph index.
     DocLayout out;
     out.pages = std::move(b.pages);
-    for (std::size_t pi = 0; pi < out.pages.size(); ++pi) {
-        const auto& items = out.pages[pi].items;
-        for (std::size_t ii = 0; ii < items.size(); ++ii)
-            if (const auto* l = items[ii].get<placed::Lines>(); l && l->story.body)
-                out.index[{l->story, l->path}].emplace_back(pi, ii);
+    if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages);
+    // 16. Cache pruning: the keys of the stretches taken over from the previous pass count as
+    // used; they are listed only when pruning is due.
+    std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
+    if (entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys(), 1024)) {
+        if (walk.reused_keys() > 0 && cache.flow)
+            for (const auto& c : cache.flow->checkpoints)
+                for (const auto& k : c.keys) cache.used.insert(k);
+        cache.prune();
     }
+    // 17. Paragraph index.
+    out.index.build(out.pages);
     out.boxes = ctx.boxes;
     return out;
 }

@@ -79,6 +79,7 @@ struct PrevPara {
     bool contextual = false;
     bool after_auto = false;
     bool had_label = false;
+    bool operator==(const PrevPara&) const = default;
 };
 
 // The linked text boxes met in a pass: the chains, where each box stands in its chain, and the
@@ -104,6 +105,8 @@ public:
     std::uint64_t notes_key = 0;
     std::vector<std::size_t> break_paras;
     bool page_counts_used = false;
+    std::uint64_t count_fields = 0;            // body paragraphs laid out with NUMPAGES or SECTIONPAGES
+    std::vector<Key>* segment_keys = nullptr;  // where the keys of the flow's current stretch go
     bool body_text = true;
     bool mirror = false;
     bool deleted_hidden = false;
@@ -140,6 +143,7 @@ public:
     std::vector<Rect> float_tables;
     std::vector<std::size_t> para_starts;
     std::vector<std::size_t> appended;
+    std::vector<std::size_t> fronts;  // per page: items put in front of its list
     NoteSeps seps;
     std::optional<std::uint32_t> restart;
     const SectionProps* sect;
@@ -164,6 +168,8 @@ public:
     bool next_starts_page = false;
     std::optional<std::size_t> forced_column_page;
 
+    // A copy of the builder without its pages (and their per-page lists).
+    PageBuilder without_pages();
     // Closes the current page (vertical alignment, notes) and starts the next one.
     void new_page(float top, std::size_t first_block);
     // Places the waiting notes at the foot of the last page, carrying what does not fit.

@@ -130,10 +130,43 @@ std::pair<float, float> v_span(const Placed& item) {
     return out;
 }
 
-std::size_t StoryPathHash::operator()(const std::pair<doc::StoryRef, doc::Path>& k) const noexcept {
-    std::size_t h = k.first.body ? 0x9e3779b97f4a7c15ull : std::size_t(k.first.id) * 0x100000001b3ull;
-    for (auto i : k.second.ix) h = (h ^ i) * 0x100000001b3ull + 0x9e37;
-    return h;
+void BodyIndex::build(const std::vector<Page>& pages) {
+    pages_.clear();
+    blocks_.clear();
+    ordered_ = true;
+    for (std::size_t pi = 0; pi < pages.size(); ++pi) {
+        std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
+        for (const auto& it : pages[pi].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && !l->path.empty()) {
+                lo = std::min(lo, l->path.ix[0]);
+                hi = std::max(hi, l->path.ix[0]);
+            }
+        if (lo > hi) continue;
+        if (!blocks_.empty() && lo < blocks_.back().second) ordered_ = false;
+        pages_.push_back(std::uint32_t(pi));
+        blocks_.emplace_back(lo, hi);
+    }
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> BodyIndex::find(const std::vector<Page>& pages,
+                                                                 const doc::Path& path) const {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    if (path.empty()) return out;
+    std::uint32_t b = path.ix[0];
+    std::size_t k = 0;
+    if (ordered_)
+        k = std::size_t(std::lower_bound(blocks_.begin(), blocks_.end(), b,
+                                         [](const auto& r, std::uint32_t v) { return r.second < v; }) -
+                        blocks_.begin());
+    for (; k < pages_.size(); ++k) {
+        if (ordered_ && blocks_[k].first > b) break;
+        if (b < blocks_[k].first || b > blocks_[k].second || pages_[k] >= pages.size()) continue;
+        const auto& items = pages[pages_[k]].items;
+        for (std::size_t ii = 0; ii < items.size(); ++ii)
+            if (const auto* l = items[ii].get<placed::Lines>(); l && l->story.body && l->path == path)
+                out.emplace_back(pages_[k], ii);
+    }
+    return out;
 }
 
 }  // namespace quirewell::layout

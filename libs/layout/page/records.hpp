@@ -159,10 +159,67 @@ std::pair<float, float> v_span(const Placed& item);
 // The height of lines l0..l1 of a paragraph (0 for an invalid range).
 float lines_height(const para::ParaLayout& pl, std::size_t l0, std::size_t l1);
 
+// A page's list of items, shared by the layouts that hold the page until one of them changes
+// it: a relayout keeps the pages it does not touch without copying them. Reading looks like a
+// read-only vector; every writing member copies the list first when it is shared.
+class ItemList {
+public:
+    using value_type = Placed;
+    using iterator = std::vector<Placed>::iterator;
+    using const_iterator = std::vector<Placed>::const_iterator;
+    using const_reverse_iterator = std::vector<Placed>::const_reverse_iterator;
+
+    ItemList() = default;
+    ItemList(std::vector<Placed> items) : v_(std::move(items)) {}  // NOLINT: implicit by design
+    ItemList& operator=(std::vector<Placed> items) {
+        v_ = base::Shared<std::vector<Placed>>(std::move(items));
+        return *this;
+    }
+
+    const std::vector<Placed>& get() const { return *v_; }
+    operator const std::vector<Placed>&() const { return *v_; }  // NOLINT: implicit by design
+    std::size_t size() const { return v_->size(); }
+    bool empty() const { return v_->empty(); }
+    const Placed& operator[](std::size_t i) const { return (*v_)[i]; }
+    const Placed& front() const { return v_->front(); }
+    const Placed& back() const { return v_->back(); }
+    const_iterator begin() const { return v_->begin(); }
+    const_iterator end() const { return v_->end(); }
+    const_iterator cbegin() const { return v_->begin(); }
+    const_iterator cend() const { return v_->end(); }
+    const_reverse_iterator rbegin() const { return v_->rbegin(); }
+    const_reverse_iterator rend() const { return v_->rend(); }
+
+    std::vector<Placed>& mut() { return v_.make_mut(); }
+    Placed& operator[](std::size_t i) { return mut()[i]; }
+    Placed& front() { return mut().front(); }
+    Placed& back() { return mut().back(); }
+    iterator begin() { return mut().begin(); }
+    iterator end() { return mut().end(); }
+    void push_back(Placed item) { mut().push_back(std::move(item)); }
+    template <class... A>
+    Placed& emplace_back(A&&... a) {
+        return mut().emplace_back(std::forward<A>(a)...);
+    }
+    template <class... A>
+    iterator insert(iterator at, A&&... a) {
+        return mut().insert(at, std::forward<A>(a)...);
+    }
+    iterator erase(iterator first, iterator last) { return mut().erase(first, last); }
+    void resize(std::size_t n) { mut().resize(n); }
+    void reserve(std::size_t n) { mut().reserve(n); }
+    void clear() { mut().clear(); }
+    // Whether both lists are the very same shared list.
+    bool same(const ItemList& o) const { return base::Shared<std::vector<Placed>>::ptr_eq(v_, o.v_); }
+
+private:
+    base::Shared<std::vector<Placed>> v_;
+};
+
 struct Page {
-    std::vector<Placed> items;         // body list: border and column rules first, then the flow
-    std::vector<Placed> header_items;  // page coordinates
-    std::vector<Placed> footer_items;
+    ItemList items;         // body list: border and column rules first, then the flow
+    ItemList header_items;  // page coordinates
+    ItemList footer_items;
     std::optional<std::uint32_t> header;
     std::optional<std::uint32_t> footer;
     std::size_t section = 0;
@@ -174,18 +231,36 @@ struct Page {
     float markup_w = 0;
 };
 
-struct StoryPathHash {
-    std::size_t operator()(const std::pair<doc::StoryRef, doc::Path>& k) const noexcept;
+// Where the body paragraphs' pieces are: for each page the lowest and highest body block that
+// a `Lines` item of its body list shows. A paragraph's pieces are found by searching the pages
+// whose range holds its block and reading their items, so building the index costs one look at
+// every item and no allocation per paragraph.
+class BodyIndex {
+public:
+    void build(const std::vector<Page>& pages);
+    // The (page, item) pairs of the paragraph's `Lines` pieces, in page and item order.
+    std::vector<std::pair<std::size_t, std::size_t>> find(const std::vector<Page>& pages, const doc::Path& path) const;
+    // No page shows a body paragraph.
+    bool empty() const { return pages_.empty(); }
+
+private:
+    std::vector<std::uint32_t> pages_;                             // the pages with body pieces, ascending
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks_;  // their lowest and highest block
+    bool ordered_ = true;  // the ranges ascend, so a binary search finds the pages
 };
 
 struct DocLayout {
     std::vector<Page> pages;
-    // Every body paragraph with a piece on a page's body list: (page, item) pairs in order.
-    std::unordered_map<std::pair<doc::StoryRef, doc::Path>, std::vector<std::pair<std::size_t, std::size_t>>,
-                       StoryPathHash>
-        index;
+    // Every body paragraph with a piece on a page's body list: see `pieces`.
+    BodyIndex index;
     double ms = 0;
     std::uint64_t boxes = 0;
+
+    // Where a body paragraph's `Lines` pieces are: (page, item) pairs in page order and, within
+    // a page, in item order; empty when it has none.
+    std::vector<std::pair<std::size_t, std::size_t>> pieces(const doc::Path& path) const {
+        return index.find(pages, path);
+    }
 };
 
 }  // namespace quirewell::layout

@@ -1,12 +1,12 @@
 #include "layout/page/sections.hpp"
 
-#include "base/siphash.hpp"
-#include "layout/page/borders.hpp"
-
-#include <set>
-
 #include <algorithm>
 #include <cmath>
+#include <set>
+
+#include "base/siphash.hpp"
+#include "layout/page/borders.hpp"
+#include "layout/page/reuse.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -96,8 +96,15 @@ float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
     return s.pageH - s.footer - box.height;
 }
 
+SectionWalk::~SectionWalk() = default;
+
+std::vector<Checkpoint>& SectionWalk::checkpoints() { return *checkpoints_; }
+
 SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
-    : ctx_(ctx), sections_(sections), b_(sections.front().second, ctx.opt.continuous()) {
+    : ctx_(ctx),
+      sections_(sections),
+      b_(sections.front().second, ctx.opt.continuous()),
+      checkpoints_(std::make_unique<std::vector<Checkpoint>>()) {
     const auto& o = ctx.opt;
     if (o.screen()) {
         screen_ = *sections.front().second;
@@ -212,12 +219,8 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
     }
 }
 
-SectionWalk::Snap SectionWalk::take(std::size_t block) const {
-    PageBuilder state(b_.sect, b_.continuous);
-    state = b_;
-    state.pages.clear();
-    state.appended.clear();
-    return Snap{std::move(state),
+SectionWalk::Snap SectionWalk::take(std::size_t block) {
+    return Snap{b_.without_pages(),
                 b_.pages.size(),
                 b_.pages.empty() ? 0 : b_.pages.back().items.size(),
                 ctx_.counters,
@@ -229,12 +232,15 @@ SectionWalk::Snap SectionWalk::take(std::size_t block) const {
 bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h) {
     auto pages = std::move(b_.pages);
     auto appended = std::move(b_.appended);
+    auto fronts = std::move(b_.fronts);
     pages.resize(std::min(pages.size(), snap.pages));
     appended.resize(std::min(appended.size(), snap.pages));
+    fronts.resize(std::min(fronts.size(), snap.pages));
     if (!pages.empty() && pages.back().items.size() > snap.items) pages.back().items.resize(snap.items);
     b_ = snap.state;
     b_.pages = std::move(pages);
     b_.appended = std::move(appended);
+    b_.fronts = std::move(fronts);
     ctx_.counters = snap.counters;
     ctx_.eq = snap.eq;
     ctx_.fields.page = snap.field_page;
@@ -259,6 +265,7 @@ void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
     std::size_t last = b_.pages.size() - 1;
     if (b_.forced_column_page == last) return;
     if (snap.pages == 0 || last + 1 - snap.pages > 16) return;
+    drop_checkpoints(snap.pages);
     float S = b_.col_top;
     float notes = b_.page_notes.empty() ? 0.0f : b_.note_area();
     float avail_bottom = b_.body_bottom - notes;
@@ -288,13 +295,162 @@ void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
     if (!run(hi) && hi < avail) run(avail);
 }
 
-void SectionWalk::run() {
+Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
+    Checkpoint c;
+    c.block = k;
+    c.section = i;
+    c.pages = b_.pages.size();
+    c.state = b_.without_pages();
+    c.open = b_.pages.back();
+    c.front = b_.fronts.empty() ? 0 : b_.fronts.back();
+    c.bottom = b_.text_bottom();
+    c.counters = ctx_.counters;
+    c.eq = ctx_.eq;
+    c.field_page = ctx_.fields.page;
+    c.section_field_page = section_field_page_;
+    c.count_fields = ctx_.count_fields;
+    c.boxes = ctx_.boxes;
+    c.endnotes = endnotes_;
+    return c;
+}
+
+void SectionWalk::drop_checkpoints(std::size_t pages) {
+    auto& cps = *checkpoints_;
+    while (!cps.empty() && cps.back().pages >= pages) cps.pop_back();
+    checkpoint_pages_ = cps.empty() ? 0 : cps.back().pages;
+    ctx_.segment_keys = cps.empty() ? nullptr : &cps.back().keys;
+}
+
+namespace {
+
+// Blocks after a checkpoint that the placement of the blocks before it may look at (keeping
+// with the next paragraphs, spacing against the next one).
+constexpr std::size_t kLookahead = 10;
+
+bool same_counters(const doc::numbering::Counters& a, const doc::numbering::Counters& b) {
+    return a.counts == b.counts && a.started == b.started;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecord& before, const BodyDiff& diff) {
+    auto& old = before.checkpoints;
+    std::size_t j = old.size();
+    while (j > 0 && old[j - 1].block + kLookahead > diff.first) --j;
+    if (j == 0) return std::nullopt;
+    Checkpoint& c = old[--j];
+    std::size_t i = c.section;
+    if (i >= sections_.size() || i >= before.sections.size() || c.pages == 0 || c.pages > before.pages.size())
+        return std::nullopt;
+    if (!(*sections_[i].second == before.sections[i])) return std::nullopt;
+    bool next_now = i + 1 < sections_.size(), next_then = i + 1 < before.sections.size();
+    if (next_now != next_then || (next_now && sections_[i + 1].second->start != before.sections[i + 1].start))
+        return std::nullopt;
+    // The builder and the pass as they stood.
+    b_ = c.state;
+    b_.sect = &geometry(i);
+    for (std::size_t p = 0; p + 1 < c.pages; ++p) {
+        b_.pages.push_back(std::move(before.pages[p]));
+        b_.fronts.push_back(before.fronts[p]);
+    }
+    b_.pages.push_back(c.open);
+    b_.fronts.push_back(c.front);
+    b_.appended.assign(c.pages, 0);
+    ctx_.counters = c.counters;
+    ctx_.eq = c.eq;
+    ctx_.fields.page = c.section_field_page;
+    ctx_.count_fields = c.count_fields;
+    ctx_.page_counts_used = c.count_fields > 0;
+    ctx_.boxes = c.boxes;
+    endnotes_ = c.endnotes;
+    // The checkpoints before it stay; its own stretch is laid out again.
+    auto& cps = *checkpoints_;
+    for (std::size_t q = 0; q < j; ++q) {
+        reused_keys_ += old[q].keys.size();
+        cps.push_back(std::move(old[q]));
+    }
+    cps.push_back(std::move(c));
+    cps.back().keys.clear();
+    checkpoint_pages_ = cps.back().pages;
+    ctx_.segment_keys = &cps.back().keys;
+    resumed_at_ = j;
+    return std::pair(cps.back().block, i);
+}
+
+bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k, std::size_t i) {
+    if (k < diff.tail) return false;
+    std::ptrdiff_t at = std::ptrdiff_t(k) - diff.delta;
+    auto& old = before.checkpoints;
+    auto it = std::lower_bound(old.begin() + std::ptrdiff_t(std::min(resumed_at_ + 1, old.size())), old.end(), at,
+                               [](const Checkpoint& c, std::ptrdiff_t b) { return std::ptrdiff_t(c.block) < b; });
+    if (it == old.end() || std::ptrdiff_t(it->block) != at) return false;
+    Checkpoint& c = *it;
+    std::size_t n = b_.pages.size();
+    if (c.section != i || c.pages != n || n == 0 || n > before.pages.size() ||
+        b_.sect->valign != doc::section::PageVAlign::top)
+        return false;
+    if (!same_flow_state(c.state, b_) || c.bottom != b_.text_bottom() || !same_counters(c.counters, ctx_.counters) ||
+        c.eq != ctx_.eq || c.field_page != ctx_.fields.page || c.endnotes != endnotes_)
+        return false;
+    // The old open page: items put in front after the checkpoint, the items it had then, and
+    // the items placed after it.
+    Page& was = before.pages[n - 1];
+    std::size_t fronted = before.fronts[n - 1], had = c.open.items.size();
+    if (fronted < c.front || was.items.size() < fronted - c.front + had) return false;
+    std::size_t lead = fronted - c.front;
+    Checkpoint here = checkpoint(k, i);
+    here.keys = std::move(c.keys);
+    Page& open = b_.page();
+    std::vector<Placed> items;
+    items.reserve(was.items.size() - had + open.items.size());
+    for (std::size_t q = 0; q < lead; ++q) items.push_back(std::move(was.items[q]));
+    for (auto& item : open.items) items.push_back(std::move(item));
+    for (std::size_t q = lead + had; q < was.items.size(); ++q) items.push_back(std::move(was.items[q]));
+    for (std::size_t q = 0; q < items.size(); ++q)
+        if (q < lead || q >= lead + open.items.size()) shift_body(items[q], diff.delta);
+    open.items = std::move(items);
+    b_.fronts.back() += lead;
+    for (std::size_t p = n; p < before.pages.size(); ++p) {
+        shift_body(before.pages[p], diff.delta);
+        b_.pages.push_back(std::move(before.pages[p]));
+        b_.fronts.push_back(before.fronts[p]);
+        b_.appended.push_back(0);
+    }
+    ctx_.count_fields += before.count_fields - c.count_fields;
+    ctx_.page_counts_used = ctx_.count_fields > 0;
+    ctx_.boxes += before.boxes - c.boxes;
+    // The checkpoints from here on are the old ones, moved with their blocks.
+    auto& cps = *checkpoints_;
+    reused_keys_ += here.keys.size();
+    cps.push_back(std::move(here));
+    for (auto rest = it + 1; rest != old.end(); ++rest) {
+        rest->block = std::size_t(std::ptrdiff_t(rest->block) + diff.delta);
+        shift_body(rest->open, diff.delta);
+        reused_keys_ += rest->keys.size();
+        cps.push_back(std::move(*rest));
+    }
+    ctx_.segment_keys = nullptr;
+    return true;
+}
+
+void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     const auto& d = ctx_.doc;
     const auto& o = ctx_.opt;
     bool cont = o.continuous();
-    std::size_t first_block = 0;
+    std::size_t first_block = 0, start = 0;
     TextDirection prev_dir = TextDirection::horizontal;
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
+    std::optional<std::pair<std::size_t, std::size_t>> resumed;
+    if (before && diff) resumed = resume(*before, *diff);
+    if (resumed) {
+        start = resumed->second;
+        if (start > 0) {
+            first_block = sections_[start - 1].first + 1;
+            prev_dir = o.screen() ? TextDirection::horizontal : sections_[start - 1].second->textDirection;
+        }
+    }
+    for (std::size_t i = start; i < sections_.size(); ++i) {
+        bool again = resumed && i == start;  // the section the walk resumes in
+        section_field_page_ = ctx_.fields.page;
         const SectionProps& own = *sections_[i].second;
         const SectionProps& s = geometry(i);
         std::size_t last = std::min(sections_[i].first, d.body.empty() ? 0 : d.body.size() - 1);
@@ -313,65 +469,77 @@ void SectionWalk::run() {
             foot_first = own.titlePage ? foot_top_for(ctx_, s, fs.first) : foot_later;
         }
         ctx_.grid = para::Grid::of(d, s);
-        if (own.lineNumbers && own.lineNumbers->restart == doc::section::LineNumberRestart::section) b_.line_no = 0;
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
         TextDirection dir = o.screen() ? TextDirection::horizontal : own.textDirection;
-        bool started = false;
-        if (cont && i > 0) {
-            started = true;
-        } else if (kind == SectionStart::continuous && dir == prev_dir && !b_.pages.empty()) {
-            b_.columns = s.column_boxes();
-            b_.column = 0;
-            float v = std::isnan(b_.y) ? b_.lowest_col : std::max(b_.y, b_.lowest_col);
-            b_.col_top = b_.y = b_.lowest_col = v;
-            started = true;
-        }
-        if (!started) {
-            if (!cont && b_.page_break_flag && b_.at_column_top() && b_.page_notes.empty() && b_.pages.size() >= 2 &&
-                b_.page().items.size() <= b_.first_item) {
-                b_.pages.pop_back();
-                b_.appended.pop_back();
-                b_.number = b_.number > 0 ? b_.number - 1 : 0;
-                b_.page_break_flag = false;
-                b_.first_item = b_.page().items.size();
+        if (again) ctx_.fields.page = (*checkpoints_).back().field_page;
+        if (!again) {
+            if (own.lineNumbers && own.lineNumbers->restart == doc::section::LineNumberRestart::section) b_.line_no = 0;
+            bool started = false;
+            if (cont && i > 0) {
+                started = true;
+            } else if (kind == SectionStart::continuous && dir == prev_dir && !b_.pages.empty()) {
+                b_.columns = s.column_boxes();
+                b_.column = 0;
+                float v = std::isnan(b_.y) ? b_.lowest_col : std::max(b_.y, b_.lowest_col);
+                b_.col_top = b_.y = b_.lowest_col = v;
+                started = true;
             }
-            std::size_t n = b_.pages.size();
-            std::uint32_t p = b_.number;
-            std::optional<std::uint32_t> r = own.pageNumStart;
-            bool blank = false;
-            if (!cont) {
-                if (kind == SectionStart::nextPage) {
-                    blank = i > 0 && n > 0 && r && d.settings.evenOddHeaders && (n + 1) % 2 != *r % 2;
-                } else if (kind == SectionStart::evenPage || kind == SectionStart::oddPage) {
-                    std::uint32_t q = p == 0xFFFFFFFFu ? p : p + 1;
-                    bool wrong = kind == SectionStart::oddPage ? q % 2 == 0 : q % 2 == 1;
-                    blank = i > 0 && n > 0 && (!r || d.settings.evenOddHeaders || d.settings.mirrorMargins) && wrong;
-                    if (r && (kind == SectionStart::oddPage ? *r % 2 == 0 : *r % 2 == 1) && *r < 0xFFFFFFFFu) ++*r;
+            if (!started) {
+                if (!cont && b_.page_break_flag && b_.at_column_top() && b_.page_notes.empty() &&
+                    b_.pages.size() >= 2 && b_.page().items.size() <= b_.first_item) {
+                    b_.pages.pop_back();
+                    b_.appended.pop_back();
+                    b_.fronts.pop_back();
+                    drop_checkpoints(b_.pages.size() + 1);
+                    b_.number = b_.number > 0 ? b_.number - 1 : 0;
+                    b_.page_break_flag = false;
+                    b_.first_item = b_.page().items.size();
                 }
+                std::size_t n = b_.pages.size();
+                std::uint32_t p = b_.number;
+                std::optional<std::uint32_t> r = own.pageNumStart;
+                bool blank = false;
+                if (!cont) {
+                    if (kind == SectionStart::nextPage) {
+                        blank = i > 0 && n > 0 && r && d.settings.evenOddHeaders && (n + 1) % 2 != *r % 2;
+                    } else if (kind == SectionStart::evenPage || kind == SectionStart::oddPage) {
+                        std::uint32_t q = p == 0xFFFFFFFFu ? p : p + 1;
+                        bool wrong = kind == SectionStart::oddPage ? q % 2 == 0 : q % 2 == 1;
+                        blank =
+                            i > 0 && n > 0 && (!r || d.settings.evenOddHeaders || d.settings.mirrorMargins) && wrong;
+                        if (r && (kind == SectionStart::oddPage ? *r % 2 == 0 : *r % 2 == 1) && *r < 0xFFFFFFFFu) ++*r;
+                    }
+                }
+                if (blank) {
+                    const SectionProps& ps = geometry(i - 1);
+                    b_.sect = &ps;
+                    b_.section = i - 1;
+                    float t = body_top_for(ctx_, ps, effective(i - 1, false).default_);
+                    b_.foot_top = foot_top_for(ctx_, ps, effective(i - 1, true).default_);
+                    b_.new_page(t, first_block);
+                    b_.sect = &s;
+                    b_.section = i;
+                }
+                if (r) b_.restart = *r;
+                b_.foot_top = foot_first;
+                b_.new_page(top_first, first_block);
             }
-            if (blank) {
-                const SectionProps& ps = geometry(i - 1);
-                b_.sect = &ps;
-                b_.section = i - 1;
-                float t = body_top_for(ctx_, ps, effective(i - 1, false).default_);
-                b_.foot_top = foot_top_for(ctx_, ps, effective(i - 1, true).default_);
-                b_.new_page(t, first_block);
-                b_.sect = &s;
-                b_.section = i;
-            }
-            if (r) b_.restart = *r;
-            b_.foot_top = foot_first;
-            b_.new_page(top_first, first_block);
+            b_.foot_top = foot_later;
+            b_.next_starts_page =
+                !cont && i + 1 < sections_.size() && sections_[i + 1].second->start != SectionStart::continuous;
+            b_.forced_column_page.reset();
         }
-        b_.foot_top = foot_later;
-        b_.next_starts_page =
-            !cont && i + 1 < sections_.size() && sections_[i + 1].second->start != SectionStart::continuous;
-        b_.forced_column_page.reset();
         bool balancing = !cont && b_.columns.size() >= 2 && s.valign == doc::section::PageVAlign::top &&
                          i + 1 < sections_.size() && sections_[i + 1].second->start == SectionStart::continuous;
         std::optional<Snap> held;
         if (balancing) held = take(first_block);
-        for (std::size_t k = first_block; k <= last && k < d.body.size(); ++k) {
+        for (std::size_t k = again ? resumed->first : first_block; k <= last && k < d.body.size(); ++k) {
+            if (before && diff && splice(*before, *diff, k, i)) return;
+            if (record && !balancing && !cont && b_.pages.size() > checkpoint_pages_) {
+                checkpoints_->push_back(checkpoint(k, i));
+                checkpoint_pages_ = b_.pages.size();
+                ctx_.segment_keys = &checkpoints_->back().keys;
+            }
             std::optional<Snap> fresh;
             if (balancing) fresh = take(k);
             const auto& blk = *d.body[k];
@@ -485,11 +653,11 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
 
 }  // namespace
 
-void SectionWalk::headers_and_footers() {
+void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
     ctx_.body_text = false;
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
-        ctx_.fields.bookmarks = bookmark_pages(d, b_.pages, sections_);
+        ctx_.fields.bookmarks = bookmark_pages(d, pages, sections_);
         base::SipHasher13 h;
         for (const auto& [name, v] : ctx_.fields.bookmarks) {
             h.write(name);
@@ -504,9 +672,9 @@ void SectionWalk::headers_and_footers() {
         ctx_.fields.marks_key = ctx_.fields.bookmarks.empty() ? 0 : h.finish();
     }
     std::map<std::size_t, std::uint32_t> section_pages;
-    for (const auto& pg : b_.pages) ++section_pages[pg.section];
+    for (const auto& pg : pages) ++section_pages[pg.section];
     std::vector<bool> seen(sections_.size(), false);
-    for (auto& pg : b_.pages) {
+    for (auto& pg : pages) {
         if (pg.section >= sections_.size()) continue;
         const SectionProps& s = *sections_[pg.section].second;
         bool first = !seen[pg.section];
@@ -518,7 +686,7 @@ void SectionWalk::headers_and_footers() {
         };
         ctx_.fields.page = pg.number;
         ctx_.fields.page_format = s.pageNumFormat;
-        ctx_.fields.total_pages = std::uint32_t(std::min<std::size_t>(b_.pages.size(), 0xFFFFFFFFu));
+        ctx_.fields.total_pages = std::uint32_t(std::min<std::size_t>(pages.size(), 0xFFFFFFFFu));
         ctx_.fields.section_pages = section_pages[pg.section];
         ctx_.fields.section = std::uint32_t(pg.section + 1);
         float x = s.marginLeft + s.gutter;
@@ -545,7 +713,7 @@ void SectionWalk::headers_and_footers() {
             }
     }
     if (ctx_.mirror)
-        for (auto& pg : b_.pages) {
+        for (auto& pg : pages) {
             if (pg.section >= sections_.size() || pg.number % 2 != 0) continue;
             const SectionProps& s = *sections_[pg.section].second;
             float dx = s.marginRight - s.marginLeft - s.gutter;

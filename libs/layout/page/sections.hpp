@@ -39,14 +39,27 @@ std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache);
 std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& sections,
                                               const std::map<std::uint32_t, std::size_t>& note_pages);
 
+struct FlowRecord;
+struct Checkpoint;
+struct BodyDiff;
+
 class SectionWalk {
 public:
     SectionWalk(Ctx& ctx, const SectionList& sections);
-    // Lays the body out section by section, with endnotes and the last page's notes.
-    void run();
+    ~SectionWalk();
+    // Lays the body out section by section, with endnotes and the last page's notes. With the
+    // previous pass's record and where the body changed since, it starts from the record's
+    // last checkpoint before the change and takes the record's pages over once the flow is
+    // back in a recorded state; it may move pages and checkpoints out of the record.
+    void run(FlowRecord* before = nullptr, const BodyDiff* diff = nullptr);
     // Lays out each page's header and footer with the page's field values.
-    void headers_and_footers();
+    void headers_and_footers(std::vector<Page>& pages);
     PageBuilder& builder() { return b_; }
+    // The flow's checkpoints (taken when `record` was on during `run`).
+    std::vector<Checkpoint>& checkpoints();
+    // The number of cache keys of the stretches taken over from the previous pass.
+    std::size_t reused_keys() const { return reused_keys_; }
+    bool record = true;
 
 private:
     using HeaderSet = doc::section::HeaderSet;
@@ -65,18 +78,32 @@ private:
         std::uint32_t field_page = 0;
         std::size_t block = 0;
     };
-    Snap take(std::size_t block) const;
+    Snap take(std::size_t block);
     // Lays blocks snap.block..end out again on the last page with columns at most h high;
     // whether everything fitted on that page.
     bool trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h);
     // Balances the columns of the section's last page.
     void balance(const Snap& snap, std::size_t end, float top);
+    // The flow's state before block k of section i.
+    Checkpoint checkpoint(std::size_t k, std::size_t i);
+    // Restores the record's last checkpoint before the change; its block and section.
+    std::optional<std::pair<std::size_t, std::size_t>> resume(FlowRecord& before, const BodyDiff& diff);
+    // Before block k of section i in the unchanged tail: when the record holds a checkpoint
+    // there in the same state, takes the rest of its pages over.
+    bool splice(FlowRecord& before, const BodyDiff& diff, std::size_t k, std::size_t i);
+    // Drops the checkpoints whose open page is at `pages` or later.
+    void drop_checkpoints(std::size_t pages);
 
     Ctx& ctx_;
     const SectionList& sections_;
     SectionProps screen_;
     PageBuilder b_;
     std::vector<std::pair<std::uint32_t, std::size_t>> endnotes_;  // (id, section), in order
+    std::unique_ptr<std::vector<Checkpoint>> checkpoints_;
+    std::size_t checkpoint_pages_ = 0;  // pages begun at the last checkpoint
+    std::size_t resumed_at_ = 0;        // index of the record's checkpoint the walk resumed from
+    std::size_t reused_keys_ = 0;
+    std::uint32_t section_field_page_ = 0;  // the field page when the current section began
 };
 
 }  // namespace quirewell::layout

@@ -63,7 +63,9 @@ TEST(PageFlow, ParagraphsFillPagesAndSplitWithTheIndexInPageOrder) {
     ASSERT_EQ(laid.pages.size(), 2u);
     EXPECT_EQ(laid.pages[1].number, 2u);
     std::size_t split = 0;
-    for (const auto& [key, where] : laid.index) {
+    for (std::uint32_t b = 0; b < 30; ++b) {
+        auto where = laid.pieces(doc::Path::top(b));
+        ASSERT_FALSE(where.empty());
         if (where.size() == 2) {
             ++split;
             EXPECT_LT(where[0].first, where[1].first);
@@ -111,13 +113,13 @@ TEST(PageFlow, WidowControlMovesLinesTogether) {
     Document d = doc_of(ps);
     DocLayout laid = lay(d);
     ASSERT_EQ(laid.pages.size(), 2u);
-    auto where = laid.index.at({doc::StoryRef::Body(), doc::Path::top(63)});
+    auto where = laid.pieces(doc::Path::top(63));
     ASSERT_EQ(where.size(), 1u) << "the three-line paragraph moves whole";
     EXPECT_EQ(where[0].first, 1u);
 
     doc::unshare(d.body[63]).para()->props.widowControl = false;
     laid = lay(d);
-    where = laid.index.at({doc::StoryRef::Body(), doc::Path::top(63)});
+    where = laid.pieces(doc::Path::top(63));
     EXPECT_EQ(where.size(), 2u) << "without widow control the fitting line stays";
 }
 
@@ -130,7 +132,7 @@ TEST(PageFlow, KeepWithNextMovesTheParagraphToTheNextPage) {
     ps.push_back(line("a\nb"));
     Document d = doc_of(ps);
     DocLayout laid = lay(d);
-    auto where = laid.index.at({doc::StoryRef::Body(), doc::Path::top(63)});
+    auto where = laid.pieces(doc::Path::top(63));
     EXPECT_EQ(where[0].first, 1u);
 }
 

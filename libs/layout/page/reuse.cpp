@@ -1,0 +1,88 @@
+#include "layout/page/reuse.hpp"
+
+#include <algorithm>
+
+namespace quirewell::layout {
+
+DocBasis DocBasis::of(const doc::Document& d) {
+    return DocBasis{d.lastSection, d.parts,       d.comments,           d.revisions,         d.settings, d.core,
+                    d.sources,     d.customProps, d.footnoteSeparators, d.endnoteSeparators, d.media};
+}
+
+bool DocBasis::matches(const doc::Document& d) const {
+    return parts == d.parts && settings == d.settings && lastSection == d.lastSection && core == d.core &&
+           footnoteSeparators == d.footnoteSeparators && endnoteSeparators == d.endnoteSeparators && media == d.media &&
+           comments == d.comments && revisions == d.revisions && sources == d.sources && customProps == d.customProps;
+}
+
+BodyDiff diff_body(const doc::Blocks& before, const doc::Blocks& now) {
+    BodyDiff out;
+    std::size_t n = std::min(before.size(), now.size());
+    while (out.first < n && doc::SharedBlock::ptr_eq(before[out.first], now[out.first])) ++out.first;
+    std::size_t same = 0;
+    while (same < n - out.first &&
+           doc::SharedBlock::ptr_eq(before[before.size() - 1 - same], now[now.size() - 1 - same]))
+        ++same;
+    out.tail = now.size() - same;
+    out.delta = std::ptrdiff_t(now.size()) - std::ptrdiff_t(before.size());
+    return out;
+}
+
+namespace {
+
+void shift_path(doc::Path& p, std::ptrdiff_t delta) {
+    if (!p.ix.empty()) p.ix[0] = std::uint32_t(std::ptrdiff_t(p.ix[0]) + delta);
+}
+
+}  // namespace
+
+void shift_body(Placed& item, std::ptrdiff_t delta) {
+    std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, placed::Clip>) {
+                for (auto& child : v.items) shift_body(child, delta);
+            } else if constexpr (std::is_same_v<T, placed::Cell>) {
+                if (v.story.body) shift_path(v.table, delta);
+            } else if constexpr (requires { v.path; }) {
+                if (v.story.body) shift_path(v.path, delta);
+            }
+        },
+        item.v);
+}
+
+void shift_body(Page& page, std::ptrdiff_t delta) {
+    if (delta == 0) return;
+    page.first_block = std::size_t(std::ptrdiff_t(page.first_block) + delta);
+    for (auto& it : page.items) shift_body(it, delta);
+}
+
+namespace {
+
+bool same_notes(const std::vector<NoteBox>& a, const std::vector<NoteBox>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const NoteBox& x, const NoteBox& y) {
+        return x.id == y.id && x.height == y.height && x.cont == y.cont && x.items.size() == y.items.size();
+    });
+}
+
+bool same_wraps(const std::vector<WrapArea>& a, const std::vector<WrapArea>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WrapArea& x, const WrapArea& y) {
+        return x.rect == y.rect && x.contour == y.contour && x.top_bottom == y.top_bottom && x.side == y.side;
+    });
+}
+
+}  // namespace
+
+bool same_flow_state(const PageBuilder& a, const PageBuilder& b) {
+    return a.cap == b.cap && a.columns == b.columns && same_notes(a.page_notes, b.page_notes) &&
+           same_notes(a.carried, b.carried) && same_wraps(a.wraps, b.wraps) && a.float_tables == b.float_tables &&
+           a.restart == b.restart && a.section == b.section && a.column == b.column && a.first_item == b.first_item &&
+           a.y == b.y && a.col_top == b.col_top && a.content_limit == b.content_limit && a.number == b.number &&
+           a.body_bottom == b.body_bottom && a.line_no == b.line_no && a.lowest_col == b.lowest_col &&
+           a.lowest == b.lowest && a.foot_top == b.foot_top && a.continuous == b.continuous &&
+           a.next_beneath == b.next_beneath && a.beneath == b.beneath && a.prev == b.prev &&
+           a.page_break_flag == b.page_break_flag && a.next_starts_page == b.next_starts_page &&
+           a.forced_column_page == b.forced_column_page;
+}
+
+}  // namespace quirewell::layout

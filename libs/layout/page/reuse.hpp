@@ -1,0 +1,91 @@
+#pragma once
+// What a layout pass keeps for the next one so that an edit re-lays only the pages it touches:
+// the body and everything else the pass read, the pages of the flow (before headers and
+// footers), and a checkpoint of the flow at the first block boundary of every page. The next
+// pass resumes from the last checkpoint before the first changed block and, once the flow
+// after the changed blocks reaches a checkpoint in the same state as before, takes the rest of
+// the pages over from the previous pass. Internal to page layout.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "layout/page/pass.hpp"
+#include "layout/page/sections.hpp"
+
+namespace quirewell::layout {
+
+// The parts of a document besides its body that a pass reads (styles and list definitions
+// enter through the fingerprint).
+struct DocBasis {
+    SectionProps lastSection;
+    std::map<std::uint32_t, doc::Part> parts;
+    std::map<std::uint32_t, doc::Comment> comments;
+    std::vector<doc::Revision> revisions;
+    doc::Settings settings;
+    doc::CoreProps core;
+    std::vector<doc::Source> sources;
+    std::vector<doc::CustomProp> customProps;
+    doc::NoteSeparators footnoteSeparators;
+    doc::NoteSeparators endnoteSeparators;
+    std::map<std::string, doc::Bytes> media;
+
+    static DocBasis of(const doc::Document& d);
+    bool matches(const doc::Document& d) const;
+};
+
+// The flow's state before a body block, at the first block boundary of a page.
+struct Checkpoint {
+    std::size_t block = 0;              // the next body block to place
+    std::size_t section = 0;            // its section
+    std::size_t pages = 0;              // pages begun; the last one is open
+    PageBuilder state{nullptr, false};  // without its pages
+    Page open;                          // the open page as it stood
+    std::size_t front = 0;              // items put in front of the open page's list so far
+    float bottom = 0;                   // the open page's text bottom
+    doc::numbering::Counters counters;
+    std::uint32_t eq = 0;
+    std::uint32_t field_page = 0;
+    std::uint32_t section_field_page = 0;  // the page number the section's start measured with
+    std::uint64_t count_fields = 0;
+    std::uint64_t boxes = 0;
+    std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
+    std::vector<Key> keys;  // cache keys used from here to the next checkpoint
+};
+
+struct FlowRecord {
+    DocBasis basis;
+    doc::Blocks body;
+    std::vector<SectionProps> sections;
+    LayoutOptions options;
+    std::uint64_t fingerprint = 0;
+    std::uint64_t notes_key = 0;
+    PageCounts counts;
+    std::map<std::uint32_t, std::size_t> note_pages;
+    std::vector<Page> pages;          // the flow's pages, without headers and footers
+    std::vector<std::size_t> fronts;  // per page: items put in front of its list
+    std::vector<Checkpoint> checkpoints;
+    std::uint64_t count_fields = 0;
+    std::uint64_t boxes = 0;
+};
+
+// Where a new body differs from the recorded one: blocks before `first` are the same objects,
+// and so are new blocks from `tail` on, which stood `delta` places earlier before.
+struct BodyDiff {
+    std::size_t first = 0;
+    std::size_t tail = 0;
+    std::ptrdiff_t delta = 0;
+};
+BodyDiff diff_body(const doc::Blocks& before, const doc::Blocks& now);
+
+// Moves the body paths of an item by `delta` blocks.
+void shift_body(Placed& item, std::ptrdiff_t delta);
+void shift_body(Page& page, std::ptrdiff_t delta);
+
+// Whether two builders continue the flow alike: every member the placement reads, the open
+// page's items aside.
+bool same_flow_state(const PageBuilder& a, const PageBuilder& b);
+
+}  // namespace quirewell::layout

@@ -1,0 +1,215 @@
+// Relayout after an edit: a layout through the cache of the previous one takes the unchanged
+// pages over and must give exactly what a fresh layout gives, whatever the edit was.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "layout/page/dump.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::para::Paragraph;
+namespace obj = doc::para::obj;
+
+std::string words(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += i % 7 == 6 ? "longerword " : "word ";
+    return s;
+}
+
+// About fifteen pages of paragraphs of one to four lines, with a list, tables, footnotes,
+// pictures behind the text and floating beside it, page breaks and, from paragraph 150, a
+// second section with other margins and a page number field in its header.
+Document sample() {
+    Document d;
+    d.body.clear();
+    doc::numbering::Level lv;
+    lv.indent = 36;
+    lv.hanging = 18;
+    std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+    for (int i = 0; i < 260; ++i) {
+        Paragraph p = para10(words(4 + (i * 37) % 60));
+        p.props.spaceAfter = 4;
+        if (i % 9 == 4) p.props.numbering = doc::props::NumRef{list, 0};
+        if (i % 23 == 5) {
+            obj::NoteRef ref;
+            ref.id = d.add_part(doc::PartKind::footnote, {doc::para_block(para10("A note " + words(20)))});
+            EXPECT_TRUE(p.insert_object(p.text.size(), ref, size10()));
+        }
+        if (i % 31 == 7 || i % 31 == 20) {
+            obj::Image im;
+            im.w = 80;
+            im.h = 60;
+            im.float_.wrap = i % 31 == 7 ? doc::para::Wrap::behindText : doc::para::Wrap::square;
+            EXPECT_TRUE(p.insert_object(0, im, size10()));
+        }
+        if (i % 53 == 30) p.text += "\f";
+        if (i == 149) {
+            doc::section::SectionProps first;
+            first.pageNumStart = 3;
+            p.section = first;
+        }
+        d.body.push_back(doc::para_block(std::move(p)));
+        if (i % 17 == 10) d.body.push_back(doc::SharedBlock(doc::Block(doc::table::Table(3, 2, 300))));
+    }
+    d.lastSection.marginLeft = 100;
+    d.lastSection.marginTop = 90;
+    auto header = para10("Page ");
+    obj::Field f;
+    f.instr = "PAGE";
+    EXPECT_TRUE(header.insert_object(header.text.size(), f, size10()));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(std::move(header))});
+    return d;
+}
+
+// Everything a layout holds that the dump does not show: the body paths of pictures, frames
+// and cells, each page's first block and the index.
+std::string extra(const DocLayout& laid) {
+    std::string out;
+    std::function<void(const Placed&)> item = [&](const Placed& it) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, placed::Clip>) {
+                    for (const auto& c : v.items) item(c);
+                } else if constexpr (requires { v.path; }) {
+                    if (v.story.body) out += " " + v.path.text();
+                }
+            },
+            it.v);
+    };
+    for (std::size_t pi = 0; pi < laid.pages.size(); ++pi) {
+        out += "page " + std::to_string(pi) + " first " + std::to_string(laid.pages[pi].first_block) + ":";
+        for (const auto& it : laid.pages[pi].items) item(it);
+        out += "\n";
+    }
+    return out;
+}
+
+void expect_same_as_fresh(const Document& d, const DocLayout& relaid, const std::string& what) {
+    LayoutCache fresh_cache;
+    DocLayout fresh = layout(d, fresh_cache, {});
+    ASSERT_EQ(relaid.pages.size(), fresh.pages.size()) << what;
+    EXPECT_EQ(dump(d, relaid), dump(d, fresh)) << what;
+    EXPECT_EQ(extra(relaid), extra(fresh)) << what;
+    for (std::uint32_t b = 0; b < d.body.size(); b += 7)
+        EXPECT_EQ(relaid.pieces(doc::Path::top(b)), fresh.pieces(doc::Path::top(b))) << what << " block " << b;
+}
+
+std::size_t para_at_or_after(const Document& d, std::size_t i) {
+    while (i < d.body.size() && !d.body[i]->para()) ++i;
+    return i;
+}
+
+struct Edit {
+    const char* what;
+    std::function<void(Document&)> apply;
+    bool keeps_first_page;  // the pages before the edit come over unchanged
+    bool keeps_last_page;   // and so do the pages after it
+    bool relays_little;     // the pages after it come over (maybe with their blocks renumbered)
+};
+
+void type_at(Document& d, std::size_t block, std::size_t off, std::string_view text) {
+    (void)d.insert_text(doc::Pos::body(std::uint32_t(para_at_or_after(d, block)), off), text, {});
+}
+
+const Edit kEdits[] = {
+    {"a letter typed in the middle", [](Document& d) { type_at(d, 120, 3, "x"); }, true, true, true},
+    {"a line's worth typed in the middle", [](Document& d) { type_at(d, 120, 3, words(30)); }, true, true, true},
+    {"a paragraph split in the middle",
+     [](Document& d) { (void)d.split_paragraph(doc::Pos::body(std::uint32_t(para_at_or_after(d, 100)), 5)); }, true,
+     false, true},
+    {"a plain paragraph removed",
+     [](Document& d) { (void)d.remove_block(doc::StoryRef::Body(), doc::Path::top(std::uint32_t(93))); }, true, false,
+     true},
+    {"a list paragraph removed (the later numbers change)",
+     [](Document& d) { (void)d.remove_block(doc::StoryRef::Body(), doc::Path::top(std::uint32_t(90))); }, true, false,
+     false},
+    {"a letter typed near the start", [](Document& d) { type_at(d, 1, 0, "x"); }, false, true, true},
+    {"a letter typed in the last paragraph", [](Document& d) { type_at(d, d.body.size() - 1, 0, "x"); }, true, false,
+     true},
+    {"a letter typed in a table cell",
+     [](Document& d) {
+         std::size_t t = 80;
+         while (!d.body[t]->table()) ++t;
+         (void)d.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{std::uint32_t(t), 0, 1, 0}, 0}, "cell", {});
+     },
+     true, true, true},
+    {"a list paragraph leaves its list",
+     [](Document& d) {
+         std::size_t i = 80;
+         while (!(d.body[i]->para() && d.body[i]->para()->props.numbering)) ++i;
+         doc::unshare(d.body[i]).para()->props.numbering.reset();
+     },
+     true, false, false},
+    {"the first section's margins",
+     [](Document& d) {
+         for (auto& b : d.body)
+             if (b->para() && b->para()->section) doc::unshare(b).para()->section->marginLeft = 120;
+     },
+     false, false, false},
+    {"the header's text",
+     [](Document& d) {
+         auto id = *d.lastSection.headers.default_;
+         d.parts[id].blocks = {doc::para_block(para10("Another header"))};
+     },
+     false, false, false},
+};
+
+TEST(PageReuse, RelayoutAfterAnEditEqualsAFreshLayout) {
+    for (const auto& e : kEdits) {
+        Document d = sample();
+        LayoutCache cache;
+        DocLayout before = layout(d, cache, {});
+        ASSERT_GE(before.pages.size(), 10u);
+        std::uint64_t full = cache.hits + cache.misses;
+        e.apply(d);
+        DocLayout after = layout(d, cache, {});
+        std::uint64_t looked_up = cache.hits + cache.misses - full;
+        EXPECT_EQ(looked_up * 2 < full, e.relays_little) << e.what << ": " << looked_up << " of " << full;
+        expect_same_as_fresh(d, after, e.what);
+        // The pages kept are the previous layout's own lists.
+        EXPECT_EQ(after.pages[0].items.same(before.pages[0].items), e.keeps_first_page) << e.what;
+        EXPECT_EQ(after.pages.back().items.same(before.pages.back().items), e.keeps_last_page) << e.what;
+        // A second edit on top of the first relayout.
+        (void)d.insert_text(doc::Pos::body(std::uint32_t(para_at_or_after(d, 60)), 0), "yz", {});
+        DocLayout again = layout(d, cache, {});
+        expect_same_as_fresh(d, again, std::string(e.what) + ", then another letter");
+    }
+}
+
+TEST(PageReuse, AnUnchangedDocumentKeepsEveryPage) {
+    Document d = sample();
+    LayoutCache cache;
+    DocLayout first = layout(d, cache, {});
+    std::uint64_t misses = cache.misses;
+    DocLayout second = layout(d, cache, {});
+    EXPECT_EQ(cache.misses, misses);
+    ASSERT_EQ(first.pages.size(), second.pages.size());
+    for (std::size_t i = 0; i + 1 < first.pages.size(); ++i)
+        EXPECT_TRUE(second.pages[i].items.same(first.pages[i].items)) << i;
+    EXPECT_EQ(dump(d, second), dump(d, first));
+}
+
+TEST(PageReuse, OtherOptionsOrAClearedCacheLayEverythingOutAgain) {
+    Document d = sample();
+    LayoutCache cache;
+    DocLayout first = layout(d, cache, {});
+    LayoutOptions hidden;
+    hidden.hidden_text = true;
+    DocLayout other = layout(d, cache, hidden);
+    EXPECT_FALSE(other.pages[0].items.same(first.pages[0].items));
+    cache.clear();
+    DocLayout again = layout(d, cache, {});
+    EXPECT_FALSE(again.pages[0].items.same(first.pages[0].items));
+    EXPECT_EQ(dump(d, again), dump(d, first));
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
