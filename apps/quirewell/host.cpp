@@ -407,7 +407,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     engine::Services services;
     services.layout = engine::page_layout_service();
     services.print.write_pdf = engine::pdf_page_writer();
-    services.files.save = engine::pdf_file_saver();
     interface::system_clipboard::Pasteboard board;
     if (g_pasteboard) {
         platform::X11Pasteboard* pb = g_pasteboard.get();

@@ -1,7 +1,5 @@
 #include "engine/pdf_service.hpp"
 
-#include "base/ascii.hpp"
-#include "base/file_write.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/write.hpp"
 
@@ -35,23 +33,6 @@ decltype(PrintService::write_pdf) pdf_page_writer() {
         if (!bytes) return std::unexpected(to_error(bytes.error()));
         return std::move(*bytes);
     };
-}
-
-decltype(FileService::save) pdf_file_saver() {
-    return
-        [](const std::string& path, const doc::Document& doc, const SaveOptions& o) -> std::expected<void, CmdError> {
-            if (!base::ascii_lower(path).ends_with(".pdf"))
-                return std::unexpected(CmdError::not_available("saving files is not built yet"));
-            pdf::PdfOptions options;
-            options.tagged = true;
-            options.markup = o.markup;
-            options.comments = o.comments;
-            options.compress = true;
-            auto bytes = pdf::export_(doc, options);
-            if (!bytes) return std::unexpected(pdf_error(to_error(bytes.error())));
-            if (auto w = base::write_file_atomic(path, *bytes); !w) return std::unexpected(CmdError::plain(w.error()));
-            return {};
-        };
 }
 
 }  // namespace quirewell::engine

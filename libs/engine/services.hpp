@@ -1,14 +1,13 @@
 #pragma once
 // Services: what the editing session reaches through a seam instead of calling it — page layout,
-// the print plan and the PDF writer, saving to a file, the proofing core's user dictionary and
-// the system clipboard. Each session owns one record (`Session::services`); the desktop host
+// the print plan and the PDF writer, the proofing core's user dictionary and the system
+// clipboard. Each session owns one record (`Session::services`); the desktop host
 // fills it at start-up (apps/quirewell/host.cpp) and tests fill fakes. Nothing here is
 // process-wide, so sessions with different services can live side by side.
 //
 //   member      what                                         filled by
 //   layout      laying the document out in pages             the page layout (libs/layout), once built
 //   print       the print plan; the PDF writer               the file layer's print planning; libs/pdf
-//   files       saving a document to a path                  the file layer (engine, subsystem of files)
 //   dictionary  writing the user dictionary                  the proofing core (libs/proof)
 //   clipboard   the system clipboard: text and HTML          the desktop host's platform layer
 //
@@ -174,21 +173,12 @@ struct PrintService {
         write_pdf;
 };
 
-// ---- files ----
-
 // What a file command asks of a writer: marked-up pages, comment balloons, Dore 2003 XML.
 struct SaveOptions {
     bool markup = false;
     bool comments = false;
     bool wordml2003 = false;
     friend bool operator==(const SaveOptions&, const SaveOptions&) = default;
-};
-
-struct FileService {
-    // Writes the document to the path with the writer its extension chooses; the error carries
-    // the file layer's text (a failed write gives the path, ": " and the system's reason).
-    std::function<std::expected<void, CmdError>(const std::string& path, const doc::Document&, const SaveOptions&)>
-        save;
 };
 
 // ---- proofing ----
@@ -213,7 +203,6 @@ struct ClipboardService {
 struct Services {
     LayoutService layout;
     PrintService print;
-    FileService files;
     DictionaryService dictionary;
     ClipboardService clipboard;
 };

@@ -130,7 +130,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // ---- the record ----
-    Services services;  // layout, printing, saving, the dictionary file, the clipboard
+    Services services;  // layout, printing, the dictionary file, the clipboard
     std::shared_ptr<recovery::Recovery> recovery;
     doc::Document doc;
     Selection selection;

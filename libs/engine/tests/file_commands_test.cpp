@@ -1,6 +1,9 @@
 // The file and document commands that the session carries out, through the full registry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/file/handlers.hpp"
@@ -22,8 +25,10 @@ TEST_F(FileCommands, PrintMarkupToggles) {
         json args;
         bool before, after;
     };
-    const Case cases[] = {{json::object(), false, true},     {json{{"value", false}}, false, false},
-                          {json{{"value", 1}}, false, true},  {json(nullptr), true, false},
+    const Case cases[] = {{json::object(), false, true},
+                          {json{{"value", false}}, false, false},
+                          {json{{"value", 1}}, false, true},
+                          {json(nullptr), true, false},
                           {json{{"value", true}}, true, true}};
     for (const auto& c : cases) {
         s.prefs.printMarkup = c.before;
@@ -98,44 +103,37 @@ TEST_F(FileCommands, SetTextKeepsTheRestOfTheDocumentAndUndoes) {
     EXPECT_EQ(bad.error().message(), "bad parameters: `text` (string) is required");
 }
 
-TEST_F(FileCommands, ExportPdfReadsItsArgumentsAndHandsThemToTheFileLayer) {
-    std::vector<std::pair<std::string, SaveOptions>> saved;
-    s.services.files.save = [&saved](const std::string& path, const doc::Document&,
-                                     const SaveOptions& o) -> std::expected<void, CmdError> {
-        saved.emplace_back(path, o);
-        if (path.starts_with("/denied")) return std::unexpected(CmdError::plain(path + ": Permission denied"));
-        return {};
-    };
+TEST_F(FileCommands, ExportPdfWritesAPdfBesideTheNameItWasGiven) {
+    const std::string dir = ::testing::TempDir() + "qw_export_pdf";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
     struct Case {
         json args;
         std::string path;
-        SaveOptions options;
+        bool markup;
     };
     s.prefs.printMarkup = true;
-    s.prefs.markup.comments = false;
     const Case cases[] = {
-        {json{{"path", "/t/out.PDF"}}, "/t/out.PDF", {true, false, false}},
-        {json{{"path", "/t/out"}, {"markup", "no"}}, "/t/out.pdf", {true, false, false}},
-        {json{{"path", "/t/out.pdf.txt"}, {"markup", false}}, "/t/out.pdf.txt.pdf", {false, false, false}},
-        {json{{"path", "a"}, {"format", "wordml2003"}}, "a.pdf", {true, false, true}},
+        {json{{"path", dir + "/out.PDF"}}, dir + "/out.PDF", true},
+        {json{{"path", dir + "/out"}, {"markup", "no"}}, dir + "/out.pdf", true},
+        {json{{"path", dir + "/out.pdf.txt"}, {"markup", false}}, dir + "/out.pdf.txt.pdf", false},
+        {json{{"path", dir + "/a"}, {"format", "wordml2003"}}, dir + "/a.pdf", true},
     };
     for (const auto& c : cases) {
-        saved.clear();
         auto r = s.run("file.exportPdf", c.args);
-        ASSERT_TRUE(r) << c.args;
-        EXPECT_EQ((*r)["path"], c.path);
-        ASSERT_EQ(saved.size(), 1u);
-        EXPECT_EQ(saved[0].first, c.path);
-        EXPECT_EQ(saved[0].second, c.options) << c.args;
+        ASSERT_TRUE(r) << c.args << r.error().message();
+        EXPECT_EQ(*r, json({{"markup", c.markup}, {"path", c.path}}));
+        std::ifstream in(c.path, std::ios::binary);
+        std::string head(8, '\0');
+        in.read(head.data(), 8);
+        EXPECT_EQ(head, "%PDF-1.7") << c.path;
     }
-    s.prefs.markup.comments = true;
-    saved.clear();
-    ASSERT_TRUE(s.run("file.exportPdf", json{{"path", "b.pdf"}, {"markup", true}}));
-    EXPECT_TRUE(saved[0].second.comments);
-    auto denied = s.run("file.exportPdf", json{{"path", "/denied/x.pdf"}});
+    EXPECT_FALSE(s.path);
+    auto denied = s.run("file.exportPdf", json{{"path", dir + "/missing/x.pdf"}});
     ASSERT_FALSE(denied);
-    EXPECT_EQ(denied.error().message(), "/denied/x.pdf: Permission denied");
+    EXPECT_EQ(denied.error().message(), dir + "/missing/x.pdf: No such file or directory (os error 2)");
     EXPECT_EQ(s.run("file.exportPdf", json::object()).error().message(), "bad parameters: `path` (string) is required");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
@@ -146,7 +144,7 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
     const Case cases[] = {
         {"format.phonetic", "not available: the typing, selection, clipboard and find commands are not built yet"},
         {"format.enclose", "not available: the character and paragraph formatting commands are not built yet"},
-        {"file.save", "not available: the document file commands are not built yet"},
+        {"file.info", "not available: the document file commands are not built yet"},
         {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},
         {"tools.macros", "not available: the review, proofing, protection and tool commands are not built yet"},
         {"insert.equation",

@@ -1,5 +1,5 @@
 // Exporting PDF through the session: file.exportPdf writes the document as PDF through the
-// file layer's saver, and other paths stay with the file layer.
+// file layer.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,7 +24,6 @@ TEST(PdfService, ExportPdfWritesTheDocumentAsPdf) {
     Services svc;
     svc.layout = page_layout_service();
     svc.print.write_pdf = pdf_page_writer();
-    svc.files.save = pdf_file_saver();
     doc::Document d = doc::Document::from_text("Exported through the session\nSecond paragraph");
     d.core.title = "Session export";
     Session s{std::move(d), std::move(svc)};
@@ -38,9 +37,6 @@ TEST(PdfService, ExportPdfWritesTheDocumentAsPdf) {
     EXPECT_NE(bytes.str().find(">Session export</rdf:li>"), std::string::npos);  // the XMP title
     EXPECT_TRUE(bytes.str().ends_with("%%EOF\n"));
 
-    auto other = s.services.files.save(dir + "/out.docx", s.doc, SaveOptions{});
-    ASSERT_FALSE(other);
-    EXPECT_EQ(other.error().message(), "not available: saving files is not built yet");
     auto denied = s.run("file.exportPdf", nlohmann::json{{"path", dir + "/missing/folder/x.pdf"}});
     ASSERT_FALSE(denied);
     EXPECT_NE(denied.error().message().find(dir + "/missing/folder/x.pdf"), std::string::npos);

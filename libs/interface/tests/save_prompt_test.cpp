@@ -53,11 +53,12 @@ TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
 
 TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     Shell s;
+    s.app.session->path = "/nonexistent-qw-folder/Document1.docx";  // a folder that does not exist
     s.app.run("file.close", Json::object());
-    Json failed = s.answer("save");  // a new document has no file to save to
+    Json failed = s.answer("save");
     ASSERT_TRUE(failed.is_string()) << failed.dump();
     EXPECT_TRUE(
-        failed.get<std::string>().starts_with("Couldn't save Document1, so it is still open and nothing was lost: "))
+        failed.get<std::string>().starts_with("Couldn't save Document1.docx, so it is still open and nothing was lost: "))
         << failed;
     ASSERT_TRUE(s.app.save_prompt);
     EXPECT_EQ(s.app.save_prompt->message, failed.get<std::string>());

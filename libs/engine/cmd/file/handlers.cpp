@@ -17,20 +17,6 @@ ExportOptions export_options(const Session& s, const Json& args) {
     return o;
 }
 
-CmdResult export_pdf(Session& s, const Json& args) {
-    auto given = p::req_str(args, "path");
-    if (!given) return std::unexpected(given.error());
-    std::string path(*given);
-    if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
-    bool markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
-    SaveOptions options{markup, markup && s.prefs.markup.comments,
-                        p::str(args, "format") == std::optional<std::string_view>("wordml2003")};
-    const auto& save = s.services.files.save;
-    if (!save) return std::unexpected(CmdError::not_available("saving files is not built yet"));
-    if (auto r = save(path, s.doc, options); !r) return std::unexpected(r.error());
-    return Json{{"path", path}, {"markup", markup}};
-}
-
 CmdResult print_markup(Session& s, const Json& args) {
     bool value = p::bool_(args, "value").value_or(!s.prefs.printMarkup);
     s.prefs.printMarkup = value;
@@ -51,7 +37,8 @@ CmdResult privacy_options(Session& s, const Json& args) {
     auto personal = p::bool_(args, "removePersonalInfo");
     auto dates = p::bool_(args, "removeDateTime");
     if (!personal && !dates)
-        return std::unexpected(CmdError::bad_params("give removePersonalInfo or removeDateTime (file.privacy reads them)"));
+        return std::unexpected(
+            CmdError::bad_params("give removePersonalInfo or removeDateTime (file.privacy reads them)"));
     if (personal) s.doc.settings.removePersonalInfo = *personal;
     if (dates) s.doc.settings.removeDateTime = *dates;
     return privacy(s, args);

@@ -1,6 +1,6 @@
 #pragma once
-// Handlers of the file and document commands that the session carries out itself; saving goes
-// through the session's file service (Session::services.files).
+// Handlers of the file and document commands: opening, saving and renaming go through the file
+// layer (engine/io).
 #include <expected>
 #include <string>
 #include <string_view>
@@ -25,6 +25,15 @@ struct ExportOptions {
 };
 ExportOptions export_options(const Session& s, const Json& args);
 
+// A blank document on the region's paper, in the editing language when one is set.
+doc::Document normal_document(const Session& s);
+
+CmdResult new_(Session& s, const Json& args);
+CmdResult open(Session& s, const Json& args);
+CmdResult save(Session& s, const Json& args);
+CmdResult save_as(Session& s, const Json& args);
+CmdResult rename(Session& s, const Json& args);
+CmdResult encrypt(Session& s, const Json& args);
 CmdResult export_pdf(Session& s, const Json& args);
 CmdResult print_markup(Session& s, const Json& args);
 CmdResult print(Session& s, const Json& args);

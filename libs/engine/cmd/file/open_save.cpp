@@ -1,0 +1,282 @@
+// file.new, file.open, file.save, file.saveAs, file.rename and file.encrypt: the session's
+// document and its save state (file path, document name, password, unsaved changes) bound to
+// the file layer.
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "docx/forms/flat.hpp"
+#include "engine/cmd/file/handlers.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/io/file_access.hpp"
+#include "engine/io/io.hpp"
+#include "engine/io/save.hpp"
+#include "engine/p.hpp"
+#include "engine/recovery/session_side.hpp"
+#include "engine/sample.hpp"
+#include "engine/session.hpp"
+#include "xml/base64.hpp"
+
+#include <unicode/uchar.h>
+
+namespace quirewell::engine::cmd::file {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTooLong = "encrypted document: passwords are at most 255 characters";
+
+// Base64 in the standard or the URL alphabet, padding optional.
+std::optional<std::string> base64_decode(std::string_view text) {
+    std::string t(text);
+    for (char& c : t) {
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
+    }
+    while (!t.empty() && t.back() == '=') t.pop_back();
+    return xml::base64::decode_unpadded(t, true);
+}
+
+std::string trim_unicode(std::string_view text) {
+    std::size_t start = 0, end = text.size();
+    while (start < end) {
+        auto d = base::utf8::decode(text, start);
+        if (!u_isUWhiteSpace(static_cast<UChar32>(d.cp))) break;
+        start += d.len;
+    }
+    while (end > start) {
+        std::size_t prev = base::utf8::prev_boundary(text, end);
+        if (!u_isUWhiteSpace(static_cast<UChar32>(base::utf8::decode(text, prev).cp))) break;
+        end = prev;
+    }
+    return std::string(text.substr(start, end - start));
+}
+
+bool valid_document_name(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.back() == '.') return false;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        auto d = base::utf8::decode(name, i);
+        i += d.len;
+        ++count;
+        char32_t c = d.cp;
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+        if (std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos) return false;
+    }
+    return count <= 200;
+}
+
+void with_editing_language(const Session& s, doc::Document& d) {
+    if (s.editing_language) d.styles.defaultChr.lang = *s.editing_language;
+}
+
+// The extension as the file commands take it: none for a name without a dot or with only a
+// leading one.
+std::optional<std::string> path_extension(const std::string& path) {
+    fs::path name = fs::path(path).filename();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    const std::string& n = name.native();
+    std::size_t dot = n.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    std::string ext = n.substr(dot + 1);
+    if (!base::utf8::valid(ext)) return std::nullopt;
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+void restore_zoom(Session& s) {
+    const auto& zoom = s.doc.settings.zoom;
+    if (!zoom) return;
+    s.view.zoom = static_cast<float>(zoom->percent) / 100.0f;
+    s.view.fit = zoom->fit ? std::string(doc::Keywords<doc::ZoomFit>::names[static_cast<std::size_t>(*zoom->fit)])
+                           : std::string();
+}
+
+bool adopts_path(const std::optional<std::string>& ext) {
+    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "rtf", "xml"};
+    return ext && std::find(std::begin(kinds), std::end(kinds), *ext) != std::end(kinds);
+}
+
+SaveOptions save_options(const Session& s, const Json& args) {
+    SaveOptions o;
+    o.markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
+    o.comments = o.markup && s.prefs.markup.comments;
+    return o;
+}
+
+}  // namespace
+
+doc::Document normal_document(const Session& s) {
+    doc::Document d = s.blank_document();
+    with_editing_language(s, d);
+    return d;
+}
+
+CmdResult new_(Session& s, const Json& args) {
+    auto name = p::str(args, "template");
+    doc::Document d;
+    if (name == std::optional<std::string_view>("sample"))
+        d = sample::sample_document();
+    else if (name == std::optional<std::string_view>("letter"))
+        d = sample::letter();
+    else if (name == std::optional<std::string_view>("resume"))
+        d = sample::resume();
+    else if (name == std::optional<std::string_view>("report"))
+        d = sample::report();
+    else
+        d = normal_document(s);
+    s.set_document(std::move(d));
+    s.path.reset();
+    return sel_result(s);
+}
+
+CmdResult open(Session& s, const Json& args) {
+    auto given = p::str(args, "path");
+    if (!given) {
+        s.ui_requests.push_back(Json{{"open", "openFile"}});
+        return sel_result(s);
+    }
+    const std::string path(*given);
+    auto password = p::str(args, "password");
+    io::Result opened = io::Opened{normal_document(s), false};
+    if (auto data = p::str(args, "data")) {
+        auto bytes = base64_decode(*data);
+        if (!bytes) return std::unexpected(CmdError::bad_params("bad base64"));
+        if (!bytes->empty()) opened = io::open_bytes_in(path, *bytes, password, s.region());
+    } else if (!io::is_empty_file(path)) {
+        opened = io::open_path_in(path, password, s.region());
+    }
+    if (!opened) return std::unexpected(CmdError::plain(opened.error()));
+    auto ext = path_extension(path);
+    if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text"))
+        opened->document.styles.defaultChr.lang = *s.editing_language;
+    s.set_document(std::move(opened->document));
+    restore_zoom(s);
+    s.path = path;
+    if (opened->encrypted && password) s.password = Password(*password);
+    return Json{{"encrypted", opened->encrypted},
+                {"paragraphs", s.doc.paragraph_count()},
+                {"path", path},
+                {"words", s.doc.story_zuva_count(doc::StoryRef::Body())}};
+}
+
+CmdResult save(Session& s, const Json& args) {
+    std::optional<std::string> target;
+    if (auto given = p::str(args, "path"))
+        target = std::string(*given);
+    else
+        target = s.path;
+    if (!target) {
+        s.ui_requests.push_back(Json{{"open", "saveAs"}});
+        return Json{{"saved", false}};
+    }
+    const std::string& T = *target;
+    if (args.is_object() && args.contains("password") && !args["password"].is_null()) {
+        const Json& given = args["password"];
+        if (!given.is_string() || given.get_ref<const std::string&>().empty())
+            return std::unexpected(
+                CmdError::bad_params("`password` must be a non-empty string (file.encrypt removes a password)"));
+        const std::string& text = given.get_ref<const std::string&>();
+        if (!io::can_encrypt(T))
+            return std::unexpected(
+                CmdError::bad_params("only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
+        if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
+        if (auto cleared = recovery::clear_before_password(s); !cleared)
+            return std::unexpected(CmdError::plain(cleared.error()));
+        s.password = Password(text);
+    }
+    const auto ext = path_extension(T);
+    SaveOptions options = save_options(s, args);
+    const Json* format = args.is_object() && args.contains("format") ? &args["format"] : nullptr;
+    if (format && !format->is_null()) {
+        const char* bad = "`format` is \"wordml2003\" or \"flatopc\", and only for an .xml file";
+        if (!format->is_string() || ext != std::optional<std::string>("xml"))
+            return std::unexpected(CmdError::bad_params(bad));
+        const std::string& f = format->get_ref<const std::string&>();
+        if (f != "wordml2003" && f != "flatopc") return std::unexpected(CmdError::bad_params(bad));
+        options.wordml2003 = f == "wordml2003";
+    } else if (ext == std::optional<std::string>("xml")) {
+        auto head = io::read_file_head(T, 65536);
+        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Zuva2003;
+    }
+    s.stamp_save();
+    std::optional<std::string_view> password;
+    if (s.password) password = s.password->view();
+    if (auto w = io::save_path_with(T, s.doc, password, options); !w)
+        return std::unexpected(CmdError::plain(w.error()));
+    bool encrypted = s.password.has_value() && io::can_encrypt(T);
+    if (adopts_path(ext)) {
+        s.path = T;
+        s.dirty = false;
+    }
+    return Json{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
+}
+
+CmdResult save_as(Session& s, const Json& args) {
+    if (p::str(args, "path")) return save(s, args);
+    s.ui_requests.push_back(Json{{"open", "saveAs"}});
+    return Json{{"saved", false}};
+}
+
+CmdResult rename(Session& s, const Json& args) {
+    auto given = p::req_str(args, "name");
+    if (!given) return std::unexpected(given.error());
+    const std::string name = trim_unicode(*given);
+    if (!valid_document_name(name))
+        return std::unexpected(
+            CmdError::bad_params("Enter a valid document name (up to 200 characters, without path separators)."));
+    if (!s.path) {
+        s.display_name = name;
+        return Json{{"name", name}, {"path", nullptr}};
+    }
+    fs::path from(*s.path);
+    std::string next = name;
+    std::string file = from.filename().native();
+    if (std::size_t dot = file.rfind('.'); dot != std::string::npos && dot != 0) next += file.substr(dot);
+    fs::path to = from.parent_path() / next;
+    if (to != from) {
+        if (auto r = io::rename_file(from, to); !r) return std::unexpected(CmdError::plain(r.error()));
+        s.path = to.string();
+    }
+    return Json{{"name", name}, {"path", base::utf8::sanitize(*s.path)}};
+}
+
+CmdResult encrypt(Session& s, const Json& args) {
+    if (!args.is_object() || !args.contains("password") ||
+        !(args["password"].is_null() || args["password"].is_string()))
+        return std::unexpected(CmdError::bad_params("`password` must be a string, or null to remove the password"));
+    const Json& given = args["password"];
+    if (given.is_null() || given.get_ref<const std::string&>().empty()) {
+        if (s.password) {
+            s.password.reset();
+            s.dirty = true;
+        }
+    } else {
+        const std::string& text = given.get_ref<const std::string&>();
+        if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
+        if (!(s.password && s.password->view() == text)) {
+            if (auto cleared = recovery::clear_before_password(s); !cleared)
+                return std::unexpected(CmdError::plain(cleared.error()));
+            s.password = Password(text);
+            s.dirty = true;
+        }
+    }
+    return Json{{"encrypted", s.password.has_value()}};
+}
+
+CmdResult export_pdf(Session& s, const Json& args) {
+    auto given = p::req_str(args, "path");
+    if (!given) return std::unexpected(given.error());
+    std::string path(*given);
+    if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
+    SaveOptions options = save_options(s, args);
+    options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
+    if (auto w = io::save_path_with(path, s.doc, std::nullopt, options); !w)
+        return std::unexpected(CmdError::plain(w.error()));
+    return Json{{"markup", options.markup}, {"path", path}};
+}
+
+}  // namespace quirewell::engine::cmd::file

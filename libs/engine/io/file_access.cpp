@@ -1,0 +1,149 @@
+#include "engine/io/file_access.hpp"
+
+#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "base/utf8.hpp"
+
+namespace quirewell::engine::file_access {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Slot {
+    std::shared_ptr<const AutomationRoots> roots;
+    bool installed = false;
+};
+thread_local Slot slot;
+
+std::string error_text(const std::error_code& ec) {
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return std::string(std::strerror(ec.value())) + " (os error " + std::to_string(ec.value()) + ")";
+    return ec.message();
+}
+
+// The absolute form of a path: "." components and repeated separators dropped, ".." kept.
+std::expected<fs::path, std::error_code> absolute_kept(const fs::path& p) {
+    fs::path base;
+    if (p.is_relative()) {
+        std::error_code ec;
+        base = fs::current_path(ec);
+        if (ec) return std::unexpected(ec);
+    }
+    fs::path out = p.is_relative() ? base : fs::path("/");
+    for (const auto& part : p.relative_path()) {
+        if (part.empty() || part == ".") continue;
+        out /= part;
+    }
+    return out;
+}
+
+bool inside(const fs::path& path, const fs::path& folder) {
+    auto it = path.begin();
+    for (const auto& part : folder) {
+        if (part.empty()) continue;
+        while (it != path.end() && it->empty()) ++it;
+        if (it == path.end() || *it != part) return false;
+        ++it;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string path_text(const fs::path& path) { return base::utf8::sanitize(path.native()); }
+
+std::optional<Root> Root::of(const fs::path& folder) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(folder, ec);
+    if (ec || !fs::is_directory(canonical, ec)) return std::nullopt;
+    return Root{canonical, path_text(folder)};
+}
+
+std::expected<void, std::string> AutomationRoots::check(std::string_view path, bool for_writing) const {
+    auto r = resolve(path, for_writing);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return {};
+}
+
+std::expected<fs::path, std::string> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
+    const std::optional<Root>& root = for_writing ? write : read;
+    if (!root)
+        return std::unexpected(std::string("automation filesystem access is not granted: ") +
+                               (for_writing ? "write" : "read") + " authority is absent: " + std::string(path));
+    if (path.empty()) return std::unexpected(std::string("automation path rejected: path is empty"));
+    auto cannot = [&](const std::string& why) {
+        return std::unexpected("automation path rejected: cannot resolve " + std::string(path) + ": " + why);
+    };
+    auto absolute = absolute_kept(fs::path(std::string(path)));
+    if (!absolute) return cannot(error_text(absolute.error()));
+
+    // Resolve the longest prefix that exists, then put the missing names back after it.
+    fs::path current = *absolute;
+    std::vector<fs::path> trailing;
+    fs::path resolved;
+    for (;;) {
+        std::error_code ec;
+        fs::path canonical = fs::canonical(current, ec);
+        if (!ec) {
+            resolved = canonical;
+            for (auto it = trailing.rbegin(); it != trailing.rend(); ++it) resolved /= *it;
+            break;
+        }
+        std::error_code lec;
+        fs::file_status st = fs::symlink_status(current, lec);
+        if (!lec && st.type() != fs::file_type::not_found) {
+            if (st.type() == fs::file_type::symlink)
+                return std::unexpected("automation path rejected: a link that leads nowhere: " + std::string(path));
+            return cannot(error_text(ec));
+        }
+        if (lec && lec != std::errc::no_such_file_or_directory) return cannot(error_text(lec));
+        fs::path name = current.filename();
+        if (name == "..")
+            return std::unexpected("automation path rejected: parent traversal below a folder that doesn't exist: " +
+                                   std::string(path));
+        if (name.empty() || !current.has_parent_path() || current.parent_path() == current)
+            return cannot("entity not found");
+        trailing.push_back(name);
+        current = current.parent_path();
+    }
+    if (inside(resolved, root->folder)) return resolved;
+    return std::unexpected(std::string("automation path rejected: outside the ") + (for_writing ? "write" : "read") +
+                           " root " + root->shown + ": " + std::string(path));
+}
+
+namespace {
+std::expected<void, std::string> check(std::string_view path, bool for_writing) {
+    if (!slot.installed || !slot.roots) return {};
+    // A reference of its own, so that the slot is free while the file system is consulted.
+    std::shared_ptr<const AutomationRoots> roots = slot.roots;
+    return roots->check(path, for_writing);
+}
+}  // namespace
+
+std::expected<void, std::string> check_read(std::string_view path) { return check(path, false); }
+
+std::expected<Checked, std::string> checked(const fs::path& path, bool for_writing) {
+    if (!slot.installed || !slot.roots) return Checked{path, 0};
+    std::shared_ptr<const AutomationRoots> roots = slot.roots;
+    auto resolved = roots->resolve(path_text(path), for_writing);
+    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    return Checked{std::move(*resolved), O_NOFOLLOW};
+}
+std::expected<void, std::string> check_write(std::string_view path) { return check(path, true); }
+
+Scope::Scope(std::shared_ptr<const AutomationRoots> roots)
+    : previous_(std::move(slot.roots)), had_previous_(slot.installed) {
+    slot.roots = std::move(roots);
+    slot.installed = true;
+}
+
+Scope::~Scope() {
+    slot.roots = std::move(previous_);
+    slot.installed = had_previous_;
+}
+
+}  // namespace quirewell::engine::file_access

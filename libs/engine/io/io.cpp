@@ -1,0 +1,277 @@
+#include "engine/io/io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include "crypto/crypt.hpp"
+#include "docjson/docjson.hpp"
+#include "docx/common/fonts.hpp"
+#include "docx/forms/xml_entry.hpp"
+#include "docx/read/read.hpp"
+#include "engine/io/file_access.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/user.hpp"
+
+namespace quirewell::engine::io {
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Signature { none, zip, compound, rtf };
+
+Signature signature(std::string_view bytes) {
+    if (bytes.starts_with(std::string_view("PK\x03\x04", 4))) return Signature::zip;
+    if (bytes.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) return Signature::compound;
+    if (bytes.starts_with("{\\rtf")) return Signature::rtf;
+    return Signature::none;
+}
+
+Signature expected_signature(std::string_view ext) {
+    if (ext == "doc" || ext == "dot") return Signature::compound;
+    if (ext == "rtf") return Signature::rtf;
+    if (ext == "docx" || ext == "docm" || ext == "dotx" || ext == "dotm") return Signature::zip;
+    return Signature::none;
+}
+
+bool is_package_ext(std::string_view ext) { return expected_signature(ext) == Signature::zip; }
+
+// Formats whose readers this program does not have yet, by extension, with the name the
+// refusal gives them.
+std::optional<std::string_view> missing_reader(std::string_view ext) {
+    struct Row {
+        std::string_view ext, format;
+    };
+    static constexpr Row rows[] = {
+        {"doc", "legacy binary Dore documents"},
+        {"dot", "legacy binary Dore templates"},
+        {"rtf", "RTF documents"},
+        {"odt", "OpenDocument text documents"},
+        {"htm", "HTML pages"},
+        {"html", "HTML pages"},
+        {"xhtml", "XHTML pages"},
+        {"md", "Markdown files"},
+        {"markdown", "Markdown files"},
+        {"tex", "LaTeX files"},
+        {"ltx", "LaTeX files"},
+        {"latex", "LaTeX files"},
+        {"txt", "plain text files"},
+        {"text", "plain text files"},
+    };
+    for (const auto& r : rows)
+        if (r.ext == ext) return r.format;
+    return std::nullopt;
+}
+
+std::string not_supported(std::string_view name, std::string_view ext) {
+    return std::string(name) + ": unsupported format `." + std::string(ext) + "` (" +
+           std::string(*missing_reader(ext)) + " can't be opened yet)";
+}
+
+std::string can_not_open(std::string_view name, std::string_view why) {
+    return std::string(name) + ": not a document Velmarrow Dore can open (" + std::string(why) + ")";
+}
+
+Result package(std::string_view bytes, std::optional<std::string_view> password) {
+    auto d = docx::read::read_with_password(bytes, password);
+    if (!d) return std::unexpected(d.error().message());
+    return Opened{std::move(*d), true};
+}
+
+// The font files kept inside a document join the process's fonts for the rest of the run.
+void add_embedded_fonts(const doc::Document& d) {
+    std::vector<fonts::FontBytes> files;
+    for (const std::string& file : docx::fonts::embedded_fonts(d)) {
+        auto decoded =
+            fonts::user::decode_font_file(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+        if (decoded) files.push_back(fonts::FontBytes::from_vector(std::move(*decoded)));
+    }
+    if (files.empty()) return;
+    fonts::FontDb& db = fonts::FontDb::global();
+    if (db.add_document_fonts(std::move(files)) > 0) db.fonts_changed();
+}
+
+Result finish(Result r) {
+    if (r) {
+        r->document.ensure_nonempty();
+        add_embedded_fonts(r->document);
+    }
+    return r;
+}
+
+Result open_json(std::string_view name, std::string_view bytes) {
+    auto d = docjson::document_from_json(bytes);
+    if (!d) return std::unexpected(std::string(name) + ": " + d.error().text());
+    d->normalize_runs();
+    return Opened{std::move(*d), false};
+}
+
+Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
+                    std::optional<std::string_view> password) {
+    if (ext == "json") return open_json(name, bytes);
+    if (is_package_ext(ext)) {
+        auto d = docx::read::read(bytes);
+        if (!d) return std::unexpected(d.error().message());
+        return Opened{std::move(*d), false};
+    }
+    if (ext == "xml") {
+        auto d = docx::read_xml(bytes);
+        if (!d) return std::unexpected(d.error().message());
+        return Opened{std::move(*d), false};
+    }
+    if (missing_reader(ext)) return std::unexpected(not_supported(name, ext));
+    return open_by_content(name, ext, bytes, password);
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string failure(const fs::path& path, int err) { return file_access::path_text(path) + ": " + os_error(err); }
+
+// Opens a checked path for reading: its metadata (links followed) in `st`.
+std::expected<void, std::string> open_for_read(const fs::path& path, Fd& fd, struct stat& st) {
+    auto checked = file_access::checked(path, false);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    fd.fd = ::open(checked->path.c_str(), O_RDONLY | O_CLOEXEC | checked->open_flags);
+    if (fd.fd < 0) return std::unexpected(failure(path, errno));
+    if (::fstat(fd.fd, &st) != 0) return std::unexpected(failure(path, errno));
+    return {};
+}
+
+std::expected<std::string, std::string> read_fd(const fs::path& path, int fd, std::size_t limit) {
+    std::string out;
+    char buf[1 << 16];
+    while (out.size() < limit) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(failure(path, errno));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
+
+std::string extension(std::string_view name) {
+    std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return {};
+    std::string ext(name.substr(dot + 1));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
+                       std::optional<std::string_view> password) {
+    switch (signature(bytes)) {
+    case Signature::compound:
+        if (crypto::is_encrypted(bytes)) return package(bytes, password);
+        return std::unexpected(not_supported(name, "doc"));
+    case Signature::zip: {
+        auto d = docx::read::read(bytes);
+        if (!d) return std::unexpected(can_not_open(name, d.error().message()));
+        return Opened{std::move(*d), false};
+    }
+    case Signature::rtf:
+        return std::unexpected(not_supported(name, "rtf"));
+    case Signature::none:
+        break;
+    }
+    if (ext.empty())
+        return std::unexpected(std::string(name) + ": not a document or text file Velmarrow Dore can open");
+    return std::unexpected(std::string(name) + ": unsupported format `." + std::string(ext) +
+                           "` (not a document or text file)");
+}
+
+Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
+                     const geom::Region&) {
+    const std::string ext = extension(name);
+    if (ext.empty()) return finish(open_by_content(name, ext, bytes, password));
+    if ((ext == "doc" || ext == "dot" || is_package_ext(ext)) && crypto::is_encrypted(bytes))
+        return finish(package(bytes, password));
+    Signature found = signature(bytes);
+    Signature expected = expected_signature(ext);
+    if (found != Signature::none && expected != Signature::none && found != expected)
+        return finish(open_by_content(name, ext, bytes, password));
+    return finish(by_extension(name, ext, bytes, password));
+}
+
+Result open_path_in(const fs::path& path, std::optional<std::string_view> password, const geom::Region& region) {
+    Fd fd;
+    struct stat st {};
+    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxOpenBytes)
+        return std::unexpected(file_access::path_text(path) + ": file is larger than 2 GB");
+    if (S_ISDIR(st.st_mode)) return std::unexpected(failure(path, EISDIR));
+    auto bytes = read_fd(path, fd.fd, kMaxOpenBytes + 1);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (bytes->size() > kMaxOpenBytes)
+        return std::unexpected(file_access::path_text(path) + ": file is larger than 2 GB");
+    return open_bytes_in(file_access::path_text(path), *bytes, password, region);
+}
+
+std::expected<doc::Document, std::string> open_path(const fs::path& path) {
+    auto r = open_path_in(path, std::nullopt, geom::Region{});
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::move(r->document);
+}
+
+std::expected<doc::Document, std::string> open_bytes(std::string_view name, std::string_view bytes) {
+    auto r = open_bytes_in(name, bytes, std::nullopt, geom::Region{});
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::move(r->document);
+}
+
+std::expected<std::string, std::string> read_file(const fs::path& path) {
+    Fd fd;
+    struct stat st {};
+    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
+    if (S_ISDIR(st.st_mode)) return std::unexpected(failure(path, EISDIR));
+    return read_fd(path, fd.fd, SIZE_MAX);
+}
+
+std::expected<std::string, std::string> read_file_head(const fs::path& path, std::size_t count) {
+    Fd fd;
+    struct stat st {};
+    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
+    if (S_ISDIR(st.st_mode)) return std::unexpected(failure(path, EISDIR));
+    return read_fd(path, fd.fd, count);
+}
+
+std::expected<std::string, std::string> read_file_capped(const fs::path& path, uint64_t cap, std::string_view noun) {
+    Fd fd;
+    struct stat st {};
+    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(file_access::path_text(path) + ": not a file");
+    if (static_cast<uint64_t>(st.st_size) > cap)
+        return std::unexpected(file_access::path_text(path) + ": the " + std::string(noun) + " is larger than " +
+                               std::to_string(cap / 1048576) + " MB");
+    auto bytes = read_fd(path, fd.fd, cap + 1);
+    if (bytes && bytes->size() > cap)
+        return std::unexpected(file_access::path_text(path) + ": the " + std::string(noun) + " is larger than " +
+                               std::to_string(cap / 1048576) + " MB");
+    return bytes;
+}
+
+bool is_empty_file(const fs::path& path) {
+    auto checked = file_access::checked(path, false);
+    if (!checked) return false;
+    struct stat st {};
+    int rc = checked->open_flags ? ::lstat(checked->path.c_str(), &st) : ::stat(checked->path.c_str(), &st);
+    return rc == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+}  // namespace quirewell::engine::io

@@ -1,0 +1,58 @@
+#pragma once
+// The file layer: a document from a file or from bytes, its reader chosen by content signature
+// and extension, and the small file readers other commands use. Every path passes the automation
+// read check first (file_access.hpp). Failures are texts for the user, never logged here.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "doc/model/document.hpp"
+#include "geom/region.hpp"
+
+namespace quirewell::engine::io {
+
+struct Opened {
+    doc::Document document;
+    // The file was a password-encrypted Dore package that was decrypted.
+    bool encrypted = false;
+};
+
+using Result = std::expected<Opened, std::string>;
+
+// The lower-case extension of a name: after the last "/" or "\", after the last "."; empty when
+// there is no dot or nothing follows it. Only ASCII letters are lowered.
+std::string extension(std::string_view name);
+
+Result open_path_in(const std::filesystem::path& path, std::optional<std::string_view> password,
+                    const geom::Region& region);
+Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
+                     const geom::Region& region);
+// With the en-US region and no password.
+std::expected<doc::Document, std::string> open_path(const std::filesystem::path& path);
+std::expected<doc::Document, std::string> open_bytes(std::string_view name, std::string_view bytes);
+// The reader chosen by the content alone; `ext` only words the failure.
+Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
+                       std::optional<std::string_view> password);
+
+// ---- file readers ----
+
+// The whole file; failures are the path, ": " and the system's text.
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+// At most `count` bytes from the start of the file.
+std::expected<std::string, std::string> read_file_head(const std::filesystem::path& path, std::size_t count);
+// A regular file of at most `cap` bytes; larger ones fail with "<path>: the <noun> is larger than N MB".
+std::expected<std::string, std::string> read_file_capped(const std::filesystem::path& path, uint64_t cap,
+                                                         std::string_view noun);
+// A regular file of size 0 that the read check lets through.
+bool is_empty_file(const std::filesystem::path& path);
+
+// The largest file opened: 2 GiB.
+inline constexpr uint64_t kMaxOpenBytes = uint64_t{1} << 31;
+
+// The system's text of an error number: "<description> (os error N)".
+std::string os_error(int err);
+
+}  // namespace quirewell::engine::io

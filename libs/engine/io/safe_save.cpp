@@ -1,0 +1,111 @@
+#include "engine/io/safe_save.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+
+#include "engine/io/io.hpp"
+
+namespace quirewell::engine::io::safe_save {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<uint64_t> next_name{0};
+// Bytes handed to one write call.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// Deletes the temporary file unless the save committed it.
+struct Temporary {
+    fs::path path;
+    int fd = -1;
+    bool committed = false;
+    ~Temporary() {
+        if (fd >= 0) ::close(fd);
+        if (!committed && !path.empty()) ::unlink(path.c_str());
+    }
+};
+
+int inject(const Fault& fault, Step step) { return fault ? fault(step) : 0; }
+
+std::unexpected<std::string> sys(int err) { return std::unexpected(os_error(err)); }
+
+int fsync_retry(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::expected<void, std::string> write(const fs::path& destination, std::string_view bytes, const Fault& fault) {
+    struct stat st {};
+    bool replaces = false;
+    mode_t mode = 0;
+    if (::stat(destination.c_str(), &st) == 0) {
+        replaces = S_ISREG(st.st_mode);
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return sys(errno);
+    }
+    const fs::path name = destination.filename();
+    if (name.empty() || name == "." || name == "..")
+        return std::unexpected(std::string("save destination needs a file name"));
+    const fs::path folder = destination.parent_path();
+
+    Temporary tmp;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 128) return std::unexpected(std::string("could not create a save temporary file"));
+        fs::path name =
+            folder / (".quirewell-save-" + std::to_string(::getpid()) + "-" + std::to_string(next_name++) + ".tmp");
+        if (int err = inject(fault, Step::create)) return sys(err);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, replaces ? 0600 : 0666);
+        if (fd >= 0) {
+            // From here the guard owns the file; a name that existed is someone else's.
+            tmp.path = std::move(name);
+            tmp.fd = fd;
+            break;
+        }
+        if (errno != EEXIST) return sys(errno);
+    }
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (int err = inject(fault, Step::write)) return sys(err);
+        std::size_t piece = std::min<std::size_t>(bytes.size() - done, kPiece);
+        ssize_t n = ::write(tmp.fd, bytes.data() + done, piece);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return sys(errno);
+        }
+        if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
+        done += static_cast<std::size_t>(n);
+    }
+    if (replaces) {
+        while (::fchmod(tmp.fd, mode) != 0)
+            if (errno != EINTR) return sys(errno);
+    }
+    if (int err = inject(fault, Step::sync)) return sys(err);
+    if (int err = fsync_retry(tmp.fd)) return sys(err);
+    int fd = tmp.fd;
+    tmp.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) return sys(errno);
+    if (int err = inject(fault, Step::rename)) return sys(err);
+    if (::rename(tmp.path.c_str(), destination.c_str()) != 0) return sys(errno);
+    tmp.committed = true;
+
+    // The rename lives in the folder: flush it too, or a crash may bring the old file back.
+    if (int err = inject(fault, Step::sync_folder)) return sys(err);
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return sys(errno);
+    int err = fsync_retry(dir);
+    ::close(dir);
+    // Some file systems cannot flush a folder; the file itself is on stable storage then.
+    if (err && err != EINVAL && err != EROFS) return sys(err);
+    return {};
+}
+
+}  // namespace quirewell::engine::io::safe_save

@@ -1,0 +1,25 @@
+#pragma once
+// Replacing a file safely: the bytes go to a fresh temporary file in the destination's folder
+// (".quirewell-save-<pid>-<n>.tmp"), which is flushed to stable storage and renamed over the
+// destination, and then the folder is flushed so that the rename itself survives a power cut.
+// On any failure the temporary file is removed and the destination is left as it was.
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quirewell::engine::io::safe_save {
+
+// The steps of a save, for tests that make one of them fail.
+enum class Step { create, write, sync, rename, sync_folder };
+// Answers an error number to fail the step with, or 0 to carry it out.
+using Fault = std::function<int(Step)>;
+
+// Nothing, or the error's text: the system's description with " (os error N)", or one of
+// "save destination needs a file name", "could not create a save temporary file",
+// "failed to write whole buffer".
+std::expected<void, std::string> write(const std::filesystem::path& destination, std::string_view bytes,
+                                       const Fault& fault = {});
+
+}  // namespace quirewell::engine::io::safe_save

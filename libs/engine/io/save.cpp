@@ -1,0 +1,163 @@
+#include "engine/io/save.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cmath>
+
+#include <unicode/unistr.h>
+
+#include "crypto/crypt.hpp"
+#include "docjson/docjson.hpp"
+#include "docx/forms/flat.hpp"
+#include "docx/forms/wordml2003_write.hpp"
+#include "docx/write/write.hpp"
+#include "engine/io/file_access.hpp"
+#include "engine/io/io.hpp"
+#include "engine/io/safe_save.hpp"
+#include "layout/page/entry.hpp"
+#include "pdf/write.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::engine::io {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first page laid out afresh for print, 2 pixels per point.
+std::expected<std::string, std::string> first_page_png(const doc::Document& document, const SaveOptions& options) {
+    layout::LayoutCache cache;
+    layout::LayoutOptions lo;
+    lo.mode = layout::ViewMode::print;
+    lo.margin_balloons = options.markup && options.comments;
+    layout::DocLayout laid = layout::layout(document, cache, lo);
+    if (laid.pages.empty()) return std::unexpected(std::string("no page 1"));
+    const layout::Page& page = laid.pages.front();
+    auto side = [](double points) {
+        double px = std::ceil(points);
+        if (!(px > 0)) px = 0;
+        return static_cast<uint32_t>(std::clamp(px, 1.0, 16000.0));
+    };
+    uint32_t w = side(2.0 * page.w);
+    uint32_t h = side(2.0 * std::min<double>(page.h, 1'000'000.0));
+    render::Rendered r = render::render_region(document, page, w, h, render::Affine::scale(2, 2), {});
+    std::vector<uint8_t> png = r.to_png();
+    return std::string(png.begin(), png.end());
+}
+
+std::expected<std::string, std::string> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
+    pdf::PdfOptions o;
+    o.tagged = true;
+    o.markup = options.markup;
+    o.comments = options.markup && options.comments;
+    o.compress = true;
+    auto bytes = pdf::export_(document, o);
+    if (!bytes) return std::unexpected(bytes.error().message());
+    return std::move(*bytes);
+}
+
+std::string failure(const fs::path& path, const std::string& why) { return file_access::path_text(path) + ": " + why; }
+
+std::string could_not_rename(int err) { return "Could not rename document: " + os_error(err); }
+
+std::string lower(std::string_view text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+        .toLower()
+        .toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> save_bytes_opts(std::string_view name, const doc::Document& document,
+                                                        const SaveOptions& options) {
+    const std::string ext = extension(name);
+    if (ext == "json") return docjson::write_native(document);
+    if (auto flavor = docx::flavor_from_ext(ext)) {
+        auto bytes = docx::write::write_as(document, *flavor);
+        if (!bytes) return std::unexpected(bytes.error().message());
+        return std::move(*bytes);
+    }
+    if (ext == "xml") {
+        auto bytes = options.wordml2003 ? docx::wordml2003_write::write(document) : docx::flat::write(document);
+        if (!bytes) return std::unexpected(bytes.error().message());
+        return std::move(*bytes);
+    }
+    if (ext == "png") return first_page_png(document, options);
+    if (ext == "pdf") return pdf_bytes(document, options);
+    return std::unexpected(std::string(name) + ": can't save as `." + ext + "`");
+}
+
+bool can_encrypt(std::string_view name) { return docx::flavor_from_ext(extension(name)).has_value(); }
+
+std::expected<std::string, std::string> save_bytes_with(std::string_view name, const doc::Document& document,
+                                                        std::optional<std::string_view> password,
+                                                        const SaveOptions& options) {
+    auto bytes = save_bytes_opts(name, document, options);
+    if (!bytes || !password || !can_encrypt(name)) return bytes;
+    auto sealed = crypto::encrypt_with_spin_count(*bytes, *password, kSaveSpinCount);
+    if (!sealed) return std::unexpected(docx::DocxError(sealed.error()).message());
+    return std::string(sealed->begin(), sealed->end());
+}
+
+std::expected<void, std::string> write_file(const fs::path& path, std::string_view bytes) {
+    auto checked = file_access::checked(path, true);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (auto w = safe_save::write(checked->path, bytes); !w) return std::unexpected(failure(path, w.error()));
+    return {};
+}
+
+std::expected<void, std::string> save_path_with(const fs::path& path, const doc::Document& document,
+                                                std::optional<std::string_view> password, const SaveOptions& options) {
+    auto checked = file_access::checked(path, true);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    auto bytes = save_bytes_with(file_access::path_text(path), document, password, options);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (auto w = safe_save::write(checked->path, *bytes); !w) return std::unexpected(failure(path, w.error()));
+    return {};
+}
+
+bool only_case_differs(const fs::path& from, const fs::path& to) {
+    const fs::path a = from.filename(), b = to.filename();
+    auto plain = [](const fs::path& n) { return !n.empty() && n != "." && n != ".."; };
+    if (!plain(a) || !plain(b)) return false;
+    if (from.parent_path() != to.parent_path()) return false;
+    if (a.native() == b.native() || lower(a.native()) != lower(b.native())) return false;
+    fs::path folder = from.parent_path().empty() ? fs::path(".") : from.parent_path();
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return false;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return false;
+        if (it->path().filename() == b) return false;
+    }
+    return true;
+}
+
+std::expected<void, std::string> rename_file(const fs::path& from, const fs::path& to) {
+    auto old_read = file_access::checked(from, false);
+    if (!old_read) return std::unexpected(std::move(old_read.error()));
+    auto old_write = file_access::checked(from, true);
+    if (!old_write) return std::unexpected(std::move(old_write.error()));
+    auto fresh = file_access::checked(to, true);
+    if (!fresh) return std::unexpected(std::move(fresh.error()));
+    const fs::path& a = old_write->path;
+    const fs::path& b = fresh->path;
+    if (::link(a.c_str(), b.c_str()) == 0) {
+        if (::unlink(a.c_str()) != 0) {
+            int err = errno;
+            ::unlink(b.c_str());
+            return std::unexpected(could_not_rename(err));
+        }
+        return {};
+    }
+    int err = errno;
+    if (err == EEXIST && only_case_differs(a, b)) {
+        if (::rename(a.c_str(), b.c_str()) != 0) return std::unexpected(could_not_rename(errno));
+        return {};
+    }
+    return std::unexpected(could_not_rename(err));
+}
+
+}  // namespace quirewell::engine::io

@@ -1,0 +1,12 @@
+#include "engine/recovery/session_side.hpp"
+
+#include "engine/session.hpp"
+
+namespace quirewell::engine::recovery {
+
+std::expected<void, std::string> clear_before_password(Session& s) {
+    if (!s.recovery) return {};
+    return {};
+}
+
+}  // namespace quirewell::engine::recovery

@@ -1,0 +1,127 @@
+// The automation gate: paths inside the roots pass, links, ".." and absolute paths that lead out
+// are refused, and the file layer answers with the refusal.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/io/file_access.hpp"
+#include "engine/io/io.hpp"
+#include "engine/io/save.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileAccess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "qw_access_XXXXXX").string();
+        top = fs::canonical(::mkdtemp(t.data()));
+        fs::create_directories(top / "root" / "sub");
+        fs::create_directories(top / "rootx");
+        fs::create_directories(top / "outside");
+        std::ofstream(top / "root" / "in.json") << "{}";
+        std::ofstream(top / "outside" / "secret.json") << "{}";
+        fs::create_symlink(top / "outside", top / "root" / "escape");
+        fs::create_symlink(top / "root" / "sub", top / "root" / "inner");
+        fs::create_symlink(top / "nowhere", top / "root" / "dangling");
+        auto r = std::make_shared<file_access::AutomationRoots>();
+        r->read = file_access::Root::of(top / "root");
+        r->write = file_access::Root::of(top / "root");
+        roots = r;
+    }
+    void TearDown() override { fs::remove_all(top); }
+    std::string p(const std::string& rel) const { return (top / rel).string(); }
+    fs::path top;
+    std::shared_ptr<const file_access::AutomationRoots> roots;
+};
+
+TEST_F(FileAccess, WithoutAScopeEverythingPasses) {
+    EXPECT_TRUE(file_access::check_read(""));
+    EXPECT_TRUE(file_access::check_write("/etc/passwd"));
+    file_access::Scope open_scope(nullptr);
+    EXPECT_TRUE(file_access::check_write("/etc/passwd"));
+}
+
+TEST_F(FileAccess, RootsDecideInsideAScope) {
+    const std::string shown = (top / "root").string();
+    struct Case {
+        std::string path;
+        std::string refusal;  // empty: passes
+    };
+    const Case cases[] = {
+        {p("root/in.json"), ""},
+        {p("root"), ""},
+        {p("root/sub/new/deeper.docx"), ""},  // missing names after an existing folder
+        {p("root/inner/x.docx"), ""},         // a link that stays inside
+        {p("root/sub/../in.json"), ""},
+        {p("rootx/a.docx"), "automation path rejected: outside the write root " + shown + ": " + p("rootx/a.docx")},
+        {p("root/escape/secret.json"),
+         "automation path rejected: outside the write root " + shown + ": " + p("root/escape/secret.json")},
+        {p("root/../outside/secret.json"),
+         "automation path rejected: outside the write root " + shown + ": " + p("root/../outside/secret.json")},
+        {"/etc/passwd", "automation path rejected: outside the write root " + shown + ": /etc/passwd"},
+        {p("root/missing/../../outside/x"),
+         "automation path rejected: parent traversal below a folder that doesn't exist: " +
+             p("root/missing/../../outside/x")},
+        {p("root/dangling"), "automation path rejected: a link that leads nowhere: " + p("root/dangling")},
+        {"", "automation path rejected: path is empty"},
+    };
+    file_access::Scope scope(roots);
+    for (const auto& c : cases) {
+        auto r = file_access::check_write(c.path);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(r) << c.path << ": " << r.error();
+        } else {
+            ASSERT_FALSE(r) << c.path;
+            EXPECT_EQ(r.error(), c.refusal);
+        }
+    }
+    // Relative paths are taken from the working folder.
+    fs::path cwd = fs::current_path();
+    fs::current_path(top / "root" / "sub");
+    EXPECT_TRUE(file_access::check_read("../in.json"));
+    EXPECT_FALSE(file_access::check_read("../../outside/secret.json"));
+    fs::current_path(cwd);
+}
+
+TEST_F(FileAccess, MissingAuthorityAndNesting) {
+    auto read_only = std::make_shared<file_access::AutomationRoots>();
+    read_only->read = file_access::Root::of(top / "root");
+    {
+        file_access::Scope scope(read_only);
+        EXPECT_TRUE(file_access::check_read(p("root/in.json")));
+        auto w = file_access::check_write(p("root/in.json"));
+        ASSERT_FALSE(w);
+        EXPECT_EQ(w.error(),
+                  "automation filesystem access is not granted: write authority is absent: " + p("root/in.json"));
+        {
+            file_access::Scope inner(roots);
+            EXPECT_TRUE(file_access::check_write(p("root/in.json")));
+        }
+        EXPECT_FALSE(file_access::check_write(p("root/in.json")));
+    }
+    EXPECT_TRUE(file_access::check_write(p("outside/x")));
+}
+
+TEST_F(FileAccess, TheFileLayerAsksTheGate) {
+    file_access::Scope scope(roots);
+    auto leak = io::read_file(p("root/escape/secret.json"));
+    ASSERT_FALSE(leak);
+    EXPECT_TRUE(leak.error().starts_with("automation path rejected: outside the read root")) << leak.error();
+    EXPECT_FALSE(io::open_path(p("outside/secret.json")));
+    EXPECT_FALSE(io::write_file(p("root/escape/planted.json"), "{}"));
+    EXPECT_FALSE(fs::exists(top / "outside" / "planted.json"));
+    EXPECT_FALSE(io::is_empty_file(p("outside/secret.json")));
+    ASSERT_TRUE(io::write_file(p("root/sub/ok.json"), "{}"));
+    EXPECT_TRUE(io::read_file(p("root/sub/ok.json")));
+    EXPECT_FALSE(io::rename_file(p("root/sub/ok.json"), p("outside/ok.json")));
+    EXPECT_TRUE(fs::exists(top / "root" / "sub" / "ok.json"));
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The file layer: opening by signature and extension, saving through a temporary file, the
+// automation gate and renames, on real files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "crypto/crypt.hpp"
+#include "engine/io/file_access.hpp"
+#include "engine/io/io.hpp"
+#include "engine/io/safe_save.hpp"
+#include "engine/io/save.hpp"
+#include "testing/testdata.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void put(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+fs::path fixture(const char* rel) { return fs::path(quirewell::testing::testdata_dir()) / rel; }
+
+class TempDir {
+public:
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "qw_io_XXXXXX").string();
+        path_ = ::mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<std::string> leftovers(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(".quirewell-save-")) out.push_back(e.path().filename());
+    return out;
+}
+
+TEST(IoOpen, ExtensionRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Report.DOCX", "docx"}, {"a/b.c/d", ""},          {".docx", "docx"}, {"name.", ""},
+        {"x\\y.Json", "json"},   {"dir.d/x.tar.GZ", "gz"}, {"noext", ""},     {"é.ÉXT", "Éxt"},
+    };
+    for (const auto& [name, ext] : cases) EXPECT_EQ(io::extension(name), ext) << name;
+}
+
+TEST(IoOpen, PicksTheReaderByContentAndExtension) {
+    TempDir dir;
+    const std::string docx = slurp(fixture("docx/bug65649.docx"));
+    const std::string doc = slurp(fixture("cfb/test_2006ml.doc"));
+    const std::string flat = slurp(fixture("docx-flat/HelloWorldFlatOpc.xml"));
+    const std::string wml = slurp(fixture("xml2003/test2003.xml"));
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        bool opens;
+        const char* message;  // the failure, after "<name>: " unless it starts with "="
+    };
+    const Case cases[] = {
+        {"Report.DOCX", &docx, true, ""},
+        {"kept.doc", &docx, true, ""},  // a package under a .doc name opens as a package
+        {"noext", &docx, true, ""},
+        {"flat.xml", &flat, true, ""},
+        {"old.XML", &wml, true, ""},
+        {"renamed.docx", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
+        {"plain.doc", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
+        {"noext.bin", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
+        {"page.html", &flat, false, "unsupported format `.html` (HTML pages can't be opened yet)"},
+        {"notes.txt", &docx, false, "unsupported format `.txt` (plain text files can't be opened yet)"},
+        {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
+        {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},
+    };
+    for (const auto& c : cases) {
+        auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
+        if (c.opens) {
+            ASSERT_TRUE(r) << c.name << ": " << r.error();
+            EXPECT_FALSE(r->encrypted);
+            EXPECT_GT(r->document.paragraph_count(), 0u) << c.name;
+        } else {
+            ASSERT_FALSE(r) << c.name;
+            EXPECT_EQ(r.error(), std::string(c.name) + ": " + c.message);
+        }
+    }
+    // A damaged package reached by its signature names the file.
+    std::string broken = docx.substr(0, 100);
+    auto r = io::open_bytes_in("cut.doc", broken, std::nullopt, geom::Region{});
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("cut.doc: not a document Velmarrow Dore can open (")) << r.error();
+}
+
+TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
+    TempDir dir;
+    auto d = io::open_path(fixture("docx/bug65649.docx"));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_TRUE(io::save_path_with(dir / "copy.json", *d, std::nullopt, {}));
+    auto back = io::open_path(dir / "copy.json");
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->story_text(doc::StoryRef::Body(), false), d->story_text(doc::StoryRef::Body(), false));
+    put(dir / "bad.json", "{\"body\": [");
+    auto bad = io::open_path(dir / "bad.json");
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().starts_with((dir / "bad.json").string() + ": ")) << bad.error();
+}
+
+TEST(IoOpen, EncryptedPackages) {
+    const std::string bytes = slurp(fixture("docx-encrypted/example_password.docx"));
+    for (const char* name : {"secret.docx", "secret.doc", "secret"}) {
+        auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error(), "this document is protected with a password") << name;
+        auto wrong = io::open_bytes_in(name, bytes, "nope", geom::Region{});
+        ASSERT_FALSE(wrong);
+        EXPECT_EQ(wrong.error(), "the password is incorrect");
+        auto right = io::open_bytes_in(name, bytes, "Password1234_", geom::Region{});
+        ASSERT_TRUE(right) << right.error();
+        EXPECT_TRUE(right->encrypted);
+    }
+}
+
+TEST(IoOpen, PathFailuresAndReaders) {
+    TempDir dir;
+    auto missing = io::open_path(dir / "none.docx");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), (dir / "none.docx").string() + ": No such file or directory (os error 2)");
+    put(dir / "empty.docx", "");
+    EXPECT_TRUE(io::is_empty_file(dir / "empty.docx"));
+    EXPECT_FALSE(io::is_empty_file(dir.path()));
+    EXPECT_FALSE(io::is_empty_file(dir / "none"));
+    put(dir / "font.ttf", std::string(2 * 1048576 + 1, 'x'));
+    auto big = io::read_file_capped(dir / "font.ttf", 2 * 1048576, "font file");
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error(), (dir / "font.ttf").string() + ": the font file is larger than 2 MB");
+    EXPECT_TRUE(io::read_file_capped(dir / "font.ttf", 2 * 1048576 + 1, "font file"));
+    auto folder = io::read_file_capped(dir.path(), 10, "font file");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error(), dir.path().string() + ": not a file");
+    auto head = io::read_file_head(dir / "font.ttf", 5);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(*head, "xxxxx");
+}
+
+TEST(IoSave, WritesTheFormatOfTheExtension) {
+    TempDir dir;
+    doc::Document d = doc::Document::from_text("Saved words\nSecond");
+    struct Case {
+        const char* name;
+        std::string_view head;
+    };
+    const Case cases[] = {{"a.DOCX", std::string_view("PK\x03\x04", 4)},
+                          {"a.dotm", std::string_view("PK\x03\x04", 4)},
+                          {"a.json", "{"},
+                          {"a.xml", "<?xml"},
+                          {"a.pdf", "%PDF-"},
+                          {"a.png", "\x89PNG"}};
+    for (const auto& c : cases) {
+        auto w = io::save_path_with(dir / c.name, d, std::nullopt, {});
+        ASSERT_TRUE(w) << c.name << ": " << w.error();
+        EXPECT_TRUE(slurp(dir / c.name).starts_with(c.head)) << c.name;
+    }
+    auto back = io::open_path(dir / "a.DOCX");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->story_text(doc::StoryRef::Body(), false), "Saved words\nSecond");
+    auto flat = io::open_path(dir / "a.xml");
+    ASSERT_TRUE(flat) << flat.error();
+    SaveOptions w2003;
+    w2003.wordml2003 = true;
+    ASSERT_TRUE(io::save_path_with(dir / "b.xml", d, std::nullopt, w2003));
+    EXPECT_NE(slurp(dir / "b.xml").find("wordDocument"), std::string::npos);
+    auto unknown = io::save_path_with(dir / "noext", d, std::nullopt, {});
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), (dir / "noext").string() + ": can't save as `.`");
+    EXPECT_EQ(io::save_bytes_opts("x.odt", d, {}).error(), "x.odt: can't save as `.odt`");
+    EXPECT_FALSE(fs::exists(dir / "noext"));
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(IoSave, PasswordEncryptsOnlyPackages) {
+    TempDir dir;
+    doc::Document d = doc::Document::from_text("Secret text");
+    ASSERT_TRUE(io::save_path_with(dir / "s.docm", d, "pw", {}));
+    EXPECT_TRUE(crypto::is_encrypted(slurp(dir / "s.docm")));
+    auto back = io::open_path_in(dir / "s.docm", "pw", geom::Region{});
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(back->encrypted);
+    EXPECT_EQ(back->document.story_text(doc::StoryRef::Body(), false), "Secret text");
+    ASSERT_TRUE(io::save_path_with(dir / "s.pdf", d, "pw", {}));
+    EXPECT_TRUE(slurp(dir / "s.pdf").starts_with("%PDF-"));
+    EXPECT_TRUE(io::can_encrypt("X.DOTX"));
+    EXPECT_FALSE(io::can_encrypt("x.doc"));
+    auto long_password = io::save_bytes_with("x.docx", d, std::string(256, 'p'), {});
+    ASSERT_FALSE(long_password);
+    EXPECT_EQ(long_password.error(), "encrypted document: passwords are at most 255 characters");
+}
+
+TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
+    TempDir dir;
+    put(dir / "kept.docx", "old");
+    ::chmod((dir / "kept.docx").c_str(), 0640);
+    ASSERT_TRUE(io::safe_save::write(dir / "kept.docx", "new"));
+    EXPECT_EQ(slurp(dir / "kept.docx"), "new");
+    EXPECT_EQ(fs::status(dir / "kept.docx").permissions(), fs::perms(0640));
+
+    mode_t mask = ::umask(022);
+    ASSERT_TRUE(io::safe_save::write(dir / "fresh.bin", "x"));
+    ::umask(mask);
+    EXPECT_EQ(fs::status(dir / "fresh.bin").permissions(), fs::perms(0644));
+
+    // A link to a file is replaced by a file with the target's bits; the target stays.
+    put(dir / "target", "target");
+    ::chmod((dir / "target").c_str(), 0600);
+    fs::create_symlink(dir / "target", dir / "link");
+    ASSERT_TRUE(io::safe_save::write(dir / "link", "replaced"));
+    EXPECT_FALSE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(fs::status(dir / "link").permissions(), fs::perms(0600));
+    EXPECT_EQ(slurp(dir / "target"), "target");
+
+    for (const char* bad : {"/", "..", "x/.."}) {
+        auto r = io::safe_save::write(dir.path() / bad, "x");
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error(), "save destination needs a file name");
+    }
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
+    TempDir dir;
+    const std::string big(3u << 20, 'n');  // written in pieces of 1 MiB
+    for (auto step : {io::safe_save::Step::create, io::safe_save::Step::write, io::safe_save::Step::sync,
+                      io::safe_save::Step::rename}) {
+        put(dir / "doc.docx", "old contents");
+        int writes = 0;
+        auto fault = [&](io::safe_save::Step s) {
+            if (s != step) return 0;
+            // The write fails midway: after a first piece went out.
+            if (s == io::safe_save::Step::write && writes++ == 0) return 0;
+            return ENOSPC;
+        };
+        auto r = io::safe_save::write(dir / "doc.docx", big, fault);
+        ASSERT_FALSE(r) << static_cast<int>(step);
+        EXPECT_EQ(r.error(), "No space left on device (os error 28)");
+        EXPECT_EQ(slurp(dir / "doc.docx"), "old contents");
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+    // Through the document writer the text names the path.
+    put(dir / "doc.docx", "old contents");
+    auto r = io::save_path_with(dir / "missing" / "doc.docx", doc::Document::from_text("x"), std::nullopt, {});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), (dir / "missing" / "doc.docx").string() + ": No such file or directory (os error 2)");
+}
+
+// The number the next temporary name will carry, seen from the name of a save in progress.
+uint64_t next_temporary_number(const fs::path& dir) {
+    uint64_t seen = 0;
+    auto fault = [&](io::safe_save::Step s) {
+        if (s == io::safe_save::Step::sync)
+            for (const auto& name : leftovers(dir)) seen = std::stoull(name.substr(name.rfind('-') + 1));
+        return s == io::safe_save::Step::sync ? EIO : 0;
+    };
+    (void)io::safe_save::write(dir / "probe", "p", fault);
+    return seen + 1;
+}
+
+fs::path temporary_name(const fs::path& dir, uint64_t n) {
+    return dir / (".quirewell-save-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+}
+
+TEST(SafeSave, LeftoverTemporaryNamesAreSkippedUpTo128) {
+    TempDir dir;
+    put(dir / "doc", "old");
+    uint64_t next = next_temporary_number(dir.path());
+    for (uint64_t n = next; n < next + 128; ++n) put(temporary_name(dir.path(), n), "leftover");
+    auto full = io::safe_save::write(dir / "doc", "new");
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error(), "could not create a save temporary file");
+    EXPECT_EQ(slurp(dir / "doc"), "old");
+    // One leftover in the way: the next name is taken.
+    put(temporary_name(dir.path(), next + 128), "leftover");
+    ASSERT_TRUE(io::safe_save::write(dir / "doc", "new"));
+    EXPECT_EQ(slurp(dir / "doc"), "new");
+    EXPECT_EQ(leftovers(dir.path()).size(), 129u);
+}
+
+TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
+    for (auto stop : {io::safe_save::Step::write, io::safe_save::Step::sync, io::safe_save::Step::rename}) {
+        TempDir dir;
+        put(dir / "doc.docx", "the old file");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Tell the parent when the save reaches the step, then wait there to be killed.
+            int writes = 0;
+            auto fault = [&](io::safe_save::Step s) {
+                if (s == stop && (s != io::safe_save::Step::write || writes++ == 1)) {
+                    char c = 'x';
+                    (void)!::write(ready[1], &c, 1);
+                    for (;;) ::pause();
+                }
+                return 0;
+            };
+            std::string big(8u << 20, 'n');
+            (void)io::safe_save::write(dir / "doc.docx", big, fault);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(slurp(dir / "doc.docx"), "the old file");
+        // The killed save leaves at most its temporary file; the next save still succeeds.
+        EXPECT_LE(leftovers(dir.path()).size(), 1u);
+        ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
+        EXPECT_EQ(slurp(dir / "doc.docx"), "new");
+    }
+}
+
+TEST(IoRename, NeverReplacesAnotherFile) {
+    TempDir dir;
+    put(dir / "a.docx", "a");
+    put(dir / "b.docx", "b");
+    auto clash = io::rename_file(dir / "a.docx", dir / "b.docx");
+    ASSERT_FALSE(clash);
+    EXPECT_EQ(clash.error(), "Could not rename document: File exists (os error 17)");
+    EXPECT_EQ(slurp(dir / "a.docx"), "a");
+    EXPECT_EQ(slurp(dir / "b.docx"), "b");
+    ASSERT_TRUE(io::rename_file(dir / "a.docx", dir / "c.docx"));
+    EXPECT_FALSE(fs::exists(dir / "a.docx"));
+    EXPECT_EQ(slurp(dir / "c.docx"), "a");
+    // On a case-sensitive file system a case change is a new name.
+    ASSERT_TRUE(io::rename_file(dir / "c.docx", dir / "C.docx"));
+    EXPECT_EQ(slurp(dir / "C.docx"), "a");
+    EXPECT_FALSE(io::only_case_differs(dir / "C.docx", dir / "b.docx"));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// file.new, file.open, file.save, file.saveAs, file.rename and file.encrypt on a session, with
+// real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "crypto/crypt.hpp"
+#include "engine/session.hpp"
+#include "testing/testdata.hpp"
+#include "xml/base64.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class OpenSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "qw_opensave_XXXXXX").string();
+        dir = ::mkdtemp(t.data());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    fs::path dir;
+    Session s{doc::Document::from_text("first\nsecond")};
+};
+
+TEST_F(OpenSave, OpenWithoutPathAsksForTheDialogAndChangesNothing) {
+    for (const json& args : {json::object(), json{{"path", 5}}, json(nullptr)}) {
+        s.ui_requests.clear();
+        auto r = s.run("file.open", args);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(s.ui_requests.size(), 1u);
+        EXPECT_EQ(s.ui_requests[0].get(), json({{"open", "openFile"}}));
+        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "first\nsecond");
+    }
+}
+
+TEST_F(OpenSave, OpensARealPackageAndSavesItBack) {
+    const std::string src = (fs::path(quirewell::testing::testdata_dir()) / "docx/bug65649.docx").string();
+    auto r = s.run("file.open", json{{"path", src}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["path"], src);
+    EXPECT_EQ((*r)["encrypted"], false);
+    EXPECT_GT((*r)["paragraphs"].get<int>(), 0);
+    EXPECT_EQ(s.path, src);
+    const std::string text = s.doc.story_text(doc::StoryRef::Body(), false);
+
+    // A copy in another format keeps the path; a Dore name adopts it.
+    s.dirty = true;
+    auto pdf = s.run("file.save", json{{"path", at("copy.pdf")}});
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    EXPECT_EQ(*pdf, json({{"encrypted", false}, {"path", at("copy.pdf")}, {"saved", true}}));
+    EXPECT_EQ(s.path, src);
+    EXPECT_TRUE(s.dirty);
+    auto saved = s.run("file.saveAs", json{{"path", at("copy.docx")}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ(s.path, at("copy.docx"));
+    EXPECT_FALSE(s.dirty);
+    ASSERT_TRUE(s.run("file.save", json::object()));
+    ASSERT_TRUE(s.run("file.new", json::object()));
+    EXPECT_FALSE(s.path);
+    ASSERT_TRUE(s.run("file.open", json{{"path", at("copy.docx")}}));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), text);
+}
+
+TEST_F(OpenSave, FailedOpenLeavesTheSession) {
+    std::ofstream(at("x.rtf")) << "{\\rtf1 hello}";
+    auto r = s.run("file.open", json{{"path", at("x.rtf")}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), at("x.rtf") + ": unsupported format `.rtf` (RTF documents can't be opened yet)");
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "first\nsecond");
+    EXPECT_FALSE(s.path);
+    auto bad = s.run("file.open", json{{"path", "a.docx"}, {"data", "!!"}});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(), "bad parameters: bad base64");
+}
+
+TEST_F(OpenSave, OpenFromDataAndEmptyFiles) {
+    const std::string bytes =
+        slurp(fs::path(quirewell::testing::testdata_dir()) / "docx-encrypted/example_password.docx");
+    auto r = s.run("file.open",
+                   json{{"path", "named.docx"}, {"data", xml::base64::encode(bytes)}, {"password", "Password1234_"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["encrypted"], true);
+    ASSERT_TRUE(s.password);
+    EXPECT_EQ(s.password->view(), "Password1234_");
+    EXPECT_EQ(s.path, "named.docx");
+
+    // Saving without arguments writes encrypted again, where the path says.
+    s.path = at("again.docx");
+    auto saved = s.run("file.save", json::object());
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ((*saved)["encrypted"], true);
+    EXPECT_TRUE(crypto::is_encrypted(slurp(at("again.docx"))));
+
+    std::ofstream(at("empty.docx")).close();
+    auto empty = s.run("file.open", json{{"path", at("empty.docx")}});
+    ASSERT_TRUE(empty) << empty.error().message();
+    EXPECT_EQ(s.path, at("empty.docx"));
+    EXPECT_FALSE(s.password);
+    auto blank = s.run("file.open", json{{"path", "n.docx"}, {"data", ""}});
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "");
+}
+
+TEST_F(OpenSave, SaveArgumentRules) {
+    EXPECT_EQ(*s.run("file.save", json::object()), json({{"saved", false}}));
+    EXPECT_EQ(s.ui_requests.back().get(), json({{"open", "saveAs"}}));
+    struct Case {
+        json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {json{{"path", at("a.docx")}, {"password", ""}},
+         "bad parameters: `password` must be a non-empty string (file.encrypt removes a password)"},
+        {json{{"path", at("a.odt")}, {"password", "pw"}},
+         "bad parameters: only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password"},
+        {json{{"path", at("a.docx")}, {"password", std::string(256, 'p')}},
+         "bad parameters: encrypted document: passwords are at most 255 characters"},
+        {json{{"path", at("a.docx")}, {"format", "flatopc"}},
+         "bad parameters: `format` is \"wordml2003\" or \"flatopc\", and only for an .xml file"},
+        {json{{"path", at("a.xml")}, {"format", 3}},
+         "bad parameters: `format` is \"wordml2003\" or \"flatopc\", and only for an .xml file"},
+    };
+    for (const auto& c : cases) {
+        auto r = s.run("file.save", c.args);
+        ASSERT_FALSE(r) << c.args;
+        EXPECT_EQ(r.error().message(), c.error);
+    }
+    EXPECT_FALSE(fs::exists(at("a.docx")));
+    // 255 two-byte characters are 255 characters.
+    std::string accents;
+    for (int i = 0; i < 255; ++i) accents += "é";
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("a.docx")}, {"password", accents}}));
+    EXPECT_TRUE(crypto::is_encrypted(slurp(at("a.docx"))));
+
+    // An .xml name keeps the 2003 form of the file it replaces.
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("w.xml")}, {"format", "wordml2003"}}));
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("w.xml")}}));
+    EXPECT_NE(slurp(at("w.xml")).find("wordDocument"), std::string::npos);
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("f.xml")}}));
+    EXPECT_NE(slurp(at("f.xml")).find("pkg:package"), std::string::npos);
+}
+
+TEST_F(OpenSave, RenameAndEncrypt) {
+    auto unnamed = s.run("file.rename", json{{"name", "  Plans  "}});
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(*unnamed, json({{"name", "Plans"}, {"path", nullptr}}));
+    EXPECT_EQ(s.display_name, "Plans");
+    for (const char* bad : {"a/b", "a:b", "end.", ".", "..", "", "   "}) {
+        auto r = s.run("file.rename", json{{"name", bad}});
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error().message(),
+                  "bad parameters: Enter a valid document name (up to 200 characters, without path separators).");
+    }
+    EXPECT_FALSE(s.run("file.rename", json{{"name", std::string(201, 'n')}}));
+
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("old.DOCX")}}));
+    std::ofstream(at("taken.DOCX")) << "other";
+    auto clash = s.run("file.rename", json{{"name", "taken"}});
+    ASSERT_FALSE(clash);
+    EXPECT_EQ(s.path, at("old.DOCX"));
+    auto moved = s.run("file.rename", json{{"name", "new name"}});
+    ASSERT_TRUE(moved) << moved.error().message();
+    EXPECT_EQ(s.path, at("new name.DOCX"));
+    EXPECT_TRUE(fs::exists(at("new name.DOCX")));
+    EXPECT_FALSE(fs::exists(at("old.DOCX")));
+    EXPECT_EQ(slurp(at("taken.DOCX")), "other");
+
+    s.dirty = false;
+    EXPECT_EQ(*s.run("file.encrypt", json{{"password", nullptr}}), json({{"encrypted", false}}));
+    EXPECT_FALSE(s.dirty);
+    EXPECT_EQ(*s.run("file.encrypt", json{{"password", "pw"}}), json({{"encrypted", true}}));
+    EXPECT_TRUE(s.dirty);
+    s.dirty = false;
+    EXPECT_EQ(*s.run("file.encrypt", json{{"password", "pw"}}), json({{"encrypted", true}}));
+    EXPECT_FALSE(s.dirty);
+    EXPECT_EQ(s.run("file.encrypt", json{{"password", 1}}).error().message(),
+              "bad parameters: `password` must be a string, or null to remove the password");
+    EXPECT_EQ(*s.run("file.encrypt", json{{"password", ""}}), json({{"encrypted", false}}));
+    EXPECT_TRUE(s.dirty);
+}
+
+}  // namespace
