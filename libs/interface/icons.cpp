@@ -7,6 +7,9 @@
 
 #include <imgui.h>
 
+#include "base/utf8.hpp"
+#include "render/icon_lib/icon_lib.hpp"
+
 namespace quirewell::interface::icons {
 
 namespace {
@@ -551,9 +554,75 @@ void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, 
         draw(pen, name);
         return;
     }
-    pen.rect(3, 3, 17, 17, 2);
-    char initial[2] = {name.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))), 0};
-    pen.glyph(initial, 10, 10, 10);
+    // Not in the catalogue: a box inset by 12 % of the width with the name's first character.
+    const float inset = 0.12f * size;
+    dl->AddRect(ImVec2(x + inset, y + inset), ImVec2(x + size - inset, y + size - inset), ink_c.packed(), 3.0f, 0,
+                1.0f);
+    std::string initial = fallback_initial(name);
+    if (initial.empty()) return;
+    ImFont* f = ImGui::GetFont();
+    const float text_size = 0.45f * size;
+    ImVec2 ts = f->CalcTextSizeA(text_size, 1e9f, 0, initial.c_str());
+    dl->AddText(f, text_size, ImVec2(x + (size - ts.x) * 0.5f, y + (size - ts.y) * 0.5f), accent_c.packed(),
+                initial.c_str());
+}
+
+std::string fallback_initial(std::string_view name) {
+    if (name.empty()) return {};
+    const auto d = base::utf8::decode(name, 0);
+    if (d.cp >= U'a' && d.cp <= U'z') return std::string(1, static_cast<char>(d.cp - U'a' + U'A'));
+    return std::string(name.substr(0, d.len));
+}
+
+std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h) {
+    const render::icon_lib::Icon* icon = nullptr;
+    for (const auto& i : render::icon_lib::icons())
+        if (i.id.size() == id.size() && i.id == id) icon = &i;
+    if (!icon) return std::nullopt;
+    const auto& pieces = icon->pieces();
+    if (pieces.empty()) return std::nullopt;
+    LibraryDrawing out;
+    out.scale = std::isnan(h) ? w / 24.0f : std::min(w, h) / 24.0f;
+    const float cx = x + w / 2, cy = y + (std::isnan(h) ? w : h) / 2;
+    for (const auto& piece : pieces) {
+        LibraryPiece mapped{{}, piece.closed, piece.fill};
+        for (auto [px, py] : piece.points)
+            mapped.points.emplace_back(cx + (px - 12) * out.scale, cy + (py - 12) * out.scale);
+        out.pieces.push_back(std::move(mapped));
+    }
+    return out;
+}
+
+void library(ImDrawList* dl, std::string_view id, float x, float y, float w, float h, theme::Rgba colour) {
+    auto drawing = library_layout(id, x, y, w, h);
+    if (!drawing || colour.a == 0) return;
+    const ImU32 c = colour.packed();
+    const float stroke = 2 * drawing->scale;
+    for (const auto& piece : drawing->pieces) {
+        dl->PathClear();
+        for (auto [px, py] : piece.points) dl->PathLineTo(ImVec2(px, py));
+        if (piece.fill) {
+            dl->PathFillConvex(c);
+            continue;
+        }
+        if (!(stroke > 0)) {
+            dl->PathClear();
+            continue;
+        }
+        if (piece.closed) {
+            dl->PathStroke(c, ImDrawFlags_Closed, stroke);
+            continue;
+        }
+        dl->PathClear();
+        if (!piece.points.empty()) {
+            auto [fx, fy] = piece.points.front();
+            auto [lx, ly] = piece.points.back();
+            dl->AddCircleFilled(ImVec2(fx, fy), drawing->scale, c);
+            dl->AddCircleFilled(ImVec2(lx, ly), drawing->scale, c);
+        }
+        for (auto [px, py] : piece.points) dl->PathLineTo(ImVec2(px, py));
+        dl->PathStroke(c, 0, stroke);
+    }
 }
 
 }  // namespace quirewell::interface::icons

@@ -60,3 +60,62 @@ TEST(Scroll, UnsmoothedAmount) {
 
 }  // namespace
 }  // namespace quirewell::interface
+
+#include <cmath>
+
+#include "interface/icons.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+TEST(Icons, FallbackInitialAndLibraryLayout) {
+    EXPECT_EQ(icons::fallback_initial("xyz"), "X");
+    EXPECT_EQ(icons::fallback_initial("\u00E9t\u00E9"), "\u00E9");
+    EXPECT_EQ(icons::fallback_initial(""), "");
+    EXPECT_FALSE(icons::known("Bold"));
+    EXPECT_TRUE(icons::known("bold"));
+
+    auto square = icons::library_layout("arrow-right", 0, 0, 48, 48);
+    ASSERT_TRUE(square);
+    EXPECT_FLOAT_EQ(square->scale, 2);
+    ASSERT_FALSE(square->pieces.empty());
+    auto wide = icons::library_layout("arrow-right", 0, 0, 48, 24);
+    ASSERT_TRUE(wide);
+    EXPECT_FLOAT_EQ(wide->scale, 1);
+    // The box is centred: a point at box x maps to 24 + (x - 12) across a 48-wide rectangle.
+    const auto [bx, by] = square->pieces[0].points[0];
+    const auto [wx, wy] = wide->pieces[0].points[0];
+    EXPECT_FLOAT_EQ(wx, 24 + (bx / 2 - 12));
+    EXPECT_FLOAT_EQ(wy, by / 2);
+    EXPECT_FALSE(icons::library_layout("Arrow-Right", 0, 0, 48, 48));
+    EXPECT_FALSE(icons::library_layout("arrow_right", 0, 0, 48, 48));
+    EXPECT_FLOAT_EQ(icons::library_layout("arrow-right", 0, 0, 48, std::nanf(""))->scale, 2);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+#include "interface/backstage_filters.hpp"
+#include "interface/i18n.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+TEST(TemplateFilter, MatchesKeyAndTitles) {
+    const std::vector<backstage::TemplateEntry> entries{
+        {"Blank document", "blank"}, {"R\u00E9sum\u00E9", "resume"}, {"Letter", "letter"}};
+    auto keys = [&](std::string_view q) {
+        std::vector<std::string> out;
+        for (const auto& [title, key] : backstage::matching_templates(q, entries)) out.push_back(key);
+        return out;
+    };
+    i18n::set_current(i18n::effective("en"));
+    EXPECT_EQ(keys("").size(), 3u);
+    EXPECT_EQ(keys("res"), std::vector<std::string>{"resume"});
+    EXPECT_EQ(keys("r\u00E9s"), std::vector<std::string>{"resume"});
+    EXPECT_EQ(keys("doc"), std::vector<std::string>{"blank"});
+    EXPECT_TRUE(keys("zzz").empty());
+}
+
+}  // namespace
+}  // namespace quirewell::interface
