@@ -11,7 +11,6 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
-#include "engine/cmd/outline/after.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::not_built {
@@ -43,8 +42,6 @@ CmdResult column::dispatch(Session& s, std::string_view, Handler handler, bool, 
 
 // Formatting changes are not recorded as revisions yet.
 void fmt_revisions::record(Session&, std::string_view, const doc::Document&) {}
-
-void outline::after_command(Session&, const Selection&) {}
 
 bool connectors::reroute(Session&) { return false; }
 

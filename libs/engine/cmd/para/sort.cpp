@@ -11,6 +11,7 @@
 #include "doc/model/document.hpp"
 #include "doc/text/collate.hpp"
 #include "engine/cmd/languages.hpp"
+#include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -97,6 +98,8 @@ CmdResult sort(Session& s, const Json& a) {
 }
 
 CmdResult move_paras(Session& s, bool up) {
+    // In the outline view shown paragraphs move with the content hidden under them.
+    if (auto moved = outline::move_shown(s, up)) return std::move(*moved);
     auto [start, end] = s.selection.ordered();
     if (start.story != end.story || !same_list(start.path, end.path) || start.path.empty())
         return std::unexpected(CmdError::plain("select paragraphs in one place (not across table cells) to move them"));

@@ -9,6 +9,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/format/apply.hpp"
+#include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -45,6 +46,8 @@ std::optional<std::uint8_t> heading_of(const Session& s, const ParaProps& props)
 }
 
 CmdResult outline_step(Session& s, bool up) {
+    const auto hidden_below = outline::hidden_subheadings(s);
+    bool changed = false;
     auto [start, end] = s.selection.ordered();
     const doc::StoryRef story = start.story;
     std::uint8_t last = 1;
@@ -64,6 +67,7 @@ CmdResult outline_step(Session& s, bool up) {
             if (!m) return std::unexpected(doc_error(m.error()));
             (*m)->props.numbering->level = static_cast<std::uint8_t>(next);
             (*m)->touch();
+            changed = true;
             continue;
         }
         std::optional<std::uint8_t> level;  // the new heading level, 1 to 9
@@ -75,7 +79,18 @@ CmdResult outline_step(Session& s, bool up) {
         }
         if (!level) continue;
         if (auto r = set_heading(s, story, path, true, *level); !r) return std::unexpected(r.error());
+        changed = true;
     }
+    // Hidden sub-headings of collapsed headings move with their parents.
+    if (changed)
+        for (const auto& [index, lvl] : hidden_below) {
+            const int next = up ? std::max(lvl - 1, 1) : std::min(lvl + 1, 9);
+            if (next == lvl) continue;
+            if (auto r = set_heading(s, doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(index)), true,
+                                     static_cast<std::uint8_t>(next));
+                !r)
+                return std::unexpected(r.error());
+        }
     return sel_result(s);
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// The outline view: heading levels of the body's blocks, which blocks a show level and the
+// collapsed headings hide, keeping collapsed headings attached through edits, moving shown
+// paragraphs with their hidden content, and the outline commands.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "doc/model/block.hpp"
+#include "doc/styles/style_sheet.hpp"
+#include "engine/command.hpp"
+
+namespace quirewell::engine {
+struct OutlineState;
+}
+
+namespace quirewell::engine::cmd::outline {
+
+// One level per body block: 1 to 9 for headings, 10 for body text and tables.
+std::vector<std::uint8_t> levels(const doc::Blocks& body, const doc::styles::StyleSheet& sheet);
+// One flag per block: hidden by a collapsed shown heading above it or by the show level.
+std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const std::set<std::size_t>& collapsed,
+                         std::uint8_t show_level);
+// SipHash-1-3 (zero keys) of a paragraph's text and a 0xFF byte; none for tables.
+std::optional<std::uint64_t> text_hash(const doc::Blocks& body, std::size_t index);
+// The first block after the heading that is not deeper than it (the block count when none).
+std::size_t subtree_end(const std::vector<std::uint8_t>& levels, std::size_t heading);
+// The collapsed headings inside the selected collapsed headings' subtrees that are hidden, as
+// (index, level); empty outside the outline view.
+std::vector<std::pair<std::size_t, std::uint8_t>> hidden_subheadings(const Session& s);
+// In the outline view with both ends in top-level body paragraphs: moves the shown paragraphs
+// with the hidden content under them past the next shown paragraph; none elsewhere.
+std::optional<CmdResult> move_shown(Session& s, bool up);
+
+}  // namespace quirewell::engine::cmd::outline
+
+namespace quirewell::engine::cmd::outline {
+
+CmdResult promote_to_heading1(Session& s, const Json& a);
+CmdResult promote(Session& s, const Json& a);
+CmdResult demote(Session& s, const Json& a);
+CmdResult demote_to_body(Session& s, const Json& a);
+CmdResult level(Session& s, const Json& a);
+CmdResult move_up(Session& s, const Json& a);
+CmdResult move_down(Session& s, const Json& a);
+CmdResult expand(Session& s, const Json& a);
+CmdResult collapse(Session& s, const Json& a);
+CmdResult toggle(Session& s, const Json& a);
+CmdResult select_subtree(Session& s, const Json& a);
+CmdResult show_level_cmd(Session& s, const Json& a);
+CmdResult show_level1(Session& s, const Json& a);
+CmdResult show_level2(Session& s, const Json& a);
+CmdResult show_level3(Session& s, const Json& a);
+CmdResult show_level4(Session& s, const Json& a);
+CmdResult show_level5(Session& s, const Json& a);
+CmdResult show_level6(Session& s, const Json& a);
+CmdResult show_level7(Session& s, const Json& a);
+CmdResult show_level8(Session& s, const Json& a);
+CmdResult show_level9(Session& s, const Json& a);
+CmdResult show_all(Session& s, const Json& a);
+CmdResult first_line_only(Session& s, const Json& a);
+CmdResult show_formatting(Session& s, const Json& a);
+CmdResult close(Session& s, const Json& a);
+CmdResult state(Session& s, const Json& a);
+
+}  // namespace quirewell::engine::cmd::outline

@@ -1,0 +1,164 @@
+// The outline view through Session::run: levels and hidden blocks, collapsed headings kept
+// attached through edits, expanding and collapsing level by level, show levels, moving a
+// collapsed heading with its hidden content, and promotion carrying hidden sub-headings.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/outline/outline.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+class Outline : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("")};
+
+    // One paragraph per entry: "1 text" is a level-1 heading, "- text" body text.
+    void load(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines) text += l.substr(2) + "\n";
+        text.pop_back();
+        s.set_document(doc::Document::from_text(text));
+        for (uint32_t i = 0; i < lines.size(); ++i)
+            if (lines[i][0] != '-')
+                (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(i)))->props.style =
+                    "Heading" + std::string(1, lines[i][0]);
+        s.view.mode = ViewMode::outline;
+        caret(0);
+    }
+    void caret(uint32_t block, uint64_t off = 0) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
+    json run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        EXPECT_TRUE(r) << id << ": " << r.error().message();
+        return r ? *r : json();
+    }
+    std::string fails(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+    json state() { return run("outline.state"); }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& b : s.doc.body) out.push_back(b->para()->text);
+        return out;
+    }
+};
+
+TEST_F(Outline, LevelsAndHiddenBlocks) {
+    using cmd::outline::hidden;
+    const std::vector<uint8_t> lv{1, 2, 10, 1};
+    EXPECT_EQ(hidden(lv, {0}, 0), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(hidden(lv, {}, 1), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(hidden(lv, {1}, 1), (std::vector<bool>{false, true, true, false}));  // a hidden heading collapses nothing
+    load({"1 A", "2 B", "- body", "1 C"});
+    EXPECT_EQ(state()["levels"], (json{1, 2, 10, 1}));
+}
+
+TEST_F(Outline, CollapsedHeadingsFollowTheirText) {
+    load({"1 A", "- a", "1 B", "- b"});
+    run("outline.collapse", json{{"block", 2}});
+    EXPECT_EQ(state()["collapsed"], (json{2}));
+    // A paragraph inserted before it: the collapsed heading moves to 3.
+    caret(0, 0);
+    run("text.newParagraph");
+    EXPECT_EQ(state()["collapsed"], (json{3}));
+    // Editing its text keeps it collapsed.
+    caret(3, 1);
+    run("text.insert", json{{"text", "x"}});
+    EXPECT_EQ(state()["collapsed"], (json{3}));
+    // Turned into body text it is dropped.
+    run("outline.demoteToBody");
+    EXPECT_EQ(state()["collapsed"], json::array());
+}
+
+TEST_F(Outline, ExpandAndCollapseLevelByLevel) {
+    load({"1 A", "2 B", "3 C", "- c", "- b"});
+    caret(0);
+    run("outline.collapse");  // the deepest open level first
+    EXPECT_EQ(state()["collapsed"], (json{2}));
+    run("outline.collapse");
+    EXPECT_EQ(state()["collapsed"], (json{1, 2}));
+    run("outline.collapse");
+    EXPECT_EQ(state()["collapsed"], (json{0, 1, 2}));
+    run("outline.expand");  // the heading itself opens
+    EXPECT_EQ(state()["collapsed"], (json{1, 2}));
+    run("outline.expand");
+    EXPECT_EQ(state()["collapsed"], (json{2}));
+    run("outline.collapse");
+    run("outline.collapse");
+    run("outline.toggle");  // opens everything at once
+    EXPECT_EQ(state()["collapsed"], json::array());
+
+    // A show level becomes collapsed headings.
+    load({"1 A", "2 B", "- body", "1 C"});
+    run("outline.showLevel", json{{"level", 1}});
+    EXPECT_EQ(state()["shown"], (json{0, 3}));
+    caret(3);
+    run("outline.expand");
+    EXPECT_EQ(state()["showLevel"], 0);
+    EXPECT_EQ(state()["collapsed"], (json{0}));
+    EXPECT_EQ(state()["shown"], (json{0, 3}));
+    run("outline.showLevel", json{{"level", "ALL"}});
+    EXPECT_EQ(state()["collapsed"], json::array());
+    EXPECT_EQ(fails("outline.showLevel", json{{"level", 10}}), "bad parameters: `level` must be 1\u20139 or \"all\"");
+}
+
+TEST_F(Outline, MovingACollapsedHeadingCarriesItsHiddenContent) {
+    load({"1 A", "- a1", "- a2", "1 B", "- b1"});
+    run("outline.collapse", json{{"block", 0}});
+    caret(0, 1);
+    run("outline.moveDown");
+    // The shown heading B jumps over A with its hidden body; b1 is shown text of its own.
+    EXPECT_EQ(texts(), (std::vector<std::string>{"B", "A", "a1", "a2", "b1"}));
+    EXPECT_EQ(state()["collapsed"], (json{1}));  // still collapsed, re-attached by its text
+    EXPECT_EQ(s.selection.focus.path, doc::Path::top(1));
+    // b1 now follows A and is hidden under it: A is the last shown paragraph.
+    EXPECT_EQ(fails("outline.moveDown"), "already at the bottom");
+    run("outline.moveUp");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A", "a1", "a2", "b1", "B"}));
+    EXPECT_EQ(state()["collapsed"], (json{0}));
+    // One undo step covers the delegated move.
+    EXPECT_EQ(s.undo_stack.back()->name, "Move Up");
+}
+
+TEST_F(Outline, DemotingCarriesHiddenSubheadings) {
+    load({"1 A", "2 B", "3 C", "- c", "1 D"});
+    run("outline.collapse", json{{"block", 0}});
+    run("outline.collapse", json{{"block", 0}});
+    run("outline.collapse", json{{"block", 0}});
+    caret(0);
+    run("outline.demote");
+    EXPECT_EQ(state()["levels"], (json{2, 3, 4, 10, 1}));
+}
+
+TEST_F(Outline, LevelsSelectionAndSwitches) {
+    load({"- a", "- b", "1 H", "- under"});
+    caret(0);
+    run("outline.level", json{{"level", 3}});
+    EXPECT_EQ(state()["levels"][0], 3);
+    run("outline.level", json{{"level", "BODY"}});
+    EXPECT_EQ(state()["levels"][0], 10);
+    for (const json& bad : {json(0), json(10), json(2.5), json("body "), json(true)})
+        EXPECT_EQ(fails("outline.level", json{{"level", bad}}),
+                  "bad parameters: `level` must be 1\u20139 or \"body\": {\"level\": 1-9 | \"body\"}")
+            << bad.dump();
+    run("outline.selectSubtree", json{{"block", 2}});
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(2, 0));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(3, 5));
+    EXPECT_EQ(fails("outline.selectSubtree", json{{"block", 9}}),
+              "bad parameters: `block` is past the end of the document");
+    EXPECT_EQ(run("outline.showFormatting"), (json{{"value", false}}));
+    EXPECT_EQ(run("outline.showFormatting"), (json{{"value", true}}));
+    EXPECT_EQ(run("outline.firstLineOnly", json{{"value", true}}), (json{{"value", true}}));
+    s.view.mode = ViewMode::print;
+    EXPECT_EQ(fails("outline.expand"), "not available: outline.expand: only in Outline view");
+}
+
+}  // namespace
