@@ -541,8 +541,12 @@ void ZuvaApp::logic() {
         applied_animations = animations;
     }
     // Scripting requests: every request that has arrived is answered in this frame.
+    // Each runs inside the automation roots: its file reads and writes stay in the allowed folders.
     if (control_requests)
-        while (auto request = control_requests->try_recv()) handle_request(std::move(*request));
+        while (auto request = control_requests->try_recv()) {
+            engine::file_access::Scope scope(script_paths::automation_roots());
+            handle_request(std::move(*request));
+        }
     poll_screenshots();
     if (!scripted_input.empty() && host) host->request_repaint();
     take_dropped_files();

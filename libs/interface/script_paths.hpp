@@ -1,11 +1,15 @@
 #pragma once
-// The folders that scripting requests may write files into: the temporary folder and the
+// The folders that scripting requests may read and write files in: the temporary folder and the
 // working folder the program started in. A path counts as inside when its longest existing
-// prefix, with every link resolved, lies inside one of them component by component.
+// prefix, with every link resolved, lies inside one of them component by component (the file
+// layer's automation gate decides).
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/io/file_access.hpp"
 
 namespace quirewell::interface::script_paths {
 
@@ -14,5 +18,8 @@ std::vector<std::filesystem::path> default_roots();
 
 // Passes when `path` lies inside one of `roots`; otherwise a refusal text naming the path.
 std::expected<void, std::string> check_write(const std::string& path, const std::vector<std::filesystem::path>& roots);
+
+// The file layer's roots for a scripting request: reading and writing inside the default roots.
+std::shared_ptr<const engine::file_access::AutomationRoots> automation_roots();
 
 }  // namespace quirewell::interface::script_paths

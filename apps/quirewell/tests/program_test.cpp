@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "program_driver.hpp"
+#include "testing/testdata.hpp"
 
 namespace {
 
@@ -445,6 +446,45 @@ TEST(Program, HostileClientsLeaveItRunning) {
     Json after = p.call("ui.inspect");
     EXPECT_EQ(after["ok"], true) << after.dump();
     EXPECT_TRUE(p.running());
+}
+
+}  // namespace
+
+namespace {
+
+// Files named on the command line open at start; scripts read and write only inside the
+// temporary folder and the working folder, whatever links or ".." say.
+TEST(Program, OpensCommandLineFilesAndKeepsScriptsInTheirFolders) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path docx = dir / "start.docx";
+    fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docx" / "bug65649.docx", docx);
+    fs::create_symlink("/etc", dir / "escape");
+    Program p({}, {docx.string()});
+    ASSERT_TRUE(p.started());
+    Json inspect = p.call("ui.inspect");
+    EXPECT_EQ(inspect["result"]["title"], "start");
+    Json text = p.call("document.text");
+    EXPECT_FALSE(text["result"]["text"].get<std::string>().empty());
+
+    Json saved = p.call("file.saveAs", {{"path", (dir / "copy.json").string()}});
+    EXPECT_EQ(saved["ok"], true) << saved.dump();
+    EXPECT_TRUE(fs::exists(dir / "copy.json"));
+    for (const std::string& outside :
+         {(dir / "escape" / "hostname").string(), (dir / ".." / ".." / "etc" / "hostname").string(),
+          std::string("/etc/hostname")}) {
+        Json r = p.call("file.open", {{"path", outside}});
+        EXPECT_EQ(r["ok"], false) << outside;
+        EXPECT_NE(r["error"].get<std::string>().find("automation path rejected: outside the read root"),
+                  std::string::npos)
+            << r.dump();
+        Json w = p.call("file.exportPdf", {{"path", outside + ".pdf"}});
+        EXPECT_EQ(w["ok"], false) << outside;
+    }
+    EXPECT_FALSE(fs::exists("/etc/hostname.pdf"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

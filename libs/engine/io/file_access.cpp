@@ -56,11 +56,19 @@ bool inside(const fs::path& path, const fs::path& folder) {
 
 std::string path_text(const fs::path& path) { return base::utf8::sanitize(path.native()); }
 
-std::optional<Root> Root::of(const fs::path& folder) {
-    std::error_code ec;
-    fs::path canonical = fs::canonical(folder, ec);
-    if (ec || !fs::is_directory(canonical, ec)) return std::nullopt;
-    return Root{canonical, path_text(folder)};
+std::optional<Root> Root::of(const fs::path& folder) { return of_all({folder}); }
+
+std::optional<Root> Root::of_all(const std::vector<fs::path>& folders) {
+    Root root;
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        fs::path canonical = fs::canonical(folder, ec);
+        if (ec || !fs::is_directory(canonical, ec)) continue;
+        root.shown += (root.shown.empty() ? "" : ", ") + path_text(folder);
+        root.folders.push_back(std::move(canonical));
+    }
+    if (root.folders.empty()) return std::nullopt;
+    return root;
 }
 
 std::expected<void, std::string> AutomationRoots::check(std::string_view path, bool for_writing) const {
@@ -110,7 +118,8 @@ std::expected<fs::path, std::string> AutomationRoots::resolve(std::string_view p
         trailing.push_back(name);
         current = current.parent_path();
     }
-    if (inside(resolved, root->folder)) return resolved;
+    for (const auto& folder : root->folders)
+        if (inside(resolved, folder)) return resolved;
     return std::unexpected(std::string("automation path rejected: outside the ") + (for_writing ? "write" : "read") +
                            " root " + root->shown + ": " + std::string(path));
 }

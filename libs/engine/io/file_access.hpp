@@ -9,15 +9,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quirewell::engine::file_access {
 
-// A root folder: its canonical path (absolute, links resolved) and the text quoted in refusals.
+// A root: the folders it allows, each canonical (absolute, links resolved), and the text quoted in
+// refusals.
 struct Root {
-    std::filesystem::path folder;
+    std::vector<std::filesystem::path> folders;
     std::string shown;
-    // The root of a folder, resolved now; none when the folder does not resolve.
+    // The root of one folder, resolved now; none when the folder does not resolve.
     static std::optional<Root> of(const std::filesystem::path& folder);
+    // The root of every folder that resolves (shown joined by ", "); none when none does.
+    static std::optional<Root> of_all(const std::vector<std::filesystem::path>& folders);
 };
 
 // What automation may reach: an optional root for reading and one for writing.
