@@ -1,0 +1,110 @@
+// ZuvaArt text effects through Session::run: reading fills, outlines, shadows, glows and
+// reflections, preset styles composed with single effects, clearing, and the ribbon commands.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/wordart.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using doc::wordart::TextEffects;
+using doc::wordart::TextFill;
+using nlohmann::json;
+
+namespace {
+
+class TextEffectsCmd : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("text")};
+    void SetUp() override { s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)}; }
+    const doc::Box<TextEffects>& fx() const {
+        return s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).textEffects;
+    }
+    void run(std::string_view id, const json& args) {
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << " " << args.dump() << ": " << r.error().message();
+    }
+    std::string fails(const json& args) {
+        auto r = s.run("format.textEffects", args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+};
+
+TEST_F(TextEffectsCmd, Fills) {
+    run("format.textEffects", json{{"fill", {{"gradient", {"FF0000", "nope", "#00FF00", 3, "0000ff"}}}}});
+    ASSERT_TRUE(fx() && fx()->fill);
+    const auto& stops = fx()->fill->stops;
+    ASSERT_EQ(stops.size(), 3u);
+    EXPECT_EQ(stops[1].pos, 50.0f);
+    EXPECT_EQ(stops[1].color.hex(), "00FF00");
+    EXPECT_EQ(fx()->fill->angle, 90.0f);
+    run("format.textEffects", json{{"fill", {{"gradient", json::array()}}}});
+    EXPECT_FALSE(fx());  // like a null fill: the run's own colour shows
+    run("format.textEffects", json{{"fill", " #336699 "}});
+    EXPECT_EQ(fx()->fill->color.hex(), "336699");
+    EXPECT_EQ(fails(json{{"fill", "None"}}), "bad parameters: `fill`: a colour, \"none\", an object or null");
+    EXPECT_EQ(fails(json{{"fill", 3}}), "bad parameters: `fill`: a colour, \"none\", an object or null");
+}
+
+TEST_F(TextEffectsCmd, OutlinesShadowsGlowsReflections) {
+    run("format.textEffects", json{{"outline", json::object()}});
+    EXPECT_EQ(fx()->outline->color->hex(), "000000");
+    EXPECT_EQ(fx()->outline->width, 0.75f);
+    EXPECT_EQ(fails(json{{"outline", "nope"}}), "bad parameters: `outline`: a colour");
+    EXPECT_EQ(fails(json{{"outline", 2}}), "bad parameters: `outline`: a colour, \"none\", an object or null");
+    run("format.textEffects", json{{"shadow", {{"angle", -90}, {"distance", 999}}}});
+    EXPECT_EQ(fx()->shadow->angle, 270.0f);
+    EXPECT_EQ(fx()->shadow->distance, 200.0f);
+    EXPECT_EQ(fails(json{{"shadow", "sideways"}}), "bad parameters: unknown shadow preset `sideways`");
+    run("format.textEffects", json{{"glow", 500}});
+    EXPECT_EQ(fx()->glow->size, 150.0f);
+    run("format.textEffects", json{{"glow", {{"size", -1}}}});
+    EXPECT_FALSE(fx()->glow);
+    run("format.textEffects", json{{"reflection", true}});
+    EXPECT_EQ(fx()->reflection->size, 50.0f);
+    EXPECT_EQ(fails(json{{"reflection", "yes"}}), "bad parameters: `reflection`: true, an object or null");
+    run("format.textEffects", json{{"clear", true}});
+    EXPECT_FALSE(fx());
+}
+
+TEST_F(TextEffectsCmd, StylesWithSingleEffects) {
+    run("format.textEffects", json{{"glow", 8}, {"style", "sunset"}});
+    ASSERT_TRUE(fx());
+    EXPECT_EQ(fx()->fill->kind, TextFill::Kind::gradient);
+    EXPECT_EQ(fx()->glow->size, 8.0f);
+    EXPECT_EQ(fx()->glow->color.hex(), s.doc.settings.themeColors[4].hex());
+    const auto before = s.doc;
+    EXPECT_EQ(fails(json{{"style", "solid"}, {"fill", "zz"}}),
+              "bad parameters: `fill`: a colour, \"none\", an object or null");
+    EXPECT_EQ(s.doc, before);
+    EXPECT_EQ(fails(json{{"style", "plaid"}}), "bad parameters: unknown ZuvaArt style `plaid`");
+    run("format.textEffects", json{{"style", "hollow"}, {"outline", nullptr}});
+    EXPECT_EQ(fx()->fill->kind, TextFill::Kind::none);
+    EXPECT_FALSE(fx()->outline);
+    // A theme list shorter than five gives glows in the default accent.
+    s.doc.settings.themeColors.resize(3);
+    run("format.textEffects", json{{"glow", 4}});
+    EXPECT_EQ(fx()->glow->color.hex(), "156082");
+}
+
+TEST_F(TextEffectsCmd, RibbonCommands) {
+    run("zuvaArt.textFill", json{{"color", "FF0000"}});
+    EXPECT_EQ(fx()->fill->color.hex(), "FF0000");
+    run("zuvaArt.textFill", json::object());
+    EXPECT_FALSE(fx());
+    run("zuvaArt.textOutline", json{{"outline", "none"}});
+    EXPECT_FALSE(fx()->outline->color);
+    run("zuvaArt.textOutline", json("00FF00"));
+    EXPECT_EQ(fx()->outline->color->hex(), "00FF00");
+    auto r = s.run("zuvaArt.style", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "bad parameters: `style` (string) is required");
+    run("zuvaArt.style", json{{"style", "glowing"}});
+    EXPECT_TRUE(fx()->glow);
+}
+
+}  // namespace
