@@ -1,0 +1,350 @@
+#include "engine/recovery/store.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include "base/file_write.hpp"
+#include "base/log.hpp"
+#include "engine/io/io.hpp"
+
+namespace quirewell::engine::recovery::desktop {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sys(int err) { return io::os_error(err); }
+
+bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Entries of a folder with their own type (links not followed).
+std::expected<std::vector<std::pair<fs::path, fs::file_type>>, std::string> entries(const fs::path& folder) {
+    std::vector<std::pair<fs::path, fs::file_type>> out;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::unexpected(sys(ec.value()));
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return std::unexpected(sys(ec.value()));
+        fs::file_status st = it->symlink_status(ec);
+        if (ec) return std::unexpected(sys(ec.value()));
+        out.emplace_back(it->path(), st.type());
+    }
+    if (ec) return std::unexpected(sys(ec.value()));
+    return out;
+}
+
+}  // namespace
+
+bool valid_id(std::string_view id) { return id.size() == 32 && std::all_of(id.begin(), id.end(), hex); }
+
+std::string snapshot_name(uint64_t generation) {
+    std::string digits = std::to_string(generation);
+    return "snapshot-" + std::string(20 - digits.size(), '0') + digits + ".json";
+}
+
+bool is_pending_name(std::string_view name) {
+    return name.size() == 44 && name.starts_with("pending-") && name.ends_with(".tmp") && valid_id(name.substr(8, 32));
+}
+
+int sync_dir(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+    }
+    ::close(fd);
+    return err == EINVAL ? 0 : err;
+}
+
+std::expected<docjson::Snapshot, std::string> read_snapshot(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(sys(errno));
+    if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile)
+        return std::unexpected(std::string("not a regular recovery file, or it exceeds 256 MiB"));
+    Fd f;
+    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (f.fd < 0) return std::unexpected(sys(errno));
+    if (::fstat(f.fd, &st) != 0) return std::unexpected(sys(errno));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("not a regular recovery file"));
+    std::string text;
+    char buf[8192];
+    while (text.size() <= kMaxSnapshotFile) {
+        ssize_t n = ::read(f.fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(sys(errno));
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    auto snapshot = docjson::snapshot_from_json(text);
+    if (!snapshot) return std::unexpected(snapshot.error().text());
+    if (snapshot->version != 1 || !valid_id(snapshot->info.id))
+        return std::unexpected(std::string("unsupported recovery file"));
+    return std::move(*snapshot);
+}
+
+LockFile& LockFile::operator=(LockFile&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+}
+
+LockFile::~LockFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<LockFile, std::string> Store::lock(const fs::path& root, std::string_view id) {
+    if (!valid_id(id)) return std::unexpected(std::string("invalid recovery id"));
+    fs::path path = root / std::string(id) / "owner.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::unexpected(sys(errno));
+    LockFile file(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return std::unexpected(std::string("recovery copy is in use or cannot be locked: ") +
+                               (errno == EWOULDBLOCK ? "lock acquisition failed because the operation would block"
+                                                     : "lock acquisition failed due to I/O error"));
+    return file;
+}
+
+std::expected<void, std::string> Store::acquire(const std::string& id) {
+    if (held_.contains(id)) return {};
+    auto file = lock(root_, id);
+    if (!file) return std::unexpected(std::move(file.error()));
+    held_.emplace(id, std::move(*file));
+    return {};
+}
+
+std::expected<std::vector<fs::path>, std::string> Store::directories(const fs::path& root) {
+    auto all = entries(root);
+    if (!all) return std::unexpected(std::move(all.error()));
+    std::vector<fs::path> out;
+    for (auto& [path, type] : *all) {
+        if (type != fs::file_type::directory || !valid_id(path.filename().native())) continue;
+        if (out.size() == kMaxRecords) return std::unexpected(std::string("recovery folder has too many records"));
+        out.push_back(std::move(path));
+    }
+    return out;
+}
+
+std::expected<std::vector<fs::path>, std::string> Store::files(const fs::path& folder) {
+    auto all = entries(folder);
+    if (!all) return std::unexpected(std::move(all.error()));
+    std::vector<fs::path> out;
+    for (auto& [path, type] : *all) {
+        if (type != fs::file_type::regular || !generation(path)) continue;
+        if (out.size() == kMaxGenerations)
+            return std::unexpected(std::string("recovery record has too many generations"));
+        out.push_back(std::move(path));
+    }
+    sort_newest_first(out);
+    return out;
+}
+
+std::expected<void, std::string> Store::write_snapshot(docjson::Snapshot& snapshot) {
+    const fs::path folder = root_ / snapshot.info.id;
+    auto r = write_into(snapshot, folder);
+    if (!r) {
+        auto left = files(folder);
+        if (left && left->empty()) {
+            if (auto d = discard(snapshot.info.id); !d)
+                QW_LOG_WARN(kLogTarget, "recovery: cannot remove failed empty record: {}", d.error());
+        }
+    }
+    return r;
+}
+
+std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, const fs::path& folder) {
+    const std::string& id = snapshot.info.id;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        auto dirs = directories(root_);
+        if (!dirs) return std::unexpected(std::move(dirs.error()));
+        if (dirs->size() >= kMaxRecords)
+            return std::unexpected(std::string("recovery folder is full; discard an older copy"));
+        if (auto made = base::create_dirs(folder, 0700); !made) return std::unexpected(sys(made.error().value()));
+    }
+    if (auto held = acquire(id); !held) return held;
+    auto existing = files(folder);
+    if (!existing) return std::unexpected(std::move(existing.error()));
+    if (existing->size() >= kMaxGenerations)
+        return std::unexpected(
+            std::string("older recovery generations could not be pruned; keeping the last valid copy"));
+    uint64_t next = 1;
+    if (!existing->empty()) {
+        uint64_t top = *generation(existing->front());
+        if (top == UINT64_MAX) return std::unexpected(std::string("recovery generation overflow"));
+        next = top + 1;
+    }
+    snapshot.generation = next;
+    std::optional<fs::path> previous;
+    if (auto it = listing_.find(id); it != listing_.end()) previous = it->second.path;
+
+    uint64_t total = 0;
+    auto dirs = directories(root_);
+    if (!dirs) return std::unexpected(std::move(dirs.error()));
+    for (const auto& dir : *dirs) {
+        auto list = files(dir);
+        if (!list) return std::unexpected(std::move(list.error()));
+        for (const auto& f : *list) {
+            struct stat fst {};
+            if (::lstat(f.c_str(), &fst) != 0) return std::unexpected(sys(errno));
+            uint64_t size = static_cast<uint64_t>(fst.st_size);
+            total = total > UINT64_MAX - size ? UINT64_MAX : total + size;
+        }
+    }
+    const uint64_t allowance = std::min(kMaxSnapshotFile, total >= kMaxAllSnapshots ? 0 : kMaxAllSnapshots - total);
+
+    auto token = new_id();
+    if (!token) return std::unexpected(std::move(token.error()));
+    const fs::path pending = folder / ("pending-" + *token + ".tmp");
+    const fs::path final_path = folder / snapshot_name(next);
+    Fd f;
+    f.fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (f.fd < 0) return std::unexpected(sys(errno));
+    struct RemovePending {
+        const fs::path& path;
+        bool keep = false;
+        ~RemovePending() {
+            if (!keep) ::unlink(path.c_str());
+        }
+    } remove_pending{pending};
+
+    if (auto w = docjson::write_snapshot(docjson::fd_sink(f.fd), allowance, snapshot.version, snapshot.info, next,
+                                         snapshot.document);
+        !w)
+        return std::unexpected(std::move(w.error()));
+    while (::fsync(f.fd) != 0)
+        if (errno != EINTR) return std::unexpected(sys(errno));
+    int fd = std::exchange(f.fd, -1);
+    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(sys(errno));
+
+    auto back = read_snapshot(pending);
+    if (!back) return std::unexpected(std::move(back.error()));
+    if (!(back->document == snapshot.document))
+        return std::unexpected(std::string("recovery format did not preserve the full document"));
+    if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
+    remove_pending.keep = true;
+    if (int err = sync_dir(folder)) return std::unexpected(sys(err));
+    listing_[id] = StoreEntry{snapshot.info, final_path};
+
+    auto now = files(folder);
+    if (!now) return std::unexpected(std::move(now.error()));
+    for (const auto& old : *now) {
+        if (old == final_path || (previous && old == *previous)) continue;
+        if (::unlink(old.c_str()) != 0)
+            QW_LOG_WARN(kLogTarget, "recovery: cannot prune old generation: {}", sys(errno));
+    }
+    return {};
+}
+
+std::expected<void, std::string> Store::discard(const std::string& id) {
+    if (!valid_id(id)) return std::unexpected(std::string("invalid recovery id"));
+    const fs::path folder = root_ / id;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        listing_.erase(id);
+        return {};
+    }
+    if (auto held = acquire(id); !held) return held;
+    auto all = entries(folder);
+    if (!all) return std::unexpected(std::move(all.error()));
+    for (const auto& [path, type] : *all) {
+        const std::string name = path.filename().native();
+        bool known = name == "owner.lock" || generation(path) || is_pending_name(name);
+        if (type != fs::file_type::regular || !known)
+            return std::unexpected(std::string("recovery folder contains an unexpected entry"));
+    }
+    auto snaps = files(folder);
+    if (!snaps) return std::unexpected(std::move(snaps.error()));
+    for (const auto& f : *snaps)
+        if (::unlink(f.c_str()) != 0) return std::unexpected(sys(errno));
+    auto again = entries(folder);
+    if (!again) return std::unexpected(std::move(again.error()));
+    for (const auto& [path, type] : *again)
+        if (is_pending_name(path.filename().native()) && ::unlink(path.c_str()) != 0)
+            return std::unexpected(sys(errno));
+    if (int err = sync_dir(folder)) return std::unexpected(sys(err));
+    listing_.erase(id);
+    held_.erase(id);
+    if (::unlink((folder / "owner.lock").c_str()) != 0) return std::unexpected(sys(errno));
+    if (::rmdir(folder.c_str()) != 0) return std::unexpected(sys(errno));
+    if (int err = sync_dir(root_)) return std::unexpected(sys(err));
+    return {};
+}
+
+std::expected<void, std::string> Store::scan() {
+    auto dirs = directories(root_);
+    if (!dirs) return std::unexpected(std::move(dirs.error()));
+    std::map<std::string, StoreEntry> fresh;
+    bool unreadable = false;
+    for (const auto& folder : *dirs) {
+        const std::string id = folder.filename().native();
+        std::optional<LockFile> taken;
+        if (!held_.contains(id)) {
+            auto file = lock(root_, id);
+            if (!file) {
+                QW_LOG_DEBUG(kLogTarget, "recovery: {}", file.error());
+                continue;
+            }
+            taken = std::move(*file);
+        }
+        auto all = entries(folder);
+        if (!all) return std::unexpected(std::move(all.error()));
+        for (const auto& [path, type] : *all)
+            if (type == fs::file_type::regular && is_pending_name(path.filename().native()) &&
+                ::unlink(path.c_str()) != 0)
+                return std::unexpected(sys(errno));
+        auto snaps = files(folder);
+        if (!snaps) return std::unexpected(std::move(snaps.error()));
+        for (const auto& f : *snaps) {
+            auto snapshot = read_snapshot(f);
+            if (!snapshot) {
+                QW_LOG_WARN(kLogTarget, "recovery: unreadable {}: {}", f.string(), snapshot.error());
+                unreadable = true;
+                continue;
+            }
+            if (snapshot->info.id != id || generation(f) != snapshot->generation) {
+                QW_LOG_WARN(kLogTarget, "recovery: mismatched record {}", f.string());
+                unreadable = true;
+                continue;
+            }
+            fresh[id] = StoreEntry{snapshot->info, f};
+            break;
+        }
+        taken.reset();
+        auto left = files(folder);
+        if (!left) return std::unexpected(std::move(left.error()));
+        if (left->empty())
+            if (auto d = discard(id); !d)
+                QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error());
+    }
+    listing_ = std::move(fresh);
+    if (unreadable)
+        return std::unexpected(
+            std::string("Some recovery files could not be read. Earlier valid copies are listed when available."));
+    return {};
+}
+
+std::vector<RecoveryInfo> Store::inventory() const {
+    std::vector<Entry> entries;
+    for (const auto& [id, e] : listing_) entries.push_back(Entry{e.info.id, e.info.name, e.info.savedAt, {}});
+    return desktop::inventory(entries);
+}
+
+}  // namespace quirewell::engine::recovery::desktop
