@@ -158,7 +158,14 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     e.exclusions = exclusions;
     e.label = label;
     e.eq_base = base;
-    SharedPara laid(para::layout_para(p, e));
+    std::optional<para::Shaped> measured;
+    if (p.objects.empty() && !shaped.empty()) {
+        Key k0 = key;
+        k0.width_bits = 0;
+        k0.exclusions = 0;
+        if (auto node = shaped.extract(k0)) measured = std::move(node.mapped());
+    }
+    SharedPara laid(measured ? para::lines_of(std::move(*measured), e) : para::layout_para(p, e));
     cache.paragraphs.emplace(std::move(key), laid);
     return laid;
 }
@@ -176,7 +183,14 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     e.cell = cell ? &cell->text : nullptr;
     e.eq_base = base;
     auto saved = counters;
-    para::ParaLayout pl = para::layout_para(p, e);
+    para::Shaped s = para::shape_para(p, e);
+    if (p.objects.empty()) {
+        Key k0 = key;
+        k0.width_bits = 0;
+        if (shaped.size() >= 4096) shaped.clear();
+        shaped.insert_or_assign(std::move(k0), s);
+    }
+    para::ParaLayout pl = para::lines_of(std::move(s), e);
     counters = std::move(saved);
     float run = 0, line = 0, pending = 0, widest_run = 0, widest_line = 0;
     auto mx = [](float a, float b) { return std::isnan(b) ? a : std::max(a, b); };

@@ -18,6 +18,7 @@
 #include "layout/page/options.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/builder.hpp"
+#include "layout/para/layout.hpp"
 
 namespace quirewell::layout {
 
@@ -114,6 +115,9 @@ public:
     std::uint64_t boxes = 0;  // text boxes laid out
     std::unordered_map<std::uint32_t, SharedPara> line_numbers;
     TextBoxChains chains;
+    // Paragraphs without objects shaped for measuring, until they are laid out at their width
+    // (under their key with width and exclusions 0).
+    std::unordered_map<Key, para::Shaped, KeyHash> shaped;
 
     // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
     SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,

@@ -66,8 +66,27 @@ bool measuring_face() { return g_measuring.load(std::memory_order_relaxed); }
 
 Resolved resolve(std::string_view name, bool bold, bool italic) {
     if (measuring_face()) return Resolved{FaceRef{kMeasureFace, 400, false, 1000, nullptr}, bold, italic, false};
+    // Asked for every style run of every paragraph: remembered per thread until the font
+    // database changes (faces live as long as the process).
+    struct Memo {
+        std::uint64_t generation = ~std::uint64_t{0};
+        std::vector<std::pair<std::string, Resolved>> found;
+    };
+    thread_local Memo memo;
+    std::uint64_t gen = fonts::FontDb::global().generation();
+    if (gen != memo.generation) {
+        memo.found.clear();
+        memo.generation = gen;
+    }
+    std::string key(name);
+    key += bold ? '\1' : '\0';
+    key += italic ? '\1' : '\0';
+    for (const auto& [k, r] : memo.found)
+        if (k == key) return r;
     auto r = fonts::zuva::resolve(name, bold, italic);
-    return Resolved{ref_of(r.face), r.synthetic_bold, r.synthetic_italic, r.substituted};
+    Resolved out{ref_of(r.face), r.synthetic_bold, r.synthetic_italic, r.substituted};
+    if (memo.found.size() < 256) memo.found.emplace_back(std::move(key), out);
+    return out;
 }
 
 std::string charset_base_family(std::string_view name) { return std::string(fonts::zuva::charset_base_family(name)); }
@@ -105,7 +124,21 @@ bool has_family(std::string_view name) {
 
 bool has_class_stand_in(std::string_view name) {
     if (measuring_face()) return true;
-    return fonts::zuva::has_class_stand_in(name);
+    struct Memo {
+        std::uint64_t generation = ~std::uint64_t{0};
+        std::vector<std::pair<std::string, bool>> names;
+    };
+    thread_local Memo memo;
+    std::uint64_t gen = fonts::FontDb::global().generation();
+    if (gen != memo.generation) {
+        memo.names.clear();
+        memo.generation = gen;
+    }
+    for (const auto& [n, has] : memo.names)
+        if (n == name) return has;
+    bool has = fonts::zuva::has_class_stand_in(name);
+    if (memo.names.size() < 256) memo.names.emplace_back(std::string(name), has);
+    return has;
 }
 
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic) {
@@ -129,14 +162,19 @@ std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::
     std::string mapped;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> back;  // (mapped offset, text offset)
     bool changed = false;
-    mapped.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size() && !changed;) {
         auto d = base::utf8::decode(text, i);
-        back.emplace_back(static_cast<std::uint32_t>(mapped.size()), static_cast<std::uint32_t>(i));
-        char32_t c = map(d.cp);
-        changed = changed || c != d.cp;
-        base::utf8::append(mapped, c);
+        changed = map(d.cp) != d.cp;
         i += std::max<std::size_t>(d.len, 1);
+    }
+    if (changed) {
+        mapped.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            auto d = base::utf8::decode(text, i);
+            back.emplace_back(static_cast<std::uint32_t>(mapped.size()), static_cast<std::uint32_t>(i));
+            base::utf8::append(mapped, map(d.cp));
+            i += std::max<std::size_t>(d.len, 1);
+        }
     }
     std::vector<fonts::Feature> feats;
     for (const Feature& ft : features) {

@@ -22,8 +22,7 @@ void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph&
     const auto& sheet = env.doc->styles;
     const CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
     auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
-    if (env.line_spacing && std::isfinite(*env.line_spacing) && *env.line_spacing >= 1.0f &&
-        *env.line_spacing <= 2.0f)
+    if (env.line_spacing && std::isfinite(*env.line_spacing) && *env.line_spacing >= 1.0f && *env.line_spacing <= 2.0f)
         rp.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, *env.line_spacing};
     if (rp.indentChars[0] != 0 || rp.indentChars[1] != 0 || rp.indentChars[2] != 0) {
         float size = sheet.resolve_char_in(style, cell_chr, para.mark).size;
@@ -55,14 +54,23 @@ void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph&
     }
 }
 
-bool ends_segment(char32_t c) {
-    return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x0E || c == 0xFFFC;
-}
+bool ends_segment(char32_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x0E || c == 0xFFFC; }
 
 }  // namespace
 
 ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
-    ParaLayout out;
+    return lines_of(shape_para(para, env), env);
+}
+
+ParaLayout lines_of(Shaped shaped, const ParaEnv& env) {
+    // 11. Lines.
+    break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr);
+    return std::move(shaped.layout);
+}
+
+Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
+    Shaped shaped;
+    ParaLayout& out = shaped.layout;
     const std::string& text = para.text;
     const auto& sheet = env.doc->styles;
     const CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
@@ -78,6 +86,7 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     b.bidi_levels = bidi_levels(text, rp.bidi);
     RcRef mark_rc(sheet.resolve_char_in(style, cell_chr, para.mark));
     const std::uint32_t mark_style = b.style(mark_rc, std::nullopt, false);
+    shaped.mark_style = mark_style;
 
     // 4. Drop-cap character.
     std::optional<std::size_t> drop_end;
@@ -100,9 +109,9 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
         const std::size_t start = off, end = off + run.len;
         off = end;
         RcRef rc(sheet.resolve_char_in(style, cell_chr, run.props));
-        proof.push_back(ProofRun{start, end,
-                                 proof::lang_from_tag(rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt),
-                                 rc->hidden || rc->noProof || rc->link.has_value()});
+        proof.push_back(ProofRun{
+            start, end, proof::lang_from_tag(rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt),
+            rc->hidden || rc->noProof || rc->link.has_value()});
         if (end < start || end > text.size() || !base::utf8::is_boundary(text, start) ||
             !base::utf8::is_boundary(text, end))
             continue;
@@ -141,8 +150,8 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
         if (start == 0 && drop_end && *drop_end <= end) {
             const std::uint32_t n = rp.dropCap;
             const float s = rc->size;
-            float size = std::max(s, std::min((std::max(1.2f * s, 1.0f) * static_cast<float>(n - 1) + 0.7f * s) / 0.7f,
-                                              1000.0f));
+            float size = std::max(
+                s, std::min((std::max(1.2f * s, 1.0f) * static_cast<float>(n - 1) + 0.7f * s) / 0.7f, 1000.0f));
             auto big = *rc;
             big.size = size;
             std::size_t c0 = b.clusters.size();
@@ -210,9 +219,7 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     // 10. Hyphenation points.
     const auto& st = env.doc->settings;
     hyphenation_points(out, text, proof, st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
-    // 11. Lines.
-    break_lines(out, env, mark_style, env.label ? &env.label->level : nullptr);
-    return out;
+    return shaped;
 }
 
 }  // namespace quirewell::layout::para

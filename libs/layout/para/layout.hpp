@@ -14,6 +14,17 @@ namespace quirewell::layout::para {
 // Lays the paragraph out. Never fails: inconsistent input gives empty or zero-width clusters.
 ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env);
 
+// A paragraph laid out up to its lines, with its mark's style index. Without inline objects it
+// does not depend on the width, the exclusions or the text-box flag of the environment, so one
+// shaping serves layouts at several widths.
+struct Shaped {
+    ParaLayout layout;
+    std::uint32_t mark_style = 0;
+};
+Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env);
+// Breaks a shaped paragraph into lines at the environment's width.
+ParaLayout lines_of(Shaped shaped, const ParaEnv& env);
+
 // ---- steps of `layout_para`, each over the layout under construction ----
 
 // Widens text clusters to whole cells of the character grid.

@@ -71,6 +71,26 @@ TEST(LayoutPara, DumpsMatchExpectedFiles) {
     }
 }
 
+TEST(LayoutPara, OneShapingServesEveryWidthOfAParagraphWithoutObjects) {
+    // Table columns are measured at a great width and laid out at their own from one shaping.
+    doc::Document d;
+    for (const DumpCase& c : kCases) {
+        auto p = para10(c.text);
+        ParaEnv wide = env_of(d, 100000);
+        if (c.setup) c.setup(p, wide);
+        ParaEnv narrow = wide;
+        narrow.width = c.width;
+        std::vector<Exclusion> ex{{0, 25, 10, 30, false, nullptr, doc::para::WrapText::bothSides}};
+        for (auto exclusions : {std::span<const Exclusion>(), std::span<const Exclusion>(ex)}) {
+            narrow.exclusions = exclusions;
+            auto once = lines_of(shape_para(p, wide), narrow);
+            EXPECT_EQ(dump(once, p.text, {.xs = true, .clusters = true}),
+                      dump(layout_para(p, narrow), p.text, {.xs = true, .clusters = true}))
+                << c.name;
+        }
+    }
+}
+
 TEST(LayoutPara, ExclusionsCutBandsIntoSegments) {
     doc::Document d;
     auto p = para10("aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr ss tt uu vv");
