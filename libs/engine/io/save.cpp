@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cmath>
 
 #include <unicode/unistr.h>
 
@@ -14,10 +13,9 @@
 #include "docx/write/write.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
-#include "layout/page/entry.hpp"
 #include "pdf/write.hpp"
-#include "render/render.hpp"
 
 namespace quirewell::engine::io {
 namespace fs = std::filesystem;
@@ -26,23 +24,9 @@ namespace {
 
 // The first page laid out afresh for print, 2 pixels per point.
 std::expected<std::string, std::string> first_page_png(const doc::Document& document, const SaveOptions& options) {
-    layout::LayoutCache cache;
-    layout::LayoutOptions lo;
-    lo.mode = layout::ViewMode::print;
-    lo.margin_balloons = options.markup && options.comments;
-    layout::DocLayout laid = layout::layout(document, cache, lo);
+    layout::DocLayout laid = export_layout(document, options.markup && options.comments);
     if (laid.pages.empty()) return std::unexpected(std::string("no page 1"));
-    const layout::Page& page = laid.pages.front();
-    auto side = [](double points) {
-        double px = std::ceil(points);
-        if (!(px > 0)) px = 0;
-        return static_cast<uint32_t>(std::clamp(px, 1.0, 16000.0));
-    };
-    uint32_t w = side(2.0 * page.w);
-    uint32_t h = side(2.0 * std::min<double>(page.h, 1'000'000.0));
-    render::Rendered r = render::render_region(document, page, w, h, render::Affine::scale(2, 2), {});
-    std::vector<uint8_t> png = r.to_png();
-    return std::string(png.begin(), png.end());
+    return page_image(document, laid.pages.front(), 2.0f).png;
 }
 
 std::expected<std::string, std::string> pdf_bytes(const doc::Document& document, const SaveOptions& options) {

@@ -199,3 +199,39 @@ TEST_F(OpenSave, RenameAndEncrypt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Line " + std::to_string(i) + "\n";
+    s.set_document(doc::Document::from_text(text));
+    struct Case {
+        json extra;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {json::object(), 1224, 1584},       {json{{"page", 0}}, 1224, 1584},    {json{{"page", -3}}, 1224, 1584},
+        {json{{"page", 2.9}}, 1224, 1584},  {json{{"scale", 100}}, 4896, 6336}, {json{{"scale", 0}}, 62, 80},
+        {json{{"scale", "3"}}, 1224, 1584},
+    };
+    for (const auto& c : cases) {
+        json args = c.extra;
+        args["path"] = at("page.png");
+        auto r = s.run("file.exportPng", args);
+        ASSERT_TRUE(r) << args << r.error().message();
+        EXPECT_EQ((*r)["width"], c.width) << args;
+        EXPECT_EQ((*r)["height"], c.height) << args;
+        const std::string png = slurp(at("page.png"));
+        EXPECT_EQ((*r)["bytes"], png.size());
+        EXPECT_TRUE(png.starts_with("\x89PNG"));
+    }
+    fs::remove(at("page.png"));
+    auto past = s.run("file.exportPng", json{{"path", at("page.png")}, {"page", 9}});
+    ASSERT_FALSE(past);
+    EXPECT_EQ(past.error().message(), "bad parameters: no page 9");
+    EXPECT_FALSE(fs::exists(at("page.png")));
+    EXPECT_EQ(s.run("file.exportPng", json::object()).error().message(), "bad parameters: `path` (string) is required");
+}
+
+}  // namespace

@@ -35,6 +35,7 @@ CmdResult save_as(Session& s, const Json& args);
 CmdResult rename(Session& s, const Json& args);
 CmdResult encrypt(Session& s, const Json& args);
 CmdResult export_pdf(Session& s, const Json& args);
+CmdResult export_png(Session& s, const Json& args);
 CmdResult print_markup(Session& s, const Json& args);
 CmdResult print(Session& s, const Json& args);
 CmdResult close(Session& s, const Json& args);

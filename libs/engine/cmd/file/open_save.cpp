@@ -10,6 +10,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/page_image.hpp"
 #include "engine/io/save.hpp"
 #include "engine/p.hpp"
 #include "engine/recovery/session_side.hpp"
@@ -18,6 +19,9 @@
 #include "xml/base64.hpp"
 
 #include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quirewell::engine::cmd::file {
 namespace fs = std::filesystem;
@@ -277,6 +281,26 @@ CmdResult export_pdf(Session& s, const Json& args) {
     if (auto w = io::save_path_with(path, s.doc, std::nullopt, options); !w)
         return std::unexpected(CmdError::plain(w.error()));
     return Json{{"markup", options.markup}, {"path", path}};
+}
+
+CmdResult export_png(Session& s, const Json& args) {
+    auto given = p::req_str(args, "path");
+    if (!given) return std::unexpected(given.error());
+    const std::string path(*given);
+    uint64_t page = 1;
+    if (args.is_object() && args.contains("page") && args["page"].is_number()) {
+        double v = args["page"].get<double>();
+        if (std::isfinite(v) && v >= 0)
+            page = v >= 18446744073709551615.0 ? UINT64_MAX : std::max<uint64_t>(1, static_cast<uint64_t>(v));
+    }
+    float scale = 2.0f;
+    if (auto v = p::f32(args, "scale"); v && std::isfinite(*v)) scale = std::clamp(*v, 0.1f, 8.0f);
+    const ExportOptions options = export_options(s, args);
+    layout::DocLayout laid = io::export_layout(s.doc, options.markup && options.markup_options.comments);
+    if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
+    io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale);
+    if (auto w = io::write_file(path, image.png); !w) return std::unexpected(CmdError::plain(w.error()));
+    return Json{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
 }
 
 }  // namespace quirewell::engine::cmd::file

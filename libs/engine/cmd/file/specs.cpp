@@ -30,7 +30,7 @@ std::vector<CommandSpec> specs() {
          always, export_pdf, false},
         {"file.exportPng", "Export Page as PNG", "File › Export", "",
          R"~({"path": string, "page"?: n (1-based), "scale"?: px per pt, "markup"?: bool (the page with its comments in balloons beside it; default file.printMarkup)})~",
-         always, not_built::files, false},
+         always, export_png, false},
         {"file.printMarkup", "Print Markup", "File › Print", "",
          R"~({"value"?: bool (omit to toggle)} — PDFs, prints and copies show comments (balloons beside each page; a list at the end of HTML, Markdown and text) and tracked changes)~",
          always, print_markup, false},
