@@ -1,5 +1,12 @@
 #pragma once
 // The handlers of the character formatting commands.
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "doc/eq/eq_field.hpp"
+#include "doc/model/position.hpp"
+#include "doc/props/char_props.hpp"
 #include "engine/command.hpp"
 
 namespace quirewell::engine::cmd::format {
@@ -41,6 +48,16 @@ CmdResult reset_char(Session& s, const Json& args);
 CmdResult font_dialog(Session& s, const Json& args);
 CmdResult state_cmd(Session& s, const Json& args);
 CmdResult change_case(Session& s, const Json& args);
+
+// What Enclose Characters acts on: the selected characters, or an enclosure already there.
+struct EncloseTarget {
+    doc::Pos start, end;
+    std::string text;
+    doc::props::CharProps props;
+    std::optional<doc::eq::Enclosure> existing;
+};
+std::expected<EncloseTarget, CmdError> enclose_target(const Session& s);
+CmdResult enclose(Session& s, const Json& args);
 
 // The size a grow (+1) or shrink (-1) step gives from `base` points, within 1 … 1638.
 float step_size(float base, int direction);

@@ -113,7 +113,7 @@ std::vector<CommandSpec> specs() {
          always, font_dialog, false},
         {"format.enclose", "Enclose Characters", "Home › Font", "",
          R"~({"shape": "circle|square|triangle|diamond" | null, "style"?: "shrink|enlarge", "text"?: string})~",
-         always, not_built::formatting, true},
+         always, enclose, true},
         {"format.state", "Formatting at Selection", "Home › Font", "",
          R"~({})~",
          always, state_cmd, false},
