@@ -109,6 +109,11 @@ public:
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
     }
+    void set_text_input_rect(float x, float y, float w, float h) override {
+        SDL_Rect r{static_cast<int>(std::lround(x * ppp)), static_cast<int>(std::lround(y * ppp)),
+                   std::max(1, static_cast<int>(std::lround(w * ppp))), static_cast<int>(std::lround(h * ppp))};
+        SDL_SetTextInputRect(&r);
+    }
 };
 
 void setup_key_map(ImGuiIO& io) {
@@ -178,6 +183,10 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
     case SDL_TEXTINPUT:
         out.kind = K::text;
         out.text = e.text.text;
+        return true;
+    case SDL_TEXTEDITING:
+        out.kind = K::composition;
+        out.text = e.edit.text;
         return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -13,6 +13,7 @@
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
+#include "interface/canvas/canvas.hpp"
 #include "interface/colors.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/host.hpp"
@@ -21,6 +22,7 @@
 #include "interface/png.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"
+#include "layout/page/records.hpp"
 #include "proof/dictionaries.hpp"
 #include "xml/base64.hpp"
 
@@ -312,6 +314,7 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
         r->value("saved", Json(false)) == Json(true))
         user_saved_path = session->path;
     if (!r) {
+        follow_caret(id);
         std::string message = r.error().message();
         if (system_clipboard::is_paste(id) && message == "the clipboard is empty") {
             message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
@@ -322,8 +325,19 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     if (id == "file.close") closed_document = session->document_generation;
     take_ui_requests(args);
+    follow_caret(id);
     if (host) host->request_repaint();
     return std::move(*r);
+}
+
+void ZuvaApp::follow_caret(std::string_view id) {
+    if (id == "select.all" || session->selects_whole_story()) {
+        canvas.keep_caret_visible = false;
+        return;
+    }
+    for (std::string_view kept : {"view.", "document.", "format.state", "draw."})
+        if (id.starts_with(kept)) return;
+    canvas.keep_caret_visible = true;
 }
 
 std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const Json& args) {
@@ -664,9 +678,12 @@ void ZuvaApp::handle_request(ControlRequest request) {
         auto x = number(p, "x"), y = number(p, "y");
         if (!x || !y) return fail("missing x/y");
         uint64_t page = count(p, "page").value_or(0);
-        if (page >= page_rects.size()) return fail("page not on screen");
-        const ScreenRect& r = page_rects[page];
-        float sx = r.x + *x * canvas_scale, sy = r.y + *y * canvas_scale;
+        if (page >= canvas.page_rects.size()) return fail("page not on screen");
+        const ScreenRect& r = canvas.page_rects[page];
+        float ps = canvas.last_scale;
+        if (auto laid = session->layout(); laid && page < laid->pages.size() && laid->pages[page].w > 0)
+            ps = r.w / laid->pages[page].w;
+        float sx = r.x + *x * ps, sy = r.y + *y * ps;
         if (queue(click_events(Button::primary, count(p, "count").value_or(1), mods(p), sx, sy)))
             reply(control::ok(Json{{"queued", true}, {"screen", Json::array({sx, sy})}}));
         return;
@@ -710,7 +727,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
     }
     if (m == "ui.focus") {
         if (host) host->focus_window();
-        canvas_focused = true;
+        canvas.focus_request = true;
+        if (host) host->request_repaint();
         return reply(control::ok(Json::object()));
     }
     if (m == "ui.resize") {
@@ -839,15 +857,22 @@ Json ZuvaApp::inspect() const {
     }
     float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
-    out["canvasRect"] = canvas_rect ? rect_json(*canvas_rect) : Json(nullptr);
+    out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
     Json pages = Json::array();
-    for (const auto& r : page_rects) pages.push_back(rect_json(r));
+    for (const auto& r : canvas.page_rects) pages.push_back(rect_json(r));
     out["pages"] = std::move(pages);
-    out["scale"] = engine::f32_value(canvas_scale);
+    out["scale"] = engine::f32_value(canvas.last_scale);
     out["caret"] = nullptr;
+    if (document_open())
+        if (auto caret = canvas::caret_screen(*this))
+            out["caret"] = {{"x", engine::f32_value(caret->x)},
+                            {"y", engine::f32_value(caret->y)},
+                            {"h", engine::f32_value(caret->h)}};
     out["balloons"] = Json::array();
     out["balloon"] = nullptr;
-    out["focused"] = canvas_focused;
+    out["focused"] = canvas.had_focus;
+    out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
+    out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();

@@ -16,6 +16,7 @@
 
 #include "base/channel.hpp"
 #include "engine/session.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/control.hpp"
 #include "interface/input.hpp"
 #include "interface/system_clipboard.hpp"
@@ -24,7 +25,6 @@
 namespace quirewell::interface {
 
 class Host;
-class PageImages;
 namespace colors {
 struct ColorsDialog;
 }
@@ -60,11 +60,6 @@ struct SavePrompt {
     uint64_t generation = 0;
 };
 
-// A rectangle in screen points.
-struct ScreenRect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
 class ZuvaApp {
 public:
     ZuvaApp(std::unique_ptr<engine::Session> session, PlatformHooks platform_hooks, Host* host);
@@ -98,12 +93,8 @@ public:
     std::vector<ScreenshotDue> screenshots_due;
     std::vector<ScreenshotReply> screenshot_replies;
     uint64_t screenshot_seq = 0;
-    std::optional<ScreenRect> canvas_rect;  // where the document area was drawn last
-    std::vector<ScreenRect> page_rects;     // pages drawn in the last frame
-    float canvas_scale = 1.0f;
-    float canvas_scroll = 0;                  // points of the stacked pages above the document area
-    std::unique_ptr<PageImages> page_images;  // made with the first frame that shows pages
-    bool canvas_focused = false;
+    InputQueue frame_events;     // the events fed to the toolkit in this frame
+    canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
     std::optional<SavePrompt> save_prompt;
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
@@ -176,6 +167,8 @@ public:
 
 private:
     void poll_screenshots();
+    // After a command: whether the canvas brings the caret into view in the next frame.
+    void follow_caret(std::string_view id);
     std::optional<Appearance> wanted_appearance() const;
 };
 

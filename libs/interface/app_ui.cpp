@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
 #include "interface/colors.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/fonts.hpp"
@@ -15,11 +16,11 @@
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/options_window.hpp"
-#include "interface/page_images.hpp"
 #include "interface/ribbon.hpp"
 #include "interface/scroll.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::interface {
 
@@ -52,6 +53,7 @@ void ZuvaApp::raw_input_hook() {
     ImGuiIO& io = ImGui::GetIO();
     InputQueue frame;
     take_scripted_step(scripted_input, frame);
+    frame_events.clear();
     // The window's own events come first; at most one button or key transition reaches each frame.
     InputQueue events = std::move(window_input);
     window_input.clear();
@@ -70,10 +72,6 @@ void ZuvaApp::raw_input_hook() {
             int b = e.button == Button::primary ? 0 : e.button == Button::secondary ? 1 : 2;
             io.MouseDown[b] = e.pressed;
             set_key_mods(io, e.mods);
-            if (e.pressed && canvas_rect) {
-                const ScreenRect& r = *canvas_rect;
-                canvas_focused = e.x >= r.x && e.x < r.x + r.w && e.y >= r.y && e.y < r.y + r.h;
-            }
             break;
         }
         case InputEvent::Kind::key:
@@ -99,8 +97,11 @@ void ZuvaApp::raw_input_hook() {
             for (bool& k : io.KeysDown) k = false;
             for (bool& m : io.MouseDown) m = false;
             break;
+        case InputEvent::Kind::composition:
+            break;
         }
         if (transition) transitioned = true;
+        frame_events.push_back(e);
         events.pop_front();
     }
     // What did not fit in this frame waits for the next one, ahead of anything newer.
@@ -370,7 +371,13 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         x += s.x + 1 + 14;
         return clicked;
     };
-    std::string pages = i18n::fmt(i18n::t(std::string("Page {page} of {pages}")), {{"page", "1"}, {"pages", "1"}});
+    std::size_t page_count = 1, page = 0;
+    if (auto laid = app.session->layout(); laid && !laid->pages.empty()) {
+        page_count = laid->pages.size();
+        page = std::min(app.session->caret_page, page_count - 1);
+    }
+    std::string pages = i18n::fmt(i18n::t(std::string("Page {page} of {pages}")),
+                                  {{"page", std::to_string(page + 1)}, {"pages", std::to_string(page_count)}});
     if (item(pages, "##page", nullptr)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
     const uint64_t words = app.session->doc.story_zuva_count(doc::StoryRef{});
     std::string wtext = i18n::fmt(i18n::t(std::string("{words} words")), {{"words", std::to_string(words)}});
@@ -427,54 +434,6 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         (void)app.run("view.printLayout", Json::object());
     if (small_icon("readMode", "##read", "Read Mode", read)) (void)app.run("view.readMode", Json::object());
     fonts::pop();
-}
-
-// The document area: the laid-out pages stacked top to bottom on the workspace, each centred
-// with a gap around it, scrolled by the wheel. A page whose image is still being drawn shows
-// blank until it arrives.
-void document_area(ZuvaApp& app, const theme::Tokens& t, ImVec2 min, ImVec2 max) {
-    constexpr float kGap = 24.0f;
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(min, max, col(t.workspace));
-    app.canvas_rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y};
-    app.page_rects.clear();
-    if (!app.document_open()) return;
-    const float scale = app.session->view.zoom;
-    auto laid = app.session->layout();
-    if (!laid || laid->pages.empty()) return;
-    if (!app.page_images) app.page_images = std::make_unique<PageImages>(app.host);
-    PageImages& images = *app.page_images;
-    const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f;
-    images.show(app.session->doc, laid, double(scale) * ppp);
-    images.upload_ready();
-
-    float total = kGap;
-    for (const auto& page : laid->pages) total += page.h * scale + kGap;
-    const float view_h = max.y - min.y;
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.MouseWheel != 0 && io.MousePos.x >= min.x && io.MousePos.x < max.x && io.MousePos.y >= min.y &&
-        io.MousePos.y < max.y)
-        app.canvas_scroll -= io.MouseWheel * 48.0f;
-    app.canvas_scroll = std::clamp(app.canvas_scroll, 0.0f, std::max(0.0f, total - view_h));
-
-    dl->PushClipRect(min, max, true);
-    float y = min.y + kGap - app.canvas_scroll;
-    for (std::size_t i = 0; i < laid->pages.size(); ++i) {
-        const auto& page = laid->pages[i];
-        const float pw = page.w * scale, ph = page.h * scale;
-        const float x = std::floor(min.x + std::max(kGap, (max.x - min.x - pw) * 0.5f));
-        const float top = std::floor(y);
-        y += ph + kGap;
-        app.page_rects.push_back(ScreenRect{x, top, pw, ph});
-        if (top + ph < min.y || top > max.y) continue;
-        dl->AddRectFilled(ImVec2(x + 1, top + 2), ImVec2(x + pw + 1, top + ph + 2), col(t.shadow), 0);
-        dl->AddRectFilled(ImVec2(x, top), ImVec2(x + pw, top + ph), IM_COL32(255, 255, 255, 255));
-        if (auto tex = images.texture(i))
-            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
-                         ImVec2(x + pw, top + ph));
-    }
-    dl->PopClipRect();
-    app.canvas_scale = scale;
 }
 
 // The unsaved-changes prompt over the window: the question, the failure of a save from it, and
@@ -556,8 +515,8 @@ void ZuvaApp::ui_frame() {
     ImGui::PopStyleVar(3);
     if (ui.backstage) {
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), col(t.panel));
-        canvas_rect.reset();
-        page_rects.clear();
+        canvas.canvas_rect.reset();
+        canvas.page_rects.clear();
         options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
     } else {
         title_bar(*this, t, width);
@@ -568,7 +527,13 @@ void ZuvaApp::ui_frame() {
             status_bar(*this, t, width, height);
             bottom -= kStatusBarHeight;
         }
-        document_area(*this, t, ImVec2(0, top), ImVec2(width, bottom));
+        if (document_open()) {
+            canvas::show(*this, t, ScreenRect{0, top, width, bottom - top});
+        } else {
+            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
+            canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};
+            canvas.page_rects.clear();
+        }
     }
     ImGui::End();
     if (save_prompt) save_changes_prompt(*this, t);

@@ -10,7 +10,7 @@ namespace quirewell::interface {
 
 struct Mods {
     bool alt = false;
-    bool ctrl = false;     // the Control key
+    bool ctrl = false;  // the Control key
     bool shift = false;
     bool command = false;  // the primary modifier ("Mod")
     friend bool operator==(const Mods&, const Mods&) = default;
@@ -20,14 +20,15 @@ enum class Button : uint8_t { primary, secondary, middle };
 enum class WheelUnit : uint8_t { points, lines, pages };
 
 struct InputEvent {
-    enum class Kind : uint8_t { pointer_moved, pointer_button, key, text, wheel, focus_lost };
+    // `composition` is the input method's text being composed (`text` holds it; empty ends it).
+    enum class Kind : uint8_t { pointer_moved, pointer_button, key, text, wheel, focus_lost, composition };
     Kind kind = Kind::pointer_moved;
-    float x = 0, y = 0;      // pointer position in points
+    float x = 0, y = 0;  // pointer position in points
     Button button = Button::primary;
     bool pressed = false;
-    int key = 0;             // scan code of the key
+    int key = 0;  // scan code of the key
     std::string text;
-    float dx = 0, dy = 0;    // wheel delta
+    float dx = 0, dy = 0;  // wheel delta
     WheelUnit unit = WheelUnit::points;
     Mods mods;
 };

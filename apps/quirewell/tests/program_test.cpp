@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +203,90 @@ TEST(Program, DocumentAreaShowsTheLaidOutPages) {
     ASSERT_GE(after.size(), 1u);
     EXPECT_TRUE(settled([&](const Picture& pic) { return page_facts(pic, after[0]).ink < before.ink / 3; }))
         << "the page still shows the former text";
+    fs::remove(shot);
+    p.call("app.quit", {{"force", true}});
+}
+
+// The canvas under the mouse and the keyboard: a click places the caret where it points, typing
+// and the edit keys change the text there, a drag selects, and the picture shows the caret and the
+// selection.
+TEST(Program, CanvasPlacesTheCaretTypesAndSelects) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {"--sample"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    auto inspect = [&] { return p.call("ui.inspect")["result"]; };
+    auto text = [&] { return p.call("document.text")["result"]["text"].get<std::string>(); };
+    // Scripted input is taken a step a frame: wait until what it does shows.
+    auto until = [&](auto&& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    const Json start = inspect();
+    ASSERT_TRUE(start["caret"].is_object()) << start.dump();
+    EXPECT_EQ(start["focused"], true) << "the pages take the keyboard at start";
+    const std::string before = text();
+
+    // A click on the page at (200, 200) pt puts the caret on the line there.
+    Json click = p.call("ui.clickText", {{"page", 0}, {"x", 200}, {"y", 200}});
+    ASSERT_EQ(click["ok"], true) << click.dump();
+    const float sx = click["result"]["screen"][0].get<float>(), sy = click["result"]["screen"][1].get<float>();
+    ASSERT_TRUE(until([&] { return inspect()["caret"] != start["caret"]; }));
+    Json caret = inspect()["caret"];
+    EXPECT_NEAR(caret["x"].get<float>(), sx, 8) << caret.dump();
+    EXPECT_LE(caret["y"].get<float>(), sy);
+    EXPECT_GE(caret["y"].get<float>() + caret["h"].get<float>(), sy);
+
+    // Typing goes in at the caret; Backspace and the arrows go through the key map.
+    ASSERT_EQ(p.call("ui.text", {{"text", "Qz"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "BackSpace"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Left"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "@"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return text().size() == before.size() + 2; })) << text().substr(0, 400);
+    EXPECT_NE(text().find("@Q"), std::string::npos);
+
+    // The caret shows right after a command: a dark line down its column.
+    ASSERT_EQ(p.call("caret.right")["ok"], true);
+    caret = inspect()["caret"];
+    const fs::path shot = fs::temp_directory_path() / ("qw-caret-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    {
+        const int x = static_cast<int>(std::round(caret["x"].get<float>()));
+        const int y0 = static_cast<int>(caret["y"].get<float>()) + 2;
+        const int y1 = static_cast<int>(caret["y"].get<float>() + caret["h"].get<float>()) - 2;
+        int dark = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t c = pic->at(x, y);
+            dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200;
+        }
+        EXPECT_EQ(dark, y1 - y0) << "the caret line at x " << x;
+    }
+
+    // A drag across the page selects from its press to its release, shown tinted.
+    const Json page = inspect()["pages"][0];
+    const float px = page[0].get<float>(), py = page[1].get<float>();
+    ASSERT_EQ(p.call("ui.drag", {{"x", px + 150}, {"y", py + 330}, {"toX", px + 500}, {"toY", py + 400}})["ok"], true);
+    std::string selected;
+    ASSERT_TRUE(until([&] {
+        selected = p.call("edit.copy")["result"]["text"].get<std::string>();
+        return selected.size() > 40;
+    })) << selected;
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    int tinted = 0;
+    for (int y = static_cast<int>(py) + 340; y < static_cast<int>(py) + 390; ++y)
+        for (int x = static_cast<int>(px) + 100; x < static_cast<int>(px) + 500; ++x) {
+            const uint32_t c = pic->at(x, y);
+            const int r = (c >> 16) & 0xFF, b = c & 0xFF;
+            tinted += r > 150 && r < 235 && b - r > 6;
+        }
+    EXPECT_GT(tinted, 2000) << "the selection's tint";
     fs::remove(shot);
     p.call("app.quit", {{"force", true}});
 }

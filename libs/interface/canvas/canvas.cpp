@@ -1,0 +1,572 @@
+#include "interface/canvas/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/siphash.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/keys.hpp"
+#include "interface/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/page_images.hpp"
+#include "interface/theme.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::canvas {
+
+using engine::Json;
+
+CanvasState::CanvasState() = default;
+CanvasState::~CanvasState() = default;
+
+namespace {
+
+constexpr float kGap = 24.0f;        // around and between pages
+constexpr float kScrollBar = 14.0f;  // the vertical scroll bar's strip
+constexpr double kBlink = 530.0;     // ms of one blink half
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback) {
+    if (page < laid.pages.size() && laid.pages[page].w > 0) return r.w / laid.pages[page].w;
+    return fallback;
+}
+
+// The page rectangles in content coordinates: pages stacked top to bottom, each centred.
+struct Geometry {
+    std::vector<ScreenRect> pages;
+    float content_w = 0, content_h = 0;
+    float scale = kPointScale;
+};
+
+Geometry geometry(const layout::DocLayout& laid, float scale, float view_w) {
+    Geometry g;
+    g.scale = scale;
+    float widest = 0;
+    for (const auto& p : laid.pages) widest = std::max(widest, p.w * scale);
+    g.content_w = std::max(view_w, widest + 2 * kGap);
+    float y = kGap;
+    for (const auto& p : laid.pages) {
+        const float w = p.w * scale, h = p.h * scale;
+        g.pages.push_back(ScreenRect{std::floor((g.content_w - w) * 0.5f), std::floor(y), w, h});
+        y += h + kGap;
+    }
+    g.content_h = y;
+    return g;
+}
+
+uint64_t caret_key(const engine::Session& s) {
+    std::string bytes;
+    auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    const doc::Pos& f = s.selection.focus;
+    put(&s.edit_generation, 8);
+    const uint64_t kind = f.story.is_body() ? 0 : 1;
+    put(&kind, 8);
+    if (!f.story.is_body()) put(&f.story.id, 4);
+    const uint64_t len = f.path.size();
+    put(&len, 8);
+    for (uint32_t i : f.path.ix) put(&i, 4);
+    put(&f.off, 8);
+    return base::siphash13({}, bytes);
+}
+
+uint64_t context_key(const engine::Session& s, const Geometry& g) {
+    std::string bytes;
+    auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    put(&s.document_generation, 8);
+    put(&g.scale, 4);
+    const uint64_t columns = 1;
+    put(&columns, 8);
+    put(&g.content_w, 4);
+    const uint64_t present = g.pages.empty() ? 0 : 1;
+    put(&present, 8);
+    if (present) {
+        put(&g.pages[0].x, 4);
+        put(&g.pages[0].y, 4);
+    }
+    return base::siphash13({}, bytes);
+}
+
+bool animations_on(const ZuvaApp& app) {
+    return app.ui.animations == Animations::on ||
+           (app.ui.animations == Animations::system && app.system_animations.value_or(true));
+}
+
+// The wheel of this frame over the page area: a zoom factor (Mod held) and a scroll in points.
+struct Wheel {
+    float zoom_steps = 0;
+    float dx = 0, dy = 0;
+};
+
+Wheel wheel_input(const ZuvaApp& app, const ScreenRect& area, float step) {
+    Wheel w;
+    for (const InputEvent& e : app.frame_events) {
+        if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y)) continue;
+        if (!std::isfinite(e.dx) || !std::isfinite(e.dy)) continue;
+        const float unit = e.unit == WheelUnit::lines ? step : e.unit == WheelUnit::pages ? area.h : 1.0f;
+        if (e.mods.command) {
+            // One notch is one zoom step; fine trackpad deltas add up to steps.
+            const float notch = e.unit == WheelUnit::points ? 1.0f / 56.0f : e.unit == WheelUnit::pages ? 10 : 1;
+            w.zoom_steps += (e.dy + e.dx) * notch;
+        } else if (e.mods.shift && e.dx == 0) {
+            w.dx += e.dy * unit;  // Shift turns the wheel sideways
+        } else {
+            w.dx += e.dx * unit;
+            w.dy += e.dy * unit;
+        }
+    }
+    return w;
+}
+
+void draw_rect(ImDrawList* dl, const ScreenRect& r, ImU32 c) {
+    dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), c);
+}
+
+// A page-point rectangle on screen; none for a page that is not drawn.
+std::optional<ScreenRect> to_screen(const CanvasState& c, const layout::DocLayout& laid, std::size_t page,
+                                    const geom::Rect& r) {
+    if (page >= c.page_rects.size()) return std::nullopt;
+    const ScreenRect& p = c.page_rects[page];
+    const float s = page_scale(p, laid, page, c.last_scale);
+    return ScreenRect{p.x + s * r.x, p.y + s * r.y, s * r.w, s * r.h};
+}
+
+// The selection, the find matches and the caret over the page images.
+void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& laid, const Geometry& g, ImVec2 origin,
+              bool focused) {
+    engine::Session& s = *app.session;
+    CanvasState& c = app.canvas;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    // Find matches.
+    const auto matches = s.find_highlights();
+    const std::size_t shown = std::min<std::size_t>(matches.size(), 5000);
+    for (std::size_t i = 0; i < shown; ++i)
+        for (const auto& [page, r] :
+             layout::hit::selection_rects(laid, s.doc, matches[i].first, matches[i].second, s.caret_page))
+            if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.highlight));
+    // The selection.
+    if (!s.selection.is_caret()) {
+        std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
+        if (auto segments = s.column_segments())
+            ranges = *segments;
+        else
+            ranges.push_back(s.selection.ordered());
+        for (const auto& [a, b] : ranges)
+            for (const auto& [page, r] : layout::hit::selection_rects(laid, s.doc, a, b, s.caret_page))
+                if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.selection));
+    }
+    // The caret.
+    const auto& service = s.services.layout;
+    std::optional<engine::CaretBox> caret;
+    if (service.caret_on) caret = service.caret_on(laid, s.sel_ends().focus, s.caret_page);
+    if (!caret || caret->page >= c.page_rects.size()) {
+        c.glide.reset();
+        return;
+    }
+    const ScreenRect& pr = c.page_rects[caret->page];
+    const float ps = page_scale(pr, laid, caret->page, c.last_scale);
+    const float left = pr.x + ps * caret->x, top = pr.y + ps * caret->y, height = ps * caret->height;
+    caret_glide::Line line;
+    if (caret->width > 0) {
+        const float y = std::round(top) + 0.5f;
+        line = {left, y, left + ps * caret->width, y};
+    } else {
+        const float x = std::round(left) + 0.5f;
+        line = {x, top, x, top + height};
+    }
+    const bool shown_caret = s.selection.is_caret() && focused;
+    const double since = ZuvaApp::now_ms() - app.last_command_ms;
+    // Glide and blink.
+    caret_glide::Look look{line, std::fmod(since, 2 * kBlink) < kBlink || since < kBlink ? 1.0f : 0.0f, false};
+    const double glide = caret_glide::glide_secs();
+    const bool glide_on = app.ui.caretAnimation && animations_on(app) && glide > 0;
+    if (glide_on) {
+        const ImGuiIO& io = ImGui::GetIO();
+        caret_glide::FrameInput in;
+        in.caret = {line.x0 - origin.x, line.y0 - origin.y, line.x1 - origin.x, line.y1 - origin.y};
+        const ScreenRect v = c.viewport_rect.value_or(ScreenRect{});
+        in.clip = {v.x - origin.x, v.y - origin.y, v.x + v.w - origin.x, v.y + v.h - origin.y};
+        in.caret_key = caret_key(s);
+        in.context_key = context_key(s, g);
+        in.time = ImGui::GetTime();
+        in.frame = c.frame_number;
+        in.blink_time = since / 1000.0;
+        in.shown = shown_caret;
+        for (const InputEvent& e : app.frame_events) {
+            if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text ||
+                e.kind == InputEvent::Kind::composition)
+                in.keyboard = true;
+            if (e.kind == InputEvent::Kind::pointer_button) in.pointer = true;
+        }
+        in.pointer = in.pointer || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+        c.glide.glide_time = glide;
+        look = c.glide.frame(in);
+        if (c.glide.gliding)
+            look.line = {look.line.x0 + origin.x, look.line.y0 + origin.y, look.line.x1 + origin.x,
+                         look.line.y1 + origin.y};
+        else
+            look.line = line;
+        if (look.animating && app.host)
+            app.host->request_repaint(0);
+        else if (shown_caret && since >= kBlink && std::fmod(since / 1000.0, kBlink / 1000.0) < glide && app.host)
+            app.host->request_repaint(16);
+    } else {
+        c.glide.reset();
+    }
+    const bool dark_page = s.view.darkMode;
+    const theme::Rgba ink = dark_page ? theme::Rgba{255, 255, 255, 255} : theme::Rgba{0, 0, 0, 255};
+    if (shown_caret && look.opacity > 0) {
+        theme::Rgba faded = ink;
+        faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
+        dl->AddLine(ImVec2(look.line.x0, look.line.y0), ImVec2(look.line.x1, look.line.y1), col(faded), 1.5f);
+    }
+    if (!focused) return;
+    if (app.host) {
+        const double next = kBlink - std::fmod(std::max(0.0, since), kBlink);
+        app.host->request_repaint(static_cast<uint32_t>(std::ceil(next)));
+        const ScreenRect ime{left, top, 1, height};
+        if (!c.ime_rect || c.ime_rect->x != ime.x || c.ime_rect->y != ime.y || c.ime_rect->h != ime.h) {
+            c.ime_rect = ime;
+            app.host->set_text_input_rect(ime.x, ime.y, ime.w, ime.h);
+        }
+    }
+    // The input method's text being composed, at the caret, underlined.
+    if (!c.composition_text.empty() && height > 0) {
+        ImFont* font = ImGui::GetFont();
+        const float size = 0.8f * height;
+        const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, c.composition_text.c_str());
+        const float base = top + height;
+        dl->AddText(font, size, ImVec2(left, base - ts.y), col(ink), c.composition_text.c_str());
+        dl->AddLine(ImVec2(left, base - 0.5f), ImVec2(left + ts.x, base - 0.5f), col(ink), 1.0f);
+    }
+}
+
+// Presses and drags on the pages: caret placement, word and paragraph selection, drag selection.
+void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
+    CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    const ImGuiIO& io = ImGui::GetIO();
+    const auto& service = s.services.layout;
+    if (!service.hit) return;
+    float px = io.MousePos.x, py = io.MousePos.y;
+    if (!std::isfinite(px) || !std::isfinite(py) || px < -1e6f) return;
+    if (c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
+        const ScreenRect& v = *c.viewport_rect;
+        px = std::clamp(px, v.x, v.x + v.w);
+        py = std::clamp(py, v.y, v.y + v.h);
+    }
+    const auto at = page_at(c.page_rects, laid, c.last_scale, px, py);
+    if (!at) return;
+    const doc::StoryRef focus_story = s.selection.focus.story;
+    const Mods mods{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
+
+    if (io.MouseClicked[0] && hovered) {
+        const double now = ImGui::GetTime();
+        const uint8_t count = click_count(c.last_press, now, px, py);
+        c.last_press = Press{now, px, py, count};
+        c.unit_drag.reset();
+        // The story under the point: the current one when the press lies in it, else the body.
+        doc::StoryRef target = doc::StoryRef{};
+        if (!focus_story.is_body()) {
+            if (auto here = layout::hit::story_at(laid, at->page, at->x, at->y); here && *here == focus_story)
+                target = focus_story;
+        }
+        auto h = service.hit(laid, at->page, target, at->x, at->y);
+        if (!h) return;
+        (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
+        s.caret_page = at->page;
+        c.text_drag_active = true;
+        if (mods.shift) return;
+        const char* unit = count == 1 && mods.command ? "sentence"
+                           : count == 2               ? "zuva"
+                           : count == 3               ? "paragraph"
+                                                      : nullptr;
+        if (!unit) return;
+        const std::string command = std::string("select.") + unit;
+        if (app.run(command, Json::object())) {
+            const auto [a, b] = s.selection.ordered();
+            c.unit_drag = UnitDrag{unit, a, b, std::nullopt, count};
+        }
+        return;
+    }
+    if (!c.text_drag_active) return;
+    if (io.MouseDown[0]) {
+        auto p = service.hit(laid, at->page, focus_story, at->x, at->y);
+        if (!p) return;
+        if (c.unit_drag) {
+            if (c.unit_drag->last == *p) return;
+            c.unit_drag->last = *p;
+            (void)app.run("select.dragUnit", Json{{"unit", c.unit_drag->unit},
+                                                  {"start", engine::cmd::pos_json(c.unit_drag->start)},
+                                                  {"end", engine::cmd::pos_json(c.unit_drag->end)},
+                                                  {"pos", engine::cmd::pos_json(*p)}});
+            s.caret_page = at->page;
+            return;
+        }
+        if (*p == s.sel_ends().focus) return;
+        (void)s.run("caret.set", Json{{"pos", engine::cmd::pos_json(*p)}, {"extend", true}});
+        s.caret_page = at->page;
+        app.last_command_ms = ZuvaApp::now_ms();
+        if (app.host) app.host->request_repaint();
+        return;
+    }
+    if (io.MouseReleased[0]) {
+        c.text_drag_active = false;
+        c.unit_drag.reset();
+        if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
+    }
+}
+
+}  // namespace
+
+std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, float x, float y) {
+    std::optional<std::size_t> best;
+    float best_score = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const ScreenRect& r = rects[i];
+        float score;
+        if (r.contains(x, y)) {
+            score = std::fabs(y - (r.y + r.y + r.h) * 0.5f) * 0.001f / std::max(r.h, 1.0f);
+        } else {
+            const float dx = std::max(0.0f, std::max(r.x - x, x - (r.x + r.w)));
+            const float dy = std::max(0.0f, std::max(r.y - y, y - (r.y + r.h)));
+            score = 2 * dy + dx;
+        }
+        if (!best || score < best_score) {
+            best = i;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const layout::DocLayout& laid,
+                                 float fallback_scale, float x, float y) {
+    auto i = nearest_page(rects, x, y);
+    if (!i) return std::nullopt;
+    const ScreenRect& r = rects[*i];
+    const float s = page_scale(r, laid, *i, fallback_scale);
+    if (!(s > 0)) return std::nullopt;
+    return PagePoint{*i, (x - r.x) / s, (y - r.y) / s};
+}
+
+std::optional<CaretScreen> caret_screen(const ZuvaApp& app) {
+    engine::Session& s = *app.session;
+    if (!s.services.layout.caret_on) return std::nullopt;
+    auto laid = s.layout();
+    if (!laid) return std::nullopt;
+    auto caret = s.services.layout.caret_on(*laid, s.sel_ends().focus, s.caret_page);
+    if (!caret || caret->page >= app.canvas.page_rects.size()) return std::nullopt;
+    const ScreenRect& r = app.canvas.page_rects[caret->page];
+    const float ps = page_scale(r, *laid, caret->page, app.canvas.last_scale);
+    const float length = std::isnan(caret->width) ? caret->height : std::max(caret->height, caret->width);
+    return CaretScreen{r.x + caret->x * ps, r.y + caret->y * ps, length * ps};
+}
+
+uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay, float distance) {
+    if (!last) return 1;
+    const double dt = now - last->time;
+    if (!(dt >= 0 && dt < delay)) return 1;
+    if (std::hypot(x - last->x, y - last->y) > distance) return 1;
+    return static_cast<uint8_t>(std::min(last->count + 1, 3));
+}
+
+float wheel_step(float scale) {
+    const float z = scale / kPointScale;
+    if (!std::isnormal(z) || z < 0) return 56.0f;
+    return 56.0f * std::clamp(std::sqrt(z), 0.75f, 2.0f);
+}
+
+void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
+    CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    ImGuiIO& io = ImGui::GetIO();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ++c.frame_number;
+    const ImVec2 amin(area.x, area.y), amax(area.x + area.w, area.y + area.h);
+    dl->AddRectFilled(amin, amax, col(t.workspace));
+    c.canvas_rect = area;
+
+    // Keys first, so that what they change shows in this frame.
+    const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
+    if (c.had_focus && !app.save_prompt && !io.WantTextInput) keys::canvas_events(app, app.frame_events, held);
+
+    auto laid = s.layout();
+    if (!laid || laid->pages.empty()) {
+        c.page_rects.clear();
+        return;
+    }
+
+    // Zoom: Mod with the wheel steps the zoom about the point under the pointer.
+    const Wheel wheel = wheel_input(app, area, wheel_step(c.last_scale));
+    struct Anchor {
+        std::size_t page;
+        float x, y;    // page points
+        float sx, sy;  // the pointer
+    };
+    std::optional<Anchor> anchor;
+    if (std::fabs(wheel.zoom_steps) > 1e-4f) {
+        const float factor = std::exp(0.1f * std::clamp(wheel.zoom_steps, -64.0f, 64.0f));
+        const float v = std::clamp(factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
+        if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
+            anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
+        (void)app.run("view.zoom", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
+    }
+
+    // Where the pages stand.
+    const float scale = s.view.zoom * kPointScale;
+    const Geometry g = geometry(*laid, scale, area.w - kScrollBar);
+    if (std::fabs(scale - c.last_scale) > 1e-6f && app.host) app.host->request_repaint();
+    c.last_scale = scale;
+    c.content_w = g.content_w;
+    c.content_h = g.content_h;
+    c.max_scroll_x = std::max(0.0f, g.content_w - area.w);
+    c.max_scroll_y = std::max(0.0f, g.content_h - area.h);
+    std::optional<std::pair<float, float>> target;
+    if (anchor && anchor->page < g.pages.size()) {
+        const ScreenRect& p = g.pages[anchor->page];
+        const float ps = p.w / std::max(laid->pages[anchor->page].w, 1e-3f);
+        target =
+            std::make_pair(p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y));
+    }
+
+    // Keep the caret in view: scroll the least that shows it with room around it.
+    const auto& service = s.services.layout;
+    if (c.keep_caret_visible && service.caret_on) {
+        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
+            if (!s.selects_whole_story()) s.caret_page = caret->page;
+            if (caret->page < g.pages.size()) {
+                const ScreenRect& p = g.pages[caret->page];
+                const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
+                const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
+                float sx = target ? target->first : c.scroll_x, sy = target ? target->second : c.scroll_y;
+                if (x0 < sx)
+                    sx = x0;
+                else if (x1 > sx + area.w)
+                    sx = std::min(x0, x1 - area.w);
+                if (y0 < sy)
+                    sy = y0;
+                else if (y1 > sy + area.h)
+                    sy = std::min(y0, y1 - area.h);
+                target = std::make_pair(sx, sy);
+            }
+        }
+    }
+    c.keep_caret_visible = false;
+
+    // The wheel scrolls smoothly: each notch is drained over the next frames.
+    const bool over = area.contains(io.MousePos.x, io.MousePos.y);
+    c.pending_x += wheel.dx;
+    c.pending_y += wheel.dy;
+    float dx = 0, dy = 0;
+    if (c.pending_x != 0 || c.pending_y != 0) {
+        const float dt = io.DeltaTime;
+        const float m =
+            animations_on(app) && std::isfinite(dt) ? 1.0f - std::pow(0.1f, std::clamp(dt, 0.0f, 0.1f) / 0.1f) : 1.0f;
+        auto take = [&](float& pending) {
+            const float part = std::fabs(pending) < 1 ? pending : m * pending;
+            pending -= part;
+            return part;
+        };
+        dx = take(c.pending_x);
+        dy = take(c.pending_y);
+        if (app.host) app.host->request_repaint(0);
+    }
+    // A drag whose release was lost ends here.
+    if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) {
+        c.text_drag_active = false;
+        c.unit_drag.reset();
+    }
+    // Scrolling at the edges while a selection is dragged.
+    if (c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
+        const ScreenRect& v = *c.viewport_rect;
+        const float tt = std::clamp(io.DeltaTime, 0.0f, 0.1f);
+        auto edge = [&](float p, float lo, float hi) {
+            if (!std::isfinite(p) || hi <= lo) return 0.0f;
+            if (p < lo + 32) {
+                const float d = std::clamp((lo + 32 - p) / 32, 0.0f, 1.0f);
+                return tt * ((1 - d) * 45 + d * 720);
+            }
+            if (p > hi - 32) {
+                const float d = std::clamp((p - (hi - 32)) / 32, 0.0f, 1.0f);
+                return -tt * ((1 - d) * 45 + d * 720);
+            }
+            return 0.0f;
+        };
+        const float ex = edge(io.MousePos.x, v.x, v.x + v.w), ey = edge(io.MousePos.y, v.y, v.y + v.h);
+        dx += ex;
+        dy += ey;
+        if ((ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
+    }
+    if (target) {
+        c.scroll_x = target->first;
+        c.scroll_y = target->second;
+    }
+    if (!over) dx = dy = 0, c.pending_x = c.pending_y = 0;
+    const float before_x = c.scroll_x, before_y = c.scroll_y;
+    c.scroll_x = std::clamp(c.scroll_x - dx, 0.0f, c.max_scroll_x);
+    c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
+    if (c.scroll_y == before_y && dy != 0) c.pending_y = 0;
+    if (c.scroll_x == before_x && dx != 0) c.pending_x = 0;
+
+    // The page area: hit by presses and drags.
+    ImGui::SetCursorScreenPos(amin);
+    ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
+    const bool hovered = ImGui::IsItemHovered();
+    c.viewport_rect = area;
+
+    // The pages.
+    if (!c.page_images) c.page_images = std::make_unique<PageImages>(app.host);
+    PageImages& images = *c.page_images;
+    const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
+    images.show(s.doc, laid, double(scale) * ppp);
+    images.upload_ready();
+    const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
+    dl->PushClipRect(amin, amax, true);
+    c.page_rects.clear();
+    const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+    for (std::size_t i = 0; i < g.pages.size(); ++i) {
+        const ScreenRect& p = g.pages[i];
+        const float x = origin.x + p.x, top = origin.y + p.y;
+        c.page_rects.push_back(ScreenRect{x, top, p.w, p.h});
+        if (top + p.h < area.y || top > area.y + area.h) continue;
+        dl->AddRectFilled(ImVec2(x + 1, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
+        dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
+        if (auto tex = images.texture(i))
+            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
+                         ImVec2(x + p.w, top + p.h));
+    }
+
+    // Focus: a press on the pages takes it, a press elsewhere gives it up.
+    if (io.MouseClicked[0] || io.MouseClicked[1]) c.had_focus = hovered;
+    if (c.focus_request) c.had_focus = true;
+    c.focus_request = false;
+    const bool focused = c.had_focus && !io.WantTextInput;
+
+    overlays(app, t, *laid, g, origin, focused);
+
+    // Scroll bars, shown when the content is larger than the view.
+    if (c.max_scroll_y > 0) {
+        const float track = area.h - 4;
+        const float h = std::max(24.0f, track * area.h / g.content_h);
+        const float y = area.y + 2 + (track - h) * (c.scroll_y / c.max_scroll_y);
+        dl->AddRectFilled(ImVec2(amax.x - 10, y), ImVec2(amax.x - 4, y + h), col(t.border_strong), 3.0f);
+    }
+    if (c.max_scroll_x > 0) {
+        const float track = area.w - 4;
+        const float w = std::max(24.0f, track * area.w / g.content_w);
+        const float x = area.x + 2 + (track - w) * (c.scroll_x / c.max_scroll_x);
+        dl->AddRectFilled(ImVec2(x, amax.y - 10), ImVec2(x + w, amax.y - 4), col(t.border_strong), 3.0f);
+    }
+    dl->PopClipRect();
+
+    mouse(app, *laid, hovered);
+}
+
+}  // namespace quirewell::interface::canvas

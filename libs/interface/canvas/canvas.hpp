@@ -1,0 +1,59 @@
+#pragma once
+// The document canvas: each frame it runs the keyboard on the focused page area, places the
+// laid-out pages for the zoom, scrolls (wheel, caret into view, edges of a selection drag), paints
+// the page images with the selection, the find matches and the caret over them, and turns presses
+// and drags on the pages into caret and selection commands.
+//
+//   canvas::show(app, tokens, area);   // once a frame while a document is shown
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "interface/canvas/state.hpp"
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+namespace theme {
+struct Tokens;
+}
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::canvas {
+
+// Screen points per page point at a zoom of 1.
+inline constexpr float kPointScale = 4.0f / 3.0f;
+
+void show(ZuvaApp& app, const theme::Tokens& tokens, ScreenRect area);
+
+// The page nearest a screen point (inside pages by their vertical centre, else by distance with
+// the vertical distance counting twice); none without pages.
+std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, float x, float y);
+
+struct PagePoint {
+    std::size_t page = 0;
+    float x = 0, y = 0;  // page points
+};
+// The nearest page to a screen point and the point on it.
+std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const layout::DocLayout& laid,
+                                 float fallback_scale, float x, float y);
+
+// The caret's top-left screen point and its screen length.
+struct CaretScreen {
+    float x = 0, y = 0, h = 0;
+};
+std::optional<CaretScreen> caret_screen(const ZuvaApp& app);
+
+// The click count of a press: one more than the last press's (at most 3) when it came within the
+// double-click delay and the click distance, else 1.
+uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
+                    float distance = 6.0f);
+
+// The wheel step in points for a scale: one notch scrolls farther at high zoom.
+float wheel_step(float scale);
+
+}  // namespace quirewell::interface::canvas

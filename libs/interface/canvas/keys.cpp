@@ -1,0 +1,273 @@
+#include "interface/canvas/keys.hpp"
+
+#include <SDL_keyboard.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+
+namespace quirewell::interface::keys {
+
+using engine::Json;
+
+std::optional<std::string> key_name(int scancode) {
+    switch (scancode) {
+    case SDL_SCANCODE_DOWN:
+        return "Down";
+    case SDL_SCANCODE_LEFT:
+        return "Left";
+    case SDL_SCANCODE_RIGHT:
+        return "Right";
+    case SDL_SCANCODE_UP:
+        return "Up";
+    case SDL_SCANCODE_ESCAPE:
+        return "Escape";
+    case SDL_SCANCODE_TAB:
+        return "Tab";
+    case SDL_SCANCODE_BACKSPACE:
+        return "Backspace";
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return "Enter";
+    case SDL_SCANCODE_SPACE:
+        return "Space";
+    case SDL_SCANCODE_INSERT:
+        return "Insert";
+    case SDL_SCANCODE_DELETE:
+        return "Delete";
+    case SDL_SCANCODE_HOME:
+        return "Home";
+    case SDL_SCANCODE_END:
+        return "End";
+    case SDL_SCANCODE_PAGEUP:
+        return "PageUp";
+    case SDL_SCANCODE_PAGEDOWN:
+        return "PageDown";
+    case SDL_SCANCODE_KP_PLUS:
+        return "=";
+    case SDL_SCANCODE_KP_MINUS:
+        return "-";
+    default:
+        break;
+    }
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return "F" + std::to_string(scancode - SDL_SCANCODE_F1 + 1);
+    // Letters, digits and punctuation follow the keyboard layout; without one (no display yet)
+    // the keys are taken where a US keyboard has them.
+    SDL_Keycode k = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    if (k == SDLK_UNKNOWN) {
+        if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+            k = 'a' + (scancode - SDL_SCANCODE_A);
+        else if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+            k = '1' + (scancode - SDL_SCANCODE_1);
+        else if (scancode == SDL_SCANCODE_0)
+            k = '0';
+        else if (scancode == SDL_SCANCODE_COMMA)
+            k = ',';
+        else if (scancode == SDL_SCANCODE_LEFTBRACKET)
+            k = '[';
+        else if (scancode == SDL_SCANCODE_RIGHTBRACKET)
+            k = ']';
+        else if (scancode == SDL_SCANCODE_MINUS)
+            k = '-';
+        else if (scancode == SDL_SCANCODE_PERIOD)
+            k = '.';
+        else if (scancode == SDL_SCANCODE_EQUALS)
+            k = '=';
+    }
+    if (k >= 'a' && k <= 'z') return std::string(1, static_cast<char>(k - 'a' + 'A'));
+    if (k >= '0' && k <= '9') return std::string(1, static_cast<char>(k));
+    switch (k) {
+    case ',':
+        return ",";
+    case '[':
+        return "[";
+    case ']':
+        return "]";
+    case '-':
+        return "-";
+    case '.':
+        return ".";
+    case '=':
+    case '+':
+        return "=";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string combo(const Mods& mods, std::string_view name, bool with_shift) {
+    std::string out;
+    if (mods.command) out += "Mod+";
+    if (mods.ctrl) out += "Ctrl+";
+    if (mods.alt) out += "Alt+";
+    if (mods.shift && with_shift) out += "Shift+";
+    out += name;
+    return out;
+}
+
+bool dispatch(ZuvaApp& app, int scancode, const Mods& mods) {
+    if (mods.command && mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_R) {
+        (void)app.run("ui.collapseRibbon", Json::object());
+        return true;
+    }
+    const auto name = key_name(scancode);
+    if (!name) return false;
+    engine::Session& s = *app.session;
+    if (const auto* spec = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {
+        (void)app.run(spec->id, Json::object());
+        return true;
+    }
+    if (!mods.shift) return false;
+    const auto* spec = s.keymap.resolve(*s.registry, combo(mods, *name, false));
+    if (!spec) return false;
+    if (spec->id.starts_with("caret.")) {
+        (void)app.run(spec->id, Json{{"extend", true}});
+        return true;
+    }
+    if (spec->id == "text.backspace") {
+        (void)app.run(spec->id, Json::object());
+        return true;
+    }
+    return false;
+}
+
+bool typeable(std::string_view text) {
+    if (text.empty()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto d = static_cast<unsigned char>(text[i + 1]);
+            if (d >= 0x80 && d <= 0x9F) return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The keys of the equation being edited; false when the key goes on to the normal handling.
+bool equation_key(ZuvaApp& app, const InputEvent& e) {
+    if (e.mods.alt || e.mods.command) return false;
+    const char* dir = nullptr;
+    const char* id = nullptr;
+    switch (e.key) {
+    case SDL_SCANCODE_DOWN:
+        dir = "down";
+        break;
+    case SDL_SCANCODE_LEFT:
+        dir = "left";
+        break;
+    case SDL_SCANCODE_RIGHT:
+        dir = "right";
+        break;
+    case SDL_SCANCODE_UP:
+        dir = "up";
+        break;
+    case SDL_SCANCODE_HOME:
+        dir = "home";
+        break;
+    case SDL_SCANCODE_END:
+        dir = "end";
+        break;
+    case SDL_SCANCODE_TAB:
+        dir = e.mods.shift ? "prev" : "next";
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        id = "equation.exit";
+        break;
+    case SDL_SCANCODE_BACKSPACE:
+        id = "equation.backspace";
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        id = "equation.enter";
+        break;
+    case SDL_SCANCODE_DELETE:
+        id = "equation.delete";
+        break;
+    default:
+        return false;
+    }
+    if (dir)
+        (void)app.run("equation.move", Json{{"dir", dir}});
+    else
+        (void)app.run(id, Json::object());
+    return true;
+}
+
+bool no_mods(const Mods& m) { return !m.alt && !m.ctrl && !m.shift && !m.command; }
+
+void key_press(ZuvaApp& app, const InputEvent& e) {
+    engine::Session& s = *app.session;
+    // Escape first cancels the format painter.
+    if (e.key == SDL_SCANCODE_ESCAPE && s.painter) {
+        s.painter.reset();
+        s.painter_sticky = false;
+        return;
+    }
+    if (e.key == SDL_SCANCODE_INSERT && no_mods(e.mods)) {
+        if (s.prefs.insertKeyOvertype) (void)app.run("text.overtype", Json::object());
+        return;
+    }
+    if (e.key == SDL_SCANCODE_ESCAPE && s.view.draw.mode != "select") {
+        (void)app.run("draw.select", Json::object());
+        return;
+    }
+    if (e.key == SDL_SCANCODE_F10 && e.mods.shift && !e.mods.alt && !e.mods.command && !e.mods.ctrl) {
+        app.canvas.context_menu_request = true;
+        return;
+    }
+    if (e.key == SDL_SCANCODE_ESCAPE && s.selection.is_caret() && !s.selection.focus.story.is_body()) {
+        (void)app.run("insert.closeHeader", Json::object());
+        return;
+    }
+    if (e.key == SDL_SCANCODE_ESCAPE && no_mods(e.mods) && s.view.fullScreen && s.selection.is_caret()) {
+        (void)app.run("view.fullScreen", Json{{"value", false}});
+        return;
+    }
+    const bool ran = dispatch(app, e.key, e.mods);
+    app.canvas.swallow_next_text = ran && e.mods.alt;
+}
+
+}  // namespace
+
+void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
+    using K = InputEvent::Kind;
+    canvas::CanvasState& c = app.canvas;
+    for (const InputEvent& e : events) {
+        // Pre-steps.
+        if (e.kind == K::text && c.swallow_next_text) {
+            c.swallow_next_text = false;
+            continue;
+        }
+        if (e.kind == K::key && e.pressed) c.swallow_next_text = false;
+        const bool equation = app.session->math.has_value();
+        switch (e.kind) {
+        case K::text: {
+            // A text input while the input method composes is its commit.
+            const bool commit = !c.composition_text.empty();
+            c.composition_text.clear();
+            if (!commit && (held.command || !typeable(e.text))) break;
+            if (e.text.empty()) break;
+            (void)app.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
+            break;
+        }
+        case K::composition:
+            c.composition_text = e.text;
+            break;
+        case K::key:
+            if (!e.pressed) break;
+            if (equation && equation_key(app, e)) break;
+            key_press(app, e);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace quirewell::interface::keys

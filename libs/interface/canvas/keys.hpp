@@ -1,0 +1,28 @@
+#pragma once
+// Keys on the canvas: the chord text of a key press, running a press through the session's key
+// map, and one frame's keyboard, text and input-method events turned into commands while the
+// page area has the keyboard focus.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "interface/input.hpp"
+
+namespace quirewell::interface {
+class ZuvaApp;
+}
+
+namespace quirewell::interface::keys {
+
+// The name of a key (a scan code) in chords, or none for keys that take no part in chords.
+std::optional<std::string> key_name(int scancode);
+// "Mod+", "Ctrl+", "Alt+", "Shift+" (only `with_shift`) as held, then the key's name.
+std::string combo(const Mods& mods, std::string_view name, bool with_shift);
+// Runs the command the key map binds to the press; true when one ran.
+bool dispatch(ZuvaApp& app, int scancode, const Mods& mods);
+// Whether a text input is to be typed: not empty, no control character.
+bool typeable(std::string_view text);
+// The frame's events on the focused page area. `held` are the modifiers held now.
+void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held);
+
+}  // namespace quirewell::interface::keys

@@ -1,0 +1,83 @@
+#pragma once
+// The document canvas's state kept in the interface root between frames: what the last frame
+// drew (the page area, the page rectangles, the scale, the scroll offset), the requests for the
+// next frame (focus, caret into view) and the memories of the mouse and keyboard handling.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc/model/position.hpp"
+#include "interface/canvas/caret_glide.hpp"
+
+namespace quirewell::interface {
+
+class PageImages;
+
+// A rectangle in screen points.
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+};
+
+namespace canvas {
+
+// The last accepted press of the primary button: when (seconds), where and its click count.
+struct Press {
+    double time = 0;
+    float x = 0, y = 0;
+    uint8_t count = 1;
+};
+
+// A selection drag by words or paragraphs: the unit and the first unit's ends.
+struct UnitDrag {
+    std::string unit;              // "zuva", "sentence" or "paragraph"
+    doc::Pos start, end;           // the first unit's ends
+    std::optional<doc::Pos> last;  // the last position sent
+    uint8_t clicks = 0;
+};
+
+struct CanvasState {
+    CanvasState();
+    ~CanvasState();
+    CanvasState(const CanvasState&) = delete;
+    CanvasState& operator=(const CanvasState&) = delete;
+
+    // ---- the last frame ----
+    std::optional<ScreenRect> canvas_rect;    // the page area
+    std::optional<ScreenRect> viewport_rect;  // its visible part
+    std::vector<ScreenRect> page_rects;       // one per page, in page order
+    float last_scale = 4.0f / 3.0f;           // screen points per page point
+    float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
+    float pending_x = 0, pending_y = 0;       // wheel scrolling still to be done smoothly
+    float max_scroll_x = 0, max_scroll_y = 0;
+    float content_w = 0, content_h = 0;
+    bool had_focus = false;  // the page area held the keyboard focus
+    double render_ms = 0;    // time the last page pass spent turning page images into textures
+
+    // ---- requests for the next frame ----
+    bool focus_request = true;
+    bool keep_caret_visible = true;
+    bool context_menu_request = false;  // open the context menu at the caret
+
+    // ---- mouse ----
+    std::optional<Press> last_press;
+    std::optional<UnitDrag> unit_drag;
+    bool text_drag_active = false;
+
+    // ---- keyboard ----
+    std::string composition_text;  // the input method's text being composed
+    bool swallow_next_text = false;
+    std::optional<ScreenRect> ime_rect;  // where the input method was last told the caret is
+
+    // ---- caret ----
+    caret_glide::CaretGlide glide;
+    uint64_t frame_number = 0;
+
+    // ---- page images ----
+    std::unique_ptr<PageImages> page_images;  // made with the first frame that shows pages
+};
+
+}  // namespace canvas
+}  // namespace quirewell::interface

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/canvas/caret_glide.hpp"
+#include "interface/canvas/keys.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+using canvas::caret_glide::CaretGlide;
+using canvas::caret_glide::FrameInput;
+using canvas::caret_glide::Line;
+
+// ---- caret glide and blink ----
+
+TEST(CaretGlide, GlideTimeComesFromTheEnvironmentClamped) {
+    struct Case {
+        const char* text;
+        double secs;
+    };
+    const Case cases[] = {{nullptr, 0.1}, {"250", 0.25}, {" 40 ", 0.04}, {"-5", 0.0},    {"20000", 10.0},
+                          {"fast", 0.1},  {"", 0.1},     {"nan", 0.1},   {"1e400", 0.1}, {"0", 0.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(canvas::caret_glide::parse_glide_ms(c.text), c.secs) << (c.text ? c.text : "(absent)");
+}
+
+TEST(CaretGlide, BlinksSoftlyAfterHalfASecondOfRest) {
+    using canvas::caret_glide::blink;
+    EXPECT_FLOAT_EQ(blink(0.0, 0.1), 1.0f);
+    EXPECT_FLOAT_EQ(blink(0.52, 0.1), 1.0f);
+    EXPECT_NEAR(blink(0.58, 0.1), 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(blink(0.63, 0.1), 0.0f);
+    EXPECT_FLOAT_EQ(blink(1.0, 0.1), 0.0f);
+    EXPECT_NEAR(blink(1.11, 0.1), 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(blink(1.2, 0.1), 1.0f);
+    EXPECT_FLOAT_EQ(blink(NAN, 0.1), 1.0f);
+    EXPECT_FLOAT_EQ(blink(0.8, 0.0), 0.0f) << "no fade: a hard blink";
+}
+
+// Frames of a caret moved by a key from x = 10 to x = 110 at time 0.
+struct GlideRun {
+    CaretGlide g;
+    uint64_t frame = 0;
+    canvas::caret_glide::Look step(float x, double time, uint64_t key, bool keyboard, bool pointer = false,
+                                   uint64_t context = 1) {
+        FrameInput in;
+        in.caret = {x, 100, x, 120};
+        in.clip = {0, 0, 800, 600};
+        in.caret_key = key;
+        in.context_key = context;
+        in.time = time;
+        in.frame = ++frame;
+        in.blink_time = 0.0;
+        in.shown = true;
+        in.keyboard = keyboard;
+        in.pointer = pointer;
+        return g.frame(in);
+    }
+};
+
+TEST(CaretGlide, TypingGlidesWithTheEasedCurve) {
+    GlideRun r;
+    r.step(10, -0.1, 1, false);
+    r.step(10, -0.05, 1, false);
+    auto start = r.step(110, 0.0, 2, true);
+    EXPECT_TRUE(start.animating);
+    EXPECT_FLOAT_EQ(start.line.x0, 10);
+    auto mid = r.step(110, 0.05, 2, false);
+    EXPECT_NEAR(mid.line.x0, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
+    EXPECT_TRUE(mid.animating);
+    auto end = r.step(110, 0.1, 2, false);
+    EXPECT_FLOAT_EQ(end.line.x0, 110);
+    EXPECT_FLOAT_EQ(end.opacity, 1.0f);
+}
+
+TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
+    {
+        GlideRun r;
+        r.step(10, 0.0, 1, false);
+        auto click = r.step(110, 0.01, 2, false, true);
+        EXPECT_FLOAT_EQ(click.line.x0, 110) << "a pointer move jumps";
+        EXPECT_FALSE(r.g.gliding);
+    }
+    {
+        GlideRun r;
+        r.step(10, 0.0, 1, false);
+        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).line.x0, 10.4f) << "less than half a point";
+    }
+    {
+        GlideRun r;
+        r.step(10, 0.0, 1, false);
+        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).line.x0, 2000) << "far outside the view";
+    }
+    {
+        GlideRun r;
+        r.step(10, 0.0, 1, false);
+        r.step(110, 0.01, 2, true);
+        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).line.x0, 110) << "a zoom ends the glide";
+    }
+    {
+        GlideRun r;
+        r.step(10, 0.0, 1, false);
+        r.g.frame(FrameInput{});  // a frame without a caret
+        EXPECT_FALSE(r.g.last_caret);
+    }
+}
+
+// ---- geometry and clicks ----
+
+TEST(Canvas, NearestPagePrefersInsideThenVerticalCloseness) {
+    const std::vector<ScreenRect> pages = {{100, 0, 200, 300}, {100, 320, 200, 300}, {350, 320, 200, 300}};
+    struct Case {
+        float x, y;
+        std::optional<std::size_t> page;
+    };
+    const Case cases[] = {
+        {150, 100, 0},   // inside
+        {150, 312, 1},   // in the gap, nearer the lower page
+        {150, 305, 0},   // in the gap, nearer the upper page
+        {600, 400, 2},   // right of the row, level with it
+        {20, 50, 0},     // left of the first page
+        {150, 5000, 1},  // far below: the lower pages tie, the earlier wins
+    };
+    for (const auto& c : cases) EXPECT_EQ(canvas::nearest_page(pages, c.x, c.y), c.page) << c.x << "," << c.y;
+    EXPECT_FALSE(canvas::nearest_page({}, 1, 1));
+}
+
+TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
+    std::optional<canvas::Press> last;
+    auto press = [&](double t, float x) {
+        auto n = canvas::click_count(last, t, x, 10);
+        last = canvas::Press{t, x, 10, n};
+        return n;
+    };
+    EXPECT_EQ(press(1.0, 10), 1);
+    EXPECT_EQ(press(1.1, 10), 2);
+    EXPECT_EQ(press(1.2, 16), 3) << "exactly the click distance away";
+    EXPECT_EQ(press(1.3, 16), 3);
+    EXPECT_EQ(press(1.7, 16), 1) << "after the delay";
+    EXPECT_EQ(press(1.8, 30), 1) << "too far";
+    EXPECT_EQ(press(1.5, 30), 1) << "before the last press";
+}
+
+TEST(Canvas, WheelStepGrowsWithZoom) {
+    EXPECT_FLOAT_EQ(canvas::wheel_step(canvas::kPointScale), 56);
+    EXPECT_FLOAT_EQ(canvas::wheel_step(canvas::kPointScale * 4), 112);
+    EXPECT_FLOAT_EQ(canvas::wheel_step(canvas::kPointScale * 0.25f), 42);
+    EXPECT_FLOAT_EQ(canvas::wheel_step(NAN), 56);
+}
+
+// ---- keys ----
+
+int sc(const char* name) {
+    const int code = resolve_key(name);
+    EXPECT_NE(code, 0) << name;
+    return code;
+}
+
+TEST(CanvasKeys, ChordTextsFollowTheModifierOrder) {
+    Mods all{true, true, true, true};
+    EXPECT_EQ(keys::combo(all, "F", true), "Mod+Ctrl+Alt+Shift+F");
+    EXPECT_EQ(keys::combo(all, "F", false), "Mod+Ctrl+Alt+F");
+    EXPECT_EQ(keys::key_name(sc("A")), "A");
+    EXPECT_EQ(keys::key_name(sc("=")), "=");
+    EXPECT_EQ(keys::key_name(sc("Keypad +")), "=");
+    EXPECT_EQ(keys::key_name(sc("F12")), "F12");
+    EXPECT_EQ(keys::key_name(sc("PageDown")), "PageDown");
+    EXPECT_FALSE(keys::key_name(sc("F13")));
+    EXPECT_FALSE(keys::key_name(sc(";")));
+    EXPECT_FALSE(keys::key_name(sc("Paste")));
+}
+
+TEST(CanvasKeys, ControlCharactersAreNotTyped) {
+    EXPECT_TRUE(keys::typeable("a"));
+    EXPECT_TRUE(keys::typeable("@"));
+    EXPECT_TRUE(keys::typeable("\xC5\x82"));  // ł
+    EXPECT_FALSE(keys::typeable(""));
+    EXPECT_FALSE(keys::typeable("a\tb"));
+    EXPECT_FALSE(keys::typeable("\x7F"));
+    EXPECT_FALSE(keys::typeable("\xC2\x85"));  // NEL
+}
+
+InputEvent key(int sc, Mods m = {}, bool pressed = true) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::key;
+    e.key = sc;
+    e.pressed = pressed;
+    e.mods = m;
+    return e;
+}
+
+InputEvent text(std::string t, InputEvent::Kind kind = InputEvent::Kind::text) {
+    InputEvent e;
+    e.kind = kind;
+    e.text = std::move(t);
+    return e;
+}
+
+std::string body_text(ZuvaApp& app) {
+    auto r = app.session->run("document.text", Json::object());
+    return r ? (*r)["text"].get<std::string>() : r.error().message();
+}
+
+TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
+    Mods shift;
+    shift.shift = true;
+    Mods command;
+    command.command = true;
+    keys::canvas_events(app, {text("c"), text("\t"), key(sc("Backspace"), shift), text("XY"), key(sc("Backspace"))},
+                        {});
+    EXPECT_EQ(body_text(app), "abX") << "Shift+Backspace deletes back; a tab as text is dropped";
+    keys::canvas_events(app, {text("z")}, command);
+    EXPECT_EQ(body_text(app), "abX") << "text while Mod is held is no typing";
+
+    // The input method: composing shows nothing in the document, its commit types.
+    keys::canvas_events(app, {text("\xE3\x81\x8B", InputEvent::Kind::composition)}, {});
+    EXPECT_EQ(app.canvas.composition_text, "\xE3\x81\x8B");
+    EXPECT_EQ(body_text(app), "abX");
+    keys::canvas_events(app, {text("\xE6\x97\xA5")}, {});
+    EXPECT_EQ(app.canvas.composition_text, "");
+    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5");
+
+    // After an Alt chord the key map ran, its text is swallowed; an unbound one types.
+    ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Alt+G"));
+    Mods alt;
+    alt.alt = true;
+    keys::canvas_events(app, {key(sc("G"), alt), text("\xC2\xA9"), key(sc("Q"), alt), text("@")}, {});
+    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@");
+}
+
+TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abcdef")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}}));
+    Mods shift;
+    shift.shift = true;
+    Mods command_shift = shift;
+    command_shift.command = true;
+    EXPECT_TRUE(keys::dispatch(app, sc("End"), command_shift)) << "Mod+Shift+End extends to the end";
+    EXPECT_EQ(app.session->selected_text(), "abcdef");
+    ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "select.all", "Shift+F4"));
+    EXPECT_TRUE(keys::dispatch(app, sc("F4"), shift));
+    EXPECT_FALSE(keys::dispatch(app, sc(";"), {}));
+    EXPECT_FALSE(keys::dispatch(app, sc("B"), shift)) << "Shift+B has nothing bound unshifted that extends";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
