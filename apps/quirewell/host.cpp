@@ -12,6 +12,8 @@
 #include <mutex>
 
 #include <SDL.h>
+#include <csignal>
+
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
@@ -33,6 +35,7 @@
 #include "interface/window_geometry.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
+#include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::host {
@@ -223,6 +226,7 @@ std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
 [[noreturn]] void quit_now(interface::ZuvaApp& app, const std::optional<std::filesystem::path>& settings, bool no_prefs,
                            const std::optional<control_server::KeyFile>& key_file) {
     QW_LOG_INFO(kTarget, "window close: quitting");
+    print::finish_pending_jobs();
     if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (key_file) key_file->remove();
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
@@ -385,6 +389,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     io.BackendPlatformName = "quirewell_sdl2";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     setup_key_map(io);
+    // A spooler or helper that exits early must not end the program through a write to its pipe.
+    std::signal(SIGPIPE, SIG_IGN);
     g_pasteboard = platform::X11Pasteboard::open();
     io.SetClipboardTextFn = [](void*, const char* text) {
         if (!g_pasteboard || !g_pasteboard->set({text, std::nullopt, std::nullopt})) SDL_SetClipboardText(text);

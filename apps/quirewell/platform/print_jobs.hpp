@@ -1,0 +1,43 @@
+#pragma once
+// Print jobs off the interface thread: each job goes to the spooler on a thread of its own
+// ("print-submit") and answers on its channel; printer lists arrive the same way from a
+// "print-discovery" thread. Quitting waits for every job still being handed over.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/channel.hpp"
+#include "tolvane/print/spooler.hpp"
+
+namespace quirewell::host::print {
+
+// The print panel's choices the spooler needs.
+struct Settings {
+    std::optional<std::string> printer;  // none: the system's default destination
+    uint32_t copies = 1;
+    bool grayscale = false;
+    std::optional<tolvane::print::Sides> sides;
+};
+
+// The spooler's receipt, or the failure text.
+using Outcome = std::expected<std::string, std::string>;
+using OutcomeChannel = base::Channel<Outcome>;
+using PrinterChannel = base::Channel<std::vector<tolvane::print::Printer>>;
+
+// The job title the spooler shows.
+inline constexpr const char* kJobTitle = "Velmarrow Dore document";
+
+// The job record of a submission: copies kept within 1..999, scaled to fit.
+tolvane::print::Job job_for(const Settings& settings, bool collate);
+
+// Starts the job and returns at once; one outcome arrives, then the channel closes.
+std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate);
+// Starts asking for the printers and returns at once; nothing waits for it at quit.
+std::shared_ptr<PrinterChannel> discover();
+// Waits for every job thread still running, in the order they started.
+void finish_pending_jobs();
+
+}  // namespace quirewell::host::print

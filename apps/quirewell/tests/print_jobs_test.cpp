@@ -1,0 +1,68 @@
+// Print jobs run on their own threads, answer on their channels, and quitting waits for them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/print_jobs.hpp"
+
+using namespace quirewell::host;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PrintJobs, JobRecordOfTheSettings) {
+    print::Settings s;
+    s.copies = 0;
+    EXPECT_EQ(print::job_for(s, true).copies, 1u);
+    s.copies = 5000;
+    s.printer = "office";
+    s.grayscale = true;
+    auto job = print::job_for(s, false);
+    EXPECT_EQ(job.copies, 999u);
+    EXPECT_EQ(job.title, "Velmarrow Dore document");
+    EXPECT_EQ(job.printer, "office");
+    EXPECT_FALSE(job.collate);
+    EXPECT_TRUE(job.scale_to_fit);
+    EXPECT_TRUE(job.grayscale);
+}
+
+TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
+    std::string t = (fs::temp_directory_path() / "qw_jobs_XXXXXX").string();
+    fs::path dir = ::mkdtemp(t.data());
+    fs::path lp = dir / "lp";
+    std::ofstream(lp) << "#!/bin/sh\ncat > /dev/null\nsleep 0.3\necho \"request id is $4\"\n";
+    ::chmod(lp.c_str(), 0755);
+    auto saved = tolvane::print::commands();
+    tolvane::print::commands().lp = lp.string();
+    print::Settings s;
+    s.printer = "first";
+    auto start = std::chrono::steady_clock::now();
+    auto a = print::submit("%PDF-a", s, true);
+    s.printer = "second";
+    auto b = print::submit("%PDF-b", s, true);
+    s.printer = "-bad";
+    auto c = print::submit("%PDF-c", s, true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << "submit never waits";
+    print::finish_pending_jobs();
+    // Both jobs took 0.3 s side by side.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+    auto ra = a->try_recv();
+    auto rb = b->try_recv();
+    auto rc = c->try_recv();
+    ASSERT_TRUE(ra && rb && rc);
+    EXPECT_EQ(**ra, "request id is Velmarrow Dore document");
+    EXPECT_TRUE(rb->has_value());
+    ASSERT_FALSE(rc->has_value());
+    EXPECT_EQ(rc->error(), "the printer name `-bad` is not valid");
+    EXPECT_FALSE(a->try_recv()) << "one message, then the channel is closed";
+    print::finish_pending_jobs();  // a second call finds nothing to wait for
+    tolvane::print::commands() = saved;
+    fs::remove_all(dir);
+}
+
+}  // namespace

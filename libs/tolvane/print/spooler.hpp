@@ -1,0 +1,56 @@
+#pragma once
+// The system print spooler through its commands: `lp` takes a job on its standard input,
+// `lpstat` lists the printers. Both are started with an argument vector (never a shell), so a
+// printer name or title cannot change what runs; a printer name that begins with "-" is refused
+// so that it cannot be taken for an option.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tolvane::print {
+
+enum class Sides { one_sided, long_edge, short_edge };
+
+struct Job {
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> options;  // extra "-o name=value"
+    std::optional<std::string> printer;                        // none: the system's default destination
+    uint32_t copies = 1;
+    bool collate = true;
+    bool scale_to_fit = true;
+    bool grayscale = false;
+    std::optional<Sides> sides;
+};
+
+struct Printer {
+    std::string name;
+    bool is_default = false;
+    friend bool operator==(const Printer&, const Printer&) = default;
+};
+
+// The argument vector of `lp` for a job (the PDF comes on standard input), or why the job is refused.
+std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job);
+
+// Sends the PDF to the spooler and waits for its answer: the receipt text (the spooler's reply,
+// trimmed), or a failure text ("the print spooler is not available: …", "the print job was
+// refused", or the spooler's own complaint).
+std::expected<std::string, std::string> submit_with_progress(std::string_view pdf, const Job& job);
+
+// The printers `lpstat -p -d` lists in the C locale, the default one marked; empty when the
+// command cannot run.
+std::vector<Printer> printers();
+// The printers of `lpstat -p -d` output.
+std::vector<Printer> parse_lpstat(std::string_view text);
+
+// The programs run; tests point them at stand-ins.
+struct Commands {
+    std::string lp = "lp";
+    std::string lpstat = "lpstat";
+};
+Commands& commands();
+
+}  // namespace tolvane::print
