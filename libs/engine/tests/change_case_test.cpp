@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
@@ -15,39 +16,24 @@ using nlohmann::json;
 
 namespace {
 
-class ChangeCase : public ::testing::Test {
+class ChangeCase : public engine::testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text("")};
-
-    void load(std::string_view text) {
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    void select(uint32_t b0, uint64_t a, uint32_t b1, uint64_t b) {
-        s.selection = Selection{doc::Pos::body(b0, a), doc::Pos::body(b1, b)};
-    }
-    const doc::para::Paragraph& para(uint32_t block = 0) const {
-        return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
-    }
-    void run(const json& args = json::object()) {
-        auto r = s.run("format.changeCase", args);
-        ASSERT_TRUE(r) << r.error().message();
-    }
+    void change(const json& args = json::object()) { run("format.changeCase", args); }
 };
 
 TEST_F(ChangeCase, CycleWithoutMode) {
     load("hello world");
     select(0, 0, 0, 11);
-    run();
+    change();
     EXPECT_EQ(para().text, "HELLO WORLD");
-    run();
+    change();
     EXPECT_EQ(para().text, "Hello World");
-    run();
+    change();
     EXPECT_EQ(para().text, "hello world");
     load("12, 34!");
     select(0, 0, 0, 7);
     const doc::Document before = s.doc;
-    run();
+    change();
     EXPECT_EQ(s.doc, before);
 }
 
@@ -73,14 +59,14 @@ TEST_F(ChangeCase, Modes) {
     for (const auto& c : cases) {
         load(c.text);
         select(0, c.from, 0, std::string_view(c.text).size());
-        run(json{{"mode", c.mode}});
+        change(json{{"mode", c.mode}});
         EXPECT_EQ(para().text, c.want) << c.text << " " << c.mode;
     }
     EXPECT_EQ(std::string("οδος").substr(6), "\xCF\x82");
     // A lone capital sigma is no word ending: the ordinary small sigma.
     load("Σ");
     select(0, 0, 0, 2);
-    run(json{{"mode", "lower"}});
+    change(json{{"mode", "lower"}});
     EXPECT_EQ(para().text, "σ");
 }
 
@@ -91,7 +77,7 @@ TEST_F(ChangeCase, LengthChangesMoveTheSelectionAndKeepRuns) {
         c.bold = true;
     });
     select(0, 0, 0, 7);
-    run(json{{"mode", "upper"}});
+    change(json{{"mode", "upper"}});
     EXPECT_EQ(para().text, "ASS SSB");
     EXPECT_EQ(s.selection.focus.off, 7u);
     EXPECT_EQ(para().props_at(1).bold, true);
@@ -104,7 +90,7 @@ TEST_F(ChangeCase, LengthChangesMoveTheSelectionAndKeepRuns) {
     // A caret inside a word changes that word; the caret moves with the longer text.
     load("maße x");
     s.selection = Selection::caret(doc::Pos::body(0, 4));  // after "maß"
-    run(json{{"mode", "upper"}});
+    change(json{{"mode", "upper"}});
     EXPECT_EQ(para().text, "MASSE x");
     EXPECT_EQ(s.selection.focus.off, 5u);
 }
@@ -113,14 +99,14 @@ TEST_F(ChangeCase, TrackedRewrites) {
     load("word");
     s.doc.settings.trackChanges = true;
     select(0, 0, 0, 4);
-    run(json{{"mode", "upper"}});
+    change(json{{"mode", "upper"}});
     EXPECT_EQ(para().text, "wordWORD");
     EXPECT_TRUE(para().props_at(1).del.has_value());
     EXPECT_TRUE(para().props_at(5).ins.has_value());
     EXPECT_FALSE(para().props_at(5).del.has_value());
     // Deleted text is neither read nor rewritten; the author's own insertion changes in place.
     select(0, 0, 0, 8);
-    run(json{{"mode", "lower"}});
+    change(json{{"mode", "lower"}});
     EXPECT_EQ(para().text, "wordword");
     EXPECT_TRUE(para().props_at(1).del.has_value());
     EXPECT_TRUE(para().props_at(5).ins.has_value());

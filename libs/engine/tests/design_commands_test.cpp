@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
@@ -15,20 +16,11 @@ using nlohmann::json;
 
 namespace {
 
-class DesignCommands : public ::testing::Test {
+class DesignCommands : public engine::testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text("a\nb")};
+    DesignCommands() { load("a\nb"); }
 
     const doc::styles::Style& style(std::string_view id) { return *s.doc.styles.get_mut(id); }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << ": " << r.error().message();
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
 };
 
 TEST_F(DesignCommands, Themes) {

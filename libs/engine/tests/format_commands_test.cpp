@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/format/handlers.hpp"
@@ -16,30 +17,9 @@ using nlohmann::json;
 
 namespace {
 
-class FormatCommands : public ::testing::Test {
+class FormatCommands : public engine::testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text("")};
-
-    void load(std::string_view text) {
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    void caret(uint32_t block, uint64_t off) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
-    void select(uint32_t b0, uint64_t a, uint32_t b1, uint64_t b) {
-        s.selection = Selection{doc::Pos::body(b0, a), doc::Pos::body(b1, b)};
-    }
-    const doc::para::Paragraph& para(uint32_t block = 0) const {
-        return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
-    }
     const doc::props::CharProps& at(uint32_t block, std::size_t off) const { return para(block).props_at(off); }
-    void run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        ASSERT_TRUE(r) << id << ": " << r.error().message();
-    }
-    std::string fails(std::string_view id, const json& args) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
 };
 
 TEST_F(FormatCommands, CaretInsideAWordFormatsTheWordOnly) {

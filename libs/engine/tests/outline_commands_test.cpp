@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/outline/outline.hpp"
@@ -16,10 +17,8 @@ using nlohmann::json;
 
 namespace {
 
-class Outline : public ::testing::Test {
+class Outline : public engine::testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text("")};
-
     // One paragraph per entry: "1 text" is a level-1 heading, "- text" body text.
     void load(const std::vector<std::string>& lines) {
         std::string text;
@@ -27,21 +26,9 @@ protected:
         text.pop_back();
         s.set_document(doc::Document::from_text(text));
         for (uint32_t i = 0; i < lines.size(); ++i)
-            if (lines[i][0] != '-')
-                (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(i)))->props.style =
-                    "Heading" + std::string(1, lines[i][0]);
+            if (lines[i][0] != '-') edit_para(i).props.style = "Heading" + std::string(1, lines[i][0]);
         s.view.mode = ViewMode::outline;
         caret(0);
-    }
-    void caret(uint32_t block, uint64_t off = 0) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << ": " << r.error().message();
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
     }
     json state() { return run("outline.state"); }
     std::vector<std::string> texts() const {

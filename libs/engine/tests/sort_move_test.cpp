@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -15,35 +16,12 @@ using nlohmann::json;
 
 namespace {
 
-class SortMove : public ::testing::Test {
+class SortMove : public engine::testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text("")};
-
-    void load(std::string_view text) {
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    void select(uint32_t b0, uint64_t a, uint32_t b1, uint64_t b) {
-        s.selection = Selection{doc::Pos::body(b0, a), doc::Pos::body(b1, b)};
-    }
-    const doc::para::Paragraph& para(uint32_t block) const {
-        return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
-    }
-    doc::para::Paragraph& edit(uint32_t block) {
-        return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
-    }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
         for (uint32_t i = 0; i < s.doc.body.size(); ++i) out.push_back(para(i).text);
         return out;
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
-    void run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        ASSERT_TRUE(r) << id << ": " << r.error().message();
     }
 };
 
@@ -70,10 +48,10 @@ TEST_F(SortMove, NaturalOrder) {
 
 TEST_F(SortMove, ParagraphsTravelWholeAndSectionBreaksStay) {
     load("b item\na item\nz");
-    edit(0).props.numbering = doc::props::NumRef{7, 2};
-    edit(0).props.spaceAfter = 9.0f;
-    edit(0).format(0, 1, [](doc::props::CharProps& c) { c.bold = true; });
-    edit(1).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
+    edit_para(0).props.numbering = doc::props::NumRef{7, 2};
+    edit_para(0).props.spaceAfter = 9.0f;
+    edit_para(0).format(0, 1, [](doc::props::CharProps& c) { c.bold = true; });
+    edit_para(1).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
     select(0, 0, 1, 2);
     run("para.sort");
     EXPECT_EQ(para(1).text, "b item");
@@ -103,7 +81,7 @@ TEST_F(SortMove, MovingUpAndDown) {
     EXPECT_EQ(fails("para.moveUp"), "already at the top");
     select(6, 0, 6, 0);
     EXPECT_EQ(fails("para.moveDown"), "already at the bottom");
-    edit(2).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
+    edit_para(2).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
     select(1, 0, 1, 0);
     EXPECT_EQ(fails("para.moveDown"), "paragraphs don't move across a section break");
 }

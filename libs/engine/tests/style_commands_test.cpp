@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/numbering.hpp"
@@ -18,37 +19,15 @@ using nlohmann::json;
 
 namespace {
 
-class StyleCommands : public ::testing::Test {
+class StyleCommands : public engine::testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text("")};
-
-    void load(std::string_view text) {
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    void caret(uint32_t block, uint64_t off = 0) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
-    const doc::para::Paragraph& para(uint32_t block = 0) const {
-        return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
-    }
-    doc::para::Paragraph& edit(uint32_t block) {
-        return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
-    }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << ": " << r.error().message();
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
     void add(Style st) { s.doc.styles.upsert(std::move(st)); }
 };
 
 TEST_F(StyleCommands, ApplyingParagraphStylesDropsDirectFontsAndEndsLists) {
     load("some text");
-    edit(0).format(0, 4, [](doc::props::CharProps& c) { c.font = "X", c.size = 30.0f, c.bold = true; });
-    edit(0).props.numbering = doc::props::NumRef{5, 0};
+    edit_para(0).format(0, 4, [](doc::props::CharProps& c) { c.font = "X", c.size = 30.0f, c.bold = true; });
+    edit_para(0).props.numbering = doc::props::NumRef{5, 0};
     s.typing_props = doc::props::CharProps{};
     run("para.style", json{{"style", "heading 2"}});
     EXPECT_EQ(para().props.style, "Heading2");
@@ -57,13 +36,13 @@ TEST_F(StyleCommands, ApplyingParagraphStylesDropsDirectFontsAndEndsLists) {
     EXPECT_EQ(para().props_at(1).bold, true);
     EXPECT_FALSE(s.typing_props.has_value());
 
-    edit(0).props.numbering = doc::props::NumRef{5, 0};
+    edit_para(0).props.numbering = doc::props::NumRef{5, 0};
     run("para.style", json{{"style", "Quote"}});
     EXPECT_TRUE(para().props.numbering.has_value());
 
     // Over two paragraphs direct fonts stay.
     load("a\nb");
-    edit(1).format(0, 1, [](doc::props::CharProps& c) { c.font = "X"; });
+    edit_para(1).format(0, 1, [](doc::props::CharProps& c) { c.font = "X"; });
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 1)};
     run("para.normal");
     EXPECT_EQ(para(1).props_at(1).font, "X");
@@ -94,7 +73,7 @@ TEST_F(StyleCommands, PromoteAndDemoteCopyMissingHeadingStyles) {
     load("head\nbody\nmore");
     s.doc.styles.remove("Heading1");
     s.doc.styles.remove("Heading1Char");
-    edit(0).props.style = "Heading3";
+    edit_para(0).props.style = "Heading3";
     caret(1);
     run("para.promote");
     EXPECT_EQ(para(1).props.style, "Heading3");
@@ -108,15 +87,15 @@ TEST_F(StyleCommands, PromoteAndDemoteCopyMissingHeadingStyles) {
     caret(2);
     run("para.demote");  // body text stays body text
     EXPECT_FALSE(para(2).props.style.has_value());
-    edit(2).props.numbering = doc::props::NumRef{1, 8};
+    edit_para(2).props.numbering = doc::props::NumRef{1, 8};
     run("para.demote");
     EXPECT_EQ(para(2).props.numbering->level, 8);
 }
 
 TEST_F(StyleCommands, CreateAndModify) {
     load("text");
-    edit(0).props.spaceAfter = 20.0f;
-    edit(0).props.numbering = doc::props::NumRef{4, 2};
+    edit_para(0).props.spaceAfter = 20.0f;
+    edit_para(0).props.numbering = doc::props::NumRef{4, 2};
     auto r = run("styles.create", json{{"name", "  My Style! "}, {"basedOn", "Nothing"}});
     EXPECT_EQ(r, (json{{"id", "MyStyle"}}));
     const Style* st = s.doc.styles.find("MyStyle");
@@ -152,8 +131,8 @@ TEST_F(StyleCommands, DeletionLeavesNoDanglingReferences) {
     add(char_style);
     add(child);
     s.doc.styles.get_mut("Normal")->next = "Custom";
-    edit(0).props.style = "Custom";
-    edit(1).format(0, 1, [](doc::props::CharProps& c) { c.style = "CustomChar"; });
+    edit_para(0).props.style = "Custom";
+    edit_para(1).format(0, 1, [](doc::props::CharProps& c) { c.style = "CustomChar"; });
     auto levels = doc::numbering::levels_for({doc::numbering::ListKind::number});
     levels[0].style = "Custom";
     (void)s.doc.numbering.try_add_levels(levels, std::nullopt);
@@ -175,9 +154,9 @@ TEST_F(StyleCommands, DeletionLeavesNoDanglingReferences) {
 
 TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
     load("bold big\nother\nthird");
-    edit(0).format(0, 8, [](doc::props::CharProps& c) { c.bold = true, c.size = 14.0f; });
-    edit(0).props.numbering = doc::props::NumRef{2, 0};
-    edit(0).props.spaceAfter = 30.0f;
+    edit_para(0).format(0, 8, [](doc::props::CharProps& c) { c.bold = true, c.size = 14.0f; });
+    edit_para(0).props.numbering = doc::props::NumRef{2, 0};
+    edit_para(0).props.spaceAfter = 30.0f;
     caret(0, 2);
     run("styles.updateToMatch");
     const Style* normal = s.doc.styles.find("Normal");
@@ -194,7 +173,7 @@ TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
 
     // Into another style: the paragraph becomes a paragraph of that style.
     load("x");
-    edit(0).format(0, 1, [](doc::props::CharProps& c) {
+    edit_para(0).format(0, 1, [](doc::props::CharProps& c) {
         c.color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
     });
     run("styles.updateToMatch", json{{"style", "Heading1"}});
@@ -208,7 +187,7 @@ TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
 
     // A character style: only its own record changes.
     load("word");
-    edit(0).format(0, 4, [](doc::props::CharProps& c) { c.italic = true; });
+    edit_para(0).format(0, 4, [](doc::props::CharProps& c) { c.italic = true; });
     caret(0, 2);
     run("styles.updateToMatch", json{{"style", "Strong"}});
     EXPECT_EQ(s.doc.styles.find("Strong")->chr.italic, true);

@@ -231,21 +231,27 @@ CmdResult spacing(Session& s, const Json& a) {
     });
 }
 
-CmdResult add_space_before(Session& s, const Json&) {
-    auto c = cur(s);
-    float v = c.spaceBefore > 0 ? 0.0f : 12.0f;
+namespace {
+// Switches the space on one side between none and `amount`, turning automatic spacing off.
+CmdResult toggle_space(Session& s, float amount, float doc::resolve::ResolvedPara::*space,
+                       bool doc::resolve::ResolvedPara::*automatic, std::optional<float> ParaProps::*member,
+                       std::optional<bool> ParaProps::*auto_member) {
+    const auto c = cur(s);
+    const float v = c.*space > 0 ? 0.0f : amount;
     return fmt(s, [&](ParaProps& p) {
-        p.spaceBefore = v;
-        if (c.beforeAuto) p.spaceBeforeAuto = false;
+        p.*member = v;
+        if (c.*automatic) p.*auto_member = false;
     });
 }
+}  // namespace
+
+CmdResult add_space_before(Session& s, const Json&) {
+    return toggle_space(s, 12, &doc::resolve::ResolvedPara::spaceBefore, &doc::resolve::ResolvedPara::beforeAuto,
+                        &ParaProps::spaceBefore, &ParaProps::spaceBeforeAuto);
+}
 CmdResult remove_space_after(Session& s, const Json&) {
-    auto c = cur(s);
-    float v = c.spaceAfter > 0 ? 0.0f : 8.0f;
-    return fmt(s, [&](ParaProps& p) {
-        p.spaceAfter = v;
-        if (c.afterAuto) p.spaceAfterAuto = false;
-    });
+    return toggle_space(s, 8, &doc::resolve::ResolvedPara::spaceAfter, &doc::resolve::ResolvedPara::afterAuto,
+                        &ParaProps::spaceAfter, &ParaProps::spaceAfterAuto);
 }
 
 CmdResult reset(Session& s, const Json&) {
