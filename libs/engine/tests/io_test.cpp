@@ -18,6 +18,7 @@
 #include "engine/io/io.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/io/save.hpp"
+#include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
 using namespace quirewell;
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void put(const fs::path& p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -40,19 +34,7 @@ void put(const fs::path& p, std::string_view bytes) {
 
 fs::path fixture(const char* rel) { return fs::path(quirewell::testing::testdata_dir()) / rel; }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "qw_io_XXXXXX").string();
-        path_ = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TempDir = quirewell::testing::TempFolder;
 
 std::vector<std::string> leftovers(const fs::path& dir) {
     std::vector<std::string> out;
@@ -71,10 +53,10 @@ TEST(IoOpen, ExtensionRule) {
 
 TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     TempDir dir;
-    const std::string docx = slurp(fixture("docx/bug65649.docx"));
-    const std::string doc = slurp(fixture("cfb/test_2006ml.doc"));
-    const std::string flat = slurp(fixture("docx-flat/HelloWorldFlatOpc.xml"));
-    const std::string wml = slurp(fixture("xml2003/test2003.xml"));
+    const std::string docx = quirewell::testing::file_bytes(fixture("docx/bug65649.docx"));
+    const std::string doc = quirewell::testing::file_bytes(fixture("cfb/test_2006ml.doc"));
+    const std::string flat = quirewell::testing::file_bytes(fixture("docx-flat/HelloWorldFlatOpc.xml"));
+    const std::string wml = quirewell::testing::file_bytes(fixture("xml2003/test2003.xml"));
     struct Case {
         const char* name;
         const std::string* bytes;
@@ -128,7 +110,7 @@ TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
 }
 
 TEST(IoOpen, EncryptedPackages) {
-    const std::string bytes = slurp(fixture("docx-encrypted/example_password.docx"));
+    const std::string bytes = quirewell::testing::file_bytes(fixture("docx-encrypted/example_password.docx"));
     for (const char* name : {"secret.docx", "secret.doc", "secret"}) {
         auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
         ASSERT_FALSE(none);
@@ -180,7 +162,7 @@ TEST(IoSave, WritesTheFormatOfTheExtension) {
     for (const auto& c : cases) {
         auto w = io::save_path_with(dir / c.name, d, std::nullopt, {});
         ASSERT_TRUE(w) << c.name << ": " << w.error();
-        EXPECT_TRUE(slurp(dir / c.name).starts_with(c.head)) << c.name;
+        EXPECT_TRUE(quirewell::testing::file_bytes(dir / c.name).starts_with(c.head)) << c.name;
     }
     auto back = io::open_path(dir / "a.DOCX");
     ASSERT_TRUE(back);
@@ -190,7 +172,7 @@ TEST(IoSave, WritesTheFormatOfTheExtension) {
     SaveOptions w2003;
     w2003.wordml2003 = true;
     ASSERT_TRUE(io::save_path_with(dir / "b.xml", d, std::nullopt, w2003));
-    EXPECT_NE(slurp(dir / "b.xml").find("wordDocument"), std::string::npos);
+    EXPECT_NE(quirewell::testing::file_bytes(dir / "b.xml").find("wordDocument"), std::string::npos);
     auto unknown = io::save_path_with(dir / "noext", d, std::nullopt, {});
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), (dir / "noext").string() + ": can't save as `.`");
@@ -203,13 +185,13 @@ TEST(IoSave, PasswordEncryptsOnlyPackages) {
     TempDir dir;
     doc::Document d = doc::Document::from_text("Secret text");
     ASSERT_TRUE(io::save_path_with(dir / "s.docm", d, "pw", {}));
-    EXPECT_TRUE(crypto::is_encrypted(slurp(dir / "s.docm")));
+    EXPECT_TRUE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "s.docm")));
     auto back = io::open_path_in(dir / "s.docm", "pw", geom::Region{});
     ASSERT_TRUE(back) << back.error();
     EXPECT_TRUE(back->encrypted);
     EXPECT_EQ(back->document.story_text(doc::StoryRef::Body(), false), "Secret text");
     ASSERT_TRUE(io::save_path_with(dir / "s.pdf", d, "pw", {}));
-    EXPECT_TRUE(slurp(dir / "s.pdf").starts_with("%PDF-"));
+    EXPECT_TRUE(quirewell::testing::file_bytes(dir / "s.pdf").starts_with("%PDF-"));
     EXPECT_TRUE(io::can_encrypt("X.DOTX"));
     EXPECT_FALSE(io::can_encrypt("x.doc"));
     auto long_password = io::save_bytes_with("x.docx", d, std::string(256, 'p'), {});
@@ -222,7 +204,7 @@ TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
     put(dir / "kept.docx", "old");
     ::chmod((dir / "kept.docx").c_str(), 0640);
     ASSERT_TRUE(io::safe_save::write(dir / "kept.docx", "new"));
-    EXPECT_EQ(slurp(dir / "kept.docx"), "new");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "kept.docx"), "new");
     EXPECT_EQ(fs::status(dir / "kept.docx").permissions(), fs::perms(0640));
 
     mode_t mask = ::umask(022);
@@ -237,7 +219,7 @@ TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
     ASSERT_TRUE(io::safe_save::write(dir / "link", "replaced"));
     EXPECT_FALSE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(fs::status(dir / "link").permissions(), fs::perms(0600));
-    EXPECT_EQ(slurp(dir / "target"), "target");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "target"), "target");
 
     for (const char* bad : {"/", "..", "x/.."}) {
         auto r = io::safe_save::write(dir.path() / bad, "x");
@@ -263,7 +245,7 @@ TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
         auto r = io::safe_save::write(dir / "doc.docx", big, fault);
         ASSERT_FALSE(r) << static_cast<int>(step);
         EXPECT_EQ(r.error(), "No space left on device (os error 28)");
-        EXPECT_EQ(slurp(dir / "doc.docx"), "old contents");
+        EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "old contents");
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
     // Through the document writer the text names the path.
@@ -297,11 +279,11 @@ TEST(SafeSave, LeftoverTemporaryNamesAreSkippedUpTo128) {
     auto full = io::safe_save::write(dir / "doc", "new");
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error(), "could not create a save temporary file");
-    EXPECT_EQ(slurp(dir / "doc"), "old");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc"), "old");
     // One leftover in the way: the next name is taken.
     put(temporary_name(dir.path(), next + 128), "leftover");
     ASSERT_TRUE(io::safe_save::write(dir / "doc", "new"));
-    EXPECT_EQ(slurp(dir / "doc"), "new");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc"), "new");
     EXPECT_EQ(leftovers(dir.path()).size(), 129u);
 }
 
@@ -336,11 +318,11 @@ TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
         ::waitpid(child, &status, 0);
         ::close(ready[0]);
         EXPECT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(slurp(dir / "doc.docx"), "the old file");
+        EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "the old file");
         // The killed save leaves at most its temporary file; the next save still succeeds.
         EXPECT_LE(leftovers(dir.path()).size(), 1u);
         ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
-        EXPECT_EQ(slurp(dir / "doc.docx"), "new");
+        EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "new");
     }
 }
 
@@ -351,14 +333,14 @@ TEST(IoRename, NeverReplacesAnotherFile) {
     auto clash = io::rename_file(dir / "a.docx", dir / "b.docx");
     ASSERT_FALSE(clash);
     EXPECT_EQ(clash.error(), "Could not rename document: File exists (os error 17)");
-    EXPECT_EQ(slurp(dir / "a.docx"), "a");
-    EXPECT_EQ(slurp(dir / "b.docx"), "b");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "a.docx"), "a");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "b.docx"), "b");
     ASSERT_TRUE(io::rename_file(dir / "a.docx", dir / "c.docx"));
     EXPECT_FALSE(fs::exists(dir / "a.docx"));
-    EXPECT_EQ(slurp(dir / "c.docx"), "a");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "c.docx"), "a");
     // On a case-sensitive file system a case change is a new name.
     ASSERT_TRUE(io::rename_file(dir / "c.docx", dir / "C.docx"));
-    EXPECT_EQ(slurp(dir / "C.docx"), "a");
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "C.docx"), "a");
     EXPECT_FALSE(io::only_case_differs(dir / "C.docx", dir / "b.docx"));
 }
 

@@ -12,6 +12,7 @@
 
 #include "crypto/crypt.hpp"
 #include "engine/session.hpp"
+#include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "xml/base64.hpp"
 
@@ -22,22 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class OpenSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "qw_opensave_XXXXXX").string();
-        dir = ::mkdtemp(t.data());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string at(const char* name) const { return (dir / name).string(); }
-    fs::path dir;
+    std::string at(const char* name) const { return (folder / name).string(); }
+    quirewell::testing::TempFolder folder{"qw_opensave_"};
     Session s{doc::Document::from_text("first\nsecond")};
 };
 
@@ -93,8 +82,8 @@ TEST_F(OpenSave, FailedOpenLeavesTheSession) {
 }
 
 TEST_F(OpenSave, OpenFromDataAndEmptyFiles) {
-    const std::string bytes =
-        slurp(fs::path(quirewell::testing::testdata_dir()) / "docx-encrypted/example_password.docx");
+    const std::string bytes = quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) /
+                                                             "docx-encrypted/example_password.docx");
     auto r = s.run("file.open",
                    json{{"path", "named.docx"}, {"data", xml::base64::encode(bytes)}, {"password", "Password1234_"}});
     ASSERT_TRUE(r) << r.error().message();
@@ -108,7 +97,7 @@ TEST_F(OpenSave, OpenFromDataAndEmptyFiles) {
     auto saved = s.run("file.save", json::object());
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ((*saved)["encrypted"], true);
-    EXPECT_TRUE(crypto::is_encrypted(slurp(at("again.docx"))));
+    EXPECT_TRUE(crypto::is_encrypted(quirewell::testing::file_bytes(at("again.docx"))));
 
     std::ofstream(at("empty.docx")).close();
     auto empty = s.run("file.open", json{{"path", at("empty.docx")}});
@@ -149,14 +138,14 @@ TEST_F(OpenSave, SaveArgumentRules) {
     std::string accents;
     for (int i = 0; i < 255; ++i) accents += "é";
     ASSERT_TRUE(s.run("file.save", json{{"path", at("a.docx")}, {"password", accents}}));
-    EXPECT_TRUE(crypto::is_encrypted(slurp(at("a.docx"))));
+    EXPECT_TRUE(crypto::is_encrypted(quirewell::testing::file_bytes(at("a.docx"))));
 
     // An .xml name keeps the 2003 form of the file it replaces.
     ASSERT_TRUE(s.run("file.save", json{{"path", at("w.xml")}, {"format", "wordml2003"}}));
     ASSERT_TRUE(s.run("file.save", json{{"path", at("w.xml")}}));
-    EXPECT_NE(slurp(at("w.xml")).find("wordDocument"), std::string::npos);
+    EXPECT_NE(quirewell::testing::file_bytes(at("w.xml")).find("wordDocument"), std::string::npos);
     ASSERT_TRUE(s.run("file.save", json{{"path", at("f.xml")}}));
-    EXPECT_NE(slurp(at("f.xml")).find("pkg:package"), std::string::npos);
+    EXPECT_NE(quirewell::testing::file_bytes(at("f.xml")).find("pkg:package"), std::string::npos);
 }
 
 TEST_F(OpenSave, RenameAndEncrypt) {
@@ -182,7 +171,7 @@ TEST_F(OpenSave, RenameAndEncrypt) {
     EXPECT_EQ(s.path, at("new name.DOCX"));
     EXPECT_TRUE(fs::exists(at("new name.DOCX")));
     EXPECT_FALSE(fs::exists(at("old.DOCX")));
-    EXPECT_EQ(slurp(at("taken.DOCX")), "other");
+    EXPECT_EQ(quirewell::testing::file_bytes(at("taken.DOCX")), "other");
 
     s.dirty = false;
     EXPECT_EQ(*s.run("file.encrypt", json{{"password", nullptr}}), json({{"encrypted", false}}));
@@ -222,7 +211,7 @@ TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
         ASSERT_TRUE(r) << args << r.error().message();
         EXPECT_EQ((*r)["width"], c.width) << args;
         EXPECT_EQ((*r)["height"], c.height) << args;
-        const std::string png = slurp(at("page.png"));
+        const std::string png = quirewell::testing::file_bytes(at("page.png"));
         EXPECT_EQ((*r)["bytes"], png.size());
         EXPECT_TRUE(png.starts_with("\x89PNG"));
     }

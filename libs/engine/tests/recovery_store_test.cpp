@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/recovery/store.hpp"
+#include "testing/files.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine::recovery::desktop;
@@ -23,21 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class RecoveryStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "qw_recovery_XXXXXX").string();
-        root = ::mkdtemp(t.data());
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     docjson::Snapshot snapshot(const std::string& id, const std::string& text,
                                const std::string& at = "2026-01-01T00:00:00Z") {
         docjson::Snapshot s;
@@ -52,7 +40,8 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    fs::path root;
+    quirewell::testing::TempFolder folder{"qw_recovery_"};
+    fs::path root = folder.path();
     const std::string id = "0123456789abcdef0123456789abcdef";
 };
 
@@ -63,7 +52,7 @@ TEST_F(RecoveryStore, WritesGenerationsAndKeepsThePreviousOne) {
     EXPECT_EQ(s.generation, 1u);
     EXPECT_EQ(fs::status(root / id).permissions(), fs::perms(0700));
     EXPECT_EQ(fs::status(root / id / "owner.lock").permissions(), fs::perms(0600));
-    const std::string text = slurp(root / id / "snapshot-00000000000000000001.json");
+    const std::string text = quirewell::testing::file_bytes(root / id / "snapshot-00000000000000000001.json");
     EXPECT_TRUE(text.starts_with("{\"version\":1,\"info\":{\"id\":\"" + id +
                                  "\",\"name\":\"Report\",\"savedAt\":\"2026-01-01T00:00:00Z\"},\"generation\":1,"
                                  "\"document\":{"))
@@ -125,7 +114,7 @@ TEST_F(RecoveryStore, DamagedNewestGenerationFallsBackToThePreviousOne) {
     }
     // A torn write of the newest generation: the file ends midway.
     const fs::path newest = root / id / "snapshot-00000000000000000002.json";
-    std::string whole = slurp(newest);
+    std::string whole = quirewell::testing::file_bytes(newest);
     std::ofstream(newest, std::ios::trunc) << whole.substr(0, whole.size() / 2);
     // A pending file left by a crash goes away.
     std::ofstream(root / id / ("pending-" + std::string(32, 'b') + ".tmp")) << "{";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/files.hpp"
 #include "tolvane/print/spooler.hpp"
 
 using namespace tolvane::print;
@@ -16,31 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Spooler : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "qw_spool_XXXXXX").string();
-        dir = ::mkdtemp(t.data());
-        saved = commands();
-    }
-    void TearDown() override {
-        commands() = saved;
-        fs::remove_all(dir);
-    }
+    void SetUp() override { saved = commands(); }
+    void TearDown() override { commands() = saved; }
     fs::path script(const char* name, const std::string& body) {
         fs::path p = dir / name;
         std::ofstream(p) << "#!/bin/sh\n" << body;
         ::chmod(p.c_str(), 0755);
         return p;
     }
-    fs::path dir;
+    quirewell::testing::TempFolder folder{"qw_spool_"};
+    fs::path dir = folder.path();
     Commands saved;
 };
 
@@ -77,8 +65,8 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     auto r = submit_with_progress(pdf, job);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, "request id is office-7 (1 file(s))");
-    EXPECT_EQ(slurp(dir / "job"), pdf);
-    EXPECT_TRUE(slurp(dir / "args").starts_with("-d\noffice\n-t\nT\n"));
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "job"), pdf);
+    EXPECT_TRUE(quirewell::testing::file_bytes(dir / "args").starts_with("-d\noffice\n-t\nT\n"));
 
     commands().lp = script("lp-refuses", "exec 0<&-\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
     auto refused = submit_with_progress(pdf, job);
