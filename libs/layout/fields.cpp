@@ -1,7 +1,9 @@
 #include "layout/fields.hpp"
 
 #include "base/ascii.hpp"
+#include "base/siphash.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/paragraph.hpp"
 
 #include <cctype>
 #include <optional>
@@ -89,10 +91,25 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
         if (it == ctx.bookmarks.end()) return {std::string(result), false};
         return {f.value_or(it->second.second).format(it->second.first), true};
     }
+    if (name == "STYLEREF" && ctx.styles && ctx.styleref) return {ctx.styles->eval(instr, *ctx.styleref), false};
     if (name == "TITLE" && result.empty()) return {ctx.title, false};
     if (name == "AUTHOR" && result.empty()) return {ctx.author, false};
     if (name == "FILENAME" && result.empty()) return {ctx.file_name, false};
     return {std::string(result), false};
+}
+
+std::uint64_t FieldCtx::styleref_key(const doc::para::Paragraph& p) const {
+    if (!styleref) return 0;
+    base::SipHasher13 h;
+    for (const auto& o : p.objects) {
+        const auto* f = o.as<doc::para::obj::Field>();
+        if (!f || field_name(f->instr) != "STYLEREF") continue;
+        h.write(styles ? styles->eval(f->instr, *styleref) : std::string(kNoStyleParagraph));
+        const char ff = char(0xFF);
+        h.write(std::string_view(&ff, 1));
+    }
+    std::uint64_t v = h.finish();
+    return v == 0 ? 1 : v;
 }
 
 std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::section::NumFormat fmt) {

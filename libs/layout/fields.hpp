@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "doc/text/num_format.hpp"
+#include "layout/styleref.hpp"
 
 namespace quirewell::layout {
 
@@ -37,6 +39,13 @@ struct FieldCtx {
     // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
     std::vector<std::pair<std::size_t, std::uint32_t>> page_marks;
     std::map<std::uint32_t, NoteNum> notes;
+    // While headers and footers are laid out: the body's style index and the page's position.
+    std::shared_ptr<const StyleIndex> styles;
+    std::optional<StylePos> styleref;
+
+    // The hash of the texts the paragraph's STYLEREF fields show from the position (1 for
+    // none); 0 without a position.
+    std::uint64_t styleref_key(const doc::para::Paragraph& p) const;
 };
 
 // The first word of a field code without leading "=", in ASCII upper case.

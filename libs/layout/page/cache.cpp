@@ -40,6 +40,8 @@ LayoutCache::~LayoutCache() = default;
 
 void LayoutCache::clear() {
     flow.reset();
+    style_index.reset();
+    style_index_body.clear();
     paragraphs.clear();
     sizes.clear();
     outlines.clear();

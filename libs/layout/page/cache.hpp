@@ -13,6 +13,7 @@
 #include "doc/model/document.hpp"
 #include "layout/contour/outline.hpp"
 #include "layout/page/records.hpp"
+#include "layout/styleref.hpp"
 
 namespace quirewell::layout {
 
@@ -77,6 +78,11 @@ struct LayoutCache {
     std::uint64_t style_generation = 0;               // grows whenever they change
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
+    // The style-reference index of the last pass that needed one, with the body and fingerprint
+    // it was built from.
+    std::shared_ptr<const StyleIndex> style_index;
+    doc::Blocks style_index_body;
+    std::uint64_t style_index_fingerprint = 0;
     // The last pass's pages with the flow's checkpoints, for passes that re-lay only what changed.
     std::unique_ptr<FlowRecord> flow;
 

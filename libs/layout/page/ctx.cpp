@@ -127,6 +127,7 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
         }
     }
     if (label) k.label = label_text(*label);
+    if (fields.styleref && has_styleref(p)) k.styleref = fields.styleref_key(p);
     if (cell) k.cell = cell->id;
     if (notes) k.notes = notes_key;
     if (!exclusions.empty()) k.exclusions = hash_of(exclusions_text(exclusions));

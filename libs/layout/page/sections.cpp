@@ -671,6 +671,19 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
         }
         ctx_.fields.marks_key = ctx_.fields.bookmarks.empty() ? 0 : h.finish();
     }
+    if (headers_use_styleref(d)) {
+        auto& c = ctx_.cache;
+        bool same = c.style_index && c.style_index_fingerprint == c.fingerprint &&
+                    c.style_index_body.size() == d.body.size() &&
+                    std::equal(d.body.begin(), d.body.end(), c.style_index_body.begin(),
+                               [](const auto& a, const auto& b) { return doc::SharedBlock::ptr_eq(a, b); });
+        if (!same) {
+            c.style_index = std::make_shared<const StyleIndex>(StyleIndex::build(d));
+            c.style_index_body = d.body;
+            c.style_index_fingerprint = c.fingerprint;
+        }
+        ctx_.fields.styles = c.style_index;
+    }
     std::map<std::size_t, std::uint32_t> section_pages;
     for (const auto& pg : pages) ++section_pages[pg.section];
     std::vector<bool> seen(sections_.size(), false);
@@ -689,6 +702,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
         ctx_.fields.total_pages = std::uint32_t(std::min<std::size_t>(pages.size(), 0xFFFFFFFFu));
         ctx_.fields.section_pages = section_pages[pg.section];
         ctx_.fields.section = std::uint32_t(pg.section + 1);
+        if (ctx_.fields.styles) ctx_.fields.styleref = ctx_.fields.styles->page_at(pg.items, pg.first_block);
         float x = s.marginLeft + s.gutter;
         auto lay = [&](std::uint32_t id) -> std::optional<Boxed> {
             auto part = d.parts.find(id);
@@ -712,6 +726,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
                 pg.footer = *f;
             }
     }
+    ctx_.fields.styleref.reset();
     if (ctx_.mirror)
         for (auto& pg : pages) {
             if (pg.section >= sections_.size() || pg.number % 2 != 0) continue;
