@@ -10,6 +10,8 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
@@ -19,6 +21,7 @@
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/page_images.hpp"
+#include "interface/paste_picture.hpp"
 #include "interface/png.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"
@@ -296,8 +299,26 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     const uint64_t generation = session->document_generation;
     // A paste takes what its caller left out from the system pasteboard.
     Json args = params.is_null() ? Json::object() : params;
+    if (id == "edit.paste" && args.is_object() && !args.contains("text") && !args.contains("html") &&
+        !args.contains("picture")) {
+        // A pasteboard that holds a picture and no text pastes the picture.
+        const auto& board = platform_hooks.pasteboard;
+        auto has = [](const auto& read) {
+            if (!read) return false;
+            auto v = read();
+            return v && !v->empty();
+        };
+        if (!has(board.text) && !has(board.html))
+            if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
+    }
+    auto picture_files = [this](const std::string& text) -> std::optional<Json> {
+        if (!paste_picture::names_picture_files(text)) return std::nullopt;
+        auto pasted = paste_picture::paste(*this);
+        if (!pasted || !*pasted) return std::nullopt;
+        return **pasted;
+    };
     if (system_clipboard::is_paste(id))
-        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, nullptr))
+        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, picture_files))
             return std::move(*pasted);
     last_command_ms = now_ms();
     engine::CmdResult r = session->run(id, args);
@@ -324,6 +345,7 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
     }
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     if (id == "file.close") closed_document = session->document_generation;
+    if (id == "insert.picture" || id == "insert.icon") select_inserted_picture(*r);
     take_ui_requests(args);
     follow_caret(id);
     if (host) host->request_repaint();
@@ -498,6 +520,37 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         return std::unexpected(
             std::string("not available: making Velmarrow Dore the default program is not supported here"));
     return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
+}
+
+std::expected<Json, std::string> ZuvaApp::insert_or_change_picture(const Json& args) {
+    std::optional<std::string> media = std::exchange(change_picture, std::nullopt);
+    if (media && selected_picture_media() == media) return run("picture.change", args);
+    return run("insert.picture", args);
+}
+
+std::optional<std::string> ZuvaApp::selected_picture_media() const {
+    auto [start, end] = session->selection.ordered();
+    if (start.story != end.story || start.path != end.path || end.off != start.off + 3) return std::nullopt;
+    const auto* para = session->doc.para(start.story, start.path);
+    const auto* object = para ? para->object_at(start.off) : nullptr;
+    const auto* image = object ? object->as<doc::para::obj::Image>() : nullptr;
+    if (!image) return std::nullopt;
+    return image->media;
+}
+
+void ZuvaApp::select_inserted_picture(const Json& result) {
+    if (!result.is_object() || !result.contains("media") || result.contains("canvasMember")) return;
+    const engine::Selection& sel = session->selection;
+    if (!sel.is_caret() || sel.focus.off < 3) return;
+    const auto* para = session->doc.para(sel.focus.story, sel.focus.path);
+    const auto* object = para ? para->object_at(sel.focus.off - 3) : nullptr;
+    if (!object) return;
+    using K = doc::para::ObjectKind;
+    const K kind = object->kind();
+    if (kind != K::image && kind != K::graphic && kind != K::shape && kind != K::group) return;
+    doc::Pos anchor = sel.focus;
+    anchor.off -= 3;
+    session->selection = engine::Selection{anchor, sel.focus};
 }
 
 void ZuvaApp::take_ui_requests(const Json& last_args) {

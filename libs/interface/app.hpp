@@ -115,6 +115,7 @@ public:
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
     std::unique_ptr<CustomizeDialog> customize;  // Customize Ribbon or Customize Keyboard, when open
+    std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
@@ -146,6 +147,14 @@ public:
     std::optional<std::string> autosave_blocked() const;
     // The document's name in messages: its file name, else the title stem.
     std::string prompt_name() const;
+
+    // ---- pictures ----
+    // Change Picture when one is pending and its picture is still selected, else Insert Picture.
+    std::expected<engine::Json, std::string> insert_or_change_picture(const engine::Json& args);
+    // The media name of the picture the selection holds, if it holds exactly one.
+    std::optional<std::string> selected_picture_media() const;
+    // Selects the object a picture command just put before the caret.
+    void select_inserted_picture(const engine::Json& result);
 
     // ---- settings ----
     UiState prefs() const;

@@ -1,0 +1,71 @@
+// Pictures from the pasteboard: raw images to PNG, picture-file names, and what a paste runs.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/paste_picture.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace pp = paste_picture;
+
+TEST(PastePicture, RawImagesBecomePng) {
+    EXPECT_EQ(pp::png_from_rgba(0, 5, {}).error(), "the clipboard picture is empty");
+    EXPECT_EQ(pp::png_from_rgba(16001, 1, {}).error(),
+              "the clipboard picture is too large to paste (16001 \u00D7 1 pixels)");
+    EXPECT_EQ(pp::png_from_rgba(10000, 5001, {}).error(),
+              "the clipboard picture is too large to paste (10000 \u00D7 5001 pixels)");
+    EXPECT_EQ(pp::png_from_rgba(2, 2, std::vector<uint8_t>(15)).error(),
+              "the clipboard picture is damaged (its size doesn't match its pixels)");
+    auto png = pp::png_from_rgba(2, 2, std::vector<uint8_t>(16, 200));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->substr(1, 3), "PNG");
+}
+
+TEST(PastePicture, PictureFileNames) {
+    const std::pair<const char*, bool> files[] = {{"/a/b.PNG", true}, {"x.jpeg", true}, {"/a/b.emf", true},
+                                                  {"/a/.png", false}, {"/a/b", false},  {"/a/b.txt", false},
+                                                  {"/", false},       {"/a/..", false}, {"b.pngx", false}};
+    for (const auto& [path, want] : files) EXPECT_EQ(pp::is_picture_file(path), want) << path;
+    EXPECT_TRUE(pp::names_picture_files("# copied\nfile:///home/a/b.png\n  /tmp/c.GIF  \n\n"));
+    EXPECT_FALSE(pp::names_picture_files("file:///home/a/b.png\nrelative/c.gif"));
+    EXPECT_FALSE(pp::names_picture_files("/home/a/b.png\n/home/a/notes.txt"));
+    EXPECT_FALSE(pp::names_picture_files("  \n# only a comment\n"));
+    EXPECT_FALSE(pp::names_picture_files("/a.png\n" + std::string(65536, ' ')));
+}
+
+TEST(PastePicture, PasteboardPicturesAreInserted) {
+    PlatformHooks hooks;
+    std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
+    hooks.pasteboard.png = [png] { return std::optional<std::string>(png); };
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
+    // With no text on the pasteboard, a paste inserts the picture (its command's answer comes back).
+    auto r = app.run("edit.paste", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("not built"), std::string::npos) << r.error();
+    EXPECT_EQ(pp::clipboard_png(app), png);
+
+    // A picture file named on the pasteboard is read for the paste commands' arguments.
+    const auto dir = std::filesystem::temp_directory_path() / "qw-paste-picture";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "p.png", std::ios::binary) << png;
+    PlatformHooks named;
+    const std::string text = "file://" + (dir / "p.png").string() + "\n" + (dir / "notes.txt").string();
+    named.pasteboard.text = [text] { return std::optional<std::string>(text); };
+    ZuvaApp other(std::make_unique<engine::Session>(doc::Document{}), std::move(named), nullptr);
+    EXPECT_FALSE(pp::clipboard_png(other)) << "a list with a file that is no picture names no pictures";
+    const std::string only = "file://" + (dir / "p.png").string();
+    other.platform_hooks.pasteboard.text = [only] { return std::optional<std::string>(only); };
+    EXPECT_EQ(pp::clipboard_png(other), png);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
