@@ -1,0 +1,217 @@
+#include "engine/recovery/service.hpp"
+
+#include <pthread.h>
+
+#include <thread>
+
+#include "base/file_write.hpp"
+#include "base/utf8.hpp"
+#include "engine/cmd/clock.hpp"
+#include "engine/io/io.hpp"
+#include "engine/recovery/store.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::recovery {
+namespace fs = std::filesystem;
+
+namespace {
+
+void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
+            std::function<void()> wake) {
+    ::pthread_setname_np(::pthread_self(), "quirewell-recovery");
+    auto finish = [&] {
+        events->close();
+        jobs->close();
+    };
+    if (auto made = base::create_dirs(root, 0700); !made) {
+        events->send(Event{std::unexpected(io::os_error(made.error().value())), {}});
+        finish();
+        if (wake) wake();
+        return;
+    }
+    desktop::Store store(root);
+    auto report = [&](std::expected<Outcome, std::string> result) {
+        bool sent = events->send(Event{std::move(result), store.inventory()});
+        if (sent && wake) wake();
+        return sent;
+    };
+    auto scanned = store.scan();
+    if (!report(scanned ? std::expected<Outcome, std::string>(outcome::Done{}) : std::unexpected(scanned.error()))) {
+        finish();
+        return;
+    }
+    while (auto next = jobs->recv()) {
+        std::expected<Outcome, std::string> result = outcome::Done{};
+        if (auto* w = std::get_if<job::Write>(&*next)) {
+            if (auto r = store.write_snapshot(*w->snapshot); !r) result = std::unexpected(r.error());
+        } else if (std::holds_alternative<job::Refresh>(*next)) {
+            if (auto r = store.scan(); !r) result = std::unexpected(r.error());
+        } else if (auto* d = std::get_if<job::Discard>(&*next)) {
+            if (auto r = store.discard(d->id); !r)
+                result = std::unexpected(r.error());
+            else
+                result = outcome::Discarded{d->id};
+        } else if (auto* r = std::get_if<job::Restore>(&*next)) {
+            result = [&]() -> std::expected<Outcome, std::string> {
+                if (!store.listing().contains(r->id)) return std::unexpected(std::string("no such recovery copy"));
+                if (auto held = store.acquire(r->id); !held) return std::unexpected(held.error());
+                auto it = store.listing().find(r->id);
+                if (it == store.listing().end()) return std::unexpected(std::string("no such recovery copy"));
+                auto snapshot = desktop::read_snapshot(it->second.path);
+                if (!snapshot) return std::unexpected(snapshot.error());
+                return outcome::Restored{r->doc_number, r->edit_count,
+                                         std::make_shared<docjson::Snapshot>(std::move(*snapshot))};
+            }();
+        }
+        if (!report(std::move(result))) break;
+    }
+    finish();
+}
+
+std::string display_name(const Session& s) {
+    if (s.path) {
+        fs::path name = fs::path(*s.path).filename();
+        if (!name.empty() && name != "." && name != "..") return base::utf8::sanitize(name.native());
+    }
+    return "Untitled draft";
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<Recovery>, std::string> Recovery::start(fs::path root, std::function<void()> wake) {
+    std::shared_ptr<Recovery> r(new Recovery());
+    r->jobs_ = std::make_shared<base::Channel<Job>>(1);
+    r->events_ = std::make_shared<base::Channel<Event>>();
+    try {
+        std::thread(worker, r->jobs_, r->events_, std::move(root), std::move(wake)).detach();
+    } catch (const std::system_error& e) {
+        return std::unexpected(std::string(e.what()));
+    }
+    r->due = Clock::now() + kCopyInterval;
+    return r;
+}
+
+Recovery::~Recovery() {
+    if (jobs_) jobs_->close();
+}
+
+std::expected<void, std::string> Recovery::queue(Job job) {
+    if (!alive) return std::unexpected(std::string("recovery worker is unavailable"));
+    if (busy) return std::unexpected(std::string("recovery is busy; try again when it finishes"));
+    switch (jobs_->try_send(std::move(job))) {
+    case base::Channel<Job>::TrySend::sent:
+        busy = true;
+        error.reset();
+        return {};
+    case base::Channel<Job>::TrySend::full:
+        return std::unexpected(std::string("sending on a full channel"));
+    case base::Channel<Job>::TrySend::closed:
+        break;
+    }
+    return std::unexpected(std::string("sending on a closed channel"));
+}
+
+std::optional<outcome::Restored> Recovery::poll() {
+    auto event = events_->try_recv();
+    if (!event) {
+        if (events_->is_closed() && alive) {
+            busy = alive = false;
+            if (!error) error = "recovery worker is unavailable";
+        }
+        return std::nullopt;
+    }
+    enabled = true;
+    busy = false;
+    documents = std::move(event->documents);
+    if (!event->result) {
+        error = event->result.error();
+        snapshot_edit.reset();
+        due = Clock::now() + kCopyInterval;
+        return std::nullopt;
+    }
+    if (auto* d = std::get_if<outcome::Discarded>(&*event->result)) {
+        if (record == d->id) record.reset();
+    } else if (auto* r = std::get_if<outcome::Restored>(&*event->result)) {
+        return std::move(*r);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Recovery::tick(const Session& s, Clock::time_point now) {
+    if (tracked_doc != s.document_generation) {
+        tracked_doc = s.document_generation;
+        record.reset();
+        snapshot_edit.reset();
+    }
+    if (busy || !enabled || !alive) return std::nullopt;
+    if (s.dirty && !s.password) {
+        if (snapshot_edit == s.edit_generation || now < due) return std::nullopt;
+        std::string id;
+        if (record) {
+            id = *record;
+        } else {
+            auto fresh = desktop::new_id();
+            if (!fresh) return fresh.error();
+            id = *fresh;
+        }
+        auto snapshot = std::make_shared<docjson::Snapshot>();
+        snapshot->version = 1;
+        snapshot->info = {id, display_name(s), cmd::now_iso()};
+        snapshot->document = s.doc;
+        if (auto q = queue(job::Write{std::move(snapshot)}); !q) return q.error();
+        record = id;
+        snapshot_edit = s.edit_generation;
+        due = now + kCopyInterval;
+        return std::nullopt;
+    }
+    if (record)
+        if (auto q = queue(job::Discard{*record}); !q) return q.error();
+    return std::nullopt;
+}
+
+std::optional<Event> Recovery::wait_event() {
+    auto event = events_->recv();
+    if (!event) {
+        busy = alive = false;
+        return std::nullopt;
+    }
+    return event;
+}
+
+std::expected<void, std::string> Recovery::purge() {
+    if (!record) return {};
+    if (busy) {
+        auto event = wait_event();
+        if (!event) return std::unexpected(std::string("receiving on a closed channel"));
+        documents = std::move(event->documents);
+        enabled = true;
+        busy = false;
+        if (event->result && std::holds_alternative<outcome::Restored>(*event->result))
+            return std::unexpected(std::string("finish recovery before protecting this document"));
+    }
+    if (auto q = queue(job::Discard{*record}); !q) return q;
+    auto event = wait_event();
+    if (!event) return std::unexpected(std::string("receiving on a closed channel"));
+    busy = false;
+    documents = std::move(event->documents);
+    if (!event->result) return std::unexpected(event->result.error());
+    record.reset();
+    snapshot_edit.reset();
+    return {};
+}
+
+std::expected<void, std::string> Recovery::discard(const std::string& id, uint64_t, uint64_t edit_count) {
+    if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
+        return std::unexpected(std::string("no such recovery copy"));
+    if (auto q = queue(job::Discard{id}); !q) return q;
+    if (record == id) snapshot_edit = edit_count;
+    return {};
+}
+
+std::expected<void, std::string> Recovery::restore(const std::string& id, uint64_t doc_number, uint64_t edit_count) {
+    if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
+        return std::unexpected(std::string("no such recovery copy"));
+    return queue(job::Restore{id, doc_number, edit_count});
+}
+
+}  // namespace quirewell::engine::recovery

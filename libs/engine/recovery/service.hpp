@@ -1,0 +1,98 @@
+#pragma once
+// The crash-recovery service: the interface-thread half decides when a copy of the open
+// document is due (at most every 10 seconds, only while it has unsaved changes and no password,
+// only when it changed) and passes jobs to the worker thread "quirewell-recovery", which owns
+// the record store and answers each job with one event, then calls the wake-up callback.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/channel.hpp"
+#include "docjson/docjson.hpp"
+#include "engine/recovery/listing.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::engine::recovery {
+
+namespace job {
+struct Write {
+    std::shared_ptr<docjson::Snapshot> snapshot;
+};
+struct Refresh {};
+struct Restore {
+    std::string id;
+    uint64_t doc_number = 0, edit_count = 0;
+};
+struct Discard {
+    std::string id;
+};
+}  // namespace job
+using Job = std::variant<job::Write, job::Refresh, job::Restore, job::Discard>;
+
+namespace outcome {
+struct Done {};
+struct Discarded {
+    std::string id;
+};
+struct Restored {
+    uint64_t doc_number = 0, edit_count = 0;
+    std::shared_ptr<docjson::Snapshot> snapshot;
+};
+}  // namespace outcome
+using Outcome = std::variant<outcome::Done, outcome::Discarded, outcome::Restored>;
+
+struct Event {
+    std::expected<Outcome, std::string> result;
+    std::vector<RecoveryInfo> documents;
+};
+
+using Clock = std::chrono::steady_clock;
+inline constexpr std::chrono::seconds kCopyInterval{10};
+
+class Recovery {
+public:
+    // Starts the worker over the root folder; the failure text when the thread cannot start.
+    static std::expected<std::shared_ptr<Recovery>, std::string> start(std::filesystem::path root,
+                                                                       std::function<void()> wake);
+    ~Recovery();
+
+    std::expected<void, std::string> queue(Job job);
+    // Takes at most one report; a restored copy comes back to the caller.
+    std::optional<outcome::Restored> poll();
+    // May queue a copy of the session's document, or the deletion of its record once it is clean.
+    std::optional<std::string> tick(const Session& session, Clock::time_point now);
+    // Deletes the current document's record and waits for the worker.
+    std::expected<void, std::string> purge();
+    std::expected<void, std::string> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);
+    std::expected<void, std::string> restore(const std::string& id, uint64_t doc_number, uint64_t edit_count);
+
+    std::vector<RecoveryInfo> documents;
+    std::optional<std::string> error;
+    std::optional<std::string> record;
+    std::optional<uint64_t> tracked_doc;
+    std::optional<uint64_t> snapshot_edit;
+    Clock::time_point due;
+    bool enabled = false;
+    bool busy = true;
+    bool alive = true;
+
+private:
+    Recovery() = default;
+    // Waits for the next event; false when the worker is gone.
+    std::optional<Event> wait_event();
+
+    std::shared_ptr<base::Channel<Job>> jobs_;
+    std::shared_ptr<base::Channel<Event>> events_;
+};
+
+}  // namespace quirewell::engine::recovery

@@ -1,0 +1,123 @@
+// The crash-recovery service: copies of a modified document go to the worker, a saved (clean)
+// document loses its record, and giving the document a password deletes its copy first.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/recovery/service.hpp"
+#include "engine/recovery/store.hpp"
+#include "engine/session.hpp"
+#include "testing/files.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Polls until the worker has answered the job in progress.
+void settle(recovery::Recovery& r) {
+    for (int i = 0; i < 500 && r.busy && r.alive; ++i) {
+        (void)r.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::size_t record_folders(const fs::path& root) {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(root)) n += recovery::desktop::valid_id(e.path().filename().native());
+    return n;
+}
+
+TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const fs::path root = folder / "recovery";
+    auto started = recovery::Recovery::start(root, {});
+    ASSERT_TRUE(started) << started.error();
+    auto r = *started;
+    settle(*r);
+    ASSERT_TRUE(r->enabled);
+    EXPECT_EQ(fs::status(root).permissions(), fs::perms(0700));
+
+    Session s{doc::Document::from_text("draft words")};
+    s.path = "/somewhere/Plans.docx";
+    s.dirty = true;
+    auto now = recovery::Clock::now();
+    EXPECT_FALSE(r->tick(s, now));
+    EXPECT_FALSE(r->busy) << "no copy before the first interval";
+    EXPECT_FALSE(r->tick(s, now + std::chrono::seconds(11)));
+    ASSERT_TRUE(r->busy);
+    settle(*r);
+    ASSERT_TRUE(r->record);
+    ASSERT_EQ(r->documents.size(), 1u);
+    EXPECT_EQ(r->documents[0].name, "Plans.docx");
+    auto back = recovery::desktop::read_snapshot(root / *r->record / recovery::desktop::snapshot_name(1));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->document, s.doc);
+
+    // Unchanged: no new copy, whatever the time.
+    EXPECT_FALSE(r->tick(s, now + std::chrono::seconds(60)));
+    EXPECT_FALSE(r->busy);
+    // Saved: the record goes.
+    s.dirty = false;
+    EXPECT_FALSE(r->tick(s, now + std::chrono::seconds(61)));
+    settle(*r);
+    EXPECT_FALSE(r->record);
+    EXPECT_TRUE(r->documents.empty());
+    EXPECT_EQ(record_folders(root), 0u);
+}
+
+TEST(RecoveryService, APasswordRemovesTheCopyFirst) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    auto started = recovery::Recovery::start(folder / "recovery", {});
+    ASSERT_TRUE(started);
+    Session s{doc::Document::from_text("secret words")};
+    s.recovery = *started;
+    settle(*s.recovery);
+    s.dirty = true;
+    s.edit_generation += 1;
+    EXPECT_FALSE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    // The password arrives while the copy is still being written: the purge waits for it.
+    auto r = s.run("file.encrypt", nlohmann::json{{"password", "pw"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(s.recovery->record);
+    EXPECT_EQ(record_folders(folder / "recovery"), 0u);
+    // With a password held, no copy is made.
+    s.edit_generation += 1;
+    EXPECT_FALSE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(30)));
+    EXPECT_FALSE(s.recovery->busy);
+}
+
+TEST(RecoveryService, RestoresAListedCopy) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const fs::path root = folder / "recovery";
+    {
+        recovery::desktop::Store store(root);
+        fs::create_directories(root);
+        docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {"abcdefabcdefabcdefabcdefabcdef12", "Left behind", "2026-01-02T03:04:05Z"};
+        snap.document = doc::Document::from_text("what the crash left");
+        ASSERT_TRUE(store.write_snapshot(snap));
+    }
+    auto r = *recovery::Recovery::start(root, {});
+    settle(*r);
+    ASSERT_EQ(r->documents.size(), 1u);
+    EXPECT_EQ(r->restore("ffffffffffffffffffffffffffffffff", 1, 1).error(), "no such recovery copy");
+    ASSERT_TRUE(r->restore("abcdefabcdefabcdefabcdefabcdef12", 7, 9));
+    std::optional<recovery::outcome::Restored> restored;
+    for (int i = 0; i < 500 && !restored; ++i) {
+        restored = r->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->doc_number, 7u);
+    EXPECT_EQ(restored->edit_count, 9u);
+    EXPECT_EQ(restored->snapshot->document.story_text(doc::StoryRef::Body(), false), "what the crash left");
+}
+
+}  // namespace
