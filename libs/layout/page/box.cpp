@@ -74,7 +74,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         path.push_back(std::uint32_t(i));
         if (const auto* t = blocks[i]->table()) {
             if (depth > 8) continue;
-            auto tl = table::layout_table(ctx, story, *t, doc::Path(path), width, depth + 1);
+            float available = depth == 0 && !cell && ctx.inherited_width ? *ctx.inherited_width : width;
+            auto tl = table::layout_table(ctx, story, *t, doc::Path(path), available, depth + 1);
             if (t->props.float_ && pf) {
                 const auto& f = *t->props.float_;
                 float W = std::clamp(fin(tl.width), 1.0f, 100000.0f), H = 0;

@@ -115,6 +115,9 @@ public:
     std::uint64_t boxes = 0;  // text boxes laid out
     std::unordered_map<std::uint32_t, SharedPara> line_numbers;
     TextBoxChains chains;
+    // While a header or footer shown in a later section is laid out: the text width of the
+    // section that defines it, which its tables are laid out against.
+    std::optional<float> inherited_width;
     // Paragraphs without objects shaped for measuring, until they are laid out at their width
     // (under their key with width and exclusions 0).
     std::unordered_map<Key, para::Shaped, KeyHash> shaped;

@@ -151,6 +151,36 @@ SectionWalk::HeaderSet SectionWalk::effective(std::size_t s, bool footers) const
     return out;
 }
 
+std::optional<float> SectionWalk::inherited_width(std::size_t s, std::uint32_t id, bool footers) const {
+    if (ctx_.opt.screen() || s >= sections_.size()) return std::nullopt;
+    auto names = [&](std::size_t i) {
+        const auto& set = footers ? sections_[i].second->footers : sections_[i].second->headers;
+        return set.default_ == id || set.first == id || set.even == id;
+    };
+    if (names(s)) return std::nullopt;
+    for (std::size_t i = s; i-- > 0;)
+        if (names(i)) {
+            float w = text_width(*sections_[i].second);
+            if (std::fabs(w - text_width(*sections_[s].second)) > 0.01f) return w;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+float SectionWalk::body_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> header) {
+    auto saved = std::exchange(ctx_.inherited_width, header ? inherited_width(s, *header, false) : std::nullopt);
+    float v = body_top_for(ctx_, geometry, header);
+    ctx_.inherited_width = saved;
+    return v;
+}
+
+float SectionWalk::foot_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> footer) {
+    auto saved = std::exchange(ctx_.inherited_width, footer ? inherited_width(s, *footer, true) : std::nullopt);
+    float v = foot_top_for(ctx_, geometry, footer);
+    ctx_.inherited_width = saved;
+    return v;
+}
+
 void SectionWalk::note_separators(const SectionProps& s) {
     const auto& seps = ctx_.doc.footnoteSeparators;
     if (ctx_.opt.continuous() || seps.is_empty()) return;
@@ -463,10 +493,10 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
         if (!cont) {
             auto hs = effective(i, false), fs = effective(i, true);
-            top_later = body_top_for(ctx_, s, hs.default_);
-            foot_later = foot_top_for(ctx_, s, fs.default_);
-            top_first = own.titlePage ? body_top_for(ctx_, s, hs.first) : top_later;
-            foot_first = own.titlePage ? foot_top_for(ctx_, s, fs.first) : foot_later;
+            top_later = body_top(i, s, hs.default_);
+            foot_later = foot_top(i, s, fs.default_);
+            top_first = own.titlePage ? body_top(i, s, hs.first) : top_later;
+            foot_first = own.titlePage ? foot_top(i, s, fs.first) : foot_later;
         }
         ctx_.grid = para::Grid::of(d, s);
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
@@ -514,8 +544,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     const SectionProps& ps = geometry(i - 1);
                     b_.sect = &ps;
                     b_.section = i - 1;
-                    float t = body_top_for(ctx_, ps, effective(i - 1, false).default_);
-                    b_.foot_top = foot_top_for(ctx_, ps, effective(i - 1, true).default_);
+                    float t = body_top(i - 1, ps, effective(i - 1, false).default_);
+                    b_.foot_top = foot_top(i - 1, ps, effective(i - 1, true).default_);
                     b_.new_page(t, first_block);
                     b_.sect = &s;
                     b_.section = i;
@@ -704,22 +734,24 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
         ctx_.fields.section = std::uint32_t(pg.section + 1);
         if (ctx_.fields.styles) ctx_.fields.styleref = ctx_.fields.styles->page_at(pg.items, pg.first_block);
         float x = s.marginLeft + s.gutter;
-        auto lay = [&](std::uint32_t id) -> std::optional<Boxed> {
+        auto lay = [&](std::uint32_t id, bool footer) -> std::optional<Boxed> {
             auto part = d.parts.find(id);
             if (part == d.parts.end()) return std::nullopt;
             auto counters = ctx_.counters;
+            auto saved = std::exchange(ctx_.inherited_width, inherited_width(pg.section, id, footer));
             Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(s), 0);
+            ctx_.inherited_width = saved;
             ctx_.counters = std::move(counters);
             return box;
         };
         if (auto h = pick(effective(pg.section, false)))
-            if (auto box = lay(*h)) {
+            if (auto box = lay(*h, false)) {
                 for (auto& it : box->items) it.translate(x, s.header);
                 pg.header_items = std::move(box->items);
                 pg.header = *h;
             }
         if (auto f = pick(effective(pg.section, true)))
-            if (auto box = lay(*f)) {
+            if (auto box = lay(*f, true)) {
                 float y = s.pageH - s.footer - box->height;
                 for (auto& it : box->items) it.translate(x, y);
                 pg.footer_items = std::move(box->items);

@@ -64,6 +64,13 @@ public:
 private:
     using HeaderSet = doc::section::HeaderSet;
     HeaderSet effective(std::size_t s, bool footers) const;
+    // The text width of the earlier section that defines header or footer `id` when section s
+    // shows it without naming it and the widths differ.
+    std::optional<float> inherited_width(std::size_t s, std::uint32_t id, bool footers) const;
+    // The body top below section s's header and the top of its footer, with the header's or
+    // footer's inherited width in force.
+    float body_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> header);
+    float foot_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> footer);
     const SectionProps& geometry(std::size_t s) const;
     void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index);
     void note_separators(const SectionProps& s);

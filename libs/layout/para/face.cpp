@@ -59,18 +59,13 @@ std::optional<FaceRef> ref_of(const fonts::FacePtr& p) {
 
 const fonts::FontFace* face_of(const FaceRef& f) { return static_cast<const fonts::FontFace*>(f.handle); }
 
-}  // namespace
-
-void use_measuring_face(bool on) { g_measuring.store(on, std::memory_order_relaxed); }
-bool measuring_face() { return g_measuring.load(std::memory_order_relaxed); }
-
-Resolved resolve(std::string_view name, bool bold, bool italic) {
-    if (measuring_face()) return Resolved{FaceRef{kMeasureFace, 400, false, 1000, nullptr}, bold, italic, false};
-    // Asked for every style run of every paragraph: remembered per thread until the font
-    // database changes (faces live as long as the process).
+// Answers by name asked for every style run: remembered per thread (at most 256) until the font
+// database changes; faces live as long as the process.
+template <class V, class F>
+V remembered(std::string key, F compute) {
     struct Memo {
         std::uint64_t generation = ~std::uint64_t{0};
-        std::vector<std::pair<std::string, Resolved>> found;
+        std::vector<std::pair<std::string, V>> found;
     };
     thread_local Memo memo;
     std::uint64_t gen = fonts::FontDb::global().generation();
@@ -78,15 +73,27 @@ Resolved resolve(std::string_view name, bool bold, bool italic) {
         memo.found.clear();
         memo.generation = gen;
     }
+    for (const auto& [k, v] : memo.found)
+        if (k == key) return v;
+    V v = compute();
+    if (memo.found.size() < 256) memo.found.emplace_back(std::move(key), v);
+    return v;
+}
+
+}  // namespace
+
+void use_measuring_face(bool on) { g_measuring.store(on, std::memory_order_relaxed); }
+bool measuring_face() { return g_measuring.load(std::memory_order_relaxed); }
+
+Resolved resolve(std::string_view name, bool bold, bool italic) {
+    if (measuring_face()) return Resolved{FaceRef{kMeasureFace, 400, false, 1000, nullptr}, bold, italic, false};
     std::string key(name);
     key += bold ? '\1' : '\0';
     key += italic ? '\1' : '\0';
-    for (const auto& [k, r] : memo.found)
-        if (k == key) return r;
-    auto r = fonts::zuva::resolve(name, bold, italic);
-    Resolved out{ref_of(r.face), r.synthetic_bold, r.synthetic_italic, r.substituted};
-    if (memo.found.size() < 256) memo.found.emplace_back(std::move(key), out);
-    return out;
+    return remembered<Resolved>(std::move(key), [&] {
+        auto r = fonts::zuva::resolve(name, bold, italic);
+        return Resolved{ref_of(r.face), r.synthetic_bold, r.synthetic_italic, r.substituted};
+    });
 }
 
 std::string charset_base_family(std::string_view name) { return std::string(fonts::zuva::charset_base_family(name)); }
@@ -103,42 +110,12 @@ bool covers(const FaceRef& face, char32_t c) {
 
 bool has_family(std::string_view name) {
     if (measuring_face()) return true;
-    // Asked for every text of a serif font the document declares: remembered per thread.
-    struct Memo {
-        std::uint64_t generation = ~std::uint64_t{0};
-        std::vector<std::pair<std::string, bool>> names;
-    };
-    thread_local Memo memo;
-    auto& db = fonts::FontDb::global();
-    std::uint64_t gen = db.generation();
-    if (gen != memo.generation) {
-        memo.names.clear();
-        memo.generation = gen;
-    }
-    for (const auto& [n, has] : memo.names)
-        if (n == name) return has;
-    bool has = db.has_family(name);
-    if (memo.names.size() < 256) memo.names.emplace_back(std::string(name), has);
-    return has;
+    return remembered<bool>(std::string(name), [&] { return fonts::FontDb::global().has_family(name); });
 }
 
 bool has_class_stand_in(std::string_view name) {
     if (measuring_face()) return true;
-    struct Memo {
-        std::uint64_t generation = ~std::uint64_t{0};
-        std::vector<std::pair<std::string, bool>> names;
-    };
-    thread_local Memo memo;
-    std::uint64_t gen = fonts::FontDb::global().generation();
-    if (gen != memo.generation) {
-        memo.names.clear();
-        memo.generation = gen;
-    }
-    for (const auto& [n, has] : memo.names)
-        if (n == name) return has;
-    bool has = fonts::zuva::has_class_stand_in(name);
-    if (memo.names.size() < 256) memo.names.emplace_back(std::string(name), has);
-    return has;
+    return remembered<bool>("\2" + std::string(name), [&] { return fonts::zuva::has_class_stand_in(name); });
 }
 
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic) {

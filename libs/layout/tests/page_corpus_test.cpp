@@ -42,11 +42,10 @@ std::map<std::string, int> reference_pages() {
 // Documents whose page count differs from the reference by more than one page, with the
 // largest difference accepted and why.
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
-    {"Strict01.docx",
-     {140, "the reader takes the strict form's line spacing \"12.95pt\" with the automatic rule as 12.95 lines"}},
     {"bug65649.docx",
-     {35,
-      "most paragraphs keep with the next: long keep chains (also across section breaks) move paragraphs to the next page"}},
+     {4,
+      "most paragraphs keep with the next: long keep chains (also across section breaks) move paragraphs to the "
+      "next page"}},
     {"drawing.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
     {"test_2006ml.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
 };

@@ -91,5 +91,36 @@ TEST(PageFields, HeadersAreLaidOutPerPageWithTheirOwnNumbers) {
     EXPECT_TRUE(layout(d, cache, web).pages[0].header_items.empty()) << "screen views show no headers";
 }
 
+TEST(PageFields, AnInheritedHeaderLaysItsTablesOutAtItsOwnSectionsWidth) {
+    // Section 0 (text width 512) defines a header holding a full-width table; section 1 (text
+    // width 312) shows it without defining it.
+    doc::Document d;
+    doc::table::Table t(1, 2, 100);
+    t.props.widthPct = 100;
+    t.props.width.reset();
+    std::uint32_t h =
+        d.add_part(doc::PartKind::header, {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(para10(""))});
+    auto first = para10("first section");
+    first.section = doc::section::SectionProps{};
+    first.section->marginLeft = first.section->marginRight = 50;
+    first.section->headers.default_ = h;
+    d.body = {doc::para_block(std::move(first)), doc::para_block(para10("second section"))};
+    d.lastSection.marginLeft = d.lastSection.marginRight = 150;
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 2u);
+    auto table_width = [](const Page& pg) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& it : pg.header_items)
+            if (const auto* c = it.get<placed::Cell>()) {
+                lo = std::min(lo, c->rect.x);
+                hi = std::max(hi, c->rect.x + c->rect.w);
+            }
+        return hi - lo;
+    };
+    EXPECT_NEAR(table_width(laid.pages[0]), 512, 1);
+    EXPECT_NEAR(table_width(laid.pages[1]), 512, 1) << "the inherited header keeps its own section's width";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
