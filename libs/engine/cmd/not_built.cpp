@@ -21,7 +21,6 @@ CmdResult missing(const char* what) {
 }  // namespace
 
 CmdResult typing(Session&, const Json&) { return missing("typing, selection, clipboard and find commands"); }
-CmdResult formatting(Session&, const Json&) { return missing("character and paragraph formatting commands"); }
 CmdResult files(Session&, const Json&) { return missing("document file commands"); }
 CmdResult tables(Session&, const Json&) { return missing("table, chart and SmartArt commands"); }
 CmdResult inserting(Session&, const Json&) { return missing("insert, reference and page-setup commands"); }
@@ -46,9 +45,7 @@ void fmt_revisions::record(Session&, std::string_view, const doc::Document&) {}
 bool connectors::reroute(Session&) { return false; }
 
 // Content controls refuse nothing yet.
-std::expected<std::optional<doc::props::CharProps>, CmdError> controls::prepare_edit(Session&) {
-    return std::nullopt;
-}
+std::expected<std::optional<doc::props::CharProps>, CmdError> controls::prepare_edit(Session&) { return std::nullopt; }
 std::expected<void, CmdError> controls::check_delete(Session&, const doc::Pos&, const doc::Pos&) { return {}; }
 bool controls::refuses_paragraph(const Session&) { return false; }
 std::expected<void, CmdError> controls::restore_placeholder(Session&) { return {}; }

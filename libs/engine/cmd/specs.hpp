@@ -27,7 +27,6 @@ Registry registry();
 // built yet; the module replaces them with its own handlers.
 namespace not_built {
 CmdResult typing(Session&, const Json&);
-CmdResult formatting(Session&, const Json&);
 CmdResult files(Session&, const Json&);
 CmdResult tables(Session&, const Json&);
 CmdResult inserting(Session&, const Json&);
@@ -38,8 +37,8 @@ CmdResult equations(Session&, const Json&);
 
 using Reason = std::optional<std::string_view>;
 
-#define QW_MODULE_SPECS(m) \
-    namespace m {          \
+#define QW_MODULE_SPECS(m)            \
+    namespace m {                     \
     std::vector<CommandSpec> specs(); \
     }
 QW_MODULE_SPECS(text)
@@ -75,12 +74,12 @@ QW_MODULE_SPECS(controls)
 
 // Enabled tests named by the records. Each gives the reason shown when the command can't run.
 namespace edit {
-Reason has_sel(const Session&);        // "nothing is selected"
-Reason has_clips(const Session&);      // "the Clipboard pane is empty"
-Reason undo_to_test(const Session&);   // "there is nothing to undo"
+Reason has_sel(const Session&);       // "nothing is selected"
+Reason has_clips(const Session&);     // "the Clipboard pane is empty"
+Reason undo_to_test(const Session&);  // "there is nothing to undo"
 }  // namespace edit
 namespace outline {
-Reason in_outline(const Session&);     // "only in Outline view"
+Reason in_outline(const Session&);  // "only in Outline view"
 }
 namespace insert {
 Reason text_box_test(const Session&);  // "text boxes can't go inside a text box"
@@ -88,14 +87,14 @@ Reason text_box_test(const Session&);  // "text boxes can't go inside a text box
 namespace equation {
 Reason editing(const Session&);        // "not editing an equation"
 Reason near_equation(const Session&);  // "no equation at the caret"
-}
+}  // namespace equation
 namespace table {
-Reason in_table(const Session&);       // "the cursor isn't in a table"
+Reason in_table(const Session&);  // "the cursor isn't in a table"
 }
 namespace mailings {
-Reason has_list(const Session&);       // "select recipients first"
-Reason has_recipients(const Session&); // "select recipients first"
-}
+Reason has_list(const Session&);        // "select recipients first"
+Reason has_recipients(const Session&);  // "select recipients first"
+}  // namespace mailings
 namespace objects {
 Reason has_object(const Session&);
 Reason has_movable(const Session&);
@@ -118,8 +117,8 @@ Reason has_chart(const Session&);
 }
 namespace canvas {
 Reason has_canvas(const Session&);
-Reason insert_test(const Session&);    // "a drawing canvas can't go inside a text box"
-}
+Reason insert_test(const Session&);  // "a drawing canvas can't go inside a text box"
+}  // namespace canvas
 namespace connectors {
 Reason has_connector(const Session&);  // "select a connector first"
 }

@@ -52,35 +52,48 @@ doc::Document saved_and_read(const doc::Document& d) {
 std::vector<json> effective(const doc::Document& d) {
     std::vector<json> out;
     std::map<uint32_t, std::size_t> lists;
-    for (const auto& path : d.para_paths(doc::StoryRef::Body())) {
-        const auto* p = d.para(doc::StoryRef::Body(), path);
-        auto rp = d.styles.resolve_para_in(p->props);
-        json line;
-        line["text"] = p->text;
-        if (rp.numbering && rp.numbering->num != 0) {
-            auto lvl = d.numbering.level(rp.numbering->num, rp.numbering->level);
-            json list{{"list", lists.emplace(rp.numbering->num, lists.size()).first->second},
-                      {"level", rp.numbering->level}};
-            if (lvl) list["label"] = lvl->text;
-            line["list"] = list;
+    auto story_lines = [&](doc::StoryRef story) {
+        for (const auto& path : d.para_paths(story)) {
+            const auto* p = d.para(story, path);
+            auto rp = d.styles.resolve_para_in(p->props);
+            json line;
+            line["text"] = p->text;
+            if (rp.numbering && rp.numbering->num != 0) {
+                auto lvl = d.numbering.level(rp.numbering->num, rp.numbering->level);
+                json list{{"list", lists.emplace(rp.numbering->num, lists.size()).first->second},
+                          {"level", rp.numbering->level}};
+                if (lvl) list["label"] = lvl->text;
+                line["list"] = list;
+            }
+            rp.numbering.reset();
+            line["para"] = docjson::to_value(rp);
+            std::string style = p->props.style.value_or("Normal");
+            const auto* st = d.styles.find(style);
+            line["styleName"] = st ? st->name : style;
+            json chars = json::array();
+            json last;
+            for (std::size_t off = 0; off < p->text.size(); ++off) {
+                if (!p->is_boundary(off)) continue;
+                const auto& own = p->props_at(off + 1);
+                json rc = docjson::to_value(d.styles.resolve_char_in(p->props.style, nullptr, own));
+                if (rc != last) chars.push_back(json{{"at", off}, {"props", rc}});
+                last = std::move(rc);
+            }
+            line["chars"] = std::move(chars);
+            out.push_back(std::move(line));
         }
-        rp.numbering.reset();
-        line["para"] = docjson::to_value(rp);
-        std::string style = p->props.style.value_or("Normal");
-        const auto* st = d.styles.find(style);
-        line["styleName"] = st ? st->name : style;
-        json chars = json::array();
-        json last;
-        for (std::size_t off = 0; off < p->text.size(); ++off) {
-            if (!p->is_boundary(off)) continue;
-            const auto& own = p->props_at(off + 1);
-            json rc = docjson::to_value(d.styles.resolve_char_in(p->props.style, nullptr, own));
-            if (rc != last) chars.push_back(json{{"at", off}, {"props", rc}});
-            last = std::move(rc);
-        }
-        line["chars"] = std::move(chars);
-        out.push_back(std::move(line));
-    }
+    };
+    story_lines(doc::StoryRef::Body());
+    // Text boxes (ZuvaArt) in the order of their shapes, with the shapes' size and warp.
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* sh = o.as<doc::para::obj::Shape>(); sh && sh->story) {
+                    out.push_back(json{{"w", sh->w},
+                                       {"h", sh->h},
+                                       {"warp", sh->extra.warp ? json(sh->extra.warp->preset) : json(nullptr)}});
+                    story_lines(doc::StoryRef::Part(*sh->story));
+                }
     // The page and theme settings the design commands change.
     const auto& set = d.settings;
     json page;
@@ -159,6 +172,9 @@ const std::vector<Family>& families() {
           {"format.textEffects", {{"style", "shadowed"}, {"glow", 6}}, {0, 4, 0, 9}},
           {"zuvaArt.textOutline", {{"color", "1F4E79"}, {"width", 1.5}}, {1, 0, 1, 4}},
           {"format.textEffects", {{"reflection", true}, {"fill", "C00000"}}, {1, 5, 1, 8}}}},
+        {"ZuvaArt objects",
+         "before after",
+         {{"insert.zuvaArt", {{"text", "Big Art"}, {"style", "glowing"}, {"transform", "textArchUp"}}, {0, 7, 0, 7}}}},
         {"lists with restart and continue",
          "one\ntwo\nthree\nfour\nbullet\nbullet two",
          {{"para.numbering", {}, {0, 0, 3, 1}},

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -105,6 +106,52 @@ TEST_F(TextEffectsCmd, RibbonCommands) {
     EXPECT_EQ(r.error().message(), "bad parameters: `style` (string) is required");
     run("zuvaArt.style", json{{"style", "glowing"}});
     EXPECT_TRUE(fx()->glow);
+}
+
+}  // namespace
+
+namespace {
+
+class InsertArt : public engine::testing::CommandTest {};
+
+TEST_F(InsertArt, InsertSizedAndSelected) {
+    load("before after");
+    auto r = run("insert.zuvaArt");
+    ASSERT_TRUE(r.contains("story"));
+    const uint32_t part = r["story"];
+    const auto& box = *s.doc.parts.at(part).blocks.front()->para();
+    EXPECT_EQ(box.text, "Your text here");
+    EXPECT_EQ(box.props.align, doc::props::Align::center);
+    EXPECT_EQ(box.props_at(1).size, 36.0f);
+    EXPECT_EQ(box.props_at(1).bold, true);
+    ASSERT_TRUE(box.props_at(1).textEffects);
+    EXPECT_EQ(s.selection.anchor, s.doc.start_of(doc::StoryRef::Part(part)));
+    EXPECT_EQ(s.selection.focus, s.doc.end_of(doc::StoryRef::Part(part)));
+    const auto* shape = para(0).object_at(0)->as<doc::para::obj::Shape>();
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->story, part);
+    EXPECT_GE(shape->w, 72.0f);
+    EXPECT_EQ(shape->h, 55.8f);
+    EXPECT_EQ(shape->float_.wrap, doc::para::Wrap::inFrontOfText);
+
+    // Warps set the height; the caret in the box's text finds its shape.
+    run("zuvaArt.transform", json{{"preset", "textCircle"}, {"adj", 5e12}});
+    const auto* warped = para(0).object_at(0)->as<doc::para::obj::Shape>();
+    EXPECT_EQ(warped->extra.warp->preset, "textCircle");
+    EXPECT_EQ(warped->extra.warp->adj_value("adj"), 100000000);
+    EXPECT_EQ(run("zuvaArt.transform", json{{"preset", "none"}}), (json{{"transform", nullptr}}));
+    EXPECT_EQ(fails("zuvaArt.transform", json{{"preset", "TextCircle"}}),
+              "bad parameters: unknown text warp `TextCircle`");
+    caret(0, 5);
+    EXPECT_EQ(fails("zuvaArt.transform", json{{"preset", "textWave1"}}),
+              "not available: select a shape or ZuvaArt first");
+
+    load("x");
+    r = run("insert.zuvaArt", json{{"text", " \t\n "}, {"transform", "textArchUp"}});
+    const auto* arch = para(0).object_at(0)->as<doc::para::obj::Shape>();
+    EXPECT_EQ(s.doc.parts.at(r["story"].get<uint32_t>()).blocks.front()->para()->text, "Your text here");
+    EXPECT_EQ(arch->h, arch->w / 2);
+    EXPECT_EQ(fails("insert.zuvaArt", json{{"style", "Solid"}}), "bad parameters: unknown ZuvaArt style `Solid`");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ std::vector<CommandSpec> specs() {
     return {
         {"insert.zuvaArt", "ZuvaArt", "Insert › Text", "",
          R"~({"text"?: string, "style"?: ZuvaArt style id (see format.textEffects), "transform"?: "textArchUp"|"textArchDown"|"textCircle"|"textWave1"|… (a DrawingML preset text warp)})~",
-         always, not_built::formatting, true},
+         always, insert, true},
         {"format.textEffects", "Text Effects", "Home › Font", "",
          R"~({"style"?: "solid"|"outlined"|"hollow"|"gradient"|"shadowed"|"glowing"|"reflected"|"sunset", "clear"?: bool, "fill"?: "RRGGBB"|"none" (hollow)|{"color": "RRGGBB", "transparency"?: %}|{"gradient": ["RRGGBB", …], "angle"?: deg}|null (the run's colour), "outline"?: "RRGGBB"|"none"|{"color"?: "RRGGBB"|null, "width"?: pt, "transparency"?: %}|null, "shadow"?: preset|{"color"?, "transparency"?, "blur"?, "distance"?, "angle"?}|null, "glow"?: pt|{"color"?, "size"?, "transparency"?}|null, "reflection"?: bool|{"transparency"?: %, "size"?: %, "distance"?: pt}|null}  (an omitted key is left as it is; with a shape selected or the caret in a text box, the box's whole text))~",
          always, text_effects, true},
@@ -21,7 +21,7 @@ std::vector<CommandSpec> specs() {
          R"~({"color"?: "RRGGBB"|null, "width"?: pt} or {"outline": "none"|null})~", always, text_outline, true},
         {"zuvaArt.transform", "Transform", "Shape Format › ZuvaArt Styles", "",
          R"~({"preset": "textArchUp"|"textArchDown"|"textCircle"|"textWave1"|"textSlantUp"|"textSlantDown"|"textInflate"|"textDeflate"|"textChevron"|"textChevronInverted"|"textTriangle"|"textTriangleInverted"|… (any DrawingML preset text warp)|"none", "adj"?: n (the preset's adjust value)})~",
-         always, not_built::formatting, true},
+         always, transform, true},
     };
 }
 
