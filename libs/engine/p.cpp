@@ -7,15 +7,12 @@
 #include <nlohmann/json.hpp>
 
 namespace quirewell::engine::p {
-namespace {
 
 const Json* member(const Json& args, std::string_view name) {
     if (!args.is_object()) return nullptr;
     auto it = args.find(name);
     return it == args.end() ? nullptr : &*it;
 }
-
-}  // namespace
 
 std::optional<float> f32(const Json& args, std::string_view name) {
     const Json* v = member(args, name);

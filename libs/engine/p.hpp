@@ -14,6 +14,8 @@ namespace quirewell::engine::p {
 
 using Json = nlohmann::json;
 
+// The member of that name of an object, of any type; none for other values or a missing member.
+const Json* member(const Json& args, std::string_view name);
 // Any JSON number, as a finite 32-bit float (too large for a float gives none).
 std::optional<float> f32(const Json& args, std::string_view name);
 // A JSON string, borrowed from the arguments.

@@ -3,17 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
 namespace {
 
-const Json* member(const Json& obj, std::string_view name) {
-    if (!obj.is_object()) return nullptr;
-    auto it = obj.find(name);
-    return it == obj.end() ? nullptr : &*it;
-}
+using p::member;
 
 std::expected<std::string_view, CmdError> required(const Json& obj, std::string_view name) {
     const Json* v = member(obj, name);
