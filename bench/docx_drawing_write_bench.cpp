@@ -8,6 +8,8 @@
 
 #include "doc/model/document.hpp"
 #include "docx/write/write.hpp"
+#include "doc/model/block.hpp"
+#include "doc/drawing/freeform.hpp"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "docx/read/read.hpp"
 #include "layout/para/layout.hpp"
+#include "doc/drawing/graphic.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "doc/model/block.hpp"
 
 namespace {
 

@@ -6,91 +6,107 @@
 // so a writer never changes what another holder sees. `==` compares contents (with a
 // fast path for the same object). A moved-from Shared is empty and may only be assigned
 // to or destroyed.
+//
+// T may be a type that is only declared where a Shared is copied, moved, assigned or
+// destroyed: the count and the way to destroy the value live in a header that does not
+// depend on T. Making a value, reading it, comparing and make_mut() need T complete. So a
+// record can hold a large part through Shared<T> and its header declare T alone.
 #include <atomic>
 #include <cstddef>
 #include <utility>
 
 namespace quirewell::base {
 
+namespace shared_detail {
+
+// The count of holders and how to destroy the whole box, filled in where T is complete.
+struct Head {
+    explicit Head(void (*d)(Head*) noexcept) noexcept : destroy(d) {}
+    std::atomic<std::size_t> refs{1};
+    void (*const destroy)(Head*) noexcept;
+};
+
+}  // namespace shared_detail
+
 template <class T>
 class Shared {
-    struct Box {
+    struct Box : shared_detail::Head {
         template <class... A>
-        explicit Box(A&&... a) : value(std::forward<A>(a)...) {}
-        std::atomic<std::size_t> refs{1};
+        explicit Box(A&&... a) : Head(&Box::destroy_box), value(std::forward<A>(a)...) {}
+        static void destroy_box(Head* h) noexcept { delete static_cast<Box*>(h); }
         T value;
     };
 
 public:
     // A default-constructed Shared holds a default-constructed T.
-    Shared() : box_(new Box()) {}
-    Shared(const T& v) : box_(new Box(v)) {}          // NOLINT: implicit by design
-    Shared(T&& v) : box_(new Box(std::move(v))) {}     // NOLINT: implicit by design
+    Shared() : head_(new Box()) {}
+    Shared(const T& v) : head_(new Box(v)) {}       // NOLINT: implicit by design
+    Shared(T&& v) : head_(new Box(std::move(v))) {}  // NOLINT: implicit by design
 
     template <class... A>
     static Shared make(A&&... a) {
-        Shared s(Adopt{}, new Box(std::forward<A>(a)...));
-        return s;
+        return Shared(Adopt{}, new Box(std::forward<A>(a)...));
     }
 
-    Shared(const Shared& o) noexcept : box_(o.box_) { retain(); }
-    Shared(Shared&& o) noexcept : box_(std::exchange(o.box_, nullptr)) {}
+    Shared(const Shared& o) noexcept : head_(o.head_) { retain(); }
+    Shared(Shared&& o) noexcept : head_(std::exchange(o.head_, nullptr)) {}
     Shared& operator=(const Shared& o) noexcept {
-        if (box_ != o.box_) {
+        if (head_ != o.head_) {
             Shared tmp(o);
-            std::swap(box_, tmp.box_);
+            std::swap(head_, tmp.head_);
         }
         return *this;
     }
     Shared& operator=(Shared&& o) noexcept {
         if (this != &o) {
             release();
-            box_ = std::exchange(o.box_, nullptr);
+            head_ = std::exchange(o.head_, nullptr);
         }
         return *this;
     }
     ~Shared() { release(); }
 
-    const T& operator*() const noexcept { return box_->value; }
-    const T* operator->() const noexcept { return &box_->value; }
-    const T& get() const noexcept { return box_->value; }
+    const T& operator*() const noexcept { return box()->value; }
+    const T* operator->() const noexcept { return &box()->value; }
+    const T& get() const noexcept { return box()->value; }
 
     // Write access; copies the value first when it is shared.
     T& make_mut() {
-        if (box_->refs.load(std::memory_order_acquire) != 1) {
-            Box* fresh = new Box(box_->value);
+        if (head_->refs.load(std::memory_order_acquire) != 1) {
+            Box* fresh = new Box(box()->value);
             release();
-            box_ = fresh;
+            head_ = fresh;
         }
-        return box_->value;
+        return box()->value;
     }
 
     // How many holders share the value (for tests and diagnostics).
-    std::size_t use_count() const noexcept { return box_ ? box_->refs.load(std::memory_order_relaxed) : 0; }
+    std::size_t use_count() const noexcept { return head_ ? head_->refs.load(std::memory_order_relaxed) : 0; }
     bool unique() const noexcept { return use_count() == 1; }
 
     // Whether both hold the very same object.
-    static bool ptr_eq(const Shared& a, const Shared& b) noexcept { return a.box_ == b.box_; }
+    static bool ptr_eq(const Shared& a, const Shared& b) noexcept { return a.head_ == b.head_; }
 
     friend bool operator==(const Shared& a, const Shared& b) {
-        return a.box_ == b.box_ || a.box_->value == b.box_->value;
+        return a.head_ == b.head_ || a.box()->value == b.box()->value;
     }
 
-    void swap(Shared& o) noexcept { std::swap(box_, o.box_); }
+    void swap(Shared& o) noexcept { std::swap(head_, o.head_); }
 
 private:
     struct Adopt {};
-    Shared(Adopt, Box* b) noexcept : box_(b) {}
+    Shared(Adopt, Box* b) noexcept : head_(b) {}
 
+    Box* box() const noexcept { return static_cast<Box*>(head_); }
     void retain() noexcept {
-        if (box_) box_->refs.fetch_add(1, std::memory_order_relaxed);
+        if (head_) head_->refs.fetch_add(1, std::memory_order_relaxed);
     }
     void release() noexcept {
-        if (box_ && box_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box_;
-        box_ = nullptr;
+        if (head_ && head_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) head_->destroy(head_);
+        head_ = nullptr;
     }
 
-    Box* box_;
+    shared_detail::Head* head_;
 };
 
 }  // namespace quirewell::base

@@ -9,6 +9,9 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/codec.hpp"
+#include "doc/model/block.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/freeform.hpp"
 
 namespace quirewell::docjson::detail {
 

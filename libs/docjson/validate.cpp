@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "docjson/docjson.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::docjson {
 

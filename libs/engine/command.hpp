@@ -17,11 +17,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/cmd_error.hpp"
+#include "engine/forward.hpp"
 
 namespace quirewell::engine {
 
-class Session;
-using Json = nlohmann::json;
 using CmdResult = std::expected<Json, CmdError>;
 
 // Gives no reason when the command can run now, else the reason shown to the user.

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/cmd_error.hpp"
+
 namespace quirewell::engine {
 
 using Json = nlohmann::json;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/cmd/clock.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::engine::sample {
 namespace {

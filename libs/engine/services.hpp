@@ -33,17 +33,8 @@
 
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/forward.hpp"
 #include "engine/session/view_state.hpp"
-
-namespace quirewell::doc {
-class Document;
-}  // namespace quirewell::doc
-
-namespace quirewell::layout {
-struct DocLayout;
-struct LayoutCache;
-struct LayoutOptions;
-}  // namespace quirewell::layout
 
 namespace quirewell::engine {
 

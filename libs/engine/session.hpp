@@ -20,6 +20,7 @@
 #include "doc/edit/edit.hpp"
 #include "doc/props/para_props.hpp"
 #include "engine/command.hpp"
+#include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/session/password.hpp"
@@ -32,9 +33,6 @@
 
 namespace quirewell::engine {
 
-namespace recovery {
-class Recovery;
-}
 class ReadAloud;
 
 // One undo or redo step; shared and never changed once made.

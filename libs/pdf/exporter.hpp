@@ -23,6 +23,7 @@
 #include "pdf/shapes.hpp"
 #include "pdf/text_order.hpp"
 #include "pdf/writer/writer.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout {
 struct DocLayout;

@@ -7,6 +7,7 @@
 #include "base/log.hpp"
 #include "pdf/exporter.hpp"
 #include "picture/picture.hpp"
+#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::pdf {
 

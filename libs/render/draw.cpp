@@ -12,6 +12,7 @@
 #include "render/color_glyph.hpp"
 #include "render/media.hpp"
 #include "render/shape_path.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::render {
 

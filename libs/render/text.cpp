@@ -9,6 +9,7 @@
 #include "fonts/zuva.hpp"
 #include "render/color_glyph.hpp"
 #include "render/render.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::render {
 

@@ -85,3 +85,21 @@ TEST(Shared, CountsAtomicallyAcrossThreads) {
 }
 
 }  // namespace
+
+namespace quirewell::base::testing {
+
+// Defined here, declared only in shared_incomplete_test.cpp.
+struct OnlyDeclared {
+    static inline int live = 0;
+    int value = 0;
+    explicit OnlyDeclared(int v) : value(v) { ++live; }
+    OnlyDeclared(const OnlyDeclared& o) : value(o.value) { ++live; }
+    ~OnlyDeclared() { --live; }
+    bool operator==(const OnlyDeclared&) const = default;
+};
+
+Shared<OnlyDeclared> make_only_declared(int value) { return Shared<OnlyDeclared>::make(value); }
+int value_of(const Shared<OnlyDeclared>& s) { return s->value; }
+int only_declared_live() { return OnlyDeclared::live; }
+
+}  // namespace quirewell::base::testing

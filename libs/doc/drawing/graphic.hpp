@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/drawing/chart.hpp"
+#include "doc/forward.hpp"
 #include "doc/props/color.hpp"
 #include "doc/keywords.hpp"
 #include "doc/drawing/shape_kinds.hpp"
-#include "doc/drawing/smart_art.hpp"
 
 namespace quirewell::doc::graphic {
 
@@ -109,7 +108,8 @@ struct Graphic {
     std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;  // editable diagram
     std::optional<base::Shared<::quirewell::doc::chart::ChartSpec>> chart;  // editable chart
 
-    bool operator==(const Graphic&) const = default;
+    // Compares the descriptions too, so it is defined where they are complete.
+    bool operator==(const Graphic&) const;
 };
 
 }  // namespace quirewell::doc::graphic

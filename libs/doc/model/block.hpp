@@ -9,16 +9,9 @@
 
 #include "base/shared.hpp"
 #include "doc/control/content_control.hpp"
+#include "doc/forward.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/table_props.hpp"
-
-namespace quirewell::doc {
-
-struct Block;
-using SharedBlock = base::Shared<Block>;
-using Blocks = std::vector<SharedBlock>;
-
-}  // namespace quirewell::doc
 
 namespace quirewell::doc::table {
 

@@ -1,5 +1,7 @@
 #include "doc/model/document.hpp"
 
+#include "doc/model/block.hpp"
+
 #include <algorithm>
 #include <deque>
 #include <limits>
@@ -18,6 +20,11 @@ std::vector<props::Rgb> Settings::default_theme_colors() {
     for (auto c : kColors) v.push_back(props::Rgb::from_u32(c));
     return v;
 }
+
+// Defined here, where the blocks they compare are complete.
+bool Part::operator==(const Part&) const = default;
+bool NoteSeparators::operator==(const NoteSeparators&) const = default;
+bool Document::operator==(const Document&) const = default;
 
 Document::Document() : styles(doc::styles::StyleSheet::builtin()) { body.push_back(para_block(para::Paragraph())); }
 

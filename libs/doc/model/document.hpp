@@ -14,25 +14,18 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/model/block.hpp"
 #include "doc/error.hpp"
-#include "doc/model/fields.hpp"
+#include "doc/forward.hpp"
 #include "doc/function_ref.hpp"
 #include "doc/model/ids.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/styles/numbering.hpp"
 #include "doc/model/position.hpp"
 #include "doc/props/section_props.hpp"
+#include "doc/props/table_props.hpp"
 #include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::doc {
-
-namespace control {
-struct ControlRange;
-}
-namespace edit {
-struct Fragment;
-}
 
 enum class PartKind : std::uint8_t { header, footer, footnote, endnote, comment, textBox };
 enum class TextVert : std::uint8_t { horz, vert, vert270, stacked };
@@ -50,7 +43,7 @@ struct Part {
     PartKind kind = PartKind::header;
     Blocks blocks;
     TextBody body;
-    bool operator==(const Part&) const = default;
+    bool operator==(const Part&) const;
 };
 
 struct Comment {
@@ -166,7 +159,7 @@ struct NoteSeparators {
     std::optional<Blocks> continuationSeparator;
     std::optional<Blocks> continuationNotice;
     bool is_empty() const { return !separator && !continuationSeparator && !continuationNotice; }
-    bool operator==(const NoteSeparators&) const = default;
+    bool operator==(const NoteSeparators&) const;
 };
 
 // The effective note settings of one section.
@@ -227,7 +220,7 @@ public:
     // One paragraph per line of the text.
     static Document from_text(std::string_view text);
 
-    bool operator==(const Document&) const = default;
+    bool operator==(const Document&) const;
 
     // ---- root: parts, ids, media, properties, sections ----
     std::expected<std::uint32_t, DocError> try_add_part(PartKind kind, Blocks blocks);

@@ -4,10 +4,16 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::doc::para {
 
 namespace obj {
+
+bool Image::operator==(const Image&) const = default;
+bool Graphic::operator==(const Graphic&) const = default;
+bool Shape::operator==(const Shape&) const = default;
 
 // Written out: clang 16 (the fuzzing compiler) recurses without end on the defaulted comparison
 // of this recursive type.

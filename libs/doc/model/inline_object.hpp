@@ -15,9 +15,8 @@
 #include "doc/props/color.hpp"
 #include "doc/control/content_control.hpp"
 #include "base/shared.hpp"
+#include "doc/forward.hpp"
 #include "doc/drawing/effects.hpp"
-#include "doc/drawing/freeform.hpp"
-#include "doc/drawing/graphic.hpp"
 #include "doc/keywords.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/drawing/shape_extra.hpp"
@@ -80,7 +79,9 @@ std::optional<RubyAlign> ruby_align_from_ooxml(std::string_view keyword);
 struct InlineObject;
 struct GroupChild;
 
-// The kinds of inline object, one record each.
+// The kinds of inline object, one record each. Pictures, graphics and shapes hold their large
+// parts (embedded objects, graphic frames, freeform paths) through Shared, declared only here;
+// their comparisons are defined beside the full records.
 namespace obj {
 
 struct Image {
@@ -91,7 +92,7 @@ struct Image {
     Float float_;
     std::array<float, 4> crop{0, 0, 0, 0};  // fractions cut at left, top, right, bottom
     std::optional<base::Shared<graphic::Embedded>> ole;  // shared; the embedded object this previews
-    bool operator==(const Image&) const = default;
+    bool operator==(const Image&) const;
 };
 
 struct Graphic {
@@ -100,7 +101,7 @@ struct Graphic {
     std::string alt;
     Float float_;
     base::Shared<graphic::Graphic> graphic;  // shared
-    bool operator==(const Graphic&) const = default;
+    bool operator==(const Graphic&) const;
 };
 
 struct Shape {
@@ -115,7 +116,7 @@ struct Shape {
     std::optional<base::Shared<freeform::Freeform>> freeform;  // shared
     effects::ShapeEffects effects;
     ShapeExtra extra;
-    bool operator==(const Shape&) const = default;
+    bool operator==(const Shape&) const;
 };
 
 struct Group {

@@ -1,4 +1,6 @@
 #include "doc/drawing/graphic.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/smart_art.hpp"
 
 #include <gtest/gtest.h>
 

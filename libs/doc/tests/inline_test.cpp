@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "doc/model/inline_object.hpp"
+#include "doc/drawing/graphic.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::para;

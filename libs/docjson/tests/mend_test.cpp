@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "docjson/docjson.hpp"
+#include "doc/model/block.hpp"
 
 namespace {
 

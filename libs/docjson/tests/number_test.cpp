@@ -8,6 +8,7 @@
 
 #include "docjson/docjson.hpp"
 #include "docjson/number.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "docjson/docjson.hpp"
 #include "docjson/writer.hpp"
+#include "doc/model/block.hpp"
 
 namespace {
 

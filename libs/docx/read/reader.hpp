@@ -21,6 +21,7 @@
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/read/props.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::docx::read {
 

@@ -6,6 +6,7 @@
 
 #include "docx/common/manifest.hpp"
 #include "helpers.hpp"
+#include "doc/drawing/graphic.hpp"
 
 using namespace quirewell;
 using namespace quirewell::docx;

@@ -4,6 +4,7 @@
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 

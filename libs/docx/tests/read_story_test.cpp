@@ -3,6 +3,7 @@
 
 #include "docx/read/read.hpp"
 #include "read_helpers.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -4,6 +4,8 @@
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "doc/model/block.hpp"
+#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

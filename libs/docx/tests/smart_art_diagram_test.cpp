@@ -8,6 +8,7 @@
 #include "docx/read/diagram.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include "docx/forms/flat.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
+#include "doc/model/paragraph.hpp"
 
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;

@@ -12,6 +12,7 @@
 #include "docx/write/part_rels.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
+#include "doc/model/paragraph.hpp"
 
 using namespace quirewell;
 using namespace quirewell::docx;

@@ -13,6 +13,9 @@
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/smart_art.hpp"
+#include "doc/drawing/freeform.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include "docx/smart_art.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
+#include "doc/drawing/chart.hpp"
 
 namespace quirewell::docx::write {
 

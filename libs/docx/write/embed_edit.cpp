@@ -8,6 +8,7 @@
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::docx::write::embed {
 

@@ -3,6 +3,7 @@
 // that the module's own "not built yet" failure is what shows.
 #include "engine/cmd/specs.hpp"
 #include "engine/session.hpp"
+#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::engine::cmd {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::engine {
 class Session;

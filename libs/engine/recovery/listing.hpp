@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/cmd_error.hpp"
+
 namespace quirewell::engine::recovery {
 
 // One record as the interface lists it. JSON {"id", "name", "savedAt"}.

@@ -6,11 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
-
-namespace quirewell::doc::table {
-struct Table;
-}
 
 namespace quirewell::engine {
 

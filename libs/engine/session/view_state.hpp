@@ -10,10 +10,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/props/color.hpp"
+#include "engine/forward.hpp"
 
 namespace quirewell::engine {
-
-using OrderedJson = nlohmann::ordered_json;
 
 enum class ViewMode : uint8_t { print, web, draft, read, outline };
 enum class NumeralMode : uint8_t { arabic, hindi, context, system };

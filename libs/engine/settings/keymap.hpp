@@ -15,11 +15,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace quirewell::engine {
+#include "engine/cmd_error.hpp"
+#include "engine/forward.hpp"
 
-class Registry;
-struct CommandSpec;
-using Json = nlohmann::json;
+namespace quirewell::engine {
 
 namespace keymap {
 

@@ -13,12 +13,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/props/color.hpp"
+#include "engine/cmd_error.hpp"
+#include "engine/forward.hpp"
 #include "geom/units.hpp"
 
 namespace quirewell::engine {
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 enum class InsertMark : uint8_t { underline, doubleUnderline, bold, italic, strikethrough, colorOnly, none };
 enum class DeleteMark : uint8_t { strikethrough, doubleStrikethrough, hidden, caret, hash, underline, colorOnly };

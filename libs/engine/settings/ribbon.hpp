@@ -13,10 +13,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace quirewell::engine {
+#include "engine/cmd_error.hpp"
+#include "engine/forward.hpp"
 
-class Registry;
-using Json = nlohmann::json;
+namespace quirewell::engine {
 
 struct CustomGroup {
     std::string name;

@@ -11,6 +11,7 @@
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/review/change_list.hpp"
 #include "engine/cmd/tools/listings.hpp"
+#include "doc/model/fields.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sample.hpp"
+#include "doc/model/block.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

@@ -10,6 +10,7 @@
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
 #include "layout/para/face.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::display {
 namespace {

@@ -15,6 +15,7 @@
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/para/types.hpp"
+#include "doc/model/inline_object.hpp"
 
 namespace quirewell::layout::display {
 

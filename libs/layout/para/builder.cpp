@@ -15,6 +15,7 @@
 #include "doc/text/symbol_fonts.hpp"
 #include "doc/text/unicode.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::para {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "layout/contour/contour.hpp"
 #include "layout/para/bidi.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::para {
 namespace {

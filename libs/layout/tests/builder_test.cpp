@@ -4,6 +4,7 @@
 #include "layout/fields.hpp"
 #include "layout/para/bidi.hpp"
 #include "support.hpp"
+#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::para {
 namespace {

@@ -5,6 +5,7 @@
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
 #include "support.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::layout::display {
 namespace {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/position_json.hpp"
+#include "doc/model/inline_object.hpp"
 
 namespace quirewell::engine::cmd::draw {
 

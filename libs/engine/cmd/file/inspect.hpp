@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/model/document.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::engine::cmd::file {
 

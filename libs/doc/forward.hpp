@@ -1,0 +1,78 @@
+#pragma once
+// Declarations of the document model's records, for headers that name them without needing
+// their members: references, pointers, Shared holders, parameters and results of functions.
+// A story's blocks are held through Shared, so `Blocks` is usable with `Block` declared only.
+#include <vector>
+
+#include "base/shared.hpp"
+
+namespace quirewell::doc {
+class Document;
+class DocError;
+struct Block;
+using SharedBlock = base::Shared<Block>;
+using Blocks = std::vector<SharedBlock>;
+struct Part;
+struct StoryRef;
+struct Path;
+struct Pos;
+}  // namespace quirewell::doc
+
+namespace quirewell::doc::para {
+struct Paragraph;
+struct Run;
+struct InlineObject;
+}  // namespace quirewell::doc::para
+
+namespace quirewell::doc::table {
+struct Table;
+struct Row;
+struct Cell;
+}  // namespace quirewell::doc::table
+
+namespace quirewell::doc::props {
+struct CharProps;
+struct ParaProps;
+struct TableProps;
+struct Rgb;
+}  // namespace quirewell::doc::props
+
+namespace quirewell::doc::section {
+struct SectionProps;
+}
+namespace quirewell::doc::styles {
+struct StyleSheet;
+}
+namespace quirewell::doc::numbering {
+struct Numbering;
+}
+namespace quirewell::doc::edit {
+struct Fragment;
+}
+namespace quirewell::doc::fields {
+struct FieldRange;
+}
+namespace quirewell::doc::control {
+struct ContentControl;
+struct ControlRange;
+}  // namespace quirewell::doc::control
+namespace quirewell::doc::math {
+struct Math;
+}
+
+namespace quirewell::doc::graphic {
+struct Graphic;
+struct Embedded;
+}  // namespace quirewell::doc::graphic
+namespace quirewell::doc::chart {
+struct ChartSpec;
+}
+namespace quirewell::doc::smart_art {
+struct SmartArtSpec;
+}
+namespace quirewell::doc::freeform {
+struct Freeform;
+}
+namespace quirewell::doc::wrap {
+struct WrapPolygon;
+}

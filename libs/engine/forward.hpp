@@ -1,0 +1,34 @@
+#pragma once
+// Declarations of the engine's records, for headers that name them without needing their
+// members, with the JSON value types every command passes around.
+#include <nlohmann/json_fwd.hpp>
+
+#include "doc/forward.hpp"
+
+namespace quirewell::layout {
+struct DocLayout;
+struct LayoutCache;
+struct LayoutOptions;
+}  // namespace quirewell::layout
+
+namespace quirewell::engine {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+class Session;
+class CmdError;
+class Registry;
+struct CommandSpec;
+struct Services;
+struct Selection;
+struct ViewState;
+struct KeyMap;
+struct RibbonLayout;
+struct Prefs;
+
+namespace recovery {
+class Recovery;
+}
+
+}  // namespace quirewell::engine
