@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "layout/para/layout.hpp"
 #include "doc/drawing/graphic.hpp"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docjson/docjson.hpp"
 
 namespace {

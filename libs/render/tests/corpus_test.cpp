@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "doc/model/inline_object.hpp"
 
