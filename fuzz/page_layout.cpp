@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "docx/read/read.hpp"
+#include "doc/model/block.hpp"
 #include "docx/forms/xml_entry.hpp"
+#include "docx/read/read.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/face.hpp"

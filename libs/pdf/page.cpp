@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/exporter.hpp"

@@ -6,6 +6,7 @@
 
 #include "base/log.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "pdf/exporter.hpp"

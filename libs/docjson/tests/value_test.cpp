@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
 

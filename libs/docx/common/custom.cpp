@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "doc/model/paragraph.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"

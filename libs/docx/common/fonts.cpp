@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "base/log.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/common/names.hpp"

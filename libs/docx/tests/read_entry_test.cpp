@@ -1,6 +1,7 @@
 // The reader's entry: finding and checking the main part, and the errors it gives.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"

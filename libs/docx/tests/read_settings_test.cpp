@@ -1,6 +1,7 @@
 // Theme, font table and document settings.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"

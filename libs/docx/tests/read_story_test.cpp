@@ -1,6 +1,8 @@
 // Story reading: paragraphs, runs, breaks, symbols, hyperlinks, fields, markers and revisions.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "read_helpers.hpp"
 #include "doc/model/paragraph.hpp"

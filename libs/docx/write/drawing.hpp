@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/model/inline_object.hpp"
 #include "docx/common/container.hpp"
 #include "docx/write/part_rels.hpp"

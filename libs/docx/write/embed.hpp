@@ -15,7 +15,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "doc/drawing/graphic.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/write/part_rels.hpp"

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "doc/drawing/graphic.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/write/embed.hpp"

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "fonts/zuva.hpp"
 #include "layout/display/face_ref.hpp"

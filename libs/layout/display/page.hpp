@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/page/records.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 
 namespace quirewell::layout::hit {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 
 namespace quirewell::layout::hit {

@@ -1,5 +1,6 @@
 #include "layout/page/dump.hpp"
 
+#include "doc/model/block.hpp"
 #include "layout/para/dump.hpp"
 
 namespace quirewell::layout {

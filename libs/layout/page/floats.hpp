@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/paragraph.hpp"
 #include "layout/page/pass.hpp"
 
 namespace quirewell::layout {

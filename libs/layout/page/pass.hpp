@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "layout/fields.hpp"
 #include "layout/page/cache.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "layout/para/bidi.hpp"
 #include "layout/para/layout.hpp"

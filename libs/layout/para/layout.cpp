@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "layout/para/bidi.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/lines.hpp"

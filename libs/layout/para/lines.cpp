@@ -5,6 +5,8 @@
 #include <deque>
 #include <limits>
 
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
 #include "layout/contour/contour.hpp"
 #include "layout/para/bidi.hpp"
 #include "doc/model/paragraph.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "doc/eq/eq_field.hpp"
+#include "doc/model/block.hpp"
 #include "layout/fields.hpp"
 #include "layout/para/layout.hpp"
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "layout/page/records.hpp"
 

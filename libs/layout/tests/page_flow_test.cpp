@@ -3,6 +3,7 @@
 // keep hostile documents finite.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
