@@ -1,5 +1,7 @@
 #include "layout/contour/outline.hpp"
 
+#include "doc/drawing/graphic.hpp"
+
 #include <cmath>
 #include <cstring>
 

@@ -2,6 +2,7 @@
 // with each page's own values.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "layout/fields.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
