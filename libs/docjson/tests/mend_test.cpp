@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "docjson/docjson.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
+#include "docjson/docjson.hpp"
 
 namespace {
 

@@ -9,15 +9,13 @@
 #include <fmt/core.h>
 
 #include "base/utf8.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
-#include "doc/model/paragraph.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/write.hpp"
 #include "xml/base64.hpp"
-#include "docx/common/container.hpp"
-#include "docx/common/limits.hpp"
 
 namespace quirewell::docx::wordml2003_write {
 

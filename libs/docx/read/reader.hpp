@@ -17,11 +17,11 @@
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/eq/eq_field.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/read/props.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::read {
 

@@ -4,9 +4,9 @@
 
 #include <fmt/core.h>
 
+#include "doc/drawing/graphic.hpp"
 #include "docx/common/manifest.hpp"
 #include "helpers.hpp"
-#include "doc/drawing/graphic.hpp"
 
 using namespace quirewell;
 using namespace quirewell::docx;

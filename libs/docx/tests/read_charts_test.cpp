@@ -1,12 +1,12 @@
 // Charts, SmartArt diagrams and ink: drawn graphics, editable descriptions and carried markup.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docx/read/chart.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

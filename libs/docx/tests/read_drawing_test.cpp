@@ -1,10 +1,10 @@
 // Drawings: frames, floating placement, pictures and the media they store.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 

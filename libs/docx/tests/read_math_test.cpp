@@ -1,10 +1,10 @@
 // Equations: Office Math markup into equation trees.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

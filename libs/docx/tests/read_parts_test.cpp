@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

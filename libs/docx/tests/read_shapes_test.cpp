@@ -1,11 +1,11 @@
 // Shapes, text boxes, groups and drawing canvases of DrawingML drawings.
 #include <gtest/gtest.h>
 
+#include "doc/drawing/freeform.hpp"
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/block.hpp"
-#include "doc/drawing/freeform.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

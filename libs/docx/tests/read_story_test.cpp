@@ -5,7 +5,6 @@
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -1,11 +1,11 @@
 // VML drawings: pictures, simple shapes, text boxes, watermarks and embedded objects.
 #include <gtest/gtest.h>
 
+#include "doc/drawing/graphic.hpp"
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/model/block.hpp"
-#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "doc/model/block.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/diagram.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <fmt/core.h>
 
+#include "doc/model/paragraph.hpp"
 #include "docx/forms/flat.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
-#include "doc/model/paragraph.hpp"
 
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;

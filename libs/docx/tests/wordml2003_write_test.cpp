@@ -7,12 +7,12 @@
 
 #include <fmt/core.h>
 
+#include "doc/model/paragraph.hpp"
 #include "docx/forms/flat.hpp"
 #include "docx/forms/wordml2003.hpp"
 #include "docx/write/part_rels.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
-#include "doc/model/paragraph.hpp"
 
 using namespace quirewell;
 using namespace quirewell::docx;

@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <sstream>
 
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/edit/edit.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
-#include "doc/drawing/graphic.hpp"
-#include "doc/drawing/smart_art.hpp"
-#include "doc/drawing/freeform.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/watermark.hpp"
@@ -16,7 +17,6 @@
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::docx::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "doc/drawing/chart.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
@@ -13,7 +14,6 @@
 #include "docx/smart_art.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
-#include "doc/drawing/chart.hpp"
 
 namespace quirewell::docx::write {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "base/utf8.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::docx::write::embed {
 
