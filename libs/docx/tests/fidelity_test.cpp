@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
