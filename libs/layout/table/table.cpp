@@ -156,16 +156,38 @@ std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& s
 }
 
 // (min, max) content widths per grid column, margins included; none when no cell has content.
+// A cell over several columns: its first column, its span and its (minimum, maximum).
+struct Spanning {
+    std::size_t c, span;
+    std::pair<float, float> p;
+};
+
+// Spreads what spanning cells need beyond their columns equally over those columns; with
+// `floor_max` a column's maximum stays at least its minimum.
+void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<Spanning>& spans, bool floor_max) {
+    for (const auto& sp : spans) {
+        std::size_t end = std::min(cols.size(), sp.c + sp.span);
+        if (sp.c >= end) continue;
+        float smin = 0, smax = 0;
+        for (std::size_t i = sp.c; i < end; ++i) {
+            smin += cols[i].first;
+            smax += cols[i].second;
+        }
+        float n = float(end - sp.c);
+        float emin = std::max(sp.p.first - smin, 0.0f) / n, emax = std::max(sp.p.second - smax, 0.0f) / n;
+        for (std::size_t i = sp.c; i < end; ++i) {
+            cols[i].first += emin;
+            cols[i].second = floor_max ? std::max(cols[i].second + emax, cols[i].first) : cols[i].second + emax;
+        }
+    }
+}
+
 std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, const Table& t,
                                                                    const std::optional<TableStyleProps>& style,
                                                                    std::size_t depth) {
     auto tm = table_margins(t, style);
     std::size_t C = grid_columns(t), R = t.rows.size();
     std::vector<std::pair<float, float>> cols(C, {0, 0});
-    struct Spanning {
-        std::size_t c, span;
-        std::pair<float, float> p;
-    };
     std::vector<Spanning> spans;
     bool content = false;
     for (std::size_t r = 0; r < R; ++r) {
@@ -217,21 +239,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, con
             c += s;
         }
     }
-    for (const auto& sp : spans) {
-        std::size_t end = std::min(C, sp.c + sp.span);
-        if (sp.c >= end) continue;
-        float smin = 0, smax = 0;
-        for (std::size_t i = sp.c; i < end; ++i) {
-            smin += cols[i].first;
-            smax += cols[i].second;
-        }
-        float n = float(end - sp.c);
-        float emin = std::max(sp.p.first - smin, 0.0f) / n, emax = std::max(sp.p.second - smax, 0.0f) / n;
-        for (std::size_t i = sp.c; i < end; ++i) {
-            cols[i].first += emin;
-            cols[i].second += emax;
-        }
-    }
+    spread_spans(cols, spans, false);
     if (!content) return std::nullopt;
     return cols;
 }
@@ -525,6 +533,137 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             part.end = rl.items.size();
             rl.parts.push_back(part);
         }
+    }
+    return out;
+}
+
+namespace {
+
+// The command measure of one paragraph: its longest unbreakable run and its widest line.
+std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::para::Paragraph& p,
+                                          const CellLayer* layer) {
+    para::ParaEnv env;
+    env.doc = &d;
+    env.width = 15840;
+    FieldCtx fields;
+    env.fields = &fields;
+    env.cell = layer ? &layer->text : nullptr;
+    para::ParaLayout pl = para::layout_para(p, env);
+    float run = 0, widest_run = 0;
+    for (const auto& c : pl.clusters) {
+        bool text = c.kind.tag == para::ClKind::Text || c.kind.tag == para::ClKind::Object;
+        if (c.kind.tag == para::ClKind::Marker) continue;
+        if (!text) {
+            run = 0;
+            continue;
+        }
+        if (c.adv > 0) run += c.adv;
+        widest_run = std::max(widest_run, run);
+        if (c.break_after) run = 0;
+    }
+    float widest_line = 0;
+    for (const auto& l : pl.lines) {
+        float lo = std::numeric_limits<float>::infinity(), hi = -std::numeric_limits<float>::infinity();
+        for (std::size_t k = l.c0; k < l.c1 && k < pl.clusters.size(); ++k) {
+            auto tag = pl.clusters[k].kind.tag;
+            bool inked =
+                !(tag == para::ClKind::Space || tag == para::ClKind::LineBreak || tag == para::ClKind::PageBreak ||
+                  tag == para::ClKind::ColumnBreak || tag == para::ClKind::Marker);
+            for (auto [a, b] : l.spans(k, k + 1)) {
+                lo = std::min(lo, a);
+                if (inked) hi = std::max(hi, b);
+            }
+        }
+        if (hi > lo) widest_line = std::max(widest_line, hi - lo + (l.hyphen ? l.hyphen->width : 0.0f));
+    }
+    if (!std::isfinite(widest_run)) widest_run = 0;
+    widest_line = std::max(std::isfinite(widest_line) ? widest_line : 0.0f, widest_run);
+    float indents =
+        std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+    return {widest_run + indents, widest_line + indents};
+}
+
+}  // namespace
+
+std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& d, const Table& t) {
+    std::optional<TableStyleProps> style;
+    if (t.props.style) style = d.styles.table_style(*t.props.style);
+    auto tm = table_margins(t, style);
+    float margins = std::max(tm[1], 0.0f) + std::max(tm[3], 0.0f);
+    std::size_t C = std::clamp<std::size_t>(grid_columns(t), 1, 63), R = t.rows.size();
+    std::vector<std::pair<float, float>> cols(C, {0, 0});
+    std::vector<Spanning> spans;
+    int budget = 4000;
+    for (std::size_t r = 0; r < R && budget > 0; ++r) {
+        std::size_t c = 0;
+        for (const auto& cell : t.rows[r].cells) {
+            if (budget <= 0) break;
+            std::size_t s = span_of(cell);
+            std::pair<float, float> P{12, 12};
+            bool measured = cell.props.vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
+                            cell.props.textDirection == TextDirection::horizontal;
+            if (measured) {
+                std::optional<CellLayer> layer;
+                if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C));
+                for (const auto& blk : cell.blocks) {
+                    std::pair<float, float> q{0, 0};
+                    if (const auto* p = blk->para()) {
+                        if (budget <= 0) break;
+                        --budget;
+                        q = paragraph_measure(d, *p, layer ? &*layer : nullptr);
+                    } else if (const auto* nt = blk->table()) {
+                        float S = 0;
+                        for (float g : nt->grid)
+                            if (std::isfinite(g)) S += std::clamp(g, 0.0f, 1584.0f);
+                        q = {S, S};
+                    }
+                    P.first = std::max(P.first, q.first);
+                    P.second = std::max(P.second, q.second);
+                }
+            }
+            auto m = cell.props.margins ? *cell.props.margins : tm;
+            float own = std::max(m[1], 0.0f) + std::max(m[3], 0.0f);
+            P = {std::min(P.first + own, 1584.0f), std::min(P.second + own, 1584.0f)};
+            if (s == 1) {
+                if (c < C) {
+                    cols[c].first = std::max(cols[c].first, P.first);
+                    cols[c].second = std::max(cols[c].second, P.second);
+                }
+            } else {
+                spans.push_back({c, s, P});
+            }
+            c += s;
+        }
+    }
+    spread_spans(cols, spans, true);
+    for (auto& [lo, hi] : cols) {
+        lo = std::max(lo, margins + 12);
+        hi = std::max(hi, lo);
+    }
+    return cols;
+}
+
+std::vector<float> autofit_widths(const std::vector<std::pair<float, float>>& measures, float available) {
+    auto clean = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
+    float room = clean(available);
+    std::vector<float> out;
+    if (measures.empty()) return out;
+    float smin = 0, smax = 0;
+    std::vector<std::pair<float, float>> m;
+    for (auto [a, b] : measures) {
+        a = clean(a);
+        b = std::max(clean(b), a);
+        m.emplace_back(a, b);
+        smin += a;
+        smax += b;
+    }
+    for (auto [a, b] : m) {
+        if (room >= smax)
+            out.push_back(b);
+        else if (smin >= room || smin >= smax)
+            out.push_back(a);
+        else
+            out.push_back(a + (b - a) * ((room - smin) / (smax - smin)));
     }
     return out;
 }

@@ -48,6 +48,13 @@ std::array<float, 4> cell_margins(const Ctx& ctx, const doc::table::Table& table
 // The left margin of the first cell of the first row.
 float first_cell_left_margin(const Ctx& ctx, const doc::table::Table& table);
 
+// The (minimum, maximum) content width of each grid column (at least one), for the table
+// commands: cells laid out directly at a great width, at most 4,000 paragraphs per table.
+std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& d, const doc::table::Table& table);
+// Column widths that fit the measures into the available width: all maximums when they fit,
+// all minimums when not even those fit, else the room shared by (maximum - minimum).
+std::vector<float> autofit_widths(const std::vector<std::pair<float, float>>& measures, float available);
+
 // Cuts a row so that its first part is `available` high; nothing when it fits or nothing of
 // it would stay.
 std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, float available);

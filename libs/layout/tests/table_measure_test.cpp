@@ -1,0 +1,54 @@
+// Column measures and autofit widths for the table commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "layout/table/table.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+TEST(TableMeasure, CellsGiveTheirLongestWordAndWidestLinePlusMargins) {
+    doc::Document d;
+    doc::table::Table t(1, 3, 300);
+    t.rows[0].cells[0].blocks = {doc::para_block(para10("aaaa bb"))};
+    t.rows[0].cells[1].blocks = {doc::para_block(para10(""))};
+    t.rows[0].cells[2].blocks = {doc::para_block(para10("x\nlonger line"))};
+    auto m = table::measure_table_columns(d, t);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_NEAR(m[0].first, 20 + 10.8, 0.01);  // "aaaa" in 5 pt letters
+    EXPECT_NEAR(m[0].second, 32.5 + 10.8, 0.01);
+    EXPECT_NEAR(m[1].first, 22.8, 0.01) << "an empty cell keeps the 12 pt floor";
+    EXPECT_NEAR(m[1].second, 22.8, 0.01);
+    EXPECT_NEAR(m[2].first, 30 + 10.8, 0.01);     // "longer"
+    EXPECT_NEAR(m[2].second, 52.5 + 10.8, 0.01);  // "longer line"
+}
+
+TEST(TableMeasure, AutofitSharesTheRoomBetweenMinimumsAndMaximums) {
+    const std::vector<std::pair<float, float>> m{{10, 30}, {20, 20}, {10, 50}};
+    struct Case {
+        float available;
+        std::vector<float> widths;
+    };
+    const Case cases[] = {
+        {200, {30, 20, 50}},   // room for every maximum
+        {30, {10, 20, 10}},    // not even the minimums fit
+        {70, {20, 20, 30}},    // (70 - 40) / (100 - 40) = 0.5 of each stretch
+        {NAN, {10, 20, 10}},   // no room: minimums
+        {2000, {30, 20, 50}},  // limited to 1,584
+    };
+    for (const auto& c : cases) {
+        auto w = table::autofit_widths(m, c.available);
+        ASSERT_EQ(w.size(), c.widths.size()) << c.available;
+        for (std::size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.widths[i], 0.01) << c.available << " " << i;
+    }
+    EXPECT_TRUE(table::autofit_widths({}, 100).empty());
+    auto big = table::autofit_widths({{5000, NAN}}, 100);
+    EXPECT_FLOAT_EQ(big[0], 1584) << "measures are limited to 1,584 and a maximum below the minimum is raised";
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
