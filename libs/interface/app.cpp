@@ -941,7 +941,10 @@ Json ZuvaApp::inspect() const {
     ribbon["scroll"] = engine::f32_value(ribbon_scroll);
     ribbon["content"] = engine::f32_value(ribbon_content);
     out["ribbon"] = std::move(ribbon);
-    out["perf"] = {{"frameMs", frame_ms}, {"renderMs", 0.0}, {"layoutMs", 0.0}};
+    out["perf"] = {{"frameMs", frame_ms},
+                   {"renderMs", 0.0},
+                   {"layoutMs", 0.0},
+                   {"pagesDrawn", canvas.page_images ? canvas.page_images->drawn() : 0}};
     return out;
 }
 

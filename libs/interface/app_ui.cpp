@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/colors.hpp"
+#include "interface/canvas/keys.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
@@ -539,6 +540,7 @@ void ZuvaApp::ui_frame() {
     if (save_prompt) save_changes_prompt(*this, t);
     customize::show(*this);
     colors::show(*this);
+    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
 
     std::string t_now = title();
     if (t_now != window_title) {

@@ -1,10 +1,11 @@
 #pragma once
 // Page images for the document area: pages rendered on a worker thread, handed to the host as
-// textures on the interface thread and kept until the layout or the scale changes. A page whose
-// image is not ready has no texture yet; drawing never waits for one.
+// textures on the interface thread. An image is kept for as long as its page looks the same: a new
+// layout, scale or set of view options asks again only for the pages whose content or drawing
+// changed, and until the new image arrives the former one is drawn. Drawing never waits.
 //
-//   images.show(doc, layout, scale);        // each frame, before drawing pages
-//   if (auto tex = images.texture(i)) ...   // asks for page i when missing
+//   images.show(doc, layout, scale, view);  // each frame, before drawing pages
+//   if (auto tex = images.texture(i)) ...   // asks for page i when missing or changed
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,14 +13,28 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "layout/display/options.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface {
 
 class Host;
+
+// The view settings that change how a page is drawn.
+struct PageView {
+    layout::display::DisplayOptions display;
+    bool dark = false;  // dark page
+    friend bool operator==(const PageView&, const PageView&) = default;
+};
+
+// Whether two laid-out pages draw the same: the same size and the same items, paragraph pieces
+// compared by the identity of their shared paragraph layout and their line range; table cells and
+// object frames draw nothing of their own.
+bool same_look(const layout::Page& a, const layout::Page& b);
 
 class PageImages {
 public:
@@ -28,13 +43,18 @@ public:
     PageImages(const PageImages&) = delete;
     PageImages& operator=(const PageImages&) = delete;
 
-    // The document, its layout and pixels per point the next images are drawn from; a change
-    // drops the images of the former ones.
-    void show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale);
-    // The texture of page `index`, or 0 while it is being drawn (then it is asked for).
+    // The document, its layout, pixels per point and view the next images are drawn from.
+    void show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
+              const PageView& view);
+    // The texture of page `index`: its image, or the former one while a new one is drawn (then it
+    // is asked for); 0 when it has none yet.
     std::uint64_t texture(std::size_t index);
+    // Whether page `index` shows its current image.
+    bool current(std::size_t index) const;
     // Turns the images the worker finished into textures; once a frame, on the interface thread.
     void upload_ready();
+    // How many images the worker has drawn since the start.
+    std::uint64_t drawn() const;
 
 private:
     struct Job {
@@ -47,22 +67,32 @@ private:
         std::uint32_t width, height;
         std::vector<std::uint8_t> rgba;
     };
+    // A page's texture and what it was drawn from.
+    struct Image {
+        std::uint64_t texture = 0;
+        layout::Page page;
+        double scale = 0;
+        PageView view;
+        bool current = false;
+    };
     void work();
-    void drop_textures();
 
     Host* host;
     std::shared_ptr<const layout::DocLayout> layout_;  // interface thread
     double scale_ = 0;
-    std::unordered_map<std::size_t, std::uint64_t> textures;  // page → texture, interface thread
-    std::unordered_map<std::size_t, bool> asked;              // pages queued or drawn this generation
+    PageView view_;
+    std::unordered_map<std::size_t, Image> images;  // page → image, interface thread
+    std::unordered_set<std::size_t> asked;          // pages queued or drawn this generation
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
     std::uint64_t generation = 0;
+    std::uint64_t drawn_ = 0;
     std::shared_ptr<const doc::Document> doc_;            // under mutex
     std::shared_ptr<const layout::DocLayout> job_layout;  // under mutex
     double job_scale = 1;
+    PageView job_view;
     std::deque<Job> jobs;
     std::deque<Done> done;
     std::thread worker;

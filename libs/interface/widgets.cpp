@@ -76,6 +76,8 @@ std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec) {
 void run_reporting(ZuvaApp& app, std::string_view id) {
     auto r = app.run(id, Json::object());
     if (!r) app.status(r.error());
+    // After a document command, typing goes back to the pages.
+    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
 }
 
 float icon_text_width(const std::string& label, float size) {

@@ -30,7 +30,8 @@ std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view 
 std::string shortcut_text(std::string_view chords);
 // The hover text of a command button: its translated title, its shortcut, and why it is off.
 std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec);
-// Runs a command with no arguments; a refusal shows in the status bar.
+// Runs a command with no arguments; a refusal shows in the status bar. After a command that is
+// not the interface's own the pages take the keyboard back.
 void run_reporting(ZuvaApp& app, std::string_view id);
 
 // A 24-high button with an icon and a label at `size` points.

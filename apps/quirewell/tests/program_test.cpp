@@ -291,6 +291,64 @@ TEST(Program, CanvasPlacesTheCaretTypesAndSelects) {
     p.call("app.quit", {{"force", true}});
 }
 
+// Page images are drawn again only for pages that changed; the former image shows meanwhile.
+// Dark page mode draws the pages dark; Mod+wheel zooms about the pointer.
+TEST(Program, PageImagesFollowEditsViewsAndZoom) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {"--sample"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 40}})["ok"], true);
+    auto inspect = [&] { return p.call("ui.inspect")["result"]; };
+    auto drawn = [&] { return inspect()["perf"]["pagesDrawn"].get<uint64_t>(); };
+    // Waits until no page image has been drawn for a while, and says how many were.
+    auto settle = [&] {
+        uint64_t last = drawn();
+        for (int quiet = 0, i = 0; quiet < 4 && i < 200; ++i) {
+            ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+            const uint64_t now = drawn();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+    };
+    settle();
+    const Json pages = inspect()["pages"];
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(inspect()["scale"].get<float>(), 0.4f * 4 / 3, 1e-4);
+    const Json area = inspect()["canvasRect"];
+    EXPECT_LT(pages[1][1].get<float>() + pages[1][3].get<float>(), area[1].get<float>() + area[3].get<float>())
+        << "both pages show";
+    EXPECT_EQ(pages[1][1], pages[0][1]) << "side by side";
+    const uint64_t first = drawn();
+
+    // A word typed on the first page draws that page again, not the second.
+    ASSERT_EQ(p.call("text.insert", {{"text", "Now "}})["ok"], true);
+    settle();
+    EXPECT_EQ(drawn(), first + 1);
+
+    // Dark pages: the paper turns dark grey, and every page is drawn again.
+    ASSERT_EQ(p.call("view.darkMode", {{"value", true}})["ok"], true);
+    settle();
+    EXPECT_EQ(drawn(), first + 3);
+    const fs::path shot = fs::temp_directory_path() / ("qw-dark-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    const Json rect = inspect()["pages"][1];
+    const uint32_t paper = pic->at(rect[0].get<int>() + 6, rect[1].get<int>() + rect[3].get<int>() - 6);
+    EXPECT_LT((paper >> 16) & 0xFF, 0x60u) << std::hex << paper;
+    fs::remove(shot);
+    ASSERT_EQ(p.call("view.darkMode", {{"value", false}})["ok"], true);
+
+    // Mod+wheel over the pages zooms in about the pointer.
+    const Json canvas = inspect()["canvasRect"];
+    const float cx = canvas[0].get<float>() + canvas[2].get<float>() / 2, cy = canvas[1].get<float>() + 200;
+    ASSERT_EQ(p.call("ui.wheel", {{"x", cx}, {"y", cy}, {"dy", 2}, {"unit", "line"}, {"ctrl", true}})["ok"], true);
+    settle();
+    EXPECT_NEAR(inspect()["view"]["zoom"].get<float>(), 0.4f * std::exp(0.2f), 0.01f);
+    p.call("app.quit", {{"force", true}});
+}
+
 TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     REQUIRE_DISPLAY();
     Program p;

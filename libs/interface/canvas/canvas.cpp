@@ -27,7 +27,6 @@ CanvasState::~CanvasState() = default;
 
 namespace {
 
-constexpr float kGap = 24.0f;        // around and between pages
 constexpr float kScrollBar = 14.0f;  // the vertical scroll bar's strip
 constexpr double kBlink = 530.0;     // ms of one blink half
 
@@ -38,28 +37,65 @@ float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t
     return fallback;
 }
 
-// The page rectangles in content coordinates: pages stacked top to bottom, each centred.
-struct Geometry {
-    std::vector<ScreenRect> pages;
-    float content_w = 0, content_h = 0;
-    float scale = kPointScale;
-};
+float clamped(float v, float lo, float hi, float fallback) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
 
-Geometry geometry(const layout::DocLayout& laid, float scale, float view_w) {
+}  // namespace
+
+Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh) {
     Geometry g;
-    g.scale = scale;
-    float widest = 0;
-    for (const auto& p : laid.pages) widest = std::max(widest, p.w * scale);
-    g.content_w = std::max(view_w, widest + 2 * kGap);
-    float y = kGap;
+    float W = 72, H = 72;
     for (const auto& p : laid.pages) {
-        const float w = p.w * scale, h = p.h * scale;
-        g.pages.push_back(ScreenRect{std::floor((g.content_w - w) * 0.5f), std::floor(y), w, h});
-        y += h + kGap;
+        W = std::max(W, clamped(p.w, 1, 100000, 72));
+        H = std::max(H, clamped(p.h, 1, 20000, 72));
     }
-    g.content_h = y;
+    const float z = clamped(view.zoom, 0.1f, 5.0f, 1.0f) * kPointScale;
+    float candidate = z;
+    if (view.fit == "onePage")
+        candidate = clamped(std::min((vh - 36) / H, (vw - 36) / W), 0.05f, 6, kPointScale);
+    else if (view.fit == "multiplePages")
+        candidate = clamped(std::min((vh - 36) / H, (vw - 54) / (2 * W)), 0.05f, 6, kPointScale);
+    else if (view.fit == "pageWidth")
+        candidate = clamped((vw - 36 - 20) / W, 0.1f, 6, kPointScale);
+    std::size_t per_row = 1;
+    if (view.mode != engine::ViewMode::print) {
+        g.scale = std::isfinite(z) ? z : kPointScale;
+    } else {
+        g.scale = std::isfinite(candidate) ? candidate : kPointScale;
+        if (view.fit != "onePage" && view.fit != "pageWidth" && !view.singleColumn) {
+            per_row = view.multiPage ? 2 : 1;
+            const float cell = W * g.scale;
+            if (std::isfinite(vw) && std::isfinite(cell) && cell > 0)
+                per_row = std::max<std::size_t>(
+                    per_row, static_cast<std::size_t>(std::max(1.0f, std::floor((vw - 18) / (cell + 18)))));
+        }
+    }
+    g.per_row = std::max<std::size_t>(1, std::min(per_row, std::max<std::size_t>(laid.pages.size(), 1)));
+    const float s = clamped(g.scale, 0.01f, 10, kPointScale);
+    const float c = s * W;
+    const std::size_t k = g.per_row;
+    const float row_w = k * c + (k - 1) * 18.0f;
+    g.content_w = std::max(row_w + 36, std::max(vw, 0.0f));
+    const float x0 = (g.content_w - row_w) / 2;
+    float y = 18, row_h = 0;
+    for (std::size_t i = 0; i < laid.pages.size(); ++i) {
+        if (i > 0 && i % k == 0) {
+            y += row_h + 18;
+            row_h = 0;
+        }
+        const auto& p = laid.pages[i];
+        const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
+        const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
+        g.pages.push_back(
+            ScreenRect{std::floor(cell_left + std::max(W - w, 0.0f) * s / 2), std::floor(y), w * s, h * s});
+        row_h = std::max(row_h, h * s);
+    }
+    g.content_h = std::max(laid.pages.empty() ? 18 : y + row_h + 18, std::max(vh, 0.0f));
     return g;
 }
+
+namespace {
 
 uint64_t caret_key(const engine::Session& s) {
     std::string bytes;
@@ -81,7 +117,7 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
     put(&s.document_generation, 8);
     put(&g.scale, 4);
-    const uint64_t columns = 1;
+    const uint64_t columns = g.per_row;
     put(&columns, 8);
     put(&g.content_w, 4);
     const uint64_t present = g.pages.empty() ? 0 : 1;
@@ -91,6 +127,47 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
         put(&g.pages[0].y, 4);
     }
     return base::siphash13({}, bytes);
+}
+
+// Whether the caret is in a header or footer: the body is then drawn dimmed, else the headers and
+// footers are.
+bool in_header_or_footer(const engine::Session& s) {
+    const doc::StoryRef story = s.selection.focus.story;
+    if (story.is_body()) return false;
+    auto it = s.doc.parts.find(story.id);
+    return it == s.doc.parts.end() || it->second.kind == doc::PartKind::header ||
+           it->second.kind == doc::PartKind::footer;
+}
+
+// The view settings the page images are drawn with.
+PageView page_view(const engine::Session& s) {
+    PageView v;
+    auto& d = v.display;
+    d.show_all = s.view.marks;
+    d.marks = {s.prefs.marks.tabs, s.prefs.marks.spaces, s.prefs.marks.paragraphs, s.prefs.marks.hidden};
+    const bool outside_body = in_header_or_footer(s);
+    d.dim_header_footer = !outside_body;
+    d.dim_body = outside_body;
+    d.markup = s.view.showMarkup;
+    d.screen = true;
+    d.hide_ink = s.view.hideInk;
+    const engine::MarkupOptions& m = s.prefs.markup;
+    auto& o = d.markup_options;
+    o.comments = m.comments;
+    o.ink = m.ink;
+    o.insertionsDeletions = m.insertionsDeletions;
+    o.formatting = m.formatting;
+    o.balloons = static_cast<layout::display::BalloonMode>(m.balloons);
+    o.commentDisplay = static_cast<layout::display::CommentDisplay>(m.commentDisplay);
+    o.insertMark = static_cast<layout::display::InsertMark>(m.insertMark);
+    o.insertColor = m.insertColor;
+    o.deleteMark = static_cast<layout::display::DeleteMark>(m.deleteMark);
+    o.deleteColor = m.deleteColor;
+    o.changedLines = static_cast<layout::display::ChangeBar>(m.changedLines);
+    o.changedLinesColor = m.changedLinesColor;
+    o.trackFormatting = m.trackFormatting;
+    v.dark = s.view.darkMode;
+    return v;
 }
 
 bool animations_on(const ZuvaApp& app) {
@@ -271,36 +348,83 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         const uint8_t count = click_count(c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
         c.unit_drag.reset();
+        c.column_drag.reset();
         // The story under the point: the current one when the press lies in it, else the body.
         doc::StoryRef target = doc::StoryRef{};
         if (!focus_story.is_body()) {
             if (auto here = layout::hit::story_at(laid, at->page, at->x, at->y); here && *here == focus_story)
                 target = focus_story;
         }
+        if (s.math) (void)app.run("equation.exit", Json::object());
+        // The selection bar beside the lines selects lines, paragraphs or the whole story.
+        if (target.is_body() && !mods.alt) {
+            if (auto line = layout::hit::selection_bar_at(laid, at->page, at->x, at->y)) {
+                s.caret_page = at->page;
+                c.text_drag_active = true;
+                if (mods.shift) {
+                    const doc::Pos a = s.selection.anchor;
+                    (void)app.run("select.dragUnit", Json{{"unit", "line"},
+                                                          {"start", engine::cmd::pos_json(a)},
+                                                          {"end", engine::cmd::pos_json(a)},
+                                                          {"pos", engine::cmd::pos_json(*line)}});
+                    c.unit_drag = UnitDrag{"line", a, a, *line, count};
+                    return;
+                }
+                const char* unit = count == 3 || mods.command ? "document" : count == 2 ? "paragraph" : "line";
+                (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*line)}});
+                if (std::string_view(unit) == "document")
+                    (void)app.run("select.all", Json{{"whole", true}});
+                else
+                    (void)app.run(std::string("select.") + unit, Json::object());
+                const auto [a, b] = s.selection.ordered();
+                c.unit_drag = UnitDrag{unit, a, b, *line, count};
+                return;
+            }
+        }
         auto h = service.hit(laid, at->page, target, at->x, at->y);
         if (!h) return;
-        (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
         s.caret_page = at->page;
         c.text_drag_active = true;
+        // Alt starts a column selection at the press.
+        if (mods.alt && !mods.shift && !mods.command) {
+            (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}});
+            c.column_drag = ColumnDrag{at->page, at->x, at->y, at->page, at->x, at->y};
+            return;
+        }
+        (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
         if (mods.shift) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
                            : count == 3               ? "paragraph"
                                                       : nullptr;
         if (!unit) return;
-        const std::string command = std::string("select.") + unit;
-        if (app.run(command, Json::object())) {
+        if (app.run(std::string("select.") + unit, Json::object())) {
             const auto [a, b] = s.selection.ordered();
-            c.unit_drag = UnitDrag{unit, a, b, std::nullopt, count};
+            c.unit_drag = UnitDrag{unit, a, b, *h, count};
         }
         return;
     }
     if (!c.text_drag_active) return;
     if (io.MouseDown[0]) {
-        auto p = service.hit(laid, at->page, focus_story, at->x, at->y);
-        if (!p) return;
+        if (c.column_drag) {
+            ColumnDrag& d = *c.column_drag;
+            if (d.page == at->page && d.x == at->x && d.y == at->y) return;
+            d.page = at->page;
+            d.x = at->x;
+            d.y = at->y;
+            auto number = [](float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); };
+            (void)app.run(
+                "select.column",
+                Json{{"from", {{"page", d.origin_page}, {"x", number(d.origin_x)}, {"y", number(d.origin_y)}}},
+                     {"to", {{"page", d.page}, {"x", number(d.x)}, {"y", number(d.y)}}},
+                     {"story", engine::cmd::story_json(focus_story)}});
+            return;
+        }
         if (c.unit_drag) {
-            if (c.unit_drag->last == *p) return;
+            if (c.unit_drag->unit == "document") return;
+            auto p = c.unit_drag->unit == "line" ? layout::hit::body_line_at(laid, at->page, at->y)
+                                                 : service.hit(laid, at->page, focus_story, at->x, at->y);
+            if (!p || c.unit_drag->last == *p) return;
             c.unit_drag->last = *p;
             (void)app.run("select.dragUnit", Json{{"unit", c.unit_drag->unit},
                                                   {"start", engine::cmd::pos_json(c.unit_drag->start)},
@@ -309,7 +433,8 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             s.caret_page = at->page;
             return;
         }
-        if (*p == s.sel_ends().focus) return;
+        auto p = service.hit(laid, at->page, focus_story, at->x, at->y);
+        if (!p || *p == s.sel_ends().focus) return;
         (void)s.run("caret.set", Json{{"pos", engine::cmd::pos_json(*p)}, {"extend", true}});
         s.caret_page = at->page;
         app.last_command_ms = ZuvaApp::now_ms();
@@ -319,6 +444,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     if (io.MouseReleased[0]) {
         c.text_drag_active = false;
         c.unit_drag.reset();
+        c.column_drag.reset();
         if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
     }
 }
@@ -419,9 +545,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         (void)app.run("view.zoom", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
     }
 
-    // Where the pages stand.
-    const float scale = s.view.zoom * kPointScale;
-    const Geometry g = geometry(*laid, scale, area.w - kScrollBar);
+    // Where the pages stand; a fit mode keeps the zoom it comes to.
+    const Geometry g = geometry(*laid, s.view, area.w - kScrollBar, area.h);
+    const float scale = g.scale;
+    if (!s.view.fit.empty() && !s.view.readMode && s.view.mode == engine::ViewMode::print && std::isfinite(scale))
+        s.view.zoom = std::clamp(scale / kPointScale, 0.1f, 5.0f);
     if (std::fabs(scale - c.last_scale) > 1e-6f && app.host) app.host->request_repaint();
     c.last_scale = scale;
     c.content_w = g.content_w;
@@ -482,6 +610,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) {
         c.text_drag_active = false;
         c.unit_drag.reset();
+        c.column_drag.reset();
     }
     // Scrolling at the edges while a selection is dragged.
     if (c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
@@ -525,7 +654,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (!c.page_images) c.page_images = std::make_unique<PageImages>(app.host);
     PageImages& images = *c.page_images;
     const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
-    images.show(s.doc, laid, double(scale) * ppp);
+    images.show(s.doc, laid, double(scale) * ppp, page_view(s));
     images.upload_ready();
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
     dl->PushClipRect(amin, amax, true);
@@ -567,6 +696,16 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     dl->PopClipRect();
 
     mouse(app, *laid, hovered);
+
+    // The pointer: a text cursor over the pages, an arrow in the selection bar beside the lines.
+    if (hovered) {
+        ImGuiMouseCursor cursor = ImGuiMouseCursor_TextInput;
+        if (s.selection.focus.story.is_body()) {
+            if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
+                if (layout::hit::selection_bar_at(*laid, at->page, at->x, at->y)) cursor = ImGuiMouseCursor_Arrow;
+        }
+        ImGui::SetMouseCursor(cursor);
+    }
 }
 
 }  // namespace quirewell::interface::canvas

@@ -16,6 +16,10 @@ namespace quirewell::layout {
 struct DocLayout;
 }
 
+namespace quirewell::engine {
+struct ViewState;
+}
+
 namespace quirewell::interface {
 class ZuvaApp;
 namespace theme {
@@ -29,6 +33,17 @@ namespace quirewell::interface::canvas {
 inline constexpr float kPointScale = 4.0f / 3.0f;
 
 void show(ZuvaApp& app, const theme::Tokens& tokens, ScreenRect area);
+
+// Where the pages stand for a view: their rectangles in content coordinates (rows of pages
+// centred with 18 px between them and around them), the content size, the scale and the pages in a
+// row. The fit modes choose the scale from the view's size `vw` × `vh`.
+struct Geometry {
+    std::vector<ScreenRect> pages;
+    float content_w = 0, content_h = 0;
+    float scale = kPointScale;
+    std::size_t per_row = 1;
+};
+Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh);
 
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.

@@ -225,15 +225,31 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         (void)app.run("insert.closeHeader", Json::object());
         return;
     }
-    if (e.key == SDL_SCANCODE_ESCAPE && no_mods(e.mods) && s.view.fullScreen && s.selection.is_caret()) {
-        (void)app.run("view.fullScreen", Json{{"value", false}});
-        return;
-    }
+    if (leave_full_screen(app, e.key, e.mods, true)) return;
     const bool ran = dispatch(app, e.key, e.mods);
     app.canvas.swallow_next_text = ran && e.mods.alt;
 }
 
 }  // namespace
+
+bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_selection) {
+    const engine::Session& s = *app.session;
+    if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
+    if (app.save_prompt || app.options_open || app.ui.backstage) return false;
+    if (check_selection && !s.selection.is_caret()) return false;
+    (void)app.run("view.fullScreen", Json{{"value", false}});
+    return true;
+}
+
+void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
+    if (app.canvas.had_focus || text_field_active) return;
+    for (const InputEvent& e : events) {
+        if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
+        if (leave_full_screen(app, e.key, e.mods, false)) continue;
+        const bool function_key = e.key >= SDL_SCANCODE_F1 && e.key <= SDL_SCANCODE_F12;
+        if (e.mods.alt || e.mods.command || function_key) (void)dispatch(app, e.key, e.mods);
+    }
+}
 
 void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
     using K = InputEvent::Kind;

@@ -24,5 +24,11 @@ bool dispatch(ZuvaApp& app, int scancode, const Mods& mods);
 bool typeable(std::string_view text);
 // The frame's events on the focused page area. `held` are the modifiers held now.
 void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held);
+// Escape without modifiers leaves full screen (with `check_selection`, only over a collapsed
+// selection); true when it did.
+bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_selection);
+// The window's shortcuts while the pages do not hold the keyboard and no text field takes it:
+// chords with Mod or Alt and the function keys go through the key map.
+void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active);
 
 }  // namespace quirewell::interface::keys

@@ -38,6 +38,14 @@ struct UnitDrag {
     uint8_t clicks = 0;
 };
 
+// A column (block) selection drag: where it began and the last corner sent, in page points.
+struct ColumnDrag {
+    std::size_t origin_page = 0;
+    float origin_x = 0, origin_y = 0;
+    std::size_t page = 0;
+    float x = 0, y = 0;
+};
+
 struct CanvasState {
     CanvasState();
     ~CanvasState();
@@ -64,6 +72,7 @@ struct CanvasState {
     // ---- mouse ----
     std::optional<Press> last_press;
     std::optional<UnitDrag> unit_drag;
+    std::optional<ColumnDrag> column_drag;
     bool text_drag_active = false;
 
     // ---- keyboard ----

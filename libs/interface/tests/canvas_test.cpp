@@ -9,6 +9,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/keys.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -132,6 +133,45 @@ TEST(Canvas, NearestPagePrefersInsideThenVerticalCloseness) {
     EXPECT_FALSE(canvas::nearest_page({}, 1, 1));
 }
 
+TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
+    layout::DocLayout laid;
+    laid.pages.resize(3);  // US Letter, 612 × 792 pt
+    struct Case {
+        const char* what;
+        float zoom;
+        const char* fit;
+        bool single;
+        engine::ViewMode mode;
+        float scale;
+        std::size_t per_row;
+    };
+    const float k = canvas::kPointScale;
+    const Case cases[] = {
+        {"100 %", 1, "", false, engine::ViewMode::print, k, 1},
+        {"40 %: all three side by side", 0.4f, "", false, engine::ViewMode::print, 0.4f * k, 3},
+        {"40 % in one column", 0.4f, "", true, engine::ViewMode::print, 0.4f * k, 1},
+        {"page width", 1, "pageWidth", false, engine::ViewMode::print, (1400 - 56) / 612.0f, 1},
+        {"one page", 1, "onePage", false, engine::ViewMode::print, (700 - 36) / 792.0f, 1},
+        {"fits only in print layout", 0.5f, "onePage", false, engine::ViewMode::web, 0.5f * k, 1},
+    };
+    for (const auto& c : cases) {
+        engine::ViewState view;
+        view.zoom = c.zoom;
+        view.fit = c.fit;
+        view.singleColumn = c.single;
+        view.mode = c.mode;
+        const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
+        EXPECT_NEAR(g.scale, c.scale, 1e-4) << c.what;
+        EXPECT_EQ(g.per_row, c.per_row) << c.what;
+        ASSERT_EQ(g.pages.size(), 3u);
+        EXPECT_EQ(g.pages[0].y, 18) << c.what;
+        const float row_w = c.per_row * 612 * g.scale + (c.per_row - 1) * 18;
+        EXPECT_NEAR(g.pages[0].x, std::floor((std::max(1400.0f, row_w + 36) - row_w) / 2), 1) << c.what;
+        if (c.per_row == 1) EXPECT_NEAR(g.pages[1].y, std::floor(18 + 792 * g.scale + 18), 1) << c.what;
+        EXPECT_GE(g.content_h, 700) << c.what;
+    }
+}
+
 TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
     std::optional<canvas::Press> last;
     auto press = [&](double t, float x) {
@@ -250,6 +290,30 @@ TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
     EXPECT_TRUE(keys::dispatch(app, sc("F4"), shift));
     EXPECT_FALSE(keys::dispatch(app, sc(";"), {}));
     EXPECT_FALSE(keys::dispatch(app, sc("B"), shift)) << "Shift+B has nothing bound unshifted that extends";
+}
+
+TEST(CanvasKeys, WindowShortcutsRunOnlyWithModAltOrFunctionKeysOutsideThePages) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    Mods command;
+    command.command = true;
+    app.canvas.had_focus = true;
+    keys::global_shortcuts(app, {key(sc("A"), command)}, false);
+    EXPECT_EQ(app.session->selected_text(), "") << "the pages took the keys";
+    app.canvas.had_focus = false;
+    keys::global_shortcuts(app, {key(sc("A"), command)}, true);
+    EXPECT_EQ(app.session->selected_text(), "") << "a text field takes the keys";
+    keys::global_shortcuts(app, {key(sc("A")), text("x")}, false);
+    EXPECT_EQ(body_text(app), "abc") << "plain keys do nothing here";
+    keys::global_shortcuts(app, {key(sc("A"), command)}, false);
+    EXPECT_EQ(app.session->selected_text(), "abc");
+    // Escape leaves full screen whatever the selection; with a modifier it does not.
+    app.session->view.fullScreen = true;
+    Mods shift;
+    shift.shift = true;
+    keys::global_shortcuts(app, {key(sc("Escape"), shift)}, false);
+    EXPECT_TRUE(app.session->view.fullScreen);
+    keys::global_shortcuts(app, {key(sc("Escape"))}, false);
+    EXPECT_FALSE(app.session->view.fullScreen);
 }
 
 }  // namespace

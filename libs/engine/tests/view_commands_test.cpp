@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+
+namespace quirewell::engine {
+namespace {
+
+Json ok(Session& s, std::string_view id, const Json& args = Json::object()) {
+    auto r = s.run(id, args);
+    EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());
+    return r ? *r : Json();
+}
+
+std::string error(Session& s, std::string_view id, const Json& args) {
+    auto r = s.run(id, args);
+    return r ? "succeeded" : r.error().message();
+}
+
+TEST(ViewCommands, SwitchesFlipOrTakeABooleanValue) {
+    Session s{doc::Document::from_text("a")};
+    EXPECT_EQ(ok(s, "view.darkMode"), (Json{{"value", true}}));
+    EXPECT_EQ(ok(s, "view.darkMode", {{"value", true}}), (Json{{"value", true}}));
+    EXPECT_EQ(ok(s, "view.darkMode", {{"value", "no"}}), (Json{{"value", false}})) << "not a Boolean: flips";
+    EXPECT_FALSE(s.view.darkMode);
+    EXPECT_EQ(ok(s, "view.marks", {{"value", false}}), (Json{{"value", false}}));
+    EXPECT_EQ(ok(s, "view.ruler"), (Json{{"value", false}}));
+    EXPECT_EQ(ok(s, "view.fullScreen", {{"value", true}}), (Json{{"value", true}}));
+    EXPECT_TRUE(s.view.fullScreen);
+}
+
+TEST(ViewCommands, ModesResetTheReadingSettingsOnlyWhenEnteringReadMode) {
+    Session s{doc::Document::from_text("a")};
+    EXPECT_EQ(ok(s, "view.readMode"), (Json{{"mode", "print"}, {"readMode", true}}));
+    s.view.readTextSize = 1.2f;
+    ok(s, "view.readMode");
+    EXPECT_FLOAT_EQ(s.view.readTextSize, 1.2f);
+    EXPECT_EQ(ok(s, "view.outline"), (Json{{"mode", "outline"}, {"readMode", false}}));
+    ok(s, "view.readMode");
+    EXPECT_FLOAT_EQ(s.view.readTextSize, 1.0f);
+}
+
+TEST(ViewCommands, ZoomTakesPercentsInRangeAndFitNames) {
+    Session s{doc::Document::from_text("a")};
+    EXPECT_EQ(ok(s, "view.zoom", {{"value", 150}}), (Json{{"fit", ""}, {"zoom", 1.5f}}));
+    EXPECT_EQ(ok(s, "view.zoom", {{"value", 9.9999999}})["zoom"], 0.1f);
+    EXPECT_EQ(error(s, "view.zoom", {{"value", 9.99}}), "bad parameters: zoom must be 10–500%");
+    EXPECT_EQ(error(s, "view.zoom", {{"value", "PageWidth"}}), "bad parameters: zoom percent or fit mode");
+    EXPECT_EQ(error(s, "view.zoom", {{"value", true}}), "bad parameters: zoom percent or fit mode");
+    EXPECT_FLOAT_EQ(s.view.zoom, 0.1f) << "a refusal leaves the zoom";
+    EXPECT_EQ(ok(s, "view.onePage"), (Json{{"fit", "onePage"}, {"zoom", 0.1f}}));
+    EXPECT_TRUE(s.view.singleColumn);
+    EXPECT_EQ(ok(s, "view.zoom", {{"value", 150}}), (Json{{"fit", ""}, {"zoom", 1.5f}}));
+    EXPECT_TRUE(s.view.singleColumn) << "a percentage keeps the single column";
+    ok(s, "view.zoom", {{"value", "textWidth"}});
+    EXPECT_EQ(s.view.fit, "textWidth");
+    // Without a value the Zoom dialog is asked for and nothing changes.
+    s.ui_requests.clear();
+    EXPECT_EQ(ok(s, "view.zoom"), (Json{{"fit", "textWidth"}, {"zoom", 1.5f}}));
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(s.ui_requests[0].get(), (Json{{"open", "zoom"}}));
+}
+
+TEST(ViewCommands, ZoomStepsFollowTheTenthGridWithinTheLimits) {
+    Session s{doc::Document::from_text("a")};
+    struct Case {
+        float from;
+        const char* id;
+        float to;
+    };
+    const Case cases[] = {{1.23f, "view.zoomIn", 1.3f}, {1.23f, "view.zoomOut", 1.1f}, {5.0f, "view.zoomIn", 5.0f},
+                          {0.1f, "view.zoomOut", 0.1f}, {1.0f, "view.zoom100", 1.0f},  {0.26f, "view.zoom100", 1.0f}};
+    for (const auto& c : cases) {
+        s.view.zoom = c.from;
+        ok(s, c.id);
+        EXPECT_NEAR(s.view.zoom, c.to, 1e-5) << c.id << " from " << c.from;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::engine
