@@ -248,14 +248,17 @@ TEST(Program, CanvasPlacesTheCaretTypesAndSelects) {
     ASSERT_TRUE(until([&] { return text().size() == before.size() + 2; })) << text().substr(0, 400);
     EXPECT_NE(text().find("@Q"), std::string::npos);
 
-    // The caret shows right after a command: a dark line down its column.
-    ASSERT_EQ(p.call("caret.right")["ok"], true);
-    caret = inspect()["caret"];
+    // The caret shows right after a command: a dark line down its column. It blinks, and a busy
+    // machine may take the picture in its dark half: a few tries.
     const fs::path shot = fs::temp_directory_path() / ("qw-caret-" + std::to_string(::getpid()) + ".png");
-    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
-    auto pic = read_png(shot);
-    ASSERT_TRUE(pic);
-    {
+    std::optional<Picture> pic;
+    bool caret_seen = false;
+    for (int attempt = 0; attempt < 8 && !caret_seen; ++attempt) {
+        ASSERT_EQ(p.call(attempt % 2 ? "caret.left" : "caret.right")["ok"], true);
+        caret = inspect()["caret"];
+        ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        pic = read_png(shot);
+        ASSERT_TRUE(pic);
         const int x = static_cast<int>(std::round(caret["x"].get<float>()));
         const int y0 = static_cast<int>(caret["y"].get<float>()) + 2;
         const int y1 = static_cast<int>(caret["y"].get<float>() + caret["h"].get<float>()) - 2;
@@ -264,8 +267,9 @@ TEST(Program, CanvasPlacesTheCaretTypesAndSelects) {
             const uint32_t c = pic->at(x, y);
             dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200;
         }
-        EXPECT_EQ(dark, y1 - y0) << "the caret line at x " << x;
+        caret_seen = dark == y1 - y0;
     }
+    EXPECT_TRUE(caret_seen) << "the caret line at " << caret.dump();
 
     // A drag across the page selects from its press to its release, shown tinted.
     const Json page = inspect()["pages"][0];
