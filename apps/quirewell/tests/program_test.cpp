@@ -245,8 +245,8 @@ TEST(Program, CanvasPlacesTheCaretTypesAndSelects) {
     ASSERT_EQ(p.call("ui.key", {{"key", "BackSpace"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Left"}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "@"}})["ok"], true);
-    ASSERT_TRUE(until([&] { return text().size() == before.size() + 2; })) << text().substr(0, 400);
-    EXPECT_NE(text().find("@Q"), std::string::npos);
+    ASSERT_TRUE(until([&] { return text().find("@Q") != std::string::npos; })) << text().substr(0, 400);
+    EXPECT_EQ(text().size(), before.size() + 2) << "Qz, less the z, and @";
 
     // The caret shows right after a command: a dark line down its column. It blinks, and a busy
     // machine may take the picture in its dark half: a few tries.
