@@ -1,5 +1,6 @@
 #include "docjson/value.hpp"
 
+#include "docjson/position_codec.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value_builder.hpp"
 
@@ -82,5 +83,10 @@ QW_VALUE_FORM(d::resolve::ResolvedChar)
 QW_VALUE_FORM(d::resolve::ResolvedPara)
 QW_VALUE_FORM(d::PartKind)
 QW_VALUE_FORM(d::section::NumFormat)
+QW_VALUE_FORM(d::StoryRef)
+QW_VALUE_FORM(d::Path)
+QW_VALUE_FORM(d::Pos)
+QW_VALUE_FORM(d::math_edit::MathPos)
+QW_VALUE_FORM(::quirewell::geom::Unit)
 
 }  // namespace quirewell::docjson

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/eq/math_pos.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
+#include "geom/units.hpp"
 
 namespace {
 
@@ -75,6 +77,76 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->align, doc::props::TabAlign::center);
+}
+
+TEST(ValueForm, PositionsWrite) {
+    using doc::Path, doc::Pos, doc::StoryRef;
+    EXPECT_EQ(docjson::to_value(Pos{StoryRef::Body(), Path{0}, 5}).dump(), R"({"off":5,"path":[0],"story":"body"})");
+    EXPECT_EQ(docjson::to_value(Pos{StoryRef::Part(3), Path{1, 0, 2, 0}, 0}).dump(),
+              R"({"off":0,"path":[1,0,2,0],"story":{"part":3}})");
+    doc::math_edit::MathPos m{{{0, 1}, {2, 0}}, 3};
+    EXPECT_EQ(docjson::to_value(m).dump(), R"({"off":3,"path":[[0,1],[2,0]]})");
+    EXPECT_EQ(docjson::to_value(geom::Unit(geom::Unit::picas)), json("picas"));
+}
+
+TEST(ValueForm, PositionsRead) {
+    using doc::Path, doc::Pos, doc::StoryRef;
+    struct Case {
+        const char* in;
+        std::optional<Pos> want;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"story": "body", "path": [0], "off": 5})", Pos{StoryRef::Body(), Path{0}, 5}, ""},
+        {R"(["body", [2, 0, 1, 0], 7])", Pos{StoryRef::Body(), Path{2, 0, 1, 0}, 7}, ""},
+        {R"([{"part": 3}, [0], 0])", Pos{StoryRef::Part(3), Path{0}, 0}, ""},
+        {R"({"story": {"body": null}, "path": [], "off": 0, "other": 1})", Pos{StoryRef::Body(), Path{}, 0}, ""},
+        {R"(["body", [0]])", std::nullopt, "invalid length 2, expected struct Pos with 3 elements"},
+        {R"(["body", [0], 1, 2])", std::nullopt, "trailing characters"},
+        {R"("body")", std::nullopt, R"(invalid type: string "body", expected struct Pos)"},
+        {R"({"story": "part", "path": [0], "off": 0})", std::nullopt,
+         "invalid type: unit variant, expected newtype variant"},
+        {R"({"story": "Body", "path": [0], "off": 0})", std::nullopt,
+         "unknown variant `Body`, expected `body` or `part`"},
+        {R"({"story": {"body": 1}, "path": [0], "off": 0})", std::nullopt,
+         "invalid type: integer `1`, expected unit variant"},
+        {R"({"story": {"part": -1}, "path": [0], "off": 0})", std::nullopt,
+         "invalid value: integer `-1`, expected u32"},
+        {R"({"story": {"part": 4294967296}, "path": [0], "off": 0})", std::nullopt,
+         "invalid value: integer `4294967296`, expected u32"},
+        {R"({"story": "body", "path": "0", "off": 0})", std::nullopt,
+         R"(invalid type: string "0", expected a sequence)"},
+        {R"({"story": "body", "path": [0]})", std::nullopt, "missing field `off`"},
+    };
+    for (const auto& c : cases) {
+        auto got = docjson::from_value<Pos>(json::parse(c.in));
+        if (c.want) {
+            ASSERT_TRUE(got) << c.in << ": " << got.error().text();
+            EXPECT_EQ(*got, *c.want) << c.in;
+        } else {
+            ASSERT_FALSE(got) << c.in;
+            EXPECT_EQ(got.error().text(), c.error) << c.in;
+        }
+    }
+    auto m = docjson::from_value<doc::math_edit::MathPos>(json::parse(R"([[[1, 2]], 4])"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, (doc::math_edit::MathPos{{{1, 2}}, 4}));
+    auto story = docjson::from_value<StoryRef>(json::parse(R"({"part": 9})"));
+    ASSERT_TRUE(story);
+    EXPECT_EQ(*story, StoryRef::Part(9));
+    auto path = docjson::from_value<Path>(json::parse("[1, 0, 0, 3]"));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, (Path{1, 0, 0, 3}));
+}
+
+TEST(ValueForm, UnitNames) {
+    auto cm = docjson::from_value<geom::Unit>(json("centimeters"));
+    ASSERT_TRUE(cm);
+    EXPECT_EQ(*cm, geom::Unit::centimeters);
+    auto bad = docjson::from_value<geom::Unit>(json("Inches"));
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().text(),
+              "unknown variant `Inches`, expected one of `inches`, `centimeters`, `millimeters`, `points`, `picas`");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/value.hpp"
+
 namespace quirewell::engine::cmd {
 namespace {
 
@@ -20,36 +22,11 @@ std::optional<uint32_t> whole32(const Json& v) {
     return static_cast<uint32_t>(*w);
 }
 
-std::optional<doc::Path> parse_path(const Json& v) {
-    if (!v.is_array()) return std::nullopt;
-    doc::Path p;
-    p.ix.reserve(v.size());
-    for (const auto& e : v) {
-        auto i = whole32(e);
-        if (!i) return std::nullopt;
-        p.ix.push_back(*i);
-    }
-    return p;
-}
-
-std::optional<doc::Pos> full(const Json& story, const Json& path, const Json& off) {
-    auto s = parse_story(story);
-    auto p = parse_path(path);
-    auto o = whole(off);
-    if (!s || !p || !o) return std::nullopt;
-    return doc::Pos{*s, std::move(*p), *o};
-}
-
 }  // namespace
 
-Json story_json(const doc::StoryRef& story) {
-    if (story.is_body()) return "body";
-    return Json{{"part", story.id}};
-}
+Json story_json(const doc::StoryRef& story) { return docjson::to_value(story); }
 
-Json pos_json(const doc::Pos& pos) {
-    return Json{{"story", story_json(pos.story)}, {"path", pos.path.ix}, {"off", pos.off}};
-}
+Json pos_json(const doc::Pos& pos) { return docjson::to_value(pos); }
 
 Json pos_list_json(const std::vector<doc::Pos>& positions) {
     Json out = Json::array();
@@ -57,24 +34,27 @@ Json pos_list_json(const std::vector<doc::Pos>& positions) {
     return out;
 }
 
+std::expected<doc::StoryRef, std::string> read_story(const Json& value) {
+    auto story = docjson::from_value<doc::StoryRef>(value);
+    if (!story) return std::unexpected(story.error().text());
+    return *story;
+}
+
+std::expected<doc::Pos, std::string> read_pos(const Json& value) {
+    auto pos = docjson::from_value<doc::Pos>(value);
+    if (!pos) return std::unexpected(pos.error().text());
+    return std::move(*pos);
+}
+
 std::optional<doc::StoryRef> parse_story(const Json& value) {
-    if (value.is_string()) {
-        if (value.get_ref<const std::string&>() == "body") return doc::StoryRef::Body();
-        return std::nullopt;
-    }
-    if (value.is_object()) {
-        auto it = value.find("part");
-        if (it == value.end()) return std::nullopt;
-        if (auto id = whole32(*it)) return doc::StoryRef::Part(*id);
-    }
+    if (auto story = read_story(value)) return *story;
     return std::nullopt;
 }
 
 std::optional<doc::Pos> parse_pos(const Json& value) {
+    if (auto pos = read_pos(value)) return std::move(*pos);
     if (value.is_object()) {
-        auto s = value.find("story"), p = value.find("path"), o = value.find("off");
-        if (s != value.end() && p != value.end() && o != value.end())
-            if (auto pos = full(*s, *p, *o)) return pos;
+        auto o = value.find("off");
         if (auto b = value.find("block"); b != value.end()) {
             if (auto block = whole32(*b)) {
                 uint64_t off = 0;
@@ -83,9 +63,7 @@ std::optional<doc::Pos> parse_pos(const Json& value) {
                 return doc::Pos{doc::StoryRef::Body(), doc::Path{*block}, off};
             }
         }
-        return std::nullopt;
     }
-    if (value.is_array() && value.size() == 3) return full(value[0], value[1], value[2]);
     return std::nullopt;
 }
 

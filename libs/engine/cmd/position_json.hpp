@@ -4,7 +4,9 @@
 //   story:    "body" or {"part": n}
 //   position: {"off": n, "path": [i, …], "story": story}; in arguments also [story, path, off]
 //             or the short form {"block": n, "off"?: m} for the body
+#include <expected>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -18,6 +20,10 @@ using Json = nlohmann::json;
 Json story_json(const doc::StoryRef& story);
 Json pos_json(const doc::Pos& pos);
 Json pos_list_json(const std::vector<doc::Pos>& positions);
+
+// The story or position of the document JSON form, or the reading error's text.
+std::expected<doc::StoryRef, std::string> read_story(const Json& value);
+std::expected<doc::Pos, std::string> read_pos(const Json& value);
 
 // "body" or {"part": n} with a 32-bit n; none otherwise.
 std::optional<doc::StoryRef> parse_story(const Json& value);

@@ -11,14 +11,37 @@ namespace {
 constexpr std::array<std::string_view, 5> kModes = {"print", "web", "draft", "read", "outline"};
 constexpr std::array<std::string_view, 4> kNumerals = {"arabic", "hindi", "context", "system"};
 
+constexpr std::array<std::string_view, 3> kDrawModes = {"select", "lasso", "eraser"};
+
+OrderedJson f32(float v) { return OrderedJson::parse(f32_value(v).dump()); }
 OrderedJson pen_json(const PenSettings& p) {
     OrderedJson o;
     o["color"] = OrderedJson::array({p.color.r, p.color.g, p.color.b});
-    o["width"] = OrderedJson::parse(f32_value(p.width).dump());
+    o["width"] = f32(p.width);
     return o;
 }
-OrderedJson f32(float v) { return OrderedJson::parse(f32_value(v).dump()); }
 }  // namespace
+
+OrderedJson custom_pen_json(const CustomPen& pen) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string color;
+    for (uint8_t c : {pen.color.r, pen.color.g, pen.color.b}) {
+        color += kHex[c >> 4];
+        color += kHex[c & 15];
+    }
+    OrderedJson o;
+    o["color"] = std::move(color);
+    o["kind"] = doc::keyword(pen.kind);
+    o["width"] = f32(pen.width);
+    return o;
+}
+
+OrderedJson DrawMode::to_json() const {
+    if (kind != pen) return kDrawModes[kind];
+    OrderedJson o;
+    o["pen"] = doc::keyword(tool);
+    return o;
+}
 
 std::string_view view_mode_name(ViewMode m) { return kModes[static_cast<std::size_t>(m)]; }
 std::string_view numeral_mode_name(NumeralMode m) { return kNumerals[static_cast<std::size_t>(m)]; }
@@ -36,16 +59,12 @@ OrderedJson OutlineState::to_json() const {
 
 OrderedJson DrawState::to_json() const {
     OrderedJson o;
-    o["mode"] = mode;
+    o["mode"] = mode.to_json();
     o["pen"] = pen_json(pen);
     o["pencil"] = pen_json(pencil);
     o["highlighter"] = pen_json(highlighter);
     OrderedJson list = OrderedJson::array();
-    for (const auto& [kind, p] : pens) {
-        OrderedJson e = pen_json(p);
-        e["kind"] = kind;
-        list.push_back(std::move(e));
-    }
+    for (const auto& p : pens) list.push_back(custom_pen_json(p));
     o["pens"] = std::move(list);
     o["inkToShape"] = inkToShape;
     return o;

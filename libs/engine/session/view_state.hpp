@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "doc/drawing/freeform.hpp"
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"
 
@@ -35,13 +36,38 @@ struct PenSettings {
     friend bool operator==(const PenSettings&, const PenSettings&) = default;
 };
 
+// A pen the user added to the Draw tab.
+struct CustomPen {
+    float width = 1;
+    doc::props::Rgb color;
+    doc::freeform::InkTool kind = doc::freeform::InkTool::pen;
+    friend bool operator==(const CustomPen&, const CustomPen&) = default;
+};
+// {"color": "RRGGBB" (upper-case digits), "kind": tool name, "width": pt or null when not finite}:
+// the draw commands' results, the pen list of the Draw tab and the settings file.
+OrderedJson custom_pen_json(const CustomPen& pen);
+
+// The tool in use on the Draw tab: "select", "lasso", "eraser", or {"pen": tool name} while
+// drawing with an ink tool.
+struct DrawMode {
+    enum Kind : uint8_t { select, lasso, eraser, pen };
+    Kind kind = select;
+    doc::freeform::InkTool tool = doc::freeform::InkTool::pen;  // for `pen`
+
+    static DrawMode with(doc::freeform::InkTool tool) { return {pen, tool}; }
+    OrderedJson to_json() const;
+    friend bool operator==(const DrawMode& a, const DrawMode& b) {
+        return a.kind == b.kind && (a.kind != pen || a.tool == b.tool);
+    }
+};
+
 // The drawing tools of the Draw tab.
 struct DrawState {
-    std::string mode = "select";
+    DrawMode mode;
     PenSettings pen{{0, 0, 0}, 1.5f};
     PenSettings pencil{{0x59, 0x59, 0x59}, 1.0f};
     PenSettings highlighter{{0xFF, 0xFF, 0x00}, 12.0f};
-    std::vector<std::pair<std::string, PenSettings>> pens;  // custom pens: kind and settings
+    std::vector<CustomPen> pens;
     bool inkToShape = false;
     OrderedJson to_json() const;
     friend bool operator==(const DrawState&, const DrawState&) = default;

@@ -5,10 +5,10 @@
 #include "engine/cmd/position_json.hpp"
 
 using namespace quirewell::engine;
+using nlohmann::json;
 using quirewell::doc::Path;
 using quirewell::doc::Pos;
 using quirewell::doc::StoryRef;
-using nlohmann::json;
 
 namespace {
 
@@ -50,6 +50,13 @@ TEST(PositionJson, Writing) {
     EXPECT_EQ(cmd::parse_story(json::parse(R"({"part": 2})")), StoryRef::Part(2));
     EXPECT_EQ(cmd::parse_story(json(5)), std::nullopt);
     EXPECT_EQ(cmd::parse_story(json("part")), std::nullopt);
+}
+
+TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {
+    EXPECT_EQ(cmd::read_pos(json::parse(R"(["body", [0]])")).error(),
+              "invalid length 2, expected struct Pos with 3 elements");
+    EXPECT_EQ(cmd::read_story(json("part")).error(), "invalid type: unit variant, expected newtype variant");
+    EXPECT_EQ(cmd::read_story(json::parse(R"({"part": 3})")).value(), StoryRef::Part(3));
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "docjson/position_codec.hpp"
+
+namespace quirewell::docjson::detail {
+namespace {
+constexpr std::array<std::string_view, 2> kStoryNames{"body", "part"};
+}
+
+void Codec<doc::StoryRef>::write(Writer& w, const doc::StoryRef& s) {
+    if (s.is_body()) {
+        w.string("body");
+        return;
+    }
+    w.begin_object();
+    w.key("part");
+    w.u64(s.id);
+    w.end_object();
+}
+
+void Codec<doc::StoryRef>::read(Reader& r, doc::StoryRef& s) {
+    int b = r.peek();
+    if (b == '"') {
+        // A part reference needs its id: the bare name is not enough.
+        if (variant_index(r, r.string(), kStoryNames) == 1)
+            r.fail("invalid type: unit variant, expected newtype variant");
+        s = doc::StoryRef::Body();
+        return;
+    }
+    if (b != '{') {
+        if (b < 0) r.fail("EOF while parsing a value");
+        r.fail_at("expected value", r.pos() + 1);
+    }
+    r.bump();
+    r.enter();
+    std::size_t i = variant_index(r, r.key(), kStoryNames);
+    r.colon();
+    if (i == 0) {
+        if (r.peek() != 'n') r.invalid_type("unit variant");
+        r.literal("null");
+        s = doc::StoryRef::Body();
+    } else {
+        std::uint32_t id = 0;
+        read_value(r, id);
+        s = doc::StoryRef::Part(id);
+    }
+    if (r.peek() != '}') {
+        if (r.peek() < 0) r.fail("EOF while parsing an object");
+        r.fail_at("expected value", r.pos() + 1);
+    }
+    r.bump();
+    r.leave();
+}
+
+}  // namespace quirewell::docjson::detail

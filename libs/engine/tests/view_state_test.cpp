@@ -1,0 +1,66 @@
+// The JSON values of the view state's records: draw modes, custom pens, the outline state.
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/session/view_state.hpp"
+
+namespace {
+
+using namespace quirewell;
+using doc::freeform::InkTool;
+using engine::CustomPen;
+using engine::DrawMode;
+
+TEST(ViewStateJson, DrawModes) {
+    struct Case {
+        DrawMode mode;
+        const char* want;
+    };
+    const Case cases[] = {
+        {{DrawMode::select}, R"("select")"},
+        {{DrawMode::lasso}, R"("lasso")"},
+        {{DrawMode::eraser}, R"("eraser")"},
+        {DrawMode::with(InkTool::pen), R"({"pen":"pen"})"},
+        {DrawMode::with(InkTool::highlighter), R"({"pen":"highlighter"})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.mode.to_json().dump(), c.want);
+    EXPECT_NE(DrawMode::with(InkTool::pencil), DrawMode::with(InkTool::pen));
+    EXPECT_EQ((DrawMode{DrawMode::eraser, InkTool::pencil}), (DrawMode{DrawMode::eraser, InkTool::pen}));
+}
+
+TEST(ViewStateJson, CustomPens) {
+    struct Case {
+        CustomPen pen;
+        const char* want;
+    };
+    const Case cases[] = {
+        {{2.5f, {255, 128, 0}, InkTool::pencil}, R"({"color":"FF8000","kind":"pencil","width":2.5})"},
+        {{0.1f, {0, 0, 10}, InkTool::pen}, R"({"color":"00000A","kind":"pen","width":0.1})"},
+        {{std::numeric_limits<float>::quiet_NaN(), {171, 205, 239}, InkTool::highlighter},
+         R"({"color":"ABCDEF","kind":"highlighter","width":null})"},
+        {{std::numeric_limits<float>::infinity(), {0, 0, 0}, InkTool::pen},
+         R"({"color":"000000","kind":"pen","width":null})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::custom_pen_json(c.pen).dump(), c.want);
+
+    engine::DrawState state;
+    state.mode = DrawMode::with(InkTool::pencil);
+    state.pens.push_back({1.0f, {1, 2, 3}, InkTool::pen});
+    auto v = state.to_json();
+    EXPECT_EQ(v["mode"].dump(), R"({"pen":"pencil"})");
+    EXPECT_EQ(v["pens"].dump(), R"([{"color":"010203","kind":"pen","width":1.0}])");
+    EXPECT_EQ(v["pen"].dump(), R"({"color":[0,0,0],"width":1.5})");
+}
+
+TEST(ViewStateJson, OutlineStateMembersInOrder) {
+    engine::OutlineState o;
+    o.collapsed = {{3, 18446744073709551615ull}, {7, 1}};
+    o.showLevel = 2;
+    EXPECT_EQ(
+        o.to_json().dump(),
+        R"({"collapsed":[[3,18446744073709551615],[7,1]],"showLevel":2,"firstLineOnly":false,"hideFormatting":false})");
+}
+
+}  // namespace
