@@ -1,9 +1,9 @@
 #include "base/panic.hpp"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace quirewell::base {
 namespace {
@@ -35,9 +35,8 @@ void report_panic(std::string_view place, std::string_view message) {
     write_stderr(text);
 }
 
-void panic(std::string_view message, std::source_location where) {
-    std::string place = std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
-                        std::to_string(where.column());
+void panic(std::string_view message, SourcePlace where) {
+    std::string place = std::string(where.file) + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
     report_panic(place, message);
     std::abort();
 }

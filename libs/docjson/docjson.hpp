@@ -77,6 +77,10 @@ std::expected<Snapshot, Error> snapshot_from_json(std::string_view text);
 // objects and object characters, and runs that do not cover the text exactly (rebuilt). Gives
 // the number of references dropped or mended.
 std::size_t drop_dangling(doc::Document& doc);
+// The same for a property set that a command is about to apply to a document with `revisions`
+// revisions: inserted, deleted and formatting-change revision indices beyond them are dropped.
+std::size_t drop_dangling(doc::props::CharProps& props, std::size_t revisions);
+std::size_t drop_dangling(doc::props::ParaProps& props, std::size_t revisions);
 
 // Replaces every stored float of the document that is not finite (sizes, positions, effects,
 // chart values, path points…) by 0, so that the document can be written; for the import and

@@ -13,11 +13,11 @@ namespace {
 constexpr std::string_view kObjectChar = "\xEF\xBF\xBC";  // U+FFFC
 
 struct Mender {
-    const doc::Document& doc;
+    const doc::Document* doc;  // none for a lone property set, which names no parts
     std::size_t revisions;
     std::size_t mended = 0;
 
-    bool has_part(std::uint32_t id) const { return doc.parts.count(id) != 0; }
+    bool has_part(std::uint32_t id) const { return doc && doc->parts.count(id) != 0; }
 
     template <class T>
     void rev(std::optional<T>& r) {
@@ -151,7 +151,7 @@ struct Mender {
 }  // namespace
 
 std::size_t drop_dangling(doc::Document& doc) {
-    Mender m{doc, doc.revisions.size()};
+    Mender m{&doc, doc.revisions.size()};
     m.blocks(doc.body, 0);
     for (auto& [id, part] : doc.parts) m.blocks(part.blocks, 0);
     for (auto* seps : {&doc.footnoteSeparators, &doc.endnoteSeparators})
@@ -162,6 +162,18 @@ std::size_t drop_dangling(doc::Document& doc) {
         m.chars(style.chr);
         m.paras(style.para);
     }
+    return m.mended;
+}
+
+std::size_t drop_dangling(doc::props::CharProps& props, std::size_t revisions) {
+    Mender m{nullptr, revisions};
+    m.chars(props);
+    return m.mended;
+}
+
+std::size_t drop_dangling(doc::props::ParaProps& props, std::size_t revisions) {
+    Mender m{nullptr, revisions};
+    m.paras(props);
     return m.mended;
 }
 

@@ -9,6 +9,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "docjson/docjson.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/text/lang_tags.hpp"
@@ -33,6 +34,7 @@ Session::Session(doc::Document document, Services svc)
 
 Session::Session(doc::Document document, Registry reg, Services svc)
     : services(std::move(svc)), doc(std::move(document)), registry(std::move(reg)) {
+    docjson::keep_floats_finite(doc);
     doc.ensure_nonempty();
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));
     init();
@@ -56,6 +58,7 @@ void Session::set_document(doc::Document document) {
     ++document_generation;
     citation_style = citation_style_of(document);
     doc = std::move(document);
+    docjson::keep_floats_finite(doc);
     doc.ensure_nonempty();
     if (password) password->wipe();
     password.reset();

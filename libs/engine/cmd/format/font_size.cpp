@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
@@ -98,6 +99,7 @@ CmdResult set(Session& s, const Json& a) {
     auto read = docjson::from_value<CharProps>(src);
     if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
     CharProps over = std::move(*read);
+    docjson::drop_dangling(over, s.doc.revisions.size());
     if (!over.sizeCs) over.sizeCs = over.size;
     if (!over.boldCs) over.boldCs = over.bold;
     if (!over.italicCs) over.italicCs = over.italic;

@@ -1,0 +1,62 @@
+// What the session keeps out of its document: floats that are not finite (from any importer)
+// and revision references that name no revision (from property sets given to commands), so
+// that the document can always be saved as JSON and its recovery snapshot verifies.
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "docjson/docjson.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+doc::Document with_bad_floats() {
+    doc::Document d = doc::Document::from_text("text");
+    d.lastSection.pageW = std::numeric_limits<float>::infinity();
+    doc::props::CharProps c;
+    c.size = kNaN;
+    d.body.push_back(doc::SharedBlock(doc::Block(doc::para::Paragraph::with_text("more", c))));
+    return d;
+}
+
+TEST(DocumentBoundary, DocumentsEnterTheSessionWithFiniteFloats) {
+    ASSERT_FALSE(docjson::write_native(with_bad_floats()));
+    Session s{with_bad_floats()};
+    EXPECT_EQ(s.doc.lastSection.pageW, 0.0f);
+    EXPECT_TRUE(docjson::write_native(s.doc)) << docjson::write_native(s.doc).error();
+
+    s.set_document(with_bad_floats());
+    EXPECT_TRUE(docjson::write_native(s.doc));
+    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, s.doc);
+    ASSERT_TRUE(snap);
+    auto back = docjson::snapshot_from_json(*snap);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->document, s.doc);
+}
+
+TEST(DocumentBoundary, PropertySetsCannotNameMissingRevisions) {
+    Session s{doc::Document::from_text("text")};
+    s.doc.revisions.push_back(doc::Revision{});
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)};
+    auto r = s.run("format.set", json{{"props", {{"bold", true}, {"ins", 0}, {"del", 5}}}});
+    ASSERT_TRUE(r) << r.error().message();
+    const auto& props = s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1);
+    EXPECT_EQ(props.bold, true);
+    EXPECT_EQ(props.ins, 0u);
+    EXPECT_FALSE(props.del.has_value());
+    r = s.run("format.set", json{{"props", {{"fmtChange", {{"rev", 3}, {"old", json::object()}}}}}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).fmtChange);
+}
+
+}  // namespace
