@@ -213,7 +213,7 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         if (s.prefs.insertKeyOvertype) (void)app.run("text.overtype", Json::object());
         return;
     }
-    if (e.key == SDL_SCANCODE_ESCAPE && s.view.draw.mode != "select") {
+    if (e.key == SDL_SCANCODE_ESCAPE && s.view.draw.mode.kind != engine::DrawMode::select) {
         (void)app.run("draw.select", Json::object());
         return;
     }
