@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "doc/props/char_props.hpp"
 #include "doc/error.hpp"
 #include "doc/keywords.hpp"
-#include "doc/text/num_format.hpp"
+#include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
+#include "doc/text/num_format.hpp"
 
 namespace quirewell::doc::numbering {
 
@@ -38,8 +38,19 @@ struct Level {
     std::optional<float> tab{};
     bool legal = false;  // every level's number written in decimal
     std::optional<std::string> style{};
+    std::optional<std::uint32_t> picBullet{};  // id of the picture shown as the label (`PicBullet`)
 
     bool operator==(const Level&) const = default;
+};
+
+// A picture that bullet levels show as their label.
+struct PicBullet {
+    std::uint32_t id = 0;
+    std::string media{};  // key of the picture in the document's media
+    float width = 0;      // pt
+    float height = 0;     // pt
+
+    bool operator==(const PicBullet&) const = default;
 };
 
 struct AbstractNum {
@@ -92,6 +103,7 @@ std::vector<Level> levels_for(ListKind kind);
 struct Numbering {
     std::vector<AbstractNum> abstracts;
     std::vector<Num> nums;
+    std::vector<PicBullet> picBullets;
 
     // The first list instance / abstract list with that id.
     const Num* num(std::uint32_t id) const;
@@ -99,8 +111,7 @@ struct Numbering {
     // The level in force for a list instance: its override, else its abstract list's level.
     std::optional<Level> level(std::uint32_t num, std::uint8_t level) const;
     // Adds an abstract list with these levels and a list instance over it; gives the instance id.
-    std::expected<std::uint32_t, DocError> try_add_levels(std::vector<Level> levels,
-                                                          std::optional<std::string> name);
+    std::expected<std::uint32_t, DocError> try_add_levels(std::vector<Level> levels, std::optional<std::string> name);
     // A new instance of the same list whose levels start again; gives its id.
     std::optional<std::uint32_t> restart(std::uint32_t num);
     // An existing list instance whose first level looks like the kind's first level.

@@ -28,7 +28,10 @@ std::optional<Scan> children(std::string_view text);
 bool has_unowned(std::string_view bytes);
 // The kept part rebuilt with the fresh part's owned elements; nothing when that cannot be done
 // safely.
-std::optional<std::string> merge(std::string_view kept, std::string_view fresh);
+// A kept element that refers to a relationship ("r:id") is kept only when every id it names is
+// one of `rel_ids`, the relationships written for it.
+std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
+                                 const std::vector<std::string>& rel_ids = {});
 std::optional<std::string> merge_compat(std::string_view kept, std::string_view fresh);
 
 }  // namespace quirewell::docx::settings_merge

@@ -71,6 +71,7 @@ Level Reader::level(const El& lvl) const {
                 l.restartAfter = static_cast<std::uint8_t>(*v);
         }
     if (auto v = val(lvl.child("w:pStyle")); v && !v->empty()) l.style = pc.style_id(*v);
+    if (auto v = clamped_int(val(lvl.child("w:lvlPicBulletId")))) l.picBullet = *v;
     return l;
 }
 
@@ -84,6 +85,42 @@ void Reader::read_numbering() {
     doc::numbering::Numbering out;
     std::vector<std::pair<std::uint32_t, std::string>> links;
     int count = 0;
+    // Picture bullets: a VML picture ("v:imagedata") or a DrawingML one ("a:blip").
+    Rels rels = pkg.rels(*name);
+    for (const El* b : root.children("w:numPicBullet")) {
+        if (++count > 1000) break;
+        auto id = clamped_int(b->attr("w:numPicBulletId"));
+        if (!id) continue;
+        doc::numbering::PicBullet pb;
+        pb.id = *id;
+        std::optional<std::string> media;
+        if (const El* data = b->find("v:imagedata")) {
+            if (auto rid = data->attr("r:id")) media = media_for(rels, *rid);
+            if (const El* shape = b->find("v:shape")) {
+                std::string_view style = shape->attr("style").value_or("");
+                auto length = [&](std::string_view what) {
+                    auto v = story::vml_style(style, what);
+                    return v ? std::clamp(units::measure(*v, units::points).value_or(0), 0.0f, 1584.0f) : 0.0f;
+                };
+                pb.width = length("width");
+                pb.height = length("height");
+            }
+        } else if (const El* blip = b->find("a:blip")) {
+            if (auto rid = blip->attr("r:embed")) media = media_for(rels, *rid);
+            if (const El* ext = b->find("wp:extent")) {
+                auto emu = [&](std::string_view a) {
+                    return std::clamp(units::measure(ext->attr(a).value_or(""), units::emus).value_or(0), 0.0f,
+                                      1584.0f);
+                };
+                pb.width = emu("cx");
+                pb.height = emu("cy");
+            }
+        }
+        if (!media) continue;
+        pb.media = std::move(*media);
+        out.picBullets.push_back(std::move(pb));
+    }
+    count = 0;
     for (const El* a : root.children("w:abstractNum")) {
         if (++count > 10000) break;
         auto id = clamped_int(a->attr("w:abstractNumId"));

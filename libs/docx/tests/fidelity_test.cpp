@@ -97,16 +97,18 @@ struct Redundant {
     const char* element;
     const char* attr;
     std::vector<std::string_view> values;
+    bool alone;  // only when the element has no other attribute
     const char* reason;
 };
 
 const Redundant kRedundant[] = {
-    {"w:tblInd", "w:w", {"0", "0pt"}, "a table indent of zero is the default"},
+    {"w:tblInd", "w:w", {"0", "0pt"}, false, "a table indent of zero is the default"},
+    {"w:documentProtection", "w:enforcement", {"0", "false", "off"}, true, "protection that is off and names nothing"},
 };
 
 bool redundant(const El& el) {
     for (const Redundant& r : kRedundant) {
-        if (el.name != r.element) continue;
+        if (el.name != r.element || (r.alone && el.attrs.size() != 1)) continue;
         auto v = el.attr(r.attr);
         if (v && std::find(r.values.begin(), r.values.end(), *v) != r.values.end()) return true;
     }
@@ -358,6 +360,43 @@ TEST(FidelityTheme, KeptWhileUnchanged) {
         EXPECT_EQ(back->settings.themeColors, edited.settings.themeColors) << change;
         EXPECT_EQ(back->settings.minorFont, edited.settings.minorFont) << change;
     }
+}
+
+// Mail-merge settings come back with their data source (an outside file, related as it was) and
+// their recipient list (a part of the package), under the ids the merged settings name.
+TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
+    auto d = read::read(read_fixture("docx/mailmerge.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto p = Package::open(*saved);
+    ASSERT_TRUE(p.has_value());
+    auto settings = p->xml("word/settings.xml");
+    ASSERT_TRUE(settings && *settings);
+    const El* merge = (*settings)->child("w:mailMerge");
+    ASSERT_NE(merge, nullptr);
+    Rels rels = p->rels("word/settings.xml");
+    const El* source = merge->child("w:dataSource");
+    ASSERT_NE(source, nullptr);
+    const Rel* data = rels.by_id(source->attr("r:id").value_or(""));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->external);
+    EXPECT_TRUE(data->kind.ends_with("/mailMergeSource"));
+    const El* recipients = merge->find("w:recipientData");
+    ASSERT_NE(recipients, nullptr);
+    const Rel* list = rels.by_id(recipients->attr("r:id").value_or(""));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->external);
+    ASSERT_NE(p->get(list->target), nullptr) << list->target;
+    EXPECT_NE(p->get(list->target)->find("<w:recipients"), std::string::npos);
+    // Saved again, nothing doubles.
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    auto again = write::write_as(*back, Flavor::Document);
+    ASSERT_TRUE(again.has_value());
+    auto q = Package::open(*again);
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
 }
 
 // A Strict package relates its extended properties with a camel-case type: they are read as

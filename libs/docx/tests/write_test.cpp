@@ -420,6 +420,49 @@ TEST(WriteStory, RunsTabsBreaksAndMerging) {
               "<w:softHyphen/><w:t xml:space=\"preserve\">e</w:t><w:noBreakHyphen/></w:r></w:p>");
 }
 
+// Characters of a symbol font's range go back as symbol references of the run's font, and read
+// back as the same text; without a font they stay text.
+TEST(WriteStory, SymbolCharactersOfAFontAreSymbols) {
+    CharProps symbol;
+    symbol.font = "Symbol";
+    Document d = body_doc({build_para({{"a\xEF\x80\xAD"
+                                        "b\xC2\x81",
+                                        symbol},
+                                       {"\xEF\x80\xAD"}})});
+    std::string body = body_of(d);
+    EXPECT_NE(body.find("<w:t xml:space=\"preserve\">a</w:t><w:sym w:font=\"Symbol\" w:char=\"F02D\"/>"
+                        "<w:t xml:space=\"preserve\">b</w:t><w:sym w:font=\"Symbol\" w:char=\"0081\"/></w:r>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<w:r><w:t xml:space=\"preserve\">\xEF\x80\xAD</w:t></w:r>"), std::string::npos) << body;
+    auto saved = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->body, d.body);
+}
+
+// Picture bullets keep their picture, size and the levels that show them.
+TEST(WriteNumbering, PictureBulletsRoundTrip) {
+    auto d = read::read(read_fixture("docx/bullet-picture.docx"));
+    ASSERT_TRUE(d.has_value());
+    ASSERT_EQ(d->numbering.picBullets.size(), 2u);
+    EXPECT_EQ(d->numbering.picBullets[1].id, 1u);
+    EXPECT_FLOAT_EQ(d->numbering.picBullets[1].width, 11.25f);
+    EXPECT_TRUE(d->media.contains(d->numbering.picBullets[1].media));
+    bool shown = false;
+    for (const auto& a : d->numbering.abstracts)
+        for (const auto& l : a.levels) shown |= l.picBullet == std::optional<std::uint32_t>(1);
+    EXPECT_TRUE(shown);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->numbering, d->numbering);
+    for (const auto& b : back->numbering.picBullets)
+        EXPECT_EQ(*back->media.at(b.media), *d->media.at(b.media)) << b.media;
+}
+
 TEST(WriteStory, ParagraphPropertiesOnlyWhenNeeded) {
     para::Paragraph p = text_para("x");
     p.section = doc::section::SectionProps{};

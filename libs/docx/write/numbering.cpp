@@ -5,11 +5,28 @@
 #include <cmath>
 #include <set>
 
+#include "docx/common/names.hpp"
+#include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {
 
 namespace numbering = doc::numbering;
+
+namespace {
+
+// The picture frame type that VML pictures refer to.
+constexpr std::string_view kPictureShapeType =
+    "<v:shapetype id=\"_x0000_t75\" coordsize=\"21600,21600\" o:spt=\"75\" o:preferrelative=\"t\" "
+    "path=\"m@4@5l@4@11@9@11@9@5xe\" filled=\"f\" stroked=\"f\"><v:stroke joinstyle=\"miter\"/><v:formulas>"
+    "<v:f eqn=\"if lineDrawn pixelLineWidth 0\"/><v:f eqn=\"sum @0 1 0\"/><v:f eqn=\"sum 0 0 @1\"/>"
+    "<v:f eqn=\"prod @2 1 2\"/><v:f eqn=\"prod @3 21600 pixelWidth\"/><v:f eqn=\"prod @3 21600 pixelHeight\"/>"
+    "<v:f eqn=\"sum @0 0 1\"/><v:f eqn=\"prod @6 1 2\"/><v:f eqn=\"prod @7 21600 pixelWidth\"/>"
+    "<v:f eqn=\"sum @8 21600 0\"/><v:f eqn=\"prod @7 21600 pixelHeight\"/><v:f eqn=\"sum @10 21600 0\"/>"
+    "</v:formulas><v:path o:extrusionok=\"f\" gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    "<o:lock v:ext=\"edit\" aspectratio=\"t\"/></v:shapetype>";
+
+}  // namespace
 
 void write_level(W& w, unsigned index, const numbering::Level& level) {
     w.open("w:lvl", {{"w:ilvl", std::to_string(index)}});
@@ -24,6 +41,7 @@ void write_level(W& w, unsigned index, const numbering::Level& level) {
     if (level.suffix == numbering::LevelSuffix::space) w.val("w:suff", "space");
     if (level.suffix == numbering::LevelSuffix::nothing) w.val("w:suff", "nothing");
     w.val("w:lvlText", level.text);
+    if (level.picBullet) w.val("w:lvlPicBulletId", std::to_string(*level.picBullet));
     static constexpr std::array<std::string_view, 5> jc{"left", "center", "right", "both", "distribute"};
     w.val("w:lvlJc", jc[static_cast<std::size_t>(level.align) % jc.size()]);
     w.open("w:pPr");
@@ -45,9 +63,39 @@ void write_level(W& w, unsigned index, const numbering::Level& level) {
 }
 
 std::string numbering_xml(const numbering::Numbering& n) {
+    PartRels rels;
+    return numbering_xml(n, nullptr, rels);
+}
+
+std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRels& rels) {
     W w;
     declaration(w);
     w.open("w:numbering", body_ns());
+    // Picture bullets as VML pictures, the form every reader of bullets knows.
+    bool shape_type = false;
+    for (const numbering::PicBullet& b : n.picBullets) {
+        if (!writer) break;
+        auto file = writer->media_files.find(b.media);
+        if (file == writer->media_files.end()) continue;
+        writer->used_media.insert(b.media);
+        std::string rid = rels.add(names::rel_image, "media/" + file->second);
+        w.open("w:numPicBullet", {{"w:numPicBulletId", std::to_string(b.id)}});
+        w.open("w:pict");
+        if (!shape_type) {
+            w.raw(kPictureShapeType);
+            shape_type = true;
+        }
+        std::string style = "width:" + embed::pt(b.width > 0 ? b.width : 9) +
+                            "pt;height:" + embed::pt(b.height > 0 ? b.height : 9) + "pt";
+        w.open("v:shape", {{"id", "_x0000_i" + std::to_string(1025 + b.id % 100000)},
+                           {"type", "#_x0000_t75"},
+                           {"style", style},
+                           {"o:bullet", "t"}});
+        w.empty("v:imagedata", {{"r:id", rid}, {"o:title", ""}});
+        w.close("v:shape");
+        w.close("w:pict");
+        w.close("w:numPicBullet");
+    }
     std::set<std::string, std::less<>> nsids;
     for (const numbering::AbstractNum& a : n.abstracts) {
         w.open("w:abstractNum", {{"w:abstractNumId", std::to_string(a.id)}});

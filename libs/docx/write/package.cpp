@@ -218,11 +218,14 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     push_part(entries, overrides, "word/styles.xml", styles_xml(d.styles), wml("styles"), {});
     if (!d.numbering.abstracts.empty() || !d.numbering.nums.empty()) {
         doc_rels.add(names::rel_numbering, "numbering.xml");
-        push_part(entries, overrides, "word/numbering.xml", numbering_xml(d.numbering), wml("numbering"), {});
+        PartRels numbering_rels;
+        std::string xml = numbering_xml(d.numbering, &writer, numbering_rels);
+        push_part(entries, overrides, "word/numbering.xml", std::move(xml), wml("numbering"),
+                  std::move(numbering_rels));
     }
     {
         doc_rels.add(names::rel_settings, "settings.xml");
-        auto [xml, rels] = settings_xml(d, footnotes_written, endnotes_written);
+        auto [xml, rels] = settings_xml(d, footnotes_written, endnotes_written, &writer.embed);
         push_part(entries, overrides, "word/settings.xml", std::move(xml), wml("settings"), std::move(rels));
     }
     doc_rels.add(names::rel_theme, "theme/theme1.xml");

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/sdt.hpp"
@@ -15,6 +17,36 @@ using doc::props::ParaProps;
 namespace para = doc::para;
 
 namespace {
+
+// Text of a run. In a run with a font, the characters of a symbol font's private range (U+F000 to
+// U+F0FF, where symbol fonts keep their glyphs) and the C1 controls (U+0080 to U+009F, which symbol
+// references give for the same glyphs) are written as symbols of that font, as they are read, so
+// that other programs look them up in the font rather than as text.
+void text_and_symbols(W& w, std::string_view el, std::string_view text, const std::optional<std::string>& font) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    // The length of the symbol's UTF-8 form at `i` and its code point, or 0.
+    auto symbol_at = [&](std::size_t i) -> std::pair<std::size_t, unsigned> {
+        if (!font || font->empty()) return {0, 0};
+        if (i + 2 < text.size() && byte(i) == 0xEF && (byte(i + 1) & 0xFC) == 0x80)
+            return {3, 0xF000u | ((byte(i + 1) & 0x03u) << 6) | (byte(i + 2) & 0x3Fu)};
+        if (i + 1 < text.size() && byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F)
+            return {2, byte(i + 1)};
+        return {0, 0};
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto [length, code] = symbol_at(i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (i > start) w.leaf(el, {{"xml:space", "preserve"}}, text.substr(start, i - start));
+        w.empty("w:sym", {{"w:font", *font}, {"w:char", fmt::format("{:04X}", code)}});
+        i += length;
+        start = i;
+    }
+    if (start < text.size()) w.leaf(el, {{"xml:space", "preserve"}}, text.substr(start));
+}
 
 constexpr std::uint32_t kMaxGridCols = 63;
 constexpr std::string_view kControlClose = "</w:sdtContent></w:sdt>";
@@ -430,7 +462,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
             const Piece& q = pieces[k];
             switch (q.kind) {
             case PieceKind::text:
-                if (!q.text.empty()) w.leaf(text_el, {{"xml:space", "preserve"}}, q.text);
+                text_and_symbols(w, text_el, q.text, rp.font);
                 break;
             case PieceKind::tab:
                 w.empty("w:tab");

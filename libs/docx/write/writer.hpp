@@ -224,10 +224,15 @@ std::optional<std::string> notes_xml(Writer& writer, doc::para::NoteKind kind, P
 std::string styles_xml(const doc::styles::StyleSheet& sheet);
 std::string ooxml_style_name(std::string_view display);
 std::string numbering_xml(const doc::numbering::Numbering& numbering);
+// The same with the picture bullets, whose pictures the writer files and `rels` relates.
+std::string numbering_xml(const doc::numbering::Numbering& numbering, Writer* writer, PartRels& rels);
 void write_level(W& w, unsigned index, const doc::numbering::Level& level);
 
 // The settings part and its relationships.
 std::pair<std::string, PartRels> settings_xml(const doc::Document& document, bool footnotes, bool endnotes);
+// The same, copying the parts that kept settings refer to (a mail merge's recipients) through `embed`.
+std::pair<std::string, PartRels> settings_xml(const doc::Document& document, bool footnotes, bool endnotes,
+                                              embed::EmbedWriter* embed);
 std::string theme_xml(const doc::Settings& settings);
 std::string core_xml(const doc::Document& document);
 // The bibliography sources as a custom XML item, its properties part, and one name list.
