@@ -1038,7 +1038,16 @@ template <>
 struct Record<d::numbering::Numbering> {
     static constexpr std::string_view name = "Numbering";
     using N = d::numbering::Numbering;
-    static constexpr auto fields = std::tuple{field("abstracts", &N::abstracts), field("nums", &N::nums)};
+    static constexpr auto fields = std::tuple{field("abstracts", &N::abstracts), field("nums", &N::nums),
+                                              field("picBullets", &N::picBullets, WhenNotEmpty{})};
+};
+
+template <>
+struct Record<d::numbering::PicBullet> {
+    static constexpr std::string_view name = "PicBullet";
+    using P = d::numbering::PicBullet;
+    static constexpr auto fields = std::tuple{field("id", &P::id), field("media", &P::media),
+                                              field("width", &P::width), field("height", &P::height)};
 };
 
 template <>
@@ -1073,7 +1082,7 @@ struct Record<d::numbering::Level> {
         field("suffix", &L::suffix),      field("chr", &L::chr),
         field("restart", &L::restart),    field("restartAfter", &L::restartAfter, WhenSet{}),
         field("tab", &L::tab, WhenSet{}), field("legal", &L::legal),
-        field("style", &L::style),
+        field("style", &L::style),        field("picBullet", &L::picBullet, WhenSet{}),
     };
 };
 
