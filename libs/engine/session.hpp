@@ -68,14 +68,23 @@ struct FindState {
     std::optional<uint64_t> cached_generation;
 };
 
-// The clipboard pane's history, newest first.
+// One copy kept by the clipboard pane: its content, its display text and what it costs.
 struct ClipItem {
+    doc::edit::Fragment fragment;
     std::string text;
-    std::string html;
-    std::optional<doc::edit::Fragment> fragment;
+    uint64_t size_estimate = 0;
+    // One line for the pane: the words of the text, one space apart, cut after 120 characters
+    // with "…".
+    std::string preview() const;
 };
+// The clipboard pane's history, newest first: at most 24 items and, beyond the newest, at most
+// 24 MiB of estimated size together.
 struct ClipHistory {
     std::vector<ClipItem> items;
+    // Keeps a copy unless it is empty, larger than 4 MiB or the same as the newest item.
+    void offer(const doc::edit::Fragment& fragment, const std::string& text);
+    // [{"index", "preview", "chars", "objects"}], newest first.
+    Json describe() const;
 };
 
 // A tracked cut waiting for its paste.
@@ -155,7 +164,7 @@ public:
     std::optional<std::string> path;
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
-    std::optional<doc::edit::Fragment> clipboard;
+    std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy
     std::optional<PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
     std::optional<MacroStep> repeat;
@@ -166,7 +175,7 @@ public:
     std::optional<ColumnBlock> column_block;
     std::optional<Widened> widened;
     std::optional<doc::props::CharProps> typing_props;
-    std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter;
+    std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter_props;  // picked formatting
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry> cached_layout;

@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
 
 namespace quirewell::engine::cmd {
@@ -23,7 +24,7 @@ std::vector<CommandSpec> own_paste_special() {
     return {
         {"edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
          R"~({"as"?: "formatted"|"rtf"|"html"|"picture"|"text", "text"?: string, "html"?: string, "rtf"?: string, "picture"?: base64})~",
-         always, not_built::typing, true, CmdFlag::ends_equation | CmdFlag::keeps_move},
+         always, paste::paste_special, true, CmdFlag::ends_equation | CmdFlag::keeps_move},
     };
 }
 

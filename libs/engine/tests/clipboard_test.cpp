@@ -68,7 +68,7 @@ TEST_F(Clipboard, PasteboardTextAndHtml) {
     // HTML goes in as its plain text; an own copy is ignored when HTML comes without text.
     load("");
     select(0, 0, 0, 0);
-    s.clipboard = doc::edit::Fragment::from_text("own");
+    s.clip_fragment = doc::edit::Fragment::from_text("own");
     s.clip_text = "own";
     run("edit.paste", {{"html", "<html><head><style>p{}</style></head><body><p>first &amp; best</p><p>second</p>"}});
     EXPECT_EQ(text(0), "first & best");

@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/controls/guard.hpp"
+#include "engine/cmd/edit/adopt.hpp"
+#include "engine/cmd/edit/markup_text.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -16,17 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxRich = 16 * 1024 * 1024;
 
-std::string display_text(const doc::edit::Fragment& f) {
-    return f.to_document().story_text(doc::StoryRef::Body(), true);
-}
-std::string raw_text(const doc::edit::Fragment& f) { return f.to_document().story_text(doc::StoryRef::Body(), false); }
-
-std::string_view trim(std::string_view t) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-    return t;
-}
+bool blank(std::string_view t) { return base::trim_white_space(t).empty(); }
 
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
     std::string out;
@@ -40,63 +33,22 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
     }
 }
 
-// Every paragraph of the blocks, table cells included.
-void each_para(doc::Block& b, const std::function<void(doc::para::Paragraph&)>& f) {
-    if (auto* p = b.para()) {
-        f(*p);
-        return;
-    }
-    if (auto* t = b.table())
-        for (auto& row : t->rows)
-            for (auto& cell : row.cells)
-                for (auto& shared : cell.blocks) each_para(doc::unshare(shared), f);
+const std::string* string_arg(const Json& args, const char* key) {
+    if (!args.is_object()) return nullptr;
+    auto it = args.find(key);
+    return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
-// The text of HTML without its markup: block ends as line ends, a few entities decoded.
-std::string html_text(std::string_view html) {
-    std::string out;
-    for (std::size_t i = 0; i < html.size();) {
-        if (html[i] == '<') {
-            const std::size_t close = html.find('>', i);
-            if (close == std::string_view::npos) break;
-            std::string tag(html.substr(i + 1, close - i - 1));
-            for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (tag.starts_with("/p") || tag.starts_with("br") || tag.starts_with("/div") || tag.starts_with("/li") ||
-                tag.starts_with("/h") || tag.starts_with("/tr"))
-                out += '\n';
-            if (tag.starts_with("/td") || tag.starts_with("/th")) out += '\t';
-            const bool skip = tag.starts_with("style") || tag.starts_with("script") || tag.starts_with("head");
-            i = close + 1;
-            if (skip) {
-                const std::string end = "</" + tag.substr(0, tag.find_first_of(" \t\r\n>/")) + ">";
-                std::string rest(html.substr(i));
-                for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                const std::size_t e = rest.find(end);
-                i = e == std::string::npos ? html.size() : i + e + end.size();
-            }
-            continue;
-        }
-        if (html[i] == '&') {
-            static const std::pair<std::string_view, std::string_view> kEntities[] = {
-                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xC2\xA0"}};
-            bool done = false;
-            for (const auto& [name, ch] : kEntities)
-                if (html.substr(i).starts_with(name)) {
-                    out += ch;
-                    i += name.size();
-                    done = true;
-                    break;
-                }
-            if (done) continue;
-        }
-        const char c = html[i++];
-        out += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
+std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
+    if (!paste::has_content(d)) return std::nullopt;
+    return paste::adopt(s, std::move(d));
 }
 
 }  // namespace
+
+std::string paste::fragment_text(const doc::edit::Fragment& f, bool display) {
+    return f.to_document().story_text(doc::StoryRef::Body(), display);
+}
 
 std::string_view paste::html_fragment(std::string_view text) {
     if (text.size() < 8 || !text.starts_with("Version:")) return text;
@@ -105,7 +57,8 @@ std::string_view paste::html_fragment(std::string_view text) {
         if (at == std::string_view::npos) return std::nullopt;
         std::size_t from = at + key.size();
         std::size_t to = text.find_first_of("\r\n", from);
-        std::string_view v = trim(text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+        std::string_view v = base::trim_white_space(
+            text.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
         if (!v.empty() && v.front() == '+') v.remove_prefix(1);
         std::size_t n = 0;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -120,25 +73,31 @@ std::string_view paste::html_fragment(std::string_view text) {
     return lt == std::string_view::npos ? std::string_view() : text.substr(lt);
 }
 
-std::optional<doc::edit::Fragment> paste::rich_fragment(Session&, const Json& args) {
-    auto it = args.is_object() ? args.find("html") : args.end();
-    if (it == args.end() || !it->is_string()) return std::nullopt;
-    const std::string& html = it->get_ref<const std::string&>();
-    if (html.size() > kMaxRich || trim(html).empty()) return std::nullopt;
-    const std::string text = html_text(html_fragment(html));
-    if (trim(text).empty()) return std::nullopt;
-    return doc::edit::Fragment::from_text(text);
+bool paste::has_content(const doc::Document& d) {
+    for (const auto& b : d.body) {
+        if (b->is_table()) return true;
+        const auto* p = b->para();
+        if (!blank(p->text)) return true;
+        if (!d.media.empty() && !p->objects.empty()) return true;
+    }
+    return false;
+}
+
+std::optional<doc::edit::Fragment> paste::rich_fragment(Session& s, const Json& args) {
+    if (const std::string* html = string_arg(args, "html"); html && html->size() <= kMaxRich && !blank(*html))
+        if (auto f = adopted(s, import_html(html_fragment(*html)))) return f;
+    if (const std::string* rtf = string_arg(args, "rtf");
+        rtf && rtf->size() <= kMaxRich && base::trim_white_space_start(*rtf).starts_with("{\\rtf"))
+        if (auto d = import_rtf(*rtf)) return adopted(s, std::move(*d));
+    return std::nullopt;
 }
 
 std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, const Json& args) {
     std::optional<std::string> text;
-    if (args.is_object())
-        if (auto it = args.find("text"); it != args.end() && it->is_string())
-            text = replace_all(it->get<std::string>(), "\r\n", "\n");
-    if (s.clipboard) {
-        const bool rich = args.is_object() && ((args.contains("html") && args["html"].is_string()) ||
-                                               (args.contains("rtf") && args["rtf"].is_string()));
-        if (text ? *text == display_text(*s.clipboard) : !rich) return *s.clipboard;
+    if (const std::string* t = string_arg(args, "text")) text = replace_all(*t, "\r\n", "\n");
+    if (s.clip_fragment) {
+        const bool rich = string_arg(args, "html") || string_arg(args, "rtf");
+        if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return *s.clip_fragment;
     }
     if (auto rich = rich_fragment(s, args)) return std::move(*rich);
     if (text && !text->empty()) return doc::edit::Fragment::from_text(*text);
@@ -154,7 +113,7 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
     if (tracked) {
         rev = new_revision(s, doc::RevisionKind::insert);
         for (doc::Block& b : fragment.blocks)
-            each_para(b, [&](doc::para::Paragraph& p) {
+            each_para(b, 0, [&](doc::para::Paragraph& p) {
                 for (auto& run : p.runs) {
                     run.props.ins = rev;
                     run.props.fmtChange = {};
@@ -193,8 +152,9 @@ CmdResult edit::copy(Session& s, const Json&) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return Json{{"text", ""}};
     doc::edit::Fragment f = s.doc.copy_range(start, end);
-    s.clip_text = display_text(f);
-    s.clipboard = std::move(f);
+    s.clip_text = paste::fragment_text(f, true);
+    s.clip_history.offer(f, s.clip_text);
+    s.clip_fragment = std::move(f);
     return copy_result(s);
 }
 
@@ -213,13 +173,20 @@ CmdResult edit::paste(Session& s, const Json& args) {
     return sel_result(s);
 }
 
+CmdResult edit::paste_merge(Session& s, const Json& args) {
+    auto f = paste::paste_fragment(s, args);
+    if (!f) return std::unexpected(f.error());
+    paste::merge_formatting(s, *f);
+    if (auto r = paste::insert(s, std::move(*f)); !r) return std::unexpected(r.error());
+    return sel_result(s);
+}
+
 CmdResult edit::paste_text(Session& s, const Json& args) {
     std::string text;
-    if (args.is_object() && args.contains("text") && args["text"].is_string()) {
-        text = args["text"].get<std::string>();
-    } else if (s.clipboard) {
-        text = raw_text(*s.clipboard);
-    }
+    if (const std::string* t = string_arg(args, "text"))
+        text = *t;
+    else if (s.clip_fragment)
+        text = paste::fragment_text(*s.clip_fragment, false);
     if (text.empty()) return std::unexpected(CmdError::plain("the clipboard is empty"));
     text = replace_all(replace_all(text, "\r\n", "\r"), "\n", "\r");
     if (auto r = insert_text(s, text, true); !r) return std::unexpected(r.error());

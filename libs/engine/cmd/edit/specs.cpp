@@ -2,6 +2,7 @@
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/find.hpp"
 #include "engine/cmd/edit/history.hpp"
+#include "engine/cmd/edit/painter.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::edit {
@@ -34,25 +35,25 @@ std::vector<CommandSpec> specs() {
          always, paste_text, true, CmdFlag::ends_equation},
         {"edit.pasteMerge", "Paste: Merge Formatting", "Home › Clipboard › Paste", "",
          R"~({"text"?: string, "html"?: string, "rtf"?: string})~",
-         always, not_built::typing, true, CmdFlag::ends_equation},
+         always, paste_merge, true, CmdFlag::ends_equation},
         {"edit.clipboardPane", "Clipboard Pane", "Home › Clipboard", "",
          R"~({"value"?: bool})~",
-         always, not_built::typing, false},
+         always, clipboard_pane, false},
         {"edit.clipboardItems", "Clipboard Items", "Home › Clipboard › Clipboard Pane", "",
          R"~({})~",
-         always, not_built::typing, false},
+         always, clipboard_items, false},
         {"edit.pasteClipboardItem", "Paste Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
          R"~({"index": n (0 = newest)})~",
-         edit::has_clips, not_built::typing, true, CmdFlag::ends_equation},
+         edit::has_clips, paste_clip_item, true, CmdFlag::ends_equation},
         {"edit.pasteAllClipboard", "Paste All", "Home › Clipboard › Clipboard Pane", "",
          R"~({})~",
-         edit::has_clips, not_built::typing, true, CmdFlag::ends_equation},
+         edit::has_clips, paste_all_clips, true, CmdFlag::ends_equation},
         {"edit.deleteClipboardItem", "Delete Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
          R"~({"index": n (0 = newest)})~",
-         edit::has_clips, not_built::typing, false},
+         edit::has_clips, delete_clip_item, false},
         {"edit.clearClipboard", "Clear All", "Home › Clipboard › Clipboard Pane", "",
          R"~({})~",
-         always, not_built::typing, false},
+         always, clear_clips, false},
         {"edit.find", "Find", "Home › Editing", "Mod+F",
          R"~({"text": string, "matchCase"?: bool, "wholeZuva"?: bool, "matchPrefix"?: bool, "matchSuffix"?: bool, "ignorePunct"?: bool, "ignoreSpace"?: bool, "wildcards"?: bool, "special"?: bool (^p ^t ^# … codes, default true), "regex"?: bool})~",
          always, find, false},
@@ -82,13 +83,13 @@ std::vector<CommandSpec> specs() {
          always, go_back, false},
         {"edit.formatPainter", "Format Painter", "Home › Clipboard", "",
          R"~({"sticky"?: bool})~",
-         always, not_built::typing, false},
+         always, painter, false},
         {"edit.copyFormat", "Copy Formatting", "Home › Clipboard", "Mod+Shift+C",
          R"~({})~",
-         always, not_built::typing, false},
+         always, copy_format, false},
         {"edit.pasteFormat", "Paste Formatting", "Home › Clipboard", "Mod+Shift+V",
          R"~({})~",
-         always, not_built::typing, true, CmdFlag::ends_equation},
+         always, paste_format, true, CmdFlag::ends_equation},
     };
 }
 

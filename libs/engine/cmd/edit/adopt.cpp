@@ -1,0 +1,212 @@
+#include "engine/cmd/edit/adopt.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "doc/model/block.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::paste {
+namespace {
+
+constexpr std::size_t kMaxDepth = 64;
+constexpr uint32_t kMaxId = std::numeric_limits<uint32_t>::max();
+
+uint32_t saturating_add(uint64_t a, uint64_t b) { return static_cast<uint32_t>(std::min<uint64_t>(a + b, kMaxId)); }
+
+// Revision references of the foreign document moved behind the destination's own revisions;
+// a reference outside the foreign list, or one that would not fit, goes.
+struct RevisionMap {
+    uint64_t count = 0;   // the foreign document's revisions
+    uint64_t offset = 0;  // the destination's revisions before the adoption
+
+    std::optional<uint32_t> map(uint32_t rev) const {
+        if (rev >= count || rev + offset > kMaxId) return std::nullopt;
+        return static_cast<uint32_t>(rev + offset);
+    }
+    void mark(std::optional<uint32_t>& m) const {
+        if (m) m = map(*m);
+    }
+    template <class T>
+    void record(doc::Box<T>& r) const {
+        if (!r) return;
+        if (auto to = map(r->rev))
+            r->rev = *to;
+        else
+            r.reset();
+    }
+    void chars(doc::props::CharProps& c) const {
+        mark(c.ins);
+        mark(c.del);
+        record(c.fmtChange);
+    }
+};
+
+void remap_table_changes(doc::Block& block, std::size_t depth, const RevisionMap& revs) {
+    if (depth > kMaxDepth) return;
+    auto* t = block.table();
+    if (!t) return;
+    revs.record(t->props.fmtChange);
+    for (auto& row : t->rows) {
+        revs.record(row.props.fmtChange);
+        for (auto& cell : row.cells) {
+            revs.record(cell.props.fmtChange);
+            for (auto& shared : cell.blocks)
+                if (shared->is_table()) remap_table_changes(doc::unshare(shared), depth + 1, revs);
+        }
+    }
+}
+
+void unlink_sections(doc::para::Paragraph& p) {
+    if (!p.section) return;
+    p.section->headers = {};
+    p.section->footers = {};
+    p.section->titlePage = false;
+}
+
+void visit_blocks(std::vector<doc::Block>& blocks, const ParaVisitor& visit) {
+    for (doc::Block& b : blocks) each_para(b, 0, visit);
+}
+
+// The narrowest text width of the document's sections, kept between 36 and 4,000 pt.
+float width_limit(const doc::Document& d) {
+    float limit = std::numeric_limits<float>::infinity();
+    for (const auto& [block, section] : d.sections()) {
+        const float width =
+            std::max(18.0f, section->pageW - section->marginLeft - section->marginRight - section->gutter);
+        limit = std::min(limit, width);
+    }
+    return std::clamp(limit, 36.0f, 4000.0f);
+}
+
+}  // namespace
+
+void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit) {
+    if (depth > kMaxDepth) return;
+    if (auto* p = block.para()) {
+        visit(*p);
+        return;
+    }
+    if (auto* t = block.table())
+        for (auto& row : t->rows)
+            for (auto& cell : row.cells)
+                for (auto& shared : cell.blocks) each_para(doc::unshare(shared), depth + 1, visit);
+}
+
+doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
+    doc::Document& d = s.doc;
+
+    // 1. Media, in name order (identical bytes reuse the destination's entry).
+    std::map<std::string, std::string> media;
+    for (const auto& [name, bytes] : foreign.media) {
+        const std::size_t dot = name.rfind('.');
+        const std::string ext = dot == std::string::npos ? "png" : name.substr(dot + 1);
+        media[name] = d.add_media(*bytes, ext);
+    }
+
+    // 2. Abstract list definitions, numbered after the destination's.
+    std::map<uint32_t, uint32_t> abstracts;
+    {
+        uint64_t base = 0;
+        for (const auto& a : d.numbering.abstracts) base = std::max<uint64_t>(base, uint64_t(a.id) + 1);
+        uint64_t i = 0;
+        for (auto a : foreign.numbering.abstracts) {
+            const uint32_t id = saturating_add(base, i++);
+            abstracts.emplace(a.id, id);
+            a.id = id;
+            d.numbering.abstracts.push_back(std::move(a));
+        }
+    }
+    // 3. List instances.
+    std::map<uint32_t, uint32_t> nums;
+    {
+        uint64_t base = 1;
+        if (!d.numbering.nums.empty()) {
+            base = 0;
+            for (const auto& n : d.numbering.nums) base = std::max<uint64_t>(base, uint64_t(n.id) + 1);
+        }
+        uint64_t i = 0;
+        for (auto n : foreign.numbering.nums) {
+            const uint32_t id = saturating_add(base, i++);
+            nums.emplace(n.id, id);
+            n.id = id;
+            if (auto it = abstracts.find(n.abstractId); it != abstracts.end()) n.abstractId = it->second;
+            d.numbering.nums.push_back(std::move(n));
+        }
+    }
+    // 4. Styles: the destination's win.
+    for (auto& style : foreign.styles.styles)
+        if (!d.styles.get_mut(style.id)) d.styles.upsert(std::move(style));
+    // 5. Revisions.
+    const RevisionMap revs{foreign.revisions.size(), std::min<uint64_t>(d.revisions.size(), kMaxId)};
+    for (auto& r : foreign.revisions) d.revisions.push_back(std::move(r));
+
+    // 6. Blocks.
+    doc::edit::Fragment f;
+    f.blocks.reserve(foreign.body.size());
+    for (auto& shared : foreign.body) f.blocks.push_back(*shared);
+
+    // 7. Pictures in line with the text are fitted to the narrowest text width.
+    const float limit = width_limit(d);
+
+    // 8. Four passes.
+    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) {
+        bool changed = false;
+        for (auto& o : p.objects)
+            if (auto* img = o.as<doc::para::obj::Image>();
+                img && img->float_.wrap == doc::para::Wrap::inline_ && std::isfinite(img->w) && img->w > limit) {
+                img->h = std::max(1.0f, img->h * limit / img->w);
+                img->w = limit;
+                changed = true;
+            }
+        if (changed) p.touch();
+    });
+    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) {
+        if (auto& n = p.props.numbering; n && n->num != 0) {
+            auto it = nums.find(n->num);
+            n->num = it == nums.end() ? 0 : it->second;
+        }
+        for (auto& run : p.runs) revs.chars(run.props);
+        revs.chars(p.mark);
+        revs.record(p.props.fmtChange);
+        revs.record(p.props.numChange);
+        for (auto& o : p.objects)
+            if (auto* img = o.as<doc::para::obj::Image>())
+                if (auto it = media.find(img->media); it != media.end()) img->media = it->second;
+    });
+    for (doc::Block& b : f.blocks) remap_table_changes(b, 0, revs);
+    visit_blocks(f.blocks, unlink_sections);
+
+    // 9. Text boxes come along under their ids; headers, footers, notes and comments do not.
+    for (auto& [id, part] : foreign.parts)
+        if (part.kind == doc::PartKind::textBox) f.parts.emplace(id, std::move(part));
+    return f;
+}
+
+void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
+    doc::props::CharProps typing = s.typing_props_at();
+    typing.fmtChange.reset();
+    const doc::Pos start = s.selection.ordered().first;
+    doc::props::ParaProps para;
+    if (const auto* p = s.doc.para(start.story, start.path)) para = p->props;
+    visit_blocks(fragment.blocks, [&](doc::para::Paragraph& p) {
+        p.props = para;
+        for (auto& run : p.runs) {
+            doc::props::CharProps c = typing;
+            const auto& own = run.props;
+            if (own.bold == true) c.bold = true;
+            if (own.italic == true) c.italic = true;
+            if (own.strike == true) c.strike = true;
+            if (own.underline && *own.underline != doc::props::Underline::none) c.underline = own.underline;
+            c.link = own.link;
+            c.ins = own.ins;
+            c.del = own.del;
+            run.props = std::move(c);
+        }
+        p.touch();
+    });
+}
+
+}  // namespace quirewell::engine::cmd::paste

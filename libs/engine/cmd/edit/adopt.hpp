@@ -1,0 +1,31 @@
+#pragma once
+// Pasted content from outside the program: a foreign document adopted into the session's
+// document (its media, lists, styles and revisions taken over, references remapped, pictures
+// fitted to the pages), and pasted paragraphs given the formatting of the place they go to.
+#include <cstddef>
+#include <functional>
+
+#include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::engine::cmd::paste {
+
+using ParaVisitor = std::function<void(doc::para::Paragraph&)>;
+
+// Calls the visitor with every paragraph of the block, table cells included (copying shared
+// cell blocks before they change); blocks nested deeper than 64 levels are skipped.
+void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit);
+
+// Consumes the foreign document and gives its body as a fragment whose media, list, style and
+// revision references are the session document's; never fails.
+doc::edit::Fragment adopt(Session& s, doc::Document foreign);
+
+// Gives every paragraph of the fragment the paragraph properties at the selection's start and
+// every run the typing properties, keeping only its own emphasis, link and change marks.
+void merge_formatting(Session& s, doc::edit::Fragment& fragment);
+
+}  // namespace quirewell::engine::cmd::paste

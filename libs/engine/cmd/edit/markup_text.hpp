@@ -1,0 +1,25 @@
+#pragma once
+// The pasteboard's HTML and RTF as documents. The HTML and RTF readers are not built yet: until
+// they are, both give a document of their plain text, one paragraph per line.
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "doc/model/document.hpp"
+
+namespace quirewell::engine::cmd::paste {
+
+// The text of HTML without its markup: block ends as line ends, cells separated by tabs,
+// character references decoded, style, script and head content left out.
+std::string html_plain_text(std::string_view html);
+// The text of RTF: paragraph and line ends as line ends, tabs, special characters and Unicode
+// escapes decoded; font, colour and style tables, pictures, fields' instructions and the other
+// skipped destinations left out. Fails when the text is not RTF or nests too deep.
+std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf);
+
+// HTML as a document (never fails).
+doc::Document import_html(std::string_view html);
+// RTF as a document, or the reader's message.
+std::expected<doc::Document, std::string> import_rtf(std::string_view rtf);
+
+}  // namespace quirewell::engine::cmd::paste

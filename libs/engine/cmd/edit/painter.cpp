@@ -1,0 +1,79 @@
+#include "engine/cmd/edit/painter.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::edit {
+
+void painter_pick(Session& s) {
+    const doc::Pos start = s.selection.ordered().first;
+    const doc::para::Paragraph* p = s.doc.para(start.story, start.path);
+    if (!p) {
+        s.painter_props.emplace();
+        return;
+    }
+    // The run after the offset (at a run boundary the following one); the mark at the end.
+    const doc::props::CharProps* chars = &p->mark;
+    uint64_t end = 0;
+    for (const auto& run : p->runs) {
+        end += run.len;
+        if (end > start.off) {
+            chars = &run.props;
+            break;
+        }
+    }
+    s.painter_props.emplace(*chars, p->props);
+}
+
+CmdResult painter(Session& s, const Json& args) {
+    if (s.painter_props) {
+        s.painter_props.reset();
+        return Json{{"active", false}};
+    }
+    painter_pick(s);
+    auto it = args.is_object() ? args.find("sticky") : args.end();
+    s.painter_sticky = args.is_object() && it != args.end() && it->is_boolean() && it->get<bool>();
+    return Json{{"active", true}};
+}
+
+CmdResult copy_format(Session& s, const Json&) {
+    painter_pick(s);
+    return sel_result(s);
+}
+
+CmdResult paste_format(Session& s, const Json&) {
+    if (!s.painter_props) return std::unexpected(CmdError::plain("no formatting copied"));
+    const auto [chars, para] = *s.painter_props;
+    const auto [start, end] = s.selection.ordered();
+    auto paint = [&](doc::props::CharProps& c) {
+        c = c.cleared();
+        c.overlay(chars);
+    };
+    auto set_para = [&](doc::props::ParaProps& p) { p = para; };
+    if (start != end) {
+        if (auto r = s.doc.format_range(start, end, paint); !r) return std::unexpected(from_doc(r.error()));
+        if (!(start.story == end.story && start.path == end.path && start.off != 0))
+            if (auto r = s.doc.format_paragraphs(start, end, set_para); !r) return std::unexpected(from_doc(r.error()));
+    } else if (const doc::para::Paragraph* p = s.doc.para(start.story, start.path)) {
+        const auto word = p->zuva_at(static_cast<std::size_t>(start.off));
+        doc::Pos a = start, b = start;
+        a.off = word.start;
+        b.off = word.end;
+        if (a != b) {
+            auto keep_link = [&](doc::props::CharProps& c) {
+                auto link = c.link;
+                paint(c);
+                c.link = std::move(link);
+            };
+            if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(from_doc(r.error()));
+        }
+        if (auto r = s.doc.format_paragraphs(start, start, set_para); !r) return std::unexpected(from_doc(r.error()));
+    }
+    if (!s.painter_sticky) s.painter_props.reset();
+    return sel_result(s);
+}
+
+}  // namespace quirewell::engine::cmd::edit
