@@ -77,6 +77,16 @@ LayoutService page_layout_service() {
         }
         return v;
     };
+    s.first_body_line = [](const layout::DocLayout& laid, std::size_t page) -> std::optional<doc::Pos> {
+        if (page >= laid.pages.size()) return std::nullopt;
+        for (const auto& line : layout::hit::page_lines(laid.pages[page], doc::StoryRef::Body()))
+            return doc::Pos{doc::StoryRef::Body(), *line.path, line.para->lines[line.line].start};
+        return std::nullopt;
+    };
+    s.column_segments = [](const layout::DocLayout& laid, const doc::Document& d, const doc::Pos& a,
+                           const doc::Pos& b, std::size_t hint, float x1, float x2, std::size_t limit) {
+        return layout::hit::column_segments(laid, d, a, b, hint, x1, x2, limit);
+    };
     s.resolve_numerals = [](NumeralMode m, const std::optional<std::string>& locale) {
         auto tag = locale ? std::optional<std::string_view>(*locale) : std::nullopt;
         return NumeralMode(static_cast<std::uint8_t>(

@@ -124,6 +124,14 @@ struct LayoutService {
         const layout::DocLayout&, const doc::Pos&, std::optional<float> goal_x, int direction, std::size_t hint)>
         vertical;
     std::function<VisualStep(const layout::DocLayout&, const doc::Pos&, bool leftward, std::size_t hint)> visual_step;
+    // The first character of the page's first body text line (in the page's item order).
+    std::function<std::optional<doc::Pos>(const layout::DocLayout&, std::size_t page)> first_body_line;
+    // The rows of a column block: on every laid-out line from the line of the first corner to
+    // the line of the second, the segment between x1 and x2 (page points); at most `limit` rows.
+    std::function<std::vector<std::pair<doc::Pos, doc::Pos>>(const layout::DocLayout&, const doc::Document&,
+                                                             const doc::Pos&, const doc::Pos&, std::size_t hint,
+                                                             float x1, float x2, std::size_t limit)>
+        column_segments;
 };
 
 // ---- printing ----

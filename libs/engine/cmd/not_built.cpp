@@ -7,11 +7,12 @@
 
 #include "doc/props/char_props.hpp"
 #include "engine/cmd/citations/styles.hpp"
-#include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/table/cells.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::not_built {
 namespace {
@@ -34,9 +35,13 @@ CmdResult equations(Session&, const Json&) {
 
 namespace quirewell::engine::cmd {
 
-// Runs the handler once: there are no block selections to route over yet.
-CmdResult column::dispatch(Session& s, std::string_view, Handler handler, bool, const Json& args) {
-    return handler(s, args);
+// Table cell selections: a Shift move keeps the selection the caret command made.
+bool table::select_cell_first(Session&, const Selection&, const doc::Pos&, const std::optional<CellRange>&) {
+    return false;
+}
+void table::extend_selection(Session& s, const doc::Pos& focus) {
+    s.selection.focus = focus;
+    s.column_block.reset();
 }
 
 // Formatting changes are not recorded as revisions yet.

@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "engine/cmd/column/column.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
 
@@ -16,7 +17,7 @@ std::vector<CommandSpec> own_select_column() {
     return {
         {"select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
          R"~({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))~",
-         always, not_built::typing, false, CmdFlag::recorded | CmdFlag::ends_equation},
+         always, column::select_column, false, CmdFlag::recorded | CmdFlag::ends_equation},
     };
 }
 

@@ -77,7 +77,7 @@ std::vector<CommandSpec> specs() {
          always, replace_all, true},
         {"edit.goto", "Go To", "Home › Editing › Find", "Mod+Alt+G / F5",
          R"~({"page"?: n, "pageBy"?: int (pages forward, negative back, from the caret's page), "bookmark"?: string (selects its text), "paragraph"?: n}; none opens Find and Replace on its Go To tab)~",
-         always, not_built::typing, false},
+         always, go_to, false},
         {"edit.goBack", "Go Back", "Navigation", "Shift+F5",
          R"~({})~",
          always, go_back, false},

@@ -1,0 +1,123 @@
+// The routing of every command over column blocks and table cell ranges.
+#include "engine/cmd/column/dispatch.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/column/column.hpp"
+#include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::column {
+namespace {
+
+bool starts(std::string_view id, std::string_view prefix) { return id.starts_with(prefix); }
+
+bool extend_true(const Json& args) {
+    if (!args.is_object()) return false;
+    auto it = args.find("extend");
+    return it != args.end() && it->is_boolean() && it->get<bool>();
+}
+
+// A caret move in column selection mode moves the block's focus corner.
+CmdResult column_move(Session& s, Handler handler, const Json& args) {
+    Json extended = args.is_object() ? args : Json::object();
+    extended["extend"] = true;
+    if (auto r = handler(s, extended); !r) return r;
+    if (!s.column_block) return result(s);
+    const ColumnBlock block = *s.column_block;
+    const doc::Pos focus = s.selection.focus;
+    float focus_x = block.right;
+    if (s.goal_x) {
+        focus_x = *s.goal_x;
+    } else if (auto laid = s.layout(); laid && s.services.layout.caret_on) {
+        if (auto box = s.services.layout.caret_on(*laid, focus, s.caret_page)) focus_x = box->x;
+    }
+    make(s, block.made_for.anchor, focus, block.left, focus_x);
+    return result(s);
+}
+
+// A Shift move continues from the logical ends of a widened selection, and may become a cell
+// selection.
+CmdResult widened_move(Session& s, std::string_view id, Handler handler, const Json& args) {
+    const Selection kept = s.selection;
+    const std::optional<CellRange> cells = s.cell_range();
+    const Selection ends = s.sel_ends();
+    s.selection = ends;
+    if (auto r = handler(s, args); !r) {
+        s.selection = kept;
+        return r;
+    }
+    const doc::Pos focus = s.selection.focus;
+    if ((id == "caret.left" || id == "caret.right") && table::select_cell_first(s, ends, focus, cells))
+        return sel_result(s);
+    table::extend_selection(s, focus);
+    return sel_result(s);
+}
+
+// Runs a formatting command once per row, bottom row first, with the block set aside.
+CmdResult per_row(Session& s, Handler handler, const Json& args, const Rows& rows) {
+    ColumnBlock block = *s.column_block;
+    s.column_block.reset();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const doc::Pos a = s.doc.clamp(it->first), b = s.doc.clamp(it->second);
+        if (a == b || !(a.story == b.story && a.path == b.path)) continue;
+        s.selection = Selection{a, b};
+        if (auto r = handler(s, args); !r) {
+            s.column_block = std::move(block);
+            return r;
+        }
+    }
+    s.selection = block.made_for;
+    s.column_block = std::move(block);
+    return result(s);
+}
+
+}  // namespace
+
+CmdResult dispatch(Session& s, std::string_view id, Handler handler, bool changes, const Json& args) {
+    // 1–2. A block that no longer matches the selection is gone, and so is column mode.
+    if (s.column_block && s.column_block->made_for != s.selection) {
+        s.column_block.reset();
+        s.column_mode = false;
+    }
+    const bool ends_block = id == "select.collapse" || id == "caret.set";
+    if (ends_block) s.column_block.reset();
+    // 3. Column selection mode turns caret moves into block extensions.
+    if (s.column_mode && starts(id, "caret.") && id != "caret.set") return column_move(s, handler, args);
+    // 4.
+    if (ends_block || (changes && !starts(id, "format.") && !starts(id, "para."))) s.column_mode = false;
+    // 5.
+    if (starts(id, "caret.") && extend_true(args)) return widened_move(s, id, handler, args);
+    // 6. An ordinary selection.
+    auto segments = s.column_segments();
+    if (!segments || segments->empty()) return handler(s, args);
+    const Rows rows = std::move(*segments);
+    // 7. Routing over the rows.
+    const bool cells = s.cell_range().has_value();
+    if (cells && (starts(id, "table.") || id == "text.tab" || id == "text.backTab")) return handler(s, args);
+    if (id == "edit.copy") return copy(s, rows);
+    if (id == "edit.cut") {
+        auto copied = copy(s, rows);
+        if (!copied) return copied;
+        if (auto r = delete_rows(s, rows); !r) return std::unexpected(r.error());
+        return copied;
+    }
+    if (id == "text.delete" || id == "text.backspace" || id == "text.deleteZuvaBack" ||
+        id == "text.deleteZuvaForward") {
+        if (auto r = delete_rows(s, rows); !r) return std::unexpected(r.error());
+        return sel_result(s);
+    }
+    if (id == "format.clear" || id == "format.resetChar" || id == "format.changeCase")
+        return per_row(s, handler, args, rows);
+    if (starts(id, "format.") || starts(id, "para.") || !changes) return handler(s, args);
+    if (starts(id, "text.") || (starts(id, "edit.paste") && id != "edit.pasteFormat")) {
+        if (auto r = delete_rows(s, rows); !r) return std::unexpected(r.error());
+        return handler(s, args);
+    }
+    s.selection = Selection::caret(s.doc.clamp(rows.front().first));
+    s.column_block.reset();
+    return handler(s, args);
+}
+
+}  // namespace quirewell::engine::cmd::column
