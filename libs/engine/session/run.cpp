@@ -1,6 +1,7 @@
 // The single entry through which every engine command runs.
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
@@ -24,6 +25,24 @@ struct Rollback {
     uint64_t dropped_steps;
     std::optional<ColumnBlock> column_block;
 };
+
+// Whether the document's repair (an empty body, story or table cell gets a paragraph) may find
+// anything after an edit of `before`: body blocks still shared with it were repaired then, so
+// only the changed middle of the body, its end and the parts are looked at. Keeps a command on
+// a large document from visiting every block.
+bool may_need_repair(const doc::Document& d, const doc::Document& before) {
+    if (d.body.empty() || d.body.back()->is_table()) return true;
+    for (const auto& [id, part] : d.parts)
+        if (part.blocks.empty()) return true;
+    std::size_t first = 0, end = d.body.size();
+    const std::size_t old = before.body.size();
+    while (first < end && first < old && doc::SharedBlock::ptr_eq(d.body[first], before.body[first])) ++first;
+    for (std::size_t kept = 0; end > first && old - kept > first; ++kept, --end)
+        if (!doc::SharedBlock::ptr_eq(d.body[end - 1], before.body[old - kept - 1])) break;
+    for (std::size_t i = first; i < end; ++i)
+        if (d.body[i]->is_table()) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -140,7 +159,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         if (before_doc) cmd::fmt_revisions::record(*this, id, *before_doc);
         ++edit_generation;
         dirty = true;
-        doc.ensure_nonempty();
+        if (!before_doc || may_need_repair(doc, *before_doc)) doc.ensure_nonempty();
         doc.prune_text_boxes();
         if (has(CmdFlag::reroutes) && cmd::connectors::reroute(*this)) ++edit_generation;
     }

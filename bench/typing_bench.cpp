@@ -1,0 +1,67 @@
+// Everyday editing through Session::run on a large document: typing, deleting and caret moves,
+// 1,000 commands each, and finding every match of a common word. The document has 10,000
+// paragraphs of about two lines each (some 500 pages). An iteration runs 1,000 commands, so its
+// time in milliseconds is the cost of one command in microseconds.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+
+namespace {
+
+doc::Document five_hundred_pages() {
+    std::string text;
+    text.reserve(10000 * 130);
+    for (int i = 0; i < 10000; ++i) {
+        text += "Paragraph ";
+        text += std::to_string(i);
+        text += " of the generated document: the quick brown fox jumps over the lazy dog, and then the dog ";
+        text += "sleeps in the sun.\n";
+    }
+    return doc::Document::from_text(text);
+}
+
+// A session with its caret in the middle of the document.
+Session& middle_session() {
+    static Session* s = [] {
+        auto* made = new Session(five_hundred_pages());
+        made->selection = Selection::caret(doc::Pos::body(5000, 20));
+        return made;
+    }();
+    return *s;
+}
+
+void run_1000(benchmark::State& state, const char* id, const Json& args) {
+    Session& s = middle_session();
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(s.run(id, args));
+        state.PauseTiming();
+        s.selection = Selection::caret(doc::Pos::body(5000, 20));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_Type1000(benchmark::State& state) { run_1000(state, "text.insert", Json{{"text", "a"}}); }
+BENCHMARK(BM_Type1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Backspace1000(benchmark::State& state) { run_1000(state, "text.backspace", Json::object()); }
+BENCHMARK(BM_Backspace1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CaretRight1000(benchmark::State& state) { run_1000(state, "caret.right", Json::object()); }
+BENCHMARK(BM_CaretRight1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FindAllCommonWord(benchmark::State& state) {
+    Session& s = middle_session();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.run("edit.advancedFind", Json{{"text", "the"}, {"highlight", true}}));
+}
+BENCHMARK(BM_FindAllCommonWord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
