@@ -12,7 +12,7 @@ void painter_pick(Session& s) {
     const doc::Pos start = s.selection.ordered().first;
     const doc::para::Paragraph* p = s.doc.para(start.story, start.path);
     if (!p) {
-        s.painter_props.emplace();
+        s.painter.emplace();
         return;
     }
     // The run after the offset (at a run boundary the following one); the mark at the end.
@@ -25,12 +25,12 @@ void painter_pick(Session& s) {
             break;
         }
     }
-    s.painter_props.emplace(*chars, p->props);
+    s.painter.emplace(*chars, p->props);
 }
 
 CmdResult painter(Session& s, const Json& args) {
-    if (s.painter_props) {
-        s.painter_props.reset();
+    if (s.painter) {
+        s.painter.reset();
         return Json{{"active", false}};
     }
     painter_pick(s);
@@ -45,8 +45,8 @@ CmdResult copy_format(Session& s, const Json&) {
 }
 
 CmdResult paste_format(Session& s, const Json&) {
-    if (!s.painter_props) return std::unexpected(CmdError::plain("no formatting copied"));
-    const auto [chars, para] = *s.painter_props;
+    if (!s.painter) return std::unexpected(CmdError::plain("no formatting copied"));
+    const auto [chars, para] = *s.painter;
     const auto [start, end] = s.selection.ordered();
     auto paint = [&](doc::props::CharProps& c) {
         c = c.cleared();
@@ -72,7 +72,7 @@ CmdResult paste_format(Session& s, const Json&) {
         }
         if (auto r = s.doc.format_paragraphs(start, start, set_para); !r) return std::unexpected(from_doc(r.error()));
     }
-    if (!s.painter_sticky) s.painter_props.reset();
+    if (!s.painter_sticky) s.painter.reset();
     return sel_result(s);
 }
 
