@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/edit/clipboard.hpp"

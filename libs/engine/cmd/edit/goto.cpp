@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/edit/history.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/cmd/target.hpp"

@@ -1,3 +1,4 @@
+#include "doc/model/block.hpp"
 #include "engine/cmd/edit/painter.hpp"
 
 #include <nlohmann/json.hpp>

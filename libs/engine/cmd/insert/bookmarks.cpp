@@ -1,3 +1,4 @@
+#include "doc/model/block.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 
 namespace quirewell::engine::cmd::insert {
