@@ -9,6 +9,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "docjson/docjson.hpp"
 #include "engine/session.hpp"
 
@@ -57,6 +58,22 @@ TEST(DocumentBoundary, PropertySetsCannotNameMissingRevisions) {
     r = s.run("format.set", json{{"props", {{"fmtChange", {{"rev", 3}, {"old", json::object()}}}}}});
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).fmtChange);
+}
+
+TEST(DocumentBoundary, ParagraphAndStyleChangesCannotNameMissingRevisions) {
+    Session s{doc::Document::from_text("text")};
+    const json change = {{"rev", 3}, {"old", json::object()}};
+    auto r = s.run("para.set", json{{"props", {{"fmtChange", change}}}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props.fmtChange);
+    r = s.run("styles.modify",
+              json{{"style", "Normal"}, {"para", {{"fmtChange", change}}}, {"chr", {{"bold", true}, {"del", 7}}}});
+    ASSERT_TRUE(r) << r.error().message();
+    const doc::styles::Style* normal = s.doc.styles.find("Normal");
+    ASSERT_TRUE(normal);
+    EXPECT_FALSE(normal->para.fmtChange);
+    EXPECT_FALSE(normal->chr.del.has_value());
+    EXPECT_EQ(normal->chr.bold, true);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
@@ -305,7 +306,8 @@ CmdResult set_props(Session& s, const Json& a) {
     const Json& src = a.is_object() && a.contains("props") ? a["props"] : Json(nullptr);
     auto read = docjson::from_value<ParaProps>(src);
     if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
-    const ParaProps over = std::move(*read);
+    ParaProps over = std::move(*read);
+    docjson::drop_dangling(over, s.doc.revisions.size());
     std::optional<Align> page;
     std::optional<float> left, right;
     if (a.is_object() && a.contains("onPage") && a["onPage"].is_object()) {

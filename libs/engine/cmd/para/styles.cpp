@@ -7,6 +7,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/outline/outline.hpp"
@@ -215,11 +216,13 @@ CmdResult modify_style(Session& s, const Json& a) {
     if (a.contains("chr")) {
         auto r = docjson::from_value<CharProps>(a["chr"]);
         if (!r) return std::unexpected(CmdError::bad_params(r.error().text()));
+        docjson::drop_dangling(*r, s.doc.revisions.size());
         chr = std::move(*r);
     }
     if (a.contains("para")) {
         auto r = docjson::from_value<ParaProps>(a["para"]);
         if (!r) return std::unexpected(CmdError::bad_params(r.error().text()));
+        docjson::drop_dangling(*r, s.doc.revisions.size());
         para = std::move(*r);
     }
     std::optional<std::string> next, display;
