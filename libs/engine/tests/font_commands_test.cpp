@@ -2,12 +2,14 @@
 // without one, refusals and their texts, and the lenient Base64 of dropped files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "testing/testdata.hpp"
 
@@ -68,6 +70,33 @@ TEST_F(FontCommands, AddRefusals) {
     EXPECT_EQ(fails("font.add", json{{"data", "AA*A"}}), "bad parameters: bad base64 data");
     const auto dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "fonts";
     EXPECT_EQ(fails("font.add", json{{"path", dir.string()}}), dir.string() + ": not a file");
+}
+
+// A script adds fonts only from inside its read root: a path outside it, or a link inside it that
+// leads out, is refused before anything is read.
+TEST_F(FontCommands, AddFromAPathKeepsToTheAutomationRoots) {
+    namespace fs = std::filesystem;
+    const fs::path fonts = fs::path(quirewell::testing::testdata_dir()) / "fonts";
+    fs::path font;
+    for (const auto& e : fs::directory_iterator(fonts))
+        if (e.path().extension() == ".otf" || e.path().extension() == ".ttf") font = e.path();
+    ASSERT_FALSE(font.empty());
+    std::string t = (fs::temp_directory_path() / "qw_fontroot_XXXXXX").string();
+    const fs::path root = fs::canonical(::mkdtemp(t.data()));
+    fs::create_symlink(font, root / "link.otf");
+    auto roots = std::make_shared<engine::file_access::AutomationRoots>();
+    roots->read = engine::file_access::Root::of(root);
+    {
+        engine::file_access::Scope scope(roots);
+        EXPECT_EQ(fails("font.add", json{{"path", font.string()}}).rfind("automation", 0), 0u) << font.string();
+        EXPECT_EQ(fails("font.add", json{{"path", (root / "link.otf").string()}}).rfind("automation", 0), 0u)
+            << (root / "link.otf").string();
+        EXPECT_EQ(fails("font.add", json{{"path", (root / ".." / font.filename()).string()}}).rfind("automation", 0),
+                  0u)
+            << (root / ".." / font.filename()).string();
+    }
+    fs::remove_all(root);
+    EXPECT_TRUE(s.undo_stack.empty());
 }
 
 // Adding, listing and removing go through the process-wide font database (each test runs in

@@ -1,10 +1,11 @@
 #include "engine/cmd/font/font.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
@@ -26,19 +28,32 @@ constexpr std::size_t kMaxDataText = 69'905'071;
 
 std::string path_text(const std::filesystem::path& p) { return base::utf8::sanitize(p.string()); }
 
-// The whole file of at most `cap` bytes; the failure text names the path.
+// The whole file of at most `cap` bytes, read through the file-access gate (inside an automation
+// scope only files under its read root, opened without following a link put in their place); the
+// failure text names the path.
 std::expected<std::vector<std::uint8_t>, std::string> read_capped(const std::string& path, std::uint64_t cap) {
+    auto ok = file_access::checked(path, false);
+    if (!ok) return std::unexpected(ok.error());
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::unexpected(path + ": " + std::strerror(errno));
+    if (::stat(ok->path.c_str(), &st) != 0) return std::unexpected(path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return std::unexpected(path + ": not a file");
+    const int fd = ::open(ok->path.c_str(), O_RDONLY | O_CLOEXEC | ok->open_flags);
+    if (fd < 0) return std::unexpected(path + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::unexpected(path + ": not a file");
     if (static_cast<std::uint64_t>(st.st_size) > cap)
         return std::unexpected(path + ": the font file is larger than " + std::to_string(cap / 1'048'576) + " MB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(path + ": " + std::strerror(errno));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size())
-        return std::unexpected(path + ": the file could not be read whole");
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::unexpected(path + ": the file could not be read whole");
+        got += static_cast<std::size_t>(n);
+    }
     return bytes;
 }
 
