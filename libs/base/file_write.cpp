@@ -1,17 +1,15 @@
 #include "base/file_write.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace quirewell::base {
 namespace {
 
-std::string failure(const std::filesystem::path& path, int err) {
-    return path.string() + ": " + std::strerror(err);
-}
+std::string failure(const std::filesystem::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

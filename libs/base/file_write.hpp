@@ -2,12 +2,12 @@
 // Durable file writing: the bytes go to a temporary file in the target's folder, which is
 // flushed to disk, renamed over the target, and the folder is flushed too. A reader sees
 // either the old file or the whole new one, never a part.
+#include <sys/types.h>
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <sys/types.h>
 
 namespace quirewell::base {
 

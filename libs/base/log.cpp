@@ -41,12 +41,18 @@ const std::string& thread_name() { return thread_name_slot(); }
 
 std::string_view level_name(Level level) {
     switch (level) {
-        case Level::off: return "off";
-        case Level::error: return "error";
-        case Level::warn: return "warn";
-        case Level::info: return "info";
-        case Level::debug: return "debug";
-        case Level::trace: return "trace";
+    case Level::off:
+        return "off";
+    case Level::error:
+        return "error";
+    case Level::warn:
+        return "warn";
+    case Level::info:
+        return "info";
+    case Level::debug:
+        return "debug";
+    case Level::trace:
+        return "trace";
     }
     return "off";
 }

@@ -39,7 +39,9 @@ Logger* logger();
 void set_max_level(Level level);
 inline std::atomic<uint8_t> g_max_level{0};
 inline Level max_level() { return static_cast<Level>(g_max_level.load(std::memory_order_relaxed)); }
-inline bool level_passes(Level level) { return static_cast<uint8_t>(level) <= g_max_level.load(std::memory_order_relaxed); }
+inline bool level_passes(Level level) {
+    return static_cast<uint8_t>(level) <= g_max_level.load(std::memory_order_relaxed);
+}
 
 void log(Level level, std::string_view target, std::string_view message);
 
@@ -54,10 +56,10 @@ bool parse_level(std::string_view text, Level* out);
 
 }  // namespace quirewell::logging
 
-#define QW_LOG(level, target, ...)                                                          \
-    do {                                                                                    \
-        if (::quirewell::logging::level_passes(level))                                      \
-            ::quirewell::logging::log(level, target, ::fmt::format(__VA_ARGS__));           \
+#define QW_LOG(level, target, ...)                                                \
+    do {                                                                          \
+        if (::quirewell::logging::level_passes(level))                            \
+            ::quirewell::logging::log(level, target, ::fmt::format(__VA_ARGS__)); \
     } while (0)
 #define QW_LOG_ERROR(target, ...) QW_LOG(::quirewell::logging::Level::error, target, __VA_ARGS__)
 #define QW_LOG_WARN(target, ...) QW_LOG(::quirewell::logging::Level::warn, target, __VA_ARGS__)

@@ -40,7 +40,7 @@ class Shared {
 public:
     // A default-constructed Shared holds a default-constructed T.
     Shared() : head_(new Box()) {}
-    Shared(const T& v) : head_(new Box(v)) {}       // NOLINT: implicit by design
+    Shared(const T& v) : head_(new Box(v)) {}        // NOLINT: implicit by design
     Shared(T&& v) : head_(new Box(std::move(v))) {}  // NOLINT: implicit by design
 
     template <class... A>

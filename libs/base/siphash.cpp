@@ -16,10 +16,20 @@ struct State {
           v3(k.k1 ^ 0x7465646279746573ULL) {}
 
     void round() {
-        v0 += v1; v1 = std::rotl(v1, 13); v1 ^= v0; v0 = std::rotl(v0, 32);
-        v2 += v3; v3 = std::rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = std::rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = std::rotl(v1, 17); v1 ^= v2; v2 = std::rotl(v2, 32);
+        v0 += v1;
+        v1 = std::rotl(v1, 13);
+        v1 ^= v0;
+        v0 = std::rotl(v0, 32);
+        v2 += v3;
+        v3 = std::rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = std::rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = std::rotl(v1, 17);
+        v1 ^= v2;
+        v2 = std::rotl(v2, 32);
     }
     void compress(uint64_t m, int c) {
         v3 ^= m;
@@ -53,14 +63,20 @@ uint64_t siphash(int c, int d, SipKey key, const void* data, std::size_t len) {
 
 SipHasher13::SipHasher13(SipKey key) {
     State s(key);
-    v0_ = s.v0; v1_ = s.v1; v2_ = s.v2; v3_ = s.v3;
+    v0_ = s.v0;
+    v1_ = s.v1;
+    v2_ = s.v2;
+    v3_ = s.v3;
 }
 
 void SipHasher13::write(const void* data, std::size_t len) {
     auto* p = static_cast<const unsigned char*>(data);
     length_ += len;
     State s{SipKey{}};
-    s.v0 = v0_; s.v1 = v1_; s.v2 = v2_; s.v3 = v3_;
+    s.v0 = v0_;
+    s.v1 = v1_;
+    s.v2 = v2_;
+    s.v3 = v3_;
     while (len > 0) {
         std::size_t take = std::min(len, 8 - ntail_);
         tail_ |= load_le(p, take) << (8 * ntail_);
@@ -73,12 +89,18 @@ void SipHasher13::write(const void* data, std::size_t len) {
             ntail_ = 0;
         }
     }
-    v0_ = s.v0; v1_ = s.v1; v2_ = s.v2; v3_ = s.v3;
+    v0_ = s.v0;
+    v1_ = s.v1;
+    v2_ = s.v2;
+    v3_ = s.v3;
 }
 
 uint64_t SipHasher13::finish() const {
     State s{SipKey{}};
-    s.v0 = v0_; s.v1 = v1_; s.v2 = v2_; s.v3 = v3_;
+    s.v0 = v0_;
+    s.v1 = v1_;
+    s.v2 = v2_;
+    s.v3 = v3_;
     return s.finish(tail_ | (uint64_t(length_ & 0xff) << 56), 1, 3);
 }
 

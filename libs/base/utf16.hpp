@@ -62,9 +62,8 @@ inline std::string to_utf8(std::u16string_view units) {
 
 // UTF-8 from little-endian UTF-16 bytes; an odd last byte is ignored.
 inline std::string from_utf16le(const std::uint8_t* bytes, std::size_t size) {
-    return to_utf8(size / 2, [&](std::size_t i) {
-        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    });
+    return to_utf8(size / 2,
+                   [&](std::size_t i) { return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); });
 }
 
 }  // namespace quirewell::base::utf16

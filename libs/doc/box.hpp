@@ -10,8 +10,8 @@ template <class T>
 class Box {
 public:
     Box() noexcept = default;
-    Box(std::nullptr_t) noexcept {}  // NOLINT: implicit by design
-    Box(const T& v) : p_(std::make_unique<T>(v)) {}  // NOLINT: implicit by design
+    Box(std::nullptr_t) noexcept {}                        // NOLINT: implicit by design
+    Box(const T& v) : p_(std::make_unique<T>(v)) {}        // NOLINT: implicit by design
     Box(T&& v) : p_(std::make_unique<T>(std::move(v))) {}  // NOLINT: implicit by design
     Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
     Box(Box&&) noexcept = default;

@@ -6,10 +6,14 @@ namespace quirewell::engine {
 
 std::string CmdError::message() const {
     switch (kind_) {
-        case Kind::UnknownCommand: return "unknown command `" + text_ + "`";
-        case Kind::BadParams: return "bad parameters: " + text_;
-        case Kind::NotAvailable: return "not available: " + text_;
-        case Kind::Message: break;
+    case Kind::UnknownCommand:
+        return "unknown command `" + text_ + "`";
+    case Kind::BadParams:
+        return "bad parameters: " + text_;
+    case Kind::NotAvailable:
+        return "not available: " + text_;
+    case Kind::Message:
+        break;
     }
     return text_;
 }

@@ -54,7 +54,7 @@ struct CommandSpec {
     std::string_view params;    // argument help for people and scripts
     EnabledTest enabled;
     Handler handler;
-    bool changes;               // the command changes the document
+    bool changes;  // the command changes the document
     CmdFlag flags = CmdFlag::none;
 
     // Whether the record carries any of the flags.

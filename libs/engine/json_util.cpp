@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,17 +47,20 @@ std::expected<Json, std::string> parse_checked(std::string_view text) {
     std::vector<std::set<std::string>> keys;
     auto cb = [&](int, Json::parse_event_t ev, Json& parsed) {
         switch (ev) {
-            case Json::parse_event_t::object_start: keys.emplace_back(); break;
-            case Json::parse_event_t::object_end:
-                if (!keys.empty()) keys.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!keys.empty() && parsed.is_string()) {
-                    const auto& k = parsed.get_ref<const std::string&>();
-                    if (!keys.back().insert(k).second) throw DuplicateField{k};
-                }
-                break;
-            default: break;
+        case Json::parse_event_t::object_start:
+            keys.emplace_back();
+            break;
+        case Json::parse_event_t::object_end:
+            if (!keys.empty()) keys.pop_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!keys.empty() && parsed.is_string()) {
+                const auto& k = parsed.get_ref<const std::string&>();
+                if (!keys.back().insert(k).second) throw DuplicateField{k};
+            }
+            break;
+        default:
+            break;
         }
         return true;
     };

@@ -83,8 +83,8 @@ LayoutService page_layout_service() {
             return doc::Pos{doc::StoryRef::Body(), *line.path, line.para->lines[line.line].start};
         return std::nullopt;
     };
-    s.column_segments = [](const layout::DocLayout& laid, const doc::Document& d, const doc::Pos& a,
-                           const doc::Pos& b, std::size_t hint, float x1, float x2, std::size_t limit) {
+    s.column_segments = [](const layout::DocLayout& laid, const doc::Document& d, const doc::Pos& a, const doc::Pos& b,
+                           std::size_t hint, float x1, float x2, std::size_t limit) {
         return layout::hit::column_segments(laid, d, a, b, hint, x1, x2, limit);
     };
     s.resolve_numerals = [](NumeralMode m, const std::optional<std::string>& locale) {

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/cmd/clock.hpp"
 #include "doc/model/block.hpp"
+#include "engine/cmd/clock.hpp"
 
 namespace quirewell::engine::sample {
 namespace {
@@ -91,8 +91,7 @@ doc::table::Table equipment_table() {
         {"Light table", "North windows", "Anyone", "First come"},
     };
     for (std::size_t r = 0; r < 5; ++r)
-        for (std::size_t c = 0; c < 4; ++c)
-            t.rows[r].cells[c].blocks[0] = doc::para_block(para("", kCells[r][c]));
+        for (std::size_t c = 0; c < 4; ++c) t.rows[r].cells[c].blocks[0] = doc::para_block(para("", kCells[r][c]));
     t.props.style = "GridTable4AccentBlue";
     t.props.look = doc::props::TableLook{true, false, true, true, false, false};
     t.rows[0].props.header = true;
@@ -119,31 +118,36 @@ doc::Document sample_document() {
 
     append(d, para("Title", "The Open Studio Handbook"));
     append(d, para("Subtitle", "How a small community of makers shares space, tools and time"));
-    append(d, para("", {{"Every Thursday evening the old print shop on Alder Street fills with people who make things. ", {}},
-                        {"Painters", bold()},
-                        {" set up by the north windows, ", {}},
-                        {"letterpress", italic()},
-                        {" regulars claim the back room, and somebody always brings bread. This handbook collects the "
-                         "habits, rules and small courtesies that keep the place running smoothly for everyone who walks "
-                         "in, from first-time visitors to the founding members of this studio, too.",
-                         {}}}));
+    append(
+        d,
+        para("", {{"Every Thursday evening the old print shop on Alder Street fills with people who make things. ", {}},
+                  {"Painters", bold()},
+                  {" set up by the north windows, ", {}},
+                  {"letterpress", italic()},
+                  {" regulars claim the back room, and somebody always brings bread. This handbook collects the "
+                   "habits, rules and small courtesies that keep the place running smoothly for everyone who walks "
+                   "in, from first-time visitors to the founding members of this studio, too.",
+                   {}}}));
     append(d, para("Heading1", "Why share a studio?"));
-    append(d, para("", "Rent is the obvious reason, but it is not the best one. A shared room puts a kiln, a press and a "
-                       "dozen opinions within reach of every project. People teach each other without planning to, and "
-                       "unfinished work gets a second look. Above all, deadlines feel lighter in company too."));
+    append(d, para("",
+                   "Rent is the obvious reason, but it is not the best one. A shared room puts a kiln, a press and a "
+                   "dozen opinions within reach of every project. People teach each other without planning to, and "
+                   "unfinished work gets a second look. Above all, deadlines feel lighter in company too."));
     Paragraph quote = para("Quote", "A studio is a place where unfinished things are welcome.");
     quote.props.spaceBefore = 12;
     append(d, std::move(quote));
     append(d, para("Heading2", "What we agree on"));
-    append(d, list_item(bullets, {{"Clean as you go. ", bold()}, {"Leave a table the way you would like to find it.", {}}}));
+    append(d, list_item(bullets,
+                        {{"Clean as you go. ", bold()}, {"Leave a table the way you would like to find it.", {}}}));
     append(d, list_item(bullets, {{"Label what is yours. ", bold()},
                                   {"Unlabelled supplies on the commons shelf are fair game.", {}}}));
     append(d, list_item(bullets, {{"Ask before you borrow. ", bold()},
                                   {"Even from the shelf, a quick note helps everyone keep track.", {}}}));
     append(d, list_item(bullets, {{"Quiet hours ", bold()}, {"run from 9 to 11 on weekday mornings.", {}}}));
     append(d, para("Heading2", "Shared equipment"));
-    append(d, para("", "The table below lists what the membership owns together and who keeps each item in working "
-                       "order."));
+    append(d, para("",
+                   "The table below lists what the membership owns together and who keeps each item in working "
+                   "order."));
     d.body.push_back(doc::SharedBlock(doc::Block(equipment_table())));
     append(d, para("Heading2", "Opening the studio"));
     append(d, list_item(numbers, {{"Switch on the main breaker by the door.", {}}}));
@@ -153,12 +157,13 @@ doc::Document sample_document() {
     append(d, para("Heading1", "Membership"));
     CharProps accent = bold();
     accent.color = doc::props::TextColor::of(doc::props::Rgb{21, 96, 130});
-    append(d, para("", {{"Membership is ", {}},
-                        {"pay what you can", accent},
-                        {", reviewed every season. Dues cover rent, power and the upkeep of shared tools, and nobody is "
-                         "turned away for lack of money. Members who can give more keep the doors open for those who "
-                         "can give less, this season.",
-                         {}}}));
+    append(d,
+           para("", {{"Membership is ", {}},
+                     {"pay what you can", accent},
+                     {", reviewed every season. Dues cover rent, power and the upkeep of shared tools, and nobody is "
+                      "turned away for lack of money. Members who can give more keep the doors open for those who "
+                      "can give less, this season.",
+                      {}}}));
     CharProps link;
     link.style = "Hyperlink";
     link.link = "https://example.org/open-studio";
@@ -197,8 +202,9 @@ doc::Document letter_at(int64_t seconds) {
              {"", "Street Address"},
              {"", ""},
              {"", "Dear Recipient,"},
-             {"", "Start with a sentence that says why you are writing. Then add a short paragraph or two with all "
-                  "the details your reader needs to act on it."},
+             {"",
+              "Start with a sentence that says why you are writing. Then add a short paragraph or two with all "
+              "the details your reader needs to act on it."},
              {"", "Thank you for your time."},
              {"", "Sincerely,"},
              {"", ""},

@@ -15,20 +15,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "base/shared.hpp"
-#include "doc/props/char_props.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
+#include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "engine/command.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
-#include "engine/settings/keymap.hpp"
-#include "engine/session/password.hpp"
-#include "engine/settings/prefs.hpp"
-#include "engine/settings/ribbon.hpp"
 #include "engine/services.hpp"
+#include "engine/session/password.hpp"
 #include "engine/session/selection.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "geom/region.hpp"
 
 namespace quirewell::engine {

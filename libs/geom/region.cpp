@@ -15,21 +15,21 @@ namespace {
 
 // Territories whose default paper is Letter.
 constexpr std::string_view letter_territories[] = {"BZ", "CA", "CL", "CO", "CR", "GT", "MX",
-                                                              "NI", "PA", "PH", "PR", "SV", "US", "VE"};
+                                                   "NI", "PA", "PH", "PR", "SV", "US", "VE"};
 static_assert(std::size(letter_territories) == 14);
 // Territories that measure in US customary units.
 constexpr std::string_view us_customary_territories[] = {"LR", "MM", "US"};
 static_assert(std::size(us_customary_territories) == 3);
 
 // Languages written with a decimal comma.
-constexpr std::string_view comma_languages[] = {
-    "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr",
-    "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lb", "lt", "lv", "mk", "nb", "nl",
-    "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
+constexpr std::string_view comma_languages[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et",
+                                                "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka",
+                                                "kk", "ky", "lb", "lt", "lv", "mk", "nb", "nl", "nn", "no", "pl", "pt",
+                                                "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
 static_assert(std::size(comma_languages) == 47);
 // Territories where Spanish is written with a decimal point.
 constexpr std::string_view spanish_point_territories[] = {"419", "CU", "DO", "GT", "HN", "MX",
-                                                                     "NI", "PA", "PE", "PR", "SV", "US"};
+                                                          "NI",  "PA", "PE", "PR", "SV", "US"};
 static_assert(std::size(spanish_point_territories) == 12);
 // Territories where English is written with a decimal comma.
 constexpr std::string_view english_comma_territories[] = {
@@ -42,8 +42,6 @@ template <std::size_t N>
 bool contains(const std::string_view (&list)[N], std::string_view s) {
     return std::find(std::begin(list), std::end(list), s) != std::end(list);
 }
-
-
 
 // The first `n` characters of `s`.
 std::string_view first_chars(std::string_view s, std::size_t n) {

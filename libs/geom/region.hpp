@@ -20,10 +20,10 @@ struct PaperSize {
 };
 
 struct Region {
-    std::string language = "en";   // 2 or 3 lower-case letters
-    std::string territory = "US";  // 2 upper-case letters, 3 digits (such as 419), or empty
-    std::optional<Paper> paper;               // unset: derived from the territory
-    std::optional<Measurement> measurement;   // unset: derived from the territory
+    std::string language = "en";             // 2 or 3 lower-case letters
+    std::string territory = "US";            // 2 upper-case letters, 3 digits (such as 419), or empty
+    std::optional<Paper> paper;              // unset: derived from the territory
+    std::optional<Measurement> measurement;  // unset: derived from the territory
 
     friend bool operator==(const Region&, const Region&) = default;
 

@@ -19,22 +19,31 @@ struct UnitInfo {
 };
 
 constexpr UnitInfo unit_info[] = {
-    {points_per_inch, "\""},
-    {points_per_centimeter, " cm"},
-    {points_per_millimeter, " mm"},
-    {1.0f, " pt"},
-    {points_per_pica, " pi"},
+    {points_per_inch, "\""}, {points_per_centimeter, " cm"}, {points_per_millimeter, " mm"},
+    {1.0f, " pt"},           {points_per_pica, " pi"},
 };
 static_assert(std::size(unit_info) == Unit::keywords.size());
 
 // Unit words of typed lengths and their points per unit.
 constexpr std::pair<std::string_view, float> unit_words[] = {
-    {"\"", points_per_inch},   {"in", points_per_inch},       {"inch", points_per_inch},
-    {"inches", points_per_inch}, {"cm", points_per_centimeter}, {"mm", points_per_millimeter},
-    {"pt", 1.0f},              {"pts", 1.0f},                 {"point", 1.0f},
-    {"points", 1.0f},          {"pi", points_per_pica},       {"pc", points_per_pica},
-    {"li", points_per_pica},   {"pica", points_per_pica},     {"picas", points_per_pica},
-    {"line", points_per_pica}, {"lines", points_per_pica},    {"px", points_per_pixel},
+    {"\"", points_per_inch},
+    {"in", points_per_inch},
+    {"inch", points_per_inch},
+    {"inches", points_per_inch},
+    {"cm", points_per_centimeter},
+    {"mm", points_per_millimeter},
+    {"pt", 1.0f},
+    {"pts", 1.0f},
+    {"point", 1.0f},
+    {"points", 1.0f},
+    {"pi", points_per_pica},
+    {"pc", points_per_pica},
+    {"li", points_per_pica},
+    {"pica", points_per_pica},
+    {"picas", points_per_pica},
+    {"line", points_per_pica},
+    {"lines", points_per_pica},
+    {"px", points_per_pixel},
 };
 
 struct StandardPaper {
@@ -44,18 +53,9 @@ struct StandardPaper {
 };
 
 constexpr StandardPaper paper_sizes[] = {
-    {"Letter", 612, 792},
-    {"Legal", 612, 1008},
-    {"Executive", 522, 756},
-    {"A3", 841.89f, 1190.55f},
-    {"A4", 595.28f, 841.89f},
-    {"A5", 419.53f, 595.28f},
-    {"B4 (JIS)", 728.5f, 1031.8f},
-    {"B5 (JIS)", 515.9f, 728.5f},
-    {"Tabloid", 792, 1224},
-    {"Statement", 396, 612},
-    {"Envelope #10", 297, 684},
-    {"Envelope DL", 311.8f, 623.6f},
+    {"Letter", 612, 792},     {"Legal", 612, 1008},     {"Executive", 522, 756},       {"A3", 841.89f, 1190.55f},
+    {"A4", 595.28f, 841.89f}, {"A5", 419.53f, 595.28f}, {"B4 (JIS)", 728.5f, 1031.8f}, {"B5 (JIS)", 515.9f, 728.5f},
+    {"Tabloid", 792, 1224},   {"Statement", 396, 612},  {"Envelope #10", 297, 684},    {"Envelope DL", 311.8f, 623.6f},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -140,8 +140,8 @@ std::optional<float> parse_measure(std::string_view text, Unit default_unit) {
     const std::string_view rest = base::trim_white_space(std::string_view(s).substr(run));
     float per_unit = default_unit.points_per_unit();
     if (!rest.empty()) {
-        const auto word = std::find_if(std::begin(unit_words), std::end(unit_words),
-                                       [&](const auto& w) { return w.first == rest; });
+        const auto word =
+            std::find_if(std::begin(unit_words), std::end(unit_words), [&](const auto& w) { return w.first == rest; });
         if (word == std::end(unit_words)) return std::nullopt;
         per_unit = word->second;
     }

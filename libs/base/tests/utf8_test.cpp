@@ -13,15 +13,15 @@ TEST(Utf8, ValidityRejectsOverlongsSurrogatesAndTruncation) {
     } cases[] = {
         {"", true},
         {"plain", true},
-        {"\xC3\xA9", true},              // é
-        {"\xE2\x82\xAC", true},          // €
-        {"\xF0\x9F\x98\x80", true},      // 😀
-        {"\xC0\xAF", false},             // overlong '/'
-        {"\xE0\x80\xAF", false},         // overlong
-        {"\xED\xA0\x80", false},         // surrogate D800
-        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
-        {"\xE2\x82", false},             // truncated
-        {"\x80", false},                 // lone continuation
+        {"\xC3\xA9", true},           // é
+        {"\xE2\x82\xAC", true},       // €
+        {"\xF0\x9F\x98\x80", true},   // 😀
+        {"\xC0\xAF", false},          // overlong '/'
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // surrogate D800
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xE2\x82", false},          // truncated
+        {"\x80", false},              // lone continuation
         {"a\xFF", false},
     };
     for (const auto& c : cases) EXPECT_EQ(utf8::valid(c.bytes), c.valid) << testing::PrintToString(c.bytes);
@@ -56,7 +56,10 @@ TEST(Utf8, EncodingRoundTripsAndReplacesBadValues) {
     }
     EXPECT_EQ(utf8::encode(0xD800), "\xEF\xBF\xBD");
     EXPECT_EQ(utf8::encode(0x110000), "\xEF\xBF\xBD");
-    EXPECT_EQ(utf8::sanitize("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf8::sanitize("a\xFF"
+                             "b"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
-#include "doc/text/chars.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc {
 

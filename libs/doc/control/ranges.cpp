@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "doc/text/chars.hpp"
 #include "doc/control/ranges.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc::control {
 namespace {

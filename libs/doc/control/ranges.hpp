@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/model/block.hpp"
 #include "doc/control/content_control.hpp"
 #include "doc/function_ref.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/position.hpp"
 
 namespace quirewell::doc::control {
@@ -31,7 +31,7 @@ struct ControlRange {
 struct ControlEvent {
     bool start = true;
     bool wrapper = false;
-    std::size_t offset = 0;               // inline markers only
+    std::size_t offset = 0;                   // inline markers only
     const ContentControl* control = nullptr;  // start events
     std::size_t block = 0;
 };

@@ -51,20 +51,20 @@ ChartSpec ChartSpec::sample(ChartType type) {
     c.type = type;
     c.legend = LegendPos::bottom;
     switch (type) {
-        case ChartType::pie:
-        case ChartType::doughnut:
-            c.categories = {"North", "East", "South", "West"};
-            c.series = {series_of("Share", {38, 24, 21, 17})};
-            break;
-        case ChartType::scatter:
-            c.categories = {"1", "2", "3", "4"};
-            c.series = {series_of("Series 1", {2.1, 3.4, 3.0, 4.6}), series_of("Series 2", {1.2, 1.9, 2.8, 3.1})};
-            break;
-        default:
-            c.categories = {"Q1", "Q2", "Q3", "Q4"};
-            c.series = {series_of("Series 1", {3.2, 4.1, 3.6, 5.0}), series_of("Series 2", {2.0, 2.7, 3.9, 3.3}),
-                        series_of("Series 3", {1.5, 2.2, 2.4, 3.8})};
-            break;
+    case ChartType::pie:
+    case ChartType::doughnut:
+        c.categories = {"North", "East", "South", "West"};
+        c.series = {series_of("Share", {38, 24, 21, 17})};
+        break;
+    case ChartType::scatter:
+        c.categories = {"1", "2", "3", "4"};
+        c.series = {series_of("Series 1", {2.1, 3.4, 3.0, 4.6}), series_of("Series 2", {1.2, 1.9, 2.8, 3.1})};
+        break;
+    default:
+        c.categories = {"Q1", "Q2", "Q3", "Q4"};
+        c.series = {series_of("Series 1", {3.2, 4.1, 3.6, 5.0}), series_of("Series 2", {2.0, 2.7, 3.9, 3.3}),
+                    series_of("Series 3", {1.5, 2.2, 2.4, 3.8})};
+        break;
     }
     return c;
 }

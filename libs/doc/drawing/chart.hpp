@@ -84,8 +84,8 @@ std::string clean_text(std::string_view text);
 namespace quirewell::doc {
 template <>
 struct Keywords<chart::ChartType> {
-    static constexpr std::array<std::string_view, 9> names{
-        "column", "columnStacked", "bar", "barStacked", "line", "area", "pie", "doughnut", "scatter"};
+    static constexpr std::array<std::string_view, 9> names{"column", "columnStacked", "bar",      "barStacked", "line",
+                                                           "area",   "pie",           "doughnut", "scatter"};
 };
 template <>
 struct Keywords<chart::LegendPos> {

@@ -1,7 +1,7 @@
 #include "doc/drawing/connector.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <compare>
 
 #include "base/numeric.hpp"
@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kDiag = 0.70710677f;      // cos 45°
 constexpr float kRadians = 0.017453292f;  // π / 180
-
 
 }  // namespace
 
@@ -26,24 +25,22 @@ std::vector<geom::Point> sites(para::ShapeKind kind, float w, float h) {
     h = base::finite_or_zero(h);
     using K = para::ShapeKind;
     switch (kind) {
-        case K::ellipse: {
-            const float hw = w / 2, hh = h / 2;
-            return {{hw, 0},
-                    {hw * (1 - kDiag), hh * (1 - kDiag)},
-                    {0, hh},
-                    {hw * (1 - kDiag), hh * (1 + kDiag)},
-                    {hw, h},
-                    {hw * (1 + kDiag), hh * (1 + kDiag)},
-                    {w, hh},
-                    {hw * (1 + kDiag), hh * (1 - kDiag)}};
-        }
-        case K::triangle: return {{w / 2, 0}, {w / 4, h / 2}, {0, h}, {w / 2, h}, {w, h}, {3 * w / 4, h / 2}};
-        case K::rightTriangle: return {{0, 0}, {0, h / 2}, {0, h}, {w / 2, h}, {w, h}, {w / 2, h / 2}};
-        case K::line:
-        case K::straightConnector:
-        case K::elbowConnector:
-        case K::curvedConnector: return {{0, 0}, {w, h}};
-        default: return {{w / 2, 0}, {0, h / 2}, {w / 2, h}, {w, h / 2}};
+    case K::ellipse: {
+        const float hw = w / 2, hh = h / 2;
+        return {{hw, 0}, {hw * (1 - kDiag), hh * (1 - kDiag)}, {0, hh}, {hw * (1 - kDiag), hh * (1 + kDiag)},
+                {hw, h}, {hw * (1 + kDiag), hh * (1 + kDiag)}, {w, hh}, {hw * (1 + kDiag), hh * (1 - kDiag)}};
+    }
+    case K::triangle:
+        return {{w / 2, 0}, {w / 4, h / 2}, {0, h}, {w / 2, h}, {w, h}, {3 * w / 4, h / 2}};
+    case K::rightTriangle:
+        return {{0, 0}, {0, h / 2}, {0, h}, {w / 2, h}, {w, h}, {w / 2, h / 2}};
+    case K::line:
+    case K::straightConnector:
+    case K::elbowConnector:
+    case K::curvedConnector:
+        return {{0, 0}, {w, h}};
+    default:
+        return {{w / 2, 0}, {0, h / 2}, {w / 2, h}, {w, h / 2}};
     }
 }
 
@@ -82,11 +79,14 @@ std::optional<std::vector<graphic::PathSeg>> connector_segs(para::ShapeKind kind
     using K = para::ShapeKind;
     using namespace graphic;
     switch (kind) {
-        case K::straightConnector: return std::vector<PathSeg>{PathMove{0, 0}, PathLine{w, h}};
-        case K::elbowConnector:
-            return std::vector<PathSeg>{PathMove{0, 0}, PathLine{w / 2, 0}, PathLine{w / 2, h}, PathLine{w, h}};
-        case K::curvedConnector: return std::vector<PathSeg>{PathMove{0, 0}, PathCubic{w / 2, 0, w / 2, h, w, h}};
-        default: return std::nullopt;
+    case K::straightConnector:
+        return std::vector<PathSeg>{PathMove{0, 0}, PathLine{w, h}};
+    case K::elbowConnector:
+        return std::vector<PathSeg>{PathMove{0, 0}, PathLine{w / 2, 0}, PathLine{w / 2, h}, PathLine{w, h}};
+    case K::curvedConnector:
+        return std::vector<PathSeg>{PathMove{0, 0}, PathCubic{w / 2, 0, w / 2, h, w, h}};
+    default:
+        return std::nullopt;
     }
 }
 

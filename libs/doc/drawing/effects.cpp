@@ -43,9 +43,9 @@ std::pair<float, float> Shadow::offset() const {
 }
 
 const std::array<std::string_view, 9>& Shadow::preset_names() {
-    static constexpr std::array<std::string_view, 9> kNames{
-        "offsetBottomRight", "offsetBottom",   "offsetBottomLeft", "offsetRight",  "offsetCenter",
-        "offsetLeft",        "offsetTopRight", "offsetTop",        "offsetTopLeft"};
+    static constexpr std::array<std::string_view, 9> kNames{"offsetBottomRight", "offsetBottom", "offsetBottomLeft",
+                                                            "offsetRight",       "offsetCenter", "offsetLeft",
+                                                            "offsetTopRight",    "offsetTop",    "offsetTopLeft"};
     return kNames;
 }
 
@@ -80,9 +80,7 @@ ShapeEffects ShapeEffects::sanitized() const {
 
 namespace {
 
-float round_hundredths(float v) {
-    return std::round(v * 100.0f) / 100.0f;
-}
+float round_hundredths(float v) { return std::round(v * 100.0f) / 100.0f; }
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "base/ascii.hpp"
-#include "doc/text/chars.hpp"
 #include "doc/drawing/effects.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc::freeform {
 namespace {
@@ -41,9 +41,12 @@ std::optional<InkTool> ink_tool_parse(std::string_view text) {
 
 float ink_tool_alpha(InkTool tool) {
     switch (tool) {
-        case InkTool::pen: return 1.0f;
-        case InkTool::pencil: return 0.85f;
-        case InkTool::highlighter: return 0.5f;
+    case InkTool::pen:
+        return 1.0f;
+    case InkTool::pencil:
+        return 0.85f;
+    case InkTool::highlighter:
+        return 0.5f;
     }
     return 1.0f;
 }
@@ -95,9 +98,7 @@ std::optional<float> Freeform::distance(float x, float y, float bw, float bh, fl
     for (std::size_t k = 0; k < count; ++k) {
         const auto& path = paths[k];
         const std::size_t n = std::min(path.pts.size(), kMaxPoints);
-        auto at = [&](std::size_t i) {
-            return Vec{x + path.pts[i].x * sx, y + path.pts[i].y * sy};
-        };
+        auto at = [&](std::size_t i) { return Vec{x + path.pts[i].x * sx, y + path.pts[i].y * sy}; };
         if (n == 1) {
             const Vec a = at(0);
             consider(squared(p.x - a.x, p.y - a.y));

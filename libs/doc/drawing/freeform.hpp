@@ -36,8 +36,8 @@ struct Freeform {
     float w = 0;  // pt: size of the drawing's own box
     float h = 0;
     std::vector<FreePath> paths;
-    float alpha = 1;               // opacity of the whole drawing, 0–1
-    std::optional<InkTool> ink;    // the tool that drew an ink stroke
+    float alpha = 1;                     // opacity of the whole drawing, 0–1
+    std::optional<InkTool> ink;          // the tool that drew an ink stroke
     std::optional<std::uint32_t> order;  // an ink stroke's number in drawing order
 
     bool operator==(const Freeform&) const = default;

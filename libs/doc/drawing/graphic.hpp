@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/forward.hpp"
-#include "doc/props/color.hpp"
-#include "doc/keywords.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/forward.hpp"
+#include "doc/keywords.hpp"
+#include "doc/props/color.hpp"
 
 namespace quirewell::doc::graphic {
 
@@ -105,7 +105,7 @@ struct Graphic {
     float w = 0;                     // pt
     float h = 0;
     std::optional<base::Shared<Embedded>> source;
-    std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;  // editable diagram
+    std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;          // editable diagram
     std::optional<base::Shared<::quirewell::doc::chart::ChartSpec>> chart;  // editable chart
 
     // Compares the descriptions too, so it is defined where they are complete.

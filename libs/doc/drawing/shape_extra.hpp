@@ -28,9 +28,7 @@ struct ShapeExtra {
     bool arrowEnd = false;
     std::optional<std::uint32_t> corner;  // 1/100,000 of the shorter side
 
-    bool is_empty() const {
-        return id == 0 && !arrowStart && !arrowEnd && !warp && !start && !end && !corner;
-    }
+    bool is_empty() const { return id == 0 && !arrowStart && !arrowEnd && !warp && !start && !end && !corner; }
     bool operator==(const ShapeExtra&) const = default;
 };
 

@@ -63,8 +63,8 @@ struct Keywords<para::WrapText> {
 template <>
 struct Keywords<para::Anchor> {
     static constexpr std::array<std::string_view, 12> names{
-        "column",      "margin",       "page",         "paragraph",     "leftMargin", "rightMargin",
-        "topMargin",   "bottomMargin", "insideMargin", "outsideMargin", "character",  "line"};
+        "column",    "margin",       "page",         "paragraph",     "leftMargin", "rightMargin",
+        "topMargin", "bottomMargin", "insideMargin", "outsideMargin", "character",  "line"};
 };
 template <>
 struct Keywords<para::FloatAlign> {
@@ -72,9 +72,20 @@ struct Keywords<para::FloatAlign> {
 };
 template <>
 struct Keywords<para::ShapeKind> {
-    static constexpr std::array<std::string_view, 15> names{
-        "rectangle", "roundedRectangle", "ellipse",  "triangle",          "rightTriangle",
-        "diamond",   "line",             "arrow",    "star",              "heart",
-        "textBox",   "freeform",         "straightConnector", "elbowConnector", "curvedConnector"};
+    static constexpr std::array<std::string_view, 15> names{"rectangle",
+                                                            "roundedRectangle",
+                                                            "ellipse",
+                                                            "triangle",
+                                                            "rightTriangle",
+                                                            "diamond",
+                                                            "line",
+                                                            "arrow",
+                                                            "star",
+                                                            "heart",
+                                                            "textBox",
+                                                            "freeform",
+                                                            "straightConnector",
+                                                            "elbowConnector",
+                                                            "curvedConnector"};
 };
 }  // namespace quirewell::doc

@@ -15,9 +15,7 @@ std::optional<SmartArtLayout> smart_art_layout_from_id(std::string_view id) {
     return from_user_id<SmartArtLayout>(id);
 }
 
-std::optional<SmartArtColors> smart_art_colors_from_id(std::string_view id) {
-    return from_user_id<SmartArtColors>(id);
-}
+std::optional<SmartArtColors> smart_art_colors_from_id(std::string_view id) { return from_user_id<SmartArtColors>(id); }
 
 std::string clean_text(std::string_view text) { return chart::clean_text(text); }
 
@@ -31,18 +29,26 @@ SmartArtSpec SmartArtSpec::sample(SmartArtLayout layout) {
         return items;
     };
     switch (layout) {
-        case SmartArtLayout::basicList: s.items = top({"Ideas", "Notes", "Drafts", "Edits", "Final"}); break;
-        case SmartArtLayout::process:
-        case SmartArtLayout::cycle: s.items = top({"Plan", "Build", "Test", "Ship"}); break;
-        case SmartArtLayout::hierarchy:
-            s.items = {{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Build", 1}, {"Code", 2}, {"Tests", 2}};
-            break;
-        case SmartArtLayout::pyramid:
-        case SmartArtLayout::venn: s.items = top({"People", "Process", "Tools"}); break;
-        case SmartArtLayout::radial:
-            s.items = {{"Goal", 0}, {"Plan", 1}, {"Build", 1}, {"Test", 1}, {"Ship", 1}};
-            break;
-        case SmartArtLayout::matrix: s.items = top({"Strengths", "Weaknesses", "Chances", "Risks"}); break;
+    case SmartArtLayout::basicList:
+        s.items = top({"Ideas", "Notes", "Drafts", "Edits", "Final"});
+        break;
+    case SmartArtLayout::process:
+    case SmartArtLayout::cycle:
+        s.items = top({"Plan", "Build", "Test", "Ship"});
+        break;
+    case SmartArtLayout::hierarchy:
+        s.items = {{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Build", 1}, {"Code", 2}, {"Tests", 2}};
+        break;
+    case SmartArtLayout::pyramid:
+    case SmartArtLayout::venn:
+        s.items = top({"People", "Process", "Tools"});
+        break;
+    case SmartArtLayout::radial:
+        s.items = {{"Goal", 0}, {"Plan", 1}, {"Build", 1}, {"Test", 1}, {"Ship", 1}};
+        break;
+    case SmartArtLayout::matrix:
+        s.items = top({"Strengths", "Weaknesses", "Chances", "Risks"});
+        break;
     }
     return s;
 }

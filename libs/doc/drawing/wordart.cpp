@@ -7,18 +7,47 @@ namespace quirewell::doc::wordart {
 
 using effects::clamp_or;
 
-const std::array<std::string_view, 41> kWarpPresets{
-    "textNoShape",       "textPlain",          "textStop",          "textTriangle",
-    "textTriangleInverted", "textChevron",     "textChevronInverted", "textRingInside",
-    "textRingOutside",   "textArchUp",         "textArchDown",      "textCircle",
-    "textButton",        "textArchUpPour",     "textArchDownPour",  "textCirclePour",
-    "textButtonPour",    "textCurveUp",        "textCurveDown",     "textCanUp",
-    "textCanDown",       "textWave1",          "textWave2",         "textDoubleWave1",
-    "textWave4",         "textInflate",        "textDeflate",       "textInflateBottom",
-    "textDeflateBottom", "textInflateTop",     "textDeflateTop",    "textDeflateInflate",
-    "textDeflateInflateDeflate", "textFadeRight", "textFadeLeft",   "textFadeUp",
-    "textFadeDown",      "textSlantUp",        "textSlantDown",     "textCascadeUp",
-    "textCascadeDown"};
+const std::array<std::string_view, 41> kWarpPresets{"textNoShape",
+                                                    "textPlain",
+                                                    "textStop",
+                                                    "textTriangle",
+                                                    "textTriangleInverted",
+                                                    "textChevron",
+                                                    "textChevronInverted",
+                                                    "textRingInside",
+                                                    "textRingOutside",
+                                                    "textArchUp",
+                                                    "textArchDown",
+                                                    "textCircle",
+                                                    "textButton",
+                                                    "textArchUpPour",
+                                                    "textArchDownPour",
+                                                    "textCirclePour",
+                                                    "textButtonPour",
+                                                    "textCurveUp",
+                                                    "textCurveDown",
+                                                    "textCanUp",
+                                                    "textCanDown",
+                                                    "textWave1",
+                                                    "textWave2",
+                                                    "textDoubleWave1",
+                                                    "textWave4",
+                                                    "textInflate",
+                                                    "textDeflate",
+                                                    "textInflateBottom",
+                                                    "textDeflateBottom",
+                                                    "textInflateTop",
+                                                    "textDeflateTop",
+                                                    "textDeflateInflate",
+                                                    "textDeflateInflateDeflate",
+                                                    "textFadeRight",
+                                                    "textFadeLeft",
+                                                    "textFadeUp",
+                                                    "textFadeDown",
+                                                    "textSlantUp",
+                                                    "textSlantDown",
+                                                    "textCascadeUp",
+                                                    "textCascadeDown"};
 
 const std::array<std::string_view, 8> kArtStyles{"solid",    "outlined", "hollow",    "gradient",
                                                  "shadowed", "glowing",  "reflected", "sunset"};
@@ -26,9 +55,12 @@ const std::array<std::string_view, 8> kArtStyles{"solid",    "outlined", "hollow
 bool operator==(const TextFill& a, const TextFill& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-        case TextFill::Kind::none: return true;
-        case TextFill::Kind::solid: return a.color == b.color && a.transparency == b.transparency;
-        case TextFill::Kind::gradient: return a.stops == b.stops && a.angle == b.angle;
+    case TextFill::Kind::none:
+        return true;
+    case TextFill::Kind::solid:
+        return a.color == b.color && a.transparency == b.transparency;
+    case TextFill::Kind::gradient:
+        return a.stops == b.stops && a.angle == b.angle;
     }
     return false;
 }
@@ -55,24 +87,25 @@ float normalize_gradient_angle(float a) {
 std::optional<TextFill> TextFill::sanitized() const {
     TextFill f = *this;
     switch (kind) {
-        case Kind::none: return TextFill::none_fill();
-        case Kind::solid:
-            f.transparency = clamp_or(transparency, 0, 100, 0);
-            f.stops.clear();
-            return f;
-        case Kind::gradient: {
-            if (f.stops.size() > 10) f.stops.resize(10);
-            if (f.stops.empty()) return std::nullopt;
-            for (auto& s : f.stops) {
-                s.pos = clamp_or(s.pos, 0, 100, 0);
-                s.transparency = clamp_or(s.transparency, 0, 100, 0);
-            }
-            std::stable_sort(f.stops.begin(), f.stops.end(), [](const GradStop& x, const GradStop& y) {
-                return total_order_key(x.pos) < total_order_key(y.pos);
-            });
-            f.angle = normalize_gradient_angle(angle);
-            return f;
+    case Kind::none:
+        return TextFill::none_fill();
+    case Kind::solid:
+        f.transparency = clamp_or(transparency, 0, 100, 0);
+        f.stops.clear();
+        return f;
+    case Kind::gradient: {
+        if (f.stops.size() > 10) f.stops.resize(10);
+        if (f.stops.empty()) return std::nullopt;
+        for (auto& s : f.stops) {
+            s.pos = clamp_or(s.pos, 0, 100, 0);
+            s.transparency = clamp_or(s.transparency, 0, 100, 0);
         }
+        std::stable_sort(f.stops.begin(), f.stops.end(), [](const GradStop& x, const GradStop& y) {
+            return total_order_key(x.pos) < total_order_key(y.pos);
+        });
+        f.angle = normalize_gradient_angle(angle);
+        return f;
+    }
     }
     return std::nullopt;
 }

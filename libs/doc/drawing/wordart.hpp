@@ -10,14 +10,14 @@
 #include <variant>
 #include <vector>
 
-#include "doc/props/color.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/keywords.hpp"
+#include "doc/props/color.hpp"
 
 namespace quirewell::doc::wordart {
 
 struct GradStop {
-    float pos = 0;           // percent along the gradient
+    float pos = 0;  // percent along the gradient
     props::Rgb color;
     float transparency = 0;  // percent
     bool operator==(const GradStop&) const = default;
@@ -27,10 +27,10 @@ struct GradStop {
 struct TextFill {
     enum class Kind : std::uint8_t { none, solid, gradient };
     Kind kind = Kind::none;
-    props::Rgb color;              // solid
-    float transparency = 0;        // solid, percent
-    std::vector<GradStop> stops;   // gradient
-    float angle = 0;               // gradient, degrees
+    props::Rgb color;             // solid
+    float transparency = 0;       // solid, percent
+    std::vector<GradStop> stops;  // gradient
+    float angle = 0;              // gradient, degrees
 
     static TextFill none_fill() { return {}; }
     static TextFill solid(props::Rgb c, float transparency = 0) {

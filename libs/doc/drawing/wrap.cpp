@@ -113,8 +113,8 @@ std::optional<WrapPolygon> WrapPolygon::from_unit(std::span<const geom::Point> p
     for (const auto& pt : points) {
         if (scaled.size() == kMaxPoints) break;
         if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) continue;
-        scaled.push_back({round_saturating(pt.x * static_cast<float>(kUnit)),
-                          round_saturating(pt.y * static_cast<float>(kUnit))});
+        scaled.push_back(
+            {round_saturating(pt.x * static_cast<float>(kUnit)), round_saturating(pt.y * static_cast<float>(kUnit))});
     }
     return new_(scaled, false);
 }
@@ -192,37 +192,44 @@ std::vector<BoxPoint> simplify_convex(std::vector<BoxPoint> polygon, std::size_t
     return out;
 }
 
-std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj,
-                                                      float w, float h) {
+std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj, float w,
+                                                      float h) {
     w = effects::clamp_or(w, 0, 1000000, 0);
     h = effects::clamp_or(h, 0, 1000000, 0);
     using K = para::ShapeKind;
     switch (kind) {
-        case K::roundedRectangle: return rounded_rectangle(adj, w, h);
-        case K::ellipse: return ellipse();
-        case K::triangle: return std::vector<geom::Point>{{0.5f, 0}, {1, 1}, {0, 1}};
-        case K::rightTriangle: return std::vector<geom::Point>{{0, 0}, {1, 1}, {0, 1}};
-        case K::diamond: return std::vector<geom::Point>{{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
-        case K::arrow: {
-            // A right-pointing block arrow whose head is half the shape's height long.
-            const float e = w > 0 ? 1 - std::min(h * 0.5f / w, 1.0f) : 0.5f;
-            return std::vector<geom::Point>{{0, 0.3f}, {e, 0.3f}, {e, 0}, {1, 0.5f}, {e, 1}, {e, 0.7f}, {0, 0.7f}};
-        }
-        case K::star:
-            // Five points: radius 0.5 and 0.2 about the centre alternately, from the top, clockwise.
-            return std::vector<geom::Point>{
-                {0.49999997f, 0.0f},         {0.617557049f, 0.338196576f}, {0.97552824f, 0.345491499f},
-                {0.690211296f, 0.561803401f}, {0.793892622f, 0.904508471f}, {0.5f, 0.7f},
-                {0.206107408f, 0.904508471f}, {0.309788674f, 0.561803341f}, {0.02447173f, 0.345491529f},
-                {0.382442921f, 0.338196635f}};
-        case K::heart: return heart();
-        case K::rectangle:
-        case K::line:
-        case K::textBox:
-        case K::freeform:
-        case K::straightConnector:
-        case K::elbowConnector:
-        case K::curvedConnector: break;
+    case K::roundedRectangle:
+        return rounded_rectangle(adj, w, h);
+    case K::ellipse:
+        return ellipse();
+    case K::triangle:
+        return std::vector<geom::Point>{{0.5f, 0}, {1, 1}, {0, 1}};
+    case K::rightTriangle:
+        return std::vector<geom::Point>{{0, 0}, {1, 1}, {0, 1}};
+    case K::diamond:
+        return std::vector<geom::Point>{{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
+    case K::arrow: {
+        // A right-pointing block arrow whose head is half the shape's height long.
+        const float e = w > 0 ? 1 - std::min(h * 0.5f / w, 1.0f) : 0.5f;
+        return std::vector<geom::Point>{{0, 0.3f}, {e, 0.3f}, {e, 0}, {1, 0.5f}, {e, 1}, {e, 0.7f}, {0, 0.7f}};
+    }
+    case K::star:
+        // Five points: radius 0.5 and 0.2 about the centre alternately, from the top, clockwise.
+        return std::vector<geom::Point>{{0.49999997f, 0.0f},          {0.617557049f, 0.338196576f},
+                                        {0.97552824f, 0.345491499f},  {0.690211296f, 0.561803401f},
+                                        {0.793892622f, 0.904508471f}, {0.5f, 0.7f},
+                                        {0.206107408f, 0.904508471f}, {0.309788674f, 0.561803341f},
+                                        {0.02447173f, 0.345491529f},  {0.382442921f, 0.338196635f}};
+    case K::heart:
+        return heart();
+    case K::rectangle:
+    case K::line:
+    case K::textBox:
+    case K::freeform:
+    case K::straightConnector:
+    case K::elbowConnector:
+    case K::curvedConnector:
+        break;
     }
     return std::nullopt;
 }

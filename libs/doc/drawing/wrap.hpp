@@ -22,8 +22,8 @@ namespace quirewell::doc::wrap {
 using BoxPoint = std::array<std::int32_t, 2>;
 
 struct WrapPolygon {
-    static constexpr std::int32_t kUnit = 21600;         // box-space units across the box
-    static constexpr std::int32_t kLimit = 86400;        // largest coordinate magnitude
+    static constexpr std::int32_t kUnit = 21600;   // box-space units across the box
+    static constexpr std::int32_t kLimit = 86400;  // largest coordinate magnitude
     static constexpr std::size_t kMaxPoints = 1024;
 
     bool edited = false;           // edited by hand, not derived from an outline
@@ -53,7 +53,7 @@ std::vector<BoxPoint> simplify_convex(std::vector<BoxPoint> polygon, std::size_t
 // The default wrap outline of a preset shape of size w × h (points) in unit-box coordinates;
 // `adj` is the shape's first adjustment value in 1/100,000. Nothing for kinds that wrap as
 // their box. Rotation and flips are the caller's.
-std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj,
-                                                      float w, float h);
+std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj, float w,
+                                                      float h);
 
 }  // namespace quirewell::doc::wrap

@@ -5,9 +5,9 @@
 
 #include "base/try.hpp"
 #include "doc/control/ranges.hpp"
+#include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
-#include "doc/edit/edit.hpp"
 
 namespace quirewell::doc {
 namespace {

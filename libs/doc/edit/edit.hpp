@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "doc/function_ref.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
-#include "doc/function_ref.hpp"
 #include "doc/model/position.hpp"
 
 namespace quirewell::doc::edit {

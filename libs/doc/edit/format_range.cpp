@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "base/try.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 
@@ -82,8 +82,10 @@ std::size_t restyle_block(Block& block, std::string_view from, std::optional<std
         bool changed = false;
         auto fix = [&](std::optional<std::string>& style) {
             if (!style || *style != from) return;
-            if (to) *style = std::string(*to);
-            else style.reset();
+            if (to)
+                *style = std::string(*to);
+            else
+                style.reset();
             changed = true;
         };
         fix(p->props.style);

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "doc/control/ranges.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 namespace {

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "base/try.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 namespace {
@@ -42,7 +42,8 @@ struct Adopter {
             return;
         }
         const Part* src = nullptr;
-        if (auto it = given.find(*slot); it != given.end()) src = &it->second;
+        if (auto it = given.find(*slot); it != given.end())
+            src = &it->second;
         else if (auto jt = doc.parts.find(*slot); jt != doc.parts.end() && jt->second.kind == PartKind::textBox)
             src = &jt->second;
         if (!src) {
@@ -78,7 +79,6 @@ void Document::adopt_text_boxes(std::vector<Block>& blocks, const std::map<std::
     for (auto& b : blocks) edit::each_para_mut(b, [&](para::Paragraph& p) { a.paragraph(p, 0); });
 }
 
-
 std::expected<Pos, DocError> Document::split_paragraph(const Pos& at) {
     para::Paragraph* p = QW_TRY(para_mut(at.story, at.path));
     para::Paragraph tail = QW_TRY(p->split_off(offset_of(at)));
@@ -88,7 +88,8 @@ std::expected<Pos, DocError> Document::split_paragraph(const Pos& at) {
     return Pos{at.story, at.path.empty() ? Path{1} : at.path.with_last(at.path.last() + 1), 0};
 }
 
-std::expected<Pos, DocError> Document::insert_text(const Pos& at, std::string_view text, const props::CharProps& props) {
+std::expected<Pos, DocError> Document::insert_text(const Pos& at, std::string_view text,
+                                                   const props::CharProps& props) {
     para::Paragraph* p = QW_TRY(para_mut(at.story, at.path));
     const auto n = QW_TRY(p->insert_text(offset_of(at), text, props));
     return Pos{at.story, at.path, at.off + n};

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <set>
 
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 
@@ -15,10 +15,14 @@ std::size_t Document::convert_notes(bool foot_to_end, bool end_to_foot) {
     if (S.empty()) return 0;
     auto swap_style = [](std::optional<std::string>& s) {
         if (!s) return;
-        if (*s == "FootnoteText") *s = "EndnoteText";
-        else if (*s == "EndnoteText") *s = "FootnoteText";
-        else if (*s == "FootnoteReference") *s = "EndnoteReference";
-        else if (*s == "EndnoteReference") *s = "FootnoteReference";
+        if (*s == "FootnoteText")
+            *s = "EndnoteText";
+        else if (*s == "EndnoteText")
+            *s = "FootnoteText";
+        else if (*s == "FootnoteReference")
+            *s = "EndnoteReference";
+        else if (*s == "EndnoteReference")
+            *s = "FootnoteReference";
     };
     auto refers = [&](const para::Paragraph& p) {
         return std::any_of(p.objects.begin(), p.objects.end(), [&](const para::InlineObject& o) {

@@ -128,8 +128,10 @@ void Table::delete_col(std::size_t col) {
         auto i = cell_at_grid(r, col);
         if (!i) continue;
         auto& cells = rows[r].cells;
-        if (eff(cells[*i].props.span) > 1) --cells[*i].props.span;
-        else cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(*i));
+        if (eff(cells[*i].props.span) > 1)
+            --cells[*i].props.span;
+        else
+            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(*i));
     }
     std::erase_if(rows, [](const Row& row) { return row.cells.empty(); });
 }
@@ -227,7 +229,8 @@ void Table::merge_right(std::size_t row, std::size_t first, std::size_t last) {
     }
     keep.props.span = span;
     if (keep.blocks.size() >= 2 && is_empty_para(keep.blocks.front())) keep.blocks.erase(keep.blocks.begin());
-    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(first + 1), cells.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                cells.begin() + static_cast<std::ptrdiff_t>(last + 1));
 }
 
 void Table::merge(std::size_t r0, std::size_t r1, std::size_t c0, std::size_t c1) {

@@ -15,9 +15,8 @@ namespace utf8 = base::utf8;
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Skips white space from `i`.
@@ -46,11 +45,29 @@ std::optional<EncloseShape> enclose_shape_from_symbol(std::string_view text) {
     auto d = utf8::decode(t, 0);
     if (d.len != t.size()) return std::nullopt;
     switch (d.cp) {
-        case 0x25CB: case 0x25E6: case 0x25EF: case 0x2B58: case 0x3007: return EncloseShape::circle;
-        case 0x25A1: case 0x25A2: case 0x25FB: case 0x25FD: case 0x2B1C: return EncloseShape::square;
-        case 0x22BF: case 0x25B3: case 0x25B5: return EncloseShape::triangle;
-        case 0x22C4: case 0x25C7: case 0x25CA: case 0x2B26: return EncloseShape::diamond;
-        default: return std::nullopt;
+    case 0x25CB:
+    case 0x25E6:
+    case 0x25EF:
+    case 0x2B58:
+    case 0x3007:
+        return EncloseShape::circle;
+    case 0x25A1:
+    case 0x25A2:
+    case 0x25FB:
+    case 0x25FD:
+    case 0x2B1C:
+        return EncloseShape::square;
+    case 0x22BF:
+    case 0x25B3:
+    case 0x25B5:
+        return EncloseShape::triangle;
+    case 0x22C4:
+    case 0x25C7:
+    case 0x25CA:
+    case 0x2B26:
+        return EncloseShape::diamond;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -72,10 +89,14 @@ std::optional<EncloseStyle> enclose_style_parse(std::string_view name) {
 
 std::string_view enclose_symbol(EncloseShape shape) {
     switch (shape) {
-        case EncloseShape::circle: return "\u25CB";
-        case EncloseShape::square: return "\u25A1";
-        case EncloseShape::triangle: return "\u25B3";
-        case EncloseShape::diamond: return "\u25C7";
+    case EncloseShape::circle:
+        return "\u25CB";
+    case EncloseShape::square:
+        return "\u25A1";
+    case EncloseShape::triangle:
+        return "\u25B3";
+    case EncloseShape::diamond:
+        return "\u25C7";
     }
     return "\u25CB";
 }
@@ -132,10 +153,14 @@ std::optional<Overstrike> parse_overstrike(std::string_view s) {
         }
         if (s[i] != '\\' || i + 2 >= s.size()) return std::nullopt;
         std::string_view sw = s.substr(i + 1, 2);
-        if (iequals(sw, "al")) out.align = OverAlign::left;
-        else if (iequals(sw, "ac")) out.align = OverAlign::center;
-        else if (iequals(sw, "ar")) out.align = OverAlign::right;
-        else return std::nullopt;
+        if (iequals(sw, "al"))
+            out.align = OverAlign::left;
+        else if (iequals(sw, "ac"))
+            out.align = OverAlign::center;
+        else if (iequals(sw, "ar"))
+            out.align = OverAlign::right;
+        else
+            return std::nullopt;
         i += 3;
     }
     std::string raw;
@@ -186,7 +211,7 @@ std::optional<Enclosure> Enclosure::parse(std::string_view instruction) {
     std::size_t close = instruction.rfind(')');
     if (close == std::string_view::npos) return std::nullopt;
     out.style = iequals(base::trim_white_space(instruction.substr(close + 1)), "\\* enlarge") ? EncloseStyle::enlarge
-                                                                                           : EncloseStyle::shrink;
+                                                                                              : EncloseStyle::shrink;
     return out;
 }
 

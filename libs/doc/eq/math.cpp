@@ -35,22 +35,27 @@ Row merge(const Row& nodes, int depth) {
             std::visit(
                 [&](auto& x) {
                     using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, Frac>) merge_in(x.num, depth), merge_in(x.den, depth);
+                    if constexpr (std::is_same_v<T, Frac>)
+                        merge_in(x.num, depth), merge_in(x.den, depth);
                     else if constexpr (std::is_same_v<T, Script>)
                         merge_in(x.base, depth), merge_in(x.sub, depth), merge_in(x.sup, depth);
-                    else if constexpr (std::is_same_v<T, Rad>) merge_in(x.deg, depth), merge_in(x.e, depth);
+                    else if constexpr (std::is_same_v<T, Rad>)
+                        merge_in(x.deg, depth), merge_in(x.e, depth);
                     else if constexpr (std::is_same_v<T, Nary>)
                         merge_in(x.sub, depth), merge_in(x.sup, depth), merge_in(x.e, depth);
                     else if constexpr (std::is_same_v<T, Delim>) {
                         for (auto& e : x.elems) merge_in(e, depth);
-                    } else if constexpr (std::is_same_v<T, Func>) merge_in(x.name, depth), merge_in(x.e, depth);
-                    else if constexpr (std::is_same_v<T, Lim>) merge_in(x.e, depth), merge_in(x.lim, depth);
+                    } else if constexpr (std::is_same_v<T, Func>)
+                        merge_in(x.name, depth), merge_in(x.e, depth);
+                    else if constexpr (std::is_same_v<T, Lim>)
+                        merge_in(x.e, depth), merge_in(x.lim, depth);
                     else if constexpr (std::is_same_v<T, EqArr>) {
                         for (auto& r : x.rows) merge_in(r, depth);
                     } else if constexpr (std::is_same_v<T, Matrix>) {
                         for (auto& r : x.rows)
                             for (auto& c : r) merge_in(c, depth);
-                    } else if constexpr (!std::is_same_v<T, MRun>) merge_in(x.e, depth);
+                    } else if constexpr (!std::is_same_v<T, MRun>)
+                        merge_in(x.e, depth);
                 },
                 copy.v);
         out.push_back(std::move(copy));
@@ -78,7 +83,8 @@ void linear(const Row& nodes, std::string& out, int depth) {
         std::visit(
             [&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, MRun>) out += x.text;
+                if constexpr (std::is_same_v<T, MRun>)
+                    out += x.text;
                 else if constexpr (std::is_same_v<T, Frac>) {
                     arg(x.num, out, depth + 1);
                     out += x.kind == FracKind::skewed ? "\u2044" : x.kind == FracKind::noBar ? "\u00A6" : "/";
@@ -92,8 +98,10 @@ void linear(const Row& nodes, std::string& out, int depth) {
                         out += ")";
                     }
                     arg(x.base, out, depth + 1);
-                    if (x.kind == ScriptKind::sub || x.kind == ScriptKind::subSup) out += "_", arg(x.sub, out, depth + 1);
-                    if (x.kind == ScriptKind::sup || x.kind == ScriptKind::subSup) out += "^", arg(x.sup, out, depth + 1);
+                    if (x.kind == ScriptKind::sub || x.kind == ScriptKind::subSup)
+                        out += "_", arg(x.sub, out, depth + 1);
+                    if (x.kind == ScriptKind::sup || x.kind == ScriptKind::subSup)
+                        out += "^", arg(x.sup, out, depth + 1);
                 } else if constexpr (std::is_same_v<T, Rad>) {
                     if (x.deg_hide || x.deg.empty()) {
                         out += "\u221A";

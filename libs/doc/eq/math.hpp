@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "doc/props/color.hpp"
 #include "doc/keywords.hpp"
+#include "doc/props/color.hpp"
 
 namespace quirewell::doc::math {
 
@@ -130,8 +130,8 @@ struct Phant {
 
 // One node of an equation tree; the alternatives are in declaration order.
 struct MNode {
-    std::variant<MRun, Frac, Script, Rad, Nary, Delim, Func, Lim, Acc, Bar, BorderBox, Boxed, GroupChr, EqArr,
-                 Matrix, Phant>
+    std::variant<MRun, Frac, Script, Rad, Nary, Delim, Func, Lim, Acc, Bar, BorderBox, Boxed, GroupChr, EqArr, Matrix,
+                 Phant>
         v;
     bool operator==(const MNode&) const = default;
 };

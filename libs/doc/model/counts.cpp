@@ -5,18 +5,15 @@
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "doc/text/chars.hpp"
+#include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
-#include "doc/edit/edit.hpp"
-#include "doc/text/unicode.hpp"
 #include "doc/model/fields.hpp"
+#include "doc/text/chars.hpp"
+#include "doc/text/unicode.hpp"
 
 namespace quirewell::doc {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::size_t count_words(std::string_view text) {
     std::size_t words = 0;

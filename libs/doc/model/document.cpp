@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "base/ascii.hpp"
-#include "doc/text/chars.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc {
 

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/eq/math.hpp"
 #include "doc/error.hpp"
 #include "doc/forward.hpp"
 #include "doc/function_ref.hpp"
 #include "doc/model/ids.hpp"
-#include "doc/eq/math.hpp"
-#include "doc/styles/numbering.hpp"
 #include "doc/model/position.hpp"
 #include "doc/props/section_props.hpp"
 #include "doc/props/table_props.hpp"
+#include "doc/styles/numbering.hpp"
 #include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::doc {
@@ -33,7 +33,7 @@ enum class TextVert : std::uint8_t { horz, vert, vert270, stacked };
 struct TextBody {
     TextVert vert = TextVert::horz;
     props::VAlign anchor = props::VAlign::top;
-    std::optional<std::uint32_t> next;                 // next box of a linked chain
+    std::optional<std::uint32_t> next;                  // next box of a linked chain
     std::optional<std::array<std::uint32_t, 4>> inset;  // left, top, right, bottom in EMU
     bool autoFit = false;
     bool operator==(const TextBody&) const = default;

@@ -64,10 +64,14 @@ std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rect
     for (std::size_t i = 0; i < n; ++i) {
         const GroupChild& c = g->children[i];
         float ow, oh;
-        if (auto* p = c.obj.as<obj::Image>()) ow = p->w, oh = p->h;
-        else if (auto* q = c.obj.as<obj::Graphic>()) ow = q->w, oh = q->h;
-        else if (auto* s = c.obj.as<obj::Shape>()) ow = s->w, oh = s->h;
-        else continue;
+        if (auto* p = c.obj.as<obj::Image>())
+            ow = p->w, oh = p->h;
+        else if (auto* q = c.obj.as<obj::Graphic>())
+            ow = q->w, oh = q->h;
+        else if (auto* s = c.obj.as<obj::Shape>())
+            ow = s->w, oh = s->h;
+        else
+            continue;
         auto limit = [](float v) { return std::min(std::max(v, 0.0f), 4000.0f); };
         geom::Rect r;
         r.x = origin.x + base::finite_or_zero(c.x) * sx;

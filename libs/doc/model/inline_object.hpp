@@ -10,18 +10,18 @@
 #include <variant>
 #include <vector>
 
-#include "doc/box.hpp"
-#include "doc/props/char_props.hpp"
-#include "doc/props/color.hpp"
-#include "doc/control/content_control.hpp"
 #include "base/shared.hpp"
-#include "doc/forward.hpp"
+#include "doc/box.hpp"
+#include "doc/control/content_control.hpp"
 #include "doc/drawing/effects.hpp"
-#include "doc/keywords.hpp"
-#include "doc/eq/math.hpp"
 #include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/drawing/wrap.hpp"
+#include "doc/eq/math.hpp"
+#include "doc/forward.hpp"
+#include "doc/keywords.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/props/color.hpp"
 #include "geom/geometry.hpp"
 
 namespace quirewell::doc::para {
@@ -90,7 +90,7 @@ struct Image {
     float h = 0;
     std::string alt;
     Float float_;
-    std::array<float, 4> crop{0, 0, 0, 0};  // fractions cut at left, top, right, bottom
+    std::array<float, 4> crop{0, 0, 0, 0};               // fractions cut at left, top, right, bottom
     std::optional<base::Shared<graphic::Embedded>> ole;  // shared; the embedded object this previews
     bool operator==(const Image&) const;
 };
@@ -112,7 +112,7 @@ struct Shape {
     std::optional<props::Rgb> stroke;
     float stroke_width = 0;
     Float float_;
-    std::optional<std::uint32_t> story;  // text-box part id
+    std::optional<std::uint32_t> story;                        // text-box part id
     std::optional<base::Shared<freeform::Freeform>> freeform;  // shared
     effects::ShapeEffects effects;
     ShapeExtra extra;
@@ -251,15 +251,15 @@ enum class ObjectKind : std::uint8_t {
 
 struct InlineObject {
     using Variant = std::variant<obj::Image, obj::Graphic, obj::Shape, obj::Group, obj::Field, obj::FieldStart,
-                                 obj::FieldEnd, obj::ControlStart, obj::ControlEnd, obj::NoteRef,
-                                 obj::BookmarkStart, obj::BookmarkEnd, obj::CommentStart, obj::CommentEnd,
-                                 obj::PermStart, obj::PermEnd, obj::Equation, obj::Ruby, obj::Opaque>;
+                                 obj::FieldEnd, obj::ControlStart, obj::ControlEnd, obj::NoteRef, obj::BookmarkStart,
+                                 obj::BookmarkEnd, obj::CommentStart, obj::CommentEnd, obj::PermStart, obj::PermEnd,
+                                 obj::Equation, obj::Ruby, obj::Opaque>;
     Variant v;
 
     InlineObject() = default;
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, InlineObject>)
-    InlineObject(T&& x) : v(std::forward<T>(x)) {}  // NOLINT: implicit by design
+    requires(!std::is_same_v<std::remove_cvref_t<T>, InlineObject>) InlineObject(T&& x)
+        : v(std::forward<T>(x)) {}  // NOLINT: implicit by design
 
     ObjectKind kind() const { return static_cast<ObjectKind>(v.index()); }
     template <class T>
@@ -311,9 +311,9 @@ namespace quirewell::doc {
 template <>
 struct Keywords<para::ObjectKind> {
     static constexpr std::array<std::string_view, 19> names{
-        "image",      "graphic",       "shape",       "group",        "field",      "fieldStart", "fieldEnd",
-        "controlStart", "controlEnd",  "noteRef",     "bookmarkStart", "bookmarkEnd", "commentStart",
-        "commentEnd", "permStart",     "permEnd",     "equation",     "ruby",       "opaque"};
+        "image",        "graphic",    "shape",    "group",         "field",       "fieldStart",   "fieldEnd",
+        "controlStart", "controlEnd", "noteRef",  "bookmarkStart", "bookmarkEnd", "commentStart", "commentEnd",
+        "permStart",    "permEnd",    "equation", "ruby",          "opaque"};
 };
 template <>
 struct Keywords<para::NoteKind> {
@@ -321,7 +321,7 @@ struct Keywords<para::NoteKind> {
 };
 template <>
 struct Keywords<para::RubyAlign> {
-    static constexpr std::array<std::string_view, 6> names{"center", "distributeLetter", "distributeSpace",
-                                                           "left",   "right",            "rightVertical"};
+    static constexpr std::array<std::string_view, 6> names{"center", "distributeLetter", "distributeSpace", "left",
+                                                           "right",  "rightVertical"};
 };
 }  // namespace quirewell::doc

@@ -43,11 +43,16 @@ bool InlineObject::set_alt_text(std::string_view text) {
         ++count;
     }
     std::string kept(text.substr(0, end));
-    if (auto* p = as<obj::Image>()) p->alt = std::move(kept);
-    else if (auto* g = as<obj::Graphic>()) g->alt = std::move(kept);
-    else if (auto* s = as<obj::Shape>()) s->float_.alt.text = std::move(kept);
-    else if (auto* gr = as<obj::Group>()) gr->float_.alt.text = std::move(kept);
-    else return false;
+    if (auto* p = as<obj::Image>())
+        p->alt = std::move(kept);
+    else if (auto* g = as<obj::Graphic>())
+        g->alt = std::move(kept);
+    else if (auto* s = as<obj::Shape>())
+        s->float_.alt.text = std::move(kept);
+    else if (auto* gr = as<obj::Group>())
+        gr->float_.alt.text = std::move(kept);
+    else
+        return false;
     return true;
 }
 

@@ -76,8 +76,10 @@ void Paragraph::normalize() {
         e = end;
     }
     if (e < n) {
-        if (!out.empty()) out.back().len += n - e;
-        else out.push_back({n, mark});
+        if (!out.empty())
+            out.back().len += n - e;
+        else
+            out.push_back({n, mark});
     }
     runs = std::move(out);
 }
@@ -153,7 +155,8 @@ std::expected<void, DocError> Paragraph::delete_(std::size_t a, std::size_t b) {
     }
     const std::size_t c1 = objects_before(lo), c2 = objects_before(hi);
     if (c1 < c2 && objects.size() >= c2)
-        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(c1), objects.begin() + static_cast<std::ptrdiff_t>(c2));
+        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(c1),
+                      objects.begin() + static_cast<std::ptrdiff_t>(c2));
     text.erase(lo, hi - lo);
     std::size_t s = 0;
     for (auto& r : runs) {
@@ -301,7 +304,7 @@ std::string Paragraph::text_without(std::vector<ByteRange> ranges) const {
     std::string out;
     out.reserve(text.size());
     std::size_t ri = 0, reach = 0;  // ranges[0..ri) start at or before the current offset; reach = max end
-    std::size_t k = 0;               // object index
+    std::size_t k = 0;              // object index
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t len = base::utf8::decode(text, i).len;
@@ -343,8 +346,10 @@ std::string Paragraph::shown_text() const {
             i += chars::kObjectLen;
             continue;
         }
-        if (table && run < runs.size()) base::utf8::append(out, symbol_fonts::map_char(*table, d.cp));
-        else out.append(text, i, d.len);
+        if (table && run < runs.size())
+            base::utf8::append(out, symbol_fonts::map_char(*table, d.cp));
+        else
+            out.append(text, i, d.len);
         i += d.len;
     }
     return out;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "doc/box.hpp"
-#include "doc/props/char_props.hpp"
 #include "doc/error.hpp"
 #include "doc/function_ref.hpp"
 #include "doc/model/inline_object.hpp"
+#include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
 

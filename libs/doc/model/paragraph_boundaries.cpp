@@ -7,9 +7,9 @@
 #include <unicode/utext.h>
 
 #include "base/utf8.hpp"
+#include "doc/model/paragraph.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/cluster.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::doc::para {
 namespace {
@@ -48,7 +48,8 @@ std::optional<std::size_t> grapheme_step(std::string_view text, std::size_t p, D
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
     thread_local std::unique_ptr<icu::BreakIterator> iter = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) it.reset();
         return it;
     }();
@@ -59,8 +60,8 @@ std::optional<std::size_t> grapheme_step(std::string_view text, std::size_t p, D
     iter->setText(ut, status);
     std::optional<std::size_t> out;
     if (U_SUCCESS(status)) {
-        const int32_t b = dir == Dir::after ? iter->following(static_cast<int32_t>(p))
-                                            : iter->preceding(static_cast<int32_t>(p));
+        const int32_t b =
+            dir == Dir::after ? iter->following(static_cast<int32_t>(p)) : iter->preceding(static_cast<int32_t>(p));
         out = b == icu::BreakIterator::DONE ? (dir == Dir::after ? text.size() : 0) : static_cast<std::size_t>(b);
     }
     utext_close(ut);
@@ -69,8 +70,7 @@ std::optional<std::size_t> grapheme_step(std::string_view text, std::size_t p, D
 
 std::size_t grapheme_after(std::string_view text, std::size_t p) {
     // Two ASCII characters are separate graphemes unless they are CR LF.
-    if (p + 1 < text.size() && is_ascii(text, p, p + 2))
-        return text[p] == '\r' && text[p + 1] == '\n' ? p + 2 : p + 1;
+    if (p + 1 < text.size() && is_ascii(text, p, p + 2)) return text[p] == '\r' && text[p + 1] == '\n' ? p + 2 : p + 1;
     if (p + 1 == text.size() && is_ascii(text, p, p + 1)) return p + 1;
     if (auto b = grapheme_step(text, p, Dir::after)) return std::max(*b, p + 1);
     return next_char(text, p);

@@ -1,5 +1,5 @@
-#include "doc/error.hpp"
 #include "doc/model/position.hpp"
+#include "doc/error.hpp"
 
 namespace quirewell::doc {
 
@@ -56,11 +56,14 @@ DocError DocError::msg(std::string text) {
 
 std::string DocError::message() const {
     switch (kind_) {
-        case Kind::badOffset:
-            return "offset " + std::to_string(offset_) + " is not a character boundary in the paragraph";
-        case Kind::noParagraph: return "no paragraph at " + text_;
-        case Kind::noStory: return "no story " + story_.debug();
-        case Kind::message: return text_;
+    case Kind::badOffset:
+        return "offset " + std::to_string(offset_) + " is not a character boundary in the paragraph";
+    case Kind::noParagraph:
+        return "no paragraph at " + text_;
+    case Kind::noStory:
+        return "no story " + story_.debug();
+    case Kind::message:
+        return text_;
     }
     return text_;
 }

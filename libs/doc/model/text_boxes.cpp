@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 
@@ -54,8 +54,10 @@ std::map<std::uint32_t, std::pair<float, float>> Document::text_box_sizes(const 
                     if (const auto* s = o.as<para::obj::Shape>()) {
                         if (s->story && ids.count(*s->story) && !out.count(*s->story)) out[*s->story] = {s->w, s->h};
                     } else if (const auto* g = o.as<para::obj::Group>()) {
-                        const float sx = std::isfinite(g->ch_w) && g->ch_w > 0 ? base::finite_or_zero(g->w) / g->ch_w : 1.0f;
-                        const float sy = std::isfinite(g->ch_h) && g->ch_h > 0 ? base::finite_or_zero(g->h) / g->ch_h : 1.0f;
+                        const float sx =
+                            std::isfinite(g->ch_w) && g->ch_w > 0 ? base::finite_or_zero(g->w) / g->ch_w : 1.0f;
+                        const float sy =
+                            std::isfinite(g->ch_h) && g->ch_h > 0 ? base::finite_or_zero(g->h) / g->ch_h : 1.0f;
                         const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
                         for (std::size_t i = 0; i < n; ++i) {
                             const auto* cs = g->children[i].obj.as<para::obj::Shape>();
@@ -94,7 +96,8 @@ std::optional<Pos> Document::text_box_anchor(std::uint32_t id) const {
 }
 
 std::size_t Document::prune_text_boxes() {
-    bool any = std::any_of(parts.begin(), parts.end(), [](const auto& e) { return e.second.kind == PartKind::textBox; });
+    bool any =
+        std::any_of(parts.begin(), parts.end(), [](const auto& e) { return e.second.kind == PartKind::textBox; });
     if (!any) return 0;
     std::vector<StoryRef> roots{StoryRef::Body()};
     for (const auto& [id, part] : parts)
@@ -107,9 +110,8 @@ std::size_t Document::prune_text_boxes() {
     std::set<std::uint32_t> keep;
     for (auto s : reach)
         if (!s.is_body()) keep.insert(s.id);
-    std::size_t removed = std::erase_if(parts, [&](const auto& e) {
-        return e.second.kind == PartKind::textBox && !keep.count(e.first);
-    });
+    std::size_t removed =
+        std::erase_if(parts, [&](const auto& e) { return e.second.kind == PartKind::textBox && !keep.count(e.first); });
     if (removed)
         for (auto& [_, part] : parts)
             if (part.body.next && !parts.count(*part.body.next)) part.body.next.reset();

@@ -2,9 +2,9 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::doc {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "doc/props/color.hpp"
 #include "doc/keywords.hpp"
+#include "doc/props/color.hpp"
 
 namespace quirewell::doc::props {
 
@@ -16,9 +16,9 @@ BorderStyle border_style_from_ooxml(std::string_view keyword);
 
 struct Border {
     BorderStyle style = BorderStyle::none;
-    float width = 0;                // pt
-    std::optional<Rgb> color;       // absent: automatic colour
-    float space = 0;                // pt between the line and the text
+    float width = 0;           // pt
+    std::optional<Rgb> color;  // absent: automatic colour
+    float space = 0;           // pt between the line and the text
 
     bool operator==(const Border&) const = default;
 };
@@ -28,7 +28,7 @@ struct Border {
 namespace quirewell::doc {
 template <>
 struct Keywords<props::BorderStyle> {
-    static constexpr std::array<std::string_view, 9> names{"none",   "single", "double",  "dotted", "dashed",
-                                                           "thick",  "triple", "dotDash", "wave"};
+    static constexpr std::array<std::string_view, 9> names{"none",  "single", "double",  "dotted", "dashed",
+                                                           "thick", "triple", "dotDash", "wave"};
 };
 }  // namespace quirewell::doc

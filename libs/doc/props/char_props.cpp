@@ -5,11 +5,12 @@
 namespace quirewell::doc::props {
 
 // The members that `overlay` copies when set and `minus` removes when equal, in order.
-#define QW_CHAR_PLAIN_MEMBERS(X)                                                                            \
-    X(style) X(font) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike)   \
-    X(color) X(highlight) X(shading) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing)     \
-    X(scale) X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) \
-    X(fontCs) X(sizeCs) X(boldCs) X(italicCs) X(langBidi) X(link) X(ins) X(del)
+#define QW_CHAR_PLAIN_MEMBERS(X)                                                                                     \
+    X(style)                                                                                                         \
+    X(font) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(color) X(highlight) \
+        X(shading) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) X(position) X(kern)     \
+            X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(fontCs) X(sizeCs) X(boldCs)  \
+                X(italicCs) X(langBidi) X(link) X(ins) X(del)
 
 CharProps::CharProps() = default;
 CharProps::CharProps(const CharProps&) = default;
@@ -95,12 +96,23 @@ Highlight highlight_from_ooxml(std::string_view k) {
         Highlight value;
     };
     static constexpr Entry kTable[] = {
-        {"none", Highlight::none},           {"yellow", Highlight::yellow},       {"green", Highlight::brightGreen},
-        {"cyan", Highlight::turquoise},      {"magenta", Highlight::pink},        {"blue", Highlight::blue},
-        {"red", Highlight::red},             {"black", Highlight::black},         {"white", Highlight::white},
-        {"darkBlue", Highlight::darkBlue},   {"darkCyan", Highlight::teal},       {"darkGreen", Highlight::green},
-        {"darkMagenta", Highlight::violet},  {"darkRed", Highlight::darkRed},     {"darkYellow", Highlight::darkYellow},
-        {"darkGray", Highlight::gray50},     {"lightGray", Highlight::gray25},
+        {"none", Highlight::none},
+        {"yellow", Highlight::yellow},
+        {"green", Highlight::brightGreen},
+        {"cyan", Highlight::turquoise},
+        {"magenta", Highlight::pink},
+        {"blue", Highlight::blue},
+        {"red", Highlight::red},
+        {"black", Highlight::black},
+        {"white", Highlight::white},
+        {"darkBlue", Highlight::darkBlue},
+        {"darkCyan", Highlight::teal},
+        {"darkGreen", Highlight::green},
+        {"darkMagenta", Highlight::violet},
+        {"darkRed", Highlight::darkRed},
+        {"darkYellow", Highlight::darkYellow},
+        {"darkGray", Highlight::gray50},
+        {"lightGray", Highlight::gray25},
     };
     for (const auto& e : kTable)
         if (e.keyword == k) return e.value;

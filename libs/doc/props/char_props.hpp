@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "doc/props/border.hpp"
 #include "doc/box.hpp"
-#include "doc/props/color.hpp"
 #include "doc/keywords.hpp"
+#include "doc/props/border.hpp"
+#include "doc/props/color.hpp"
 #include "doc/props/prop_change.hpp"
 
 namespace quirewell::doc::wordart {
@@ -130,15 +130,14 @@ struct CharProps {
 namespace quirewell::doc {
 template <>
 struct Keywords<props::Underline> {
-    static constexpr std::array<std::string_view, 11> names{"none",   "single",  "words",      "double",
-                                                            "thick",  "dotted",  "dash",       "dotDash",
-                                                            "dotDotDash", "wave", "doubleWave"};
+    static constexpr std::array<std::string_view, 11> names{
+        "none", "single", "words", "double", "thick", "dotted", "dash", "dotDash", "dotDotDash", "wave", "doubleWave"};
 };
 template <>
 struct Keywords<props::Highlight> {
     static constexpr std::array<std::string_view, 17> names{
-        "none",  "yellow", "brightGreen", "turquoise", "pink",       "blue",   "red",    "darkBlue", "teal",
-        "green", "violet", "darkRed",     "darkYellow", "gray50",    "gray25", "black",  "white"};
+        "none",  "yellow", "brightGreen", "turquoise",  "pink",   "blue",   "red",   "darkBlue", "teal",
+        "green", "violet", "darkRed",     "darkYellow", "gray50", "gray25", "black", "white"};
 };
 template <>
 struct Keywords<props::VertAlign> {

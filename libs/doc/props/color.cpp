@@ -41,8 +41,7 @@ std::string Rgb::hex() const {
 }
 
 std::optional<TextColor> TextColor::parse(std::string_view text) {
-    if (base::ascii_iequal(text, "auto") || base::ascii_iequal(text, "automatic"))
-        return TextColor::automatic();
+    if (base::ascii_iequal(text, "auto") || base::ascii_iequal(text, "automatic")) return TextColor::automatic();
     if (auto c = Rgb::parse(text)) return TextColor::of(*c);
     return std::nullopt;
 }

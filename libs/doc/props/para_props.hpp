@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/props/border.hpp"
 #include "doc/box.hpp"
-#include "doc/props/color.hpp"
 #include "doc/keywords.hpp"
+#include "doc/props/border.hpp"
+#include "doc/props/color.hpp"
 #include "doc/props/prop_change.hpp"
 
 namespace quirewell::doc::props {

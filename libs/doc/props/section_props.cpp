@@ -6,9 +6,7 @@
 namespace quirewell::doc::section {
 namespace {
 
-float text_width(const SectionProps& s) {
-    return std::max(s.pageW - s.marginLeft - s.marginRight - s.gutter, 18.0f);
-}
+float text_width(const SectionProps& s) { return std::max(s.pageW - s.marginLeft - s.marginRight - s.gutter, 18.0f); }
 float text_height(const SectionProps& s) { return std::max(s.pageH - s.marginTop - s.marginBottom, 18.0f); }
 
 float base_size_rule(float b) {
@@ -25,9 +23,12 @@ float char_space_pt(std::int32_t cs) {
 std::uint32_t count_of(float v) {
     float f = std::floor(v + 0.001f);
     std::uint32_t n;
-    if (!(f > 0)) n = 0;  // also NaN
-    else if (f > 4294967040.0f) n = 4294967295u;
-    else n = static_cast<std::uint32_t>(f);
+    if (!(f > 0))
+        n = 0;  // also NaN
+    else if (f > 4294967040.0f)
+        n = 4294967295u;
+    else
+        n = static_cast<std::uint32_t>(f);
     return n == 0 ? 1 : n;
 }
 
@@ -64,8 +65,7 @@ std::vector<std::pair<float, float>> SectionProps::column_boxes() const {
 }
 
 std::optional<float> SectionProps::grid_char_pitch(float base_size) const {
-    if (!docGrid || docGrid->type == DocGridType::default_ || docGrid->type == DocGridType::lines)
-        return std::nullopt;
+    if (!docGrid || docGrid->type == DocGridType::default_ || docGrid->type == DocGridType::lines) return std::nullopt;
     float b = base_size_rule(base_size);
     float c = char_space_pt(docGrid->charSpace);
     return std::min(std::max(b + c, 1.0f), 1584.0f);
@@ -80,8 +80,10 @@ std::uint32_t SectionProps::grid_chars_per_line(float base_size) const {
 
 std::uint32_t SectionProps::grid_lines_per_page() const {
     float p = docGrid ? docGrid->linePitch : 18.0f;
-    if (!std::isfinite(p)) p = 18;
-    else p = std::min(std::max(p, 1.0f), 1584.0f);
+    if (!std::isfinite(p))
+        p = 18;
+    else
+        p = std::min(std::max(p, 1.0f), 1584.0f);
     return count_of(text_height(*this) / p);
 }
 

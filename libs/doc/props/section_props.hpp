@@ -10,9 +10,9 @@
 
 #include "doc/box.hpp"
 #include "doc/keywords.hpp"
-#include "doc/text/num_format.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/prop_change.hpp"
+#include "doc/text/num_format.hpp"
 
 namespace quirewell::doc::section {
 
@@ -53,8 +53,8 @@ struct LineNumbering {
 
 struct DocGrid {
     DocGridType type = DocGridType::default_;
-    float linePitch = 18;          // pt
-    std::int32_t charSpace = 0;    // 1/4096 pt added to the base font size
+    float linePitch = 18;        // pt
+    std::int32_t charSpace = 0;  // 1/4096 pt added to the base font size
     bool operator==(const DocGrid&) const = default;
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "doc/props/para_props.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/props/para_props.hpp"
 
 namespace quirewell::doc::props {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/ascii.hpp"
-#include "doc/text/chars.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc::styles {
 namespace {
@@ -265,32 +265,35 @@ props::CharProps chr_of(const ChrRow& r) {
 std::optional<TableStyleParts> table_of(const TableRow& r) {
     TableStyleParts t;
     switch (r.cond) {
-        case Cond::none: return std::nullopt;
-        case Cond::grid: t.borders = sides(std::nullopt, true); break;
-        case Cond::plain:
-            t.borders = sides(Rgb{191, 191, 191}, true);
-            t.headerChr = bold();
-            t.bandFill = Rgb{242, 242, 242};
-            t.firstColChr = bold();
-            break;
-        case Cond::gridLight:
-            t.borders = sides(Rgb{153, 153, 153}, true);
-            t.headerChr = bold();
-            t.firstColChr = bold();
-            break;
-        case Cond::gridAccent:
-            t.borders = sides(r.light, true);
-            t.headerFill = r.dark;
-            t.headerChr = bold(Rgb{255, 255, 255});
-            t.bandFill = r.light;
-            t.firstColChr = bold();
-            break;
-        case Cond::listAccent:
-            t.borders = sides(r.dark, false);
-            t.headerFill = r.dark;
-            t.headerChr = bold(Rgb{255, 255, 255});
-            t.totalBorderTop = thin(r.dark);
-            break;
+    case Cond::none:
+        return std::nullopt;
+    case Cond::grid:
+        t.borders = sides(std::nullopt, true);
+        break;
+    case Cond::plain:
+        t.borders = sides(Rgb{191, 191, 191}, true);
+        t.headerChr = bold();
+        t.bandFill = Rgb{242, 242, 242};
+        t.firstColChr = bold();
+        break;
+    case Cond::gridLight:
+        t.borders = sides(Rgb{153, 153, 153}, true);
+        t.headerChr = bold();
+        t.firstColChr = bold();
+        break;
+    case Cond::gridAccent:
+        t.borders = sides(r.light, true);
+        t.headerFill = r.dark;
+        t.headerChr = bold(Rgb{255, 255, 255});
+        t.bandFill = r.light;
+        t.firstColChr = bold();
+        break;
+    case Cond::listAccent:
+        t.borders = sides(r.dark, false);
+        t.headerFill = r.dark;
+        t.headerChr = bold(Rgb{255, 255, 255});
+        t.totalBorderTop = thin(r.dark);
+        break;
     }
     return t;
 }

@@ -34,16 +34,11 @@ std::optional<ListKind> ListKind::parse(std::string_view w) {
         Value kind;
     };
     static constexpr Word kWords[] = {
-        {"bullet", bullet},
-        {"number", number},
-        {"numbered", number},
-        {"numberedParen", numberedParen},
-        {"outline", outline},
-        {"upperLetter", upperLetter},
-        {"lowerLetter", lowerLetter},
-        {"lowerLetterDot", lowerLetterDot},
-        {"lowerRoman", lowerRoman},
-        {"legal", legal},
+        {"bullet", bullet},           {"number", number},
+        {"numbered", number},         {"numberedParen", numberedParen},
+        {"outline", outline},         {"upperLetter", upperLetter},
+        {"lowerLetter", lowerLetter}, {"lowerLetterDot", lowerLetterDot},
+        {"lowerRoman", lowerRoman},   {"legal", legal},
         {"multilevel", legal},
     };
     for (const auto& k : kWords)
@@ -65,8 +60,10 @@ Level bullet_level(std::uint8_t index, char32_t ch) {
     l.suffix = LevelSuffix::tab;
     l.restart = true;
     l.legal = false;
-    if (ch == U'\u2022' || ch == U'\u25AA' || ch == U'\u25CB') l.chr.font = "Arial";
-    else if (ch >= 0x80 && ch != U'\u2013') l.chr.font = "Segoe UI Symbol";
+    if (ch == U'\u2022' || ch == U'\u25AA' || ch == U'\u25CB')
+        l.chr.font = "Arial";
+    else if (ch >= 0x80 && ch != U'\u2013')
+        l.chr.font = "Segoe UI Symbol";
     return l;
 }
 
@@ -76,40 +73,44 @@ std::vector<Level> levels_for(ListKind kind) {
     out.reserve(9);
     for (std::uint8_t i = 0; i < 9; ++i) {
         switch (kind.value) {
-            case ListKind::bullet: out.push_back(bullet_level(i, kBulletCycle[i % 3])); break;
-            case ListKind::bulletChar: out.push_back(bullet_level(i, i == 0 ? kind.ch : kBulletCycle[i % 3])); break;
-            case ListKind::number:
-                out.push_back(numbered(i, cycled(i, F::decimal, F::lowerLetter, F::lowerRoman), '.'));
-                break;
-            case ListKind::numberedParen:
-                out.push_back(numbered(i, cycled(i, F::decimal, F::lowerLetter, F::lowerRoman), ')'));
-                break;
-            case ListKind::upperLetter:
-                out.push_back(numbered(i, cycled(i, F::upperLetter, F::lowerLetter, F::lowerRoman), '.'));
-                break;
-            case ListKind::lowerLetter:
-                out.push_back(numbered(i, cycled(i, F::lowerLetter, F::lowerRoman, F::decimal), ')'));
-                break;
-            case ListKind::lowerLetterDot:
-                out.push_back(numbered(i, cycled(i, F::lowerLetter, F::lowerRoman, F::decimal), '.'));
-                break;
-            case ListKind::lowerRoman:
-                out.push_back(numbered(i, cycled(i, F::lowerRoman, F::lowerLetter, F::decimal), '.'));
-                break;
-            case ListKind::outline: {
-                constexpr F kOutline[5] = {F::upperRoman, F::upperLetter, F::decimal, F::lowerLetter, F::lowerRoman};
-                out.push_back(numbered(i, i < 5 ? kOutline[i] : F(F::decimal), '.'));
-                break;
-            }
-            case ListKind::legal: {
-                Level l = numbered(i, F::decimal, '.');
-                l.text.clear();
-                for (int k = 1; k <= i + 1; ++k) l.text += "%" + std::to_string(k) + ".";
-                l.indent = 18.0f + 25.0f * i;
-                l.hanging = 18.0f + 7.0f * i;
-                out.push_back(std::move(l));
-                break;
-            }
+        case ListKind::bullet:
+            out.push_back(bullet_level(i, kBulletCycle[i % 3]));
+            break;
+        case ListKind::bulletChar:
+            out.push_back(bullet_level(i, i == 0 ? kind.ch : kBulletCycle[i % 3]));
+            break;
+        case ListKind::number:
+            out.push_back(numbered(i, cycled(i, F::decimal, F::lowerLetter, F::lowerRoman), '.'));
+            break;
+        case ListKind::numberedParen:
+            out.push_back(numbered(i, cycled(i, F::decimal, F::lowerLetter, F::lowerRoman), ')'));
+            break;
+        case ListKind::upperLetter:
+            out.push_back(numbered(i, cycled(i, F::upperLetter, F::lowerLetter, F::lowerRoman), '.'));
+            break;
+        case ListKind::lowerLetter:
+            out.push_back(numbered(i, cycled(i, F::lowerLetter, F::lowerRoman, F::decimal), ')'));
+            break;
+        case ListKind::lowerLetterDot:
+            out.push_back(numbered(i, cycled(i, F::lowerLetter, F::lowerRoman, F::decimal), '.'));
+            break;
+        case ListKind::lowerRoman:
+            out.push_back(numbered(i, cycled(i, F::lowerRoman, F::lowerLetter, F::decimal), '.'));
+            break;
+        case ListKind::outline: {
+            constexpr F kOutline[5] = {F::upperRoman, F::upperLetter, F::decimal, F::lowerLetter, F::lowerRoman};
+            out.push_back(numbered(i, i < 5 ? kOutline[i] : F(F::decimal), '.'));
+            break;
+        }
+        case ListKind::legal: {
+            Level l = numbered(i, F::decimal, '.');
+            l.text.clear();
+            for (int k = 1; k <= i + 1; ++k) l.text += "%" + std::to_string(k) + ".";
+            l.indent = 18.0f + 25.0f * i;
+            l.hanging = 18.0f + 7.0f * i;
+            out.push_back(std::move(l));
+            break;
+        }
         }
     }
     return out;
@@ -198,8 +199,10 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
     if (started.insert(id).second) {
         for (const auto& [ol, start] : n->startOverrides) {
             if (ol > 8) continue;
-            if (start >= 1) c[ol] = start - 1;
-            else c[ol].reset();
+            if (start >= 1)
+                c[ol] = start - 1;
+            else
+                c[ol].reset();
         }
     }
     if (c[L]) {

@@ -20,8 +20,8 @@ std::int32_t total_key(float f) {
 }
 
 constexpr std::array<std::uint32_t, 17> kHighlight{
-    0,         0xFFFF00, 0x00FF00, 0x00FFFF, 0xFF00FF, 0x0000FF, 0xFF0000, 0x000080, 0x008080,
-    0x008000,  0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0, 0x000000, 0xFFFFFF,
+    0,        0xFFFF00, 0x00FF00, 0x00FFFF, 0xFF00FF, 0x0000FF, 0xFF0000, 0x000080, 0x008080,
+    0x008000, 0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0, 0x000000, 0xFFFFFF,
 };
 
 props::LineSpacing line_spacing(const std::optional<props::LineSpacing>& stored) {
@@ -30,9 +30,12 @@ props::LineSpacing line_spacing(const std::optional<props::LineSpacing>& stored)
     const float v = stored->value;
     const bool finite = std::isfinite(v);
     switch (stored->rule) {
-        case Rule::multiple: return {Rule::multiple, finite ? std::clamp(v, 0.06f, 132.0f) : 1.0f};
-        case Rule::exactly: return {Rule::exactly, finite ? std::clamp(v, 0.0f, 1584.0f) : 0.0f};
-        case Rule::atLeast: return {Rule::atLeast, finite ? std::clamp(v, 0.7f, 1584.0f) : 12.0f};
+    case Rule::multiple:
+        return {Rule::multiple, finite ? std::clamp(v, 0.06f, 132.0f) : 1.0f};
+    case Rule::exactly:
+        return {Rule::exactly, finite ? std::clamp(v, 0.0f, 1584.0f) : 0.0f};
+    case Rule::atLeast:
+        return {Rule::atLeast, finite ? std::clamp(v, 0.7f, 1584.0f) : 12.0f};
     }
     return {Rule::multiple, 1.0f};
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/wordart.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
-#include "doc/drawing/wordart.hpp"
 
 namespace quirewell::doc::resolve {
 

@@ -106,8 +106,10 @@ std::optional<Style> StyleSheet::remove(std::string_view id) {
 }
 
 void StyleSheet::upsert(Style style) {
-    if (Style* s = get_mut(style.id)) *s = std::move(style);
-    else styles.push_back(std::move(style));
+    if (Style* s = get_mut(style.id))
+        *s = std::move(style);
+    else
+        styles.push_back(std::move(style));
 }
 
 std::vector<const Style*> StyleSheet::gallery() const {

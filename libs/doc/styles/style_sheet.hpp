@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "doc/props/char_props.hpp"
 #include "doc/keywords.hpp"
+#include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
 
@@ -63,7 +63,7 @@ struct TableStyleProps {
 };
 
 struct Style {
-    std::string id{};  // compared exactly
+    std::string id{};    // compared exactly
     std::string name{};  // display name, compared ignoring ASCII case
     StyleKind kind = StyleKind::paragraph;
     std::optional<std::string> basedOn{};
@@ -72,7 +72,7 @@ struct Style {
     props::ParaProps para{};
     props::CharProps chr{};
     std::optional<std::uint32_t> priority{};  // gallery order, lower first; absent sorts as 99
-    bool quick = false;                     // offered in the styles gallery
+    bool quick = false;                       // offered in the styles gallery
     bool hidden = false;
     bool builtin = false;
     bool locked = false;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/text/cluster.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/cluster.hpp"
 
 using namespace quirewell::doc;
 using para::ByteRange;
@@ -17,10 +17,10 @@ Paragraph text(std::string_view t) {
     return p;
 }
 
-const std::string kCombining = "e\xCC\x81";                       // e, U+0301
-const std::string kFlag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";     // two regional indicators
-const std::string kDevanagari = "\xE0\xA4\x95\xE0\xA4\xBF";       // U+0915 U+093F
-const std::string kKhmer = "\xE1\x9E\x80\xE1\x9F\x92\xE1\x9E\x80";  // U+1780 U+17D2 U+1780
+const std::string kCombining = "e\xCC\x81";                                 // e, U+0301
+const std::string kFlag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";               // two regional indicators
+const std::string kDevanagari = "\xE0\xA4\x95\xE0\xA4\xBF";                 // U+0915 U+093F
+const std::string kKhmer = "\xE1\x9E\x80\xE1\x9F\x92\xE1\x9E\x80";          // U+1780 U+17D2 U+1780
 const std::string kCoder = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB";  // woman, ZWJ, laptop
 
 }  // namespace
@@ -72,14 +72,8 @@ TEST(Backspace, CodePointsInSyllabicScriptsClustersElsewhere) {
         std::size_t at;
         std::size_t from;
     } cases[] = {
-        {kDevanagari, 6, 3},
-        {kDevanagari, 3, 0},
-        {kCombining, 3, 0},
-        {kFlag, 8, 0},
-        {"ab", 2, 1},
-        {"ab", 0, 0},
-        {kKhmer, 9, 6},
-        {"\xEA\xA6\x80", 3, 0},  // Javanese U+A980
+        {kDevanagari, 6, 3}, {kDevanagari, 3, 0}, {kCombining, 3, 0}, {kFlag, 8, 0},
+        {"ab", 2, 1},        {"ab", 0, 0},        {kKhmer, 9, 6},     {"\xEA\xA6\x80", 3, 0},  // Javanese U+A980
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.text).backspace_from(c.at), c.from) << c.text << " @" << c.at;
 }
@@ -90,13 +84,8 @@ TEST(Words, Start) {
         std::size_t at;
         std::size_t start;
     } cases[] = {
-        {"one     two", 6, 0},
-        {"one     two", 0, 0},
-        {"one     two", 10, 8},
-        {"one, two", 5, 0},
-        {"don't stop", 5, 0},
-        {"x \xC3\xA9t\xC3\xA9", 6, 2},
-        {"x \xC3\xA9t\xC3\xA9", 4, 2},
+        {"one     two", 6, 0}, {"one     two", 0, 0},         {"one     two", 10, 8},        {"one, two", 5, 0},
+        {"don't stop", 5, 0},  {"x \xC3\xA9t\xC3\xA9", 6, 2}, {"x \xC3\xA9t\xC3\xA9", 4, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.text).zuva_start(c.at), c.start) << c.text << " @" << c.at;
 }
@@ -107,15 +96,9 @@ TEST(Words, End) {
         std::size_t at;
         std::size_t end;
     } cases[] = {
-        {"hello, world", 0, 5},
-        {"hello, world", 5, 7},
-        {"word  \xC2\xA0x", 0, 8},
-        {"word", 4, 4},
-        {"word", 40, 4},
-        {"\xC3\xA9t\xC3\xA9 x", 1, 6},
-        {"don't stop", 0, 6},
-        {"'quoted' x", 0, 1},
-        {"   x", 1, 3},
+        {"hello, world", 0, 5}, {"hello, world", 5, 7}, {"word  \xC2\xA0x", 0, 8},
+        {"word", 4, 4},         {"word", 40, 4},        {"\xC3\xA9t\xC3\xA9 x", 1, 6},
+        {"don't stop", 0, 6},   {"'quoted' x", 0, 1},   {"   x", 1, 3},
         {"a--b", 1, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.text).zuva_end(c.at), c.end) << c.text << " @" << c.at;
@@ -154,8 +137,8 @@ TEST(Sentences, At) {
         {"Hi.  There.", 4, {0, 11}},
         {"Pi is 3.14 about", 9, {8, 16}},
         {"Wait!? Yes", 2, {0, 7}},
-        {"One\xE3\x80\x82Two", 7, {0, 9}},        // U+3002 ends no sentence
-        {"A \xE0\xA5\xA4 B", 5, {0, 7}},          // nor does U+0964
+        {"One\xE3\x80\x82Two", 7, {0, 9}},  // U+3002 ends no sentence
+        {"A \xE0\xA5\xA4 B", 5, {0, 7}},    // nor does U+0964
         {"", 0, {0, 0}},
         {"End.", 40, {0, 4}},
     };
@@ -167,8 +150,8 @@ TEST(CaretStops, AgreeWithTheModelsClusters) {
         "plain words",
         kCombining + kFlag + kFlag + "x" + kCoder,
         "a" + kKhmer + "\xE1\x9E\xB6" + "b",                    // with a dependent vowel U+17B6
-        "\xE1\x80\x80\xE1\x80\xB9\xE1\x80\x80\xE1\x80\xAC",      // Myanmar stacked consonant and a sign
-        "\xE1\xA8\xA0\xE1\xA9\xA0\xE1\xA8\xA0 " + kDevanagari,   // Tai Tham with its stacker
+        "\xE1\x80\x80\xE1\x80\xB9\xE1\x80\x80\xE1\x80\xAC",     // Myanmar stacked consonant and a sign
+        "\xE1\xA8\xA0\xE1\xA9\xA0\xE1\xA8\xA0 " + kDevanagari,  // Tai Tham with its stacker
         "\r\n\r\n" + kCombining + "\xEF\xBF\xBC",
     };
     for (const auto& t : texts) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/props/char_props.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "doc/props/char_props.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::props;
@@ -165,14 +165,14 @@ TEST(Underline, FromOoxml) {
         const char* k;
         Underline want;
     } cases[] = {
-        {"Single", Underline::single},          {"none", Underline::none},
-        {"words", Underline::words},            {"double", Underline::double_},
-        {"thick", Underline::thick},            {"dottedHeavy", Underline::dotted},
-        {"dashLong", Underline::dash},          {"dashedHeavy", Underline::dash},
-        {"dashLongHeavy", Underline::dash},     {"thickDash", Underline::dash},
-        {"dashDotHeavy", Underline::dotDash},   {"dashDotDotHeavy", Underline::dotDotDash},
-        {"wavyHeavy", Underline::wave},         {"wavyDouble", Underline::doubleWave},
-        {"doubleWave", Underline::single},      {"", Underline::single},
+        {"Single", Underline::single},        {"none", Underline::none},
+        {"words", Underline::words},          {"double", Underline::double_},
+        {"thick", Underline::thick},          {"dottedHeavy", Underline::dotted},
+        {"dashLong", Underline::dash},        {"dashedHeavy", Underline::dash},
+        {"dashLongHeavy", Underline::dash},   {"thickDash", Underline::dash},
+        {"dashDotHeavy", Underline::dotDash}, {"dashDotDotHeavy", Underline::dotDotDash},
+        {"wavyHeavy", Underline::wave},       {"wavyDouble", Underline::doubleWave},
+        {"doubleWave", Underline::single},    {"", Underline::single},
     };
     for (const auto& c : cases) EXPECT_EQ(underline_from_ooxml(c.k), c.want) << c.k;
 }
@@ -182,10 +182,10 @@ TEST(Highlight, FromOoxml) {
         const char* k;
         Highlight want;
     } cases[] = {
-        {"green", Highlight::brightGreen}, {"darkGreen", Highlight::green},  {"Yellow", Highlight::none},
-        {"cyan", Highlight::turquoise},    {"magenta", Highlight::pink},     {"darkCyan", Highlight::teal},
+        {"green", Highlight::brightGreen},  {"darkGreen", Highlight::green}, {"Yellow", Highlight::none},
+        {"cyan", Highlight::turquoise},     {"magenta", Highlight::pink},    {"darkCyan", Highlight::teal},
         {"darkMagenta", Highlight::violet}, {"darkGray", Highlight::gray50}, {"lightGray", Highlight::gray25},
-        {"white", Highlight::white},       {"yellow", Highlight::yellow},    {"brightGreen", Highlight::none},
+        {"white", Highlight::white},        {"yellow", Highlight::yellow},   {"brightGreen", Highlight::none},
     };
     for (const auto& c : cases) EXPECT_EQ(highlight_from_ooxml(c.k), c.want) << c.k;
     EXPECT_EQ(keyword(Highlight::gray25), "gray25");

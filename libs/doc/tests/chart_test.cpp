@@ -55,9 +55,18 @@ TEST(Chart, CleanTextRule) {
         {"empty", "", ""},
         {"tab between words", "North\tEast", "North East"},
         {"newline and CR", "a\r\nb", "a  b"},
-        {"NUL, DEL and C1 controls", std::string("a\0b", 3) + "\x7F" "c\xC2\x80" "d\xC2\x9F" "e", "a b c d e"},
+        {"NUL, DEL and C1 controls",
+         std::string("a\0b", 3) + "\x7F"
+                                  "c\xC2\x80"
+                                  "d\xC2\x9F"
+                                  "e",
+         "a b c d e"},
         {"U+00A0 is no control but is trimmed", "\xC2\xA0x\xC2\xA0", "x"},
-        {"ideographic space trimmed", "\xE3\x80\x80" "x" "\xE3\x80\x80", "x"},
+        {"ideographic space trimmed",
+         "\xE3\x80\x80"
+         "x"
+         "\xE3\x80\x80",
+         "x"},
         {"inner white space kept", "  a   b  ", "a   b"},
         {"only controls", "\x01\x02\x1F", ""},
         {"300 letters keep 255", repeat("a", 300), repeat("a", 255)},
@@ -66,7 +75,11 @@ TEST(Chart, CleanTextRule) {
         {"cut at 255 then trailing space trimmed", repeat("a", 254) + " " + repeat("b", 10), repeat("a", 254)},
         {"1,020 spaces hide what follows", repeat(" ", 1020) + "letters", ""},
         {"1,019 spaces leave one letter", repeat(" ", 1019) + "xyz", "x"},
-        {"malformed bytes become U+FFFD", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"malformed bytes become U+FFFD",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"astral characters count once", repeat("\xF0\x9F\x98\x80", 256), repeat("\xF0\x9F\x98\x80", 255)},
     };
     for (const auto& c : cases) {
@@ -94,7 +107,9 @@ TEST(Chart, TypeAndLegendIds) {
         {"stacked column", std::nullopt},
         {"column stacked", std::nullopt},
         {"pie chart", std::nullopt},
-        {"p\xC3\xAF" "e", std::nullopt},
+        {"p\xC3\xAF"
+         "e",
+         std::nullopt},
         {"PİE", std::nullopt},  // only ASCII letters fold
     };
     for (const auto& c : types) EXPECT_EQ(chart_type_from_id(c.id), c.type) << c.id;
@@ -103,8 +118,8 @@ TEST(Chart, TypeAndLegendIds) {
         std::string id;
         std::optional<LegendPos> pos;
     } legends[] = {
-        {"right", LegendPos::right}, {" Bottom", LegendPos::bottom}, {"TOP ", LegendPos::top},
-        {"none", std::nullopt},      {"", std::nullopt},             {"center", std::nullopt},
+        {"right", LegendPos::right}, {" Bottom", LegendPos::bottom}, {"TOP ", LegendPos::top}, {"none", std::nullopt},
+        {"", std::nullopt},          {"center", std::nullopt},
     };
     for (const auto& c : legends) EXPECT_EQ(legend_pos_from_id(c.id), c.pos) << c.id;
 }
@@ -207,8 +222,8 @@ TEST(Chart, SanitizeDropsNonFiniteValuesOnly) {
     c.categories = {"a", "b", "c", "d", "e", "f", "g", "h"};
     c.series = {{"s", vals({kInf, -kInf, kNaN, 0.0, -0.0, -12.5, max, denorm})}};
     c.sanitize();
-    const std::vector<std::optional<double>> want{std::nullopt, std::nullopt, std::nullopt, 0.0, -0.0, -12.5,
-                                                  max,          denorm};
+    const std::vector<std::optional<double>> want{std::nullopt, std::nullopt, std::nullopt, 0.0,
+                                                  -0.0,         -12.5,        max,          denorm};
     EXPECT_EQ(c.series[0].values, want);
 }
 
@@ -217,10 +232,8 @@ TEST(Chart, SanitizeCleansTextsAndDropsEmptyTitle) {
         std::optional<std::string> title;
         std::optional<std::string> want;
     } cases[] = {
-        {std::nullopt, std::nullopt},
-        {"", std::nullopt},
-        {"    ", std::nullopt},
-        {"\x01\t\x7F \xC2\x85", std::nullopt},
+        {std::nullopt, std::nullopt},     {"", std::nullopt},
+        {"    ", std::nullopt},           {"\x01\t\x7F \xC2\x85", std::nullopt},
         {"  Sales\n2024 ", "Sales 2024"},
     };
     for (const auto& t : cases) {

@@ -143,8 +143,8 @@ TEST(Collate, NextElemKinds) {
 
 TEST(Collate, TailoringIsChosenByTheLanguageSubtag) {
     const std::pair<std::optional<std::string_view>, bool> cases[] = {
-        {"pl", true}, {"pl_PL.UTF-8", true}, {"PL-pl", true}, {" pl ", true}, {"pol", false},
-        {"x-pl", false}, {"en", false}, {"", false}, {std::nullopt, false}, {"nb-NO", true},
+        {"pl", true},    {"pl_PL.UTF-8", true}, {"PL-pl", true}, {" pl ", true},        {"pol", false},
+        {"x-pl", false}, {"en", false},         {"", false},     {std::nullopt, false}, {"nb-NO", true},
     };
     for (const auto& [tag, has] : cases) EXPECT_EQ(!collate::tailoring(tag).empty(), has) << tag.value_or("(none)");
     EXPECT_EQ(collate::language("  De_CH.UTF-8"), "de");
@@ -164,12 +164,12 @@ TEST(Collate, LowerComposed) {
         {"", ""},
         {"ABC", "abc"},
         {"E\u0301", "é"},
-        {"e\u0301\u0301", "é\u0301"},     // a composed letter does not compose again
-        {"x\u0301", "x\u0301"},           // not in the table
+        {"e\u0301\u0301", "é\u0301"},  // a composed letter does not compose again
+        {"x\u0301", "x\u0301"},        // not in the table
         {"s\u0326", "ș"},
-        {"\u0130", "i\u0307"},            // capital I with dot: full lower-case mapping
-        {"I", "i"},                       // no language rules
-        {"ΣΑΣ", "σασ"},                   // no final-sigma context
+        {"\u0130", "i\u0307"},  // capital I with dot: full lower-case mapping
+        {"I", "i"},             // no language rules
+        {"ΣΑΣ", "σασ"},         // no final-sigma context
         {"\u00e9\u0301", "é\u0301"},
     };
     for (const auto& [in, expected] : cases) EXPECT_EQ(collate::lower_composed(in), expected) << in;
@@ -197,7 +197,7 @@ TEST(Collate, HeadingLetters) {
         {"ĳs", std::nullopt, "I"},
         {"ñandú", "es", "Ñ"},
         {"ñandú", std::nullopt, "N"},
-        {"ǹ", std::nullopt, "Ǹ"},   // composed, but not in the accent table
+        {"ǹ", std::nullopt, "Ǹ"},  // composed, but not in the accent table
         {"ωmega", std::nullopt, "Ω"},
         {"\u0301x", std::nullopt, "\u0301"},
     };

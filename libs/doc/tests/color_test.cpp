@@ -52,14 +52,12 @@ TEST(BorderStyle, FromOoxml) {
         const char* k;
         BorderStyle want;
     } cases[] = {
-        {"nil", BorderStyle::none},           {"none", BorderStyle::none},
-        {"single", BorderStyle::single},      {"inset", BorderStyle::single},
-        {"double", BorderStyle::double_},     {"dotted", BorderStyle::dotted},
-        {"dashed", BorderStyle::dashed},      {"dashSmallGap", BorderStyle::dashed},
-        {"thick", BorderStyle::thick},        {"triple", BorderStyle::triple},
-        {"dotDash", BorderStyle::dotDash},    {"dotDotDash", BorderStyle::dotDash},
-        {"wave", BorderStyle::wave},          {"doubleWave", BorderStyle::wave},
-        {"Double", BorderStyle::single},      {"", BorderStyle::single},
+        {"nil", BorderStyle::none},      {"none", BorderStyle::none},           {"single", BorderStyle::single},
+        {"inset", BorderStyle::single},  {"double", BorderStyle::double_},      {"dotted", BorderStyle::dotted},
+        {"dashed", BorderStyle::dashed}, {"dashSmallGap", BorderStyle::dashed}, {"thick", BorderStyle::thick},
+        {"triple", BorderStyle::triple}, {"dotDash", BorderStyle::dotDash},     {"dotDotDash", BorderStyle::dotDash},
+        {"wave", BorderStyle::wave},     {"doubleWave", BorderStyle::wave},     {"Double", BorderStyle::single},
+        {"", BorderStyle::single},
     };
     for (const auto& c : cases) EXPECT_EQ(props::border_style_from_ooxml(c.k), c.want) << c.k;
 }

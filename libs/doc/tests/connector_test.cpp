@@ -9,11 +9,11 @@
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::connector;
+using para::ShapeExtra;
+using para::ShapeKind;
 using quirewell::geom::Point;
 using quirewell::geom::Rect;
 using quirewell::geom::Spin;
-using para::ShapeKind;
-using para::ShapeExtra;
 
 namespace {
 
@@ -38,19 +38,26 @@ Spin spin(float deg, bool flip_h = false, bool flip_v = false) {
 
 TEST(ConnectorSites, ByKind) {
     expect_points(sites(ShapeKind::rectangle, 100, 50), {{50, 0}, {0, 25}, {50, 50}, {100, 25}});
-    expect_points(sites(ShapeKind::ellipse, 100, 100),
-                  {{50, 0}, {14.6447f, 14.6447f}, {0, 50}, {14.6447f, 85.3553f}, {50, 100}, {85.3553f, 85.3553f},
-                   {100, 50}, {85.3553f, 14.6447f}});
+    expect_points(sites(ShapeKind::ellipse, 100, 100), {{50, 0},
+                                                        {14.6447f, 14.6447f},
+                                                        {0, 50},
+                                                        {14.6447f, 85.3553f},
+                                                        {50, 100},
+                                                        {85.3553f, 85.3553f},
+                                                        {100, 50},
+                                                        {85.3553f, 14.6447f}});
     expect_points(sites(ShapeKind::triangle, 40, 20), {{20, 0}, {10, 10}, {0, 20}, {20, 20}, {40, 20}, {30, 10}});
     expect_points(sites(ShapeKind::rightTriangle, 40, 20), {{0, 0}, {0, 10}, {0, 20}, {20, 20}, {40, 20}, {20, 10}});
-    for (auto k : {ShapeKind::line, ShapeKind::straightConnector, ShapeKind::elbowConnector, ShapeKind::curvedConnector})
+    for (auto k :
+         {ShapeKind::line, ShapeKind::straightConnector, ShapeKind::elbowConnector, ShapeKind::curvedConnector})
         expect_points(sites(k, 30, -10), {{0, 0}, {30, -10}});
     for (auto k : {ShapeKind::roundedRectangle, ShapeKind::diamond, ShapeKind::arrow, ShapeKind::star, ShapeKind::heart,
                    ShapeKind::textBox, ShapeKind::freeform})
         expect_points(sites(k, 10, 20), {{5, 0}, {0, 10}, {5, 20}, {10, 10}});
     // Sizes that are not finite count as 0.
     expect_points(sites(ShapeKind::rectangle, kNaN, kInf), {{0, 0}, {0, 0}, {0, 0}, {0, 0}});
-    expect_points(sites(ShapeKind::ellipse, -kInf, 8), {{0, 0}, {0, 1.1716f}, {0, 4}, {0, 6.8284f}, {0, 8}, {0, 6.8284f}, {0, 4}, {0, 1.1716f}});
+    expect_points(sites(ShapeKind::ellipse, -kInf, 8),
+                  {{0, 0}, {0, 1.1716f}, {0, 4}, {0, 6.8284f}, {0, 8}, {0, 6.8284f}, {0, 4}, {0, 1.1716f}});
 }
 
 TEST(ConnectorSites, PlacedRotatedAndFlipped) {
@@ -154,8 +161,8 @@ para::GroupChild shape(ShapeKind kind, float x, float y, float w, float h, std::
     return {x, y, para::InlineObject(std::move(s))};
 }
 
-para::GroupChild connector(float x, float y, float w, float h, std::optional<ConnEnd> start,
-                           std::optional<ConnEnd> end, ShapeKind kind = ShapeKind::straightConnector) {
+para::GroupChild connector(float x, float y, float w, float h, std::optional<ConnEnd> start, std::optional<ConnEnd> end,
+                           ShapeKind kind = ShapeKind::straightConnector) {
     auto c = shape(kind, x, y, w, h);
     auto& s = *c.obj.as<para::obj::Shape>();
     s.extra.start = start;

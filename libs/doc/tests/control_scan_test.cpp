@@ -34,11 +34,16 @@ TEST(ContentControlNew, PlaceholderTextByKind) {
         ControlKind kind;
         const char* text;
     } cases[] = {
-        {ControlKind::richText, "Type here."},   {ControlKind::text, "Type here."},
-        {ControlKind::checkBox, ""},             {ControlKind::comboBox, "Pick an option."},
-        {ControlKind::dropDown, "Pick an option."}, {ControlKind::date, "Pick a date."},
-        {ControlKind::picture, ""},              {ControlKind::gallery, "Type here."},
-        {ControlKind::repeatingSection, ""},     {ControlKind::repeatingSectionItem, ""},
+        {ControlKind::richText, "Type here."},
+        {ControlKind::text, "Type here."},
+        {ControlKind::checkBox, ""},
+        {ControlKind::comboBox, "Pick an option."},
+        {ControlKind::dropDown, "Pick an option."},
+        {ControlKind::date, "Pick a date."},
+        {ControlKind::picture, ""},
+        {ControlKind::gallery, "Type here."},
+        {ControlKind::repeatingSection, ""},
+        {ControlKind::repeatingSectionItem, ""},
     };
     for (const auto& c : cases) {
         control::ContentControl n(c.kind);
@@ -89,8 +94,8 @@ TEST(ControlScan, AStartAcrossParagraphsOfOneListPairs) {
 TEST(ControlOrphans, WrapperEntriesAreNumberedByTheirPlaceInTheOpenList) {
     // Table 0 opens a and b and closes one: b pairs with the close, a is left open. Table 1
     // closes two more than anything opened: both closings are unpaired.
-    Document d = doc_of({wrapped(table_of({{pb("x")}}), 2, 1), pb({"p", control_end()}), wrapped(table_of({{pb("y")}}), 0, 2),
-                         pb({control_start(), "q"})});
+    Document d = doc_of({wrapped(table_of({{pb("x")}}), 2, 1), pb({"p", control_end()}),
+                         wrapped(table_of({{pb("y")}}), 0, 2), pb({control_start(), "q"})});
     control::MarkOrphans marks;
     control::WrapOrphans wraps;
     control::orphans(d.body, Path{}, 0, marks, wraps);

@@ -102,8 +102,7 @@ TEST(Controls, RangesInsideCellsAndDepthLimit) {
 TEST(Controls, TypingPos) {
     Document d;
     d.body = {pb({control_start(true), control_start(true), "text", control_end(), control_end()}),
-              pb({control_start(false), control_start(true), "t"}),
-              pb({"t", control_start(true), "u", control_end()})};
+              pb({control_start(false), control_start(true), "t"}), pb({"t", control_start(true), "u", control_end()})};
     EXPECT_EQ(d.typing_pos(Pos::body(0, 0)).off, 6u);
     EXPECT_EQ(d.typing_pos(Pos::body(0, 3)).off, 6u);
     EXPECT_EQ(d.typing_pos(Pos::body(0, 16)).off, 10u);

@@ -38,9 +38,15 @@ TEST(CountWords, Table) {
         {"-", 0},
         {"...", 0},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87", 1},  // Japanese without spaces
-        {"a\xEF\xBF\xBC" "b", 2},
-        {"a\xC2\xA0" "b", 2},
-        {"a\xE2\x80\x8B" "b", 1},
+        {"a\xEF\xBF\xBC"
+         "b",
+         2},
+        {"a\xC2\xA0"
+         "b",
+         2},
+        {"a\xE2\x80\x8B"
+         "b",
+         1},
         {"  two\twords\n", 2},
         {"\xC2\xBD", 1},  // a numeric character (No)
     };
@@ -90,8 +96,8 @@ TEST(Counts, IncludingNotesAndTextBoxes) {
     Document d;
     para::obj::Group g;
     g.children.push_back({0, 0, shape_showing(4)});
-    d.body = {pb({"one", note_ref(1), note_ref(2, para::NoteKind::endnote), note_ref(3),
-                  para::InlineObject(g), shape_showing(5)})};
+    d.body = {pb({"one", note_ref(1), note_ref(2, para::NoteKind::endnote), note_ref(3), para::InlineObject(g),
+                  shape_showing(5)})};
     d.parts[1] = Part{PartKind::footnote, {pb({"two", shape_showing(6)})}, {}};
     d.parts[2] = Part{PartKind::endnote, {pb("three")}, {}};
     d.parts[3] = Part{PartKind::header, {pb("header words")}, {}};
@@ -100,7 +106,7 @@ TEST(Counts, IncludingNotesAndTextBoxes) {
     d.parts[6] = Part{PartKind::textBox, {pb("six")}, {}};
     d.parts[7] = Part{PartKind::comment, {pb("comment")}, {}};
     EXPECT_EQ(d.counted_stories(), (std::vector<StoryRef>{kBody, StoryRef::Part(1), StoryRef::Part(2),
-                                                         StoryRef::Part(4), StoryRef::Part(5), StoryRef::Part(6)}));
+                                                          StoryRef::Part(4), StoryRef::Part(5), StoryRef::Part(6)}));
     EXPECT_EQ(d.zuva_count_including_notes(), 6u);
 }
 
@@ -115,8 +121,8 @@ TEST(Counts, DepthLimit) {
 
 TEST(Fields, ScanPairsAndSorts) {
     Document d;
-    d.body = {pb({field_start("A"), "x", field_start("B"), "y", field_end(), field_end()}),
-              pb({field_start("C")}), pb(""), pb({field_end()})};
+    d.body = {pb({field_start("A"), "x", field_start("B"), "y", field_end(), field_end()}), pb({field_start("C")}),
+              pb(""), pb({field_end()})};
     auto r = d.field_ranges(kBody);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].instr, "A");

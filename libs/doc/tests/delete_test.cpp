@@ -148,8 +148,8 @@ TEST(DeleteRange, AWrapperPairedWithinTheTableLeavesWithIt) {
 }
 
 TEST(DeleteRange, FromTheBodyIntoALaterTable) {
-    Document d = doc_of({pb("start"), table_of({{pb("t1")}}), pb("mid"), table_of({{pb("cell text")}, {pb("other")}}),
-                         pb("end")});
+    Document d = doc_of(
+        {pb("start"), table_of({{pb("t1")}}), pb("mid"), table_of({{pb("cell text")}, {pb("other")}}), pb("end")});
     auto r = d.delete_range(Pos::body(0, 2), Pos{kBody, Path{3, 0, 0, 0}, 4});
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Pos::body(0, 2));

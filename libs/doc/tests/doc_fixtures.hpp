@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "doc/model/block.hpp"
-#include "doc/text/chars.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/chars.hpp"
 
 namespace quirewell::doc {
 inline void PrintTo(const Path& p, std::ostream* os) { *os << "[" << p.text() << "]"; }
-inline void PrintTo(const Pos& p, std::ostream* os) { *os << p.story.debug() << ":[" << p.path.text() << "]@" << p.off; }
+inline void PrintTo(const Pos& p, std::ostream* os) {
+    *os << p.story.debug() << ":[" << p.path.text() << "]@" << p.off;
+}
 }  // namespace quirewell::doc
 
 namespace quirewell::doc::testing {
@@ -21,9 +23,9 @@ inline const std::string kObj(chars::kObject);
 struct Piece {
     std::string text;
     std::optional<para::InlineObject> object;
-    Piece(const char* t) : text(t) {}                         // NOLINT
-    Piece(std::string t) : text(std::move(t)) {}              // NOLINT
-    Piece(para::InlineObject o) : object(std::move(o)) {}     // NOLINT
+    Piece(const char* t) : text(t) {}                      // NOLINT
+    Piece(std::string t) : text(std::move(t)) {}           // NOLINT
+    Piece(para::InlineObject o) : object(std::move(o)) {}  // NOLINT
 };
 
 inline para::Paragraph para_of(std::vector<Piece> pieces) {
@@ -80,7 +82,9 @@ inline para::InlineObject control_start(bool block = false,
 }
 
 inline para::InlineObject control_end() { return para::obj::ControlEnd{}; }
-inline para::InlineObject field_start(std::string instr = "PAGE") { return para::obj::FieldStart{std::move(instr), false}; }
+inline para::InlineObject field_start(std::string instr = "PAGE") {
+    return para::obj::FieldStart{std::move(instr), false};
+}
 inline para::InlineObject field_end() { return para::obj::FieldEnd{}; }
 
 }  // namespace quirewell::doc::testing

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;
@@ -45,7 +45,10 @@ TEST(Document, FromText) {
         {"", {""}},
         {"a\r\n\r\nb\n", {"a", "", "b", ""}},
         {"x\r\r", {"x"}},
-        {"a" "\xEF\xBF\xBC" "b", {"ab"}},
+        {"a"
+         "\xEF\xBF\xBC"
+         "b",
+         {"ab"}},
     };
     for (const auto& c : cases) {
         auto d = Document::from_text(c.text);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "doc/control/ranges.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
 
 namespace quirewell::doc::testing {
@@ -45,7 +45,8 @@ inline std::string shape_of(const Blocks& blocks) {
 // A table whose own wrapper opens `open` controls and closes `close`.
 inline SharedBlock wrapped(SharedBlock table, std::size_t open, std::uint32_t close) {
     auto& t = *unshare(table).table();
-    for (std::size_t i = 0; i < open; ++i) t.controls.open.push_back(control::ContentControl(control::ControlKind::text));
+    for (std::size_t i = 0; i < open; ++i)
+        t.controls.open.push_back(control::ContentControl(control::ControlKind::text));
     t.controls.close = close;
     return table;
 }

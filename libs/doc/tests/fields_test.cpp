@@ -11,7 +11,9 @@ using testing::kObj;
 using testing::pb;
 using testing::table_of;
 
-para::InlineObject start(std::string instr, bool locked = false) { return para::obj::FieldStart{std::move(instr), locked}; }
+para::InlineObject start(std::string instr, bool locked = false) {
+    return para::obj::FieldStart{std::move(instr), locked};
+}
 para::InlineObject end() { return para::obj::FieldEnd{}; }
 
 const StoryRef kBody = StoryRef::Body();

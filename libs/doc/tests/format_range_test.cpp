@@ -115,8 +115,8 @@ TEST(Restyle, CountsParagraphsOnce) {
     para_only.props.style = "Old";
     para::Paragraph mark_only;
     mark_only.mark.style = "Old";
-    Document d = doc_of({para_block(both), para_block(para_only), pb("untouched"),
-                         table_of({{para_block(mark_only)}, {pb("x")}})});
+    Document d = doc_of(
+        {para_block(both), para_block(para_only), pb("untouched"), table_of({{para_block(mark_only)}, {pb("x")}})});
     unshare(d.body[3]).table()->props.style = "Old";
     const Document snapshot = d;
     EXPECT_EQ(d.restyle("Old", "New"), 3u);

@@ -124,7 +124,8 @@ TEST(CopyRange, RangesThatLeadNowhereGiveLittleOrNothing) {
 }
 
 TEST(CopyRange, KeepsOnlyMatchedControls) {
-    Document d = doc_of({pb({"a", control_start(), "b", control_end(), "c", control_start(), "d"}), pb({"e", control_end()})});
+    Document d =
+        doc_of({pb({"a", control_start(), "b", control_end(), "c", control_start(), "d"}), pb({"e", control_end()})});
     auto whole = d.copy_range(Pos::body(0, 0), Pos::body(1, 4));
     EXPECT_EQ(texts_of(whole), (std::vector<std::string>{"a#b#c#d", "e#"}));
     auto part = d.copy_range(Pos::body(0, 0), Pos::body(1, 1));
@@ -136,10 +137,10 @@ TEST(CopyRange, KeepsOnlyMatchedControls) {
 
 TEST(CopyRange, CarriesTheTextBoxesOfItsShapes) {
     Document d;
-    const auto note = d.add_part(PartKind::footnote, {pb("note")});     // 1
-    const auto inner = d.add_part(PartKind::textBox, {pb("inner")});     // 2
+    const auto note = d.add_part(PartKind::footnote, {pb("note")});                           // 1
+    const auto inner = d.add_part(PartKind::textBox, {pb("inner")});                          // 2
     const auto outer = d.add_part(PartKind::textBox, {pb({"outer", shape_showing(inner)})});  // 3
-    d.add_part(PartKind::textBox, {pb("unused")});                       // 4
+    d.add_part(PartKind::textBox, {pb("unused")});                                            // 4
     d.body = {pb({"x", shape_showing(outer), shape_showing(note), shape_showing(outer)}), pb("y")};
     auto f = d.copy_range(Pos::body(0, 0), Pos::body(1, 1));
     ASSERT_EQ(f.parts.size(), 2u);

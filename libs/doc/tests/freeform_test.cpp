@@ -19,16 +19,11 @@ TEST(InkTool, ParseIgnoresAsciiCaseOnly) {
         const char* text;
         std::optional<InkTool> tool;
     } cases[] = {
-        {"pen", InkTool::pen},
-        {"PEN", InkTool::pen},
-        {"Pencil", InkTool::pencil},
-        {"hIgHlIgHtEr", InkTool::highlighter},
-        {"", std::nullopt},
-        {"pen ", std::nullopt},
-        {" pen", std::nullopt},
-        {"pens", std::nullopt},
-        {"highlight", std::nullopt},
-        {"marker", std::nullopt},
+        {"pen", InkTool::pen},       {"PEN", InkTool::pen},
+        {"Pencil", InkTool::pencil}, {"hIgHlIgHtEr", InkTool::highlighter},
+        {"", std::nullopt},          {"pen ", std::nullopt},
+        {" pen", std::nullopt},      {"pens", std::nullopt},
+        {"highlight", std::nullopt}, {"marker", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ink_tool_parse(c.text), c.tool) << c.text;
     for (std::size_t i = 0; i < keyword_count<InkTool>(); ++i) {
@@ -44,7 +39,7 @@ TEST(Freeform, SanitizeSizesAndOpacity) {
         float size;   // as w or h
         float alpha;  // as alpha
     } cases[] = {
-        {-5, 0, 0},      {kNaN, 0, 1},     {kInf, 0, 1},    {-kInf, 0, 1}, {2e6f, 1e6f, 1},
+        {-5, 0, 0},        {kNaN, 0, 1},       {kInf, 0, 1},    {-kInf, 0, 1}, {2e6f, 1e6f, 1},
         {12.5f, 12.5f, 1}, {0.3f, 0.3f, 0.3f}, {1.5f, 1.5f, 1}, {-0.0f, 0, 0}, {1e6f, 1e6f, 1},
     };
     for (const auto& c : cases) {
@@ -78,7 +73,8 @@ TEST(Freeform, SanitizePointsAndPaths) {
 TEST(Freeform, SanitizeLimitsCounts) {
     // 300 paths: the first 256 are kept, then the empty ones among them removed.
     Freeform many;
-    for (int i = 0; i < 300; ++i) many.paths.push_back({i % 5 == 0 ? std::vector<Point>{} : std::vector<Point>{{float(i), 0}}, false});
+    for (int i = 0; i < 300; ++i)
+        many.paths.push_back({i % 5 == 0 ? std::vector<Point>{} : std::vector<Point>{{float(i), 0}}, false});
     const auto m = many.sanitized();
     EXPECT_EQ(m.paths.size(), 256u - 52u);
     EXPECT_EQ(m.paths.back().pts[0].x, 254);
@@ -134,8 +130,8 @@ TEST(Freeform, PlacedScalesIntoTheBox) {
         float own_w, box_w;
         float x_of_5;
     } cases[] = {
-        {0, 50, 105}, {-3, 50, 105}, {kNaN, 50, 105}, {10, kNaN, 105}, {10, kInf, 105},
-        {1e-30f, 1e30f, 105}, {10, 0, 100}, {kInf, 50, 100},
+        {0, 50, 105},    {-3, 50, 105},        {kNaN, 50, 105}, {10, kNaN, 105},
+        {10, kInf, 105}, {1e-30f, 1e30f, 105}, {10, 0, 100},    {kInf, 50, 100},
     };
     for (const auto& c : cases) {
         Freeform g;

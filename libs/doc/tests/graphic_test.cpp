@@ -46,15 +46,18 @@ Graphic chart_graphic() {
     g.kind = GraphicKind::chart;
     g.w = 300;
     g.h = 200;
-    g.items.push_back(ShapeItem{{0, 0, 300, 200}, para::ShapeKind::rectangle, props::Rgb{255, 255, 255},
-                                props::Rgb{0, 0, 0}, 0.75f});
+    g.items.push_back(
+        ShapeItem{{0, 0, 300, 200}, para::ShapeKind::rectangle, props::Rgb{255, 255, 255}, props::Rgb{0, 0, 0}, 0.75f});
     g.items.push_back(PathItem{{PathMove{10, 10}, PathLine{50, 40}, PathCubic{60, 40, 70, 20, 80, 30}, PathClose{}},
-                               std::nullopt, props::Rgb{0x15, 0x60, 0x82}, 1.5f});
-    g.items.push_back(TextItem{{10, 5, 280, 20}, "Sales", 14, props::Rgb{0, 0, 0}, true, TextAlign::center,
-                               std::string("Liberation Sans")});
+                               std::nullopt,
+                               props::Rgb{0x15, 0x60, 0x82},
+                               1.5f});
+    g.items.push_back(TextItem{
+        {10, 5, 280, 20}, "Sales", 14, props::Rgb{0, 0, 0}, true, TextAlign::center, std::string("Liberation Sans")});
     g.items.push_back(ImageItem{{0, 0, 16, 16}, "image1.png"});
-    g.source = Embedded{"<c:chartSpace/>", {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package",
-                                            "../embeddings/sheet1.xlsx", false}}};
+    g.source = Embedded{"<c:chartSpace/>",
+                        {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package",
+                          "../embeddings/sheet1.xlsx", false}}};
     g.chart = chart::ChartSpec::sample(chart::ChartType::column);
     return g;
 }
@@ -95,10 +98,17 @@ TEST(Graphic, ItemEqualityFollowsNumberRules) {
         bool equal;
     } cases[] = {
         {"−0 equals +0", [](Graphic& g) { std::get<ShapeItem>(g.items[0]).rect[0] = -0.0f; }, true},
-        {"NaN width", [](Graphic& g) { std::get<ShapeItem>(g.items[0]).stroke_width = std::numeric_limits<float>::quiet_NaN(); }, false},
+        {"NaN width",
+         [](Graphic& g) { std::get<ShapeItem>(g.items[0]).stroke_width = std::numeric_limits<float>::quiet_NaN(); },
+         false},
         {"absent fill", [](Graphic& g) { std::get<ShapeItem>(g.items[0]).fill.reset(); }, false},
-        {"other segment kind", [](Graphic& g) { std::get<PathItem>(g.items[1]).segs[1] = PathMove{50, 40}; }, false},
-        {"cubic control point", [](Graphic& g) { std::get<PathCubic>(std::get<PathItem>(g.items[1]).segs[2]).x2 = 71; }, false},
+        {"other segment kind",
+         [](Graphic& g) {
+             std::get<PathItem>(g.items[1]).segs[1] = PathMove{50, 40};
+         },
+         false},
+        {"cubic control point", [](Graphic& g) { std::get<PathCubic>(std::get<PathItem>(g.items[1]).segs[2]).x2 = 71; },
+         false},
         {"default face", [](Graphic& g) { std::get<TextItem>(g.items[2]).font.reset(); }, false},
         {"alignment", [](Graphic& g) { std::get<TextItem>(g.items[2]).align = TextAlign::left; }, false},
         {"media name", [](Graphic& g) { std::get<ImageItem>(g.items[3]).media = "image2.png"; }, false},

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doc/model/inline_object.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/model/inline_object.hpp"
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::para;
@@ -74,8 +74,9 @@ TEST(InlineObject, TextBoxesAndSlots) {
     obj::Shape plain;
     obj::Shape other;
     other.story = 9;
-    auto g = group_of(10, 10, {GroupChild{0, 0, s}, GroupChild{0, 0, plain}, GroupChild{0, 0, other},
-                               GroupChild{0, 0, group_of(1, 1, {GroupChild{0, 0, s}})}});
+    auto g = group_of(10, 10,
+                      {GroupChild{0, 0, s}, GroupChild{0, 0, plain}, GroupChild{0, 0, other},
+                       GroupChild{0, 0, group_of(1, 1, {GroupChild{0, 0, s}})}});
     EXPECT_EQ(g.text_boxes(), (std::vector<std::uint32_t>{4, 9}));
     auto slots = g.text_box_slots();
     ASSERT_EQ(slots.size(), 3u);
@@ -127,9 +128,8 @@ TEST(Float, SpinPad) {
     struct Case {
         float rot, w, h, px, py;
     } cases[] = {
-        {0, 100, 50, 0, 0},        {90, 100, 50, -25, 25},   {-270, 100, 50, -25, 25},
-        {NAN, 100, 50, 0, 0},      {180, 100, 50, 0, 0},     {90, 9000, 50, -1975, 1975},
-        {45, 100, 100, 20.7107f, 20.7107f},
+        {0, 100, 50, 0, 0},   {90, 100, 50, -25, 25},      {-270, 100, 50, -25, 25},           {NAN, 100, 50, 0, 0},
+        {180, 100, 50, 0, 0}, {90, 9000, 50, -1975, 1975}, {45, 100, 100, 20.7107f, 20.7107f},
     };
     for (const auto& c : cases) {
         Float f;

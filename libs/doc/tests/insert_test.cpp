@@ -79,7 +79,9 @@ TEST(InsertText, AdvancesByTheBytesInserted) {
     auto r = d.insert_text(Pos::body(0, 1), "b\xEF\xBF\xBC\xC3\xA9", bold());
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Pos::body(0, 4));
-    EXPECT_EQ(d.body[0]->para()->text, "ab\xC3\xA9" "c");
+    EXPECT_EQ(d.body[0]->para()->text,
+              "ab\xC3\xA9"
+              "c");
     EXPECT_EQ(d.body[0]->para()->props_at(2), bold());
     EXPECT_FALSE(d.insert_text(Pos::body(0, 3), "x", {}));
     EXPECT_FALSE(d.insert_text(Pos::body(1, 0), "x", {}));
@@ -177,7 +179,8 @@ TEST(InsertFragment, SeveralParagraphs) {
         std::optional<std::string> head_style;
     } cases[] = {{nullptr, "StyleA"}, {"Own", "Own"}};
     for (const auto& c : cases) {
-        Document d = doc_of({pb("zero"), pb("one"), para_block(with_props("0123456789", c.target_style, 555)), pb("after")});
+        Document d =
+            doc_of({pb("zero"), pb("one"), para_block(with_props("0123456789", c.target_style, 555)), pb("after")});
         auto f = fragment_of({Block(with_props("A", "StyleA", 100)), Block(with_props("B", "StyleB", 200)),
                               Block(with_props("C", "StyleC", 300))});
         auto r = d.insert_fragment(Pos::body(2, 5), f);

@@ -16,11 +16,11 @@ TEST(Link, SafeHrefs) {
         {"https://example.com/a:b", true},
         {"HTTP://EXAMPLE.COM", true},
         {"MAILTO:someone@example.com", true},
-        {"a/b:c", true},                   // a colon after a slash is no scheme
-        {"1abc:x", true},                  // a scheme begins with a letter
-        {":x", true},                      // empty part before the colon
+        {"a/b:c", true},   // a colon after a slash is no scheme
+        {"1abc:x", true},  // a scheme begins with a letter
+        {":x", true},      // empty part before the colon
         {"", false},
-        {" \t\n", false},                  // only removed characters
+        {" \t\n", false},  // only removed characters
         {"//evil.example", false},
         {"\\/evil.example", false},
         {"\\\\evil.example", false},
@@ -36,7 +36,9 @@ TEST(Link, SafeHrefs) {
         {"ftp://example.com", false},
         {"web+app:x", false},
         {"/", true},
-        {"\x7f" "javascript:x", false},
+        {"\x7f"
+         "javascript:x",
+         false},
     };
     for (const auto& [href, safe] : cases) EXPECT_EQ(link::is_safe_href(href), safe) << href;
 }
@@ -48,7 +50,7 @@ TEST(Link, WebOrMailLinks) {
         {"HtTpS://example.com", true},
         {"http://x", true},
         {"mailto:a@b", true},
-        {" http://x", false},       // nothing is trimmed
+        {" http://x", false},  // nothing is trimmed
         {"javascript:x", false},
         {"", false},
         {"https", false},

@@ -12,11 +12,11 @@ namespace {
 
 TEST(LocaleNumber, DecimalSeparator) {
     const std::pair<std::optional<std::string_view>, char> cases[] = {
-        {std::nullopt, '.'}, {"", '.'},          {"fr", ','},         {"fr-CA", ','},   {"es-MX", '.'},
-        {"es-419", '.'},     {"es-ES", ','},     {"zh-CN", '.'},      {"DE_ch", '.'},   {"de-CH", '.'},
-        {"de-CH-1996", '.'}, {"de-CHX", ','},    {"de_CH.UTF-8", ','}, {"mn", ','},     {"mn-MN", ','},
-        {" it_ch ", '.'},    {"it", ','},        {"en-ZA", '.'},      {"pt-BR", ','},   {"es-US", '.'},
-        {"es_sv", '.'},      {"ja", '.'},        {"de", ','},         {"nl-NL", ','},         {"ru_RU.UTF-8", ','},
+        {std::nullopt, '.'}, {"", '.'},       {"fr", ','},          {"fr-CA", ','}, {"es-MX", '.'},
+        {"es-419", '.'},     {"es-ES", ','},  {"zh-CN", '.'},       {"DE_ch", '.'}, {"de-CH", '.'},
+        {"de-CH-1996", '.'}, {"de-CHX", ','}, {"de_CH.UTF-8", ','}, {"mn", ','},    {"mn-MN", ','},
+        {" it_ch ", '.'},    {"it", ','},     {"en-ZA", '.'},       {"pt-BR", ','}, {"es-US", '.'},
+        {"es_sv", '.'},      {"ja", '.'},     {"de", ','},          {"nl-NL", ','}, {"ru_RU.UTF-8", ','},
     };
     for (const auto& [tag, sep] : cases) EXPECT_EQ(ln::decimal_separator(tag), sep) << tag.value_or("(none)");
 }
@@ -29,17 +29,17 @@ TEST(LocaleNumber, StripCurrency) {
         {"30 zł", "30"},
         {"1 234,50 zł", "1 234,50"},
         {"5 Rs.", "5"},
-        {"1 234", "1 234"},                 // the last word holds digits
-        {"12 euro", "12 euro"},             // more than three letters
+        {"1 234", "1 234"},      // the last word holds digits
+        {"12 euro", "12 euro"},  // more than three letters
         {"USD 1,234.50", "1,234.50"},
-        {"usd 5", "usd 5"},                 // a code is three capital letters
+        {"usd 5", "usd 5"},  // a code is three capital letters
         {"€ 12,50", "12,50"},
         {"12\u00A0€", "12"},
-        {"¥\u3000300", "300"},              // any Unicode white space is trimmed
+        {"¥\u3000300", "300"},  // any Unicode white space is trimmed
         {"", ""},
         {"$", ""},
         {"EUR", "EUR"},
-        {"1 a b", "1 a"},                   // only the last space is examined
+        {"1 a b", "1 a"},  // only the last space is examined
     };
     for (const auto& [in, expected] : cases) EXPECT_EQ(ln::strip_currency(in), expected) << in;
 }
@@ -55,10 +55,10 @@ TEST(LocaleNumber, ParseNumber) {
         // Decimal comma.
         {"1.234,5", "de-DE", 1234.5},
         {"1.234", "de-DE", 1234},
-        {"1.5", "de-DE", 1.5},            // a single point is the decimal mark
+        {"1.5", "de-DE", 1.5},  // a single point is the decimal mark
         {"-1.5", "de-DE", -1.5},
         {"1.234.567", "de-DE", 1234567},
-        {"0.500", "de-DE", 0.5},          // a leading zero group is not a group
+        {"0.500", "de-DE", 0.5},  // a leading zero group is not a group
         {"1 234,50 zł", "de-DE", 1234.5},
         {"€ 12,50", "de-DE", 12.5},
         {",5", "de-DE", 0.5},
@@ -70,7 +70,7 @@ TEST(LocaleNumber, ParseNumber) {
         {"1\u202F234,5", "fr", 1234.5},
         // Decimal point.
         {"1,234.5", "en-US", 1234.5},
-        {"1,5", "en-US", std::nullopt},   // a group must have three digits
+        {"1,5", "en-US", std::nullopt},  // a group must have three digits
         {"1,500", "en-US", 1500},
         {"USD 1,234.50", "en-US", 1234.5},
         {"-$5", "en-US", -5},
@@ -101,7 +101,7 @@ TEST(LocaleNumber, ParseNumber) {
         {"--5", "en-US", std::nullopt},
         {"+-5", "en-US", std::nullopt},
         {"5-", "en-US", std::nullopt},
-        {"١٢", "en-US", std::nullopt},    // only ASCII digits
+        {"١٢", "en-US", std::nullopt},  // only ASCII digits
         {"12 34", "en-US", std::nullopt},
         {"1.2.", "en-US", std::nullopt},
     };

@@ -48,9 +48,12 @@ TEST(ContentControl, NewByKind) {
         control::ControlKind kind;
         const char* text;
     } cases[] = {
-        {control::ControlKind::richText, "Type here."},   {control::ControlKind::comboBox, "Pick an option."},
-        {control::ControlKind::dropDown, "Pick an option."}, {control::ControlKind::date, "Pick a date."},
-        {control::ControlKind::checkBox, ""},             {control::ControlKind::repeatingSection, ""},
+        {control::ControlKind::richText, "Type here."},
+        {control::ControlKind::comboBox, "Pick an option."},
+        {control::ControlKind::dropDown, "Pick an option."},
+        {control::ControlKind::date, "Pick a date."},
+        {control::ControlKind::checkBox, ""},
+        {control::ControlKind::repeatingSection, ""},
         {control::ControlKind::gallery, "Type here."},
     };
     for (const auto& c : cases) {

@@ -31,11 +31,12 @@ SharedBlock note_text(const char* text, const char* style) {
 // Footnotes 1 and 2, endnote 3, each referred to from the body; a header that refers to
 // footnote 2 and holds another paragraph.
 Document notes_document() {
-    Document d = doc_of({referring(1, NoteKind::footnote, "FootnoteReference"),
-                         referring(2, NoteKind::footnote, "Emphasis"),
-                         referring(3, NoteKind::endnote, "EndnoteReference"), pb("plain")});
+    Document d =
+        doc_of({referring(1, NoteKind::footnote, "FootnoteReference"), referring(2, NoteKind::footnote, "Emphasis"),
+                referring(3, NoteKind::endnote, "EndnoteReference"), pb("plain")});
     d.parts[1] = Part{PartKind::footnote, {note_text("one", "FootnoteText")}, {}};
-    d.parts[2] = Part{PartKind::footnote, {note_text("two", "FootnoteText"), table_of({{note_text("cell", "FootnoteText")}})}, {}};
+    d.parts[2] = Part{
+        PartKind::footnote, {note_text("two", "FootnoteText"), table_of({{note_text("cell", "FootnoteText")}})}, {}};
     d.parts[3] = Part{PartKind::endnote, {note_text("three", "EndnoteText")}, {}};
     d.parts[4] = Part{PartKind::header, {referring(2, NoteKind::footnote, "FootnoteReference"), pb("header")}, {}};
     return d;

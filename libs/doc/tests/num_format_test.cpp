@@ -114,8 +114,7 @@ TEST(NumFormat, FormatsCounterValues) {
         {NumFormat::cardinalText, 112, "One Hundred Twelve"},
         {NumFormat::cardinalText, 1000, "One Thousand"},
         {NumFormat::cardinalText, 1001, "One Thousand One"},
-        {NumFormat::cardinalText, 2000000,
-         "Nine Hundred Ninety-Nine Thousand Nine Hundred Ninety-Nine"},
+        {NumFormat::cardinalText, 2000000, "Nine Hundred Ninety-Nine Thousand Nine Hundred Ninety-Nine"},
         {NumFormat::ordinalText, 1, "First"},
         {NumFormat::ordinalText, 12, "Twelfth"},
         {NumFormat::ordinalText, 21, "Twenty-First"},
@@ -203,11 +202,11 @@ TEST(NumFormat, CapitalizeUsesFullUpperCaseMapping) {
         {"", ""},
         {"forty-two", "Forty-Two"},
         {"one hundred", "One Hundred"},
-        {"ßtraße", "SStraße"},          // one character may map to several
+        {"ßtraße", "SStraße"},  // one character may map to several
         {"éclair-à la", "Éclair-À La"},
-        {"mIxed CASE", "MIxed CASE"},   // other characters are copied unchanged
+        {"mIxed CASE", "MIxed CASE"},  // other characters are copied unchanged
         {"a  b", "A  B"},
-        {"x\ty", "X\ty"},               // only space and hyphen-minus start a word
+        {"x\ty", "X\ty"},  // only space and hyphen-minus start a word
     };
     for (const auto& [in, expected] : cases) EXPECT_EQ(section::capitalize(in), expected) << in;
 }

@@ -123,8 +123,8 @@ TEST(Counters, MissingDeeperLevelIsReset) {
 TEST(Counters, StartZeroAndPlaceholdersOfUncountedLevels) {
     Numbering nb;
     Level deep = lvl("%1/%2/%3", NumFormat::decimal, 0);
-    ASSERT_TRUE(nb.try_add_levels({lvl("%1", NumFormat::decimal, 4), lvl("x", NumFormat::upperLetter, 3), deep},
-                                  std::nullopt));
+    ASSERT_TRUE(
+        nb.try_add_levels({lvl("%1", NumFormat::decimal, 4), lvl("x", NumFormat::upperLetter, 3), deep}, std::nullopt));
     // Level 2 counts 0, 1, 2; levels 0 and 1 were never counted and show their starts.
     EXPECT_EQ(labels(nb, {{1, 2}, {1, 2}, {1, 2}}), (std::vector<std::string>{"4/C/0", "4/C/1", "4/C/2"}));
 }
@@ -135,8 +135,7 @@ TEST(Counters, InstancesOfOneListShareTheCountAndRestartStartsAgain) {
     const auto third = nb.restart(1);
     ASSERT_EQ(third, 3u);
     EXPECT_EQ(nb.nums.back().abstractId, 0u);
-    EXPECT_EQ(nb.nums.back().startOverrides,
-              (std::vector<std::pair<std::uint8_t, std::uint32_t>>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(nb.nums.back().startOverrides, (std::vector<std::pair<std::uint8_t, std::uint32_t>>{{0, 1}, {1, 1}}));
     EXPECT_EQ(labels(nb, {{1, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {1, 0}}),
               (std::vector<std::string>{"1.", "2.", "3.", "3.1.", "1.", "1.1.", "2."}));
 }
@@ -154,9 +153,9 @@ TEST(Counters, StartOverrideAppliesOncePerPass) {
 
 TEST(Counters, FormatNoneGivesNothingAndBulletStillCounts) {
     Numbering nb;
-    ASSERT_TRUE(nb.try_add_levels({lvl("%1.", NumFormat::decimal), lvl("\xE2\x80\xA2", NumFormat::bullet),
-                                   lvl("%3", NumFormat::none)},
-                                  std::nullopt));
+    ASSERT_TRUE(nb.try_add_levels(
+        {lvl("%1.", NumFormat::decimal), lvl("\xE2\x80\xA2", NumFormat::bullet), lvl("%3", NumFormat::none)},
+        std::nullopt));
     Counters c;
     EXPECT_EQ(labels(nb, {{1, 2}, {1, 1}, {1, 1}}, c), (std::vector<std::string>{"-", "\xE2\x80\xA2", "\xE2\x80\xA2"}));
     const auto v = c.values(nb, 1);
@@ -199,13 +198,13 @@ TEST(Counters, LabelTemplateText) {
         const char* label;
     };
     const Case cases[] = {
-        {"%%1", "%3"},  {"%1%", "3%"},       {"%0.", "3."},        {"(%1)", "(3)"},
-        {"%x%1", "%x3"}, {"Item %1 of %2", "Item 3 of b"}, {"%", "%"}, {"", ""},
+        {"%%1", "%3"}, {"%1%", "3%"}, {"%0.", "3."}, {"(%1)", "(3)"}, {"%x%1", "%x3"}, {"Item %1 of %2", "Item 3 of b"},
+        {"%", "%"},    {"", ""},
     };
     for (const auto& c : cases) {
         Numbering nb;
-        ASSERT_TRUE(nb.try_add_levels({lvl(c.text, NumFormat::decimal, 3), lvl("", NumFormat::lowerLetter, 2)},
-                                      std::nullopt));
+        ASSERT_TRUE(
+            nb.try_add_levels({lvl(c.text, NumFormat::decimal, 3), lvl("", NumFormat::lowerLetter, 2)}, std::nullopt));
         EXPECT_EQ(labels(nb, {{1, 0}}), (std::vector<std::string>{c.label})) << c.text;
     }
 }
@@ -254,9 +253,9 @@ TEST(BulletLevel, FontsAndGeometry) {
         float indent;
     };
     const Case cases[] = {
-        {2, U'\u25AA', "Arial", 108},          {0, U'\u2022', "Arial", 36},  {1, U'\u25CB', "Arial", 72},
-        {0, U'-', std::nullopt, 36},           {0, U'\u2013', std::nullopt, 36},
-        {3, U'\u2713', "Segoe UI Symbol", 144}, {0, U'\u00B7', "Segoe UI Symbol", 36},
+        {2, U'\u25AA', "Arial", 108},          {0, U'\u2022', "Arial", 36},      {1, U'\u25CB', "Arial", 72},
+        {0, U'-', std::nullopt, 36},           {0, U'\u2013', std::nullopt, 36}, {3, U'\u2713', "Segoe UI Symbol", 144},
+        {0, U'\u00B7', "Segoe UI Symbol", 36},
     };
     for (const auto& c : cases) {
         const Level l = bullet_level(c.index, c.ch);
@@ -281,23 +280,34 @@ TEST(LevelsFor, FirstLevelsAndFormatCycles) {
         std::vector<F> formats;  // levels 0 to 8
     };
     const Case cases[] = {
-        {{ListKind::number, 0}, "%1.", {F::decimal, F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter,
-                                        F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman}},
-        {{ListKind::numberedParen, 0}, "%1)", {F::decimal, F::lowerLetter, F::lowerRoman, F::decimal,
-                                               F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter,
-                                               F::lowerRoman}},
-        {{ListKind::upperLetter, 0}, "%1.", {F::upperLetter, F::lowerLetter, F::lowerRoman, F::upperLetter,
-                                             F::lowerLetter, F::lowerRoman, F::upperLetter, F::lowerLetter,
-                                             F::lowerRoman}},
-        {{ListKind::lowerLetter, 0}, "%1)", {F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter,
-                                             F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman, F::decimal}},
-        {{ListKind::lowerLetterDot, 0}, "%1.", {F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter,
-                                                F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman,
-                                                F::decimal}},
-        {{ListKind::lowerRoman, 0}, "%1.", {F::lowerRoman, F::lowerLetter, F::decimal, F::lowerRoman,
-                                            F::lowerLetter, F::decimal, F::lowerRoman, F::lowerLetter, F::decimal}},
-        {{ListKind::outline, 0}, "%1.", {F::upperRoman, F::upperLetter, F::decimal, F::lowerLetter, F::lowerRoman,
-                                         F::decimal, F::decimal, F::decimal, F::decimal}},
+        {{ListKind::number, 0},
+         "%1.",
+         {F::decimal, F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman, F::decimal,
+          F::lowerLetter, F::lowerRoman}},
+        {{ListKind::numberedParen, 0},
+         "%1)",
+         {F::decimal, F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman, F::decimal,
+          F::lowerLetter, F::lowerRoman}},
+        {{ListKind::upperLetter, 0},
+         "%1.",
+         {F::upperLetter, F::lowerLetter, F::lowerRoman, F::upperLetter, F::lowerLetter, F::lowerRoman, F::upperLetter,
+          F::lowerLetter, F::lowerRoman}},
+        {{ListKind::lowerLetter, 0},
+         "%1)",
+         {F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter,
+          F::lowerRoman, F::decimal}},
+        {{ListKind::lowerLetterDot, 0},
+         "%1.",
+         {F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter, F::lowerRoman, F::decimal, F::lowerLetter,
+          F::lowerRoman, F::decimal}},
+        {{ListKind::lowerRoman, 0},
+         "%1.",
+         {F::lowerRoman, F::lowerLetter, F::decimal, F::lowerRoman, F::lowerLetter, F::decimal, F::lowerRoman,
+          F::lowerLetter, F::decimal}},
+        {{ListKind::outline, 0},
+         "%1.",
+         {F::upperRoman, F::upperLetter, F::decimal, F::lowerLetter, F::lowerRoman, F::decimal, F::decimal, F::decimal,
+          F::decimal}},
         {{ListKind::legal, 0}, "%1.", std::vector<F>(9, F::decimal)},
         {{ListKind::bullet, 0}, "\xE2\x80\xA2", std::vector<F>(9, F::bullet)},
         {{ListKind::bulletChar, U'\u2713'}, "\xE2\x9C\x93", std::vector<F>(9, F::bullet)},

@@ -104,9 +104,9 @@ TEST(TextDirection, FromOoxml) {
         const char* k;
         TextDirection want;
     } cases[] = {
-        {"tbRl", TextDirection::down},       {"rl", TextDirection::down},   {"tbLrV", TextDirection::down},
-        {"tbRlV", TextDirection::down},      {"rlV", TextDirection::down},  {"lrV", TextDirection::down},
-        {"btLr", TextDirection::up},         {"lr", TextDirection::up},     {"lrTb", TextDirection::horizontal},
+        {"tbRl", TextDirection::down},       {"rl", TextDirection::down},     {"tbLrV", TextDirection::down},
+        {"tbRlV", TextDirection::down},      {"rlV", TextDirection::down},    {"lrV", TextDirection::down},
+        {"btLr", TextDirection::up},         {"lr", TextDirection::up},       {"lrTb", TextDirection::horizontal},
         {"TBRL", TextDirection::horizontal}, {"", TextDirection::horizontal},
     };
     for (const auto& c : cases) EXPECT_EQ(text_direction_from_ooxml(c.k), c.want) << c.k;

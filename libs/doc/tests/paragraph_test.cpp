@@ -4,8 +4,8 @@
 #include <random>
 
 #include "doc/model/block.hpp"
-#include "doc/text/chars.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/chars.hpp"
 #include "doc/text/symbol_fonts.hpp"
 
 using namespace quirewell::doc;
@@ -36,8 +36,8 @@ InlineObject bookmark(std::string name) { return obj::BookmarkStart{std::move(na
     }
     if (s != p.text.size()) return ::testing::AssertionFailure() << "runs cover " << s << " of " << p.text.size();
     if (chars::count_objects(p.text) != p.objects.size())
-        return ::testing::AssertionFailure() << chars::count_objects(p.text) << " U+FFFC for " << p.objects.size()
-                                             << " objects";
+        return ::testing::AssertionFailure()
+               << chars::count_objects(p.text) << " U+FFFC for " << p.objects.size() << " objects";
     return ::testing::AssertionSuccess();
 }
 
@@ -329,7 +329,9 @@ TEST(Paragraph, ShownTextMapsSymbolFontRuns) {
     std::string want;
     want += std::string(reinterpret_cast<const char*>(u8"\u03B1"));  // Symbol 0x61 is alpha
     EXPECT_EQ((*table)[0x61 - 0x20], 0x03B1u);
-    want += "\xC2\xAD\xE2\x82\xAC" "a";
+    want +=
+        "\xC2\xAD\xE2\x82\xAC"
+        "a";
     EXPECT_EQ(p.shown_text(), want);
 }
 
@@ -349,13 +351,13 @@ TEST(Paragraph, InsertObjectPlacesObjectByPlaceholderCount) {
 // the object order and the bold flag of every byte.
 TEST(Paragraph, RandomEditsKeepInvariants) {
     std::mt19937 rng(20240611);
-    const std::vector<std::string> pieces = {"a", "bc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", " ",
-                                             "x" + kObj + "y"};
+    const std::vector<std::string> pieces = {
+        "a", "bc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", " ", "x" + kObj + "y"};
     for (int round = 0; round < 40; ++round) {
         Paragraph p;
-        std::string text;                         // model text
-        std::vector<std::optional<bool>> bolds;   // model bold of each byte
-        std::vector<std::string> names;           // model object order
+        std::string text;                        // model text
+        std::vector<std::optional<bool>> bolds;  // model bold of each byte
+        std::vector<std::string> names;          // model object order
         int next_name = 0;
         auto boundaries = [&] {
             std::vector<std::size_t> b;
@@ -366,9 +368,12 @@ TEST(Paragraph, RandomEditsKeepInvariants) {
         auto pick = [&](const std::vector<std::size_t>& v) { return v[rng() % v.size()]; };
         auto random_bold = [&]() -> std::optional<bool> {
             switch (rng() % 3) {
-                case 0: return std::nullopt;
-                case 1: return false;
-                default: return true;
+            case 0:
+                return std::nullopt;
+            case 1:
+                return false;
+            default:
+                return true;
             }
         };
         for (int step = 0; step < 60; ++step) {
@@ -376,76 +381,76 @@ TEST(Paragraph, RandomEditsKeepInvariants) {
             const auto stamp = p.rev;
             bool changed = false;
             switch (rng() % 6) {
-                case 0: {  // insert text
-                    std::size_t at = pick(bs);
-                    std::string piece = pieces[rng() % pieces.size()];
-                    CharProps cp;
-                    cp.bold = random_bold();
-                    auto n = p.insert_text(at, piece, cp);
-                    ASSERT_TRUE(n);
-                    std::string clean = piece;
-                    for (auto q = clean.find(kObj); q != std::string::npos; q = clean.find(kObj)) clean.erase(q, 3);
-                    EXPECT_EQ(*n, clean.size());
-                    text.insert(at, clean);
-                    bolds.insert(bolds.begin() + at, clean.size(), cp.bold);
-                    changed = !clean.empty();
-                    break;
-                }
-                case 1: {  // insert object
-                    std::size_t at = pick(bs);
-                    std::string name = "o" + std::to_string(next_name++);
-                    CharProps cp;
-                    cp.bold = random_bold();
-                    ASSERT_TRUE(p.insert_object(at, bookmark(name), cp));
-                    std::size_t k = chars::count_objects(std::string_view(text).substr(0, at));
-                    names.insert(names.begin() + k, name);
-                    text.insert(at, kObj);
-                    bolds.insert(bolds.begin() + at, 3, cp.bold);
-                    changed = true;
-                    break;
-                }
-                case 2: {  // delete
-                    std::size_t a = pick(bs), b = pick(bs);
-                    std::size_t lo = std::min(a, b), hi = std::max(a, b);
-                    ASSERT_TRUE(p.delete_(a, b));
-                    std::size_t k1 = chars::count_objects(std::string_view(text).substr(0, lo));
-                    std::size_t k2 = chars::count_objects(std::string_view(text).substr(0, hi));
-                    names.erase(names.begin() + k1, names.begin() + k2);
-                    text.erase(lo, hi - lo);
-                    bolds.erase(bolds.begin() + lo, bolds.begin() + hi);
-                    changed = lo != hi;
-                    break;
-                }
-                case 3: {  // format
-                    std::size_t a = pick(bs), b = pick(bs);
-                    std::optional<bool> v = random_bold();
-                    ASSERT_TRUE(p.format(a, b, [&](CharProps& c) { c.bold = v; }));
-                    for (std::size_t i = std::min(a, b); i < std::max(a, b); ++i) bolds[i] = v;
-                    changed = a != b;
-                    break;
-                }
-                case 4: {  // split, then join again
-                    std::size_t at = pick(bs);
-                    auto tail = p.split_off(at);
-                    ASSERT_TRUE(tail);
-                    EXPECT_TRUE(well_formed(p));
-                    EXPECT_TRUE(well_formed(*tail));
-                    EXPECT_EQ(p.text + tail->text, text);
-                    p.append(std::move(*tail));
-                    changed = true;
-                    break;
-                }
-                case 5: {  // append another paragraph
-                    std::string name = "o" + std::to_string(next_name++);
-                    Paragraph other = Paragraph::with_text("tail", bold());
-                    ASSERT_TRUE(other.insert_object(2, bookmark(name), bold()));
-                    p.append(std::move(other));
-                    text += "ta" + kObj + "il";
-                    bolds.insert(bolds.end(), 7, true);
-                    names.push_back(name);
-                    changed = true;
-                    break;
-                }
+            case 0: {  // insert text
+                std::size_t at = pick(bs);
+                std::string piece = pieces[rng() % pieces.size()];
+                CharProps cp;
+                cp.bold = random_bold();
+                auto n = p.insert_text(at, piece, cp);
+                ASSERT_TRUE(n);
+                std::string clean = piece;
+                for (auto q = clean.find(kObj); q != std::string::npos; q = clean.find(kObj)) clean.erase(q, 3);
+                EXPECT_EQ(*n, clean.size());
+                text.insert(at, clean);
+                bolds.insert(bolds.begin() + at, clean.size(), cp.bold);
+                changed = !clean.empty();
+                break;
+            }
+            case 1: {  // insert object
+                std::size_t at = pick(bs);
+                std::string name = "o" + std::to_string(next_name++);
+                CharProps cp;
+                cp.bold = random_bold();
+                ASSERT_TRUE(p.insert_object(at, bookmark(name), cp));
+                std::size_t k = chars::count_objects(std::string_view(text).substr(0, at));
+                names.insert(names.begin() + k, name);
+                text.insert(at, kObj);
+                bolds.insert(bolds.begin() + at, 3, cp.bold);
+                changed = true;
+                break;
+            }
+            case 2: {  // delete
+                std::size_t a = pick(bs), b = pick(bs);
+                std::size_t lo = std::min(a, b), hi = std::max(a, b);
+                ASSERT_TRUE(p.delete_(a, b));
+                std::size_t k1 = chars::count_objects(std::string_view(text).substr(0, lo));
+                std::size_t k2 = chars::count_objects(std::string_view(text).substr(0, hi));
+                names.erase(names.begin() + k1, names.begin() + k2);
+                text.erase(lo, hi - lo);
+                bolds.erase(bolds.begin() + lo, bolds.begin() + hi);
+                changed = lo != hi;
+                break;
+            }
+            case 3: {  // format
+                std::size_t a = pick(bs), b = pick(bs);
+                std::optional<bool> v = random_bold();
+                ASSERT_TRUE(p.format(a, b, [&](CharProps& c) { c.bold = v; }));
+                for (std::size_t i = std::min(a, b); i < std::max(a, b); ++i) bolds[i] = v;
+                changed = a != b;
+                break;
+            }
+            case 4: {  // split, then join again
+                std::size_t at = pick(bs);
+                auto tail = p.split_off(at);
+                ASSERT_TRUE(tail);
+                EXPECT_TRUE(well_formed(p));
+                EXPECT_TRUE(well_formed(*tail));
+                EXPECT_EQ(p.text + tail->text, text);
+                p.append(std::move(*tail));
+                changed = true;
+                break;
+            }
+            case 5: {  // append another paragraph
+                std::string name = "o" + std::to_string(next_name++);
+                Paragraph other = Paragraph::with_text("tail", bold());
+                ASSERT_TRUE(other.insert_object(2, bookmark(name), bold()));
+                p.append(std::move(other));
+                text += "ta" + kObj + "il";
+                bolds.insert(bolds.end(), 7, true);
+                names.push_back(name);
+                changed = true;
+                break;
+            }
             }
             ASSERT_TRUE(well_formed(p)) << "round " << round << " step " << step;
             ASSERT_EQ(p.text, text);

@@ -101,10 +101,14 @@ TEST(ResolvePara, TabMerge) {
     const Case cases[] = {
         {"direct stop within half a point replaces the inherited one", {stop(72)}, std::vector{stop(72.4f)}, {72.4f}},
         {"stops half a point apart both stay", {stop(72)}, std::vector{stop(72.5f)}, {72, 72.5f}},
-        {"clear stop removes the inherited stop and itself", {stop(36), stop(90)},
-         std::vector{stop(36.2f, TabAlign::clear)}, {90}},
+        {"clear stop removes the inherited stop and itself",
+         {stop(36), stop(90)},
+         std::vector{stop(36.2f, TabAlign::clear)},
+         {90}},
         {"direct stops come out sorted", {}, std::vector{stop(144), stop(36), stop(72)}, {36, 72, 144}},
-        {"present but empty own list keeps the inherited stops", {stop(10), stop(20)}, std::vector<TabStop>{},
+        {"present but empty own list keeps the inherited stops",
+         {stop(10), stop(20)},
+         std::vector<TabStop>{},
          {10, 20}},
         {"absent own list keeps the inherited stops", {stop(20), stop(10)}, std::nullopt, {10, 20}},
         {"non-finite positions are dropped", {}, std::vector{stop(kNaN), stop(kInf), stop(5)}, {5}},
@@ -153,40 +157,91 @@ TEST(ResolvePara, ClampsAndCorrections) {
         return p;
     };
     const Case cases[] = {
-        {"auto space before is 14 pt whatever the value says",
-         with([](ParaProps& p) { p.spaceBeforeAuto = true; p.spaceBefore = 99; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.spaceBefore, 14); EXPECT_TRUE(r.beforeAuto); }},
+        {"auto space before is 14 pt whatever the value says", with([](ParaProps& p) {
+             p.spaceBeforeAuto = true;
+             p.spaceBefore = 99;
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.spaceBefore, 14);
+             EXPECT_TRUE(r.beforeAuto);
+         }},
         {"negative space after becomes 0", with([](ParaProps& p) { p.spaceAfter = -5; }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.spaceAfter, 0); }},
-        {"space after above the limit", with([](ParaProps& p) { p.spaceAfter = 5000; p.spaceAfterAuto = false; }),
+        {"space after above the limit", with([](ParaProps& p) {
+             p.spaceAfter = 5000;
+             p.spaceAfterAuto = false;
+         }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.spaceAfter, 1584); }},
-        {"indent limits", with([](ParaProps& p) { p.indentLeft = -9999; p.indentRight = 9999; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.indentLeft, -1584); EXPECT_EQ(r.indentRight, 1584); }},
-        {"multiple 0.01", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::multiple, 0.01f}; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::multiple, 0.06f})); }},
-        {"multiple NaN", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::multiple, kNaN}; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::multiple, 1.0f})); }},
-        {"multiple 500", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::multiple, 500}; }),
+        {"indent limits", with([](ParaProps& p) {
+             p.indentLeft = -9999;
+             p.indentRight = 9999;
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.indentLeft, -1584);
+             EXPECT_EQ(r.indentRight, 1584);
+         }},
+        {"multiple 0.01", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::multiple, 0.01f};
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::multiple, 0.06f}));
+         }},
+        {"multiple NaN", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::multiple, kNaN};
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::multiple, 1.0f}));
+         }},
+        {"multiple 500", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::multiple, 500};
+         }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing.value, 132); }},
-        {"at least infinite", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::atLeast, kInf}; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::atLeast, 12})); }},
-        {"at least 0.1", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::atLeast, 0.1f}; }),
+        {"at least infinite", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::atLeast, kInf};
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::atLeast, 12}));
+         }},
+        {"at least 0.1", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::atLeast, 0.1f};
+         }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing.value, 0.7f); }},
-        {"exactly NaN", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::exactly, kNaN}; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::exactly, 0})); }},
-        {"exactly -3", with([](ParaProps& p) { p.lineSpacing = props::LineSpacing{Rule::exactly, -3}; }),
+        {"exactly NaN", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::exactly, kNaN};
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.lineSpacing, (props::LineSpacing{Rule::exactly, 0}));
+         }},
+        {"exactly -3", with([](ParaProps& p) {
+             p.lineSpacing = props::LineSpacing{Rule::exactly, -3};
+         }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.lineSpacing.value, 0); }},
         {"outline level 9 is none", with([](ParaProps& p) { p.outlineLevel = 9; }),
          [](const ResolvedPara& r) { EXPECT_FALSE(r.outlineLevel); }},
         {"outline level 8 stays", with([](ParaProps& p) { p.outlineLevel = 8; }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.outlineLevel, 8); }},
-        {"list id 0 is no numbering", with([](ParaProps& p) { p.numbering = props::NumRef{0, 3}; }),
+        {"list id 0 is no numbering", with([](ParaProps& p) {
+             p.numbering = props::NumRef{0, 3};
+         }),
          [](const ResolvedPara& r) { EXPECT_FALSE(r.numbering); }},
-        {"list level copied unchanged", with([](ParaProps& p) { p.numbering = props::NumRef{4, 12}; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.numbering, (props::NumRef{4, 12})); }},
-        {"drop cap drops the frame", with([](ParaProps& p) { p.dropCap = 3; p.frame = props::TextFrame{}; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.dropCap, 3); EXPECT_FALSE(r.frame); }},
-        {"drop cap 0 keeps the frame", with([](ParaProps& p) { p.dropCap = 0; p.frame = props::TextFrame{}; }),
+        {"list level copied unchanged", with([](ParaProps& p) {
+             p.numbering = props::NumRef{4, 12};
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.numbering, (props::NumRef{4, 12}));
+         }},
+        {"drop cap drops the frame", with([](ParaProps& p) {
+             p.dropCap = 3;
+             p.frame = props::TextFrame{};
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.dropCap, 3);
+             EXPECT_FALSE(r.frame);
+         }},
+        {"drop cap 0 keeps the frame", with([](ParaProps& p) {
+             p.dropCap = 0;
+             p.frame = props::TextFrame{};
+         }),
          [](const ResolvedPara& r) { EXPECT_TRUE(r.frame); }},
         {"drop cap at most 10", with([](ParaProps& p) { p.dropCap = 25; }),
          [](const ResolvedPara& r) { EXPECT_EQ(r.dropCap, 10); }},
@@ -201,10 +256,18 @@ TEST(ResolvePara, ClampsAndCorrections) {
              p.borders->top = props::Border{props::BorderStyle::single, 0, std::nullopt, 0};
              p.borders->bottom = props::Border{props::BorderStyle::dotted, 1, std::nullopt, 0};
          }),
-         [](const ResolvedPara& r) { ASSERT_TRUE(r.borders); EXPECT_TRUE(r.borders->top); }},
-        {"character indents: non-finite is 0, limits",
-         with([](ParaProps& p) { p.indentLeftChars = kNaN; p.indentRightChars = 5000; }),
-         [](const ResolvedPara& r) { EXPECT_EQ(r.indentChars[0], 0); EXPECT_EQ(r.indentChars[1], 1584); }},
+         [](const ResolvedPara& r) {
+             ASSERT_TRUE(r.borders);
+             EXPECT_TRUE(r.borders->top);
+         }},
+        {"character indents: non-finite is 0, limits", with([](ParaProps& p) {
+             p.indentLeftChars = kNaN;
+             p.indentRightChars = 5000;
+         }),
+         [](const ResolvedPara& r) {
+             EXPECT_EQ(r.indentChars[0], 0);
+             EXPECT_EQ(r.indentChars[1], 1584);
+         }},
     };
     const StyleSheet sh = StyleSheet::empty();
     for (const auto& c : cases) {
@@ -289,7 +352,7 @@ TEST(ParaStyleProps, LaysTheChainOverBothLayers) {
     chr.bold = true;
     chr.size = 3;
     const auto [p, c] = sh.para_style_props_over("TOCHeading", para, chr);
-    EXPECT_EQ(p.spaceAfter, 4.0f);  // Heading1
+    EXPECT_EQ(p.spaceAfter, 4.0f);    // Heading1
     EXPECT_EQ(p.spaceBefore, 12.0f);  // TOCHeading over Heading1
     EXPECT_EQ(p.outlineLevel, 9);
     EXPECT_EQ(p.align, props::Align::right);
@@ -382,7 +445,8 @@ TEST(ResolveChar, DefaultsAndClamps) {
     };
     const Case cases[] = {
         {"nothing set", CharProps{}, [](const ResolvedChar& r) { EXPECT_EQ(r, ResolvedChar{}); }},
-        {"size 2000", with([](CharProps& c) { c.size = 2000; }), [](const ResolvedChar& r) {
+        {"size 2000", with([](CharProps& c) { c.size = 2000; }),
+         [](const ResolvedChar& r) {
              EXPECT_EQ(r.size, 1638);
              EXPECT_EQ(r.sizeCs, 1638);
          }},
@@ -420,16 +484,22 @@ TEST(ResolveChar, DefaultsAndClamps) {
              EXPECT_TRUE(r.bold);
              EXPECT_FALSE(r.boldCs);
          }},
-        {"complex-script bold and italic follow", with([](CharProps& c) { c.bold = true; c.italic = true; }),
+        {"complex-script bold and italic follow", with([](CharProps& c) {
+             c.bold = true;
+             c.italic = true;
+         }),
          [](const ResolvedChar& r) { EXPECT_TRUE(r.boldCs && r.italicCs); }},
-        {"zero-width border is none",
-         with([](CharProps& c) { c.border = props::Border{props::BorderStyle::single, 0, std::nullopt, 1}; }),
+        {"zero-width border is none", with([](CharProps& c) {
+             c.border = props::Border{props::BorderStyle::single, 0, std::nullopt, 1};
+         }),
          [](const ResolvedChar& r) { EXPECT_FALSE(r.border); }},
-        {"border of style none is none",
-         with([](CharProps& c) { c.border = props::Border{props::BorderStyle::none, 1, std::nullopt, 1}; }),
+        {"border of style none is none", with([](CharProps& c) {
+             c.border = props::Border{props::BorderStyle::none, 1, std::nullopt, 1};
+         }),
          [](const ResolvedChar& r) { EXPECT_FALSE(r.border); }},
-        {"visible border kept",
-         with([](CharProps& c) { c.border = props::Border{props::BorderStyle::single, 0.5f, std::nullopt, 1}; }),
+        {"visible border kept", with([](CharProps& c) {
+             c.border = props::Border{props::BorderStyle::single, 0.5f, std::nullopt, 1};
+         }),
          [](const ResolvedChar& r) { EXPECT_TRUE(r.border); }},
         {"highlight none is none", with([](CharProps& c) { c.highlight = props::Highlight::none; }),
          [](const ResolvedChar& r) { EXPECT_FALSE(r.highlight); }},

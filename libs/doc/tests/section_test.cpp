@@ -27,14 +27,31 @@ TEST(SectionProps, ColumnBoxes) {
         Boxes want;
     } cases[] = {
         {"two equal", [](SectionProps& s) { s.columns.count = 2; }, {{0, 216}, {252, 216}}},
-        {"two equal rtl", [](SectionProps& s) { s.columns.count = 2; s.rtl = true; }, {{252, 216}, {0, 216}}},
+        {"two equal rtl",
+         [](SectionProps& s) {
+             s.columns.count = 2;
+             s.rtl = true;
+         },
+         {{252, 216}, {0, 216}}},
         {"count 0", [](SectionProps& s) { s.columns.count = 0; }, {{0, 468}}},
-        {"explicit", [](SectionProps& s) { s.columns.count = 2; s.columns.widths = {{100, 20}, {5, 10}}; },
+        {"explicit",
+         [](SectionProps& s) {
+             s.columns.count = 2;
+             s.columns.widths = {{100, 20}, {5, 10}};
+         },
          {{0, 100}, {120, 18}}},
         {"explicit of wrong count",
-         [](SectionProps& s) { s.columns.count = 2; s.columns.widths = {{100, 20}, {5, 10}, {7, 7}}; },
+         [](SectionProps& s) {
+             s.columns.count = 2;
+             s.columns.widths = {{100, 20}, {5, 10}, {7, 7}};
+         },
          {{0, 216}, {252, 216}}},
-        {"negative space", [](SectionProps& s) { s.columns.count = 2; s.columns.space = -10; }, {{0, 234}, {234, 234}}},
+        {"negative space",
+         [](SectionProps& s) {
+             s.columns.count = 2;
+             s.columns.space = -10;
+         },
+         {{0, 234}, {234, 234}}},
         {"narrow page", [](SectionProps& s) { s.pageW = 100; }, {{0, 18}}},
     };
     for (const auto& c : cases) {
@@ -61,7 +78,7 @@ TEST(SectionProps, GridCharPitch) {
     EXPECT_FLOAT_EQ(*s.grid_char_pitch(10.5f), 11.5f);
     EXPECT_FLOAT_EQ(*s.grid_char_pitch(NAN), 11.5f);
     EXPECT_FLOAT_EQ(*s.grid_char_pitch(5000), 1584);  // base clamped to 1584, plus 1, then limited
-    s.docGrid->charSpace = -100000000;  // clamped to -1584 pt
+    s.docGrid->charSpace = -100000000;                // clamped to -1584 pt
     EXPECT_FLOAT_EQ(*s.grid_char_pitch(12), 1);
 }
 

@@ -34,10 +34,17 @@ TEST(SmartArt, LayoutAndColourIds) {
         std::string id;
         std::optional<SmartArtLayout> layout;
     } layouts[] = {
-        {"LIST", SmartArtLayout::basicList}, {" list ", SmartArtLayout::basicList},
-        {"BasicList", SmartArtLayout::basicList}, {"\tVenn\n", SmartArtLayout::venn},
-        {"HIERARCHY", SmartArtLayout::hierarchy}, {"radial", SmartArtLayout::radial},
-        {"basic list", none}, {"", none}, {" ", none}, {"lists", none}, {"org chart", none},
+        {"LIST", SmartArtLayout::basicList},
+        {" list ", SmartArtLayout::basicList},
+        {"BasicList", SmartArtLayout::basicList},
+        {"\tVenn\n", SmartArtLayout::venn},
+        {"HIERARCHY", SmartArtLayout::hierarchy},
+        {"radial", SmartArtLayout::radial},
+        {"basic list", none},
+        {"", none},
+        {" ", none},
+        {"lists", none},
+        {"org chart", none},
     };
     for (const auto& c : layouts) EXPECT_EQ(smart_art_layout_from_id(c.id), c.layout) << c.id;
 
@@ -45,9 +52,14 @@ TEST(SmartArt, LayoutAndColourIds) {
         std::string id;
         std::optional<SmartArtColors> colors;
     } colors[] = {
-        {"accent1", SmartArtColors::accent1}, {" ACCENT6 ", SmartArtColors::accent6},
-        {"Colorful", SmartArtColors::colorful}, {"accent0", none}, {"accent7", none},
-        {"accent", none}, {"colourful", none}, {"", none},
+        {"accent1", SmartArtColors::accent1},
+        {" ACCENT6 ", SmartArtColors::accent6},
+        {"Colorful", SmartArtColors::colorful},
+        {"accent0", none},
+        {"accent7", none},
+        {"accent", none},
+        {"colourful", none},
+        {"", none},
     };
     for (const auto& c : colors) EXPECT_EQ(smart_art_colors_from_id(c.id), c.colors) << c.id;
 }
@@ -131,11 +143,11 @@ TEST(SmartArt, Samples) {
         for (const auto& i : SmartArtSpec::sample(l).items) out.push_back(i.text);
         return out;
     };
-    EXPECT_EQ(texts(SmartArtLayout::basicList), (std::vector<std::string>{"Ideas", "Notes", "Drafts", "Edits", "Final"}));
+    EXPECT_EQ(texts(SmartArtLayout::basicList),
+              (std::vector<std::string>{"Ideas", "Notes", "Drafts", "Edits", "Final"}));
     EXPECT_EQ(texts(SmartArtLayout::process), (std::vector<std::string>{"Plan", "Build", "Test", "Ship"}));
     EXPECT_EQ(texts(SmartArtLayout::pyramid), (std::vector<std::string>{"People", "Process", "Tools"}));
-    EXPECT_EQ(texts(SmartArtLayout::matrix),
-              (std::vector<std::string>{"Strengths", "Weaknesses", "Chances", "Risks"}));
+    EXPECT_EQ(texts(SmartArtLayout::matrix), (std::vector<std::string>{"Strengths", "Weaknesses", "Chances", "Risks"}));
     EXPECT_EQ(texts(SmartArtLayout::hierarchy),
               (std::vector<std::string>{"Lead", "Design", "Sketches", "Build", "Code", "Tests"}));
     EXPECT_EQ(texts(SmartArtLayout::radial), (std::vector<std::string>{"Goal", "Plan", "Build", "Test", "Ship"}));

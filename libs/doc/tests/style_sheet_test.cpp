@@ -132,7 +132,9 @@ TEST(StyleSheetNewId, LettersAndDigitsNumberedWhenTaken) {
         {"!!! ---", "Style"},
         {"", "Style"},
         {"Caf\xC3\xA9 \xD0\x96 x\xC2\xB2", "Caf\xC3\xA9\xD0\x96x\xC2\xB2"},  // letters of any script, superscript two
-        {"a\xFF" "b", "ab"},                                                // malformed bytes go
+        {"a\xFF"
+         "b",
+         "ab"},  // malformed bytes go
         {"Normal", "Normal1"},
     };
     for (const auto& c : cases) EXPECT_EQ(sh.new_id(c.name), c.id) << c.name;
@@ -221,11 +223,11 @@ TEST(StyleSheetUpsert, ReplacesInPlaceOrAppends) {
 
 TEST(StyleSheetGallery, BuiltinGalleryOrder) {
     const StyleSheet sh = StyleSheet::builtin();
-    EXPECT_EQ(names(sh.gallery()),
-              (std::vector<std::string>{"Normal", "No Spacing", "Heading 1", "Title", "Heading 2", "Subtitle",
-                                        "Heading 3", "Subtle Emphasis", "Emphasis", "Intense Emphasis", "Strong",
-                                        "Quote", "Intense Quote", "Subtle Reference", "Intense Reference",
-                                        "Book Title", "List Paragraph"}));
+    EXPECT_EQ(
+        names(sh.gallery()),
+        (std::vector<std::string>{"Normal", "No Spacing", "Heading 1", "Title", "Heading 2", "Subtitle", "Heading 3",
+                                  "Subtle Emphasis", "Emphasis", "Intense Emphasis", "Strong", "Quote", "Intense Quote",
+                                  "Subtle Reference", "Intense Reference", "Book Title", "List Paragraph"}));
 }
 
 TEST(StyleSheetGallery, SkipsTableAndHiddenStylesAndSortsAbsentPriorityAs99) {
@@ -258,15 +260,60 @@ TEST(StyleSheetGallery, SkipsTableAndHiddenStylesAndSortsAbsentPriorityAs99) {
 
 TEST(BuiltinStyles, FiftyFourStylesInOrder) {
     const StyleSheet sh = StyleSheet::builtin();
-    const std::vector<std::string> expected = {
-        "Normal", "DefaultParagraphFont", "NoSpacing", "Heading1", "Heading2", "Heading3", "Heading4", "Heading5",
-        "Heading6", "Heading7", "Heading8", "Heading9", "Title", "Subtitle", "SubtleEmphasis", "Emphasis",
-        "IntenseEmphasis", "Strong", "Quote", "IntenseQuote", "SubtleReference", "IntenseReference", "BookTitle",
-        "ListParagraph", "Hyperlink", "Caption", "Header", "Footer", "FootnoteText", "FootnoteReference",
-        "EndnoteText", "EndnoteReference", "TOCHeading", "TOC1", "TOC2", "TOC3", "TOC4", "TOC5", "TOC6", "TOC7",
-        "TOC8", "TOC9", "TableGrid", "TableNormal", "PlainTable1", "GridTable1Light", "GridTable4AccentBlue",
-        "ListTable3AccentBlue", "GridTable4AccentOrange", "ListTable3AccentOrange", "GridTable4AccentGreen",
-        "ListTable3AccentGreen", "GridTable4AccentPurple", "ListTable3AccentPurple"};
+    const std::vector<std::string> expected = {"Normal",
+                                               "DefaultParagraphFont",
+                                               "NoSpacing",
+                                               "Heading1",
+                                               "Heading2",
+                                               "Heading3",
+                                               "Heading4",
+                                               "Heading5",
+                                               "Heading6",
+                                               "Heading7",
+                                               "Heading8",
+                                               "Heading9",
+                                               "Title",
+                                               "Subtitle",
+                                               "SubtleEmphasis",
+                                               "Emphasis",
+                                               "IntenseEmphasis",
+                                               "Strong",
+                                               "Quote",
+                                               "IntenseQuote",
+                                               "SubtleReference",
+                                               "IntenseReference",
+                                               "BookTitle",
+                                               "ListParagraph",
+                                               "Hyperlink",
+                                               "Caption",
+                                               "Header",
+                                               "Footer",
+                                               "FootnoteText",
+                                               "FootnoteReference",
+                                               "EndnoteText",
+                                               "EndnoteReference",
+                                               "TOCHeading",
+                                               "TOC1",
+                                               "TOC2",
+                                               "TOC3",
+                                               "TOC4",
+                                               "TOC5",
+                                               "TOC6",
+                                               "TOC7",
+                                               "TOC8",
+                                               "TOC9",
+                                               "TableGrid",
+                                               "TableNormal",
+                                               "PlainTable1",
+                                               "GridTable1Light",
+                                               "GridTable4AccentBlue",
+                                               "ListTable3AccentBlue",
+                                               "GridTable4AccentOrange",
+                                               "ListTable3AccentOrange",
+                                               "GridTable4AccentGreen",
+                                               "ListTable3AccentGreen",
+                                               "GridTable4AccentPurple",
+                                               "ListTable3AccentPurple"};
     std::vector<std::string> got;
     for (const auto& s : sh.styles) got.push_back(s.id);
     EXPECT_EQ(got, expected);
@@ -415,11 +462,10 @@ TEST(AddDefaultGallery, PromotesTheFilesCopyAndAppendsTheMissingGalleryStyles) {
     normal.builtin = true;
     sh.styles.push_back(normal);
     sh.add_default_gallery();
-    EXPECT_EQ(style_ids(sh),
-              (std::vector<std::string>{"Normal", "NoSpacing", "Heading1", "Heading2", "Heading3", "Title", "Subtitle",
-                                        "SubtleEmphasis", "Emphasis", "IntenseEmphasis", "Strong", "Quote",
-                                        "IntenseQuote", "SubtleReference", "IntenseReference", "BookTitle",
-                                        "ListParagraph"}));
+    EXPECT_EQ(style_ids(sh), (std::vector<std::string>{
+                                 "Normal", "NoSpacing", "Heading1", "Heading2", "Heading3", "Title", "Subtitle",
+                                 "SubtleEmphasis", "Emphasis", "IntenseEmphasis", "Strong", "Quote", "IntenseQuote",
+                                 "SubtleReference", "IntenseReference", "BookTitle", "ListParagraph"}));
     EXPECT_TRUE(sh.styles[0].quick);
     EXPECT_EQ(sh.styles[0].priority, 0u);
     // Appended styles are complete copies.

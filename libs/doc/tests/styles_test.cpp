@@ -49,8 +49,9 @@ TEST(StyleSheet, FindPrefersIdsAndChainStopsAtCycles) {
     EXPECT_EQ(ids, (std::vector<std::string>{"B", "A1"}));
     StyleSheet deep = StyleSheet::empty();
     for (int i = 0; i < 40; ++i)
-        deep.styles.push_back(Style{.id = "s" + std::to_string(i),
-                                    .basedOn = i ? std::optional<std::string>("s" + std::to_string(i - 1)) : std::nullopt});
+        deep.styles.push_back(
+            Style{.id = "s" + std::to_string(i),
+                  .basedOn = i ? std::optional<std::string>("s" + std::to_string(i - 1)) : std::nullopt});
     EXPECT_EQ(deep.chain("s39").size(), 32u);
     EXPECT_EQ(deep.chain("s39").back()->id, "s39");
 }

@@ -30,28 +30,67 @@ struct Row {
 
 TEST(SymbolFonts, KnownRows) {
     const Row rows[] = {
-        {"Symbol", 0x20, 0x0020},    {"Symbol", 0x22, 0x2200},    {"Symbol", 0x27, 0x220B},
-        {"Symbol", 0x41, 0x0391},    {"Symbol", 0x61, 0x03B1},    {"Symbol", 0x6A, 0x03D5},
-        {"Symbol", 0xA0, 0x20AC},    {"Symbol", 0xB7, 0x2022},    {"Symbol", 0xD6, 0x221A},
-        {"Symbol", 0xE0, 0x25CA},    {"Symbol", 0xE5, 0x2211},    {"Symbol", 0xF2, 0x222B},
-        {"Symbol", 0x60, 0},         {"Symbol", 0x7F, 0},         {"Symbol", 0x9F, 0},
-        {"Symbol", 0xBD, 0},         {"Symbol", 0xD2, 0},         {"Symbol", 0xE4, 0},
-        {"Symbol", 0xF0, 0},         {"Symbol", 0xF4, 0},         {"Symbol", 0xFF, 0},
-        {"Wingdings", 0x20, 0x0020}, {"Wingdings", 0x21, 0x1F589}, {"Wingdings", 0x22, 0x2702},
-        {"Wingdings", 0x4A, 0x263A}, {"Wingdings", 0x6C, 0x26AB}, {"Wingdings", 0x9F, 0x2022},
-        {"Wingdings", 0xA7, 0x25AA}, {"Wingdings", 0xFC, 0x2713}, {"Wingdings", 0xFE, 0x1F5F9},
-        {"Wingdings", 0x7F, 0},      {"Wingdings", 0xFF, 0},
-        {"Wingdings 2", 0x20, 0x0020}, {"Wingdings 2", 0x21, 0x1F58A}, {"Wingdings 2", 0x50, 0x1F5F8},
-        {"Wingdings 2", 0x52, 0x2611}, {"Wingdings 2", 0x54, 0x2612}, {"Wingdings 2", 0x98, 0x25CF},
-        {"Wingdings 2", 0x99, 0x25CB}, {"Wingdings 2", 0xA2, 0x25A0}, {"Wingdings 2", 0x7F, 0},
-        {"Wingdings 2", 0xFA, 0},    {"Wingdings 2", 0xFF, 0},
-        {"Wingdings 3", 0x20, 0x0020}, {"Wingdings 3", 0x21, 0x2B60}, {"Wingdings 3", 0x70, 0x25B2},
-        {"Wingdings 3", 0x71, 0x25BC}, {"Wingdings 3", 0x74, 0x25C0}, {"Wingdings 3", 0x75, 0x25B6},
-        {"Wingdings 3", 0xF0, 0x1F897}, {"Wingdings 3", 0x7F, 0},   {"Wingdings 3", 0xF1, 0},
+        {"Symbol", 0x20, 0x0020},
+        {"Symbol", 0x22, 0x2200},
+        {"Symbol", 0x27, 0x220B},
+        {"Symbol", 0x41, 0x0391},
+        {"Symbol", 0x61, 0x03B1},
+        {"Symbol", 0x6A, 0x03D5},
+        {"Symbol", 0xA0, 0x20AC},
+        {"Symbol", 0xB7, 0x2022},
+        {"Symbol", 0xD6, 0x221A},
+        {"Symbol", 0xE0, 0x25CA},
+        {"Symbol", 0xE5, 0x2211},
+        {"Symbol", 0xF2, 0x222B},
+        {"Symbol", 0x60, 0},
+        {"Symbol", 0x7F, 0},
+        {"Symbol", 0x9F, 0},
+        {"Symbol", 0xBD, 0},
+        {"Symbol", 0xD2, 0},
+        {"Symbol", 0xE4, 0},
+        {"Symbol", 0xF0, 0},
+        {"Symbol", 0xF4, 0},
+        {"Symbol", 0xFF, 0},
+        {"Wingdings", 0x20, 0x0020},
+        {"Wingdings", 0x21, 0x1F589},
+        {"Wingdings", 0x22, 0x2702},
+        {"Wingdings", 0x4A, 0x263A},
+        {"Wingdings", 0x6C, 0x26AB},
+        {"Wingdings", 0x9F, 0x2022},
+        {"Wingdings", 0xA7, 0x25AA},
+        {"Wingdings", 0xFC, 0x2713},
+        {"Wingdings", 0xFE, 0x1F5F9},
+        {"Wingdings", 0x7F, 0},
+        {"Wingdings", 0xFF, 0},
+        {"Wingdings 2", 0x20, 0x0020},
+        {"Wingdings 2", 0x21, 0x1F58A},
+        {"Wingdings 2", 0x50, 0x1F5F8},
+        {"Wingdings 2", 0x52, 0x2611},
+        {"Wingdings 2", 0x54, 0x2612},
+        {"Wingdings 2", 0x98, 0x25CF},
+        {"Wingdings 2", 0x99, 0x25CB},
+        {"Wingdings 2", 0xA2, 0x25A0},
+        {"Wingdings 2", 0x7F, 0},
+        {"Wingdings 2", 0xFA, 0},
+        {"Wingdings 2", 0xFF, 0},
+        {"Wingdings 3", 0x20, 0x0020},
+        {"Wingdings 3", 0x21, 0x2B60},
+        {"Wingdings 3", 0x70, 0x25B2},
+        {"Wingdings 3", 0x71, 0x25BC},
+        {"Wingdings 3", 0x74, 0x25C0},
+        {"Wingdings 3", 0x75, 0x25B6},
+        {"Wingdings 3", 0xF0, 0x1F897},
+        {"Wingdings 3", 0x7F, 0},
+        {"Wingdings 3", 0xF1, 0},
         {"Wingdings 3", 0xFF, 0},
-        {"Webdings", 0x20, 0x0020},  {"Webdings", 0x21, 0x1F577}, {"Webdings", 0x37, 0x23EA},
-        {"Webdings", 0x38, 0x23E9},  {"Webdings", 0x3B, 0x23F8},  {"Webdings", 0x61, 0x2714},
-        {"Webdings", 0xFF, 0x1F54A}, {"Webdings", 0x7F, 0},
+        {"Webdings", 0x20, 0x0020},
+        {"Webdings", 0x21, 0x1F577},
+        {"Webdings", 0x37, 0x23EA},
+        {"Webdings", 0x38, 0x23E9},
+        {"Webdings", 0x3B, 0x23F8},
+        {"Webdings", 0x61, 0x2714},
+        {"Webdings", 0xFF, 0x1F54A},
+        {"Webdings", 0x7F, 0},
     };
     for (const Row& r : rows) {
         const auto* t = symbol_fonts::table(r.font);
@@ -82,18 +121,19 @@ TEST(SymbolFonts, MapText) {
     } cases[] = {
         {"Symbol", "\uF061a", "αα"},
         {"Symbol", "p = 3", "π = 3"},
-        {"Symbol", "\u00AD", "\u00AD"},             // the soft hyphen is not a code
+        {"Symbol", "\u00AD", "\u00AD"},  // the soft hyphen is not a code
         {"Symbol", "\u0100", "\u0100"},
-        {"Symbol", "`\u00BD", "`\u00BD"},          // codes that stand for nothing stay
+        {"Symbol", "`\u00BD", "`\u00BD"},  // codes that stand for nothing stay
         {"Symbol", "\uF0E5", "∑"},
         {"Symbol", "\uF01F\uF100", "\uF01F\uF100"},  // outside the private-use code range
         {"Wingdings", "\uF0FC", "✓"},
         {"Wingdings", "J", "☺"},
         {"Arial", "\uF061a", "\uF061a"},
         {"Symbol", "", ""},
-        {"Symbol", "x\xFFy", "ξ\xFFψ"},             // malformed bytes pass through
+        {"Symbol", "x\xFFy", "ξ\xFFψ"},  // malformed bytes pass through
     };
-    for (const auto& c : cases) EXPECT_EQ(symbol_fonts::map_text(c.font, c.text), c.expected) << c.font << " " << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(symbol_fonts::map_text(c.font, c.text), c.expected) << c.font << " " << c.text;
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST(TableNew, LimitsAndDefaults) {
         std::size_t want_rows, want_cols;
         float col;
     } cases[] = {
-        {0, 0, 100, 1, 1, 100},   {2, 100, 630, 2, 63, 10},   {1, 10, 30, 1, 10, 6},
-        {1, 2, -50, 1, 2, 6},     {1, 2, NAN, 1, 2, 6},       {40000, 1, 72, 32767, 1, 72},
+        {0, 0, 100, 1, 1, 100}, {2, 100, 630, 2, 63, 10}, {1, 10, 30, 1, 10, 6},
+        {1, 2, -50, 1, 2, 6},   {1, 2, NAN, 1, 2, 6},     {40000, 1, 72, 32767, 1, 72},
     };
     for (const auto& c : cases) {
         Table t(c.rows, c.cols, c.width);
@@ -127,7 +127,7 @@ TEST(TableInsertCol, WidensAStraddlingCellOrAddsOne) {
         std::size_t col;
         std::vector<std::vector<std::uint32_t>> spans;
     } cases[] = {
-        {1, {{3, 1}, {1, 1, 1, 1}}},   // inside the first row's two-column cell
+        {1, {{3, 1}, {1, 1, 1, 1}}},  // inside the first row's two-column cell
         {0, {{1, 2, 1}, {1, 1, 1, 1}}},
         {2, {{2, 1, 1}, {1, 1, 1, 1}}},
         {9, {{2, 1, 1}, {1, 1, 1, 1}}},  // past the end: appended
@@ -315,8 +315,15 @@ TEST(TableLookups, CellAtGridAndGridCol) {
     struct Case {
         std::size_t row, col;
         std::optional<std::size_t> cell;
-    } cases[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 1}, {0, 3, 2}, {0, 65, 2}, {0, 66, std::nullopt},
-                 {1, 1, std::nullopt}, {2, 0, std::nullopt}, {3, 0, std::nullopt}};
+    } cases[] = {{0, 0, 0},
+                 {0, 1, 1},
+                 {0, 2, 1},
+                 {0, 3, 2},
+                 {0, 65, 2},
+                 {0, 66, std::nullopt},
+                 {1, 1, std::nullopt},
+                 {2, 0, std::nullopt},
+                 {3, 0, std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(t.cell_at_grid(c.row, c.col), c.cell) << c.row << "," << c.col;
     EXPECT_EQ(t.grid_col(0, 0), 0u);
     EXPECT_EQ(t.grid_col(0, 2), 3u);

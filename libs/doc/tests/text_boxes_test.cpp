@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;
@@ -46,7 +46,8 @@ TEST(TextBoxChains, Table) {
 
 TEST(TextBoxChains, LongChainIsCut) {
     Document d;
-    for (std::uint32_t i = 1; i <= 300; ++i) d.parts[i] = box(i < 300 ? std::optional<std::uint32_t>(i + 1) : std::nullopt);
+    for (std::uint32_t i = 1; i <= 300; ++i)
+        d.parts[i] = box(i < 300 ? std::optional<std::uint32_t>(i + 1) : std::nullopt);
     auto chains = d.text_box_chains();
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_EQ(chains[0].size(), 256u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;
@@ -159,7 +159,8 @@ TEST(Walk, TextBoxBudget) {
     Document d;
     d.parts[1] = Part{PartKind::textBox, {pb({shape_showing(1)})}, {}};
     for (std::uint32_t i = 2; i <= 6; ++i)
-        d.parts[i] = Part{PartKind::textBox, {pb({shape_showing(i < 6 ? std::optional<std::uint32_t>(i + 1) : std::nullopt)})}, {}};
+        d.parts[i] = Part{
+            PartKind::textBox, {pb({shape_showing(i < 6 ? std::optional<std::uint32_t>(i + 1) : std::nullopt)})}, {}};
     d.body = {pb({shape_showing(1), shape_showing(2)})};
     std::vector<std::uint32_t> seen;
     d.objects_in_reading_order_by_block([&](std::size_t block, const para::Paragraph& p, std::size_t j) {

@@ -118,7 +118,7 @@ TEST(ArtStyle, UsesThemeColoursWhereGiven) {
     std::vector<Rgb> six{Rgb{1, 0, 0}, Rgb{2, 0, 0}, Rgb{3, 0, 0}, Rgb{4, 0, 0}, Rgb{5, 0, 0}, Rgb{6, 0, 0}};
     auto g = art_style("gradient", six);
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->fill->stops[0].color, (Rgb{5, 0, 0}));  // accent 1 from the list
+    EXPECT_EQ(g->fill->stops[0].color, (Rgb{5, 0, 0}));           // accent 1 from the list
     EXPECT_EQ(g->fill->stops[1].color, Rgb::from_u32(0x0F9ED5));  // accent 4 built in
     EXPECT_EQ(g->fill->angle, 90);
     auto sunset = art_style("sunset", six);

@@ -8,8 +8,8 @@
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::wrap;
-using quirewell::geom::Point;
 using para::ShapeKind;
+using quirewell::geom::Point;
 
 namespace {
 
@@ -46,13 +46,13 @@ TEST(WrapPolygon, FromUnitScalesRoundsAndDropsNonFinitePoints) {
         BoxPoint out;
     } cases[] = {
         {{0.5f, 0.25f}, {10800, 5400}},
-        {{-0.00002f, 0}, {0, 0}},       // −0.432 rounds to 0
+        {{-0.00002f, 0}, {0, 0}},  // −0.432 rounds to 0
         {{1, 1}, {21600, 21600}},
         {{-0.5f, 2}, {-10800, 43200}},
-        {{5, -5}, {86400, -86400}},     // beyond the limit
+        {{5, -5}, {86400, -86400}},  // beyond the limit
         {{1e30f, -1e30f}, {86400, -86400}},
-        {{3e38f, -3e38f}, {86400, -86400}},  // overflows to infinity when scaled, saturates
-        {{0.0000694f, -0.0000694f}, {1, -1}},  // ±1.499 rounds to ±1
+        {{3e38f, -3e38f}, {86400, -86400}},              // overflows to infinity when scaled, saturates
+        {{0.0000694f, -0.0000694f}, {1, -1}},            // ±1.499 rounds to ±1
         {{0.000115740739f, -0.000115740739f}, {3, -3}},  // scales to exactly ±2.5: away from zero
     };
     for (const auto& c : cases) {
@@ -115,7 +115,9 @@ TEST(ConvexHull, Cases) {
         {"extreme coordinates",
          {{kMin32, kMin32}, {kMax32, kMin32}, {0, 0}, {kMax32, kMax32}, {kMin32, kMax32}, {-5, 7}},
          {{kMin32, kMin32}, {kMax32, kMin32}, {kMax32, kMax32}, {kMin32, kMax32}}},
-        {"thin sliver at the extremes", {{kMin32, 0}, {kMax32, 1}, {kMax32, 0}}, {{kMin32, 0}, {kMax32, 0}, {kMax32, 1}}},
+        {"thin sliver at the extremes",
+         {{kMin32, 0}, {kMax32, 1}, {kMax32, 0}},
+         {{kMin32, 0}, {kMax32, 0}, {kMax32, 1}}},
     };
     for (const auto& c : cases) EXPECT_EQ(convex_hull(c.in), c.out) << c.what;
 }
@@ -234,8 +236,8 @@ TEST(ShapeOutline, ArrowHeadLength) {
     struct Case {
         float w, h, e;
     } cases[] = {
-        {10, 10, 0.5f}, {10, 40, 0}, {100, 10, 0.95f}, {0, 10, 0.5f}, {-5, 10, 0.5f},
-        {kNaN, 10, 0.5f}, {kInf, 10, 0.5f}, {10, kNaN, 1}, {10, -3, 1}, {2e6f, 2e6f, 0.5f},
+        {10, 10, 0.5f},   {10, 40, 0},      {100, 10, 0.95f}, {0, 10, 0.5f}, {-5, 10, 0.5f},
+        {kNaN, 10, 0.5f}, {kInf, 10, 0.5f}, {10, kNaN, 1},    {10, -3, 1},   {2e6f, 2e6f, 0.5f},
     };
     for (const auto& c : cases) {
         auto o = shape_outline(ShapeKind::arrow, std::nullopt, c.w, c.h);

@@ -6,38 +6,69 @@ namespace quirewell::doc::cjk_numbers {
 
 namespace utf8 = base::utf8;
 
-const Counting japaneseCounting{
-    {U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'},
-    U'十', U'百', U'千', U'万', U'億', std::nullopt, OneRule::Never};
-const Counting japaneseLegal{
-    {U'〇', U'壱', U'弐', U'参', U'四', U'伍', U'六', U'七', U'八', U'九'},
-    U'拾', U'百', U'阡', U'萬', U'億', std::nullopt, OneRule::Always};
-const Counting ideographLegalTraditional{
-    {U'零', U'壹', U'貳', U'參', U'肆', U'伍', U'陸', U'柒', U'捌', U'玖'},
-    U'拾', U'佰', U'仟', U'萬', U'億', U'零', OneRule::Always};
-const Counting taiwaneseCountingThousand{
-    {U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'},
-    U'十', U'百', U'千', U'萬', U'億', U'零', OneRule::LeadingTen};
-const Counting chineseLegalSimplified{
-    {U'零', U'壹', U'贰', U'叁', U'肆', U'伍', U'陆', U'柒', U'捌', U'玖'},
-    U'拾', U'佰', U'仟', U'万', U'亿', U'零', OneRule::Always};
-const Counting chineseCountingThousand{
-    {U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'},
-    U'十', U'百', U'千', U'万', U'亿', U'零', OneRule::LeadingTen};
-const Counting koreanCounting{
-    {U'영', U'일', U'이', U'삼', U'사', U'오', U'육', U'칠', U'팔', U'구'},
-    U'십', U'백', U'천', U'만', U'억', std::nullopt, OneRule::Never};
+const Counting japaneseCounting{{U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'},
+                                U'十',
+                                U'百',
+                                U'千',
+                                U'万',
+                                U'億',
+                                std::nullopt,
+                                OneRule::Never};
+const Counting japaneseLegal{{U'〇', U'壱', U'弐', U'参', U'四', U'伍', U'六', U'七', U'八', U'九'},
+                             U'拾',
+                             U'百',
+                             U'阡',
+                             U'萬',
+                             U'億',
+                             std::nullopt,
+                             OneRule::Always};
+const Counting ideographLegalTraditional{{U'零', U'壹', U'貳', U'參', U'肆', U'伍', U'陸', U'柒', U'捌', U'玖'},
+                                         U'拾',
+                                         U'佰',
+                                         U'仟',
+                                         U'萬',
+                                         U'億',
+                                         U'零',
+                                         OneRule::Always};
+const Counting taiwaneseCountingThousand{{U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'},
+                                         U'十',
+                                         U'百',
+                                         U'千',
+                                         U'萬',
+                                         U'億',
+                                         U'零',
+                                         OneRule::LeadingTen};
+const Counting chineseLegalSimplified{{U'零', U'壹', U'贰', U'叁', U'肆', U'伍', U'陆', U'柒', U'捌', U'玖'},
+                                      U'拾',
+                                      U'佰',
+                                      U'仟',
+                                      U'万',
+                                      U'亿',
+                                      U'零',
+                                      OneRule::Always};
+const Counting chineseCountingThousand{{U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'},
+                                       U'十',
+                                       U'百',
+                                       U'千',
+                                       U'万',
+                                       U'亿',
+                                       U'零',
+                                       OneRule::LeadingTen};
+const Counting koreanCounting{{U'영', U'일', U'이', U'삼', U'사', U'오', U'육', U'칠', U'팔', U'구'},
+                              U'십',
+                              U'백',
+                              U'천',
+                              U'만',
+                              U'억',
+                              std::nullopt,
+                              OneRule::Never};
 
-const std::array<char32_t, 10> ideographic_digits{U'〇', U'一', U'二', U'三', U'四',
-                                                  U'五', U'六', U'七', U'八', U'九'};
-const std::array<char32_t, 10> heavenly_stems{U'甲', U'乙', U'丙', U'丁', U'戊',
-                                              U'己', U'庚', U'辛', U'壬', U'癸'};
+const std::array<char32_t, 10> ideographic_digits{U'〇', U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'};
+const std::array<char32_t, 10> heavenly_stems{U'甲', U'乙', U'丙', U'丁', U'戊', U'己', U'庚', U'辛', U'壬', U'癸'};
 const std::array<char32_t, 12> earthly_branches{U'子', U'丑', U'寅', U'卯', U'辰', U'巳',
                                                 U'午', U'未', U'申', U'酉', U'戌', U'亥'};
-const std::string_view aiueo_half_width =
-    "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝ";
-const std::string_view iroha_half_width =
-    "ｲﾛﾊﾆﾎﾍﾄﾁﾘﾇﾙｦﾜｶﾖﾀﾚｿﾂﾈﾅﾗﾑｳヰﾉｵｸﾔﾏｹﾌｺｴﾃｱｻｷﾕﾒﾐｼヱﾋﾓｾｽ";
+const std::string_view aiueo_half_width = "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝ";
+const std::string_view iroha_half_width = "ｲﾛﾊﾆﾎﾍﾄﾁﾘﾇﾙｦﾜｶﾖﾀﾚｿﾂﾈﾅﾗﾑｳヰﾉｵｸﾔﾏｹﾌｺｴﾃｱｻｷﾕﾒﾐｼヱﾋﾓｾｽ";
 const std::string_view aiueo_full_width =
     "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン";
 const std::string_view iroha_full_width =
@@ -47,10 +78,8 @@ const std::string_view chosung = "ㄱㄴㄷㄹㅁㅂㅅㅇㅈㅊㅋㅌㅍㅎ";
 
 namespace {
 
-const std::array<std::string_view, 9> korean_tens{"열", "스물", "서른", "마흔", "쉰",
-                                                  "예순", "일흔", "여든", "아흔"};
-const std::array<std::string_view, 9> korean_units{"하나", "둘", "셋", "넷", "다섯",
-                                                   "여섯", "일곱", "여덟", "아홉"};
+const std::array<std::string_view, 9> korean_tens{"열", "스물", "서른", "마흔", "쉰", "예순", "일흔", "여든", "아흔"};
+const std::array<std::string_view, 9> korean_units{"하나", "둘", "셋", "넷", "다섯", "여섯", "일곱", "여덟", "아홉"};
 
 std::string decimal(uint32_t n) { return std::to_string(n); }
 

@@ -330,27 +330,43 @@ char32_t checked(uint16_t v) { return v >= 0xD800 && v <= 0xDFFF ? replacement :
 
 const std::array<uint16_t, 128>* windows_table(uint16_t cp) {
     switch (cp) {
-        case 874: return &windows_874;
-        case 1250: return &windows_1250;
-        case 1251: return &windows_1251;
-        case 1253: return &windows_1253;
-        case 1254: return &windows_1254;
-        case 1255: return &windows_1255;
-        case 1256: return &windows_1256;
-        case 1257: return &windows_1257;
-        case 1258: return &windows_1258;
-        default: return nullptr;
+    case 874:
+        return &windows_874;
+    case 1250:
+        return &windows_1250;
+    case 1251:
+        return &windows_1251;
+    case 1253:
+        return &windows_1253;
+    case 1254:
+        return &windows_1254;
+    case 1255:
+        return &windows_1255;
+    case 1256:
+        return &windows_1256;
+    case 1257:
+        return &windows_1257;
+    case 1258:
+        return &windows_1258;
+    default:
+        return nullptr;
     }
 }
 
 const std::array<uint16_t, 128>& oem_table(uint16_t cp) {
     switch (cp) {
-        case 737: return oem_737;
-        case 850: return oem_850;
-        case 852: return oem_852;
-        case 857: return oem_857;
-        case 866: return oem_866;
-        default: return oem_437;
+    case 737:
+        return oem_737;
+    case 850:
+        return oem_850;
+    case 852:
+        return oem_852;
+    case 857:
+        return oem_857;
+    case 866:
+        return oem_866;
+    default:
+        return oem_437;
     }
 }
 

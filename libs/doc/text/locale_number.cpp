@@ -20,21 +20,19 @@ namespace utf8 = base::utf8;
 namespace {
 
 // Locales of comma languages that write a decimal point.
-constexpr std::string_view point_locales[] = {
-    "de-ch", "de-li", "it-ch", "es-mx", "es-us", "es-419", "es-pr",
-    "es-do", "es-gt", "es-hn", "es-ni", "es-pa", "es-sv"};
+constexpr std::string_view point_locales[] = {"de-ch", "de-li", "it-ch", "es-mx", "es-us", "es-419", "es-pr",
+                                              "es-do", "es-gt", "es-hn", "es-ni", "es-pa", "es-sv"};
 static_assert(std::size(point_locales) == 13);
 
 // Languages written with a decimal comma.
-constexpr std::string_view comma_languages[] = {
-    "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr",
-    "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lb", "lt", "lv", "mk", "mn", "nb",
-    "nl", "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
+constexpr std::string_view comma_languages[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et",
+                                                "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka",
+                                                "kk", "ky", "lb", "lt", "lv", "mk", "mn", "nb", "nl", "nn", "no", "pl",
+                                                "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
 static_assert(std::size(comma_languages) == 48);
 
-constexpr char32_t currency_signs[] = {
-    0x0024, 0x00A2, 0x00A3, 0x00A5, 0x0E3F, 0x20A9, 0x20AA, 0x20AB, 0x20AC,
-    0x20B1, 0x20B4, 0x20B8, 0x20B9, 0x20BA, 0x20BC, 0x20BD, 0x20BE};
+constexpr char32_t currency_signs[] = {0x0024, 0x00A2, 0x00A3, 0x00A5, 0x0E3F, 0x20A9, 0x20AA, 0x20AB, 0x20AC,
+                                       0x20B1, 0x20B4, 0x20B8, 0x20B9, 0x20BA, 0x20BC, 0x20BD, 0x20BE};
 static_assert(std::size(currency_signs) == 17);
 
 // Maximum length in bytes of the digits of a number.
@@ -136,7 +134,8 @@ char decimal_separator(std::optional<std::string_view> tag) {
         if (t == p || (t.starts_with(p) && t.size() > p.size() && t[p.size()] == '-')) return '.';
     }
     const std::string lang = collate::language(tag);
-    if (std::find(std::begin(comma_languages), std::end(comma_languages), lang) != std::end(comma_languages)) return ',';
+    if (std::find(std::begin(comma_languages), std::end(comma_languages), lang) != std::end(comma_languages))
+        return ',';
     return '.';
 }
 

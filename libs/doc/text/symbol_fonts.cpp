@@ -174,11 +174,8 @@ struct Font {
 };
 
 constexpr Font fonts[] = {
-    {"symbol", &symbol},
-    {"webdings", &webdings},
-    {"wingdings", &wingdings},
-    {"wingdings 2", &wingdings2},
-    {"wingdings 3", &wingdings3},
+    {"symbol", &symbol},          {"webdings", &webdings},      {"wingdings", &wingdings},
+    {"wingdings 2", &wingdings2}, {"wingdings 3", &wingdings3},
 };
 
 bool is_scalar_value(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }

@@ -1,9 +1,9 @@
 // Enabled tests of the command records. A test whose subject (the selected picture, shape,
 // chart, canvas or connector) belongs to a module that is not built yet gives no reason, so
 // that the module's own "not built yet" failure is what shows.
+#include "doc/drawing/graphic.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/session.hpp"
-#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -68,7 +68,6 @@ Reason mailings::has_recipients(const Session& s) {
     if (s.merge.records.empty()) return "select recipients first";
     return std::nullopt;
 }
-
 
 #define QW_OPEN_TEST(ns, name) \
     Reason ns::name(const Session&) { return std::nullopt; }

@@ -87,7 +87,8 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
     while (true) {
         std::size_t cr = text.find('\r', start), ps = text.find("\xE2\x80\xA9", start);
         std::size_t cut = std::min(cr, ps);
-        std::string_view segment = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+        std::string_view segment =
+            text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
         if (!first) {
             auto split = split_para_as(s, cur, leave_list);
             if (!split) return std::unexpected(split.error());

@@ -10,11 +10,11 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docjson/docjson.hpp"
+#include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/clock.hpp"
+#include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/text/lang_tags.hpp"
-#include "engine/cmd/citations/styles.hpp"
-#include "engine/cmd/edit/search.hpp"
 
 namespace quirewell::engine {
 
@@ -144,11 +144,16 @@ void Session::stamp_save() {
         percent = static_cast<uint32_t>(std::clamp(p, 10.0, 500.0));
     }
     std::optional<doc::ZoomFit> fit;
-    if (view.fit == "onePage") fit = doc::ZoomFit::onePage;
-    else if (view.fit == "pageWidth") fit = doc::ZoomFit::pageWidth;
-    else if (view.fit == "textWidth") fit = doc::ZoomFit::textWidth;
-    if (percent == 100 && !fit) doc.settings.zoom.reset();
-    else doc.settings.zoom = doc::Zoom{percent, fit};
+    if (view.fit == "onePage")
+        fit = doc::ZoomFit::onePage;
+    else if (view.fit == "pageWidth")
+        fit = doc::ZoomFit::pageWidth;
+    else if (view.fit == "textWidth")
+        fit = doc::ZoomFit::textWidth;
+    if (percent == 100 && !fit)
+        doc.settings.zoom.reset();
+    else
+        doc.settings.zoom = doc::Zoom{percent, fit};
 
     std::string now = cmd::now_iso();
     doc.core.modified = now;

@@ -81,8 +81,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         recording->second.emplace_back(id, p::without_passwords(args));
 
     // 6. Repeat.
-    if (changes && !never_remembered)
-        repeat = MacroStep{id, p::without_passwords(args)};
+    if (changes && !never_remembered) repeat = MacroStep{id, p::without_passwords(args)};
 
     // 7. Leaving an equation.
     if (math && has(CmdFlag::ends_equation)) {
@@ -95,8 +94,8 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 8. Rollback snapshot.
     std::optional<Rollback> rollback;
     if (changes)
-        rollback = Rollback{std::nullopt, nullptr, selection, undo_stack, redo_stack, typing_run, dropped_steps,
-                            column_block};
+        rollback =
+            Rollback{std::nullopt, nullptr, selection, undo_stack, redo_stack, typing_run, dropped_steps, column_block};
 
     // 9. Undo checkpoint.
     if (changes) {

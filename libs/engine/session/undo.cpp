@@ -9,8 +9,7 @@ namespace {
 constexpr std::size_t kMaxSteps = 500;
 
 bool same_protection(const doc::Settings& a, const doc::Settings& b) {
-    return a.protection == b.protection && a.protectFormatting == b.protectFormatting &&
-           a.protectHash == b.protectHash;
+    return a.protection == b.protection && a.protectFormatting == b.protectFormatting && a.protectHash == b.protectHash;
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // View settings, the cached layout of the current view, and layouts for printing.
+#include <bit>
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
-#include <bit>
 #include "engine/session/system_locale.hpp"
 
 namespace quirewell::engine {
 
 CmdError pdf_error(const PdfError& e) {
     switch (e.kind) {
-        case PdfError::Kind::no_pages: return CmdError::plain("the document has no pages to export");
-        case PdfError::Kind::missing_page: return CmdError::plain("page " + std::to_string(e.page) + " does not exist");
-        case PdfError::Kind::writer: break;
+    case PdfError::Kind::no_pages:
+        return CmdError::plain("the document has no pages to export");
+    case PdfError::Kind::missing_page:
+        return CmdError::plain("page " + std::to_string(e.page) + " does not exist");
+    case PdfError::Kind::writer:
+        break;
     }
     return CmdError::plain("PDF writing failed: " + e.message);
 }
@@ -81,16 +84,16 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
     if (cached_layout) {
         const LayoutCacheEntry& c = *cached_layout;
         bool hit = c.generation == edit_generation && (o.mode == ViewMode::print || c.width == o.width) &&
-                   c.read_height == o.read_height && c.mode == o.mode && same_bits(c.read_line_spacing, o.read_line_spacing) &&
-                   c.proofing == o.proofing_marks && c.numeral == view.numeral && c.deletions == deletions &&
-                   c.outline == o.outline;
+                   c.read_height == o.read_height && c.mode == o.mode &&
+                   same_bits(c.read_line_spacing, o.read_line_spacing) && c.proofing == o.proofing_marks &&
+                   c.numeral == view.numeral && c.deletions == deletions && c.outline == o.outline;
         if (hit) return c.layout;
     }
     if (!layout_cache && le.new_cache) layout_cache = le.new_cache();
     if (!layout_cache) return nullptr;
     auto laid = le.lay_out(doc, *layout_cache, o);
-    cached_layout = LayoutCacheEntry{edit_generation, o.width, o.read_height, o.mode, o.read_line_spacing,
-                                     laid, o.proofing_marks, o.outline, deletions, view.numeral};
+    cached_layout = LayoutCacheEntry{edit_generation,  o.width,   o.read_height, o.mode,      o.read_line_spacing, laid,
+                                     o.proofing_marks, o.outline, deletions,     view.numeral};
     return laid;
 }
 

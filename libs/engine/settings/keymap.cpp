@@ -15,9 +15,9 @@ namespace quirewell::engine {
 namespace keymap {
 namespace {
 
-constexpr std::array<std::string_view, 15> kNamedKeys = {
-    "Left", "Right", "Up", "Down", "Home", "End", "PageUp", "PageDown",
-    "Enter", "Tab", "Backspace", "Delete", "Escape", "Space", "Insert"};
+constexpr std::array<std::string_view, 15> kNamedKeys = {"Left",      "Right",  "Up",       "Down",  "Home",
+                                                         "End",       "PageUp", "PageDown", "Enter", "Tab",
+                                                         "Backspace", "Delete", "Escape",   "Space", "Insert"};
 
 std::optional<std::string> read_key(std::string_view key) {
     if (key.empty()) return std::nullopt;
@@ -66,11 +66,16 @@ std::optional<std::string> normalize(std::string_view text) {
         mods = plus == std::string_view::npos ? std::string_view{} : mods.substr(plus + 1);
         if (piece.empty()) continue;
         std::string lower = base::ascii_lower(piece);
-        if (lower == "mod") mod = true;
-        else if (lower == "ctrl") ctrl = true;
-        else if (lower == "alt") alt = true;
-        else if (lower == "shift") shift = true;
-        else return std::nullopt;
+        if (lower == "mod")
+            mod = true;
+        else if (lower == "ctrl")
+            ctrl = true;
+        else if (lower == "alt")
+            alt = true;
+        else if (lower == "shift")
+            shift = true;
+        else
+            return std::nullopt;
     }
     auto k = read_key(key);
     if (!k) return std::nullopt;
@@ -194,8 +199,7 @@ std::expected<std::optional<std::string>, std::string> KeyMap::assign(const Regi
     return previous;
 }
 
-std::expected<bool, std::string> KeyMap::remove(const Registry& registry, std::string_view id,
-                                                std::string_view chord) {
+std::expected<bool, std::string> KeyMap::remove(const Registry& registry, std::string_view id, std::string_view chord) {
     auto c = keymap::normalize(chord);
     if (!c) return std::unexpected("`" + std::string(chord) + "` isn't a key");
     const CommandSpec* r = resolve(registry, *c);

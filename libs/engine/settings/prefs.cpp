@@ -12,10 +12,10 @@
 namespace quirewell::engine {
 namespace {
 
-constexpr std::array<std::string_view, 7> kInsertMarks = {"underline", "doubleUnderline", "bold", "italic",
-                                                          "strikethrough", "colorOnly", "none"};
-constexpr std::array<std::string_view, 7> kDeleteMarks = {"strikethrough", "doubleStrikethrough", "hidden", "caret",
-                                                          "hash", "underline", "colorOnly"};
+constexpr std::array<std::string_view, 7> kInsertMarks = {"underline",     "doubleUnderline", "bold", "italic",
+                                                          "strikethrough", "colorOnly",       "none"};
+constexpr std::array<std::string_view, 7> kDeleteMarks = {"strikethrough", "doubleStrikethrough", "hidden",   "caret",
+                                                          "hash",          "underline",           "colorOnly"};
 constexpr std::array<std::string_view, 4> kChangeBars = {"outside", "left", "right", "none"};
 constexpr std::array<std::string_view, 3> kBalloons = {"revisions", "inline", "commentsAndFormatting"};
 constexpr std::array<std::string_view, 2> kCommentDisplays = {"margin", "selected"};
@@ -33,11 +33,15 @@ std::expected<bool, std::string> read_bool(const Json& v, std::string_view name)
 
 // A value name, or an object whose one member is named by the value and holds null.
 template <class E, std::size_t N>
-std::expected<E, std::string> read_enum(const Json& v, std::string_view name, const std::array<std::string_view, N>& names) {
+std::expected<E, std::string> read_enum(const Json& v, std::string_view name,
+                                        const std::array<std::string_view, N>& names) {
     std::string key;
-    if (v.is_string()) key = v.get<std::string>();
-    else if (v.is_object() && v.size() == 1 && v.begin()->is_null()) key = v.begin().key();
-    else return Err(wrong_type(name, "string or map"));
+    if (v.is_string())
+        key = v.get<std::string>();
+    else if (v.is_object() && v.size() == 1 && v.begin()->is_null())
+        key = v.begin().key();
+    else
+        return Err(wrong_type(name, "string or map"));
     for (std::size_t i = 0; i < N; ++i)
         if (names[i] == key) return static_cast<E>(i);
     return Err("unknown value `" + key + "` for field `" + std::string(name) + "`");
@@ -70,11 +74,11 @@ std::expected<void, std::string> each_member(const Json& v, std::string_view rec
     return {};
 }
 
-#define QW_TRY(lhs, expr)                          \
-    do {                                           \
-        auto qw_r = (expr);                        \
-        if (!qw_r) return Err(qw_r.error());       \
-        lhs = *qw_r;                               \
+#define QW_TRY(lhs, expr)                    \
+    do {                                     \
+        auto qw_r = (expr);                  \
+        if (!qw_r) return Err(qw_r.error()); \
+        lhs = *qw_r;                         \
     } while (0)
 
 }  // namespace
@@ -99,22 +103,36 @@ OrderedJson MarkupOptions::to_json() const {
 
 std::expected<MarkupOptions, std::string> MarkupOptions::from_value(const Json& v) {
     MarkupOptions m;
-    auto r = each_member(v, "MarkupOptions", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-        if (k == "comments") QW_TRY(m.comments, read_bool(x, k));
-        else if (k == "ink") QW_TRY(m.ink, read_bool(x, k));
-        else if (k == "insertionsDeletions") QW_TRY(m.insertionsDeletions, read_bool(x, k));
-        else if (k == "formatting") QW_TRY(m.formatting, read_bool(x, k));
-        else if (k == "balloons") QW_TRY(m.balloons, (read_enum<BalloonMode>(x, k, kBalloons)));
-        else if (k == "commentDisplay") QW_TRY(m.commentDisplay, (read_enum<CommentDisplay>(x, k, kCommentDisplays)));
-        else if (k == "insertMark") QW_TRY(m.insertMark, (read_enum<InsertMark>(x, k, kInsertMarks)));
-        else if (k == "insertColor") QW_TRY(m.insertColor, read_color(x, k));
-        else if (k == "deleteMark") QW_TRY(m.deleteMark, (read_enum<DeleteMark>(x, k, kDeleteMarks)));
-        else if (k == "deleteColor") QW_TRY(m.deleteColor, read_color(x, k));
-        else if (k == "changedLines") QW_TRY(m.changedLines, (read_enum<ChangeBar>(x, k, kChangeBars)));
-        else if (k == "changedLinesColor") QW_TRY(m.changedLinesColor, read_color(x, k));
-        else if (k == "trackFormatting") QW_TRY(m.trackFormatting, read_bool(x, k));
-        return {};
-    });
+    auto r =
+        each_member(v, "MarkupOptions", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
+            if (k == "comments")
+                QW_TRY(m.comments, read_bool(x, k));
+            else if (k == "ink")
+                QW_TRY(m.ink, read_bool(x, k));
+            else if (k == "insertionsDeletions")
+                QW_TRY(m.insertionsDeletions, read_bool(x, k));
+            else if (k == "formatting")
+                QW_TRY(m.formatting, read_bool(x, k));
+            else if (k == "balloons")
+                QW_TRY(m.balloons, (read_enum<BalloonMode>(x, k, kBalloons)));
+            else if (k == "commentDisplay")
+                QW_TRY(m.commentDisplay, (read_enum<CommentDisplay>(x, k, kCommentDisplays)));
+            else if (k == "insertMark")
+                QW_TRY(m.insertMark, (read_enum<InsertMark>(x, k, kInsertMarks)));
+            else if (k == "insertColor")
+                QW_TRY(m.insertColor, read_color(x, k));
+            else if (k == "deleteMark")
+                QW_TRY(m.deleteMark, (read_enum<DeleteMark>(x, k, kDeleteMarks)));
+            else if (k == "deleteColor")
+                QW_TRY(m.deleteColor, read_color(x, k));
+            else if (k == "changedLines")
+                QW_TRY(m.changedLines, (read_enum<ChangeBar>(x, k, kChangeBars)));
+            else if (k == "changedLinesColor")
+                QW_TRY(m.changedLinesColor, read_color(x, k));
+            else if (k == "trackFormatting")
+                QW_TRY(m.trackFormatting, read_bool(x, k));
+            return {};
+        });
     if (!r) return Err(r.error());
     return m;
 }
@@ -130,13 +148,18 @@ OrderedJson FormattingMarks::to_json() const {
 
 std::expected<FormattingMarks, std::string> FormattingMarks::from_value(const Json& v) {
     FormattingMarks m;
-    auto r = each_member(v, "FormattingMarks", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-        if (k == "tabs") QW_TRY(m.tabs, read_bool(x, k));
-        else if (k == "spaces") QW_TRY(m.spaces, read_bool(x, k));
-        else if (k == "paragraphs") QW_TRY(m.paragraphs, read_bool(x, k));
-        else if (k == "hidden") QW_TRY(m.hidden, read_bool(x, k));
-        return {};
-    });
+    auto r =
+        each_member(v, "FormattingMarks", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
+            if (k == "tabs")
+                QW_TRY(m.tabs, read_bool(x, k));
+            else if (k == "spaces")
+                QW_TRY(m.spaces, read_bool(x, k));
+            else if (k == "paragraphs")
+                QW_TRY(m.paragraphs, read_bool(x, k));
+            else if (k == "hidden")
+                QW_TRY(m.hidden, read_bool(x, k));
+            return {};
+        });
     if (!r) return Err(r.error());
     return m;
 }
@@ -188,26 +211,31 @@ bool one_line_item(std::string_view s, std::size_t max_chars) {
 AutoCorrectPrefs AutoCorrectPrefs::lenient(const Json& v) {
     AutoCorrectPrefs a;
     if (!v.is_object()) return a;
-    auto r = each_member(v, "AutoCorrectPrefs", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-        for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-            if (kSwitches[i] != k) continue;
-            if (!x.is_boolean()) return Err(wrong_type(k, "a boolean"));
-            a.switches[i] = x.get<bool>();
-            return {};
-        }
-        if (k == "entries") {
-            if (!x.is_array()) return Err(wrong_type(k, "an array of pairs"));
-            for (const auto& e : x) {
-                if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
-                    return Err(wrong_type(k, "an array of pairs"));
-                a.entries.emplace_back(e[0].get<std::string>(), e[1].get<std::string>());
-            }
-        } else if (k == "removed") QW_TRY(a.removed, read_strings(x, k));
-        else if (k == "exceptions") QW_TRY(a.exceptions, read_strings(x, k));
-        else if (k == "exceptionsRemoved") QW_TRY(a.exceptionsRemoved, read_strings(x, k));
-        else if (k == "initialCapsExceptions") QW_TRY(a.initialCapsExceptions, read_strings(x, k));
-        return {};
-    });
+    auto r = each_member(v, "AutoCorrectPrefs",
+                         [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
+                             for (std::size_t i = 0; i < kSwitches.size(); ++i) {
+                                 if (kSwitches[i] != k) continue;
+                                 if (!x.is_boolean()) return Err(wrong_type(k, "a boolean"));
+                                 a.switches[i] = x.get<bool>();
+                                 return {};
+                             }
+                             if (k == "entries") {
+                                 if (!x.is_array()) return Err(wrong_type(k, "an array of pairs"));
+                                 for (const auto& e : x) {
+                                     if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
+                                         return Err(wrong_type(k, "an array of pairs"));
+                                     a.entries.emplace_back(e[0].get<std::string>(), e[1].get<std::string>());
+                                 }
+                             } else if (k == "removed")
+                                 QW_TRY(a.removed, read_strings(x, k));
+                             else if (k == "exceptions")
+                                 QW_TRY(a.exceptions, read_strings(x, k));
+                             else if (k == "exceptionsRemoved")
+                                 QW_TRY(a.exceptionsRemoved, read_strings(x, k));
+                             else if (k == "initialCapsExceptions")
+                                 QW_TRY(a.initialCapsExceptions, read_strings(x, k));
+                             return {};
+                         });
     if (!r) return AutoCorrectPrefs{};
     return a.cleaned();
 }
@@ -263,20 +291,31 @@ OrderedJson Prefs::to_json() const {
 
 std::expected<Prefs, std::string> Prefs::from_value(const Json& v) {
     Prefs p;
-    auto opt_text = [](const Json& x, std::string_view k, std::optional<std::string>& out) -> std::expected<void, std::string> {
-        if (x.is_null()) out.reset();
-        else if (x.is_string()) out = x.get<std::string>();
-        else return Err(wrong_type(k, "null or a string"));
+    auto opt_text = [](const Json& x, std::string_view k,
+                       std::optional<std::string>& out) -> std::expected<void, std::string> {
+        if (x.is_null())
+            out.reset();
+        else if (x.is_string())
+            out = x.get<std::string>();
+        else
+            return Err(wrong_type(k, "null or a string"));
         return {};
     };
     auto r = each_member(v, "Prefs", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-        if (k == "countNotes") QW_TRY(p.countNotes, read_bool(x, k));
-        else if (k == "markup") QW_TRY(p.markup, MarkupOptions::from_value(x));
-        else if (k == "printMarkup") QW_TRY(p.printMarkup, read_bool(x, k));
-        else if (k == "detectLanguage") QW_TRY(p.detectLanguage, read_bool(x, k));
-        else if (k == "typingReplacesSelection") QW_TRY(p.typingReplacesSelection, read_bool(x, k));
-        else if (k == "insertKeyOvertype") QW_TRY(p.insertKeyOvertype, read_bool(x, k));
-        else if (k == "overtype") QW_TRY(p.overtype, read_bool(x, k));
+        if (k == "countNotes")
+            QW_TRY(p.countNotes, read_bool(x, k));
+        else if (k == "markup")
+            QW_TRY(p.markup, MarkupOptions::from_value(x));
+        else if (k == "printMarkup")
+            QW_TRY(p.printMarkup, read_bool(x, k));
+        else if (k == "detectLanguage")
+            QW_TRY(p.detectLanguage, read_bool(x, k));
+        else if (k == "typingReplacesSelection")
+            QW_TRY(p.typingReplacesSelection, read_bool(x, k));
+        else if (k == "insertKeyOvertype")
+            QW_TRY(p.insertKeyOvertype, read_bool(x, k));
+        else if (k == "overtype")
+            QW_TRY(p.overtype, read_bool(x, k));
         else if (k == "measurementUnits") {
             if (x.is_null()) {
                 p.measurementUnits.reset();
@@ -291,12 +330,18 @@ std::expected<Prefs, std::string> Prefs::from_value(const Json& v) {
             if (auto e = opt_text(x, k, p.region); !e) return e;
         } else if (k == "dictionariesFolder") {
             if (auto e = opt_text(x, k, p.dictionariesFolder); !e) return e;
-        } else if (k == "marks") QW_TRY(p.marks, FormattingMarks::from_value(x));
-        else if (k == "markGrammar") QW_TRY(p.markGrammar, read_bool(x, k));
-        else if (k == "ignoreUppercase") QW_TRY(p.ignoreUppercase, read_bool(x, k));
-        else if (k == "ignoreNumbers") QW_TRY(p.ignoreNumbers, read_bool(x, k));
-        else if (k == "ignoreInternet") QW_TRY(p.ignoreInternet, read_bool(x, k));
-        else if (k == "autocorrect") p.autocorrect = AutoCorrectPrefs::lenient(x);
+        } else if (k == "marks")
+            QW_TRY(p.marks, FormattingMarks::from_value(x));
+        else if (k == "markGrammar")
+            QW_TRY(p.markGrammar, read_bool(x, k));
+        else if (k == "ignoreUppercase")
+            QW_TRY(p.ignoreUppercase, read_bool(x, k));
+        else if (k == "ignoreNumbers")
+            QW_TRY(p.ignoreNumbers, read_bool(x, k));
+        else if (k == "ignoreInternet")
+            QW_TRY(p.ignoreInternet, read_bool(x, k));
+        else if (k == "autocorrect")
+            p.autocorrect = AutoCorrectPrefs::lenient(x);
         return {};
     });
     if (!r) return Err(r.error());

@@ -61,9 +61,9 @@ struct FormattingMarks {
 // The AutoCorrect settings: fifteen switches, all on by default, and five lists.
 struct AutoCorrectPrefs {
     static constexpr std::array<std::string_view, 15> kSwitches = {
-        "enabled",   "replaceText", "twoInitialCaps", "capSentences", "capCells", "capDays", "capsLock",
-        "smartQuotes", "fractions", "ordinals",     "dashes",       "links",    "bullets", "numbering",
-        "borderLines"};
+        "enabled", "replaceText", "twoInitialCaps", "capSentences", "capCells",
+        "capDays", "capsLock",    "smartQuotes",    "fractions",    "ordinals",
+        "dashes",  "links",       "bullets",        "numbering",    "borderLines"};
     std::array<bool, 15> switches{true, true, true, true, true, true, true, true,
                                   true, true, true, true, true, true, true};
     std::vector<std::pair<std::string, std::string>> entries;

@@ -32,7 +32,8 @@ bool same(std::string_view a, std::string_view b) { return unicode::to_lower(a) 
 
 std::vector<TabEntry> default_tabs() {
     std::vector<TabEntry> out;
-    for (std::size_t i = 1; i < kBuiltinTabs.size(); ++i) out.push_back(TabEntry{std::string(kBuiltinTabs[i]), false, false, {}});
+    for (std::size_t i = 1; i < kBuiltinTabs.size(); ++i)
+        out.push_back(TabEntry{std::string(kBuiltinTabs[i]), false, false, {}});
     return out;
 }
 

@@ -36,8 +36,8 @@ namespace ribbon {
 
 // The built-in tabs in ribbon order; "File" opens the File view and is never a tab entry.
 inline constexpr std::array<std::string_view, 13> kBuiltinTabs = {
-    "File", "Home", "Insert", "Draw", "Design", "Layout", "References",
-    "Mailings", "Review", "View", "Developer", "Zotero", "Help"};
+    "File",     "Home",   "Insert", "Draw",      "Design", "Layout", "References",
+    "Mailings", "Review", "View",   "Developer", "Zotero", "Help"};
 // Contextual tabs, whose names no user tab may take either.
 inline constexpr std::array<std::string_view, 7> kContextualTabs = {
     "Table Design", "Table Layout", "Picture Format", "Shape Format", "Equation", "Chart Design", "SmartArt Design"};
@@ -74,8 +74,8 @@ void shift(std::vector<T>& list, std::size_t i, int64_t step) {
 }  // namespace ribbon
 
 struct RibbonLayout {
-    std::vector<TabEntry> tabs;                    // empty: the default tab list
-    std::optional<std::vector<std::string>> qat;   // unset: the default toolbar
+    std::vector<TabEntry> tabs;                   // empty: the default tab list
+    std::optional<std::vector<std::string>> qat;  // unset: the default toolbar
 
     static RibbonLayout from_value(const Json& value);
     // The settings form: "tabs" only when stored, "qat" only when set; members in this order.

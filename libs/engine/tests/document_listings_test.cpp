@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/fields.hpp"
 #include "engine/cmd/draw/ink_order.hpp"
 #include "engine/cmd/file/inspect.hpp"
 #include "engine/cmd/format/results.hpp"
@@ -11,7 +12,6 @@
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/review/change_list.hpp"
 #include "engine/cmd/tools/listings.hpp"
-#include "doc/model/fields.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -161,7 +161,8 @@ TEST(FormattingResults, StylesAndTracking) {
     EXPECT_EQ(organizer[2]["id"], "b");
 
     doc::Document d;
-    d.revisions = {{doc::RevisionKind::insert, "Me", "", std::nullopt}, {doc::RevisionKind::insert, "You", "", std::nullopt}};
+    d.revisions = {{doc::RevisionKind::insert, "Me", "", std::nullopt},
+                   {doc::RevisionKind::insert, "You", "", std::nullopt}};
     doc::para::Paragraph p;
     ASSERT_TRUE(p.insert_text(0, "mine", marked(0, std::nullopt)));
     ASSERT_TRUE(p.insert_text(4, "yours", marked(1, std::nullopt)));
@@ -174,7 +175,9 @@ TEST(FormattingResults, StylesAndTracking) {
 }
 
 TEST(FormattingResults, SortEntries) {
-    auto entry = [](const char* text) { return para::sort_entry(doc::para_block(doc::para::Paragraph::with_text(text, {})), std::nullopt); };
+    auto entry = [](const char* text) {
+        return para::sort_entry(doc::para_block(doc::para::Paragraph::with_text(text, {})), std::nullopt);
+    };
     EXPECT_EQ(entry(" 10 ").number, 10.0);
     EXPECT_EQ(entry("9").number, 9.0);
     EXPECT_FALSE(entry("9 apples").number);
@@ -188,12 +191,14 @@ TEST(CanvasMembers, SizesOfMeasurableKinds) {
     s.w = 10, s.h = 20;
     kids.push_back({1, 2, doc::para::InlineObject(s)});
     kids.push_back({NAN, 4, doc::para::InlineObject(doc::para::obj::BookmarkStart{"b"})});
-    EXPECT_EQ(canvas::members(kids).dump(),
-              R"([{"height":20.0,"index":0,"width":10.0,"x":1.0,"y":2.0},{"height":0.0,"index":1,"width":0.0,"x":null,"y":4.0}])");
+    EXPECT_EQ(
+        canvas::members(kids).dump(),
+        R"([{"height":20.0,"index":0,"width":10.0,"x":1.0,"y":2.0},{"height":0.0,"index":1,"width":0.0,"x":null,"y":4.0}])");
 }
 
 TEST(FieldOrder, StableSorts) {
-    std::vector<std::pair<doc::Pos, int>> f{{doc::Pos::body(2, 0), 1}, {doc::Pos::body(1, 0), 2}, {doc::Pos::body(1, 0), 3}};
+    std::vector<std::pair<doc::Pos, int>> f{
+        {doc::Pos::body(2, 0), 1}, {doc::Pos::body(1, 0), 2}, {doc::Pos::body(1, 0), 3}};
     fields::sort_by_start(f, [](const auto& x) { return x.first; });
     EXPECT_EQ(f[0].second, 2);
     EXPECT_EQ(f[1].second, 3);

@@ -13,16 +13,15 @@ namespace {
 
 std::vector<std::string> texts(const Session& s) {
     std::vector<std::string> out;
-    for (const auto& path : s.doc.para_paths(doc::StoryRef::Body())) out.push_back(s.doc.para(doc::StoryRef::Body(), path)->text);
+    for (const auto& path : s.doc.para_paths(doc::StoryRef::Body()))
+        out.push_back(s.doc.para(doc::StoryRef::Body(), path)->text);
     return out;
 }
 
 const doc::para::Paragraph& para(const Session& s, uint32_t i) {
     return *s.doc.para(doc::StoryRef::Body(), doc::Path{i});
 }
-doc::para::Paragraph& para_mut(Session& s, uint32_t i) {
-    return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path{i});
-}
+doc::para::Paragraph& para_mut(Session& s, uint32_t i) { return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path{i}); }
 
 TEST(InsertText, ParagraphBreaksAndLineBreaks) {
     struct Case {
@@ -32,7 +31,10 @@ TEST(InsertText, ParagraphBreaksAndLineBreaks) {
     };
     const Case cases[] = {
         {"a\rb", {"a", "b"}, doc::Pos::body(1, 1)},
-        {"a\xE2\x80\xA9" "b", {"a", "b"}, doc::Pos::body(1, 1)},
+        {"a\xE2\x80\xA9"
+         "b",
+         {"a", "b"},
+         doc::Pos::body(1, 1)},
         {"a\nb", {"a\nb"}, doc::Pos::body(0, 3)},
         {"a\vb", {"a\nb"}, doc::Pos::body(0, 3)},
         {"\r\r", {"", "", ""}, doc::Pos::body(2, 0)},

@@ -53,7 +53,8 @@ TEST(EquationGallery, Listing) {
     const json& integrals = l["structures"][3]["sections"][0]["templates"];
     EXPECT_EQ(integrals[1]["linear"], integrals[2]["linear"]);
     EXPECT_NE(integrals[1]["id"], integrals[2]["id"]);
-    EXPECT_EQ(l["builtins"][13], json({{"id", "bayes"}, {"label", "Bayes' rule"}, {"linear", "P(A|B)=(P(B|A)P(A))/P(B)"}}));
+    EXPECT_EQ(l["builtins"][13],
+              json({{"id", "bayes"}, {"label", "Bayes' rule"}, {"linear", "P(A|B)=(P(B|A)P(A))/P(B)"}}));
     EXPECT_EQ(l["symbols"][0]["name"], "Basic Math");
     EXPECT_EQ(gallery_listing(fake_lookup), l);
 }

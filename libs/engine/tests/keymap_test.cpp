@@ -52,7 +52,7 @@ TEST(ChordNormalize, AcceptedAndRefusedTexts) {
         {"Mod+F1x", nullptr},
         {"Mod+F0001", "Mod+F1"},
         {"alt+INSERT", "Alt+Insert"},
-        {"Mod+\xFF", nullptr},      // malformed UTF-8
+        {"Mod+\xFF", nullptr},  // malformed UTF-8
     };
     for (const auto& c : cases) {
         auto got = keymap::normalize(c.in);
@@ -78,8 +78,7 @@ protected:
         return CommandSpec{id, id, "", shortcut, "{}", always, nullptr, false};
     }
     Registry reg{{rec("a.bold", "Mod+B"), rec("a.find", "Mod+G / F3 / mod+pagedown"), rec("a.plain", ""),
-                  rec("a.paste", "Mod+Shift+Alt+V"), rec("a.odd", "Cmd+X / Mod+Q / Mod+q"),
-                  rec("a.italic", "Mod+I")}};
+                  rec("a.paste", "Mod+Shift+Alt+V"), rec("a.odd", "Cmd+X / Mod+Q / Mod+q"), rec("a.italic", "Mod+I")}};
     KeyMap km;
 
     std::string resolved(std::string_view chord) const {

@@ -27,11 +27,11 @@ TEST(RecoveryListing, SnapshotGenerations) {
     EXPECT_EQ(recovery::desktop::generation("snapshot-18446744073709551615.json"), UINT64_MAX);
     EXPECT_EQ(recovery::desktop::generation("snapshot-18446744073709551616.json"), std::nullopt);
     EXPECT_EQ(recovery::desktop::generation("snapshot-1.json.tmp"), std::nullopt);
-    std::vector<std::filesystem::path> files{"d/snapshot-x.json", "d/snapshot-9.json", "d/other",
-                                             "d/snapshot-12.json", "d/snapshot-9.json"};
+    std::vector<std::filesystem::path> files{"d/snapshot-x.json", "d/snapshot-9.json", "d/other", "d/snapshot-12.json",
+                                             "d/snapshot-9.json"};
     recovery::desktop::sort_newest_first(files);
-    EXPECT_EQ(files, (std::vector<std::filesystem::path>{"d/snapshot-12.json", "d/snapshot-9.json",
-                                                         "d/snapshot-9.json", "d/snapshot-x.json", "d/other"}));
+    EXPECT_EQ(files, (std::vector<std::filesystem::path>{"d/snapshot-12.json", "d/snapshot-9.json", "d/snapshot-9.json",
+                                                         "d/snapshot-x.json", "d/other"}));
 }
 
 TEST(RecoveryListing, InventoryAndIds) {
@@ -91,8 +91,8 @@ TEST(ItemLists, ChartNumbersAndSeries) {
     auto values = json::parse(R"([1, "2.5", " 3 ", "x", null, true, "1e3", "inf", ".5", "-"])");
     std::vector<std::optional<double>> got;
     for (const auto& v : values) got.push_back(chart::number(v));
-    EXPECT_EQ(got, (std::vector<std::optional<double>>{1.0, 2.5, 3.0, std::nullopt, std::nullopt, std::nullopt,
-                                                       1000.0, std::nullopt, 0.5, std::nullopt}));
+    EXPECT_EQ(got, (std::vector<std::optional<double>>{1.0, 2.5, 3.0, std::nullopt, std::nullopt, std::nullopt, 1000.0,
+                                                       std::nullopt, 0.5, std::nullopt}));
     json many = json::array();
     for (int i = 0; i < 300; ++i) many.push_back({{"name", "s"}, {"values", json::array({1})}});
     auto s = chart::series_list(many);
@@ -127,10 +127,10 @@ TEST(ItemLists, SmartArtItems) {
     EXPECT_EQ((*smart_art::item(json{{"level", 5}})).level, 5);
     auto bad = smart_art::items_of(json::array({1}));
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error().message(),
-              R"(bad parameters: `items`: [string | {"text": string, "level"?: 0-7}] (a string's leading tabs are its level))");
-    EXPECT_EQ(smart_art::items_of(json::array()).error().message(),
-              "bad parameters: `items` needs at least one item");
+    EXPECT_EQ(
+        bad.error().message(),
+        R"(bad parameters: `items`: [string | {"text": string, "level"?: 0-7}] (a string's leading tabs are its level))");
+    EXPECT_EQ(smart_art::items_of(json::array()).error().message(), "bad parameters: `items` needs at least one item");
     EXPECT_FALSE(smart_art::items_of(json("a")).has_value());
 }
 
@@ -166,10 +166,9 @@ TEST(ToolListings, IssueOrder) {
 
 TEST(ToolListings, MacrosVersionsSignaturesIcons) {
     EXPECT_EQ(tools::macro_listing({}).dump(), "{}");
-    std::map<std::string, std::vector<tools::MacroStep>> macros{
-        {"b", {{"text.insert", json{{"text", "a"}}}}}, {"a", {}}};
-    EXPECT_EQ(tools::macro_listing(macros).dump(),
-              R"({"a":[],"b":[{"command":"text.insert","params":{"text":"a"}}]})");
+    std::map<std::string, std::vector<tools::MacroStep>> macros{{"b", {{"text.insert", json{{"text", "a"}}}}},
+                                                                {"a", {}}};
+    EXPECT_EQ(tools::macro_listing(macros).dump(), R"({"a":[],"b":[{"command":"text.insert","params":{"text":"a"}}]})");
     EXPECT_EQ(versions::listing({{"first", "2024-01-01T00:00:00Z"}}).dump(),
               R"([{"date":"2024-01-01T00:00:00Z","index":0,"label":"first"}])");
     auto lines = tools::signature_lines("", "");
@@ -220,6 +219,5 @@ TEST(FormatResults, FacesCaseTextAndHeadings) {
     EXPECT_EQ(outline::best_heading(levels, {2}, hashes, 5, 7, 0, 10), 3u);
     EXPECT_EQ(outline::best_heading(levels, {}, hashes, 5, 7, 4, 10), 8u);  // only within the range
 }
-
 
 }  // namespace

@@ -16,15 +16,24 @@ TEST(FilterOps, ParseWords) {
         std::optional<FilterOp> op;
     };
     const Case cases[] = {
-        {"  Not Equal ", FilterOp::notEqual},     {"Not-Equal-To", FilterOp::notEqual},
-        {"not_equal_to", FilterOp::notEqual},     {"LESS THAN OR EQUAL", FilterOp::lessOrEqual},
-        {"does not contain", FilterOp::notContains}, {"is blank", FilterOp::blank},
-        {"=>", std::nullopt},                     {"=<", std::nullopt},
-        {"≠", std::nullopt},                      {" \t ", std::nullopt},
-        {">=", FilterOp::greaterOrEqual},         {"<>", FilterOp::notEqual},
-        {"Equals", FilterOp::equal},              {"is not blank", FilterOp::notBlank},
-        {"greater-than", FilterOp::greater},      {"lt", FilterOp::less},
-        {"not empty", FilterOp::notBlank},        {"contain", std::nullopt},
+        {"  Not Equal ", FilterOp::notEqual},
+        {"Not-Equal-To", FilterOp::notEqual},
+        {"not_equal_to", FilterOp::notEqual},
+        {"LESS THAN OR EQUAL", FilterOp::lessOrEqual},
+        {"does not contain", FilterOp::notContains},
+        {"is blank", FilterOp::blank},
+        {"=>", std::nullopt},
+        {"=<", std::nullopt},
+        {"≠", std::nullopt},
+        {" \t ", std::nullopt},
+        {">=", FilterOp::greaterOrEqual},
+        {"<>", FilterOp::notEqual},
+        {"Equals", FilterOp::equal},
+        {"is not blank", FilterOp::notBlank},
+        {"greater-than", FilterOp::greater},
+        {"lt", FilterOp::less},
+        {"not empty", FilterOp::notBlank},
+        {"contain", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_filter_op(c.in), c.op) << "'" << c.in << "'";
     for (std::size_t i = 0; i < kFilterOpCodes.size(); ++i)
@@ -58,9 +67,8 @@ TEST(MatchColumn, FirstMatchingColumnWins) {
 
 TEST(MergeRules, ReportedForms) {
     std::vector<FilterRule> rules{{"City", FilterOp::contains, "ber", false}, {"Age", FilterOp::greater, "30", true}};
-    EXPECT_EQ(rules_json(rules).dump(),
-              R"([{"field":"City","join":"and","op":"contains","value":"ber"},)"
-              R"({"field":"Age","join":"or","op":"greater","value":"30"}])");
+    EXPECT_EQ(rules_json(rules).dump(), R"([{"field":"City","join":"and","op":"contains","value":"ber"},)"
+                                        R"({"field":"Age","join":"or","op":"greater","value":"30"}])");
     EXPECT_EQ(sort_json({{"Name", true}}).dump(), R"([{"descending":true,"field":"Name"}])");
 }
 

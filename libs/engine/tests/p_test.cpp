@@ -20,10 +20,16 @@ TEST(ArgReaders, F32) {
         const char* args;
         std::optional<float> want;
     };
-    const Case cases[] = {{R"({"v": 3})", 3.0f},        {R"({"v": -2})", -2.0f},   {R"({"v": 0.1})", 0.1f},
-                          {R"({"v": 1e39})", std::nullopt}, {R"({"v": "3"})", std::nullopt},
-                          {R"({"v": null})", std::nullopt}, {R"({"v": true})", std::nullopt},
-                          {R"({"w": 1})", std::nullopt},  {R"([3])", std::nullopt},  {R"(3)", std::nullopt},
+    const Case cases[] = {{R"({"v": 3})", 3.0f},
+                          {R"({"v": -2})", -2.0f},
+                          {R"({"v": 0.1})", 0.1f},
+                          {R"({"v": 1e39})", std::nullopt},
+                          {R"({"v": "3"})", std::nullopt},
+                          {R"({"v": null})", std::nullopt},
+                          {R"({"v": true})", std::nullopt},
+                          {R"({"w": 1})", std::nullopt},
+                          {R"([3])", std::nullopt},
+                          {R"(3)", std::nullopt},
                           {R"({"v": 18446744073709551615})", 18446744073709551615.0f}};
     for (const auto& c : cases) EXPECT_EQ(p::f32(json::parse(c.args), "v"), c.want) << c.args;
 }
@@ -34,10 +40,16 @@ TEST(ArgReaders, U64) {
         const char* args;
         std::optional<uint64_t> want;
     };
-    const Case cases[] = {{R"({"v": -1})", std::nullopt}, {R"({"v": 2.9})", 2},  {R"({"v": -0.0})", 0},
-                          {R"({"v": 1e30})", max},         {R"({"v": 7})", 7},    {R"({"v": -0.5})", std::nullopt},
-                          {R"({"v": 18446744073709551615})", max}, {R"({"v": "7"})", std::nullopt},
-                          {R"({"v": 1.8446744073709552e19})", max}, {R"({"v": false})", std::nullopt}};
+    const Case cases[] = {{R"({"v": -1})", std::nullopt},
+                          {R"({"v": 2.9})", 2},
+                          {R"({"v": -0.0})", 0},
+                          {R"({"v": 1e30})", max},
+                          {R"({"v": 7})", 7},
+                          {R"({"v": -0.5})", std::nullopt},
+                          {R"({"v": 18446744073709551615})", max},
+                          {R"({"v": "7"})", std::nullopt},
+                          {R"({"v": 1.8446744073709552e19})", max},
+                          {R"({"v": false})", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(p::u64(json::parse(c.args), "v"), c.want) << c.args;
 }
 
@@ -76,9 +88,15 @@ TEST(JsonText, FloatsUseTheirShortestForm) {
         float v;
         const char* text;
     };
-    const Case cases[] = {{0.1f, "0.1"},       {1.0f, "1.0"},         {1.5f, "1.5"},          {800.0f, "800.0"},
-                          {187.20001f, "187.20001"}, {42.94488f, "42.94488"}, {-0.25f, "-0.25"},
-                          {1e-7f, "1e-07"},    {3.4028235e38f, "3.4028235e+38"}};
+    const Case cases[] = {{0.1f, "0.1"},
+                          {1.0f, "1.0"},
+                          {1.5f, "1.5"},
+                          {800.0f, "800.0"},
+                          {187.20001f, "187.20001"},
+                          {42.94488f, "42.94488"},
+                          {-0.25f, "-0.25"},
+                          {1e-7f, "1e-07"},
+                          {3.4028235e38f, "3.4028235e+38"}};
     for (const auto& c : cases) EXPECT_EQ(f32_value(c.v).dump(), c.text) << c.v;
     EXPECT_TRUE(f32_value(std::numeric_limits<float>::infinity()).is_null());
     EXPECT_TRUE(f32_value(std::nanf("")).is_null());

@@ -23,20 +23,48 @@ TEST(Registry, HoldsEveryCommandOnceInItsFixedOrder) {
         std::size_t pos;
         const char* id;
     };
-    const At places[] = {{1, "text.insert"},          {22, "caret.left"},         {46, "select.column"},
-                         {47, "edit.undo"},           {74, "edit.pasteSpecial"},  {75, "format.bold"},
-                         {112, "font.add"},           {115, "format.phonetic"},   {116, "para.alignLeft"},
-                         {173, "list.define"},        {177, "styles.inspectorClear"}, {178, "view.marks"},
-                         {210, "outline.promoteToHeading1"}, {236, "insert.pageBreak"}, {269, "insert.equation"},
-                         {290, "layout.margins"},     {307, "table.insertRowAbove"}, {342, "table.newStyle"},
-                         {347, "table.resizeDrag"},   {348, "table.selectAt"},    {352, "review.newComment"},
-                         {379, "file.rename"},        {402, "file.options"},      {403, "text.overtype"},
-                         {404, "design.theme"},       {414, "references.toc"},    {425, "view.fieldCodes"},
-                         {434, "mailings.start"},     {453, "references.sources"}, {465, "references.markEntry"},
-                         {468, "picture.size"},       {508, "insert.smartArt"},   {517, "insert.chart"},
-                         {523, "draw.select"},        {540, "insert.canvas"},     {545, "insert.zuvaArt"},
-                         {551, "shape.connect"},      {552, "edit.repeat"},       {595, "tools.templates"},
-                         {603, "review.restrict"},    {604, "review.readAloud"},  {613, "developer.richText"},
+    const At places[] = {{1, "text.insert"},
+                         {22, "caret.left"},
+                         {46, "select.column"},
+                         {47, "edit.undo"},
+                         {74, "edit.pasteSpecial"},
+                         {75, "format.bold"},
+                         {112, "font.add"},
+                         {115, "format.phonetic"},
+                         {116, "para.alignLeft"},
+                         {173, "list.define"},
+                         {177, "styles.inspectorClear"},
+                         {178, "view.marks"},
+                         {210, "outline.promoteToHeading1"},
+                         {236, "insert.pageBreak"},
+                         {269, "insert.equation"},
+                         {290, "layout.margins"},
+                         {307, "table.insertRowAbove"},
+                         {342, "table.newStyle"},
+                         {347, "table.resizeDrag"},
+                         {348, "table.selectAt"},
+                         {352, "review.newComment"},
+                         {379, "file.rename"},
+                         {402, "file.options"},
+                         {403, "text.overtype"},
+                         {404, "design.theme"},
+                         {414, "references.toc"},
+                         {425, "view.fieldCodes"},
+                         {434, "mailings.start"},
+                         {453, "references.sources"},
+                         {465, "references.markEntry"},
+                         {468, "picture.size"},
+                         {508, "insert.smartArt"},
+                         {517, "insert.chart"},
+                         {523, "draw.select"},
+                         {540, "insert.canvas"},
+                         {545, "insert.zuvaArt"},
+                         {551, "shape.connect"},
+                         {552, "edit.repeat"},
+                         {595, "tools.templates"},
+                         {603, "review.restrict"},
+                         {604, "review.readAloud"},
+                         {613, "developer.richText"},
                          {628, "developer.removeControl"}};
     for (const auto& at : places) EXPECT_EQ(recs[at.pos - 1].id, at.id) << "position " << at.pos;
 
@@ -68,10 +96,14 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
     };
     for (const auto& r : reg().records()) {
         CmdFlag want = CmdFlag::none;
-        if (auto it = single.find(r.id); it != single.end()) want = it->second;
-        else if (r.id.starts_with("caret.")) want = caret;
-        else if (r.id.starts_with("select.")) want = select;
-        else if (r.id.starts_with("text.") || r.id.starts_with("edit.paste")) want = CmdFlag::ends_equation;
+        if (auto it = single.find(r.id); it != single.end())
+            want = it->second;
+        else if (r.id.starts_with("caret."))
+            want = caret;
+        else if (r.id.starts_with("select."))
+            want = select;
+        else if (r.id.starts_with("text.") || r.id.starts_with("edit.paste"))
+            want = CmdFlag::ends_equation;
         else if (r.id.starts_with("arrange.") || r.id.starts_with("shape.") || r.id.starts_with("picture.") ||
                  r.id.starts_with("draw."))
             want = CmdFlag::reroutes;
@@ -154,11 +186,16 @@ TEST(Registry, BuiltinFindsTheRecordOfADefaultChord) {
         const char* chord;
         const char* id;
     };
-    const Case cases[] = {{"Mod+Alt+Shift+V", "edit.pasteText"}, {"F3", "edit.findNext"},
-                          {"Mod+PageDown", "edit.findNext"},    {"Mod+Z", "edit.undo"},
-                          {"Shift+Tab", "text.backTab"},        {"Alt+=", "insert.equation"},
-                          {"Mod+F2", "file.print"},             {"Alt+Shift+9", "outline.showLevel9"},
-                          {"Mod+Shift+,", "format.shrinkFont"}, {"Ctrl+Space", "format.resetChar"}};
+    const Case cases[] = {{"Mod+Alt+Shift+V", "edit.pasteText"},
+                          {"F3", "edit.findNext"},
+                          {"Mod+PageDown", "edit.findNext"},
+                          {"Mod+Z", "edit.undo"},
+                          {"Shift+Tab", "text.backTab"},
+                          {"Alt+=", "insert.equation"},
+                          {"Mod+F2", "file.print"},
+                          {"Alt+Shift+9", "outline.showLevel9"},
+                          {"Mod+Shift+,", "format.shrinkFont"},
+                          {"Ctrl+Space", "format.resetChar"}};
     for (const auto& c : cases) {
         const CommandSpec* r = keymap::builtin(reg(), c.chord);
         ASSERT_NE(r, nullptr) << c.chord;

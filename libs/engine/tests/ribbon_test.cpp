@@ -16,7 +16,7 @@ std::vector<std::string> names(const std::vector<TabEntry>& tabs) {
     return out;
 }
 
-const std::vector<std::string> kDefault = {"Home", "Insert", "Draw", "Design", "Layout", "References",
+const std::vector<std::string> kDefault = {"Home",     "Insert", "Draw", "Design",    "Layout", "References",
                                            "Mailings", "Review", "View", "Developer", "Zotero", "Help"};
 
 TEST(RibbonNames, CleanName) {
@@ -27,8 +27,13 @@ TEST(RibbonNames, CleanName) {
     const Case cases[] = {
         {" \tMy\nTab", "MyTab"},
         {"", nullptr},
-        {"a\xC2\x85" "b", "ab"},  // U+0085 is a control character
-        {"  \xC3\x9C" "ber  ", "\xC3\x9C" "ber"},
+        {"a\xC2\x85"
+         "b",
+         "ab"},  // U+0085 is a control character
+        {"  \xC3\x9C"
+         "ber  ",
+         "\xC3\x9C"
+         "ber"},
     };
     for (const auto& c : cases) {
         auto got = ribbon::clean_name(c.in);
@@ -70,7 +75,7 @@ TEST(RibbonShift, MovesWithinBounds) {
         int64_t step;
         std::vector<int> out;
     };
-    const Case cases[] = {{0, 1, {2, 1, 3, 4}},        {3, -1, {1, 2, 4, 3}}, {1, INT64_MAX, {1, 3, 4, 2}},
+    const Case cases[] = {{0, 1, {2, 1, 3, 4}},         {3, -1, {1, 2, 4, 3}}, {1, INT64_MAX, {1, 3, 4, 2}},
                           {2, INT64_MIN, {3, 1, 2, 4}}, {4, 1, {1, 2, 3, 4}},  {1, 0, {1, 2, 3, 4}}};
     for (const auto& c : cases) {
         std::vector<int> v{1, 2, 3, 4};
@@ -93,17 +98,18 @@ TEST(RibbonJson, UntouchedLayout) {
 }
 
 TEST(RibbonJson, ReadingFillsInMissingBuiltinTabs) {
-    auto l = RibbonLayout::from_value(json::parse(R"({"tabs": [{"name": "Review"}, {"name": "Mine", "custom": true}]})"));
-    EXPECT_EQ(names(l.tabs), (std::vector<std::string>{"Home", "Insert", "Draw", "Design", "Layout", "References",
-                                                       "Mailings", "Review", "View", "Developer", "Zotero", "Help",
-                                                       "Mine"}));
+    auto l =
+        RibbonLayout::from_value(json::parse(R"({"tabs": [{"name": "Review"}, {"name": "Mine", "custom": true}]})"));
+    EXPECT_EQ(names(l.tabs),
+              (std::vector<std::string>{"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings",
+                                        "Review", "View", "Developer", "Zotero", "Help", "Mine"}));
     auto odd = RibbonLayout::from_value(json::parse(
         R"({"tabs": [{"name": "Insert"}, {"name": "home"}, {"name": "File"}, {"name": "HOME", "custom": true},
                      {"name": "Notes", "custom": true}, {"name": "notes", "custom": true, "hidden": true},
                      {"name": "table design", "custom": true}]})"));
-    EXPECT_EQ(names(odd.tabs), (std::vector<std::string>{"Home", "Insert", "Draw", "Design", "Layout", "References",
-                                                         "Mailings", "Review", "View", "Developer", "Zotero", "Help",
-                                                         "Notes"}));
+    EXPECT_EQ(names(odd.tabs),
+              (std::vector<std::string>{"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings",
+                                        "Review", "View", "Developer", "Zotero", "Help", "Notes"}));
 }
 
 TEST(RibbonJson, GroupsCommandsAndToolbar) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/sample.hpp"
 #include "doc/model/block.hpp"
+#include "engine/sample.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -28,8 +28,9 @@ TEST(SampleDocuments, HandbookStructure) {
     EXPECT_EQ(para(d, 5).props.spaceBefore, 12.0f);
     EXPECT_EQ(para(d, 2).runs.size(), 5u);
     EXPECT_EQ(para(d, 2).runs[4].len, 260u);
-    EXPECT_TRUE(para(d, 2).text.substr(para(d, 2).text.size() - 260).starts_with(
-        " regulars claim the back room, and somebody always brings bread."));
+    EXPECT_TRUE(para(d, 2)
+                    .text.substr(para(d, 2).text.size() - 260)
+                    .starts_with(" regulars claim the back room, and somebody always brings bread."));
     EXPECT_EQ(para(d, 4).text.size(), 277u);
     EXPECT_EQ(para(d, 20).runs.size(), 3u);
     EXPECT_EQ(para(d, 20).runs[2].len, 212u);

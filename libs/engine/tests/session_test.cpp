@@ -298,7 +298,12 @@ TEST(Selection, TextOfSelectionsAndColumnBlocks) {
     Session s = bare();
     s.selection = Selection{doc::Pos::body(2, 3), doc::Pos::body(0, 1)};
     EXPECT_EQ(s.selected_text(), "ne\ntwo\nthr");
-    s.column_block = ColumnBlock{s.selection, {{doc::Pos::body(0, 2), doc::Pos::body(0, 0)}, {doc::Pos::body(1, 0), doc::Pos::body(1, 2)}}, std::nullopt, 0, 10};
+    s.column_block =
+        ColumnBlock{s.selection,
+                    {{doc::Pos::body(0, 2), doc::Pos::body(0, 0)}, {doc::Pos::body(1, 0), doc::Pos::body(1, 2)}},
+                    std::nullopt,
+                    0,
+                    10};
     EXPECT_EQ(s.selected_text(), "on\ntw");
     s.selection = Selection::caret(doc::Pos::body(0, 0));  // the block lapses
     EXPECT_EQ(s.selected_text(), "");

@@ -18,8 +18,10 @@ std::optional<std::string> normalize_tag(std::string_view tag) {
         if (!alpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') return std::nullopt;
     std::vector<std::string> pieces(1);
     for (char c : t) {
-        if (c == '-' || c == '_') pieces.emplace_back();
-        else pieces.back() += c;
+        if (c == '-' || c == '_')
+            pieces.emplace_back();
+        else
+            pieces.back() += c;
     }
     for (const auto& p : pieces)
         if (p.empty() || p.size() > 8) return std::nullopt;
@@ -37,8 +39,10 @@ std::optional<std::string> normalize_tag(std::string_view tag) {
         for (char c : p) all_alpha = all_alpha && alpha(c);
         for (char& c : p) c = base::ascii_lower(c);
         if (i > 0 && !after_singleton && all_alpha) {
-            if (p.size() == 4) p[0] = upper(p[0]);
-            else if (p.size() == 2) p = std::string{upper(p[0]), upper(p[1])};
+            if (p.size() == 4)
+                p[0] = upper(p[0]);
+            else if (p.size() == 2)
+                p = std::string{upper(p[0]), upper(p[1])};
         }
         if (i) out += '-';
         out += p;

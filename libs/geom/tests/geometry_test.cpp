@@ -18,12 +18,8 @@ TEST(Rect, ExpandGrowsShrinksAndNeverGoesNegative) {
         float m;
         Rect expected;
     } cases[] = {
-        {{10, 10, 4, 4}, 2, {8, 8, 8, 8}},
-        {{10, 10, 4, 4}, -3, {13, 13, 0, 0}},
-        {{0, 0, 10, 2}, -2, {2, 2, 6, 0}},
-        {{0, 0, 1, 1}, inf, {0, 0, 0, 0}},
-        {{0, 0, 1, 1}, nan, {0, 0, 0, 0}},
-        {{nan, 5, 1, 1}, 1, {0, 4, 3, 3}},
+        {{10, 10, 4, 4}, 2, {8, 8, 8, 8}}, {{10, 10, 4, 4}, -3, {13, 13, 0, 0}}, {{0, 0, 10, 2}, -2, {2, 2, 6, 0}},
+        {{0, 0, 1, 1}, inf, {0, 0, 0, 0}}, {{0, 0, 1, 1}, nan, {0, 0, 0, 0}},    {{nan, 5, 1, 1}, 1, {0, 4, 3, 3}},
     };
     for (const auto& c : cases) {
         const Rect got = c.r.expand(c.m);
@@ -41,8 +37,8 @@ TEST(Rect, ContainsIncludesEdges) {
 
 TEST(Spin, AngleIsKeptInRange) {
     const std::pair<float, float> cases[] = {
-        {0, 0}, {90, 90}, {360, 0}, {-90, 270}, {-720, 0}, {725, 5}, {inf, 0}, {-inf, 0}, {nan, 0},
-        {-1e-6f, 0},  // the raised remainder would round to 360
+        {0, 0},   {90, 90}, {360, 0},  {-90, 270}, {-720, 0},
+        {725, 5}, {inf, 0}, {-inf, 0}, {nan, 0},   {-1e-6f, 0},  // the raised remainder would round to 360
     };
     for (const auto& [in, expected] : cases) EXPECT_FLOAT_EQ(Spin(in).deg, expected) << in;
 }
@@ -59,9 +55,9 @@ TEST(Spin, IdentityMeansNoRotationAndNoFlip) {
         Spin s;
         bool identity;
     } cases[] = {
-        {raw(0, false, false), true},   {raw(360, false, false), true}, {raw(-720, false, false), true},
-        {raw(inf, false, false), true}, {raw(nan, false, false), true}, {raw(0, false, true), false},
-        {raw(0, true, false), false},   {raw(90, false, false), false}, {raw(-30, false, false), false},
+        {raw(0, false, false), true},     {raw(360, false, false), true}, {raw(-720, false, false), true},
+        {raw(inf, false, false), true},   {raw(nan, false, false), true}, {raw(0, false, true), false},
+        {raw(0, true, false), false},     {raw(90, false, false), false}, {raw(-30, false, false), false},
         {raw(0.5f, false, false), false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.s.is_identity(), c.identity) << c.s.deg << c.s.flip_h << c.s.flip_v;

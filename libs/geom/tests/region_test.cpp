@@ -29,15 +29,15 @@ TEST(Region, FromTagFindsLanguageAndTerritory) {
         {"POSIX", "en", "US"},
         {"c", "en", "US"},
         {"C.UTF-8", "en", "US"},
-        {"de-a-CH", "de", ""},       // a one-letter part ends the search
+        {"de-a-CH", "de", ""},  // a one-letter part ends the search
         {"en-GB", "en", "GB"},
         {"EN_gb", "en", "GB"},
-        {"en-001", "en", "001"},     // three digits are an area code
+        {"en-001", "en", "001"},  // three digits are an area code
         {"ast-ES", "ast", "ES"},
         {"de1-DE", "en", "US"},
         {"deutsch-DE", "en", "US"},
         {" pt_BR ", "pt", "BR"},
-        {"pt-12-BR", "pt", "BR"},    // two digits are not a territory
+        {"pt-12-BR", "pt", "BR"},  // two digits are not a territory
         {"en--GB", "en", "GB"},
     };
     for (const auto& c : cases) {
@@ -103,10 +103,10 @@ TEST(Region, DecimalSeparator) {
         std::string_view tag;
         char decimal;
     } cases[] = {
-        {"de-CH", '.'}, {"de-LI", '.'}, {"de-AT", ','}, {"de", ','},     {"it-CH", '.'}, {"it-IT", ','},
-        {"en-ZA", ','}, {"en-GB", '.'}, {"en", '.'},    {"es-ES", ','},  {"es-419", '.'}, {"es-MX", '.'},
-        {"es-US", '.'}, {"es-AR", ','}, {"pt-BR", ','}, {"ja-JP", '.'},  {"mn-MN", '.'}, {"fr-CA", ','},
-        {"ru", ','},    {"vi", ','},    {"zh-CN", '.'}, {"en-DE", ','},  {"fr-CH", ','},
+        {"de-CH", '.'}, {"de-LI", '.'}, {"de-AT", ','}, {"de", ','},    {"it-CH", '.'},  {"it-IT", ','},
+        {"en-ZA", ','}, {"en-GB", '.'}, {"en", '.'},    {"es-ES", ','}, {"es-419", '.'}, {"es-MX", '.'},
+        {"es-US", '.'}, {"es-AR", ','}, {"pt-BR", ','}, {"ja-JP", '.'}, {"mn-MN", '.'},  {"fr-CA", ','},
+        {"ru", ','},    {"vi", ','},    {"zh-CN", '.'}, {"en-DE", ','}, {"fr-CH", ','},
     };
     for (const auto& c : cases) EXPECT_EQ(Region::from_tag(c.tag).decimal(), c.decimal) << c.tag;
 }
@@ -116,8 +116,8 @@ TEST(Region, UsableLocale) {
         std::string_view value;
         bool usable;
     } cases[] = {
-        {"C.UTF-8", false}, {"c.UTF-8", true}, {" posix ", false}, {"PoSiX", false}, {"C", false},
-        {"c", false},       {"", false},       {"   ", false},    {"en_US.UTF-8", true}, {"Ca", true},
+        {"C.UTF-8", false}, {"c.UTF-8", true}, {" posix ", false}, {"PoSiX", false},      {"C", false},
+        {"c", false},       {"", false},       {"   ", false},     {"en_US.UTF-8", true}, {"Ca", true},
     };
     for (const auto& c : cases) EXPECT_EQ(region::usable_locale(c.value), c.usable) << c.value;
 }
@@ -144,13 +144,14 @@ TEST(Region, LocaleVariablesInOrder) {
          "",
          {"de", "DE", {}, {}}},
         // LC_NUMERIC before LANG, paper and measurement from their own variables.
-        {{{"LC_ALL", ""}, {"LC_NUMERIC", "de_CH.UTF-8"}, {"LANG", "en_US"}, {"LC_PAPER", "en_US"},
+        {{{"LC_ALL", ""},
+          {"LC_NUMERIC", "de_CH.UTF-8"},
+          {"LANG", "en_US"},
+          {"LC_PAPER", "en_US"},
           {"LC_MEASUREMENT", "en_US"}},
          "",
          {"de", "CH", Paper::Letter, Measurement::usCustomary}},
-        {{{"LC_NUMERIC", "POSIX"}, {"LANG", "pt_BR.UTF-8"}, {"LC_PAPER", "C.UTF-8"}},
-         "",
-         {"pt", "BR", {}, {}}},
+        {{{"LC_NUMERIC", "POSIX"}, {"LANG", "pt_BR.UTF-8"}, {"LC_PAPER", "C.UTF-8"}}, "", {"pt", "BR", {}, {}}},
         // Nothing usable in the environment: the system locale.
         {{{"LANG", "C.UTF-8"}}, "sv_SE.UTF-8", {"sv", "SE", {}, {}}},
         {{}, "", {"en", "US", {}, {}}},

@@ -1,6 +1,6 @@
 // The routing of every command over column blocks and table cell ranges.
-#include "doc/model/block.hpp"
 #include "engine/cmd/column/dispatch.hpp"
+#include "doc/model/block.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "doc/model/inline_object.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
@@ -26,8 +26,9 @@ uint32_t next_order(const doc::Document& d) {
 }
 
 void sort_drawing_order(std::vector<PlacedStroke>& strokes) {
-    std::stable_sort(strokes.begin(), strokes.end(),
-                     [](const PlacedStroke& a, const PlacedStroke& b) { return a.order.value_or(0) < b.order.value_or(0); });
+    std::stable_sort(strokes.begin(), strokes.end(), [](const PlacedStroke& a, const PlacedStroke& b) {
+        return a.order.value_or(0) < b.order.value_or(0);
+    });
 }
 
 nlohmann::json replay_entry(const PlacedStroke& s) {

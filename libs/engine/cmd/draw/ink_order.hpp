@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/model/document.hpp"
 #include "doc/drawing/freeform.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::engine::cmd::draw {
 

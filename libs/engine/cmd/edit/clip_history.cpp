@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/model/block.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"

@@ -1,5 +1,5 @@
-#include "doc/model/block.hpp"
 #include "engine/cmd/edit/painter.hpp"
+#include "doc/model/block.hpp"
 
 #include <nlohmann/json.hpp>
 

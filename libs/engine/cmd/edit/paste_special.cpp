@@ -1,9 +1,9 @@
 // Paste Special: the clipboard's content pasted in a chosen form, or the list of forms offered.
 #include <nlohmann/json.hpp>
 
-#include "doc/model/block.hpp"
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/markup_text.hpp"

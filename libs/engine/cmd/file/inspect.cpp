@@ -30,7 +30,7 @@ Json cell_text_grid(const doc::table::Table& table) {
 
 Json part_entries(const doc::Document& d) {
     static constexpr std::array<std::string_view, 6> kKinds = {"header",  "footer",  "footnote",
-                                                                "endnote", "comment", "textBox"};
+                                                               "endnote", "comment", "textBox"};
     Json out = Json::array();
     for (const auto& [id, part] : d.parts)
         out.push_back({{"id", id},
@@ -49,8 +49,8 @@ Json section_entries(const doc::Document& d, SectionJson write) {
 Json page_entry(const PageSummary& p) {
     auto size = [](float v) { return std::isfinite(v) ? Json(static_cast<double>(v)) : Json(nullptr); };
     auto part = [](const std::optional<uint32_t>& id) { return id ? Json(*id) : Json(nullptr); };
-    return Json{{"number", p.number},       {"w", size(p.w)},      {"h", size(p.h)},
-                {"section", p.section},     {"lines", p.lines},    {"firstBlock", p.first_block},
+    return Json{{"number", p.number},       {"w", size(p.w)},          {"h", size(p.h)},
+                {"section", p.section},     {"lines", p.lines},        {"firstBlock", p.first_block},
                 {"header", part(p.header)}, {"footer", part(p.footer)}};
 }
 

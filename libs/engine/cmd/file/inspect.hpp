@@ -7,8 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/model/document.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 
 namespace quirewell::engine::cmd::file {
 

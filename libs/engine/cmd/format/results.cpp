@@ -22,7 +22,8 @@ std::string format::case_text(const std::vector<std::pair<std::size_t, char32_t>
     return out;
 }
 
-bool format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author) {
+bool format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
+                     std::string_view author) {
     const doc::props::CharProps* props = &p.mark;
     std::size_t end = 0;
     for (const auto& run : p.runs) {
@@ -54,7 +55,8 @@ para::SortEntry para::sort_entry(const doc::SharedBlock& block, const std::optio
     std::optional<std::string_view> tag;
     if (lang) tag = *lang;
     SortEntry e{std::nullopt, doc::collate::sort_key(text, tag), block};
-    if (auto n = doc::locale_number::parse_number(base::trim_white_space(text), tag); n && std::isfinite(*n)) e.number = *n;
+    if (auto n = doc::locale_number::parse_number(base::trim_white_space(text), tag); n && std::isfinite(*n))
+        e.number = *n;
     return e;
 }
 

@@ -11,9 +11,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/model/block.hpp"
-#include "doc/text/collate.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "doc/text/collate.hpp"
 
 namespace quirewell::engine::cmd {
 

@@ -1,5 +1,5 @@
-#include "doc/model/block.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
+#include "doc/model/block.hpp"
 
 namespace quirewell::engine::cmd::insert {
 

@@ -18,11 +18,20 @@ namespace quirewell::engine::cmd::mailings {
 using Json = nlohmann::json;
 
 enum class FilterOp : std::uint8_t {
-    equal, notEqual, less, greater, lessOrEqual, greaterOrEqual, blank, notBlank, contains, notContains
+    equal,
+    notEqual,
+    less,
+    greater,
+    lessOrEqual,
+    greaterOrEqual,
+    blank,
+    notBlank,
+    contains,
+    notContains
 };
 inline constexpr std::array<std::string_view, 10> kFilterOpCodes = {
-    "equal", "notEqual", "less", "greater", "lessOrEqual", "greaterOrEqual", "blank", "notBlank", "contains",
-    "notContains"};
+    "equal",          "notEqual", "less",     "greater",  "lessOrEqual",
+    "greaterOrEqual", "blank",    "notBlank", "contains", "notContains"};
 std::string_view code(FilterOp op);
 // The operator a word names, spaces, hyphens, low lines and ASCII case aside; none otherwise.
 std::optional<FilterOp> parse_filter_op(std::string_view text);

@@ -82,10 +82,14 @@ Json canvas::members(const std::vector<doc::para::GroupChild>& children) {
     for (std::size_t i = 0; i < children.size(); ++i) {
         const auto& c = children[i];
         float w = 0, h = 0;
-        if (const auto* o = c.obj.as<doc::para::obj::Image>()) w = o->w, h = o->h;
-        else if (const auto* g = c.obj.as<doc::para::obj::Graphic>()) w = g->w, h = g->h;
-        else if (const auto* sh = c.obj.as<doc::para::obj::Shape>()) w = sh->w, h = sh->h;
-        else if (const auto* gr = c.obj.as<doc::para::obj::Group>()) w = gr->w, h = gr->h;
+        if (const auto* o = c.obj.as<doc::para::obj::Image>())
+            w = o->w, h = o->h;
+        else if (const auto* g = c.obj.as<doc::para::obj::Graphic>())
+            w = g->w, h = g->h;
+        else if (const auto* sh = c.obj.as<doc::para::obj::Shape>())
+            w = sh->w, h = sh->h;
+        else if (const auto* gr = c.obj.as<doc::para::obj::Group>())
+            w = gr->w, h = gr->h;
         out.push_back({{"index", i}, {"x", num(c.x)}, {"y", num(c.y)}, {"width", num(w)}, {"height", num(h)}});
     }
     return out;

@@ -8,8 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/drawing/chart.hpp"
-#include "doc/model/inline_object.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/model/inline_object.hpp"
 #include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::cmd {

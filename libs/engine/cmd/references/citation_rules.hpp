@@ -27,7 +27,8 @@ namespace fields {
 // Sorts fields by their start position, keeping the order of equal starts.
 template <class Field, class PosOf>
 void sort_by_start(std::vector<Field>& fields, PosOf pos_of) {
-    std::stable_sort(fields.begin(), fields.end(), [&](const Field& a, const Field& b) { return pos_of(a) < pos_of(b); });
+    std::stable_sort(fields.begin(), fields.end(),
+                     [&](const Field& a, const Field& b) { return pos_of(a) < pos_of(b); });
 }
 // Sorts (position, result) pairs for unlinking: the last position first, equal ones in order.
 template <class Pair>

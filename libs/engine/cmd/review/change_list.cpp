@@ -59,11 +59,12 @@ std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, c
 }
 
 void protect::sort_regions(std::vector<Region>& regions) {
-    std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) { return a.first < b.first; });
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const Region& a, const Region& b) { return a.first < b.first; });
 }
 
-std::vector<doc::control::ControlRange> protect::part_control_ranges(const doc::Document& d,
-                                                                     bool (*accept)(const doc::control::ControlRange&)) {
+std::vector<doc::control::ControlRange> protect::part_control_ranges(
+    const doc::Document& d, bool (*accept)(const doc::control::ControlRange&)) {
     std::vector<doc::control::ControlRange> out;
     for (const auto& [id, part] : d.parts)
         for (auto& r : d.control_ranges(doc::StoryRef::Part(id)))

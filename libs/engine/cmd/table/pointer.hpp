@@ -29,11 +29,11 @@ namespace table_draw {
 
 // A border between two cells of one table that the eraser could remove.
 struct EraseCandidate {
-    float distance = 0;         // from the point, points
-    std::size_t path_len = 0;   // length of the table's path: deeper tables have longer paths
+    float distance = 0;        // from the point, points
+    std::size_t path_len = 0;  // length of the table's path: deeper tables have longer paths
     bool vertical = false;
-    float from = 0, to = 0;     // the border's extent along its direction
-    uint32_t id = 0;            // the caller's reference to the border
+    float from = 0, to = 0;  // the border's extent along its direction
+    uint32_t id = 0;         // the caller's reference to the border
 };
 
 inline constexpr float kEraserReach = 4.0f;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "doc/model/block.hpp"
-#include "doc/text/collate.hpp"
 #include "doc/model/position.hpp"
+#include "doc/text/collate.hpp"
 
 namespace quirewell::engine::cmd::table {
 

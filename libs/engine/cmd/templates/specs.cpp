@@ -6,17 +6,15 @@ namespace quirewell::engine::cmd::templates {
 std::vector<CommandSpec> specs() {
     return {
         {"tools.templates", "Templates and Add-ins", "View › Templates", "",
-         R"~({} → {"template": path|null, "linkStyles": bool} (from the ribbon, the app shows the dialog))~",
-         always, not_built::equations, false},
+         R"~({} → {"template": path|null, "linkStyles": bool} (from the ribbon, the app shows the dialog))~", always,
+         not_built::equations, false},
         {"tools.attachTemplate", "Attach Template", "View › Templates › Templates and Add-ins", "",
          R"~({"path": string, "linkStyles"?: bool, "update"?: bool (update the styles from it now), "data"?: base64 (the template's bytes, for "update")})~",
          always, not_built::equations, true},
-        {"tools.detachTemplate", "Detach Template", "View › Templates › Templates and Add-ins", "",
-         R"~({})~",
-         always, not_built::equations, true},
+        {"tools.detachTemplate", "Detach Template", "View › Templates › Templates and Add-ins", "", R"~({})~", always,
+         not_built::equations, true},
         {"tools.linkStyles", "Automatically Update Document Styles", "View › Templates › Templates and Add-ins", "",
-         R"~({"value"?: bool (default: toggle)})~",
-         always, not_built::equations, true},
+         R"~({"value"?: bool (default: toggle)})~", always, not_built::equations, true},
         {"tools.updateStyles", "Update Styles from Template", "View › Templates › Templates and Add-ins", "",
          R"~({"path"?: string (default: the attached template), "data"?: base64 (the file's bytes; `path` then only names it)} → {"added", "replaced"})~",
          always, not_built::equations, true},
@@ -24,11 +22,10 @@ std::vector<CommandSpec> specs() {
          R"~({"path"?: string, "data"?: base64} → {"document": [style], "file"?: {"path", "styles": [style]}})~",
          always, not_built::equations, false},
         {"styles.copyFrom", "Copy Styles", "View › Templates › Organizer", "",
-         R"~({"path": string, "data"?: base64, "styles": [name or id]} → {"added", "replaced", "skipped"})~",
-         always, not_built::equations, true},
+         R"~({"path": string, "data"?: base64, "styles": [name or id]} → {"added", "replaced", "skipped"})~", always,
+         not_built::equations, true},
         {"styles.rename", "Rename Style", "View › Templates › Organizer", "",
-         R"~({"style": string (name or id; custom styles only), "name": string})~",
-         always, not_built::equations, true},
+         R"~({"style": string (name or id; custom styles only), "name": string})~", always, not_built::equations, true},
     };
 }
 

@@ -101,12 +101,15 @@ Json catalog::tab_records(const std::vector<CatalogEntry>& entries, const Regist
         auto it = records.find(e.tab);
         if (it == records.end()) {
             order.push_back(e.tab);
-            it = records.emplace(e.tab, Json{{"tab", e.tab}, {"live", 0}, {"total", 0}, {"missing", Json::array()}}).first;
+            it = records.emplace(e.tab, Json{{"tab", e.tab}, {"live", 0}, {"total", 0}, {"missing", Json::array()}})
+                     .first;
         }
         Json& r = it->second;
         r["total"] = r["total"].get<int64_t>() + 1;
-        if (registry.get(e.id)) r["live"] = r["live"].get<int64_t>() + 1;
-        else r["missing"].push_back(e.group + " › " + e.label + " (`" + e.id + "`)");
+        if (registry.get(e.id))
+            r["live"] = r["live"].get<int64_t>() + 1;
+        else
+            r["missing"].push_back(e.group + " › " + e.label + " (`" + e.id + "`)");
     }
     Json out = Json::array();
     for (const auto& tab : order) out.push_back(std::move(records[tab]));
