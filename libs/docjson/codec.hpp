@@ -320,31 +320,45 @@ std::size_t variant_index(Reader& r, std::string_view name, const Names& names) 
     unknown_variant(r, name, names);
 }
 
+// The object form of a variant, {"name": payload}: finds the name's index and hands it to `payload`, which
+// reads the member's value; fails with the reader's texts when no object starts here or it holds more than
+// the one member.
+template <class Names, class Payload>
+void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
+    int b = r.peek();
+    if (b != '{') {
+        if (b < 0) r.fail("EOF while parsing a value");
+        r.fail_at("expected value", r.pos() + 1);
+    }
+    r.bump();
+    r.enter();
+    std::size_t i = variant_index(r, r.key(), names);
+    r.colon();
+    payload(i);
+    if (r.peek() != '}') {
+        if (r.peek() < 0) r.fail("EOF while parsing an object");
+        r.fail_at("expected value", r.pos() + 1);
+    }
+    r.bump();
+    r.leave();
+}
+
+// The value of an alternative without content written as an object: null.
+inline void read_unit_payload(Reader& r) {
+    if (r.peek() != 'n') r.invalid_type("unit variant");
+    r.literal("null");
+}
+
 // A variant without content: its name, or an object whose one member is the name with null.
 template <class Names>
 std::size_t read_unit_variant(Reader& r, const Names& names) {
-    int b = r.peek();
-    if (b == '"') return variant_index(r, r.string(), names);
-    if (b == '{') {
-        r.bump();
-        r.enter();
-        std::size_t i = variant_index(r, r.key(), names);
-        r.colon();
-        if (r.peek() == 'n') {
-            r.literal("null");
-        } else {
-            r.invalid_type("unit variant");
-        }
-        if (r.peek() != '}') {
-            if (r.peek() < 0) r.fail("EOF while parsing an object");
-            r.fail_at("expected value", r.pos() + 1);
-        }
-        r.bump();
-        r.leave();
-        return i;
-    }
-    if (b < 0) r.fail("EOF while parsing a value");
-    r.fail_at("expected value", r.pos() + 1);
+    if (r.peek() == '"') return variant_index(r, r.string(), names);
+    std::size_t found = 0;
+    read_variant_object(r, names, [&](std::size_t i) {
+        read_unit_payload(r);
+        found = i;
+    });
+    return found;
 }
 
 template <class E>

@@ -25,29 +25,16 @@ void Codec<doc::StoryRef>::read(Reader& r, doc::StoryRef& s) {
         s = doc::StoryRef::Body();
         return;
     }
-    if (b != '{') {
-        if (b < 0) r.fail("EOF while parsing a value");
-        r.fail_at("expected value", r.pos() + 1);
-    }
-    r.bump();
-    r.enter();
-    std::size_t i = variant_index(r, r.key(), kStoryNames);
-    r.colon();
-    if (i == 0) {
-        if (r.peek() != 'n') r.invalid_type("unit variant");
-        r.literal("null");
-        s = doc::StoryRef::Body();
-    } else {
-        std::uint32_t id = 0;
-        read_value(r, id);
-        s = doc::StoryRef::Part(id);
-    }
-    if (r.peek() != '}') {
-        if (r.peek() < 0) r.fail("EOF while parsing an object");
-        r.fail_at("expected value", r.pos() + 1);
-    }
-    r.bump();
-    r.leave();
+    read_variant_object(r, kStoryNames, [&](std::size_t i) {
+        if (i == 0) {
+            read_unit_payload(r);
+            s = doc::StoryRef::Body();
+        } else {
+            std::uint32_t id = 0;
+            read_value(r, id);
+            s = doc::StoryRef::Part(id);
+        }
+    });
 }
 
 }  // namespace quirewell::docjson::detail

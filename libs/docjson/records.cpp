@@ -55,29 +55,16 @@ void Codec<d::props::TextColor>::read(Reader& r, d::props::TextColor& c) {
         }
         unknown_variant(r, text, names);
     }
-    if (b != '{') {
-        if (b < 0) r.fail("EOF while parsing a value");
-        r.fail_at("expected value", r.pos() + 1);
-    }
-    r.bump();
-    r.enter();
-    std::size_t i = variant_index(r, r.key(), names);
-    r.colon();
-    if (i == 0) {
-        if (r.peek() != 'n') r.invalid_type("unit variant");
-        r.literal("null");
-        c = d::props::TextColor::automatic();
-    } else {
-        d::props::Rgb rgb;
-        read_value(r, rgb);
-        c = d::props::TextColor::of(rgb);
-    }
-    if (r.peek() != '}') {
-        if (r.peek() < 0) r.fail("EOF while parsing an object");
-        r.fail_at("expected value", r.pos() + 1);
-    }
-    r.bump();
-    r.leave();
+    read_variant_object(r, names, [&](std::size_t i) {
+        if (i == 0) {
+            read_unit_payload(r);
+            c = d::props::TextColor::automatic();
+        } else {
+            d::props::Rgb rgb;
+            read_value(r, rgb);
+            c = d::props::TextColor::of(rgb);
+        }
+    });
 }
 
 void Codec<geom::Point>::write(Writer& w, const geom::Point& p) {
@@ -128,36 +115,23 @@ void Codec<d::graphic::PathSeg>::read(Reader& r, d::graphic::PathSeg& s) {
         s = d::graphic::PathClose{};
         return;
     }
-    if (b != '{') {
-        if (b < 0) r.fail("EOF while parsing a value");
-        r.fail_at("expected value", r.pos() + 1);
-    }
-    r.bump();
-    r.enter();
-    std::size_t i = variant_index(r, r.key(), kSegNames);
-    r.colon();
-    if (i == 3) {
-        if (r.peek() != 'n') r.invalid_type("unit variant");
-        r.literal("null");
-        s = d::graphic::PathClose{};
-    } else if (i == 2) {
-        std::array<float, 6> v{};
-        Codec<std::array<float, 6>>::read(r, v);
-        s = d::graphic::PathCubic{v[0], v[1], v[2], v[3], v[4], v[5]};
-    } else {
-        std::array<float, 2> v{};
-        Codec<std::array<float, 2>>::read(r, v);
-        if (i == 0)
-            s = d::graphic::PathMove{v[0], v[1]};
-        else
-            s = d::graphic::PathLine{v[0], v[1]};
-    }
-    if (r.peek() != '}') {
-        if (r.peek() < 0) r.fail("EOF while parsing an object");
-        r.fail_at("expected value", r.pos() + 1);
-    }
-    r.bump();
-    r.leave();
+    read_variant_object(r, kSegNames, [&](std::size_t i) {
+        if (i == 3) {
+            read_unit_payload(r);
+            s = d::graphic::PathClose{};
+        } else if (i == 2) {
+            std::array<float, 6> v{};
+            Codec<std::array<float, 6>>::read(r, v);
+            s = d::graphic::PathCubic{v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else {
+            std::array<float, 2> v{};
+            Codec<std::array<float, 2>>::read(r, v);
+            if (i == 0)
+                s = d::graphic::PathMove{v[0], v[1]};
+            else
+                s = d::graphic::PathLine{v[0], v[1]};
+        }
+    });
 }
 
 }  // namespace quirewell::docjson::detail
