@@ -86,15 +86,14 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 fl.vRel = f.vRel;
                 fl.hAlign = f.hAlign;
                 fl.vAlign = f.vAlign;
-                fl.x = f.x - (f.hAlign ? 0.0f : (st.compatMode < 15 ? table::first_cell_left_margin(ctx, *t) : 0.0f));
+                float shift = !f.hAlign && st.compatMode < 15 ? table::first_cell_left_margin(ctx, *t) : 0.0f;
+                fl.x = f.x - shift;
                 fl.y = f.y;
                 Rect r = float_rect(pf, fl, 0, width, y, W, H);
                 r.w = W;
                 r.h = H;
-                auto d = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
-                Rect grown{fin(r.x - d(f.dist[0])), fin(r.y - d(f.dist[1])),
-                           std::max(fin(r.w + d(f.dist[0]) + d(f.dist[2])), 0.0f),
-                           std::max(fin(r.h + d(f.dist[1]) + d(f.dist[3])), 0.0f)};
+                r = clear_of_float_tables(r, f, rects, shift, 0);
+                Rect grown = float_table_box(r, f);
                 wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
                 rects.push_back(grown);
                 float ty = r.y;

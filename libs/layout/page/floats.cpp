@@ -235,6 +235,39 @@ float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool
     return fin(aligned(fl.hAlign, xf, wf, width, 0, b.number % 2 == 1, true));
 }
 
+Rect float_table_box(const Rect& r, const doc::props::TableFloat& fl) {
+    float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]), dr = dist(fl.dist[2]), db = dist(fl.dist[3]);
+    return {fin(r.x - dl), fin(r.y - dt), std::max(fin(r.w + dl + dr), 0.0f), std::max(fin(r.h + dt + db), 0.0f)};
+}
+
+Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
+                           float cell_shift, float ref_left) {
+    if (others.empty() || fl.overlap) return rect;
+    float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]);
+    float entry_x = rect.x;
+    bool pull_left =
+        cell_shift == 0 && !fl.hAlign && fl.x >= 0 && (fl.hRel == Anchor::column || fl.hRel == Anchor::margin);
+    auto meets = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (int n = 0; n < 64; ++n) {
+        Rect box = float_table_box(rect, fl);
+        std::size_t first = others.size();
+        for (std::size_t i = 0; i < others.size(); ++i)
+            if (meets(others[i], box)) {
+                first = i;
+                break;
+            }
+        if (first == others.size()) break;
+        float bottom = others[first].y + others[first].h;
+        for (std::size_t i = first + 1; i < others.size(); ++i)
+            if (meets(others[i], box)) bottom = std::max(bottom, others[i].y + others[i].h);
+        rect.y = bottom + dt;
+        if (pull_left) rect.x = std::max(entry_x, ref_left + dl);
+    }
+    return rect;
+}
+
 Anchored anchor_floats(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, std::size_t keep,
                        const para::LabelIn* label, float y, float space_before) {
     Anchored out;

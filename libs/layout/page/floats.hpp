@@ -50,6 +50,13 @@ std::vector<bool> left_out_objects(const doc::Document& d, const doc::para::Para
 doc::para::Float frame_float(const doc::props::TextFrame& frame);
 // The page x of a floating table in the flow.
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width, float cell_shift);
+// Moves a floating table's rectangle down until its box (with its distances from text) meets
+// none of the other floating tables' boxes, unless the table may overlap them; `ref_left` is
+// the left edge of the area the table is positioned against.
+Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
+                           float cell_shift, float ref_left);
+// A floating table's rectangle grown by its distances from text.
+Rect float_table_box(const Rect& rect, const doc::props::TableFloat& fl);
 
 struct Anchored {
     RectMap rects;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/table/table.hpp"
 
@@ -49,12 +50,98 @@ void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
     b.content_limit -= b.note_area() - before;
 }
 
+float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// The left edge of the area a floating table's offset is measured from.
+float float_ref_left(const PageBuilder& b, const doc::props::TableFloat& fl) {
+    float G = b.sect->marginLeft + b.sect->gutter;
+    if (fl.hRel == doc::para::Anchor::column) return b.column_x();
+    return G;
+}
+
+// The rectangle of a floating table of size W × H placed from the cursor of the flow.
+Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float W, float H,
+                      float shift) {
+    const SectionProps& s = *b.sect;
+    float base, extent;
+    if (fl.vRel == doc::para::Anchor::margin) {
+        base = s.marginTop;
+        extent = std::max(s.pageH - s.marginTop - s.marginBottom, 18.0f);
+    } else if (fl.vRel == doc::para::Anchor::page) {
+        base = 0;
+        extent = s.pageH;
+    } else {
+        base = b.y;
+        extent = 0;
+    }
+    float dy = std::isfinite(fl.y) ? std::clamp(fl.y, -31680.0f, 31680.0f) : 0.0f;
+    float x = float_table_x(b, fl, mirror, W, shift), y = base + dy;
+    if (fl.vAlign) switch (*fl.vAlign) {
+        case doc::para::FloatAlign::center:
+            y = base + (extent - H) / 2;
+            break;
+        case doc::para::FloatAlign::end:
+        case doc::para::FloatAlign::outside:
+            y = base + extent - H;
+            break;
+        default:
+            y = base;
+        }
+    Rect r{fin(x), fin(y), W, H};
+    return clear_of_float_tables(r, fl, b.float_tables, shift, float_ref_left(b, fl));
+}
+
+// A floating table at its own position: the cursor stays, the table becomes a wrap area.
+void place_floating(Ctx& ctx, PageBuilder& b, const table::TableLayout& tl, const doc::props::TableFloat& fl,
+                    float shift, float top, std::size_t index) {
+    float W = std::clamp(fin(tl.width), 1.0f, 100000.0f), H = 0;
+    for (const auto& r : tl.rows) H += r.height;
+    H = std::clamp(fin(H), 0.0f, 100000.0f);
+    Rect r = float_table_rect(b, fl, ctx.mirror, W, H, shift);
+    bool overflow;
+    if (fl.vRel == doc::para::Anchor::paragraph) {
+        overflow = r.y + H > b.content_limit + 0.01f;
+    } else {
+        float cl = b.column_x(), cr = cl + b.column_width();
+        overflow = r.y < b.y - 0.01f && r.y + H > b.col_top + 0.01f && r.x < cr && r.x + W > cl &&
+                   b.y + H > b.content_limit + 0.01f;
+    }
+    if (overflow && !b.at_column_top()) {
+        b.next_column(top, index);
+        r = float_table_rect(b, fl, ctx.mirror, W, H, shift);
+    }
+    if (b.pages.empty()) return;
+    auto& items = b.page().items;
+    float y = r.y;
+    for (const auto& row : tl.rows) {
+        for (auto it : row.items) {
+            it.translate(r.x, y);
+            items.push_back(std::move(it));
+        }
+        y += row.height;
+    }
+    Rect grown = float_table_box(r, fl);
+    b.wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
+    b.float_tables.push_back(grown);
+}
+
 }  // namespace
 
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size_t index, float top) {
     b.prev.reset();
     auto tl =
         table::layout_table(ctx, doc::StoryRef::Body(), t, doc::Path::top(std::uint32_t(index)), b.column_width(), 1);
+    if (t.props.float_ && !b.continuous) {
+        const auto& fl = *t.props.float_;
+        float shift = ctx.doc.settings.compatMode < 15 ? table::first_cell_left_margin(ctx, t) : 0.0f;
+        float H = 0;
+        for (const auto& r : tl.rows) H += r.height;
+        if (b.body_bottom - b.note_area() - b.col_top + 0.01f >= H) {
+            place_floating(ctx, b, tl, fl, shift, top, index);
+            return;
+        }
+        tl.x = float_table_x(b, fl, ctx.mirror, tl.width, shift) - b.column_x();
+    }
     // Below the wrap areas that meet the table.
     float left = b.column_x() + tl.x, right = left + tl.width;
     for (int i = 0; i < 64; ++i) {

@@ -244,6 +244,47 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, con
     return cols;
 }
 
+// The longest line of a cell laid out upright for measuring, as rotated text is laid out at
+// the length of its longest line.
+float longest_line(const std::vector<Placed>& items) {
+    float best = 0;
+    for (const auto& it : items) {
+        const auto* l = it.get<placed::Lines>();
+        if (!l || l->turn != TextDirection::horizontal) continue;
+        const auto& pl = *l->para;
+        float indents =
+            std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+        for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
+            const auto& line = pl.lines[k];
+            auto sp = line.spans(line.c0, line.c1);
+            if (sp.empty()) continue;
+            float lo = sp.front().first, hi = sp.front().second;
+            for (auto [a, b] : sp) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+            float e = hi - lo + std::max(l->x, 0.0f) + (line.hyphen ? line.hyphen->width : 0.0f) + indents;
+            if (std::isfinite(e)) best = std::max(best, e);
+        }
+    }
+    return best;
+}
+
+// A cell whose text runs down or up: laid out upright at a length, then turned into the cell.
+// The list and equation numbers are kept from before its first layout, so that laying it out
+// again at another length numbers it the same way.
+struct Turned {
+    TextDirection dir = TextDirection::down;
+    float length = 0;
+    float thickness = 0;
+    float top = 0;  // the content's top offset in the row
+    doc::numbering::Counters counters;
+    std::uint32_t eq = 0;
+    std::vector<std::uint32_t> path;
+    const doc::Blocks* blocks = nullptr;
+    std::optional<CellLayer> layer;
+};
+
 bool any_cell_width(const Table& t) {
     for (const auto& r : t.rows)
         for (const auto& c : r.cells)
@@ -380,6 +421,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         doc::props::VMerge vmerge = doc::props::VMerge::none;
         doc::props::VAlign valign = doc::props::VAlign::top;
         float left = 0, width = 0, need = 0, content_bottom = 0, top_inset = 0, bottom_inset = 0;
+        float start_margin = 0, end_margin = 0, allowance = 0;
+        std::optional<Turned> turned;
     };
     std::vector<std::vector<CellBox>> boxes(R);
     std::vector<float> heights(R, 0), bottoms(R, 0), max_bottom(R, 0);
@@ -424,14 +467,43 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             float allowance = mt + mb + cb.top_inset + cb.bottom_inset;
             allowance_max = std::max(allowance_max, allowance);
             float content = 0;
+            cb.start_margin = ms;
+            cb.end_margin = me;
+            cb.allowance = allowance;
             if (cb.vmerge != doc::props::VMerge::continue_) {
                 std::vector<std::uint32_t> cpath = path.ix;
                 cpath.push_back(std::uint32_t(r));
                 cpath.push_back(std::uint32_t(k));
-                Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, layer ? &*layer : nullptr);
-                for (auto& it : box.items) it.translate(lx + ms, mt + cb.top_inset);
-                cb.items = std::move(box.items);
-                content = box.height;
+                const CellLayer* lay = layer ? &*layer : nullptr;
+                if (cell.props.textDirection == TextDirection::horizontal) {
+                    Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
+                    for (auto& it : box.items) it.translate(lx + ms, mt + cb.top_inset);
+                    content = std::max(box.height, box.float_bottom);
+                    cb.items = std::move(box.items);
+                } else {
+                    Turned tu;
+                    tu.dir = cell.props.textDirection;
+                    tu.counters = ctx.counters;
+                    tu.eq = ctx.eq;
+                    tu.top = mt + cb.top_inset;
+                    tu.path = std::move(cpath);
+                    tu.blocks = &cell.blocks;
+                    tu.layer = layer;
+                    const auto& rp = row.props;
+                    if (rp.heightRule == doc::props::HeightRule::exact && rp.height && *rp.height > 0) {
+                        tu.length = std::clamp(fin(*rp.height + mb - allowance), 4.0f, 1584.0f);
+                    } else {
+                        Boxed probe = layout_box(ctx, story, cell.blocks, tu.path, 648, depth, lay);
+                        ctx.counters = tu.counters;
+                        ctx.eq = tu.eq;
+                        tu.length = std::clamp(longest_line(probe.items) + 0.5f, 4.0f, 648.0f);
+                    }
+                    Boxed box = layout_box(ctx, story, cell.blocks, tu.path, tu.length, depth, lay);
+                    tu.thickness = std::max(box.height, box.float_bottom);
+                    cb.items = std::move(box.items);
+                    content = tu.length;
+                    cb.turned = std::move(tu);
+                }
             }
             cb.need = content + allowance;
             cb.content_bottom = cb.need - mb - cb.bottom_inset;
@@ -495,7 +567,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     for (std::size_t q = r + 1; q < end; ++q) H += heights[q];
             }
             CellPart part;
-            part.movable = !cont;
+            part.movable = !cont && !cb.turned;
             part.start = rl.items.size();
             if (!cont && cb.fill)
                 rl.items.push_back(
@@ -506,9 +578,38 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             else if (cb.valign == doc::props::VAlign::bottom)
                 off = H - cb.need;
             off = std::max(fin(off), 0.0f);
-            for (auto& it : cb.items) {
-                it.translate(0, off);
-                rl.items.push_back(std::move(it));
+            if (cb.turned) {
+                Turned& tu = *cb.turned;
+                float len = std::clamp(fin(H - cb.allowance), 4.0f, 1584.0f);
+                if (std::abs(len - tu.length) > 0.01f) {
+                    auto after = std::pair(ctx.counters, ctx.eq);
+                    ctx.counters = tu.counters;
+                    ctx.eq = tu.eq;
+                    Boxed box =
+                        layout_box(ctx, story, *tu.blocks, tu.path, len, depth, tu.layer ? &*tu.layer : nullptr);
+                    ctx.counters = std::move(after.first);
+                    ctx.eq = after.second;
+                    tu.length = len;
+                    tu.thickness = std::max(box.height, box.float_bottom);
+                    cb.items = std::move(box.items);
+                }
+                float room = std::max(fin(cb.width - cb.start_margin - cb.end_margin), 0.0f);
+                float shift = cb.valign == doc::props::VAlign::center   ? (room - tu.thickness) * 0.5f
+                              : cb.valign == doc::props::VAlign::bottom ? room - tu.thickness
+                                                                        : 0.0f;
+                shift = std::max(fin(shift), 0.0f);
+                float ox = tu.dir == TextDirection::down ? cb.left + cb.start_margin + room - shift
+                                                         : cb.left + cb.start_margin + shift;
+                float oy = tu.dir == TextDirection::down ? tu.top : tu.top + tu.length;
+                for (auto& it : cb.items) {
+                    it.turn(tu.dir, ox, oy);
+                    rl.items.push_back(std::move(it));
+                }
+            } else {
+                for (auto& it : cb.items) {
+                    it.translate(0, off);
+                    rl.items.push_back(std::move(it));
+                }
             }
             float hl = draws(cb.edges.left) ? cb.edges.left->width / 2 : 0.0f;
             float hr = draws(cb.edges.right) ? cb.edges.right->width / 2 : 0.0f;

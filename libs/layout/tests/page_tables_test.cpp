@@ -1,0 +1,230 @@
+// Tables in the page flow: floating tables at their own position, and cells whose text runs
+// down or up.
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "doc/styles/numbering.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::para::Paragraph;
+using doc::props::TextDirection;
+
+Paragraph line(std::string_view text) {
+    auto p = para10(text);
+    p.props.spaceBefore = 0;
+    p.props.spaceAfter = 0;
+    return p;
+}
+
+std::string words(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += i ? " word" : "word";
+    return s;
+}
+
+doc::table::Table table_of(std::size_t rows, float width, std::string_view text) {
+    doc::table::Table t(rows, 1, width);
+    for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(line(text))};
+    return t;
+}
+
+DocLayout lay(const Document& d) {
+    LayoutCache cache;
+    return layout(d, cache, {});
+}
+
+// The cells of a table on a page, in order.
+std::vector<Rect> cells_of(const Page& pg, std::uint32_t block) {
+    std::vector<Rect> out;
+    for (const auto& it : pg.items)
+        if (const auto* c = it.get<placed::Cell>(); c && c->table.ix.size() == 1 && c->table.ix[0] == block)
+            out.push_back(c->rect);
+    return out;
+}
+
+const placed::Lines* lines_of(const Page& pg, std::uint32_t block) {
+    for (const auto& it : pg.items)
+        if (const auto* l = it.get<placed::Lines>(); l && !l->path.ix.empty() && l->path.ix[0] == block) return l;
+    return nullptr;
+}
+
+Document floating_doc(doc::props::TableFloat fl, std::size_t rows = 2) {
+    Document d;
+    d.settings.compatMode = 15;
+    auto t = table_of(rows, 100, "cell");
+    t.props.float_ = fl;
+    d.body = {doc::para_block(line("before")), doc::SharedBlock(doc::Block(std::move(t))),
+              doc::para_block(line(words(600)))};
+    return d;
+}
+
+TEST(PageTables, AFloatingTableStandsAtItsPositionAndTextWrapsAroundIt) {
+    doc::props::TableFloat fl;
+    fl.hRel = doc::para::Anchor::margin;
+    fl.vRel = doc::para::Anchor::margin;
+    fl.x = 0;
+    fl.y = 200;
+    fl.dist = {0, 0, 9, 0};
+    Document d = floating_doc(fl);
+    DocLayout laid = lay(d);
+    ASSERT_FALSE(laid.pages.empty());
+    const Page& pg = laid.pages[0];
+    auto cells = cells_of(pg, 1);
+    ASSERT_EQ(cells.size(), 2u);
+    const auto& s = *d.sections().front().second;
+    EXPECT_FLOAT_EQ(cells[0].x, s.marginLeft);
+    EXPECT_FLOAT_EQ(cells[0].y, s.marginTop + 200);
+    EXPECT_FLOAT_EQ(cells[1].y, cells[0].y + cells[0].h);
+
+    // The cursor stays: the next paragraph starts right below the one before the table.
+    const auto* before = lines_of(pg, 0);
+    const auto* after = lines_of(pg, 2);
+    ASSERT_TRUE(before && after);
+    EXPECT_FLOAT_EQ(after->y, before->y + before->para->lines[0].height);
+
+    // The lines beside the table start right of it and its distance.
+    float bottom = cells[1].y + cells[1].h;
+    const auto& pl = *after->para;
+    bool beside = false;
+    for (std::size_t k = after->l0; k < after->l1; ++k) {
+        float top = after->y + pl.lines[k].top - pl.lines[after->l0].top;
+        if (top + pl.lines[k].height <= cells[0].y || top >= bottom) continue;
+        beside = true;
+        EXPECT_GE(after->x + pl.lines[k].left, s.marginLeft + 100 + 9 - 0.01f) << "line " << k;
+    }
+    EXPECT_TRUE(beside);
+}
+
+TEST(PageTables, FloatingTablesAtOnePlaceMoveApartUnlessTheyMayOverlap) {
+    doc::props::TableFloat fl;
+    fl.hRel = doc::para::Anchor::margin;
+    fl.vRel = doc::para::Anchor::margin;
+    fl.y = 100;
+    fl.dist = {0, 6, 0, 4};
+    for (bool overlap : {false, true}) {
+        fl.overlap = overlap;
+        Document d = floating_doc(fl);
+        auto t2 = d.body[1];
+        d.body.insert(d.body.begin() + 2, t2);
+        DocLayout laid = lay(d);
+        auto first = cells_of(laid.pages[0], 1), second = cells_of(laid.pages[0], 2);
+        ASSERT_EQ(first.size(), 2u);
+        ASSERT_EQ(second.size(), 2u);
+        float first_bottom = first[1].y + first[1].h;
+        if (overlap)
+            EXPECT_FLOAT_EQ(second[0].y, first[0].y);
+        else
+            EXPECT_FLOAT_EQ(second[0].y, first_bottom + 4 + 6) << "below the first's box and its own distance";
+    }
+}
+
+TEST(PageTables, AFloatingTableTallerThanThePageGoesIntoTheFlowAtItsX) {
+    doc::props::TableFloat fl;
+    fl.hRel = doc::para::Anchor::margin;
+    fl.vRel = doc::para::Anchor::margin;
+    fl.x = 50;
+    fl.y = 100;
+    Document d = floating_doc(fl, 120);
+    DocLayout laid = lay(d);
+    ASSERT_GE(laid.pages.size(), 2u);
+    auto cells = cells_of(laid.pages[0], 1);
+    ASSERT_FALSE(cells.empty());
+    const auto& s = *d.sections().front().second;
+    EXPECT_FLOAT_EQ(cells[0].x, s.marginLeft + 50);
+    const auto* before = lines_of(laid.pages[0], 0);
+    ASSERT_TRUE(before);
+    EXPECT_FLOAT_EQ(cells[0].y, before->y + before->para->lines[0].height) << "in the flow, below the paragraph";
+    EXPECT_FALSE(cells_of(laid.pages[1], 1).empty()) << "its rows continue on the next page";
+}
+
+// A one-row table whose cell text runs in a direction.
+Document turned_doc(TextDirection dir, std::optional<float> exact) {
+    Document d;
+    auto t = table_of(1, 100, "abcd");
+    t.rows[0].cells[0].props.textDirection = dir;
+    t.rows[0].cells[0].props.margins = std::array<float, 4>{2, 5, 3, 5};
+    if (exact) {
+        t.rows[0].props.height = *exact;
+        t.rows[0].props.heightRule = doc::props::HeightRule::exact;
+    }
+    d.body = {doc::SharedBlock(doc::Block(std::move(t)))};
+    return d;
+}
+
+TEST(PageTables, CellTextRunningDownOrUpIsLaidAlongTheRow) {
+    struct Case {
+        TextDirection dir;
+        std::optional<float> exact;
+        float length;
+        float row_height;
+    };
+    // "abcd" is 20 pt long. The cell's margins are 2 above and 3 below and its grid borders
+    // 0.5 wide, so a row around the text is 20.5 + 5 + 1 high; an exact row is its height plus
+    // the bottom margin high, and its text is as long as that leaves.
+    for (const Case& c :
+         {Case{TextDirection::down, std::nullopt, 20.5f, 26.5f}, Case{TextDirection::up, std::nullopt, 20.5f, 26.5f},
+          Case{TextDirection::down, 60.0f, 57, 63}, Case{TextDirection::up, 60.0f, 57, 63}}) {
+        SCOPED_TRACE(int(c.dir));
+        Document d = turned_doc(c.dir, c.exact);
+        DocLayout laid = lay(d);
+        auto cells = cells_of(laid.pages[0], 0);
+        ASSERT_EQ(cells.size(), 1u);
+        EXPECT_NEAR(cells[0].h, c.row_height, 0.01f);
+        const auto* l = lines_of(laid.pages[0], 0);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->turn, c.dir);
+        auto tb = Placed(*l).turned_bounds();
+        ASSERT_TRUE(tb);
+        EXPECT_NEAR(tb->y, cells[0].y + 2.5f, 0.01f) << "below the top margin and border";
+        EXPECT_NEAR(tb->h, c.length, 0.01f) << "along the whole length";
+        EXPECT_NEAR(tb->w, 10, 0.01f) << "one line thick";
+        if (c.dir == TextDirection::down)
+            EXPECT_NEAR(tb->x + tb->w, cells[0].x + 100 - 5, 0.01f) << "the first line at the right";
+        else
+            EXPECT_NEAR(tb->x, cells[0].x + 5, 0.01f) << "the first line at the left";
+    }
+}
+
+TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
+    Document d;
+    doc::numbering::Level lv;
+    lv.text = "%1.";
+    std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+    auto numbered = [&](std::string_view text) {
+        auto p = line(text);
+        p.props.numbering = doc::props::NumRef{list, 0};
+        return p;
+    };
+    auto label_after = [&](TextDirection dir) {
+        doc::table::Table t(1, 1, 100);
+        t.rows[0].cells[0].blocks = {doc::para_block(numbered("in the cell"))};
+        t.rows[0].cells[0].props.textDirection = dir;
+        t.rows[0].cells[0].props.valign = doc::props::VAlign::center;
+        d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(numbered("after"))};
+        DocLayout laid = lay(d);
+        const auto* l = lines_of(laid.pages[0], 1);
+        EXPECT_TRUE(l && l->para->label);
+        if (dir != TextDirection::horizontal) {
+            auto cells = cells_of(laid.pages[0], 0);
+            const auto* c = lines_of(laid.pages[0], 0);
+            EXPECT_TRUE(c && !cells.empty());
+            if (c && !cells.empty()) {
+                auto tb = Placed(*c).turned_bounds();
+                EXPECT_NEAR(tb->x + tb->w / 2, cells[0].x + 50, 0.01f) << "centred across the cell";
+            }
+        }
+        return l && l->para->label ? l->para->label->text : std::string();
+    };
+    std::string plain = label_after(TextDirection::horizontal);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(label_after(TextDirection::down), plain);
+    EXPECT_EQ(label_after(TextDirection::up), plain);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
