@@ -22,6 +22,9 @@
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout {
+namespace outline {
+struct OutlinePass;
+}
 
 inline constexpr float kMaxF = 3.4028235e38f;
 inline constexpr float kEndless = 8.5070587e37f;  // the height of the one page of the continuous views
@@ -213,6 +216,9 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
+// A body paragraph in the outline view.
+void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index,
+                        const outline::OutlinePass& pass);
 
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/siphash.hpp"
+#include "layout/outline/outline.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/reuse.hpp"
 
@@ -471,6 +472,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     TextDirection prev_dir = TextDirection::horizontal;
     std::optional<std::pair<std::size_t, std::size_t>> resumed;
     if (before && diff) resumed = resume(*before, *diff);
+    std::optional<outline::OutlinePass> outline;
+    if (o.mode == ViewMode::outline) outline.emplace(d.body, d.styles, o.outline.value_or(OutlineView{}));
     if (resumed) {
         start = resumed->second;
         if (start > 0) {
@@ -573,10 +576,15 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
             std::optional<Snap> fresh;
             if (balancing) fresh = take(k);
             const auto& blk = *d.body[k];
-            if (const auto* t = blk.table())
-                place_table(ctx_, b_, *t, k, top_later);
-            else if (const auto* p = blk.para())
-                place_para(ctx_, b_, *p, k, top_later);
+            if (const auto* t = blk.table()) {
+                if (!outline || k >= outline->hidden.size() || !outline->hidden[k])
+                    place_table(ctx_, b_, *t, k, top_later);
+            } else if (const auto* p = blk.para()) {
+                if (outline)
+                    place_outline_para(ctx_, b_, *p, k, *outline);
+                else
+                    place_para(ctx_, b_, *p, k, top_later);
+            }
             if (fresh && b_.pages.size() != fresh->pages) held = std::move(fresh);
         }
         if (held) balance(*held, std::min(last + 1, d.body.size()), top_later);

@@ -11,40 +11,20 @@
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "layout/outline/outline.hpp"
 
 namespace quirewell::engine::cmd::outline {
 
 std::vector<std::uint8_t> levels(const doc::Blocks& body, const doc::styles::StyleSheet& sheet) {
-    std::vector<std::uint8_t> out;
-    out.reserve(body.size());
-    for (const auto& b : body) {
-        std::uint8_t l = 10;
-        if (const auto* p = b->para())
-            if (auto lvl = sheet.resolve_para_in(p->props).outlineLevel; lvl && *lvl < 9)
-                l = static_cast<std::uint8_t>(*lvl + 1);
-        out.push_back(l);
-    }
-    return out;
+    return layout::outline::levels(body, sheet);
 }
 
 std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const std::set<std::size_t>& collapsed,
                          std::uint8_t show_level) {
-    const std::uint8_t limit = show_level >= 1 && show_level <= 9 ? show_level : 10;
-    std::vector<bool> out(levels.size(), false);
-    std::optional<std::uint8_t> pending;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (pending && levels[i] > *pending) {
-            out[i] = true;
-            continue;
-        }
-        pending.reset();
-        if (levels[i] > limit) {
-            out[i] = true;
-            continue;
-        }
-        if (levels[i] <= 9 && collapsed.contains(i)) pending = levels[i];
-    }
-    return out;
+    layout::OutlineView view;
+    view.collapsed = collapsed;
+    view.show_level = show_level;
+    return layout::outline::hidden(levels, view);
 }
 
 std::optional<std::uint64_t> text_hash(const doc::Blocks& body, std::size_t index) {

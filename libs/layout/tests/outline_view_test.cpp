@@ -1,0 +1,174 @@
+// The outline view: levels and hidden blocks, indents by depth, symbols, first lines only,
+// list numbers of hidden paragraphs and paragraphs shown without formatting.
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "doc/styles/numbering.hpp"
+#include "layout/outline/outline.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::para::Paragraph;
+
+Paragraph body(std::string_view text) {
+    auto p = para10(text);
+    p.props.spaceBefore = 0;
+    p.props.spaceAfter = 0;
+    return p;
+}
+
+Paragraph heading(int level, std::string_view text) {
+    auto p = body(text);
+    p.props.outlineLevel = std::uint8_t(level - 1);
+    return p;
+}
+
+// H1, H2, H3, body, H2, body.
+Document sample() {
+    Document d;
+    d.body = {doc::para_block(heading(1, "One")),   doc::para_block(heading(2, "Two")),
+              doc::para_block(heading(3, "Three")), doc::para_block(body("text under three")),
+              doc::para_block(heading(2, "Again")), doc::para_block(body("text under again"))};
+    return d;
+}
+
+DocLayout lay(const Document& d, OutlineView view) {
+    LayoutCache cache;
+    LayoutOptions o;
+    o.mode = ViewMode::outline;
+    o.width = 600;
+    o.outline = std::move(view);
+    return layout(d, cache, o);
+}
+
+// The shown pieces of the body in order: (block, x, y, lines shown).
+struct Shown {
+    std::uint32_t block;
+    float x, y;
+    std::size_t lines;
+};
+std::vector<Shown> shown(const DocLayout& laid) {
+    std::vector<Shown> out;
+    for (const auto& it : laid.pages.at(0).items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->path.ix.size() == 1)
+            out.push_back({l->path.ix[0], l->x, l->y, l->l1 - l->l0});
+    return out;
+}
+
+TEST(OutlineView, CollapsedHeadingsAndTheShownLevelHideBlocks) {
+    Document d = sample();
+    auto lv = outline::levels(d.body, d.styles);
+    EXPECT_EQ(lv, (std::vector<std::uint8_t>{1, 2, 3, 10, 2, 10}));
+    struct Case {
+        std::set<std::size_t> collapsed;
+        std::uint8_t level;
+        std::vector<bool> hidden;
+    };
+    const Case cases[] = {
+        {{}, 0, {false, false, false, false, false, false}},
+        {{}, 12, {false, false, false, false, false, false}},
+        {{}, 1, {false, true, true, true, true, true}},
+        {{}, 2, {false, false, true, true, false, true}},
+        {{1}, 0, {false, false, true, true, false, false}},
+        {{3, 5, 40}, 0, {false, false, false, false, false, false}},  // body text collapses nothing
+        {{2}, 2, {false, false, true, true, false, true}},            // hidden by the level: no collapse
+        {{0, 1}, 0, {false, true, true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        OutlineView v;
+        v.collapsed = c.collapsed;
+        v.show_level = c.level;
+        EXPECT_EQ(outline::hidden(lv, v), c.hidden) << "level " << int(c.level);
+    }
+}
+
+TEST(OutlineView, ParagraphsAreIndentedByTheirDepthWithTheirSymbols) {
+    Document d = sample();
+    d.body.insert(d.body.begin(), doc::para_block(body("before any heading")));
+    OutlineView v;
+    v.collapsed = {2};  // the first level-2 heading
+    DocLayout laid = lay(d, v);
+    auto s = shown(laid);
+    ASSERT_EQ(s.size(), 5u);
+    float x0 = s[0].x - 16;
+    const std::pair<std::uint32_t, float> expected[] = {{0, 0}, {1, 0}, {2, 21.6f}, {5, 21.6f}, {6, 43.2f}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(s[i].block, expected[i].first);
+        EXPECT_NEAR(s[i].x, x0 + 16 + expected[i].second, 0.01f) << "block " << s[i].block;
+        if (i > 0) {
+            EXPECT_GT(s[i].y, s[i - 1].y);
+        }
+    }
+
+    // Symbols: dots for body text; a minus for the heading; a plus for headings with
+    // children; the wavy line only under the collapsed one.
+    std::size_t dots = 0, discs = 0, bars = 0, waves = 0;
+    for (const auto& it : laid.pages[0].items) {
+        if (const auto* sh = it.get<placed::Shape>(); sh && sh->kind == doc::para::ShapeKind::ellipse) {
+            (sh->rect.w < 5 ? dots : discs)++;
+        }
+        if (const auto* r = it.get<placed::Rule>()) {
+            if (r->border.style == doc::props::BorderStyle::wave)
+                ++waves;
+            else if (r->x0 == r->x1)
+                ++bars;
+        }
+    }
+    EXPECT_EQ(dots, 2u);
+    EXPECT_EQ(discs, 3u);
+    EXPECT_EQ(bars, 3u) << "every heading here has something under it";
+    EXPECT_EQ(waves, 1u);
+}
+
+TEST(OutlineView, FirstLineOnlyShowsOneLineOfBodyTextAndAllOfHeadings) {
+    Document d;
+    std::string long_text;
+    for (int i = 0; i < 200; ++i) long_text += "word ";
+    auto h = heading(1, long_text);
+    auto p = body(long_text);
+    p.props.spaceAfter = 6;
+    d.body = {doc::para_block(h), doc::para_block(p), doc::para_block(body("next"))};
+    OutlineView v;
+    v.first_line_only = true;
+    DocLayout laid = lay(d, v);
+    auto s = shown(laid);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_GT(s[0].lines, 1u);
+    EXPECT_EQ(s[1].lines, 1u);
+    EXPECT_NEAR(s[2].y, s[1].y + 10 + 6, 0.01f) << "right below the one line and the space after";
+}
+
+TEST(OutlineView, HiddenListParagraphsKeepTheirNumbersAndPlainTextKeepsItsLabel) {
+    Document d;
+    doc::numbering::Level lv;
+    lv.text = "%1.";
+    std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+    auto numbered = [&](Paragraph p) {
+        p.props.numbering = doc::props::NumRef{list, 0};
+        return p;
+    };
+    auto big = heading(1, "Big");
+    big.runs[0].props.size = 30;
+    big.mark.size = 30;
+    d.body = {doc::para_block(numbered(heading(1, "First"))), doc::para_block(numbered(body("hidden item"))),
+              doc::para_block(numbered(big))};
+    OutlineView v;
+    v.show_level = 1;
+    v.hide_formatting = true;
+    DocLayout laid = lay(d, v);
+    auto s = shown(laid);
+    ASSERT_EQ(s.size(), 2u);
+    const placed::Lines* last = nullptr;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->path.ix == std::vector<std::uint32_t>{2}) last = l;
+    ASSERT_TRUE(last && last->para->label);
+    EXPECT_EQ(last->para->label->text, "3.") << "the hidden paragraph took number 2";
+    EXPECT_LT(last->para->lines[0].height, 20) << "shown without its 30 pt size";
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
