@@ -145,6 +145,7 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     // 15. Headers, footers and page fields.
     DocLayout out;
     out.pages = std::move(b.pages);
+    walk.turn_pages(out.pages);
     if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages);
     // 16. Cache pruning: the keys of the stretches taken over from the previous pass count as
     // used; they are listed only when pruning is due.

@@ -8,6 +8,7 @@
 #include "layout/outline/outline.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/reuse.hpp"
+#include "layout/vertical/vertical.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -123,6 +124,15 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
         screen_.valign = doc::section::PageVAlign::top;
         b_.sect = &screen_;
     }
+    unturned_.resize(sections.size());
+    if (o.mode == ViewMode::print || o.mode == ViewMode::read)
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            SectionProps upright = o.screen() ? screen_ : *sections[i].second;
+            upright.textDirection = sections[i].second->textDirection;
+            if (upright.textDirection == TextDirection::horizontal) continue;
+            float top = o.screen() ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
+            unturned_[i] = vertical::unturned_sect(upright, top);
+        }
     for (const auto& [id, n] : ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
@@ -136,6 +146,7 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
 }
 
 const SectionProps& SectionWalk::geometry(std::size_t s) const {
+    if (s < unturned_.size() && unturned_[s]) return *unturned_[s];
     if (ctx_.opt.screen()) return screen_;
     return *sections_[s].second;
 }
@@ -478,7 +489,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         start = resumed->second;
         if (start > 0) {
             first_block = sections_[start - 1].first + 1;
-            prev_dir = o.screen() ? TextDirection::horizontal : sections_[start - 1].second->textDirection;
+            prev_dir = unturned_[start - 1] ? sections_[start - 1].second->textDirection : TextDirection::horizontal;
         }
     }
     for (std::size_t i = start; i < sections_.size(); ++i) {
@@ -494,7 +505,9 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         auto en = d.note_options(own, true);
         note_separators(s);
         float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
-        if (!cont) {
+        if (!cont && unturned_[i]) {
+            top_later = top_first = s.marginTop;
+        } else if (!cont) {
             auto hs = effective(i, false), fs = effective(i, true);
             top_later = body_top(i, s, hs.default_);
             foot_later = foot_top(i, s, fs.default_);
@@ -503,7 +516,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         }
         ctx_.grid = para::Grid::of(d, s);
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
-        TextDirection dir = o.screen() ? TextDirection::horizontal : own.textDirection;
+        TextDirection dir = unturned_[i] ? own.textDirection : TextDirection::horizontal;
         if (again) ctx_.fields.page = (*checkpoints_).back().field_page;
         if (!again) {
             if (own.lineNumbers && own.lineNumbers->restart == doc::section::LineNumberRestart::section) b_.line_no = 0;
@@ -547,8 +560,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     const SectionProps& ps = geometry(i - 1);
                     b_.sect = &ps;
                     b_.section = i - 1;
-                    float t = body_top(i - 1, ps, effective(i - 1, false).default_);
-                    b_.foot_top = foot_top(i - 1, ps, effective(i - 1, true).default_);
+                    float t = unturned_[i - 1] ? ps.marginTop : body_top(i - 1, ps, effective(i - 1, false).default_);
+                    b_.foot_top = unturned_[i - 1] ? kMaxF : foot_top(i - 1, ps, effective(i - 1, true).default_);
                     b_.new_page(t, first_block);
                     b_.sect = &s;
                     b_.section = i;
@@ -779,6 +792,14 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
             for (std::size_t k = rules; k < pg.items.size(); ++k) pg.items[k].translate(dx, 0);
             pg.body.x += dx;
         }
+}
+
+void SectionWalk::turn_pages(std::vector<Page>& pages) const {
+    for (auto& pg : pages) {
+        if (pg.section >= unturned_.size() || !unturned_[pg.section]) continue;
+        SectionProps upright = ctx_.opt.screen() ? screen_ : *sections_[pg.section].second;
+        vertical::turn_page(pg, sections_[pg.section].second->textDirection, upright);
+    }
 }
 
 }  // namespace quirewell::layout

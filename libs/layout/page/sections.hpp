@@ -54,6 +54,8 @@ public:
     void run(FlowRecord* before = nullptr, const BodyDiff* diff = nullptr);
     // Lays out each page's header and footer with the page's field values.
     void headers_and_footers(std::vector<Page>& pages);
+    // Turns the pages of sections whose text runs down or up upright.
+    void turn_pages(std::vector<Page>& pages) const;
     PageBuilder& builder() { return b_; }
     // The flow's checkpoints (taken when `record` was on during `run`).
     std::vector<Checkpoint>& checkpoints();
@@ -104,6 +106,9 @@ private:
     Ctx& ctx_;
     const SectionList& sections_;
     SectionProps screen_;
+    // Per section whose text runs down or up (print and read views): the turned page its body
+    // is laid out on.
+    std::vector<std::optional<SectionProps>> unturned_;
     PageBuilder b_;
     std::vector<std::pair<std::uint32_t, std::size_t>> endnotes_;  // (id, section), in order
     std::unique_ptr<std::vector<Checkpoint>> checkpoints_;

@@ -184,6 +184,23 @@ TEST(PageReuse, RelayoutAfterAnEditEqualsAFreshLayout) {
     }
 }
 
+TEST(PageReuse, PagesTakenOverAreTurnedUprightOnce) {
+    Document d = sample();
+    d.lastSection.textDirection = doc::props::TextDirection::down;
+    for (auto& b : d.body)
+        if (b->para() && b->para()->section)
+            doc::unshare(b).para()->section->textDirection = d.lastSection.textDirection;
+    LayoutCache cache;
+    DocLayout before = layout(d, cache, {});
+    ASSERT_GE(before.pages.size(), 10u);
+    EXPECT_EQ(before.pages[0].w, d.lastSection.pageW);
+    type_at(d, 120, 3, "x");
+    DocLayout after = layout(d, cache, {});
+    expect_same_as_fresh(d, after, "a letter typed in the middle of turned pages");
+    DocLayout unchanged = layout(d, cache, {});
+    expect_same_as_fresh(d, unchanged, "the same document again");
+}
+
 TEST(PageReuse, AnUnchangedDocumentKeepsEveryPage) {
     Document d = sample();
     LayoutCache cache;
