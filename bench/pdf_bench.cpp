@@ -1,6 +1,7 @@
 // PDF export of a real document: read → lay out → PDF in one go, with the size of the file.
 // The whole process (its time and peak memory) is compared with an office suite's conversion
-// by bench/pdf_export_compare.sh. QW_PDF_BENCH_FILE picks another document.
+// by bench/pdf_export_compare.sh. QW_PDF_BENCH_FILE picks another document; QW_PDF_BENCH_OUT
+// names a file that receives the PDF made, to look at.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -43,6 +44,7 @@ void ReadLayOutExport(benchmark::State& state) {
         }
         size = pdf->size();
         benchmark::DoNotOptimize(pdf->data());
+        if (const char* out = std::getenv("QW_PDF_BENCH_OUT")) std::ofstream(out, std::ios::binary) << *pdf;
     }
     state.counters["pdf_bytes"] = double(size);
 }

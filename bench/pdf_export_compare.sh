@@ -16,7 +16,7 @@ measure() {  # label, command…
   tail -n 1 "$out/$label.time"
 }
 echo "== $file"
-QW_PDF_BENCH_FILE="$file" measure ours "$build/bench/bench_pdf" --benchmark_min_time=0 --benchmark_repetitions=1 \
+QW_PDF_BENCH_FILE="$file" measure ours "$build/bench/bench_pdf" --benchmark_filter=ReadLayOutExport --benchmark_min_time=0 --benchmark_repetitions=1 \
   --benchmark_counters_tabular=true
 grep -o 'pdf_bytes=[^ ]*\|ReadLayOutExport *[0-9.]* ms' "$out/ours.log" | head -2 || true
 grep 'ReadLayOutExport' "$out/ours.log" | head -1 || true

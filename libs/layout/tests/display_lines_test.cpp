@@ -2,10 +2,10 @@
 // their text, decorations at their positions, revision colours, borders, marks and objects.
 #include <cmath>
 
+#include "doc/model/block.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
 #include "support.hpp"
-#include "doc/model/block.hpp"
 
 namespace quirewell::layout::display {
 namespace {
@@ -126,9 +126,13 @@ TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
     c.highlight = doc::props::Highlight::yellow;
     auto out = draw(doc::para::Paragraph::with_text("ab", c));
     auto fills = all<Fill>(out);
-    ASSERT_EQ(fills.size(), 2u);
+    ASSERT_EQ(fills.size(), 1u) << "neighbouring characters of one colour share one fill";
     EXPECT_EQ(fills[0]->color, (Rgb{255, 255, 0})) << "the fill takes the highlight first";
     EXPECT_TRUE(fills[0]->bg);
+    const auto glyphs = all<Glyphs>(out);
+    ASSERT_EQ(glyphs[0]->glyphs.size(), 2u);
+    EXPECT_LT(fills[0]->rect.x, glyphs[0]->glyphs[1].x) << "the fill spans both characters";
+    EXPECT_GT(fills[0]->rect.x + fills[0]->rect.w, glyphs[0]->glyphs[1].x);
     EXPECT_EQ(all<Glyphs>(out)[0]->color, (Rgb{255, 255, 255})) << "the contrast colour looks at shading first";
 }
 

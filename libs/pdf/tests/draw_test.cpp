@@ -101,7 +101,7 @@ TEST(PdfDraw, ShapesFillStrokeAndSoftEdges) {
     EXPECT_EQ(bands.find(" RG"), std::string::npos);  // no outline under a soft edge
     EXPECT_NE(bands.find("/ca "), std::string::npos);
     // The radius is cut to 5; the innermost of four bands is shrunk by 4.375.
-    EXPECT_NE(bands.find("104.375 104.375 m"), std::string::npos) << bands;
+    EXPECT_NE(bands.find("104.375 104.375 11.25 1.25 re"), std::string::npos) << bands;
 
     ld::Turn turn;
     turn.x = 50, turn.y = 60, turn.turns = 1;

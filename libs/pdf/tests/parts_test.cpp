@@ -66,8 +66,11 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
     EXPECT_FALSE(p.ex.images.at("broken.png"));
     EXPECT_EQ(p.ex.vectors.size(), 1u);
     EXPECT_TRUE(p.ex.vectors.at("chart.emf"));
-    EXPECT_EQ(count(pdf, "/DCTDecode"), 1u);               // the JPEG as stored
-    EXPECT_EQ(count(pdf, "0.8157 0.8157 0.8157 rg"), 2u);  // two grey placeholders
+    EXPECT_EQ(count(pdf, "/DCTDecode"), 1u);  // the JPEG as stored
+    // Two grey placeholders one after the other: the colour is set once.
+    EXPECT_EQ(count(pdf, "0.8157 0.8157 0.8157 rg"), 1u);
+    EXPECT_NE(pdf.find("100 400 50 50 re\nf\n"), std::string::npos);
+    EXPECT_NE(pdf.find("100 500 50 50 re\nf\n"), std::string::npos);
     // The cropped JPEG: 125 × 62.5 points moved 12.5 left and 6.25 up.
     EXPECT_NE(pdf.find("1 0 0 1 87.5 93.75 cm"), std::string::npos);
     EXPECT_NE(pdf.find("125 0 0 -62.5 0 62.5 cm"), std::string::npos);
@@ -156,7 +159,7 @@ TEST(PdfLines, StylesWidthsAndBadCoordinates) {
         p.ex);
     EXPECT_NE(pdf.find("0.1 w"), std::string::npos);
     EXPECT_NE(pdf.find("[100 200 ] 0 d"), std::string::npos);
-    EXPECT_EQ(count(pdf, "0.6 w"), 2u);
+    EXPECT_EQ(count(pdf, "0.6 w"), 1u);                   // in force for both strokes of the double line
     EXPECT_NE(pdf.find("10 30.9 m"), std::string::npos);  // the normal (0, 1) moves the copies by ±0.9
     EXPECT_NE(pdf.find("10 29.1 m"), std::string::npos);
     EXPECT_EQ(count(pdf, " c\n"), 1u);
@@ -201,8 +204,8 @@ TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
         p.ex);
     // One shadow band at 40 % opacity, offset by (7.07, 7.07).
     EXPECT_NE(pdf.find("/ca 0.4"), std::string::npos);
-    EXPECT_NE(pdf.find("107.0711 107.0711 m"), std::string::npos);
-    EXPECT_EQ(count(pdf, "f\nQ"), 1u);
+    EXPECT_NE(pdf.find("107.0711 107.0711 50 50 re"), std::string::npos) << pdf;
+    EXPECT_EQ(count(pdf, "\nf\n"), 1u);
 }
 
 TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {

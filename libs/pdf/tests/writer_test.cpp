@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -179,6 +180,81 @@ TEST(PdfWriter, FilePassesThePeersChecks) {
     EXPECT_NE(outline.out.find("Child"), std::string::npos) << outline.out;
     auto links = peers::run("mutool show " + f.path() + " grep");
     EXPECT_NE(links.out.find("https://example.com/a%20b?q=%C3%BC"), std::string::npos) << links.out;
+}
+
+// The page's content stream, uncompressed.
+std::string page_content(const std::function<void(Surface&)>& draw) {
+    Document doc({.tagged = true, .compress = false});
+    draw(doc.start_page(200, 200));
+    doc.finish_page();
+    auto bytes = doc.finish();
+    EXPECT_TRUE(bytes);
+    if (!bytes) return {};
+    auto at = bytes->find("stream\n1 0 0 -1 0 200 cm\n");
+    return at == std::string::npos ? std::string() : bytes->substr(at + 7, bytes->find("endstream", at) - at - 7);
+}
+
+std::size_t count(std::string_view s, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = s.find(what); at != std::string_view::npos; at = s.find(what, at + what.size())) ++n;
+    return n;
+}
+
+TEST(PdfWriter, ContentStreamWritesOnlyWhatChanges) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    auto a = glyphs_of(*dejavu.face, "ab"), c = glyphs_of(*dejavu.face, "cd");
+    const float after_ab = 10 + 10 * (a[0].x_advance + a[1].x_advance);
+    std::string o = page_content([&](Surface& s) {
+        // Runs along one line and the next: one text object, one text matrix a line.
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        s.begin_tagged({ContentKind::Kind::span});
+        s.draw_glyphs(10, 20, a, dejavu.font, "ab", 10);
+        s.draw_glyphs(after_ab, 20, c, dejavu.font, "cd", 10);
+        s.draw_glyphs(10, 40, c, dejavu.font, "cd", 10);
+        s.end_tagged();
+        // Artifacts one after the other are one; a colour in force is not set again, but after
+        // a restore (Q) the colour in force is the earlier one.
+        s.set_fill(Fill{Rgb{255, 0, 0}});
+        for (int i = 0; i < 2; ++i) {
+            s.begin_tagged({ContentKind::Kind::artifact});
+            s.draw_path(*rect_path(10, 50 + 10 * i, 5, 5));
+            s.end_tagged();
+        }
+        s.push_transform(Transform::translate(1, 1));
+        s.set_fill(Fill{Rgb{0, 0, 255}});
+        s.draw_path(*rect_path(10, 80, 5, 5));
+        s.pop();
+        s.draw_path(*rect_path(10, 90, 5, 5));  // still blue
+        // A translucent fill sets its opacity; an opaque one after it sets it back.
+        s.set_fill(Fill{Rgb{0, 0, 255}, 0.5f});
+        s.draw_path(*rect_path(10, 100, 5, 5));
+        s.set_fill(Fill{Rgb{0, 0, 255}});
+        s.draw_path(*rect_path(10, 110, 5, 5));
+    });
+    EXPECT_EQ(count(o, "BT\n"), 1u) << o;
+    EXPECT_EQ(count(o, "ET\n"), 1u) << o;
+    EXPECT_EQ(count(o, " Tm "), 2u) << o;
+    EXPECT_EQ(count(o, " Tf\n"), 1u) << o;
+    EXPECT_LT(o.find("ET\n"), o.find("EMC\n")) << "the text object ends inside its marked content";
+    EXPECT_EQ(count(o, "/Artifact BMC"), 1u) << o;
+    EXPECT_EQ(count(o, "1 0 0 rg"), 1u) << o;
+    EXPECT_NE(o.find("10 50 5 5 re\nf\n10 60 5 5 re\nf\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("Q\n0 0 1 rg\n10 90 5 5 re"), std::string::npos) << "blue again after the restore\n" << o;
+    EXPECT_NE(o.find("gs\n10 100 5 5 re"), std::string::npos) << o;
+    EXPECT_NE(o.find("gs\n10 110 5 5 re"), std::string::npos) << o;
+
+    peers::TempPdf f([&] {
+        Document doc({.tagged = false, .compress = true});
+        Surface& s = doc.start_page(200, 200);
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        s.draw_glyphs(10, 20, a, dejavu.font, "ab", 10);
+        s.draw_glyphs(after_ab, 20, c, dejavu.font, "cd", 10);
+        doc.finish_page();
+        return *doc.finish();
+    }());
+    EXPECT_NE(peers::run("pdftotext " + f.path() + " -").out.find("abcd"), std::string::npos);
+    EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
 }
 
 TEST(PdfWriter, SameInputGivesTheSameBytes) {

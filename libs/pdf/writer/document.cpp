@@ -145,6 +145,7 @@ void Document::finish_page() {
     if (!s.page_open) return;
     while (!s.tagged.empty()) surface_.end_tagged();
     while (!s.frames.empty()) surface_.pop();
+    s.end_text();
     PageRec& p = s.pages.back();
     p.contents = s.alloc();
     s.stream(p.contents, "", s.layers[0].ops, s.settings.compress);

@@ -47,6 +47,24 @@ struct Resources {
     std::map<std::string, int> font, xobject, extgstate, pattern;
 };
 
+// The graphics and text state a content stream has set, so that a value already in force is not
+// written again. Empty operator texts mean "not set yet".
+struct Gs {
+    std::string fill, stroke;                    // colour operators ("0 0 0 rg", "/Pattern cs /P7 scn")
+    std::string line;                            // line width, cap, join, miter limit and dash
+    int fill_alpha = 1000, stroke_alpha = 1000;  // thousandths
+    std::string font;                            // "/F3 12 Tf"
+    int mode = 0;                                // text rendering mode
+};
+
+// The open text object of a content stream: the text position where the next glyph of the line
+// at `y` would land.
+struct TextCursor {
+    bool open = false;  // between BT and ET
+    bool line = false;  // x and y hold the position after the last glyph shown
+    double x = 0, y = 0;
+};
+
 // One content stream being written: the page's or an opacity group's.
 struct Layer {
     std::string ops;
@@ -54,6 +72,9 @@ struct Layer {
     float opacity = 1;
     std::array<double, 6> ctm{1, 0, 0, 1, 0, 0};  // at the layer's start, in its parent's space
     int depth = 0;                                // open q … Q pairs of this layer
+    Gs gs;
+    TextCursor text;
+    std::size_t artifact_end = std::string::npos;  // where the last artifact's EMC ends in `ops`
 };
 
 struct PageRec {
@@ -76,6 +97,7 @@ struct DocState {
     struct Frame {
         enum Kind : uint8_t { transform, clip, opacity } kind;
         std::array<double, 6> ctm;  // before the push, relative to the layer
+        Gs gs;                      // the layer's state before the push (restored by Q)
     };
     std::vector<Frame> frames;
     std::array<double, 6> ctm{1, 0, 0, 1, 0, 0};  // relative to the current layer
@@ -101,6 +123,16 @@ struct DocState {
     std::string gstate(float fill, float stroke);
     // A stream object with its dictionary entries (without Length and Filter).
     void stream(int ref, std::string_view dict, std::string_view data, bool compress);
+
+    // ---- the current layer's content stream ----
+    // Ends the open text object, if any; every operator that may not stand inside one calls it.
+    void end_text();
+    // Fill and stroke opacity through a graphics state, when they differ from those in force.
+    void set_alpha(float fill, float stroke);
+    // A colour operator, written when another is in force.
+    void set_colour(std::string op, bool stroke);
+    // The line-style operators of a stroke, written when others are in force.
+    void set_line(const Stroke& stroke);
 };
 
 }  // namespace quirewell::pdf::writer

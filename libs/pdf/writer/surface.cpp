@@ -114,7 +114,21 @@ M mul(const M& t, const M& m) {  // t applied first, then m
             t[2] * m[1] + t[3] * m[3], t[4] * m[0] + t[5] * m[2] + m[4], t[4] * m[1] + t[5] * m[3] + m[5]};
 }
 
+// A closed axis-aligned rectangle drawn from its first corner, as rect_path makes it.
+bool is_rect(std::span<const Path::Elem> e) {
+    using Op = Path::Op;
+    if (e.size() != 5 || e[0].op != Op::move || e[1].op != Op::line || e[2].op != Op::line || e[3].op != Op::line ||
+        e[4].op != Op::close)
+        return false;
+    return e[1].p[1] == e[0].p[1] && e[2].p[0] == e[1].p[0] && e[3].p[1] == e[2].p[1] && e[3].p[0] == e[0].p[0];
+}
+
 void path_ops(std::string& o, const Path& p) {
+    if (auto e = p.elems(); is_rect(e)) {
+        num(o, e[0].p[0]), o += ' ', num(o, e[0].p[1]), o += ' ';
+        num(o, double(e[1].p[0]) - e[0].p[0]), o += ' ', num(o, double(e[2].p[1]) - e[0].p[1]), o += " re\n";
+        return;
+    }
     float lx = 0, ly = 0;
     for (const auto& e : p.elems()) {
         switch (e.op) {
@@ -194,18 +208,16 @@ struct Ops {
         return ref;
     }
 
-    // The colour operators of a paint; `stroke` picks the stroking operators.
-    void paint(const Paint& p, bool stroke) {
+    // The colour operator of a paint; `stroke` picks the stroking operators.
+    std::string paint(const Paint& p, bool stroke) {
+        std::string op;
         if (const Rgb* c = std::get_if<Rgb>(&p)) {
-            num(o(), c->r / 255.0), o() += ' ', num(o(), c->g / 255.0), o() += ' ', num(o(), c->b / 255.0);
-            o() += stroke ? " RG\n" : " rg\n";
-            return;
+            num(op, c->r / 255.0), op += ' ', num(op, c->g / 255.0), op += ' ', num(op, c->b / 255.0);
+            op += stroke ? " RG" : " rg";
+            return op;
         }
         const auto& g = std::get<LinearGradient>(p);
-        if (g.stops.empty()) {
-            o() += stroke ? "0 G\n" : "0 g\n";
-            return;
-        }
+        if (g.stops.empty()) return stroke ? "0 G" : "0 g";
         int fn = function(g.stops);
         int ref = s.alloc();
         // Pattern space is the page's default space in a page stream, the form's space in a group.
@@ -218,7 +230,7 @@ struct Ops {
                        " 0 R /Extend [true true] >> >>");
         std::string n = "P" + std::to_string(ref);
         layer().res.pattern[n] = ref;
-        o() += stroke ? "/Pattern CS /" + n + " SCN\n" : "/Pattern cs /" + n + " scn\n";
+        return stroke ? "/Pattern CS /" + n + " SCN" : "/Pattern cs /" + n + " scn";
     }
 
     // A gradient's stops all of one alpha carry it as opacity.
@@ -232,24 +244,64 @@ struct Ops {
         }
         return 1;
     }
-
-    void stroke_state(const Stroke& k) {
-        float w = std::isfinite(k.width) ? std::max(k.width, 0.0f) : 1.0f;
-        num(o(), w), o() += " w ";
-        o() += std::to_string(int(k.cap)) + " J " + std::to_string(int(k.join)) + " j ";
-        num(o(), std::isfinite(k.miter_limit) ? std::max(k.miter_limit, 1.0f) : 10.0f), o() += " M ";
-        o() += '[';
-        if (k.dash) {
-            bool any = false;
-            for (float v : k.dash->lengths) any = any || (std::isfinite(v) && v > 0);
-            if (any)
-                for (float v : k.dash->lengths) num(o(), std::isfinite(v) ? std::max(v, 0.0f) : 0), o() += ' ';
-        }
-        o() += "] ";
-        num(o(), k.dash ? k.dash->offset : 0);
-        o() += " d\n";
-    }
 };
+
+namespace {
+
+std::string line_ops(const Stroke& k) {
+    std::string o;
+    float w = std::isfinite(k.width) ? std::max(k.width, 0.0f) : 1.0f;
+    num(o, w), o += " w ";
+    o += std::to_string(int(k.cap)) + " J " + std::to_string(int(k.join)) + " j ";
+    num(o, std::isfinite(k.miter_limit) ? std::max(k.miter_limit, 1.0f) : 10.0f), o += " M ";
+    o += '[';
+    if (k.dash) {
+        bool any = false;
+        for (float v : k.dash->lengths) any = any || (std::isfinite(v) && v > 0);
+        if (any)
+            for (float v : k.dash->lengths) num(o, std::isfinite(v) ? std::max(v, 0.0f) : 0), o += ' ';
+    }
+    o += "] ";
+    num(o, k.dash ? k.dash->offset : 0);
+    o += " d";
+    return o;
+}
+
+}  // namespace
+
+void DocState::end_text() {
+    Layer& l = layers.back();
+    if (!l.text.open) return;
+    l.ops += "ET\n";
+    l.text = {};
+}
+
+void DocState::set_alpha(float fill, float stroke) {
+    Gs& g = layers.back().gs;
+    int f = int(std::lround(unit(fill) * 1000)), k = int(std::lround(unit(stroke) * 1000));
+    if (f == g.fill_alpha && k == g.stroke_alpha) return;
+    std::string n = gstate(f / 1000.0f, k / 1000.0f);
+    layers.back().ops += "/" + n + " gs\n";
+    g.fill_alpha = f, g.stroke_alpha = k;
+}
+
+void DocState::set_colour(std::string op, bool stroke) {
+    Layer& l = layers.back();
+    std::string& now = stroke ? l.gs.stroke : l.gs.fill;
+    if (now == op) return;
+    l.ops += op;
+    l.ops += '\n';
+    now = std::move(op);
+}
+
+void DocState::set_line(const Stroke& stroke) {
+    Layer& l = layers.back();
+    std::string op = line_ops(stroke);
+    if (l.gs.line == op) return;
+    l.ops += op;
+    l.ops += '\n';
+    l.gs.line = std::move(op);
+}
 
 void Surface::set_fill(std::optional<Fill> fill) { doc_->state().fill = std::move(fill); }
 void Surface::set_stroke(std::optional<Stroke> stroke) { doc_->state().stroke = std::move(stroke); }
@@ -260,7 +312,8 @@ void Surface::push_transform(const Transform& t) {
     M m{t.sx, t.ky, t.kx, t.sy, t.tx, t.ty};
     for (double v : m)
         if (!std::isfinite(v)) m = {1, 0, 0, 1, 0, 0};
-    s.frames.push_back({DocState::Frame::transform, s.ctm});
+    s.end_text();
+    s.frames.push_back({DocState::Frame::transform, s.ctm, s.layers.back().gs});
     std::string& o = s.layers.back().ops;
     o += "q ";
     for (double v : m) num(o, v), o += ' ';
@@ -271,7 +324,8 @@ void Surface::push_transform(const Transform& t) {
 void Surface::push_clip(const Path& path, FillRule rule) {
     DocState& s = doc_->state();
     if (!s.page_open) return;
-    s.frames.push_back({DocState::Frame::clip, s.ctm});
+    s.end_text();
+    s.frames.push_back({DocState::Frame::clip, s.ctm, s.layers.back().gs});
     std::string& o = s.layers.back().ops;
     o += "q\n";
     path_ops(o, path);
@@ -281,7 +335,8 @@ void Surface::push_clip(const Path& path, FillRule rule) {
 void Surface::push_opacity(float opacity) {
     DocState& s = doc_->state();
     if (!s.page_open) return;
-    s.frames.push_back({DocState::Frame::opacity, s.ctm});
+    s.end_text();
+    s.frames.push_back({DocState::Frame::opacity, s.ctm, {}});
     Layer l;
     l.opacity = unit(opacity);
     l.ctm = s.ctm;
@@ -292,10 +347,12 @@ void Surface::push_opacity(float opacity) {
 void Surface::pop() {
     DocState& s = doc_->state();
     if (!s.page_open || s.frames.empty()) return;
-    DocState::Frame f = s.frames.back();
+    s.end_text();
+    DocState::Frame f = std::move(s.frames.back());
     s.frames.pop_back();
     if (f.kind != DocState::Frame::opacity) {
         s.layers.back().ops += "Q\n";
+        s.layers.back().gs = std::move(f.gs);
         s.ctm = f.ctm;
         return;
     }
@@ -347,31 +404,26 @@ void Surface::pop() {
 void Surface::draw_path(const Path& path) {
     DocState& s = doc_->state();
     if (!s.page_open || (!s.fill && !s.stroke)) return;
+    s.end_text();
     Ops ops{s};
-    if (s.fill) {
-        const Fill& f = *s.fill;
-        float a = unit(f.opacity) * Ops::paint_alpha(f.paint);
-        ops.o() += "q ";
-        if (a < 1) ops.o() += "/" + ops.gstate(a, 1) + " gs ";
-        ops.paint(f.paint, false);
-        path_ops(ops.o(), path);
-        ops.o() += f.rule == FillRule::evenOdd ? "f*\nQ\n" : "f\nQ\n";
-    }
+    const Layer& l = s.layers.back();
+    // Fill and stroke opacity live in one graphics state, so both are set at once.
+    s.set_alpha(s.fill ? unit(s.fill->opacity) * Ops::paint_alpha(s.fill->paint) : l.gs.fill_alpha / 1000.0f,
+                s.stroke ? unit(s.stroke->opacity) * Ops::paint_alpha(s.stroke->paint) : l.gs.stroke_alpha / 1000.0f);
+    if (s.fill) s.set_colour(ops.paint(s.fill->paint, false), false);
     if (s.stroke) {
-        const Stroke& k = *s.stroke;
-        float a = unit(k.opacity) * Ops::paint_alpha(k.paint);
-        ops.o() += "q ";
-        if (a < 1) ops.o() += "/" + ops.gstate(1, a) + " gs ";
-        ops.paint(k.paint, true);
-        ops.stroke_state(k);
-        path_ops(ops.o(), path);
-        ops.o() += "S\nQ\n";
+        s.set_colour(ops.paint(s.stroke->paint, true), true);
+        s.set_line(*s.stroke);
     }
+    path_ops(ops.o(), path);
+    const bool even_odd = s.fill && s.fill->rule == FillRule::evenOdd;
+    ops.o() += s.fill && s.stroke ? (even_odd ? "B*\n" : "B\n") : s.fill ? (even_odd ? "f*\n" : "f\n") : "S\n";
 }
 
 void Surface::draw_image(const std::shared_ptr<Image>& image, float w, float h) {
     DocState& s = doc_->state();
     if (!s.page_open || !image || !std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0)) return;
+    s.end_text();
     int ref = 0;
     for (const auto& [img, r] : s.images)
         if (img == image) ref = r;
@@ -391,10 +443,16 @@ void Surface::draw_image(const std::shared_ptr<Image>& image, float w, float h) 
 void Surface::begin_tagged(ContentKind kind) {
     DocState& s = doc_->state();
     if (!s.page_open || !s.settings.tagged) return;
-    std::string& o = s.layers.back().ops;
+    s.end_text();
+    Layer& l = s.layers.back();
+    std::string& o = l.ops;
     switch (kind.kind) {
     case ContentKind::Kind::artifact:
-        o += "/Artifact BMC\n";
+        // An artifact right after another continues it.
+        if (l.artifact_end == o.size())
+            o.resize(o.size() - 4);  // "EMC\n"
+        else
+            o += "/Artifact BMC\n";
         break;
     case ContentKind::Kind::watermark:
         o += "/Artifact << /Type /Pagination /Subtype /Watermark >> BDC\n";
@@ -412,9 +470,12 @@ void Surface::begin_tagged(ContentKind kind) {
 std::optional<Mcid> Surface::end_tagged() {
     DocState& s = doc_->state();
     if (!s.page_open || !s.settings.tagged || s.tagged.empty()) return std::nullopt;
+    s.end_text();
     ContentKind::Kind k = s.tagged.back();
     s.tagged.pop_back();
-    s.layers.back().ops += "EMC\n";
+    Layer& l = s.layers.back();
+    l.ops += "EMC\n";
+    l.artifact_end = k == ContentKind::Kind::artifact ? l.ops.size() : std::string::npos;
     if (k == ContentKind::Kind::span || k == ContentKind::Kind::other)
         return Mcid{s.pages.size() - 1, s.pages.back().mcids++};
     return std::nullopt;

@@ -41,32 +41,47 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
     std::string fname = "F" + std::to_string(ref);
     Layer& layer = s.layers.back();
     layer.res.font[fname] = ref;
-    std::string& o = layer.ops;
 
-    // Paint: the fill and stroke of the surface, as a text rendering mode.
-    o += "q ";
-    float fa = s.fill ? unit(s.fill->opacity) : 1, sa = s.stroke ? unit(s.stroke->opacity) : 1;
-    if (fa < 1 || sa < 1) o += "/" + s.gstate(fa, sa) + " gs ";
+    // Paint: the fill and stroke of the surface, as a text rendering mode. Runs that follow one
+    // another share one text object; only what changes between them is written.
     auto colour = [&](const Paint& p, bool stroke) {
         Rgb c = std::holds_alternative<Rgb>(p)              ? std::get<Rgb>(p)
                 : std::get<LinearGradient>(p).stops.empty() ? Rgb{}
                                                             : std::get<LinearGradient>(p).stops[0].colour;
-        num(o, c.r / 255.0), o += ' ', num(o, c.g / 255.0), o += ' ', num(o, c.b / 255.0);
-        o += stroke ? " RG " : " rg ";
+        std::string op;
+        num(op, c.r / 255.0), op += ' ', num(op, c.g / 255.0), op += ' ', num(op, c.b / 255.0);
+        op += stroke ? " RG" : " rg";
+        s.set_colour(std::move(op), stroke);
     };
+    if (!layer.text.open) {
+        layer.ops += "BT\n";
+        layer.text.open = true;
+    }
+    s.set_alpha(s.fill ? unit(s.fill->opacity) : layer.gs.fill_alpha / 1000.0f,
+                s.stroke ? unit(s.stroke->opacity) : layer.gs.stroke_alpha / 1000.0f);
     if (s.fill) colour(s.fill->paint, false);
     if (s.stroke) {
         colour(s.stroke->paint, true);
-        num(o, std::isfinite(s.stroke->width) ? std::max(s.stroke->width, 0.0f) : 1.0f);
-        o += " w " + std::to_string(int(s.stroke->join)) + " j " + std::to_string(int(s.stroke->cap)) + " J ";
+        s.set_line(*s.stroke);
+    }
+    std::string& o = layer.ops;
+    std::string tf = "/" + fname + " ";
+    num(tf, size);
+    tf += " Tf";
+    if (tf != layer.gs.font) {
+        o += tf + "\n";
+        layer.gs.font = std::move(tf);
     }
     int mode = s.fill && s.stroke ? 2 : s.fill ? 0 : 1;
-    o += "BT /" + fname + " ";
-    num(o, size);
-    o += " Tf " + std::to_string(mode) + " Tr\n";
+    if (mode != layer.gs.mode) {
+        o += std::to_string(mode) + " Tr\n";
+        layer.gs.mode = mode;
+    }
 
+    // The cursor holds where the next glyph of the line would land, so that a run continuing the
+    // line of the one before goes on without a new text matrix.
+    TextCursor& cur = layer.text;
     bool tj = false, hex = false;
-    double cx = 0, cy = 0;
     auto close_hex = [&] {
         if (hex) o += '>';
         hex = false;
@@ -78,24 +93,27 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
     };
     static const char* digits = "0123456789ABCDEF";
     auto show = [&](const Glyph& g, double gx, double gy) {  // gx: where the glyph belongs
-        if (!tj || std::abs(gy - cy) > 1e-4) {
+        if (!cur.line || std::abs(gy - cur.y) > 1e-4) {
             close_tj();
             o += "1 0 0 -1 ";
             num(o, gx), o += ' ', num(o, gy);
             o += " Tm [";
             tj = true;
-            cx = gx, cy = gy;
+            cur.line = true;
+            cur.x = gx, cur.y = gy;
         } else {
+            if (!tj) o += '[';
+            tj = true;
             // Adjustments in whole thousandths of an em: a glyph lands within half a
             // thousandth of its place, and the error never adds up along the line.
-            double adj = std::round((cx - gx) / size * 1000.0);
+            double adj = std::round((cur.x - gx) / size * 1000.0);
             if (adj != 0) {
                 close_hex();
                 o += ' ';
                 num(o, adj);
                 o += ' ';
             }
-            gx = cx - adj / 1000.0 * size;
+            gx = cur.x - adj / 1000.0 * size;
         }
         if (!hex) o += '<';
         hex = true;
@@ -103,7 +121,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         o += digits[code >> 12], o += digits[(code >> 8) & 15], o += digits[(code >> 4) & 15], o += digits[code & 15];
         int w = font->width(g.id);
         f.used.emplace(g.id, w);
-        cx = gx + w / 1000.0 * size;
+        cur.x = gx + w / 1000.0 * size;
     };
 
     double pen = x;
@@ -143,7 +161,6 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         i = j;
     }
     close_tj();
-    o += "ET Q\n";
 }
 
 }  // namespace quirewell::pdf::writer
