@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "doc/model/document.hpp"
+#include "engine/command.hpp"
+#include "engine/session.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"
 
@@ -24,6 +27,25 @@ TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
         std::set<std::string> sources;
         for (const auto& [s, t] : parsed.plain) sources.insert(s);
         for (const char* key : kInterfaceTexts) EXPECT_TRUE(sources.count(key)) << lang.code << " lacks " << key;
+    }
+}
+
+// Command titles show in the ribbon, the command search, the customisation dialogs and the undo
+// list, so every catalogue carries each title of the full registry.
+TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
+    engine::Session session{doc::Document{}};
+    std::set<std::string> titles;
+    for (const auto& spec : session.registry->records()) titles.insert(std::string(spec.title));
+    ASSERT_GT(titles.size(), 500u);
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        std::set<std::string> sources;
+        for (const auto& [s, t] : i18n::parse_catalog(i18n::catalog_text(lang.code)).plain) sources.insert(s);
+        std::vector<std::string> missing;
+        for (const auto& title : titles)
+            if (!sources.count(title)) missing.push_back(title);
+        EXPECT_TRUE(missing.empty()) << lang.code << " lacks " << missing.size() << " titles, first \""
+                                     << (missing.empty() ? "" : missing.front()) << "\"";
     }
 }
 
