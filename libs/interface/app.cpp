@@ -495,6 +495,7 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         options_open = false;
         customize.reset();
         colors_dialog.reset();
+        about_tab.reset();
         save_prompt.reset();
         quit_after_prompt = false;
         return Json::object();
@@ -513,6 +514,12 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
             if (text(args, "tab") == "custom") colors_dialog->tab = 1;
             if (host) host->request_repaint();
             return Json{{"dialog", "colors"}};
+        }
+        if (name == "about") {
+            const auto tab = text(args, "tab");
+            about_tab = tab == "contributors" ? 1 : tab == "models" ? 2 : 0;
+            if (host) host->request_repaint();
+            return Json{{"dialog", "about"}};
         }
         return std::unexpected("unknown dialog " + quoted_value(name ? Json(*name) : Json(nullptr)));
     }
@@ -894,6 +901,11 @@ Json ZuvaApp::inspect() const {
         out["dialog"] = {{"name", ribbon ? "customizeRibbon" : "customizeKeyboard"},
                          {"dialog", ribbon ? "customizeRibbon" : "customizeKeyboard"},
                          {"form", ribbon ? customize->ribbon.to_json() : customize->keyboard.to_json()}};
+    }
+    if (about_tab) {
+        static constexpr const char* kTabs[] = {"about", "contributors", "models"};
+        out["dialog"] = {
+            {"name", "about"}, {"dialog", "about"}, {"form", {{"tab", kTabs[std::min<int>(*about_tab, 2)]}}}};
     }
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;

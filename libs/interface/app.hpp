@@ -19,6 +19,7 @@
 #include "interface/canvas/state.hpp"
 #include "interface/control.hpp"
 #include "interface/input.hpp"
+#include "interface/status_bar.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 
@@ -76,6 +77,7 @@ public:
     bool quit_requested = false;
     std::optional<std::string> status_message;
     double status_time_ms = 0;
+    chrome::WordCountCache word_count;  // the status bar's document word total
     std::string window_title;
     double frame_ms = 0;
     uint32_t startup_frames = 0;
@@ -116,6 +118,7 @@ public:
     bool canvas_focus_request = false;
     std::unique_ptr<CustomizeDialog> customize;  // Customize Ribbon or Customize Keyboard, when open
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
+    std::optional<uint8_t> about_tab;            // the About dialog's tab while it is open
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.

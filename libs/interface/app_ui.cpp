@@ -9,8 +9,9 @@
 
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/colors.hpp"
 #include "interface/canvas/keys.hpp"
+#include "interface/colors.hpp"
+#include "interface/credits.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
@@ -19,6 +20,7 @@
 #include "interface/options_window.hpp"
 #include "interface/ribbon.hpp"
 #include "interface/scroll.hpp"
+#include "interface/status_bar.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -31,7 +33,6 @@ namespace {
 
 constexpr float kTitleBarHeight = 38.0f;  // with the window manager's own decorations
 constexpr float kItemHeight = 26.0f;
-constexpr float kStatusBarHeight = 26.0f;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -355,88 +356,6 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     }
 }
 
-void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float top = height - kStatusBarHeight;
-    dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
-    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
-    if (!app.document_open()) return;
-    const float cy = top + kStatusBarHeight * 0.5f;
-    fonts::push(fonts::Family::proportional, 11.0f);
-    float x = 12;
-    auto item = [&](const std::string& text, const char* id, const char* tip) {
-        ImVec2 s = ImGui::CalcTextSize(text.c_str());
-        ImVec2 p(x, cy - 8.25f);
-        bool clicked = hover_button(id, p, ImVec2(s.x + 1, 16.5f), tip);
-        dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.text_muted), text.c_str());
-        x += s.x + 1 + 14;
-        return clicked;
-    };
-    std::size_t page_count = 1, page = 0;
-    if (auto laid = app.session->layout(); laid && !laid->pages.empty()) {
-        page_count = laid->pages.size();
-        page = std::min(app.session->caret_page, page_count - 1);
-    }
-    std::string pages = i18n::fmt(i18n::t(std::string("Page {page} of {pages}")),
-                                  {{"page", std::to_string(page + 1)}, {"pages", std::to_string(page_count)}});
-    if (item(pages, "##page", nullptr)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
-    const uint64_t words = app.session->doc.story_zuva_count(doc::StoryRef{});
-    std::string wtext = i18n::fmt(i18n::t(std::string("{words} words")), {{"words", std::to_string(words)}});
-    if (item(wtext, "##words", nullptr)) (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
-    if (app.session->prefs.overtype && item(i18n::t(std::string("Overtype")), "##overtype", nullptr))
-        (void)app.run("text.overtype", Json{{"value", false}});
-    if (app.status_message && ZuvaApp::now_ms() - app.status_time_ms < 6000) {
-        dl->AddText(ImVec2(x, cy - ImGui::GetFontSize() * 0.5f), col(t.accent_strong), app.status_message->c_str());
-    }
-    // Right group: zoom percentage, zoom buttons and the view buttons, from the right edge leftwards.
-    float rx = width - 12;
-    const float zoom = app.session->view.zoom;
-    const int pct = static_cast<int>(std::round(zoom * 100.0f));
-    std::string ptext = std::to_string(pct) + "%";
-    ImVec2 ps = ImGui::CalcTextSize(ptext.c_str());
-    rx -= ps.x + 1;
-    if (hover_button("##zoompct", ImVec2(rx, cy - 8.25f), ImVec2(ps.x + 1, 16.5f), nullptr))
-        (void)app.run("ui.dialog", Json{{"name", "zoom"}});
-    dl->AddText(ImVec2(rx, cy - ps.y * 0.5f), col(t.text_muted), ptext.c_str());
-    auto small_icon = [&](const char* icon, const char* id, const char* tip, bool selected) {
-        rx -= 4 + 22;
-        ImVec2 p(rx, cy - 11);
-        bool clicked = hover_button(id, p, ImVec2(22, 22), i18n::t(std::string(tip)).c_str());
-        if (selected)
-            dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.accent_soft), 4.0f);
-        else if (ImGui::IsItemHovered())
-            dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 22), col(t.hover), 4.0f);
-        icons::paint(dl, icon, p.x + 3, p.y + 3, 16.0f, t.icon, t.accent);
-        return clicked;
-    };
-    if (small_icon("plus", "##zoomin", "Zoom In", false)) (void)app.run("view.zoomIn", Json::object());
-    {
-        rx -= 4 + 110;
-        const float y = cy;
-        dl->AddLine(ImVec2(rx, y), ImVec2(rx + 110, y), col(t.border_strong), 2.0f);
-        float f = std::clamp(std::log(std::max(zoom, 0.1f) / 0.1f) / std::log(50.0f), 0.0f, 1.0f);
-        dl->AddCircleFilled(ImVec2(rx + 110 * f, y), 5.0f, col(t.text_muted));
-        ImGui::SetCursorScreenPos(ImVec2(rx, cy - 8));
-        ImGui::InvisibleButton("##zoomslider", ImVec2(110, 16));
-        if (ImGui::IsItemActive()) {
-            float g = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
-            float z = 0.1f * std::pow(50.0f, g);
-            int v = static_cast<int>(std::round(z * 100.0f));
-            if (v != pct) (void)app.run("view.zoom", Json{{"value", v}});
-        }
-    }
-    if (small_icon("minus", "##zoomout", "Zoom Out", false)) (void)app.run("view.zoomOut", Json::object());
-    rx -= 10;
-    const auto mode = app.session->view.mode;
-    const bool read = app.session->view.readMode;
-    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web))
-        (void)app.run("view.webLayout", Json::object());
-    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read))
-        (void)app.run("view.printLayout", Json::object());
-    if (small_icon("readMode", "##read", "Read Mode", read)) (void)app.run("view.readMode", Json::object());
-    fonts::pop();
-}
-
 // The unsaved-changes prompt over the window: the question, the failure of a save from it, and
 // Save, Don't Save and Cancel (Escape cancels, Enter saves).
 void save_changes_prompt(ZuvaApp& app, const theme::Tokens& t) {
@@ -525,8 +444,8 @@ void ZuvaApp::ui_frame() {
         float bottom = height;
         if (!session->view.focusMode || !document_open()) {
             top += ribbon::show(*this, t, top, width);
-            status_bar(*this, t, width, height);
-            bottom -= kStatusBarHeight;
+            chrome::status_bar(*this, t, width, height);
+            bottom -= chrome::kStatusBarHeight;
         }
         if (document_open()) {
             canvas::show(*this, t, ScreenRect{0, top, width, bottom - top});
@@ -540,7 +459,10 @@ void ZuvaApp::ui_frame() {
     if (save_prompt) save_changes_prompt(*this, t);
     customize::show(*this);
     colors::show(*this);
-    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
+    credits::about_dialog(*this);
+    const bool capturing_chord =
+        customize && customize->kind == CustomizeDialog::Kind::keyboard && customize->keyboard.capturing;
+    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || capturing_chord);
 
     std::string t_now = title();
     if (t_now != window_title) {

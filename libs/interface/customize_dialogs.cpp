@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_scancode.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/keys.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"
@@ -216,7 +218,43 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form) {
     }
 }
 
-void keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
+// The chord field: takes the keyboard when clicked or when nothing else holds it, and while it
+// holds it turns this frame's key presses into the form's chord. True when Escape was pressed
+// there without modifiers.
+bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const ImVec2 size(300, 26);
+    const bool clicked = ImGui::InvisibleButton("##capture", size);
+    if (clicked || (!ImGui::IsAnyItemActive() && !ImGui::IsAnyItemFocused()))
+        form.capturing = true;
+    else if (ImGui::IsAnyItemActive() && !ImGui::IsItemActive())
+        form.capturing = false;
+    bool escape = false;
+    if (form.capturing) {
+        for (const InputEvent& e : app.frame_events)
+            if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{})
+                escape = true;
+        if (auto chord = dialogs_keyboard::captured_chord(app.frame_events)) form.pressed = *chord;
+    }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 q(p.x + size.x, p.y + size.y);
+    dl->AddRectFilled(p, q, t.field.packed(), 2.0f);
+    if (form.capturing)
+        dl->AddRect(p, q, t.accent.packed(), 2.0f, 0, 1.5f);
+    else
+        dl->AddRect(p, q, t.field_border.packed(), 2.0f, 0, 1.0f);
+    fonts::push(fonts::Family::proportional, 13.0f);
+    const bool empty = form.pressed.empty();
+    const std::string shown = empty ? i18n::t("Press a key combination") : widgets::shortcut_text(form.pressed);
+    dl->AddText(ImVec2(p.x + 6, p.y + (size.y - ImGui::GetFontSize()) * 0.5f),
+                (empty ? t.text_disabled : t.text).packed(), shown.c_str());
+    fonts::pop();
+    return escape;
+}
+
+// Draws the keyboard page; true when Escape was pressed in the chord field.
+bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     constexpr float h = 220;
     const engine::Registry& registry = *app.session->registry;
     heading("Choose a command");
@@ -226,6 +264,8 @@ void keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     if (!form.command.empty())
         for (const auto& k : app.session->keymap.keys_for(registry, form.command))
             keys.emplace_back(k, widgets::shortcut_text(k));
+    if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
+        form.current = keys.empty() ? std::string() : keys.front().first;
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Keys for this command:").c_str());
     if (auto k = dialogs_keyboard::list("kb_current", keys, 220, 80, form.current)) form.current = *k;
@@ -233,19 +273,19 @@ void keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("New shortcut:").c_str());
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s", form.pressed.c_str());
-    ImGui::SetNextItemWidth(180);
-    if (ImGui::InputTextWithHint("##pressed", "Mod+Shift+K", buf, sizeof buf)) form.pressed = buf;
-    const auto chord = engine::keymap::normalize(form.pressed);
-    if (chord) {
-        const auto* spec = app.session->keymap.resolve(registry, *chord);
+    const bool escape = capture(app, form);
+    if (!form.pressed.empty()) {
+        ImGui::Dummy(ImVec2(0, 4));
+        const auto* spec = app.session->keymap.resolve(registry, form.pressed);
         ImGui::TextUnformatted(
             spec ? i18n::fmt(i18n::t("Now used by {command}"), {{"command", i18n::t(std::string(spec->title))}}).c_str()
                  : i18n::t("Not used by any command").c_str());
     }
     ImGui::EndGroup();
-    if (const auto* spec = registry.get(form.command)) ImGui::TextDisabled("%s", std::string(spec->location).c_str());
+    if (const auto* spec = registry.get(form.command)) {
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::TextDisabled("%s", (i18n::location(spec->location) + " \u00B7 " + form.command).c_str());
+    }
     ImGui::Dummy(ImVec2(0, 6));
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
@@ -255,17 +295,16 @@ void keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
         }
         ImGui::SameLine();
         if (button("No", true)) form.confirmReset = false;
-        return;
+        return escape;
     }
-    const bool has_key =
-        std::any_of(keys.begin(), keys.end(), [&](const auto& e) { return chord && e.first == *chord; });
+    const bool has_key = std::any_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.pressed; });
     if (button("Assign", !form.command.empty() && !form.pressed.empty() && !has_key)) {
         auto r =
             app.run("tools.customizeKeyboard", Json{{"assign", {{"command", form.command}, {"key", form.pressed}}}});
         if (!r)
             app.status(r.error());
         else {
-            form.current = chord.value_or(form.pressed);
+            form.current = form.pressed;
             form.pressed.clear();
         }
     }
@@ -280,6 +319,7 @@ void keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     }
     ImGui::SameLine();
     if (button("Reset All\u2026", !app.session->keymap.empty())) form.confirmReset = true;
+    return escape;
 }
 
 }  // namespace
@@ -287,6 +327,28 @@ void keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
 // ---- the keyboard form and the shared lists ----
 
 namespace dialogs_keyboard {
+
+bool chord_accepted(std::string_view chord) {
+    if (chord.find("Mod+") != std::string_view::npos || chord.find("Ctrl+") != std::string_view::npos ||
+        chord.find("Alt+") != std::string_view::npos)
+        return true;
+    const auto cut = chord.rfind('+');
+    const std::string_view key = cut == std::string_view::npos ? chord : chord.substr(cut + 1);
+    return key.size() > 1 && key[0] == 'F' &&
+           std::all_of(key.begin() + 1, key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::string> captured_chord(const InputQueue& events) {
+    std::optional<std::string> out;
+    for (const InputEvent& e : events) {
+        if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
+        const auto name = keys::key_name(e.key);
+        if (!name) continue;
+        auto chord = engine::keymap::normalize(keys::combo(e.mods, *name, true));
+        if (chord && chord_accepted(*chord)) out = std::move(chord);
+    }
+    return out;
+}
 
 std::vector<std::string> categories(const engine::Registry& registry) {
     std::vector<std::string> out{""};
@@ -404,6 +466,7 @@ void show(ZuvaApp& app) {
                             ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
     CustomizeDialog& d = *app.customize;
+    bool escape = false;
     fonts::push(fonts::Family::semibold, 15.0f);
     ImGui::TextUnformatted(
         i18n::t(d.kind == CustomizeDialog::Kind::ribbon ? "Customize Ribbon" : "Customize Keyboard").c_str());
@@ -419,13 +482,13 @@ void show(ZuvaApp& app) {
         ImGui::Separator();
         ribbon_page(app, d.ribbon);
     } else {
-        keyboard_page(app, d.keyboard);
+        escape = keyboard_page(app, d.keyboard);
     }
     ImGui::Dummy(ImVec2(0, 6));
     const std::string close = i18n::t("Close");
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(close.c_str()).x -
                          ImGui::GetStyle().FramePadding.x * 2);
-    bool done = ImGui::Button(close.c_str());
+    bool done = ImGui::Button(close.c_str()) || escape;
     if (!done && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         done = true;

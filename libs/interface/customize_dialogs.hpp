@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/input.hpp"
+
 namespace quirewell::engine {
 class Registry;
 }
@@ -32,12 +34,19 @@ std::vector<Entry> commands(const engine::Registry& registry, std::string_view c
 std::optional<std::string> list(const char* name, const std::vector<Entry>& entries, float width, float height,
                                 std::string_view selected);
 
+// Whether a chord (in the key map's form) may be bound: it holds Mod, Ctrl or Alt, or its key is
+// a function key.
+bool chord_accepted(std::string_view chord);
+// The chord of the last key press among `events` that may be bound, in the key map's form.
+std::optional<std::string> captured_chord(const InputQueue& events);
+
 struct KeyboardForm {
     std::string category;
     std::string command;
     std::string current;
     std::string pressed;
     bool confirmReset = false;
+    bool capturing = false;  // the chord field holds the keyboard (not part of the form's JSON)
 
     static KeyboardForm read(const ZuvaApp& app);
     nlohmann::json to_json() const;

@@ -274,6 +274,11 @@ void proofing(ZuvaApp& app) {
         folder[0] = 0;
     ImGui::EndDisabled();
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
+    for (const auto& [language, file] : found_dictionaries().lines)
+        ImGui::TextUnformatted(
+            (file ? i18n::fmt(i18n::t("{language}: {file}"), {{"language", i18n::t(language)}, {"file", *file}})
+                  : i18n::fmt(i18n::t("{language}: no dictionary found"), {{"language", i18n::t(language)}}))
+                .c_str());
 }
 
 void save(ZuvaApp& app) {
@@ -460,6 +465,37 @@ std::string_view pane_label(std::string_view key) {
     for (const auto& p : kPanes)
         if (key == p.id) return p.label;
     return "General";
+}
+
+std::string language_name(uint8_t proof_lang) {
+    switch (static_cast<proof::ProofLang>(proof_lang)) {
+    case proof::ProofLang::polish:
+        return "Polish";
+    case proof::ProofLang::portuguese:
+        return "Portuguese (Brazil)";
+    case proof::ProofLang::italian:
+        return "Italian";
+    case proof::ProofLang::croatian:
+        return "Croatian";
+    case proof::ProofLang::turkish:
+        return "Turkish";
+    case proof::ProofLang::russian:
+        return "Russian";
+    default:
+        return {};
+    }
+}
+
+const FoundDictionaries& found_dictionaries() {
+    static std::optional<FoundDictionaries> found;
+    const uint64_t generation = proof::DICTIONARY_GENERATION.load();
+    if (!found || found->generation != generation) {
+        found = FoundDictionaries{generation, {}};
+        for (const auto& [lang, path] : proof::installed_dictionaries())
+            found->lines.emplace_back(language_name(static_cast<uint8_t>(lang)),
+                                      path ? std::optional<std::string>(path->string()) : std::nullopt);
+    }
+    return *found;
 }
 
 void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {

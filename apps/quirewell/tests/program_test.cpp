@@ -454,6 +454,24 @@ TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     EXPECT_EQ(customize["dialog"], "customizeKeyboard");
     EXPECT_EQ(customize["form"]["category"], "");
     EXPECT_EQ(customize["form"]["confirmReset"], false);
+    // The chord field holds the keyboard: a chord with a modifier is captured, a bare letter is
+    // not, and Escape there closes the dialog.
+    auto pressed = [&] { return p.call("ui.inspect")["result"]["dialog"]["form"]["pressed"]; };
+    p.call("ui.key", {{"key", "K"}, {"cmd", true}, {"shift", true}});
+    drawn();
+    drawn();
+    EXPECT_EQ(pressed(), "Mod+Shift+K");
+    p.call("ui.key", {{"key", "A"}});
+    p.call("ui.key", {{"key", "F5"}, {"alt", true}});
+    drawn();
+    drawn();
+    EXPECT_EQ(pressed(), "Alt+F5");
+    p.call("ui.key", {{"key", "Escape"}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
+    p.call("tools.customizeKeyboard");
+    drawn();
     p.call("ui.closeDialog");
     EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
 
@@ -502,6 +520,23 @@ TEST(Program, ColourDialogOpensOverTheWindow) {
     EXPECT_EQ(after["dialog"], nullptr);
     EXPECT_EQ(after["ui"]["recentColors"], Json::array({"000000"}));
     EXPECT_EQ(p.call("ui.dialog", {{"name", "palette"}})["error"], "unknown dialog \"palette\"");
+}
+
+TEST(Program, AboutDialogShowsTheCredits) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "about"}, {"tab", "contributors"}})["result"], (Json{{"dialog", "about"}}));
+    drawn();
+    Json dialog = p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(dialog["dialog"], "about");
+    EXPECT_EQ(dialog["form"]["tab"], "contributors");
+    p.call("ui.key", {{"key", "Escape"}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "nothing"}})["error"], "unknown dialog \"nothing\"");
 }
 
 TEST(Program, ClosingWithUnsavedChangesAsksFirst) {

@@ -43,5 +43,51 @@ TEST(CustomizeChooser, TreeAddressesAndForms) {
     EXPECT_EQ(form.to_json().size(), 5u);
 }
 
+TEST(CustomizeKeyboard, ChordCapture) {
+    auto press = [](int key, Mods mods, bool pressed = true) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::key;
+        e.key = key;
+        e.mods = mods;
+        e.pressed = pressed;
+        return e;
+    };
+    const Mods none{}, shift{false, false, true, false}, mod{false, false, false, true},
+        mod_shift{false, false, true, true}, alt{true, false, false, false}, ctrl{false, true, false, false};
+    struct Case {
+        InputEvent event;
+        const char* chord;  // empty: refused
+    };
+    const Case cases[] = {
+        {press(resolve_key("A"), none), ""},
+        {press(resolve_key("A"), shift), ""},
+        {press(resolve_key("Return"), none), ""},
+        {press(resolve_key("Tab"), none), ""},
+        {press(resolve_key("Left"), shift), ""},
+        {press(resolve_key("F5"), none), "F5"},
+        {press(resolve_key("F5"), shift), "Shift+F5"},
+        {press(resolve_key("C"), mod), "Mod+C"},
+        {press(resolve_key("K"), mod_shift), "Mod+Shift+K"},
+        {press(resolve_key("Tab"), ctrl), "Ctrl+Tab"},
+        {press(resolve_key("F7"), alt), "Alt+F7"},
+        {press(resolve_key("C"), mod, false), ""},
+        {press(resolve_key("Left Shift"), mod), ""},
+    };
+    for (const Case& c : cases) {
+        auto chord = dialogs_keyboard::captured_chord(InputQueue{c.event});
+        if (*c.chord == '\0')
+            EXPECT_EQ(chord, std::nullopt) << c.event.key;
+        else
+            EXPECT_EQ(chord, std::optional<std::string>(c.chord)) << c.event.key;
+    }
+    // Several accepted presses in one frame: the last wins; refused ones are skipped.
+    EXPECT_EQ(dialogs_keyboard::captured_chord(InputQueue{press(resolve_key("B"), mod), press(resolve_key("F2"), none),
+                                                          press(resolve_key("X"), none)}),
+              std::optional<std::string>("F2"));
+    EXPECT_TRUE(dialogs_keyboard::chord_accepted("F12"));
+    EXPECT_FALSE(dialogs_keyboard::chord_accepted("Shift+F"));
+    EXPECT_FALSE(dialogs_keyboard::chord_accepted("Shift+Fx"));
+}
+
 }  // namespace
 }  // namespace quirewell::interface

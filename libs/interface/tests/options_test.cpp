@@ -1,0 +1,52 @@
+// The Options window's Proofing pane: the installed dictionary of each proofing language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "interface/options_window.hpp"
+#include "proof/dictionaries.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& p) { std::ofstream(p) << "1\n"; }
+
+TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesChange) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-dicts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    touch(dir / "pl_PL.aff");
+    touch(dir / "pl_PL.dic");
+    ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
+    proof::hunspell::set_dictionary_dir(dir);
+    proof::DICTIONARY_GENERATION.fetch_add(1);
+    auto line = [](std::string_view name) {
+        for (const auto& l : options_window::found_dictionaries().lines)
+            if (l.first == name) return l.second;
+        ADD_FAILURE() << name;
+        return std::optional<std::string>();
+    };
+    ASSERT_EQ(options_window::found_dictionaries().lines.size(), 5u);
+    EXPECT_EQ(options_window::found_dictionaries().lines[0].first, "Polish");
+    EXPECT_EQ(line("Polish"), std::optional<std::string>((dir / "pl_PL.dic").string()));
+    EXPECT_EQ(line("Croatian"), std::nullopt);
+    // A file appearing in a searched folder shows once the dictionaries change.
+    touch(dir / "hr_HR.aff");
+    touch(dir / "hr_HR.dic");
+    EXPECT_EQ(line("Croatian"), std::nullopt);
+    proof::DICTIONARY_GENERATION.fetch_add(1);
+    EXPECT_EQ(line("Croatian"), std::optional<std::string>((dir / "hr_HR.dic").string()));
+    EXPECT_EQ(options_window::language_name(0), "");  // English uses no Hunspell dictionary
+
+    proof::hunspell::set_dictionary_dir(std::nullopt);
+    proof::DICTIONARY_GENERATION.fetch_add(1);
+    ::unsetenv("QUIREWELL_DICTIONARIES");
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,74 @@
+// The values the status bar shows: word counts, the editing story, zoom percentages and the
+// message's lifetime.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/i18n.hpp"
+#include "interface/status_bar.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+doc::Pos at(uint64_t off, doc::StoryRef story = doc::StoryRef::Body()) { return doc::Pos{story, {0}, off}; }
+
+TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
+    i18n::set_current(i18n::english());
+    engine::Session s(doc::Document::from_text("one two three"));
+    s.prefs.countNotes = false;
+    chrome::WordCountCache cache;
+    EXPECT_EQ(chrome::words_text(s, cache), "3 words");
+    s.selection = engine::Selection{at(4), at(13)};
+    EXPECT_EQ(chrome::words_text(s, cache), "2 of 3 words");
+    // The total is counted again only when the edit counter (or the include choice) moves.
+    s.doc = doc::Document::from_text("a b c d e");
+    s.selection = engine::Selection::caret(at(0));
+    EXPECT_EQ(chrome::words_text(s, cache), "3 words");
+    ++s.edit_generation;
+    EXPECT_EQ(chrome::words_text(s, cache), "5 words");
+    // Counts over 999 have no separators.
+    std::string many;
+    for (int i = 0; i < 1200; ++i) many += "w ";
+    s.doc = doc::Document::from_text(many);
+    ++s.edit_generation;
+    EXPECT_EQ(chrome::words_text(s, cache), "1200 words");
+}
+
+TEST(StatusBar, HeaderAndFooterStoriesButNotTextBoxes) {
+    engine::Session s(doc::Document::from_text("body"));
+    const uint32_t header =
+        s.doc.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("head", {}))});
+    const uint32_t box =
+        s.doc.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("box", {}))});
+    EXPECT_FALSE(chrome::editing_header_footer(s));
+    s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(header)));
+    EXPECT_TRUE(chrome::editing_header_footer(s));
+    s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(box)));
+    EXPECT_FALSE(chrome::editing_header_footer(s));
+    s.selection = engine::Selection::caret(at(0, doc::StoryRef::Part(999)));
+    EXPECT_TRUE(chrome::editing_header_footer(s));
+}
+
+TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
+    struct Case {
+        float zoom;
+        int pct;
+    };
+    for (const Case& c : {Case{1.0f, 100}, Case{1.125f, 113}, Case{0.625f, 63}, Case{5.0f, 500}, Case{0.1f, 10}})
+        EXPECT_EQ(chrome::zoom_percent(c.zoom), c.pct) << c.zoom;
+    EXPECT_EQ(chrome::read_zoom_in(145), 150);
+    EXPECT_EQ(chrome::read_zoom_in(150), 150);
+    EXPECT_EQ(chrome::read_zoom_out(80), 75);
+    EXPECT_EQ(chrome::read_zoom_out(75), 75);
+}
+
+TEST(StatusBar, MessageShowsForSixSeconds) {
+    EXPECT_TRUE(chrome::message_shows(1000 + 5999, 1000));
+    EXPECT_FALSE(chrome::message_shows(1000 + 6000, 1000));
+}
+
+}  // namespace
+}  // namespace quirewell::interface
