@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "layout/wordart/wordart.hpp"
 #include "pdf/exporter.hpp"
 
 namespace quirewell::pdf {
@@ -32,49 +33,29 @@ std::optional<writer::Path> path_of(const fonts::GlyphPath& elems) {
 }
 
 void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
-    auto path = path_of(z.path);
-    if (!path) return;
-    const float base = unit_opacity(z.opacity);
-    const auto& fx = *z.effects;
-    std::optional<writer::Fill> fill = writer::Fill{rgb(z.color), base, writer::FillRule::nonZero};
-    if (fx.fill) {
-        using K = doc::wordart::TextFill::Kind;
-        if (fx.fill->kind == K::none) {
-            fill.reset();
-        } else if (fx.fill->kind == K::solid) {
-            fill = writer::Fill{rgb(fx.fill->color), base * (1 - std::clamp(fx.fill->transparency, 0.0f, 100.0f) / 100),
-                                writer::FillRule::nonZero};
-        } else if (!fx.fill->stops.empty()) {
-            // A linear gradient across the text's box at the fill's angle.
-            auto bounds = fonts::path_bounds(z.path);
-            if (bounds) {
-                double cx = (bounds->x_min + bounds->x_max) / 2, cy = (bounds->y_min + bounds->y_max) / 2;
-                double half = std::max(bounds->x_max - bounds->x_min, bounds->y_max - bounds->y_min) / 2;
-                double a = (std::isfinite(fx.fill->angle) ? fx.fill->angle : 0) * std::numbers::pi / 180;
-                writer::LinearGradient g{float(cx - std::cos(a) * half),
-                                         float(cy - std::sin(a) * half),
-                                         float(cx + std::cos(a) * half),
-                                         float(cy + std::sin(a) * half),
-                                         {}};
-                for (const auto& st : fx.fill->stops) {
-                    auto u = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
-                    g.stops.push_back({u(st.pos / 100), rgb(st.color), u(1 - st.transparency / 100)});
-                }
-                fill = writer::Fill{std::move(g), base, writer::FillRule::nonZero};
-            }
+    for (const auto& layer : layout::wordart::art_layers(z.path, *z.effects, z.color, z.opacity)) {
+        auto path = path_of(layer.path);
+        if (!path) continue;
+        writer::Paint paint;
+        float alpha = 1;
+        if (const auto* solid = std::get_if<layout::wordart::SolidPaint>(&layer.paint)) {
+            paint = rgb(solid->color);
+            alpha = solid->alpha;
+        } else {
+            const auto& lin = std::get<layout::wordart::LinearPaint>(layer.paint);
+            writer::LinearGradient g{lin.start.first, lin.start.second, lin.end.first, lin.end.second, {}};
+            auto u = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+            for (const auto& st : lin.stops) g.stops.push_back({u(st.pos), rgb(st.color), u(st.alpha)});
+            paint = std::move(g);
         }
-    }
-    if (fill) {
-        s.set_stroke(std::nullopt);
-        s.set_fill(std::move(fill));
-        s.draw_path(*path);
-    }
-    if (fx.outline && fx.outline->color) {
-        s.set_fill(std::nullopt);
-        s.set_stroke(writer::Stroke{rgb(*fx.outline->color), std::clamp(fx.outline->width, 0.1f, 400.0f), 10,
-                                    writer::LineCap::butt, writer::LineJoin::round,
-                                    base * (1 - std::clamp(fx.outline->transparency, 0.0f, 100.0f) / 100),
-                                    std::nullopt});
+        if (layer.stroke) {
+            s.set_fill(std::nullopt);
+            s.set_stroke(writer::Stroke{std::move(paint), std::clamp(*layer.stroke, 0.1f, 400.0f), 10,
+                                        writer::LineCap::round, writer::LineJoin::round, alpha, std::nullopt});
+        } else {
+            s.set_stroke(std::nullopt);
+            s.set_fill(writer::Fill{std::move(paint), alpha, writer::FillRule::nonZero});
+        }
         s.draw_path(*path);
     }
     s.set_fill(std::nullopt);

@@ -6,13 +6,14 @@
 #include <cairo.h>
 
 #include "doc/drawing/effects.hpp"
+#include "doc/model/paragraph.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
+#include "layout/wordart/wordart.hpp"
 #include "render/cairo_path.hpp"
 #include "render/color_glyph.hpp"
 #include "render/media.hpp"
 #include "render/shape_path.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::render {
 
@@ -711,39 +712,30 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
         return;
     if (!vis.meets(b->x_min - 200, b->y_min - 200, b->x_max + 200, b->y_max + 200)) return;
     set(t);
-    const auto& fx = *z.effects;
-    const double base = alpha_of(z.opacity);
-    // Fill: the effect's own fill (solid or the first stop of a gradient), else the run colour.
-    Rgb fill_colour = z.color;
-    double fill_alpha = base;
-    bool filled = true;
-    if (fx.fill) {
-        switch (fx.fill->kind) {
-        case doc::wordart::TextFill::Kind::none:
-            filled = false;
-            break;
-        case doc::wordart::TextFill::Kind::solid:
-            fill_colour = fx.fill->color;
-            fill_alpha = base * (1 - std::clamp(fx.fill->transparency, 0.0f, 100.0f) / 100);
-            break;
-        case doc::wordart::TextFill::Kind::gradient:
-            if (!fx.fill->stops.empty()) fill_colour = fx.fill->stops.front().color;
-            break;
+    for (const auto& layer : layout::wordart::art_layers(z.path, *z.effects, z.color, z.opacity)) {
+        cairo_new_path(cr);
+        add_path(layer.path);
+        cairo_pattern_t* gradient = nullptr;
+        if (const auto* solid = std::get_if<layout::wordart::SolidPaint>(&layer.paint)) {
+            paint(options->ink(solid->color), solid->alpha);
+        } else {
+            const auto& lin = std::get<layout::wordart::LinearPaint>(layer.paint);
+            gradient = cairo_pattern_create_linear(lin.start.first, lin.start.second, lin.end.first, lin.end.second);
+            for (const auto& st : lin.stops) {
+                Rgb c = options->ink(st.color);
+                cairo_pattern_add_color_stop_rgba(gradient, std::clamp(double(st.pos), 0.0, 1.0), c.r / 255.0,
+                                                  c.g / 255.0, c.b / 255.0, std::clamp(double(st.alpha), 0.0, 1.0));
+            }
+            cairo_set_source(cr, gradient);
         }
-    }
-    if (filled) {
-        cairo_new_path(cr);
-        add_path(z.path);
-        paint(options->ink(fill_colour), fill_alpha);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-    }
-    if (fx.outline && fx.outline->color) {
-        cairo_new_path(cr);
-        add_path(z.path);
-        paint(options->ink(*fx.outline->color), base * (1 - std::clamp(fx.outline->transparency, 0.0f, 100.0f) / 100));
-        round_stroke(std::min(std::max(double(fx.outline->width), 0.1), 400.0));
-        cairo_stroke(cr);
+        if (layer.stroke) {
+            round_stroke(std::min(double(*layer.stroke), 400.0));
+            cairo_stroke(cr);
+        } else {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            cairo_fill(cr);
+        }
+        if (gradient) cairo_pattern_destroy(gradient);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
 #include "layout/para/face.hpp"
+#include "layout/wordart/wordart.hpp"
 
 namespace quirewell::layout::display {
 namespace {
@@ -354,14 +355,10 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
             z.effects = *s.rc->textEffects;
             z.opacity = c.opacity;
             z.color = look.colour;
-            const double k2 = s.size / std::max(g.face->units_per_em, 1.0);
-            const double slant = s.synth_italic ? -0.21 : 0.0;
-            for (const auto& gp : g.glyphs) {
-                for (auto e : g.face->glyph_outline(gp.id)) {
-                    for (auto& p : e.p) p = {gp.x + k2 * (p.x + slant * p.y), gp.y + k2 * p.y};
-                    z.path.push_back(e);
-                }
-            }
+            std::vector<wordart::PlacedGlyph> placed;
+            placed.reserve(g.glyphs.size());
+            for (const auto& gp : g.glyphs) placed.push_back({gp.id, gp.x, gp.y});
+            z.path = wordart::glyph_path(*g.face, placed, s.synth_italic, s.size);
             c.out.push_back(std::move(z));
             g.opacity = 0;
         }

@@ -5,8 +5,10 @@
 
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
+#include "layout/wordart/wordart.hpp"
 
 namespace quirewell::layout::display {
 namespace {
@@ -97,8 +99,83 @@ bool prefix_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint3
     return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// A text box whose shape bends its text: its story, frame and warp.
+struct WarpedBox {
+    std::uint32_t story;
+    Rect rect;
+    doc::wordart::TextWarp warp;
+};
+
+std::vector<WarpedBox> warped_boxes(const doc::Document& d, const std::vector<Placed>& items) {
+    std::vector<WarpedBox> out;
+    for (const auto& it : items) {
+        const auto* o = it.get<placed::Object>();
+        if (!o || !o->text_box) continue;
+        const auto* p = d.para(o->story, o->path);
+        const auto* obj = p ? p->object_at(o->off) : nullptr;
+        const auto* shape = obj ? obj->as<doc::para::obj::Shape>() : nullptr;
+        if (shape && shape->extra.warp) out.push_back({*o->text_box, o->rect, *shape->extra.warp});
+    }
+    return out;
+}
+
+// The text of a warped box as outlines bent over the box's inner rectangle; unbent when the
+// warp cannot be built.
+void warped_text(const doc::Document& d, const std::vector<Placed>& items, const WarpedBox& box,
+                 const DisplayOptions& options, float opacity, DrawList& out) {
+    DrawList local;
+    for (const auto& it : items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(box.story))
+            item_in(d, it, options, {}, opacity, local);
+    static const base::Shared<doc::wordart::TextEffects> kPlain{doc::wordart::TextEffects{}};
+    std::vector<ZuvaArt> outlines;
+    std::optional<fonts::PathBounds> bounds;
+    for (auto& c : local) {
+        ZuvaArt z;
+        if (auto* g = std::get_if<Glyphs>(&c); g && g->face && g->opacity > 0) {
+            std::vector<wordart::PlacedGlyph> placed;
+            for (const auto& gp : g->glyphs) placed.push_back({gp.id, gp.x, gp.y});
+            z.path = wordart::glyph_path(*g->face, placed, g->italic, g->size);
+            z.effects = kPlain;
+            z.opacity = g->opacity;
+            z.color = g->color;
+        } else if (auto* a = std::get_if<ZuvaArt>(&c)) {
+            z = std::move(*a);
+        } else {
+            continue;
+        }
+        if (auto b = fonts::path_bounds(z.path)) {
+            if (!bounds)
+                bounds = b;
+            else
+                bounds = fonts::PathBounds{std::min(bounds->x_min, b->x_min), std::min(bounds->y_min, b->y_min),
+                                           std::max(bounds->x_max, b->x_max), std::max(bounds->y_max, b->y_max)};
+        }
+        outlines.push_back(std::move(z));
+    }
+    std::optional<wordart::Warp> warp;
+    if (bounds) {
+        float tw = float(bounds->x_max - bounds->x_min), th = float(bounds->y_max - bounds->y_min);
+        float w = std::max(box.rect.w - 14.4f, 1.0f), h = std::max(box.rect.h - 7.2f, 1.0f);
+        warp = wordart::Warp::make(box.warp, box.rect.x + 7.2f, box.rect.y + 3.6f, w, h, th / std::max(tw, 0.001f));
+    }
+    if (!warp) {
+        for (auto& c : local) out.push_back(std::move(c));
+        return;
+    }
+    for (auto& z : outlines) {
+        z.path = wordart::warp_path(z.path, *warp, float(bounds->x_min), float(bounds->y_min),
+                                    float(bounds->x_max - bounds->x_min), float(bounds->y_max - bounds->y_min));
+        out.push_back(std::move(z));
+    }
+    for (auto& c : local)
+        if (!std::holds_alternative<Glyphs>(c) && !std::holds_alternative<ZuvaArt>(c)) out.push_back(std::move(c));
+}
+
 void list_display(const doc::Document& d, const std::vector<Placed>& items, const DisplayOptions& options,
                   float opacity, DrawList& out) {
+    auto warped = warped_boxes(d, items);
+    std::vector<bool> drawn(warped.size(), false);
     std::vector<ClippedCell> cells;
     for (const auto& it : items)
         if (const auto* c = it.get<placed::Cell>(); c && c->clip) {
@@ -110,6 +187,16 @@ void list_display(const doc::Document& d, const std::vector<Placed>& items, cons
         }
     for (const auto& it : items) {
         const auto* l = it.get<placed::Lines>();
+        if (l && !l->story.body && !warped.empty()) {
+            auto w =
+                std::find_if(warped.begin(), warped.end(), [&](const WarpedBox& b) { return b.story == l->story.id; });
+            if (w != warped.end()) {
+                std::size_t k = std::size_t(w - warped.begin());
+                if (!drawn[k]) warped_text(d, items, *w, options, opacity, out);
+                drawn[k] = true;
+                continue;
+            }
+        }
         const ClippedCell* cell = nullptr;
         if (l)
             for (const auto& c : cells)
