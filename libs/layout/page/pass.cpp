@@ -8,6 +8,7 @@
 #include <map>
 
 #include "base/siphash.hpp"
+#include "layout/balloons/balloons.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/reuse.hpp"
@@ -159,6 +160,8 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     // 17. Paragraph index.
     out.index.build(out.pages);
     out.boxes = ctx.boxes;
+    // 18. Margin balloons.
+    if (o.margin_balloons && (o.mode == ViewMode::print || o.mode == ViewMode::read)) balloons::add(ctx, out);
     return out;
 }
 
