@@ -29,6 +29,8 @@ const Case kCases[] = {
     {"combining accent stays with its letter", "e\xCC\x81x", {}, true, false, {3}},
     {"no break next to an ideograph", "a\xE6\x97\xA5", {}, true, false, {}},
     {"sorted without repeats", "abc", {2, 1, 2}, true, true, {1, 2}},
+    {"inside a character stays as it is", "\xE6\x97\xA5\xE3\x80\x82", {1}, true, true, {1}},
+    {"halfwidth full stop, not the ASCII one", "\xE6\x97\xA5\xEF\xBD\xA1\xE6\x97\xA5.", {3, 9}, true, true, {9}},
 };
 
 TEST(Kinsoku, AppliesLineStartAndLineEndRules) {
