@@ -9,7 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "doc/eq/math_pos.hpp"
 #include "doc/model/document.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::layout::hit {
@@ -109,6 +111,20 @@ std::optional<ObjectHit> object_at_in(const DocLayout& laid, std::size_t page, d
 std::optional<ObjectHit> object(const DocLayout& laid, const doc::Pos& pos, std::size_t hint_page);
 std::optional<ObjectHit> text_box(const DocLayout& laid, std::uint32_t id, std::size_t hint_page);
 std::optional<std::uint32_t> header_footer_text_box_at(const DocLayout& laid, std::size_t page, float x, float y);
+// An equation under a page point in a story's text, with 2 pt to spare around its box: the
+// equation's position and the editing slot under the point.
+struct EquationHit {
+    doc::Pos pos;
+    doc::math_edit::MathPos slot;
+};
+std::optional<EquationHit> equation_hit(const DocLayout& laid, std::size_t page, doc::StoryRef story, float x, float y);
+// Where the equation at a position is drawn: its page, baseline origin and laid-out equation.
+struct EquationGeom {
+    std::size_t page = 0;
+    Point origin;
+    base::Shared<math::MathLayout> math;
+};
+std::optional<EquationGeom> equation_geom(const DocLayout& laid, const doc::Pos& pos, std::size_t hint_page);
 std::optional<std::size_t> outline_symbol_at(const DocLayout& laid, std::size_t page, float x, float y);
 
 }  // namespace quirewell::layout::hit

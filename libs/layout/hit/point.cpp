@@ -277,3 +277,72 @@ std::optional<std::size_t> outline_symbol_at(const DocLayout& laid, std::size_t 
 }
 
 }  // namespace quirewell::layout::hit
+
+namespace quirewell::layout::hit {
+namespace {
+
+// The laid-out equation of an object cluster, if any.
+const math::MathLayout* math_of(const para::ParaLayout& pl, const para::Cluster& c) {
+    if (c.kind.tag != para::ClKind::Object) return nullptr;
+    for (const auto& [index, m] : pl.maths)
+        if (index == c.kind.object) return &*m;
+    return nullptr;
+}
+
+// The x of cluster k within its line.
+std::optional<float> x_in_line(const para::Line& ln, std::size_t k) {
+    std::size_t i = k - ln.c0;
+    if (!ln.vis.empty()) return i < ln.vis.size() ? std::optional(ln.vis[i].x) : std::nullopt;
+    return i < ln.xs.size() ? std::optional(ln.xs[i]) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<EquationHit> equation_hit(const DocLayout& laid, std::size_t page, doc::StoryRef story, float x,
+                                        float y) {
+    if (page >= laid.pages.size()) return std::nullopt;
+    for (const auto& lh : page_lines(laid.pages[page], story)) {
+        const auto& pl = *lh.para;
+        const auto& ln = pl.lines[lh.line];
+        for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) {
+            const auto* m = math_of(pl, pl.clusters[k]);
+            if (!m) continue;
+            float L = lh.x + x_in_line(ln, k).value_or(0.0f);
+            float B = lh.top + (ln.baseline - ln.top);
+            if (!(L - 2 <= x && x <= L + m->width + 2 && B - m->ascent - 2 <= y && y <= B + m->descent + 2)) continue;
+            auto slot = m->hit(x - L, B - y);
+            if (!slot) return std::nullopt;
+            return EquationHit{doc::Pos{lh.story, *lh.path, pl.clusters[k].start}, std::move(*slot)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<EquationGeom> equation_geom(const DocLayout& laid, const doc::Pos& pos, std::size_t hint_page) {
+    for (const auto& [page, item] : pieces(laid, pos.story, pos.path, hint_page)) {
+        const auto* l = item->get<placed::Lines>();
+        if (!l || l->turn != TextDirection::horizontal) continue;
+        const auto& pl = *l->para;
+        std::size_t line = line_of(pl, std::size_t(pos.off));
+        if (line >= pl.lines.size() || line < l->l0 || line >= l->l1 || l->l0 >= pl.lines.size()) continue;
+        const auto& ln = pl.lines[line];
+        for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) {
+            const auto& c = pl.clusters[k];
+            if (c.kind.tag != para::ClKind::Object || c.start != pos.off) continue;
+            const math::MathLayout* m = nullptr;
+            base::Shared<math::MathLayout> shared;
+            for (const auto& [index, ml] : pl.maths)
+                if (index == c.kind.object) {
+                    shared = ml;
+                    m = &*ml;
+                }
+            if (!m) return std::nullopt;
+            auto cx = x_in_line(ln, k);
+            if (!cx) return std::nullopt;
+            return EquationGeom{page, Point{l->x + *cx, l->y + ln.baseline - pl.lines[l->l0].top}, shared};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quirewell::layout::hit

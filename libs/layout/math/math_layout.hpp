@@ -1,10 +1,13 @@
 #pragma once
 // Equations in paragraph text. Until the equation typesetter exists an equation is one box
 // sized from its linear text, shown in the math font at the run's size.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "doc/eq/math.hpp"
+#include "doc/eq/math_pos.hpp"
 #include "doc/styles/resolve.hpp"
 
 namespace quirewell::layout::math {
@@ -13,6 +16,11 @@ struct MathLayout {
     float width = 0;
     float ascent = 0;
     float descent = 0;
+    std::size_t stops = 0;  // the top row's nodes: caret stops 0..stops
+
+    // The editing slot nearest to a point (x from the left edge, y up from the baseline). While
+    // an equation is one box, its slot is the top row, the stop taken in proportion to x.
+    std::optional<doc::math_edit::MathPos> hit(float x, float y) const;
     bool operator==(const MathLayout&) const = default;
 };
 
