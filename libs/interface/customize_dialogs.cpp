@@ -53,6 +53,7 @@ bool button(const char* key, bool enabled, float min_width = 0) {
 std::vector<dialogs_keyboard::Entry> category_entries(const engine::Registry& registry) {
     std::vector<dialogs_keyboard::Entry> out;
     for (const auto& c : dialogs_keyboard::categories(registry)) out.emplace_back(c, category_label(c));
+    out.emplace_back("", category_label(""));
     return out;
 }
 
@@ -351,11 +352,22 @@ std::optional<std::string> captured_chord(const InputQueue& events) {
 }
 
 std::vector<std::string> categories(const engine::Registry& registry) {
-    std::vector<std::string> out{""};
+    static constexpr std::string_view kTabs[] = {"File",      "Home",       "Insert",   "Draw",   "Design",
+                                                 "Layout",    "References", "Mailings", "Review", "View",
+                                                 "Developer", "Zotero",     "Help"};
+    std::vector<std::string> tabs, others;
     for (const auto& spec : registry.records()) {
-        std::string place(first_place(spec.location));
-        if (!place.empty() && std::find(out.begin(), out.end(), place) == out.end()) out.push_back(std::move(place));
+        const std::string_view place = first_place(spec.location);
+        if (place.empty()) continue;
+        const bool tab = std::find(std::begin(kTabs), std::end(kTabs), place) != std::end(kTabs);
+        auto& list = tab ? tabs : others;
+        if (std::find(list.begin(), list.end(), place) == list.end()) list.emplace_back(place);
     }
+    std::vector<std::string> out;
+    for (std::string_view tab : kTabs)
+        if (std::find(tabs.begin(), tabs.end(), tab) != tabs.end()) out.emplace_back(tab);
+    std::sort(others.begin(), others.end());
+    out.insert(out.end(), others.begin(), others.end());
     return out;
 }
 

@@ -24,8 +24,8 @@ namespace dialogs_keyboard {
 
 using Entry = std::pair<std::string, std::string>;  // key, label
 
-// The categories: the empty one (all commands), then the first part of every command's
-// location, in registry order of first appearance.
+// The categories (the first part of each command's ribbon place): the standard tabs that occur,
+// in the ribbon's order, then the others in byte order. The lists show "All Commands" after them.
 std::vector<std::string> categories(const engine::Registry& registry);
 // The commands of a category as (id, translated title), sorted by lower-cased title, then id.
 std::vector<Entry> commands(const engine::Registry& registry, std::string_view category);

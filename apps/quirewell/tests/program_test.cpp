@@ -452,7 +452,7 @@ TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     drawn();
     customize = p.call("ui.inspect")["result"]["dialog"];
     EXPECT_EQ(customize["dialog"], "customizeKeyboard");
-    EXPECT_EQ(customize["form"]["category"], "");
+    EXPECT_EQ(customize["form"]["category"], "File");
     EXPECT_EQ(customize["form"]["confirmReset"], false);
     // The chord field holds the keyboard: a chord with a modifier is captured, a bare letter is
     // not, and Escape there closes the dialog.

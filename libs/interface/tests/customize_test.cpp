@@ -15,20 +15,26 @@ engine::CmdResult nothing(engine::Session&, const engine::Json&) { return engine
 TEST(CustomizeChooser, CategoriesAndCommandOrder) {
     i18n::set_current(i18n::effective("en"));
     engine::Registry registry({
+        {"e.five", "Five", "Table Layout \u203A Rows", "", "", engine::always, nothing, false},
+        {"f.six", "Six", "View", "", "", engine::always, nothing, false},
+        {"g.seven", "Seven", "Equation", "", "", engine::always, nothing, false},
         {"b.two", "zeta", "Home \u203A Font", "", "", engine::always, nothing, false},
         {"a.one", "Alpha", "Insert", "", "", engine::always, nothing, false},
         {"c.three", "alpha", "Home \u203A Paragraph \u203A Lists", "", "", engine::always, nothing, false},
         {"a.zero", "Alpha", "Home", "", "", engine::always, nothing, false},
         {"d.four", "Alphabet", "", "", "", engine::always, nothing, false},
     });
-    EXPECT_EQ(dialogs_keyboard::categories(registry), (std::vector<std::string>{"", "Home", "Insert"}));
+    // The standard tabs in the ribbon's order, then the other categories in byte order.
+    EXPECT_EQ(dialogs_keyboard::categories(registry),
+              (std::vector<std::string>{"Home", "Insert", "View", "Equation", "Table Layout"}));
     auto ids = [&](std::string_view category) {
         std::vector<std::string> out;
         for (const auto& [id, label] : dialogs_keyboard::commands(registry, category)) out.push_back(id);
         return out;
     };
     // Equal lower-cased titles go by id; a title that is a prefix of another comes first.
-    EXPECT_EQ(ids(""), (std::vector<std::string>{"a.one", "a.zero", "c.three", "d.four", "b.two"}));
+    EXPECT_EQ(ids(""), (std::vector<std::string>{"a.one", "a.zero", "c.three", "d.four", "e.five", "g.seven", "f.six",
+                                                 "b.two"}));
     EXPECT_EQ(ids("Home"), (std::vector<std::string>{"a.zero", "c.three", "b.two"}));
     EXPECT_EQ(ids("Insert"), (std::vector<std::string>{"a.one"}));
     EXPECT_TRUE(ids("Mailings").empty());
