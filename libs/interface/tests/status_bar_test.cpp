@@ -2,12 +2,15 @@
 // message's lifetime.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/i18n.hpp"
+#include "interface/read_page_bar.hpp"
 #include "interface/status_bar.hpp"
 
 namespace quirewell::interface {
@@ -68,6 +71,30 @@ TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
 TEST(StatusBar, MessageShowsForSixSeconds) {
     EXPECT_TRUE(chrome::message_shows(1000 + 5999, 1000));
     EXPECT_FALSE(chrome::message_shows(1000 + 6000, 1000));
+}
+
+TEST(ReadPageBar, StepsFromTheTargetThenFromTheOffset) {
+    // Pages 400 points wide at 1 pixel a point: 418 pixels from one page's start to the next.
+    chrome::ReadScroll scroll{0, 418 * 4, 5, std::nullopt};
+    EXPECT_FALSE(chrome::can_go_back(scroll));
+    EXPECT_TRUE(chrome::can_go_on(scroll));
+    EXPECT_EQ(chrome::step_target(scroll, 400, 1, false), std::optional<std::size_t>(0));
+    scroll.offset = 418 * 2;
+    scroll.target = chrome::step_target(scroll, 400, 1, true);
+    EXPECT_EQ(scroll.target, std::optional<std::size_t>(3));
+    // A second click before the canvas has scrolled steps on from the target.
+    scroll.target = chrome::step_target(scroll, 400, 1, true);
+    EXPECT_EQ(scroll.target, std::optional<std::size_t>(4));
+    EXPECT_EQ(chrome::step_target(scroll, 400, 1, true), std::optional<std::size_t>(4));  // the last page
+    scroll = {418 * 4, 418 * 4, 5, std::nullopt};
+    EXPECT_FALSE(chrome::can_go_on(scroll));
+    EXPECT_EQ(chrome::step_target(scroll, 400, 1, true), std::optional<std::size_t>(4));
+    // A distance that is not a usable number changes nothing.
+    EXPECT_EQ(chrome::step_target(scroll, NAN, 1, true), std::nullopt);
+    EXPECT_EQ(chrome::step_target(scroll, -18, 1, true), std::nullopt);
+    EXPECT_EQ(chrome::page_counter(7, 5), "5 / 5");
+    EXPECT_EQ(chrome::page_counter(1, 0), "1 / 0");
+    EXPECT_EQ(chrome::page_counter(2, 5), "2 / 5");
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Small controls of the side panes' headers and rows: the header's close button, the Style
+// Inspector's clear button, the kind mark after a style's name and a clipboard item's Delete.
+#include <cstddef>
+#include <string_view>
+
+namespace quirewell::interface {
+class ZuvaApp;
+namespace theme {
+struct Tokens;
+}
+
+namespace pane_controls {
+
+// Sets `close` when clicked.
+void close_button(bool& close);
+// A 22 × 20 icon button that shows its tooltip always and reports a click only when enabled.
+bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::string_view tooltip);
+// "a" for a character style, "¶" for any other.
+std::string_view style_kind_text(bool character_style);
+void style_kind_mark(bool character_style);
+// Runs edit.deleteClipboardItem for the item.
+void clipboard_delete_button(ZuvaApp& app, std::size_t index);
+
+}  // namespace pane_controls
+}  // namespace quirewell::interface

@@ -1,0 +1,57 @@
+// Pieces of dialogs and panes: the accessibility issue groups and the colour field's look.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/accessibility_list.hpp"
+#include "interface/dialog_fields.hpp"
+#include "interface/i18n.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using nlohmann::json;
+
+TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
+    i18n::set_current(i18n::english());
+    const json issues = json::array({{{"kind", "tip"}, {"text", "a"}},
+                                     {{"kind", "warning"}, {"text", "b"}},
+                                     {{"kind", "note"}, {"text", "c"}},
+                                     {{"kind", "warning"}, {"text", "b"}},
+                                     {{"text", "no kind"}}});
+    const auto g = accessibility_list::groups(issues);
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(g[0].heading, "Warnings (2)");
+    EXPECT_EQ(g[0].issues, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(g[1].heading, "Tips (1)");
+    EXPECT_EQ(g[1].issues, (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(accessibility_list::groups(json::array()).empty());
+    EXPECT_TRUE(accessibility_list::groups(json::object()).empty());
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_EQ(accessibility_list::groups(json::array({{{"kind", "error"}}}))[0].heading, "Fehler (1)");
+    i18n::set_current(i18n::english());
+}
+
+TEST(ColorField, SwatchAndCaptionFollowTheText) {
+    i18n::set_current(i18n::english());
+    struct Case {
+        const char* text;
+        bool colour;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"FF0000", true, "FF0000"}, Case{" #00ff00 ", true, " #00ff00 "},
+                          Case{"", false, "By author"}, Case{"red", false, "By author"}}) {
+        const auto look = dialog_fields::color_field_look(c.text, std::nullopt, "By author");
+        EXPECT_EQ(look.swatch.has_value(), c.colour) << c.text;
+        EXPECT_EQ(look.caption, c.caption) << c.text;
+    }
+    EXPECT_EQ(dialog_fields::color_field_look("FF0000", std::nullopt, "By author").swatch,
+              std::optional<colors::Rgb>(colors::Rgb{255, 0, 0}));
+    // With a fixed colour the default shows that colour instead of the stripes.
+    EXPECT_EQ(dialog_fields::color_field_look("", colors::Rgb{1, 2, 3}, "Automatic").swatch,
+              std::optional<colors::Rgb>(colors::Rgb{1, 2, 3}));
+    EXPECT_EQ(dialog_fields::color_field_look("", std::nullopt, "Automatic").caption, "Automatic");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
