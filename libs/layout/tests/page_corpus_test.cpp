@@ -47,8 +47,15 @@ const std::map<std::string, std::pair<int, const char*>> kDiffer = {
       "most paragraphs keep with the next: long keep chains (also across section breaks) move paragraphs to the "
       "next page"}},
     {"drawing.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
-    {"test_2006ml.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
+    {"test_2006ml.docx",
+     {3,
+      "the reference's page count is that of its DOCX conversion (9), but the one PDF of this name is that of the "
+      "DOC version, with 7 pages like ours"}},
 };
+// Differences of one page, for the record: endnote_section_restart and ftEdNote put their
+// endnotes right after the last paragraph, where the reference starts a page of its own for
+// them; equation-1 lays its equations out as single boxes of their linear text, wider than
+// typeset equations, so its display equations take more lines.
 
 TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     RealFonts fonts;
