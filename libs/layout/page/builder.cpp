@@ -122,14 +122,11 @@ PageBuilder::PageBuilder(const SectionProps* first, bool cont) : sect(first), co
 
 PageBuilder PageBuilder::without_pages() {
     auto kept_pages = std::move(pages);
-    auto kept_appended = std::move(appended);
     auto kept_fronts = std::move(fronts);
     pages.clear();
-    appended.clear();
     fronts.clear();
     PageBuilder copy = *this;
     pages = std::move(kept_pages);
-    appended = std::move(kept_appended);
     fronts = std::move(kept_fronts);
     return copy;
 }
@@ -227,7 +224,6 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
     p.number = number;
     first_item = p.items.size();
     pages.push_back(std::move(p));
-    appended.push_back(0);
     fronts.push_back(0);
     column = 0;
     columns = sect->column_boxes();
@@ -316,7 +312,10 @@ void PageBuilder::flush_notes() {
 void PageBuilder::apply_valign() {
     if (continuous || pages.empty()) return;
     Page& pg = pages.back();
-    if (pg.items.size() <= first_item) return;
+    // Items drawn behind the text stand before the page's rule items, which stay where they are.
+    const std::size_t lead = fronts.empty() ? 0 : std::min(fronts.back(), pg.items.size());
+    const std::size_t rules_end = std::min(lead + first_item, pg.items.size());
+    if (pg.items.size() <= rules_end) return;
     float notes = 0;
     for (const auto& n : page_notes) notes += n.height;
     float free = std::max(body_bottom - notes - y, 0.0f);
@@ -328,12 +327,12 @@ void PageBuilder::apply_valign() {
     case PageVAlign::center:
     case PageVAlign::bottom: {
         float d = sect->valign == PageVAlign::center ? free * 0.5f : free;
-        for (std::size_t i = first_item; i < pg.items.size(); ++i) pg.items[i].translate(0, d);
+        for (std::size_t i = 0; i < pg.items.size(); ++i)
+            if (i < lead || i >= rules_end) pg.items[i].translate(0, d);
         return;
     }
     case PageVAlign::justify: {
         if (columns.size() > 1 || free <= 0) return;
-        std::size_t lead = appended.empty() ? 0 : appended.back();
         std::vector<std::size_t> gaps;
         for (std::size_t p : para_starts)
             if (p > first_item && p + lead < pg.items.size()) gaps.push_back(p);

@@ -103,6 +103,7 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     if (before) diff = diff_body(before->body, d.body);
     SectionWalk walk(ctx, sections);
     walk.record = keep;
+    walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
     ctx.segment_keys = nullptr;
     PageBuilder& b = walk.builder();
@@ -147,7 +148,7 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     DocLayout out;
     out.pages = std::move(b.pages);
     walk.turn_pages(out.pages);
-    if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages);
+    if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.fronts);
     // 16. Cache pruning: the keys of the stretches taken over from the previous pass count as
     // used; they are listed only when pruning is due.
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();

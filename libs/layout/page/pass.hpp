@@ -153,8 +153,7 @@ public:
     std::vector<WrapArea> wraps;
     std::vector<Rect> float_tables;
     std::vector<std::size_t> para_starts;
-    std::vector<std::size_t> appended;
-    std::vector<std::size_t> fronts;  // per page: items put in front of its list
+    std::vector<std::size_t> fronts;  // per page: items put in front of its list (behind the text)
     NoteSeps seps;
     std::optional<std::uint32_t> restart;
     const SectionProps* sect;

@@ -265,6 +265,7 @@ SectionWalk::Snap SectionWalk::take(std::size_t block) {
     return Snap{b_.without_pages(),
                 b_.pages.size(),
                 b_.pages.empty() ? 0 : b_.pages.back().items.size(),
+                b_.fronts.empty() ? 0 : b_.fronts.back(),
                 ctx_.counters,
                 ctx_.eq,
                 ctx_.fields.page,
@@ -273,15 +274,19 @@ SectionWalk::Snap SectionWalk::take(std::size_t block) {
 
 bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h) {
     auto pages = std::move(b_.pages);
-    auto appended = std::move(b_.appended);
     auto fronts = std::move(b_.fronts);
     pages.resize(std::min(pages.size(), snap.pages));
-    appended.resize(std::min(appended.size(), snap.pages));
     fronts.resize(std::min(fronts.size(), snap.pages));
+    if (!pages.empty() && !fronts.empty()) {
+        // Items put in front since the snapshot are the first ones of the list.
+        auto& items = pages.back().items;
+        std::size_t added = std::min(fronts.back() > snap.front ? fronts.back() - snap.front : 0, items.size());
+        if (added > 0) items.erase(items.begin(), items.begin() + std::ptrdiff_t(added));
+        fronts.back() = snap.front;
+    }
     if (!pages.empty() && pages.back().items.size() > snap.items) pages.back().items.resize(snap.items);
     b_ = snap.state;
     b_.pages = std::move(pages);
-    b_.appended = std::move(appended);
     b_.fronts = std::move(fronts);
     ctx_.counters = snap.counters;
     ctx_.eq = snap.eq;
@@ -397,7 +402,6 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     }
     b_.pages.push_back(c.open);
     b_.fronts.push_back(c.front);
-    b_.appended.assign(c.pages, 0);
     ctx_.counters = c.counters;
     ctx_.eq = c.eq;
     ctx_.fields.page = c.section_field_page;
@@ -456,7 +460,6 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
         shift_body(before.pages[p], diff.delta);
         b_.pages.push_back(std::move(before.pages[p]));
         b_.fronts.push_back(before.fronts[p]);
-        b_.appended.push_back(0);
     }
     ctx_.count_fields += before.count_fields - c.count_fields;
     ctx_.page_counts_used = ctx_.count_fields > 0;
@@ -495,6 +498,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     for (std::size_t i = start; i < sections_.size(); ++i) {
         bool again = resumed && i == start;  // the section the walk resumes in
         section_field_page_ = ctx_.fields.page;
+        ctx_.fields.section = std::uint32_t(i + 1);
+        if (counts && i < counts->sections.size()) ctx_.fields.section_pages = counts->sections[i];
         const SectionProps& own = *sections_[i].second;
         const SectionProps& s = geometry(i);
         std::size_t last = std::min(sections_[i].first, d.body.empty() ? 0 : d.body.size() - 1);
@@ -534,7 +539,6 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 if (!cont && b_.page_break_flag && b_.at_column_top() && b_.page_notes.empty() &&
                     b_.pages.size() >= 2 && b_.page().items.size() <= b_.first_item) {
                     b_.pages.pop_back();
-                    b_.appended.pop_back();
                     b_.fronts.pop_back();
                     drop_checkpoints(b_.pages.size() + 1);
                     b_.number = b_.number > 0 ? b_.number - 1 : 0;
@@ -704,7 +708,7 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
 
 }  // namespace
 
-void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
+void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& fronts) {
     ctx_.body_text = false;
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
@@ -786,10 +790,13 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages) {
             const SectionProps& s = *sections_[pg.section].second;
             float dx = s.marginRight - s.marginLeft - s.gutter;
             if (!std::isfinite(dx) || std::fabs(dx) < 0.001f) continue;
+            // The page's rule items follow the items put in front of its list.
+            std::size_t lead = std::size_t(&pg - pages.data()) < fronts.size() ? fronts[&pg - pages.data()] : 0;
             std::size_t rules = page_border_rules(s).size();
             for (auto& it : pg.header_items) it.translate(dx, 0);
             for (auto& it : pg.footer_items) it.translate(dx, 0);
-            for (std::size_t k = rules; k < pg.items.size(); ++k) pg.items[k].translate(dx, 0);
+            for (std::size_t k = 0; k < pg.items.size(); ++k)
+                if (k < lead || k >= lead + rules) pg.items[k].translate(dx, 0);
             pg.body.x += dx;
         }
 }

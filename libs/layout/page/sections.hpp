@@ -53,7 +53,7 @@ public:
     // back in a recorded state; it may move pages and checkpoints out of the record.
     void run(FlowRecord* before = nullptr, const BodyDiff* diff = nullptr);
     // Lays out each page's header and footer with the page's field values.
-    void headers_and_footers(std::vector<Page>& pages);
+    void headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& fronts);
     // Turns the pages of sections whose text runs down or up upright.
     void turn_pages(std::vector<Page>& pages) const;
     PageBuilder& builder() { return b_; }
@@ -62,6 +62,8 @@ public:
     // The number of cache keys of the stretches taken over from the previous pass.
     std::size_t reused_keys() const { return reused_keys_; }
     bool record = true;
+    // The page counts the pass assumes, per section, for the section's page-count fields.
+    const PageCounts* counts = nullptr;
 
 private:
     using HeaderSet = doc::section::HeaderSet;
@@ -82,6 +84,7 @@ private:
         PageBuilder state;
         std::size_t pages = 0;
         std::size_t items = 0;
+        std::size_t front = 0;  // items put in front of the last page's list by then
         doc::numbering::Counters counters;
         std::uint32_t eq = 0;
         std::uint32_t field_page = 0;

@@ -92,6 +92,27 @@ TEST(PageFields, HeadersAreLaidOutPerPageWithTheirOwnNumbers) {
     EXPECT_TRUE(layout(d, cache, web).pages[0].header_items.empty()) << "screen views show no headers";
 }
 
+TEST(PageFields, BodyTextShowsItsOwnSectionsNumberAndPageCount) {
+    doc::Document d;
+    auto first = para10("first section");
+    first.section = doc::section::SectionProps{};
+    std::string text;
+    for (int i = 0; i < 150; ++i) text += "line\n";
+    d.body = {doc::para_block(std::move(first)), doc::para_block(para10(text)),
+              doc::para_block(with_field("", "SECTION")), doc::para_block(with_field("", "SECTIONPAGES"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    std::size_t second = 0;
+    for (const auto& pg : laid.pages) second += pg.section == 1;
+    ASSERT_GE(second, 2u);
+    std::vector<std::string> shown;
+    for (const auto& pg : laid.pages)
+        for (const auto& it : pg.items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->path.ix[0] >= 2)
+                for (const auto& s : l->para->shown) shown.push_back(s.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", std::to_string(second)})) << "section 2 and its page count";
+}
+
 TEST(PageFields, AnInheritedHeaderLaysItsTablesOutAtItsOwnSectionsWidth) {
     // Section 0 (text width 512) defines a header holding a full-width table; section 1 (text
     // width 312) shows it without defining it.

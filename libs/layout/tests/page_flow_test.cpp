@@ -1,6 +1,8 @@
 // The layout pass over small documents in the measuring face (10 pt lines): pages, breaks,
 // spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
 // keep hostile documents finite.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
@@ -195,6 +197,72 @@ TEST(PageFlow, ColumnsBeforeAContinuousSectionAreBalanced) {
     EXPECT_NEAR(right_bottom - 72, 150, 10);
     EXPECT_GE(after_top, std::max(left_bottom, right_bottom));
     EXPECT_LT(after_top, 72 + 170);
+}
+
+Paragraph behind_picture(std::string_view text) {
+    auto p = line(text);
+    doc::para::obj::Image im;
+    im.w = 80;
+    im.h = 60;
+    im.float_.wrap = doc::para::Wrap::behindText;
+    EXPECT_TRUE(p.insert_object(0, im, size10()));
+    return p;
+}
+
+std::size_t images_on(const Page& pg) {
+    std::size_t n = 0;
+    for (const auto& it : pg.items) n += it.get<placed::Image>() != nullptr;
+    return n;
+}
+
+TEST(PageFlow, BalancedColumnsKeepPicturesBehindTheTextOnce) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 30; ++i) ps.push_back(i == 20 ? behind_picture("x") : line("x"));
+    auto end = line("");
+    end.section = doc::section::SectionProps{};
+    end.section->columns.count = 2;
+    ps.push_back(end);
+    ps.push_back(line("after"));
+    Document d = doc_of(ps);
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    doc::props::Borders b;
+    b.top = b.left = b.bottom = b.right = doc::props::Border{doc::props::BorderStyle::single, 1, std::nullopt, 0};
+    doc::unshare(d.body[30]).para()->section->pageBorders = b;
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    EXPECT_EQ(images_on(laid.pages[0]), 1u) << "the balancing trials leave one picture";
+    std::size_t rules = 0;
+    for (const auto& it : laid.pages[0].items) rules += it.get<placed::Rule>() != nullptr;
+    EXPECT_EQ(rules, 4u) << "and the page borders";
+    std::set<std::uint32_t> shown;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->story.body) shown.insert(l->path.ix[0]);
+    EXPECT_EQ(shown.size(), 32u) << "and every paragraph";
+}
+
+TEST(PageFlow, VerticallyCentredPagesMoveTheTextNotThePageBorders) {
+    std::vector<Paragraph> ps{line("one"), behind_picture("two"), line("three")};
+    Document d = doc_of(ps);
+    doc::props::Borders b;
+    b.top = b.left = b.bottom = b.right = doc::props::Border{doc::props::BorderStyle::single, 1, std::nullopt, 0};
+    d.lastSection.pageBorders = b;
+    DocLayout top = lay(d);
+    d.lastSection.valign = doc::section::PageVAlign::center;
+    DocLayout centred = lay(d);
+    auto rules = [](const Page& pg) {
+        std::vector<std::pair<float, float>> out;
+        for (const auto& it : pg.items)
+            if (const auto* r = it.get<placed::Rule>()) out.emplace_back(r->y0, r->y1);
+        return out;
+    };
+    auto image_y = [](const Page& pg) {
+        for (const auto& it : pg.items)
+            if (const auto* im = it.get<placed::Image>()) return im->rect.y;
+        return -1.0f;
+    };
+    ASSERT_EQ(rules(top.pages[0]).size(), 4u);
+    EXPECT_EQ(rules(centred.pages[0]), rules(top.pages[0]));
+    EXPECT_GT(image_y(centred.pages[0]), image_y(top.pages[0]) + 100) << "the picture moves with its paragraph";
 }
 
 TEST(PageFlow, DumpOfASmallDocument) {
