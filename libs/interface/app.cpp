@@ -110,6 +110,8 @@ double ZuvaApp::now_ms() {
     return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
+bool ZuvaApp::modal_open() const { return save_prompt || customize || colors_dialog || about_tab; }
+
 bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
 
 std::string ZuvaApp::title_stem() const {

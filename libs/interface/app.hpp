@@ -168,6 +168,8 @@ public:
     // display's own scale when the size is automatic.
     float pixels_per_point() const;
     bool document_open() const;
+    // Whether a dialog or the unsaved-changes prompt is over the window (the pages get no keys).
+    bool modal_open() const;
     std::string title_stem() const;
     std::string title() const;
 

@@ -460,9 +460,8 @@ void ZuvaApp::ui_frame() {
     customize::show(*this);
     colors::show(*this);
     credits::about_dialog(*this);
-    const bool capturing_chord =
-        customize && customize->kind == CustomizeDialog::Kind::keyboard && customize->keyboard.capturing;
-    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || capturing_chord);
+    // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
+    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
 
     std::string t_now = title();
     if (t_now != window_title) {

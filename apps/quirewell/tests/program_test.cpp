@@ -457,10 +457,14 @@ TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     // The chord field holds the keyboard: a chord with a modifier is captured, a bare letter is
     // not, and Escape there closes the dialog.
     auto pressed = [&] { return p.call("ui.inspect")["result"]["dialog"]["form"]["pressed"]; };
+    ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", "Hello"}}}})["ok"], true);
+    ASSERT_EQ(p.call("engine.execute", {{"command", "select.all"}})["ok"], true);
     p.call("ui.key", {{"key", "K"}, {"cmd", true}, {"shift", true}});
     drawn();
     drawn();
     EXPECT_EQ(pressed(), "Mod+Shift+K");
+    // The chord went to the dialog only: the text behind it did not become small capitals.
+    EXPECT_EQ(p.call("engine.execute", {{"command", "format.state"}})["result"]["smallCaps"], false);
     p.call("ui.key", {{"key", "A"}});
     p.call("ui.key", {{"key", "F5"}, {"alt", true}});
     drawn();
