@@ -8,7 +8,6 @@ using control::ControlKind;
 
 namespace {
 
-const StoryRef kBody = StoryRef::Body();
 
 para::InlineObject tagged_start(std::string tag) {
     auto o = control_start();

@@ -9,7 +9,6 @@ using namespace quirewell::doc::testing;
 using control::ControlLock;
 
 namespace {
-const StoryRef kBody = StoryRef::Body();
 }
 
 TEST(Controls, ContainmentAtTheMarkers) {

@@ -17,6 +17,8 @@ inline void PrintTo(const Pos& p, std::ostream* os) {
 
 namespace quirewell::doc::testing {
 
+inline const StoryRef kBody = StoryRef::Body();
+
 inline const std::string kObj(chars::kObject);
 
 // A paragraph made of text pieces and objects: each object stands where it is listed.

@@ -7,6 +7,7 @@
 namespace quirewell::doc::fields {
 namespace {
 
+using testing::kBody;
 using testing::kObj;
 using testing::pb;
 using testing::table_of;
@@ -15,8 +16,6 @@ para::InlineObject start(std::string instr, bool locked = false) {
     return para::obj::FieldStart{std::move(instr), locked};
 }
 para::InlineObject end() { return para::obj::FieldEnd{}; }
-
-const StoryRef kBody = StoryRef::Body();
 
 Pos at(Path p, std::uint64_t off) { return Pos{kBody, std::move(p), off}; }
 

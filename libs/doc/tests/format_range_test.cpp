@@ -7,7 +7,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-const StoryRef kBody = StoryRef::Body();
 
 const auto make_bold = [](props::CharProps& c) { c.bold = true; };
 

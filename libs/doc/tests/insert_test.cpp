@@ -7,7 +7,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-const StoryRef kBody = StoryRef::Body();
 
 SharedBlock heading(const char* text, float page_w = 0) {
     para::Paragraph p = para::Paragraph::with_text(text, {});

@@ -15,8 +15,8 @@ using nlohmann::json;
 
 namespace {
 
-doc::Pos at(uint32_t block, uint64_t off) { return doc::Pos::body(block, off); }
-json pos(uint32_t block, uint64_t off) { return cmd::pos_json(at(block, off)); }
+doc::Pos body_pos(uint32_t block, uint64_t off) { return doc::Pos::body(block, off); }
+json pos(uint32_t block, uint64_t off) { return cmd::pos_json(body_pos(block, off)); }
 
 class Column : public ::testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
               }()};
     void load(std::string_view text) {
         s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(at(0, 0));
+        s.selection = Selection::caret(body_pos(0, 0));
     }
     std::string text(uint32_t block) const { return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block))->text; }
     json run(std::string_view id, const json& args = json::object()) {
@@ -47,7 +47,7 @@ TEST_F(Column, CornersMakeRowsOfLaidOutLines) {
     auto r = run("select.column", {{"anchor", pos(0, 2)}, {"focus", pos(2, 6)}});
     EXPECT_EQ(r["rows"], json({"2345", "2345", "2345"}));
     EXPECT_EQ(r["columnMode"], false);
-    EXPECT_EQ(s.selection, (Selection{at(0, 2), at(2, 6)}));
+    EXPECT_EQ(s.selection, (Selection{body_pos(0, 2), body_pos(2, 6)}));
     // The focus may come before the anchor; a shorter lower line gives an empty row.
     load("0123456789\n0123456789\n01");
     r = run("select.column", {{"anchor", pos(2, 2)}, {"focus", pos(0, 6)}});
@@ -57,7 +57,7 @@ TEST_F(Column, CornersMakeRowsOfLaidOutLines) {
     for (int i = 0; i < 60; ++i) words += "0123456789 ";
     load(words);
     auto laid = s.layout();
-    auto second = s.services.layout.line_span(*laid, at(0, 0), 0);
+    auto second = s.services.layout.line_span(*laid, body_pos(0, 0), 0);
     ASSERT_TRUE(second);
     r = run("select.column", {{"anchor", pos(0, 2)}, {"focus", pos(0, second->end + 6)}});
     ASSERT_EQ(r["rows"].size(), 2u);
@@ -93,7 +93,7 @@ TEST_F(Column, SelectColumnArgumentsAndErrors) {
 
 TEST_F(Column, ModeToggleAndCaretMovesExtendTheBlock) {
     load("0123456789\n0123456789\n0123456789");
-    s.selection = Selection::caret(at(0, 2));
+    s.selection = Selection::caret(body_pos(0, 2));
     auto r = run("select.column");
     EXPECT_EQ(r["columnMode"], true);
     EXPECT_EQ(r["rows"], json({""}));
@@ -127,10 +127,10 @@ TEST_F(Column, CommandsOverABlock) {
         std::vector<std::string> texts;  // paragraphs 0 to 2 afterwards
         doc::Pos caret;
     } cases[] = {
-        {"text.delete", json::object(), {"016789", "016789", "016789"}, at(0, 2)},
-        {"text.insert", {{"text", "x"}}, {"01x6789", "016789", "016789"}, at(0, 3)},
-        {"edit.cut", json::object(), {"016789", "016789", "016789"}, at(0, 2)},
-        {"edit.paste", {{"text", "p"}}, {"01p6789", "016789", "016789"}, at(0, 3)},
+        {"text.delete", json::object(), {"016789", "016789", "016789"}, body_pos(0, 2)},
+        {"text.insert", {{"text", "x"}}, {"01x6789", "016789", "016789"}, body_pos(0, 3)},
+        {"edit.cut", json::object(), {"016789", "016789", "016789"}, body_pos(0, 2)},
+        {"edit.paste", {{"text", "p"}}, {"01p6789", "016789", "016789"}, body_pos(0, 3)},
     };
     for (const auto& c : cases) {
         digits_block();
@@ -144,13 +144,13 @@ TEST_F(Column, CommandsOverABlock) {
     digits_block();
     s.painter.emplace();
     run("edit.pasteFormat");
-    EXPECT_EQ(s.selection, Selection::caret(at(0, 2)));
+    EXPECT_EQ(s.selection, Selection::caret(body_pos(0, 2)));
     EXPECT_FALSE(s.column_block);
     // Copy gives one line per row and pastes as one paragraph per row.
     digits_block();
     EXPECT_EQ(run("edit.copy").dump(), R"({"text":"2345\n2345\n2345"})");
     EXPECT_TRUE(s.column_block) << "copying keeps the block";
-    s.selection = Selection::caret(at(3, 3));
+    s.selection = Selection::caret(body_pos(3, 3));
     run("edit.paste");
     EXPECT_EQ(text(3), "end2345");
     EXPECT_EQ(text(5), "2345");
@@ -197,7 +197,7 @@ TEST_F(Column, GoTo) {
         {{{"page", 1e300}}, last}, {{{"pageBy", -1}}, 0}, {{{"page", 3}, {"bookmark", "x"}}, 2},
     };
     for (const auto& c : cases) {
-        s.selection = Selection::caret(at(0, 0));
+        s.selection = Selection::caret(body_pos(0, 0));
         s.caret_page = 0;
         s.ui_requests.clear();
         run("edit.goto", c.args);
@@ -215,19 +215,19 @@ TEST_F(Column, GoTo) {
     EXPECT_EQ(page_of(), last);
     // Targets of the wrong type are passed over; without one the dialog is asked for.
     for (const json& args : {json{{"pageBy", 1.0}}, json{{"page", -1}}, json{{"paragraph", -2}}, json(nullptr)}) {
-        s.selection = Selection::caret(at(5, 1));
+        s.selection = Selection::caret(body_pos(5, 1));
         s.ui_requests.clear();
         run("edit.goto", args);
-        EXPECT_EQ(s.selection, Selection::caret(at(5, 1))) << args.dump();
+        EXPECT_EQ(s.selection, Selection::caret(body_pos(5, 1))) << args.dump();
         ASSERT_EQ(s.ui_requests.size(), 1u);
         EXPECT_EQ(*s.ui_requests[0], json({{"open", "goto"}})) << args.dump();
     }
     run("edit.goto", {{"paragraph", 10000}});
-    EXPECT_EQ(s.selection, Selection::caret(at(5, 1)));
+    EXPECT_EQ(s.selection, Selection::caret(body_pos(5, 1)));
     run("edit.goto", {{"paragraph", 4}});
-    EXPECT_EQ(s.selection, Selection::caret(at(3, 0)));
+    EXPECT_EQ(s.selection, Selection::caret(body_pos(3, 0)));
     run("edit.goto", {{"bookmark", "_top"}});
-    EXPECT_EQ(s.selection, Selection::caret(at(0, 0)));
+    EXPECT_EQ(s.selection, Selection::caret(body_pos(0, 0)));
     auto r = s.run("edit.goto", {{"bookmark", "nowhere"}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "no bookmark `nowhere`");
