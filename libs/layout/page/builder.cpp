@@ -309,6 +309,18 @@ void PageBuilder::flush_notes() {
         }
 }
 
+void PageBuilder::commit(std::vector<Placed>& behind, std::vector<Placed>& items) {
+    if (pages.empty()) return;
+    Page& pg = page();
+    if (!behind.empty()) {
+        fronts.back() += behind.size();
+        pg.items.insert(pg.items.begin(), std::make_move_iterator(behind.begin()),
+                        std::make_move_iterator(behind.end()));
+    }
+    para_starts.push_back(pg.items.size());
+    for (auto& it : items) pg.items.push_back(std::move(it));
+}
+
 void PageBuilder::apply_valign() {
     if (continuous || pages.empty()) return;
     Page& pg = pages.back();

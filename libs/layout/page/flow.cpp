@@ -196,14 +196,7 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
         }
     }
     // 8. Commit.
-    Page& pg = b.page();
-    if (!behind.empty()) {
-        b.fronts.back() += behind.size();
-        pg.items.insert(pg.items.begin(), std::make_move_iterator(behind.begin()),
-                        std::make_move_iterator(behind.end()));
-    }
-    b.para_starts.push_back(pg.items.size());
-    for (auto& it : items) pg.items.push_back(std::move(it));
+    b.commit(behind, items);
     // 9. Cursor.
     if (l0 < n && e >= 1 && e - 1 < n) {
         b.y = y + lines_height(*pl, l0, e);

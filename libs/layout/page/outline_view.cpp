@@ -36,16 +36,7 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p,
     bool children = level < outline::kBody && index + 1 < pass.levels.size() && pass.levels[index + 1] > level;
     bool collapsed = children && pass.hidden[index + 1];
     for (auto& it : outline::symbol_items(*pl, level, children, collapsed, x, y)) items.push_back(std::move(it));
-    if (!b.pages.empty()) {
-        Page& pg = b.page();
-        if (!behind.empty()) {
-            b.fronts.back() += behind.size();
-            pg.items.insert(pg.items.begin(), std::make_move_iterator(behind.begin()),
-                            std::make_move_iterator(behind.end()));
-        }
-        b.para_starts.push_back(pg.items.size());
-        for (auto& it : items) pg.items.push_back(std::move(it));
-    }
+    b.commit(behind, items);
     if (count > 0) b.y = y + lines[count - 1].top + lines[count - 1].height - lines[0].top;
     b.y += std::max(pl->rp.spaceAfter, 0.0f);
     if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);

@@ -195,6 +195,9 @@ public:
     // Moves to the next column, or starts a new page.
     void next_column(float top, std::size_t block);
     Page& page() { return pages.back(); }
+    // Puts a paragraph's items on the last page: those behind the text before everything on
+    // it, the others after its items; nothing while there is no page.
+    void commit(std::vector<Placed>& behind, std::vector<Placed>& items);
     // The lowest bottom of the body paragraph pieces and cells placed since the page began.
     float text_bottom() const;
 };

@@ -15,13 +15,6 @@ using doc::Document;
 using doc::para::Paragraph;
 namespace obj = doc::para::obj;
 
-Paragraph line(std::string_view text) {
-    auto p = para10(text);
-    p.props.spaceBefore = 0;
-    p.props.spaceAfter = 0;
-    return p;
-}
-
 void mark(Paragraph& p, std::uint32_t id, std::size_t at) {
     EXPECT_TRUE(p.insert_object(at, obj::CommentStart{id}, size10()));
 }
@@ -31,7 +24,7 @@ std::uint32_t comment(Document& d, std::uint32_t id, std::string author, std::st
     doc::Comment c;
     c.author = std::move(author);
     c.parent = parent;
-    c.part = d.add_part(doc::PartKind::comment, {doc::para_block(line(text))});
+    c.part = d.add_part(doc::PartKind::comment, {doc::para_block(flat10(text))});
     d.comments[id] = c;
     return id;
 }
@@ -68,11 +61,11 @@ TEST(Balloons, OnlyThreadRootsMarkedInTheMainTextGetCards) {
     comment(d, 2, "Bob", "a reply", 1);
     comment(d, 3, "Cy", "in the header only");
     comment(d, 4, "Di", "never marked");
-    auto p = line("some commented text");
+    auto p = flat10("some commented text");
     mark(p, 1, 0);
     mark(p, 2, 5);  // a reply's own mark makes no card
     mark(p, 1, 8);  // a second mark of the same comment neither
-    auto header = line("head");
+    auto header = flat10("head");
     mark(header, 3, 0);
     d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(std::move(header))});
     d.body = {doc::para_block(std::move(p))};
@@ -113,7 +106,7 @@ TEST(Balloons, RepliesAreCappedAndAuthorsColouredInTurn) {
 
     // Seven authors: the seventh shares the first one's colour; a blank author is "Author".
     Document seven;
-    auto p = line("abcdefgh");
+    auto p = flat10("abcdefgh");
     const char* names[] = {"A", "B", "C", "D", "E", "F", "G"};
     for (std::uint32_t i = 0; i < 7; ++i) {
         comment(seven, i + 1, names[i], "t");
@@ -143,15 +136,15 @@ TEST(Balloons, CardsStackDownTheColumnAndStayOnThePage) {
     for (int i = 0; i < 60; ++i) tall += "line\n";
     std::vector<doc::SharedBlock> body;
     // Three comments on the first line, one on the page's last line with a tall text.
-    auto first = line("three marks");
+    auto first = flat10("three marks");
     for (std::uint32_t id = 1; id <= 3; ++id) {
         comment(d, id, "A", "short");
         mark(first, id, 0);
     }
     body.push_back(doc::para_block(std::move(first)));
-    for (int i = 0; i < 60; ++i) body.push_back(doc::para_block(line("filler")));
+    for (int i = 0; i < 60; ++i) body.push_back(doc::para_block(flat10("filler")));
     comment(d, 9, "A", tall);
-    auto last = line("near the bottom");
+    auto last = flat10("near the bottom");
     mark(last, 9, 0);
     body.push_back(doc::para_block(std::move(last)));
     d.body = std::move(body);
@@ -161,6 +154,32 @@ TEST(Balloons, CardsStackDownTheColumnAndStayOnThePage) {
     ASSERT_GE(c.size(), 3u);
     for (std::size_t i = 1; i < 3; ++i) EXPECT_NEAR(c[i].y, c[i - 1].y + c[i - 1].h + 6, 0.01f) << "6 pt apart";
     for (const auto& r : c) EXPECT_LE(r.y + r.h, pg.h - 12 + 0.01f) << "12 pt above the page bottom";
+}
+
+TEST(Balloons, RelayoutAfterAnEditDrawsEachCardOnce) {
+    Document d;
+    std::vector<doc::SharedBlock> body;
+    for (int i = 0; i < 200; ++i) {
+        auto p = flat10("paragraph " + std::to_string(i));
+        if (i % 50 == 10) mark(p, comment(d, std::uint32_t(i + 1), "A", "note " + std::to_string(i)), 0);
+        body.push_back(doc::para_block(std::move(p)));
+    }
+    d.body = std::move(body);
+    LayoutCache cache;
+    LayoutOptions o;
+    o.margin_balloons = true;
+    DocLayout first = layout(d, cache, o);
+    (void)d.insert_text(doc::Pos::body(120, 0), "typed ", {});
+    DocLayout second = layout(d, cache, o);
+    DocLayout third = layout(d, cache, o);
+    for (const DocLayout* laid : {&first, &second, &third}) {
+        std::size_t n = 0;
+        for (const auto& pg : laid->pages) {
+            EXPECT_EQ(pg.w, d.lastSection.pageW + 216);
+            n += cards(pg).size();
+        }
+        EXPECT_EQ(n, 4u);
+    }
 }
 
 }  // namespace

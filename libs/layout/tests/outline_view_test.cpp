@@ -14,15 +14,8 @@ namespace {
 using doc::Document;
 using doc::para::Paragraph;
 
-Paragraph body(std::string_view text) {
-    auto p = para10(text);
-    p.props.spaceBefore = 0;
-    p.props.spaceAfter = 0;
-    return p;
-}
-
 Paragraph heading(int level, std::string_view text) {
-    auto p = body(text);
+    auto p = flat10(text);
     p.props.outlineLevel = std::uint8_t(level - 1);
     return p;
 }
@@ -31,8 +24,8 @@ Paragraph heading(int level, std::string_view text) {
 Document sample() {
     Document d;
     d.body = {doc::para_block(heading(1, "One")),   doc::para_block(heading(2, "Two")),
-              doc::para_block(heading(3, "Three")), doc::para_block(body("text under three")),
-              doc::para_block(heading(2, "Again")), doc::para_block(body("text under again"))};
+              doc::para_block(heading(3, "Three")), doc::para_block(flat10("text under three")),
+              doc::para_block(heading(2, "Again")), doc::para_block(flat10("text under again"))};
     return d;
 }
 
@@ -88,7 +81,7 @@ TEST(OutlineView, CollapsedHeadingsAndTheShownLevelHideBlocks) {
 
 TEST(OutlineView, ParagraphsAreIndentedByTheirDepthWithTheirSymbols) {
     Document d = sample();
-    d.body.insert(d.body.begin(), doc::para_block(body("before any heading")));
+    d.body.insert(d.body.begin(), doc::para_block(flat10("before any heading")));
     OutlineView v;
     v.collapsed = {2};  // the first level-2 heading
     DocLayout laid = lay(d, v);
@@ -129,9 +122,9 @@ TEST(OutlineView, FirstLineOnlyShowsOneLineOfBodyTextAndAllOfHeadings) {
     std::string long_text;
     for (int i = 0; i < 200; ++i) long_text += "word ";
     auto h = heading(1, long_text);
-    auto p = body(long_text);
+    auto p = flat10(long_text);
     p.props.spaceAfter = 6;
-    d.body = {doc::para_block(h), doc::para_block(p), doc::para_block(body("next"))};
+    d.body = {doc::para_block(h), doc::para_block(p), doc::para_block(flat10("next"))};
     OutlineView v;
     v.first_line_only = true;
     DocLayout laid = lay(d, v);
@@ -154,7 +147,7 @@ TEST(OutlineView, HiddenListParagraphsKeepTheirNumbersAndPlainTextKeepsItsLabel)
     auto big = heading(1, "Big");
     big.runs[0].props.size = 30;
     big.mark.size = 30;
-    d.body = {doc::para_block(numbered(heading(1, "First"))), doc::para_block(numbered(body("hidden item"))),
+    d.body = {doc::para_block(numbered(heading(1, "First"))), doc::para_block(numbered(flat10("hidden item"))),
               doc::para_block(numbered(big))};
     OutlineView v;
     v.show_level = 1;

@@ -166,17 +166,12 @@ TEST(PageFlow, ContinuousViewsLayOneTallPage) {
     EXPECT_FLOAT_EQ(laid.pages[0].h, 18 + 2000 + 36);
 }
 
+// 30 lines of 10 pt in a two-column section (line `behind` with a picture behind the text),
+// then a continuous section.
+Document balanced_doc(int behind);
+
 TEST(PageFlow, ColumnsBeforeAContinuousSectionAreBalanced) {
-    // 30 lines of 10 pt in a two-column section, then a continuous section.
-    std::vector<Paragraph> ps;
-    for (int i = 0; i < 30; ++i) ps.push_back(line("x"));
-    auto end = line("");
-    end.section = doc::section::SectionProps{};
-    end.section->columns.count = 2;
-    ps.push_back(end);
-    ps.push_back(line("after"));
-    Document d = doc_of(ps);
-    d.lastSection.start = doc::section::SectionStart::continuous;
+    Document d = balanced_doc(-1);
     DocLayout laid = lay(d);
     ASSERT_EQ(laid.pages.size(), 1u);
     float left_bottom = 0, right_bottom = 0, after_top = 0;
@@ -215,9 +210,9 @@ std::size_t images_on(const Page& pg) {
     return n;
 }
 
-TEST(PageFlow, BalancedColumnsKeepPicturesBehindTheTextOnce) {
+Document balanced_doc(int behind) {
     std::vector<Paragraph> ps;
-    for (int i = 0; i < 30; ++i) ps.push_back(i == 20 ? behind_picture("x") : line("x"));
+    for (int i = 0; i < 30; ++i) ps.push_back(i == behind ? behind_picture("x") : line("x"));
     auto end = line("");
     end.section = doc::section::SectionProps{};
     end.section->columns.count = 2;
@@ -225,6 +220,11 @@ TEST(PageFlow, BalancedColumnsKeepPicturesBehindTheTextOnce) {
     ps.push_back(line("after"));
     Document d = doc_of(ps);
     d.lastSection.start = doc::section::SectionStart::continuous;
+    return d;
+}
+
+TEST(PageFlow, BalancedColumnsKeepPicturesBehindTheTextOnce) {
+    Document d = balanced_doc(20);
     doc::props::Borders b;
     b.top = b.left = b.bottom = b.right = doc::props::Border{doc::props::BorderStyle::single, 1, std::nullopt, 0};
     doc::unshare(d.body[30]).para()->section->pageBorders = b;

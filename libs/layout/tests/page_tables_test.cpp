@@ -14,13 +14,6 @@ using doc::Document;
 using doc::para::Paragraph;
 using doc::props::TextDirection;
 
-Paragraph line(std::string_view text) {
-    auto p = para10(text);
-    p.props.spaceBefore = 0;
-    p.props.spaceAfter = 0;
-    return p;
-}
-
 std::string words(int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += i ? " word" : "word";
@@ -29,7 +22,7 @@ std::string words(int n) {
 
 doc::table::Table table_of(std::size_t rows, float width, std::string_view text) {
     doc::table::Table t(rows, 1, width);
-    for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(line(text))};
+    for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(flat10(text))};
     return t;
 }
 
@@ -58,8 +51,8 @@ Document floating_doc(doc::props::TableFloat fl, std::size_t rows = 2) {
     d.settings.compatMode = 15;
     auto t = table_of(rows, 100, "cell");
     t.props.float_ = fl;
-    d.body = {doc::para_block(line("before")), doc::SharedBlock(doc::Block(std::move(t))),
-              doc::para_block(line(words(600)))};
+    d.body = {doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(std::move(t))),
+              doc::para_block(flat10(words(600)))};
     return d;
 }
 
@@ -196,7 +189,7 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
     lv.text = "%1.";
     std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
     auto numbered = [&](std::string_view text) {
-        auto p = line(text);
+        auto p = flat10(text);
         p.props.numbering = doc::props::NumRef{list, 0};
         return p;
     };

@@ -37,6 +37,14 @@ inline doc::para::Paragraph para10(std::string_view text) {
     return p;
 }
 
+// A 10 pt paragraph without space before or after.
+inline doc::para::Paragraph flat10(std::string_view text) {
+    auto p = para10(text);
+    p.props.spaceBefore = 0;
+    p.props.spaceAfter = 0;
+    return p;
+}
+
 inline para::ParaEnv env_of(const doc::Document& d, float width) {
     para::ParaEnv e;
     e.doc = &d;
