@@ -24,6 +24,7 @@
 #include "control_server.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
+#include "engine/print/print.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
@@ -421,6 +422,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     engine::Services services;
     services.layout = engine::page_layout_service();
+    services.print.plan = engine::print::plan;
     services.print.write_pdf = engine::pdf_page_writer();
     interface::system_clipboard::Pasteboard board;
     if (g_pasteboard) {

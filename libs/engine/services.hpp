@@ -136,11 +136,12 @@ struct LayoutService {
 
 // ---- printing ----
 
-// The pages to print (indexes into the layout), the copies and whether they are collated.
+// The pages to write in output order (indexes into the layout, each repeated once a copy), how
+// many distinct pages were chosen, and the copies of each.
 struct PrintPlan {
-    std::vector<std::size_t> pages;
+    std::vector<std::size_t> order;
+    std::size_t chosen = 0;
     uint32_t copies = 1;
-    bool collate = true;
     friend bool operator==(const PrintPlan&, const PrintPlan&) = default;
 };
 

@@ -29,7 +29,7 @@ std::expected<std::pair<std::string, PrintPlan>, CmdError> Session::print_pdf(co
     auto [first, last] = current_pages(*laid);
     auto plan = pe.plan(args, le.page_count(*laid), first, last);
     if (!plan) return std::unexpected(plan.error());
-    PdfOptions pdf{plan->pages, options.markup, options.wordml2003, plan->copies < 2};
+    PdfOptions pdf{plan->order, options.markup, options.wordml2003, plan->copies < 2};
     auto bytes = pe.write_pdf(doc, *laid, pdf);
     if (!bytes) return std::unexpected(pdf_error(bytes.error()));
     return std::make_pair(std::move(*bytes), std::move(*plan));

@@ -145,10 +145,11 @@ std::expected<PrintPlan, CmdError> plan(const Json& args, std::size_t pages, std
         return std::unexpected(CmdError::plain("no pages to print with these settings"));
     PrintPlan p;
     if (args.value("range", "") == "current") {
-        for (std::size_t i = first; i <= last; ++i) p.pages.push_back(i);
+        for (std::size_t i = first; i <= last; ++i) p.order.push_back(i);
     } else {
-        for (std::size_t i = 0; i < pages; ++i) p.pages.push_back(i);
+        for (std::size_t i = 0; i < pages; ++i) p.order.push_back(i);
     }
+    p.chosen = p.order.size();
     p.copies = args.value("copies", 1u);
     return p;
 }
@@ -170,12 +171,12 @@ TEST_F(LayoutTest, PrintPdfPlansAndWrites) {
     auto all = s.print_pdf(Json::object());
     ASSERT_TRUE(all) << all.error().message();
     EXPECT_EQ(all->first, "%PDF 4");
-    EXPECT_EQ(all->second.pages.size(), 4u);
+    EXPECT_EQ(all->second.order.size(), 4u);
     s.prefs.printMarkup = true;
     EXPECT_EQ(s.print_pdf(Json::object())->first, "%PDF 4 markup balloons");
     EXPECT_EQ(s.print_pdf(Json{{"markup", false}})->first, "%PDF 4");
     s.selection = Selection::caret(doc::Pos::body(2, 0));
-    EXPECT_EQ(s.print_pdf(Json{{"range", "current"}})->second.pages, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(s.print_pdf(Json{{"range", "current"}})->second.order, (std::vector<std::size_t>{1}));
     int before = g_exports;
     EXPECT_EQ(s.print_pdf(Json{{"range", "none"}}).error().message(), "no pages to print with these settings");
     EXPECT_EQ(g_exports, before);  // a refused plan writes nothing

@@ -2,6 +2,7 @@
 #include "engine/cmd/specs.hpp"
 #include "engine/cmd/file/author.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/print/print.hpp"
 
 namespace quirewell::engine::cmd::file {
 
@@ -34,7 +35,7 @@ std::vector<CommandSpec> specs() {
          always, print_markup, false},
         {"file.printPdf", "Print to PDF", "File › Print", "",
          R"~({"path": string, "range"?: "all" | "current" | "selection" (the pages the selection touches) | "custom", "pages"?: "1-3,5" (implies custom), "parity"?: "all" | "odd" | "even", "copies"?: 1-999, "collate"?: bool (default true)})~",
-         always, not_built::files, false},
+         always, engine::print::print_pdf_to_file, false},
         {"file.print", "Print", "File", "Mod+P / Mod+Shift+F12 / Mod+F2", R"~({})~", always, print, false},
         {"file.close", "Close", "File", "Mod+W / Mod+F4",
          R"~({"force"?: bool (desktop app's control channel and MCP bridge only: without it a document with unsaved changes is an error and stays open; with it the changes are discarded. Headless sessions never ask)})~",

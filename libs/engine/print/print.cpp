@@ -1,0 +1,163 @@
+#include "engine/print/print.hpp"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/io/save.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::print {
+
+namespace {
+
+std::string not_a_page(std::string_view piece) {
+    return "`" + std::string(piece) + "` isn't a page or a range like 2-4";
+}
+
+// A page number: an optional "+" and decimal digits, within 1 … page_count.
+std::expected<std::size_t, std::string> page_number(std::string_view text, std::string_view piece,
+                                                    std::size_t page_count) {
+    std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
+    uint64_t v = 0;
+    if (digits.empty()) return std::unexpected(not_a_page(piece));
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.front() == '-' || digits.front() == '+')
+        return std::unexpected(not_a_page(piece));
+    if (v == 0 || v > page_count)
+        return std::unexpected("page " + std::to_string(v) + " doesn't exist; the document has " +
+                               std::to_string(page_count) + " page" + (page_count == 1 ? "" : "s"));
+    return std::size_t(v);
+}
+
+// The piece with every White_Space character taken out.
+std::string without_white_space(std::string_view piece) {
+    std::string out;
+    for (std::size_t i = 0; i < piece.size();) {
+        auto d = base::utf8::decode(piece, i);
+        if (!base::is_white_space(d.cp)) out.append(piece.substr(i, d.len));
+        i += d.len;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::size_t>, std::string> parse_page_range(std::string_view text, std::size_t page_count) {
+    if (base::utf8::count_chars(text) > kMaxRangeChars) return std::unexpected("the page range is too long");
+    if (page_count == 0) return std::unexpected("the document has no pages");
+    std::vector<uint8_t> marked(page_count, 0);
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t cut = text.find_first_of(",;", start);
+        if (cut == std::string_view::npos) cut = text.size();
+        const std::string piece = without_white_space(text.substr(start, cut - start));
+        start = cut + 1;
+        if (piece.empty()) continue;
+        std::size_t from = 0, to = 0;
+        if (auto dash = piece.find('-'); dash != std::string::npos) {
+            const std::string_view left = std::string_view(piece).substr(0, dash);
+            const std::string_view right = std::string_view(piece).substr(dash + 1);
+            if (left.empty() && right.empty()) return std::unexpected(not_a_page(piece));
+            from = 1, to = page_count;
+            if (!left.empty()) {
+                auto n = page_number(left, piece, page_count);
+                if (!n) return std::unexpected(n.error());
+                from = *n;
+            }
+            if (!right.empty()) {
+                auto n = page_number(right, piece, page_count);
+                if (!n) return std::unexpected(n.error());
+                to = *n;
+            }
+            if (to < from) return std::unexpected("`" + piece + "` runs backwards");
+        } else {
+            auto n = page_number(piece, piece, page_count);
+            if (!n) return std::unexpected(n.error());
+            from = to = *n;
+        }
+        for (std::size_t p = from; p <= to; ++p) marked[p - 1] = 1;
+        any = true;
+    }
+    if (!any) return std::unexpected("type the pages to print, like 1-3, 5");
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < page_count; ++i)
+        if (marked[i]) out.push_back(i);
+    return out;
+}
+
+std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t page_count, std::size_t first,
+                                        std::size_t last) {
+    const std::size_t L = page_count == 0 ? 0 : page_count - 1;
+    std::optional<std::string_view> pages = p::str(args, "pages");
+    if (pages && base::trim_white_space(*pages).empty()) pages.reset();
+    const std::optional<std::string_view> given_range = p::str(args, "range");
+    const std::string_view range = given_range ? *given_range : pages ? "custom" : "all";
+
+    std::vector<std::size_t> chosen;
+    if (range == "all") {
+        for (std::size_t i = 0; i < page_count; ++i) chosen.push_back(i);
+    } else if (range == "current") {
+        chosen.push_back(std::min(first, L));
+    } else if (range == "selection") {
+        const std::size_t a = std::min(first, L), b = std::max(a, std::min(last, L));
+        for (std::size_t i = a; i <= b; ++i) chosen.push_back(i);
+    } else if (range == "custom") {
+        auto r = parse_page_range(pages.value_or(""), page_count);
+        if (!r) return std::unexpected(CmdError::bad_params(r.error()));
+        chosen = std::move(*r);
+    } else {
+        return std::unexpected(
+            CmdError::bad_params("unknown range `" + std::string(range) + "`; use all, current, selection or custom"));
+    }
+
+    const std::string_view parity = p::str(args, "parity").value_or("all");
+    if (parity == "odd" || parity == "even") {
+        const std::size_t keep = parity == "odd" ? 0 : 1;  // odd page numbers have even indices
+        std::erase_if(chosen, [&](std::size_t i) { return i % 2 != keep; });
+    } else if (parity != "all") {
+        return std::unexpected(
+            CmdError::bad_params("unknown parity `" + std::string(parity) + "`; use all, odd or even"));
+    }
+    if (chosen.empty()) return std::unexpected(CmdError::bad_params("no pages to print with these settings"));
+
+    uint64_t copies = p::u64(args, "copies").value_or(1);
+    copies = std::clamp<uint64_t>(copies, 1, kMaxCopies);
+    if (chosen.size() * copies > kMaxPlanPages)
+        return std::unexpected(CmdError::bad_params(std::to_string(chosen.size()) + " pages \u00D7 " +
+                                                    std::to_string(copies) + " copies is more than the " +
+                                                    std::to_string(kMaxPlanPages) + " pages one print job can hold"));
+
+    PrintPlan out;
+    out.chosen = chosen.size();
+    out.copies = uint32_t(copies);
+    out.order.reserve(chosen.size() * copies);
+    if (p::bool_(args, "collate") == std::optional<bool>(false)) {
+        for (std::size_t i : chosen) out.order.insert(out.order.end(), copies, i);
+    } else {
+        for (uint64_t c = 0; c < copies; ++c) out.order.insert(out.order.end(), chosen.begin(), chosen.end());
+    }
+    return out;
+}
+
+CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args) {
+    auto given = p::req_str(args, "path");
+    if (!given) return std::unexpected(given.error());
+    std::string path(*given);
+    if (!base::ascii_lower(path).ends_with(".pdf")) path += ".pdf";
+    auto made = s.print_pdf(args);
+    if (!made) return std::unexpected(made.error());
+    const auto& [bytes, planned] = *made;
+    if (auto w = io::write_file(path, bytes); !w) return std::unexpected(CmdError::plain(w.error()));
+    return nlohmann::json{{"bytes", bytes.size()},
+                          {"chosen", planned.chosen},
+                          {"copies", planned.copies},
+                          {"pages", planned.order.size()},
+                          {"path", path}};
+}
+
+}  // namespace quirewell::engine::print

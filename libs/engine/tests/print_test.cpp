@@ -1,0 +1,207 @@
+// Printing: typed page ranges, the print plan, and file.printPdf writing the planned pages of a
+// real layout through the PDF writer.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/layout_service.hpp"
+#include "engine/pdf_service.hpp"
+#include "engine/print/print.hpp"
+#include "engine/session.hpp"
+#include "layout/page/records.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using nlohmann::json;
+using Pages = std::vector<std::size_t>;
+
+namespace {
+
+TEST(PrintRange, ReadsPagesAndRanges) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+        Pages pages;
+    };
+    const Case cases[] = {
+        {"1-3, 5", 10, {0, 1, 2, 4}},
+        {"5,1-3", 10, {0, 1, 2, 4}},
+        {"5, 1-3, 2", 10, {0, 1, 2, 4}},
+        {"2-2", 10, {1}},
+        {"-3", 10, {0, 1, 2}},
+        {"7-", 10, {6, 7, 8, 9}},
+        {"+2", 10, {1}},
+        {"1 2", 20, {11}},  // white space inside a piece is dropped
+        {"1;2,,3", 10, {0, 1, 2}},
+        {"\u00A01\u3000-\u20032", 10, {0, 1}},  // any Unicode white space
+    };
+    for (const auto& c : cases) {
+        auto r = print::parse_page_range(c.text, c.count);
+        ASSERT_TRUE(r) << c.text << ": " << r.error();
+        EXPECT_EQ(*r, c.pages) << c.text;
+    }
+}
+
+TEST(PrintRange, RefusesWithTheFirstBadPiece) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::string message;
+    };
+    const std::string type_pages = "type the pages to print, like 1-3, 5";
+    const Case cases[] = {
+        {"-", 10, "`-` isn't a page or a range like 2-4"},
+        {"3-1", 10, "`3-1` runs backwards"},
+        {" 3 - 1 ", 10, "`3-1` runs backwards"},
+        {"1-2-3", 10, "`1-2-3` isn't a page or a range like 2-4"},
+        {"x", 10, "`x` isn't a page or a range like 2-4"},
+        {"+", 10, "`+` isn't a page or a range like 2-4"},
+        {"99999999999999999999", 10, "`99999999999999999999` isn't a page or a range like 2-4"},
+        {"x-0", 10, "`x-0` isn't a page or a range like 2-4"},  // the left side is read first
+        {"2", 1, "page 2 doesn't exist; the document has 1 page"},
+        {"0", 3, "page 0 doesn't exist; the document has 3 pages"},
+        {"1, 9, x", 3, "page 9 doesn't exist; the document has 3 pages"},
+        {"", 3, type_pages},
+        {" ,; ,", 3, type_pages},
+        {std::string(500, ','), 3, type_pages},
+        {std::string(501, ','), 3, "the page range is too long"},
+        {"1", 0, "the document has no pages"},
+    };
+    for (const auto& c : cases) {
+        auto r = print::parse_page_range(c.text, c.count);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error(), c.message) << c.text;
+    }
+    // The limit counts characters: 300 two-byte letters are within it.
+    std::string letters;
+    for (int i = 0; i < 300; ++i) letters += "\u00E9";
+    EXPECT_EQ(print::parse_page_range(letters, 3).error(), "`" + letters + "` isn't a page or a range like 2-4");
+}
+
+TEST(PrintPlan, ChoosesPagesCopiesAndOrder) {
+    struct Case {
+        json args;
+        std::size_t count, first, last;
+        Pages order;
+        std::size_t chosen;
+        uint32_t copies;
+    };
+    const Case cases[] = {
+        {json::object(), 3, 0, 0, {0, 1, 2}, 3, 1},
+        {json(nullptr), 2, 0, 0, {0, 1}, 2, 1},
+        {json{{"pages", "2-3"}}, 5, 0, 0, {1, 2}, 2, 1},
+        {json{{"pages", "   "}}, 2, 0, 0, {0, 1}, 2, 1},  // blank pages: all
+        {json{{"pages", "2"}, {"range", "all"}}, 2, 0, 0, {0, 1}, 2, 1},
+        {json{{"range", "current"}}, 3, 5, 5, {2}, 1, 1},
+        {json{{"range", "selection"}}, 10, 4, 1, {4}, 1, 1},
+        {json{{"range", "selection"}}, 10, 1, 3, {1, 2, 3}, 3, 1},
+        {json{{"pages", "2-5"}, {"parity", "odd"}}, 9, 0, 0, {2, 4}, 2, 1},
+        {json{{"pages", "2-5"}, {"parity", "even"}}, 9, 0, 0, {1, 3}, 2, 1},
+        {json{{"pages", "1-3"}, {"copies", 2}}, 9, 0, 0, {0, 1, 2, 0, 1, 2}, 3, 2},
+        {json{{"pages", "1-3"}, {"copies", 2}, {"collate", false}}, 9, 0, 0, {0, 0, 1, 1, 2, 2}, 3, 2},
+        {json{{"pages", "1-3"}, {"copies", 2}, {"collate", "false"}}, 9, 0, 0, {0, 1, 2, 0, 1, 2}, 3, 2},
+        {json{{"pages", "1"}, {"copies", 0}}, 9, 0, 0, {0}, 1, 1},
+        {json{{"pages", "1"}, {"copies", -3}}, 9, 0, 0, {0}, 1, 1},
+        {json{{"pages", "1"}, {"copies", 2.7}}, 9, 0, 0, {0, 0}, 1, 2},
+        {json{{"pages", "1"}, {"copies", 0.5}}, 9, 0, 0, {0}, 1, 1},
+        {json{{"pages", "1"}, {"copies", "3"}}, 9, 0, 0, {0}, 1, 1},
+        {json{{"pages", "1"}, {"copies", 1000}}, 9, 0, 0, Pages(999, 0), 1, 999},
+    };
+    for (const auto& c : cases) {
+        auto r = print::plan(c.args, c.count, c.first, c.last);
+        ASSERT_TRUE(r) << c.args << ": " << r.error().message();
+        EXPECT_EQ(r->order, c.order) << c.args;
+        EXPECT_EQ(r->chosen, c.chosen) << c.args;
+        EXPECT_EQ(r->copies, c.copies) << c.args;
+    }
+    EXPECT_EQ(print::plan(json{{"copies", 500}}, 10, 0, 0)->order.size(), 5000u);
+}
+
+TEST(PrintPlan, RefusesAsBadParameters) {
+    struct Case {
+        json args;
+        std::size_t count;
+        std::string message;
+    };
+    const Case cases[] = {
+        {json{{"range", "custom"}}, 3, "type the pages to print, like 1-3, 5"},
+        {json{{"range", "All"}}, 3, "unknown range `All`; use all, current, selection or custom"},
+        {json{{"range", "All"}, {"parity", "x"}}, 3, "unknown range `All`; use all, current, selection or custom"},
+        {json{{"parity", "x"}}, 3, "unknown parity `x`; use all, odd or even"},
+        {json{{"parity", "even"}}, 1, "no pages to print with these settings"},
+        {json{{"copies", 455}}, 11, "11 pages \u00D7 455 copies is more than the 5000 pages one print job can hold"},
+        {json{{"pages", "4"}}, 3, "page 4 doesn't exist; the document has 3 pages"},
+    };
+    for (const auto& c : cases) {
+        auto r = print::plan(c.args, c.count, 0, 0);
+        ASSERT_FALSE(r) << c.args;
+        EXPECT_EQ(r.error().kind(), CmdError::Kind::BadParams) << c.args;
+        EXPECT_EQ(r.error().message(), "bad parameters: " + c.message) << c.args;
+    }
+}
+
+// Whether pdfinfo reports the file as tagged (the structure tree sits in a compressed object stream).
+bool tagged(const std::string& path) {
+    std::string out;
+    if (FILE* f = popen(("pdfinfo '" + path + "' 2>&1").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        pclose(f);
+    }
+    EXPECT_NE(out.find("Tagged:"), std::string::npos) << out;
+    return out.find("Tagged:          yes") != std::string::npos;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(PrintPdf, WritesThePlannedPagesOfTheLayout) {
+    char tmpl[] = "/tmp/qwprintXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += "Paragraph " + std::to_string(i) + "\n";
+    Session s{doc::Document::from_text(text), std::move(svc)};
+    auto laid = s.export_layout_with(false);
+    ASSERT_TRUE(laid);
+    const std::size_t pages = laid->pages.size();
+    ASSERT_GE(pages, 2u);
+
+    auto r = s.run("file.printPdf", json{{"path", dir + "/two"}, {"copies", 2}, {"collate", false}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(*r, (json{{"bytes", slurp(dir + "/two.pdf").size()},
+                        {"chosen", pages},
+                        {"copies", 2},
+                        {"pages", 2 * pages},
+                        {"path", dir + "/two.pdf"}}));
+    EXPECT_FALSE(tagged(dir + "/two.pdf")) << "repeated pages are not tagged";
+
+    auto one = s.run("file.printPdf", json{{"path", dir + "/one.PDF"}});
+    ASSERT_TRUE(one) << one.error().message();
+    EXPECT_EQ((*one)["path"], dir + "/one.PDF");
+    EXPECT_TRUE(tagged(dir + "/one.PDF"));
+    EXPECT_TRUE(s.undo_stack.empty()) << "printing changes nothing";
+
+    auto no_path = s.run("file.printPdf", json{{"path", 5}});
+    ASSERT_FALSE(no_path);
+    EXPECT_EQ(no_path.error().message(), "bad parameters: `path` (string) is required");
+    auto refused = s.run("file.printPdf", json{{"path", dir + "/never"}, {"parity", "odd"}, {"pages", "2"}});
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/never.pdf")) << "nothing is written for a refused plan";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
