@@ -571,6 +571,10 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             ui.backstagePage = "options";
             if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
             options_open = true;
+        } else if (open == "print") {
+            ui.backstage = true;
+            ui.backstagePage = "print";
+            options_open = false;
         } else if (open == "customizeRibbon" || open == "customizeKeyboard") {
             customize = std::make_unique<CustomizeDialog>();
             if (open == "customizeRibbon") {

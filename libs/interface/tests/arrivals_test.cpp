@@ -77,5 +77,14 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
+TEST(Arrivals, PrintCommandOpensThePrintPage) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    auto r = app.run("file.print", Json::object());
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(app.ui.backstage);
+    EXPECT_EQ(app.ui.backstagePage, "print");
+    EXPECT_TRUE(app.session->ui_requests.empty());
+}
+
 }  // namespace
 }  // namespace quirewell::interface
