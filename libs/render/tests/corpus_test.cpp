@@ -1,7 +1,11 @@
 // Real documents other programs wrote, rendered: the first laid-out page of every DOCX fixture
-// renders at 96 dpi with the page's pixel size and ink where its text is. QW_RENDER_OUT=<folder> also
-// writes the pages as PNG files for a look next to the reference renderings.
+// renders at 96 dpi with the page's pixel size and ink where its text is, and pngcheck finds
+// nothing wrong with the PNG files written of them. QW_RENDER_OUT=<folder> also keeps the pages
+// as PNG files for a look next to the reference renderings.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +28,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// pngcheck's verdict on every PNG file of the folder: its output, empty when all pass.
+std::string pngcheck(const fs::path& dir) {
+    std::string out;
+    if (FILE* f = popen(("pngcheck -q '" + dir.string() + "'/*.png 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        if (pclose(f) != 0 && out.empty()) out = "pngcheck failed";
+    }
+    return out;
+}
+
 TEST(RenderCorpus, FirstPagesRender) {
+    char tmpl[] = "/tmp/qwrenderpngXXXXXX";
+    const fs::path checked = mkdtemp(tmpl);
     const char* out_dir = std::getenv("QW_RENDER_OUT");
     int rendered = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(testing::testdata_dir()) / "docx")) {
@@ -62,14 +79,16 @@ TEST(RenderCorpus, FirstPagesRender) {
             EXPECT_GT(dark, 0) << "no ink under \"" << g->text.substr(0, 20) << "\"";
             break;
         }
-        if (out_dir) {
-            auto png = r.to_png();
-            std::ofstream(fs::path(out_dir) / (entry.path().stem().string() + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        }
+        auto png = r.to_png();
+        for (const fs::path& dir : {checked, fs::path(out_dir ? out_dir : "")})
+            if (!dir.empty())
+                std::ofstream(dir / (entry.path().stem().string() + ".png"), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         ++rendered;
     }
     EXPECT_GT(rendered, 10);
+    EXPECT_EQ(pngcheck(checked), "");
+    fs::remove_all(checked);
 }
 
 }  // namespace
