@@ -1,0 +1,33 @@
+// Pictures written into a PDF: any bytes stored as a document's picture become an image (JPEG
+// passed through, other pictures decoded), metafile vectors or the placeholder on a page, with a
+// crop and under a rotation, and the file is finished without reading outside the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "layout/display/draw.hpp"
+#include "pdf/exporter.hpp"
+#include "pdf/writer/writer.hpp"
+
+using namespace quirewell;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    doc::Document document;
+    document.media["p"] = std::vector<std::uint8_t>(data, data + size);
+    const float crop = size ? float(data[size - 1]) / 300.0f : 0.0f;
+    layout::display::DrawList inner{layout::display::Image{"p", "", {2, 3, 40, 30}, {crop, 0, crop, 0.1f}, 0.8f}};
+    layout::display::DrawList draws;
+    layout::display::spun(layout::display::raw_spin(size % 2 ? 30.0f : 0.0f), {2, 3, 40, 30}, std::move(inner), draws);
+    pdf::PdfOptions options;
+    std::set<uint32_t> outlined;
+    pdf::Exporter ex{document, nullptr, options, outlined};
+    pdf::writer::Document out({.tagged = size % 3 == 0, .compress = true});
+    pdf::writer::Surface& s = out.start_page(48, 40);
+    for (const auto& d : draws) ex.draw(s, d);
+    out.finish_page();
+    auto bytes = out.finish();
+    if (bytes && !bytes->starts_with("%PDF-")) __builtin_trap();
+    return 0;
+}
