@@ -1,7 +1,10 @@
 // Paragraph layout over every body paragraph of a large real document (bug65649.docx: 15
 // sections, Russian text) at its section's column width, beside raw HarfBuzz shaping of the
 // same texts with DejaVu Sans in the same run. Counters: paragraphs per second, the ratio of
-// layout time to raw shaping time, and the memory held by the laid-out paragraph records.
+// layout time to raw shaping time, the memory held by the laid-out paragraph records, and the
+// shaped-word cache's size and hit rate. The cold run empties that cache before every pass, so
+// only words repeated within the document are found in it; the warm run keeps it, as a
+// relayout of a document already shown does.
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
@@ -11,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
+#include "layout/para/face.hpp"
 #include "layout/para/layout.hpp"
-#include "doc/drawing/graphic.hpp"
 
 namespace {
 
@@ -83,7 +87,7 @@ double raw_shaping_seconds(const Corpus& c) {
     return s;
 }
 
-void LayOutEveryParagraph(benchmark::State& state) {
+void lay_out(benchmark::State& state, bool cold) {
     const Corpus* c = corpus();
     if (!c) {
         state.SkipWithError("document not found or unreadable");
@@ -94,6 +98,11 @@ void LayOutEveryParagraph(benchmark::State& state) {
     double layout_s = 0, shaping_s = 0;
     std::size_t peak = 0, total = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            layout::fontsvc::clear_word_cache();
+            state.ResumeTiming();
+        }
         auto t0 = std::chrono::steady_clock::now();
         std::size_t sum = 0;
         for (const Item& it : c->items) {
@@ -116,7 +125,16 @@ void LayOutEveryParagraph(benchmark::State& state) {
     state.counters["layout_over_hb_shape"] = layout_s / shaping_s;
     state.counters["records_total_mb"] = static_cast<double>(total) / (1024.0 * 1024.0);
     state.counters["record_peak_kb"] = static_cast<double>(peak) / 1024.0;
+    auto words = layout::fontsvc::word_cache_stats();
+    state.counters["word_cache_kb"] = static_cast<double>(words.bytes) / 1024.0;
+    state.counters["word_hit_rate"] =
+        words.hits + words.misses ? static_cast<double>(words.hits) / static_cast<double>(words.hits + words.misses)
+                                  : 0;
 }
+
+void LayOutEveryParagraph(benchmark::State& state) { lay_out(state, false); }
+void LayOutEveryParagraphCold(benchmark::State& state) { lay_out(state, true); }
 BENCHMARK(LayOutEveryParagraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayOutEveryParagraphCold)->Unit(benchmark::kMillisecond);
 
 }  // namespace

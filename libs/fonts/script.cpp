@@ -32,6 +32,21 @@ UScriptCode script_of(char32_t c) {
     return U_FAILURE(err) ? USCRIPT_UNKNOWN : s;
 }
 
+// The script that cuts runs: Hiragana, Katakana and Bopomofo count as Han; -1 for Common,
+// Inherited and Unknown characters, which join the current run. Latin-1, Latin Extended,
+// Cyrillic and General Punctuation are answered without a property lookup.
+int run_script_of(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? USCRIPT_LATIN : -1;
+    if (c < 0xC0) return c == 0xAA || c == 0xBA ? USCRIPT_LATIN : -1;
+    if (c < 0x250) return c == 0xD7 || c == 0xF7 ? -1 : USCRIPT_LATIN;
+    if (c >= 0x400 && c < 0x530) return c == 0x485 || c == 0x486 ? -1 : USCRIPT_CYRILLIC;
+    if (c >= 0x2000 && c < 0x2070) return -1;
+    UScriptCode s = script_of(c);
+    if (s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_BOPOMOFO) s = USCRIPT_HAN;
+    if (s == USCRIPT_COMMON || s == USCRIPT_INHERITED || s == USCRIPT_UNKNOWN) return -1;
+    return s;
+}
+
 }  // namespace
 
 std::vector<DirectionRun> direction_runs(std::string_view text) {
@@ -77,9 +92,8 @@ std::vector<ScriptRun> script_runs(std::string_view text) {
     size_t start = 0;
     for (size_t o = 0; o < text.size();) {
         auto d = base::utf8::decode(text, o);
-        UScriptCode s = script_of(d.cp);
-        if (s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_BOPOMOFO) s = USCRIPT_HAN;
-        if (s != USCRIPT_COMMON && s != USCRIPT_INHERITED && s != USCRIPT_UNKNOWN) {
+        int s = run_script_of(d.cp);
+        if (s >= 0) {
             if (cur < 0) {
                 cur = s;
             } else if (s != cur) {

@@ -50,6 +50,20 @@ std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std:
 std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, bool rtl,
                                    std::span<const Feature> features, std::string_view language = {});
 
+// The script the shaper gives a run of text when none is set: that of its first character
+// whose script is not Common, Inherited or Unknown, as a four-letter ISO 15924 tag ('Cyrl' as
+// HB_TAG); 0 when the run has none.
+uint32_t run_script(std::string_view text);
+// Shapes the whole text as one run in the given direction and script (0: found from the text),
+// with no script cuts. Words cut from a longer text shape as they would inside it when they are
+// given that text's script and `shapes_words_apart` holds.
+std::vector<ShapedGlyph> shape_run(const FontFace& face, std::string_view text, bool rtl, uint32_t script,
+                                   std::span<const Feature> features, std::string_view language = {});
+// Whether text in this face shapes the same cut into words after their spaces as in one piece:
+// no substitution or positioning of the face looks at the space glyph (with `kerning`, its
+// kerning counts too) and it has no AAT tables. Remembered per face.
+bool shapes_words_apart(const FontFace& face, bool kerning);
+
 // A stretch of text drawn with one face.
 struct ShapedRun {
     FaceRef face;

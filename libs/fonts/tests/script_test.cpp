@@ -1,5 +1,10 @@
 // Direction runs, script runs and the script ranks of fallback.
 #include <gtest/gtest.h>
+#include <unicode/uscript.h>
+
+#include <string>
+
+#include "base/utf8.hpp"
 
 #include "fonts/fallback_order.hpp"
 #include "fonts/script.hpp"
@@ -39,6 +44,21 @@ TEST(Script, ScriptRuns) {
         {"ab\uE000cd", {{0, 7}}},
     };
     for (const auto& c : cases) EXPECT_EQ(script::script_runs(c.text), c.runs) << c.text;
+}
+
+// The blocks whose scripts run cutting knows without asking ICU: every character there must cut
+// (or not) exactly as its ICU script says, after a Greek letter.
+TEST(Script, ScriptRunsOfQuickBlocks) {
+    const std::pair<char32_t, char32_t> blocks[] = {{0x01, 0x250}, {0x400, 0x530}, {0x2000, 0x2070}};
+    for (auto [lo, hi] : blocks)
+        for (char32_t c = lo; c < hi; ++c) {
+            UErrorCode err = U_ZERO_ERROR;
+            UScriptCode s = uscript_getScript(UChar32(c), &err);
+            bool joins = s == USCRIPT_COMMON || s == USCRIPT_INHERITED || s == USCRIPT_UNKNOWN || s == USCRIPT_GREEK;
+            std::string text = "\u03B1";
+            quirewell::base::utf8::append(text, c);
+            EXPECT_EQ(script::script_runs(text).size(), joins ? 1u : 2u) << std::hex << uint32_t(c);
+        }
 }
 
 TEST(Script, FallbackRanks) {

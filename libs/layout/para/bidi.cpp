@@ -19,12 +19,11 @@ bool is_strong_rtl(char32_t c) {
 
 std::vector<std::uint8_t> bidi_levels(std::string_view text, bool rtl) {
     if (!rtl) {
+        // Classes R and AL start at U+0590, whose lead byte is 0xD6; continuation bytes are
+        // below that, so every byte from 0xD6 up starts a character worth decoding.
         bool any = false;
-        for (std::size_t i = 0; i < text.size() && !any;) {
-            auto d = base::utf8::decode(text, i);
-            any = is_strong_rtl(d.cp);
-            i += d.len;
-        }
+        for (std::size_t i = 0; i < text.size() && !any; ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0xD6) any = is_strong_rtl(base::utf8::decode(text, i).cp);
         if (!any) return {};
     }
     std::vector<std::uint8_t> out(text.size(), rtl ? 1 : 0);

@@ -11,6 +11,7 @@
 #include "doc/text/cluster.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/chars.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -111,11 +112,11 @@ std::vector<std::size_t> uax14_breaks(std::string_view text) {
 
 std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, bool zuva_wrap) {
     std::vector<std::size_t> breaks = uax14_breaks(shown);
+    // Myanmar characters are encoded with lead byte 0xE1 or 0xEA; only those are decoded.
     bool myanmar = false;
-    for (std::size_t i = 0; i < shown.size() && !myanmar;) {
-        auto d = base::utf8::decode(shown, i);
-        myanmar = is_myanmar(d.cp);
-        i += std::max<std::size_t>(d.len, 1);
+    for (std::size_t i = 0; i < shown.size() && !myanmar; ++i) {
+        auto lead = static_cast<unsigned char>(shown[i]);
+        if (lead == 0xE1 || lead == 0xEA) myanmar = is_myanmar(base::utf8::decode(shown, i).cp);
     }
     if (myanmar) {
         auto m = doc::cluster::myanmar_breaks(shown);
@@ -133,9 +134,15 @@ void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool z
     for (std::size_t b : break_positions(shown.text(), kinsoku, zuva_wrap))
         if (auto p = shown.to_para(b)) set.push_back(*p);
     std::sort(set.begin(), set.end());
-    for (Cluster& c : pl.clusters)
-        c.break_after = std::binary_search(set.begin(), set.end(), c.end) || c.kind == ClKind::Tab ||
-                        c.kind == ClKind::Object;
+    // Clusters come in text order but an atomic cluster can reach back: step forward through
+    // the set, and search it only when a cluster ends before the last one did.
+    std::size_t k = 0, last_end = 0;
+    for (Cluster& c : pl.clusters) {
+        if (c.end < last_end) k = 0;
+        last_end = c.end;
+        while (k < set.size() && set[k] < c.end) ++k;
+        c.break_after = (k < set.size() && set[k] == c.end) || c.kind == ClKind::Tab || c.kind == ClKind::Object;
+    }
 }
 
 void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const ProofRun> runs, bool automatic,
@@ -143,11 +150,9 @@ void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const P
     ShownText shown(text, pl.left_out);
     std::string_view s = shown.text();
     std::vector<std::size_t> points;
-    for (std::size_t i = 0; i < s.size();) {
-        auto d = base::utf8::decode(s, i);
-        i += std::max<std::size_t>(d.len, 1);
-        if (d.cp == 0xAD) points.push_back(i);
-    }
+    // After each soft hyphen (C2 AD: 0xC2 only ever leads a character).
+    for (std::size_t i = s.find("\xC2\xAD"); i != std::string_view::npos; i = s.find("\xC2\xAD", i + 2))
+        points.push_back(i + 2);
     if (automatic) {
         proof::HyphenSettings settings{5, 2, 2, true};
         std::size_t i = 0;
@@ -187,6 +192,7 @@ void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const P
         if (auto q = shown.to_para(p)) mapped.push_back(*q);
     std::sort(mapped.begin(), mapped.end());
     pl.hyph_after.clear();
+    if (mapped.empty()) return;
     for (std::size_t k = 0; k < pl.clusters.size(); ++k) {
         Cluster& c = pl.clusters[k];
         if ((c.kind == ClKind::Text || c.kind == ClKind::Marker) &&

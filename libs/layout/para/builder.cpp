@@ -10,12 +10,13 @@
 #include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/paragraph.hpp"
 #include "doc/text/cluster.hpp"
 #include "doc/text/code_ranges.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "doc/text/unicode.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
-#include "doc/model/paragraph.hpp"
+#include "layout/para/chars.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -34,6 +35,14 @@ bool is_digit_neutral(char32_t c) {
     return is_digit(c) || (c >= 0x6F0 && c <= 0x6F9) || c == 0x66B || c == 0x66C || c == 0x09 || c == 0x20;
 }
 bool is_c1_or_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// A non-spacing mark or boundary-neutral character other than a control: it keeps the face of
+// the character before it. Below U+0300 only the soft hyphen is one.
+bool is_mark_like(char32_t c) {
+    if (c < 0x300) return c == 0xAD;
+    if (c >= 0x370 && c < 0x530) return c >= 0x483 && c <= 0x489;  // Greek, Cyrillic
+    auto bc = u_charDirection(static_cast<UChar32>(c));
+    return bc == U_DIR_NON_SPACING_MARK || bc == U_BOUNDARY_NEUTRAL;
+}
 bool is_lowercase_letter(char32_t c) {
     if (c >= 'a' && c <= 'z') return true;
     return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
@@ -146,9 +155,28 @@ std::string lookup_family(std::span<const std::string> roman_fonts, std::string_
     return "Cambria";
 }
 
+fontsvc::Resolved Builder::font_face(std::string_view font, bool bold, bool italic) {
+    for (const Face& m : faces_)
+        if (m.bold == bold && m.italic == italic && m.font == font) return m.resolved;
+    auto resolved = fontsvc::resolve(lookup_family(env.doc->settings.romanFonts, font), bold, italic);
+    if (faces_.size() < 16) faces_.push_back({std::string(font), bold, italic, resolved});
+    return resolved;
+}
+
 std::uint32_t Builder::style(const RcRef& rc, std::optional<FaceRef> face, bool small) {
+    // The same properties come back for every segment of a run: answer those from the last few.
+    const std::uint32_t face_id = face ? face->id : 0;
+    for (const Recent& m : recent_)
+        if (base::Shared<ResolvedChar>::ptr_eq(m.rc, rc) && m.face_id == face_id && m.small == small) return m.index;
+    std::uint32_t index = register_style(rc, face, small);
+    if (recent_.size() >= 8) recent_.erase(recent_.begin());
+    recent_.push_back({rc, face_id, small, index});
+    return index;
+}
+
+std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> face, bool small) {
     const ResolvedChar& r = *rc;
-    auto resolved = fontsvc::resolve(lookup_family(env.doc->settings.romanFonts, r.font), r.bold, r.italic);
+    auto resolved = font_face(r.font, r.bold, r.italic);
     FaceRef f = face ? *face : resolved.face;
     base::SipHasher13 h;
     hash_pod(h, f.id);
@@ -207,7 +235,6 @@ std::uint32_t Builder::style(const RcRef& rc, std::optional<FaceRef> face, bool 
 void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef& rc, bool bidi) {
     if (text.empty()) return;
     const ResolvedChar& r = *rc;
-    const auto& roman = env.doc->settings.romanFonts;
 
     // Characters with their byte offsets.
     struct Ch {
@@ -218,22 +245,24 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     chars.reserve(text.size());
     bool has_complex = false, has_ea = false;
     for (std::size_t i = 0; i < text.size();) {
-        auto d = base::utf8::decode(text, i);
+        auto d = next_char(text, i);
         chars.push_back({i, d.cp});
-        has_complex = has_complex || is_complex(d.cp);
-        has_ea = has_ea || is_ea(d.cp) || is_hangul(d.cp);
+        if (d.cp >= 0x590) {
+            has_complex = has_complex || is_complex(d.cp);
+            has_ea = has_ea || is_ea(d.cp) || is_hangul(d.cp);
+        }
         i += std::max<std::size_t>(d.len, 1);
     }
 
     std::optional<RcRef> complex_props;
     if (r.rtl || r.cs || has_complex) complex_props = RcRef(r.complex());
-    auto base = fontsvc::resolve(lookup_family(roman, r.font), r.bold, r.italic);
+    auto base = font_face(r.font, r.bold, r.italic);
     std::optional<SymbolRun> symbol;
     if (doc::symbol_fonts::table(r.font)) symbol = SymbolRun{r.font, base.face, !base.substitute};
     std::optional<FaceRef> complex_face;
     if (complex_props) {
         const ResolvedChar& c = **complex_props;
-        complex_face = fontsvc::resolve(lookup_family(roman, c.font), c.bold, c.italic).face;
+        complex_face = font_face(c.font, c.bold, c.italic).face;
     }
     std::optional<FaceRef> ea_face;
     if (r.fontEa && !base::ascii_iequal(*r.fontEa, r.font) && has_ea) {
@@ -290,9 +319,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
         char32_t x = is_digit(c) ? numeral(c, env.numerals, arabic_ctx(ch.at, d)) : c;
         SegKey key;
         key.rtl = d;
-        auto bc = u_charDirection(static_cast<UChar32>(c));
-        bool mark = (bc == U_DIR_NON_SPACING_MARK || bc == U_BOUNDARY_NEUTRAL) && c >= 0x20 &&
-                    !(c >= 0x7F && c <= 0x9F);
+        bool mark = is_mark_like(c);
         if (mark && !segs.empty()) {
             key.face = segs.back().key.face;
             key.complex = segs.back().key.complex;
@@ -342,7 +369,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
 
         bool expand = false, digits = false;
         for (std::size_t i = 0; i < stext.size();) {
-            auto d = base::utf8::decode(stext, i);
+            auto d = next_char(stext, i);
             if (!symbol && cap && upper_len_chars(d.cp) > 1) expand = true;
             if (is_digit(d.cp)) {
                 std::uint8_t dd = seg.key.rtl == 1 ? 1 : 0;
@@ -354,7 +381,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
         std::vector<std::pair<std::size_t, std::size_t>> offs;  // (mapped offset, segment offset)
         if (expand || digits) {
             for (std::size_t i = 0; i < stext.size();) {
-                auto d = base::utf8::decode(stext, i);
+                auto d = next_char(stext, i);
                 offs.emplace_back(mapped.size(), i);
                 char32_t c = d.cp;
                 if (is_digit(c)) c = numeral(c, env.numerals, arabic_ctx(seg.start + i, seg.key.rtl == 1 ? 1 : 0));
@@ -382,12 +409,19 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             return c;
         };
         std::string_view lang = P->lang ? std::string_view(*P->lang) : std::string_view();
-        auto sg = fontsvc::shape(face, shaped, features, map,
-                                 directions ? std::optional<bool>(seg.key.rtl == 1) : std::nullopt, lang);
+        const std::uint8_t map_key = symbol ? fontsvc::kUncachedMap : cap ? fontsvc::kUpperMap : fontsvc::kNoMap;
+        // Without levels a paragraph whose text was looked at has no right-to-left character.
+        std::optional<bool> rtl;
+        if (directions)
+            rtl = seg.key.rtl == 1;
+        else if (bidi)
+            rtl = false;
+        fontsvc::shape_words(face, shaped, features, map, map_key, rtl, lang, shaped_);
+        const auto& sg = shaped_.glyphs;
+        auto& starts = shaped_.starts;
         const float k = static_cast<float>(size / std::max(face.upem, 1.0));
         const float hs = P->scale / 100.0f;
 
-        auto starts = doc::cluster::cluster_starts(shaped);
         if (expand) {
             std::erase_if(starts, [&](std::size_t s) {
                 return !std::binary_search(offs.begin(), offs.end(), std::pair<std::size_t, std::size_t>(s, 0),
@@ -410,7 +444,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 glyphs.push_back({g.gid, pen + static_cast<float>(g.x_offset) * k * hs, static_cast<float>(g.y_offset) * k});
                 pen += static_cast<float>(g.x_advance) * k * hs;
             }
-            char32_t first = base::utf8::decode(shaped, s).cp;
+            char32_t first = next_char(shaped, s).cp;
             Cluster cl;
             cl.kind = first == 0x20 || first == 0x3000 ? ClKind::Space : first == 0xAD ? ClKind::Marker : ClKind::Text;
             cl.adv = pen + P->spacing;

@@ -92,7 +92,26 @@ public:
                                  const RcRef& rc, float min_width, float shift, int align);
 
 private:
+    // The face font selection gives a document font name (remembered for this paragraph).
+    fontsvc::Resolved font_face(std::string_view font, bool bold, bool italic);
+    std::uint32_t register_style(const RcRef& rc, std::optional<FaceRef> face, bool small);
+
+    struct Face {
+        std::string font;
+        bool bold;
+        bool italic;
+        fontsvc::Resolved resolved;
+    };
+    struct Recent {
+        RcRef rc;  // held, so that its address is not reused while remembered
+        std::uint32_t face_id;
+        bool small;
+        std::uint32_t index;
+    };
+    std::vector<Face> faces_;
+    std::vector<Recent> recent_;
     std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, bool>>> style_index_;
+    fontsvc::ShapedText shaped_;  // the last segment's shaping, kept for its buffers
 };
 
 }  // namespace quirewell::layout::para

@@ -11,6 +11,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/zuva.hpp"
+#include "layout/para/chars.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {
@@ -132,6 +133,12 @@ std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, 
 std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::span<const Feature> features,
                                doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
                                std::string_view lang) {
+    return shape_in(face, text, features, map, rtl, std::nullopt, lang);
+}
+
+std::vector<ShapedGlyph> shape_in(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                                  doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
+                                  std::optional<std::uint32_t> script, std::string_view lang) {
     const auto* f = face_of(face);
     if (!f) return measure(text, map);
     // The shaper looks characters up as given, so the mapping is applied to a copy of the text
@@ -140,7 +147,7 @@ std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::
     std::vector<std::pair<std::uint32_t, std::uint32_t>> back;  // (mapped offset, text offset)
     bool changed = false;
     for (std::size_t i = 0; i < text.size() && !changed;) {
-        auto d = base::utf8::decode(text, i);
+        auto d = para::next_char(text, i);
         changed = map(d.cp) != d.cp;
         i += std::max<std::size_t>(d.len, 1);
     }
@@ -153,15 +160,22 @@ std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::
             i += std::max<std::size_t>(d.len, 1);
         }
     }
-    std::vector<fonts::Feature> feats;
-    for (const Feature& ft : features) {
-        fonts::Feature x;
-        std::copy(ft.tag, ft.tag + 4, x.tag.begin());
-        x.value = ft.value;
-        feats.push_back(x);
+    fonts::Feature stack[8];
+    std::vector<fonts::Feature> heap;
+    fonts::Feature* feats = stack;
+    if (features.size() > std::size(stack)) {
+        heap.resize(features.size());
+        feats = heap.data();
     }
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        std::copy(features[i].tag, features[i].tag + 4, feats[i].tag.begin());
+        feats[i].value = features[i].value;
+    }
+    std::span<const fonts::Feature> fs(feats, features.size());
     std::string_view run = changed ? std::string_view(mapped) : text;
-    auto glyphs = rtl ? fonts::shape_dir(*f, run, *rtl, feats, lang) : fonts::shape(*f, run, feats, lang);
+    auto glyphs = script ? fonts::shape_run(*f, run, rtl.value_or(false), *script, fs, lang)
+                  : rtl  ? fonts::shape_dir(*f, run, *rtl, fs, lang)
+                         : fonts::shape(*f, run, fs, lang);
     std::vector<ShapedGlyph> out;
     out.reserve(glyphs.size());
     for (const auto& g : glyphs) {

@@ -73,6 +73,7 @@ struct ShapedGlyph {
     std::int32_t x_advance = 0;
     std::int32_t x_offset = 0;
     std::int32_t y_offset = 0;
+    bool operator==(const ShapedGlyph&) const = default;
 };
 
 // Shapes `text` with `face`: `map` is called once per character before its glyph is looked
@@ -82,5 +83,37 @@ struct ShapedGlyph {
 std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::span<const Feature> features,
                                doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
                                std::string_view lang);
+// As `shape`; with a script, the text is shaped as one run of that script (0: found from the
+// text) in the given direction (none: left to right).
+std::vector<ShapedGlyph> shape_in(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                                  doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
+                                  std::optional<std::uint32_t> script, std::string_view lang);
+
+// A shaped text: its glyphs as `shape` gives them and the byte offsets where its grapheme
+// clusters start.
+struct ShapedText {
+    std::vector<ShapedGlyph> glyphs;
+    std::vector<std::size_t> starts;
+};
+
+// `map` keys for `shape_words`: the same key must always stand for the same mapping.
+inline constexpr std::uint8_t kNoMap = 0, kUpperMap = 1, kUncachedMap = 0xFF;
+
+// Shapes `text` as `shape` does and finds its grapheme cluster starts, word by word through a
+// process-wide cache of shaped words where that gives the same result: the face does not shape
+// across spaces, the text is one script run and its direction is known. The cache is bounded
+// (least recently used words leave first) and may be used from any thread.
+void shape_words(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                 doc::FunctionRef<char32_t(char32_t)> map, std::uint8_t map_key, std::optional<bool> rtl,
+                 std::string_view lang, ShapedText& out);
+
+struct WordCacheStats {
+    std::size_t words = 0;
+    std::size_t bytes = 0;
+    std::size_t hits = 0;
+    std::size_t misses = 0;
+};
+WordCacheStats word_cache_stats();
+void clear_word_cache();
 
 }  // namespace quirewell::layout::fontsvc

@@ -84,6 +84,13 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
 
     // 2-3. Levels, builder, mark style.
     Builder b(env);
+    {
+        // Most characters make one cluster of one glyph.
+        auto chars = static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+        b.clusters.reserve(chars + 1);
+        b.glyphs.reserve(chars + 1);
+    }
     b.bidi_levels = bidi_levels(text, rp.bidi);
     RcRef mark_rc(sheet.resolve_char_in(style, cell_chr, para.mark));
     const std::uint32_t mark_style = b.style(mark_rc, std::nullopt, false);
@@ -171,6 +178,12 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
             if (to > seg) b.shape_with(std::string_view(text).substr(seg, to - seg), seg, rc, true);
         };
         for (std::size_t i = pos; i < end;) {
+            // Only tabs, breaks and U+FFFC (EF BF BC) end a segment: other bytes need no decoding.
+            const auto lead = static_cast<unsigned char>(text[i]);
+            if (lead > 0x0E && lead != 0xEF) {
+                ++i;
+                continue;
+            }
             auto d = base::utf8::decode(text, i);
             std::size_t len = std::max<std::size_t>(d.len, 1);
             if (!ends_segment(d.cp)) {
