@@ -5,7 +5,6 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 
 #include "base/utf8.hpp"
 #include "doc/text/cluster.hpp"
@@ -89,24 +88,40 @@ std::optional<std::size_t> ShownText::to_para(std::size_t shown) const {
 std::vector<std::size_t> uax14_breaks(std::string_view text) {
     std::vector<std::size_t> out;
     UBreakIterator* bi = line_iterator();
-    if (!bi || text.empty()) return out;
+    if (!bi || text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX)) return out;
+    // The iterator walks UTF-16 much faster than UTF-8: hand it the text as UTF-16 units with
+    // the byte offset where each unit's character starts.
+    thread_local std::u16string units;
+    thread_local std::vector<std::uint32_t> byte_at;
+    units.clear();
+    byte_at.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = next_char(text, i);
+        if (d.cp >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD7C0 + (d.cp >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 | (d.cp & 0x3FF)));
+            byte_at.push_back(static_cast<std::uint32_t>(i));
+        } else {
+            units.push_back(static_cast<char16_t>(d.cp));
+        }
+        byte_at.push_back(static_cast<std::uint32_t>(i));
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    byte_at.push_back(static_cast<std::uint32_t>(text.size()));
     UErrorCode err = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &err);
-    if (U_FAILURE(err)) return out;
-    ubrk_setUText(bi, ut, &err);
+    ubrk_setText(bi, units.data(), static_cast<int32_t>(units.size()), &err);
     if (U_SUCCESS(err)) {
         for (int32_t p = ubrk_next(bi); p != UBRK_DONE; p = ubrk_next(bi)) {
-            auto pos = static_cast<std::size_t>(p);
+            auto pos = static_cast<std::size_t>(byte_at[static_cast<std::size_t>(p)]);
             // The end of the text is the mandatory break of the paragraph's end: not a position.
             if (pos >= text.size()) continue;
             if (pos > 0 && text[pos - 1] == '/' && joins_after_slash(base::utf8::decode(text, pos).cp)) continue;
             out.push_back(pos);
         }
     }
-    // Leave the iterator over no text so it does not point into freed memory.
+    // Leave the iterator over no text so it does not point into memory that changes.
     UErrorCode reset = U_ZERO_ERROR;
     ubrk_setText(bi, u"", 0, &reset);
-    utext_close(ut);
     return out;
 }
 
