@@ -228,8 +228,22 @@ void proofing(ZuvaApp& app) {
     ImGui::EndChild();
     static char word[260];
     ImGui::SetNextItemWidth(220);
-    bool entered = ImGui::InputTextWithHint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
-                                            ImGuiInputTextFlags_EnterReturnsTrue);
+    // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
+    // are dropped again.
+    auto at_most_64 = [](ImGuiInputTextCallbackData* data) {
+        auto lead = [&](int at) { return (static_cast<unsigned char>(data->Buf[at]) & 0xC0) != 0x80; };
+        int chars = 0;
+        for (int k = 0; k < data->BufTextLen; ++k) chars += lead(k) ? 1 : 0;
+        int start = std::min(data->CursorPos, data->BufTextLen);
+        const int end = start;
+        for (int excess = chars - 64; excess > 0 && start > 0;)
+            if (lead(--start)) --excess;
+        if (chars > 64) data->DeleteChars(start, end - start);
+        return 0;
+    };
+    bool entered =
+        ImGui::InputTextWithHint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
+                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
     std::string candidate = word;
     candidate.erase(0, candidate.find_first_not_of(" \t\r\n"));
     candidate.erase(candidate.find_last_not_of(" \t\r\n") + 1);

@@ -543,6 +543,27 @@ TEST(Program, AboutDialogShowsTheCredits) {
     EXPECT_EQ(p.call("ui.dialog", {{"name", "nothing"}})["error"], "unknown dialog \"nothing\"");
 }
 
+TEST(Program, ProofingPaneTakesWordsOfAtMost64Characters) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
+    ASSERT_EQ(p.call("file.options", {{"pane", "proofing"}})["ok"], true);
+    drawn();
+    p.call("ui.click", {{"x", 300}, {"y", 378}});  // the "New word" field
+    drawn();
+    drawn();
+    std::string seventy;
+    for (int i = 0; i < 7; ++i) seventy += "abcdefghij";
+    p.call("ui.text", {{"text", seventy}});
+    drawn();
+    drawn();
+    p.call("ui.key", {{"key", "Return"}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("file.options")["result"]["dictionary"], Json::array({seventy.substr(0, 64)}));
+}
+
 TEST(Program, ClosingWithUnsavedChangesAsksFirst) {
     REQUIRE_DISPLAY();
     Program p;
