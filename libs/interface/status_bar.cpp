@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -14,9 +16,11 @@
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/language_names.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
 #include "layout/page/records.hpp"
+#include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::chrome {
 
@@ -39,6 +43,15 @@ bool one_object_selected(const engine::Session& session) {
     auto part = session.doc.parts.find(start.story.id);
     return part != session.doc.parts.end() &&
            (part->second.kind == doc::PartKind::header || part->second.kind == doc::PartKind::footer);
+}
+
+// The missing dictionary of a tag, looked up again only when the tag or the dictionaries change.
+std::optional<std::string> missing_dictionary_cached(const std::optional<std::string>& tag) {
+    static std::optional<std::tuple<std::optional<std::string>, uint64_t, std::optional<std::string>>> last;
+    const uint64_t generation = proof::DICTIONARY_GENERATION.load();
+    if (!last || std::get<0>(*last) != tag || std::get<1>(*last) != generation)
+        last.emplace(tag, generation, proof::missing_dictionary(tag));
+    return std::get<2>(*last);
 }
 
 }  // namespace
@@ -109,6 +122,18 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (item(words_text(session, app.word_count), "##words", {}))
         (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
     if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
+    {
+        const auto tag = languages::caret_lang_tag(session);
+        const std::string language = i18n::t(languages::language_name(tag));
+        if (auto missing = missing_dictionary_cached(tag))
+            (void)item(i18n::fmt(i18n::t("{language} (no dictionary)"), {{"language", language}}), "##language",
+                       i18n::fmt(i18n::t("No spelling dictionary for {language} is installed, so it isn't checked. "
+                                         "Velmarrow Dore looks for the Hunspell dictionary {name} in the "
+                                         "QUIREWELL_DICTIONARIES folder and in the usual system locations."),
+                                 {{"language", language}, {"name", *missing}}));
+        else
+            (void)item(language, "##language", i18n::t("Language"));
+    }
     if (session.prefs.overtype && item(i18n::t("Overtype"), "##overtype", i18n::t("Click to switch back to inserting")))
         (void)app.run("text.overtype", Json{{"value", false}});
     if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {

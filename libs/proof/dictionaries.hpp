@@ -54,6 +54,9 @@ std::optional<DictionaryPair> find_in(const std::filesystem::path& dir, std::spa
 std::span<const std::string_view> dictionary_tags(ProofLang lang);
 // Polish, Portuguese, Italian, Croatian and Turkish with the word file found for each, or none.
 std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> installed_dictionaries();
+// The dictionary a Polish ("pl_PL") or Portuguese ("pt_BR") tag needs when it is not installed;
+// none for other tags and when it is there.
+std::optional<std::string> missing_dictionary(std::optional<std::string_view> tag);
 // Drops what was loaded for the language so that its next use searches again.
 void reload_dictionary(ProofLang lang);
 

@@ -10,8 +10,10 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/i18n.hpp"
+#include "interface/language_names.hpp"
 #include "interface/read_page_bar.hpp"
 #include "interface/status_bar.hpp"
+#include "proof/dictionaries.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -71,6 +73,48 @@ TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
 TEST(StatusBar, MessageShowsForSixSeconds) {
     EXPECT_TRUE(chrome::message_shows(1000 + 5999, 1000));
     EXPECT_FALSE(chrome::message_shows(1000 + 6000, 1000));
+}
+
+TEST(StatusBar, LanguageNames) {
+    struct Case {
+        const char* tag;  // nullptr: none
+        const char* name;
+    };
+    const Case cases[] = {
+        {nullptr, "English (United States)"},
+        {"hr-HR", "Croatian"},
+        {"DE-de", "German (Germany)"},
+        {"es-AR", "Spanish (Argentina)"},
+        {"es-419", "Spanish (419)"},
+        {"de_AT", "German (Austria)"},
+        {"sr-Latn-ME", "Serbian (Montenegro)"},
+        {"zh-Hant-HK", "Chinese (Hong Kong SAR)"},
+        {"xx-US", "xx-US"},
+        {"en", "English (United States)"},
+        {"en-Latn", "en-Latn"},
+        {"ru", "Russian"},
+        {"pt", "Portuguese (Brazil)"},
+        {"bg", "bg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(languages::language_name(c.tag ? std::optional<std::string_view>(c.tag) : std::nullopt), c.name)
+            << (c.tag ? c.tag : "none");
+}
+
+TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
+    i18n::set_current(i18n::english());
+    engine::Session s(doc::Document::from_text("tekst"));
+    doc::props::CharProps polish;
+    polish.lang = "pl-PL";
+    s.typing_props = polish;
+    EXPECT_EQ(languages::caret_lang_tag(s), std::optional<std::string>("pl-PL"));
+    EXPECT_EQ(languages::caret_language(s), "Polish");
+    ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
+    if (!proof::hunspell::find(proof::dictionary_tags(proof::ProofLang::polish)))
+        EXPECT_EQ(proof::missing_dictionary("pl-PL"), std::optional<std::string>("pl_PL"));
+    EXPECT_EQ(proof::missing_dictionary("ru-RU"), std::nullopt);
+    EXPECT_EQ(proof::missing_dictionary(std::nullopt), std::nullopt);
+    ::unsetenv("QUIREWELL_DICTIONARIES");
 }
 
 TEST(ReadPageBar, StepsFromTheTargetThenFromTheOffset) {
