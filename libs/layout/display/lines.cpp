@@ -423,21 +423,22 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
 void comment_shading(const Ctx& c, std::size_t li, const PLine& ln, float top) {
     if (!c.opt.markup || !c.opt.markup_options.comments || !c.p) return;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    std::optional<std::size_t> open;
+    constexpr std::size_t none = std::string::npos;
+    std::size_t open = none;  // where the comment being read started
     const std::string& text = c.p->text;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t at = text.find("\xEF\xBF\xBC", i);
         if (at == std::string::npos) break;
         const auto* o = c.p->object_at(at);
         if (o && o->is<doc::para::obj::CommentStart>()) {
-            if (!open) open = at;
+            if (open == none) open = at;
         } else if (o && o->is<doc::para::obj::CommentEnd>()) {
-            ranges.emplace_back(open.value_or(0), at);
-            open.reset();
+            ranges.emplace_back(open == none ? 0 : open, at);
+            open = none;
         }
         i = at + 3;
     }
-    if (open) ranges.emplace_back(*open, text.size());
+    if (open != none) ranges.emplace_back(open, text.size());
     for (auto [a, b] : ranges) {
         if (!(b > ln.start && a < ln.stop)) continue;
         for (auto [x0, x1] : c.pl.x_spans(li, std::max(a, ln.start), std::min(b, ln.stop)))
