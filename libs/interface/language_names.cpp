@@ -107,6 +107,25 @@ bool is_region(std::string_view s) {
 
 }  // namespace
 
+std::string_view proofing_language_name(uint8_t proof_lang) {
+    switch (static_cast<proof::ProofLang>(proof_lang)) {
+    case proof::ProofLang::polish:
+        return "Polish";
+    case proof::ProofLang::portuguese:
+        return "Portuguese (Brazil)";
+    case proof::ProofLang::italian:
+        return "Italian";
+    case proof::ProofLang::croatian:
+        return "Croatian";
+    case proof::ProofLang::turkish:
+        return "Turkish";
+    case proof::ProofLang::russian:
+        return "Russian";
+    default:
+        return {};
+    }
+}
+
 std::string language_name(std::optional<std::string_view> given) {
     const std::string_view tag = given ? *given : std::string_view("en-US");
     for (const Row& r : kCommon)
@@ -138,24 +157,11 @@ std::string language_name(std::optional<std::string_view> given) {
             for (char c : parts[i]) region += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         return std::string(base_name) + " (" + region + ")";
     }
-    switch (proof::lang_from_tag(tag)) {
-    case proof::ProofLang::english:
+    const uint8_t lang = static_cast<uint8_t>(proof::lang_from_tag(tag));
+    if (lang == static_cast<uint8_t>(proof::ProofLang::english))
         return same_ascii(tag, "en") ? "English (United States)" : std::string(tag);
-    case proof::ProofLang::polish:
-        return "Polish";
-    case proof::ProofLang::portuguese:
-        return "Portuguese (Brazil)";
-    case proof::ProofLang::italian:
-        return "Italian";
-    case proof::ProofLang::croatian:
-        return "Croatian";
-    case proof::ProofLang::turkish:
-        return "Turkish";
-    case proof::ProofLang::russian:
-        return "Russian";
-    default:
-        return std::string(tag);
-    }
+    const std::string_view name = proofing_language_name(lang);
+    return name.empty() ? std::string(tag) : std::string(name);
 }
 
 std::optional<std::string> caret_lang_tag(const engine::Session& session) {

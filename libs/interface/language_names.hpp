@@ -1,6 +1,7 @@
 #pragma once
 // Language tags as people read them ("pl-PL" → "Polish", "es-AR" → "Spanish (Argentina)"), and
 // the language of the text at the caret.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ class Session;
 
 namespace quirewell::interface::languages {
 
+// The English name of a proofing language (`ProofLang`) that has rules of its own; empty for
+// English, Bulgarian and none.
+std::string_view proofing_language_name(uint8_t proof_lang);
 // The English display name of a tag; "English (United States)" for none; a tag it cannot name
 // comes back unchanged.
 std::string language_name(std::optional<std::string_view> tag);

@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
+#include "interface/language_names.hpp"
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options_window {
@@ -481,32 +482,13 @@ std::string_view pane_label(std::string_view key) {
     return "General";
 }
 
-std::string language_name(uint8_t proof_lang) {
-    switch (static_cast<proof::ProofLang>(proof_lang)) {
-    case proof::ProofLang::polish:
-        return "Polish";
-    case proof::ProofLang::portuguese:
-        return "Portuguese (Brazil)";
-    case proof::ProofLang::italian:
-        return "Italian";
-    case proof::ProofLang::croatian:
-        return "Croatian";
-    case proof::ProofLang::turkish:
-        return "Turkish";
-    case proof::ProofLang::russian:
-        return "Russian";
-    default:
-        return {};
-    }
-}
-
 const FoundDictionaries& found_dictionaries() {
     static std::optional<FoundDictionaries> found;
     const uint64_t generation = proof::DICTIONARY_GENERATION.load();
     if (!found || found->generation != generation) {
         found = FoundDictionaries{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
-            found->lines.emplace_back(language_name(static_cast<uint8_t>(lang)),
+            found->lines.emplace_back(std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
                                       path ? std::optional<std::string>(path->string()) : std::nullopt);
     }
     return *found;

@@ -19,9 +19,6 @@ namespace options_window {
 // The English title of a pane key; "General" for any other text.
 std::string_view pane_label(std::string_view key);
 
-// The English name of a proofing language (`ProofLang`), translated where shown; empty for
-// English, Bulgarian and none.
-std::string language_name(uint8_t proof_lang);
 // One line per proofing language that uses a Hunspell dictionary: its name and the dictionary
 // file found, if any. The folders are searched again only when the proofing dictionaries change.
 struct FoundDictionaries {

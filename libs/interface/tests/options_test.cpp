@@ -40,7 +40,6 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
     EXPECT_EQ(line("Croatian"), std::nullopt);
     proof::DICTIONARY_GENERATION.fetch_add(1);
     EXPECT_EQ(line("Croatian"), std::optional<std::string>((dir / "hr_HR.dic").string()));
-    EXPECT_EQ(options_window::language_name(0), "");  // English uses no Hunspell dictionary
 
     proof::hunspell::set_dictionary_dir(std::nullopt);
     proof::DICTIONARY_GENERATION.fetch_add(1);

@@ -110,8 +110,9 @@ TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
     EXPECT_EQ(languages::caret_lang_tag(s), std::optional<std::string>("pl-PL"));
     EXPECT_EQ(languages::caret_language(s), "Polish");
     ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
-    if (!proof::hunspell::find(proof::dictionary_tags(proof::ProofLang::polish)))
+    if (!proof::hunspell::find(proof::dictionary_tags(proof::ProofLang::polish))) {
         EXPECT_EQ(proof::missing_dictionary("pl-PL"), std::optional<std::string>("pl_PL"));
+    }
     EXPECT_EQ(proof::missing_dictionary("ru-RU"), std::nullopt);
     EXPECT_EQ(proof::missing_dictionary(std::nullopt), std::nullopt);
     ::unsetenv("QUIREWELL_DICTIONARIES");
