@@ -134,6 +134,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         else
             (void)item(language, "##language", i18n::t("Language"));
     }
+    if (session.doc.settings.trackChanges) (void)item(i18n::t("Track Changes: On"), "##tracking", {});
     if (session.prefs.overtype && item(i18n::t("Overtype"), "##overtype", i18n::t("Click to switch back to inserting")))
         (void)app.run("text.overtype", Json{{"value", false}});
     if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {
