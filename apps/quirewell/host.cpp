@@ -521,6 +521,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         if (close && app.close_requested()) quit_now(app, settings, no_prefs, key_file);
         if (!frame) continue;
+        const auto frame_start = Clock::now();
         extra_frames = std::max(0, extra_frames - 1);
         if (!app.window_input.empty()) extra_frames = 2;
 
@@ -547,7 +548,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.ui_frame();
         ImGui::Render();
         glViewport(0, 0, dw, dh);
-        glClearColor(8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 1.0f);
+        const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        glClearColor(window_bg.x, window_bg.y, window_bg.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (!host.screenshots.empty()) {
@@ -556,7 +558,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             host.screenshots.clear();
             for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
         }
+        const auto handed_over = Clock::now();
         SDL_GL_SwapWindow(host.window);
+        auto ms_since = [&](Clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(t - frame_start).count();
+        };
+        app.frame_presented(ms_since(Clock::now()), ms_since(handed_over));
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at

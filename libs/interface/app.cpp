@@ -959,10 +959,24 @@ Json ZuvaApp::inspect() const {
     ribbon["scroll"] = engine::f32_value(ribbon_scroll);
     ribbon["content"] = engine::f32_value(ribbon_content);
     out["ribbon"] = std::move(ribbon);
+    Json frames = Json::array(), work = Json::array();
+    for (const auto& [ms, before_driver] : recent_frame_ms) {
+        frames.push_back(engine::f32_value(ms));
+        work.push_back(engine::f32_value(before_driver));
+    }
+    Json waits = Json::array();
+    if (canvas.page_images)
+        for (float ms : canvas.page_images->recent_waits()) waits.push_back(engine::f32_value(ms));
     out["perf"] = {{"frameMs", frame_ms},
-                   {"renderMs", 0.0},
+                   {"renderMs", canvas.render_ms},
                    {"layoutMs", 0.0},
-                   {"pagesDrawn", canvas.page_images ? canvas.page_images->drawn() : 0}};
+                   {"pagesDrawn", canvas.page_images ? canvas.page_images->drawn() : 0},
+                   {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
+                   {"frames", frames_presented},
+                   {"recentFrameMs", std::move(frames)},
+                   {"recentFrameWorkMs", std::move(work)},
+                   {"pageWaits", canvas.page_images ? canvas.page_images->waited() : 0},
+                   {"recentPageWaitMs", std::move(waits)}};
     return out;
 }
 

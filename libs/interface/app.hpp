@@ -3,6 +3,7 @@
 // runs each frame's logic and drawing, routes every command id and answers scripting requests.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <map>
@@ -80,6 +81,16 @@ public:
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string window_title;
     double frame_ms = 0;
+    // Frames as the host reports them: how many were presented, and for the last 256 the time
+    // from their start to their presentation and the part of it before the drawing was handed
+    // to the graphics driver, in milliseconds.
+    uint64_t frames_presented = 0;
+    std::deque<std::pair<float, float>> recent_frame_ms;
+    void frame_presented(double ms, double before_driver_ms) {
+        ++frames_presented;
+        recent_frame_ms.emplace_back(static_cast<float>(ms), static_cast<float>(before_driver_ms));
+        if (recent_frame_ms.size() > 256) recent_frame_ms.pop_front();
+    }
     uint32_t startup_frames = 0;
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;

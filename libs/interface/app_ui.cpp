@@ -429,9 +429,12 @@ void ZuvaApp::ui_frame() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    // The root window's background is the host's clear colour: the bars and the document area
+    // cover it, and a software rasteriser would fill the whole window once more for nothing.
     ImGui::Begin("##root", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
+                     ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar(3);
     if (ui.backstage) {
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), col(t.panel));
@@ -490,7 +493,7 @@ int resolve_key(const std::string& name) {
         {"tab", SDL_SCANCODE_TAB},       {"enter", SDL_SCANCODE_RETURN},        {"return", SDL_SCANCODE_RETURN},
         {"space", SDL_SCANCODE_SPACE},   {"home", SDL_SCANCODE_HOME},           {"end", SDL_SCANCODE_END},
         {"delete", SDL_SCANCODE_DELETE}, {"backspace", SDL_SCANCODE_BACKSPACE}, {"alt", SDL_SCANCODE_LALT},
-        {"altgr", SDL_SCANCODE_LALT},    {"altleft", SDL_SCANCODE_LALT},        {"altright", SDL_SCANCODE_RALT}};
+        {"altgr", SDL_SCANCODE_RALT},    {"altleft", SDL_SCANCODE_LALT},        {"altright", SDL_SCANCODE_RALT}};
     for (const auto& [alias, code] : kAliases)
         if (l == alias) return code;
     return 0;

@@ -1,11 +1,17 @@
 #include "interface/page_images.hpp"
 
+#include <chrono>
+
 #include "interface/host.hpp"
 #include "render/render.hpp"
 
 namespace quirewell::interface {
 
 namespace {
+
+double clock_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 template <class T>
 const void* identity(const base::Shared<T>& s) {
@@ -76,8 +82,18 @@ PageImages::~PageImages() {
     }
     wake.notify_all();
     worker.join();
-    if (host)
-        for (auto& [page, image] : images) host->destroy_texture(image.texture);
+    for (auto& [page, image] : images) forget(image);
+}
+
+void PageImages::forget(Image& image) {
+    if (host && image.texture) host->destroy_texture(image.texture);
+    image.texture = 0;
+}
+
+std::size_t PageImages::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [page, image] : images) n += image.bytes;
+    return n;
 }
 
 void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
@@ -92,7 +108,7 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
     for (auto it = images.begin(); it != images.end();) {
         Image& image = it->second;
         if (it->first >= pages) {
-            if (host) host->destroy_texture(image.texture);
+            forget(image);
             it = images.erase(it);
             continue;
         }
@@ -115,6 +131,14 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
 std::uint64_t PageImages::texture(std::size_t index) {
     auto it = images.find(index);
     const bool current = it != images.end() && it->second.current;
+    if (!current) shown_at.try_emplace(index, clock_ms());
+    ask(index);
+    return it == images.end() ? 0 : it->second.texture;
+}
+
+void PageImages::ask(std::size_t index) {
+    auto it = images.find(index);
+    const bool current = it != images.end() && it->second.current;
     if (!current && layout_ && index < layout_->pages.size() && asked.insert(index).second) {
         {
             std::lock_guard lock(mutex);
@@ -122,7 +146,6 @@ std::uint64_t PageImages::texture(std::size_t index) {
         }
         wake.notify_one();
     }
-    return it == images.end() ? 0 : it->second.texture;
 }
 
 bool PageImages::current(std::size_t index) const {
@@ -142,14 +165,23 @@ void PageImages::upload_ready() {
         std::lock_guard lock(mutex);
         ready.swap(done);
         now = generation;
+        // Requests the worker has not begun are asked again by this frame's pages, if still shown.
+        for (const Job& job : jobs) asked.erase(job.index);
+        jobs.clear();
     }
     for (auto& d : ready) {
         if (d.generation != now || !host || !layout_ || d.index >= layout_->pages.size()) continue;
         const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data());
         if (!tex) continue;
         Image& image = images[d.index];
-        if (image.texture) host->destroy_texture(image.texture);
-        image = Image{tex, layout_->pages[d.index], scale_, view_, true};
+        forget(image);
+        image = Image{tex, d.rgba.size(), layout_->pages[d.index], scale_, view_, true};
+        if (auto at = shown_at.find(d.index); at != shown_at.end()) {
+            waits.push_back(static_cast<float>(clock_ms() - at->second));
+            ++waited_;
+            if (waits.size() > 64) waits.pop_front();
+            shown_at.erase(at);
+        }
     }
 }
 

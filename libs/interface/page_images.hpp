@@ -4,8 +4,12 @@
 // layout, scale or set of view options asks again only for the pages whose content or drawing
 // changed, and until the new image arrives the former one is drawn. Drawing never waits.
 //
+// Pages are drawn in the order they are asked for, and a frame takes back what the frame before
+// asked and the worker has not begun: a page scrolled past is never drawn for nothing.
+//
 //   images.show(doc, layout, scale, view);  // each frame, before drawing pages
 //   if (auto tex = images.texture(i)) ...   // asks for page i when missing or changed
+//   images.keep_only(wanted);               // after drawing: frees images of pages far away
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,15 +50,39 @@ public:
     // The document, its layout, pixels per point and view the next images are drawn from.
     void show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
               const PageView& view);
-    // The texture of page `index`: its image, or the former one while a new one is drawn (then it
-    // is asked for); 0 when it has none yet.
+    // The texture of page `index` to show: its image, or the former one while a new one is drawn
+    // (then it is asked for); 0 when it has none yet.
     std::uint64_t texture(std::size_t index);
+    // Asks for the image of page `index` ahead of showing it, unless it has its current one.
+    void ask(std::size_t index);
     // Whether page `index` shows its current image.
     bool current(std::size_t index) const;
-    // Turns the images the worker finished into textures; once a frame, on the interface thread.
+    // Turns the images the worker finished into textures and takes back the requests it has not
+    // begun; once a frame, on the interface thread, before the pages ask.
     void upload_ready();
+    // Frees the images of the pages for which `wanted` says false.
+    template <class Wanted>
+    void keep_only(Wanted&& wanted) {
+        for (auto it = images.begin(); it != images.end();) {
+            if (wanted(it->first)) {
+                ++it;
+                continue;
+            }
+            forget(it->second);
+            asked.erase(it->first);
+            it = images.erase(it);
+        }
+        // A page no longer asked for stops waiting.
+        std::erase_if(shown_at, [&](const auto& entry) { return !asked.contains(entry.first); });
+    }
     // How many images the worker has drawn since the start.
     std::uint64_t drawn() const;
+    // The bytes of the images held.
+    std::size_t bytes() const;
+    // How long the last pages shown without their image waited for it, in milliseconds, and how
+    // many pages have waited in all.
+    const std::deque<float>& recent_waits() const { return waits; }
+    std::uint64_t waited() const { return waited_; }
 
 private:
     struct Job {
@@ -70,19 +98,24 @@ private:
     // A page's texture and what it was drawn from.
     struct Image {
         std::uint64_t texture = 0;
+        std::size_t bytes = 0;
         layout::Page page;
         double scale = 0;
         PageView view;
         bool current = false;
     };
     void work();
+    void forget(Image& image);
 
     Host* host;
     std::shared_ptr<const layout::DocLayout> layout_;  // interface thread
     double scale_ = 0;
     PageView view_;
-    std::unordered_map<std::size_t, Image> images;  // page → image, interface thread
-    std::unordered_set<std::size_t> asked;          // pages queued or drawn this generation
+    std::unordered_map<std::size_t, Image> images;     // page → image, interface thread
+    std::unordered_set<std::size_t> asked;             // pages queued or drawn this generation
+    std::unordered_map<std::size_t, double> shown_at;  // when a page was first shown without its image
+    std::deque<float> waits;                           // the last 64 waits from then to its image, ms
+    std::uint64_t waited_ = 0;
 
     mutable std::mutex mutex;
     std::condition_variable wake;

@@ -509,6 +509,43 @@ float wheel_step(float scale) {
     return 56.0f * std::clamp(std::sqrt(z), 0.75f, 2.0f);
 }
 
+std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects) {
+    // Bands between the rectangles' top and bottom edges; in each, the spans no rectangle covers.
+    std::vector<float> ys{area.y, area.y + area.h};
+    for (const ScreenRect& r : rects)
+        for (float y : {r.y, r.y + r.h})
+            if (y > area.y && y < area.y + area.h) ys.push_back(y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<ScreenRect> out;
+    std::vector<std::pair<float, float>> spans;
+    for (std::size_t b = 0; b + 1 < ys.size(); ++b) {
+        const float y0 = ys[b], y1 = ys[b + 1];
+        spans.clear();
+        for (const ScreenRect& r : rects)
+            if (r.y <= y0 && r.y + r.h >= y1 && r.x < area.x + area.w && r.x + r.w > area.x)
+                spans.emplace_back(std::max(r.x, area.x), std::min(r.x + r.w, area.x + area.w));
+        std::sort(spans.begin(), spans.end());
+        float x = area.x;
+        for (const auto& [s0, s1] : spans) {
+            if (s0 > x) out.push_back(ScreenRect{x, y0, s0 - x, y1 - y0});
+            x = std::max(x, s1);
+        }
+        if (x < area.x + area.w) out.push_back(ScreenRect{x, y0, area.x + area.w - x, y1 - y0});
+    }
+    // Bands of the same spans one under the other become one rectangle.
+    std::vector<ScreenRect> merged;
+    for (const ScreenRect& r : out) {
+        auto same = std::find_if(merged.begin(), merged.end(),
+                                 [&](const ScreenRect& m) { return m.x == r.x && m.w == r.w && m.y + m.h == r.y; });
+        if (same != merged.end())
+            same->h += r.h;
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
 void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = app.canvas;
     engine::Session& s = *app.session;
@@ -516,7 +553,6 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
     const ImVec2 amin(area.x, area.y), amax(area.x + area.w, area.y + area.h);
-    dl->AddRectFilled(amin, amax, col(t.workspace));
     c.canvas_rect = area;
 
     // Keys first, so that what they change shows in this frame.
@@ -525,6 +561,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     auto laid = s.layout();
     if (!laid || laid->pages.empty()) {
+        dl->AddRectFilled(amin, amax, col(t.workspace));
         c.page_rects.clear();
         return;
     }
@@ -655,22 +692,51 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     PageImages& images = *c.page_images;
     const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
     images.show(s.doc, laid, double(scale) * ppp, page_view(s));
+    const double upload_start = ZuvaApp::now_ms();
     images.upload_ready();
+    c.render_ms = ZuvaApp::now_ms() - upload_start;
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
     dl->PushClipRect(amin, amax, true);
     c.page_rects.clear();
     const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+    auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
+        return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
+    };
     for (std::size_t i = 0; i < g.pages.size(); ++i) {
         const ScreenRect& p = g.pages[i];
         const float x = origin.x + p.x, top = origin.y + p.y;
         c.page_rects.push_back(ScreenRect{x, top, p.w, p.h});
-        if (top + p.h < area.y || top > area.y + area.h) continue;
-        dl->AddRectFilled(ImVec2(x + 1, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
-        dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
+        if (!overlaps(c.page_rects.back(), area)) continue;
+        // The shadow shows only beside and below the page: only those strips are filled, as each
+        // layer drawn over the whole page costs a software rasteriser a full page of pixels.
+        dl->AddRectFilled(ImVec2(x + p.w, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
+        dl->AddRectFilled(ImVec2(x + 1, top + p.h), ImVec2(x + p.w, top + p.h + 2), col(t.shadow));
+        // A page image is opaque, paper and all: the paper is drawn only while it has none.
         if (auto tex = images.texture(i))
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
                          ImVec2(x + p.w, top + p.h));
+        else
+            dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
     }
+    // Pages within a view's height of the shown ones are drawn ahead, nearest first, so that
+    // scrolling finds them ready; images of pages more than three views above or below, or a
+    // view's width aside, are let go.
+    const ScreenRect near{area.x - area.w, area.y - area.h, 3 * area.w, 3 * area.h};
+    std::vector<std::pair<float, std::size_t>> ahead;
+    for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
+        const ScreenRect& r = c.page_rects[i];
+        if (overlaps(r, area) || !overlaps(r, near)) continue;
+        ahead.emplace_back(r.y > area.y ? r.y - (area.y + area.h) : area.y - (r.y + r.h), i);
+    }
+    std::sort(ahead.begin(), ahead.end());
+    for (const auto& [distance, i] : ahead) images.ask(i);
+    // The workspace around the pages, without filling under them.
+    std::vector<ScreenRect> shown;
+    for (const ScreenRect& r : c.page_rects)
+        if (overlaps(r, area)) shown.push_back(r);
+    for (const ScreenRect& r : uncovered(area, shown)) draw_rect(dl, r, col(t.workspace));
+    const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
+    images.keep_only([&](std::size_t i) { return i < c.page_rects.size() && overlaps(c.page_rects[i], keep); });
 
     // Focus: a press on the pages takes it, a press elsewhere gives it up.
     if (io.MouseClicked[0] || io.MouseClicked[1]) c.had_focus = hovered;

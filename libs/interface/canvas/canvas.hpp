@@ -71,4 +71,7 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
 // The wheel step in points for a scale: one notch scrolls farther at high zoom.
 float wheel_step(float scale);
 
+// The parts of `area` that none of `rects` covers, as rectangles that do not overlap.
+std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects);
+
 }  // namespace quirewell::interface::canvas

@@ -167,7 +167,9 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         EXPECT_EQ(g.pages[0].y, 18) << c.what;
         const float row_w = c.per_row * 612 * g.scale + (c.per_row - 1) * 18;
         EXPECT_NEAR(g.pages[0].x, std::floor((std::max(1400.0f, row_w + 36) - row_w) / 2), 1) << c.what;
-        if (c.per_row == 1) EXPECT_NEAR(g.pages[1].y, std::floor(18 + 792 * g.scale + 18), 1) << c.what;
+        if (c.per_row == 1) {
+            EXPECT_NEAR(g.pages[1].y, std::floor(18 + 792 * g.scale + 18), 1) << c.what;
+        }
         EXPECT_GE(g.content_h, 700) << c.what;
     }
 }
@@ -201,6 +203,44 @@ int sc(const char* name) {
     const int code = resolve_key(name);
     EXPECT_NE(code, 0) << name;
     return code;
+}
+
+// The workspace is filled around the pages only: the pieces cover exactly what no page covers.
+TEST(Canvas, WorkspaceFillsOnlyWhatThePagesLeaveUncovered) {
+    const ScreenRect area{0, 100, 1000, 600};
+    struct Case {
+        const char* what;
+        std::vector<ScreenRect> pages;
+        std::size_t pieces;  // at most
+    };
+    const Case cases[] = {
+        {"no page", {}, 1},
+        {"one page inside", {{300, 150, 400, 500}}, 4},
+        {"a page cut by the top and one by the bottom", {{300, 40, 400, 300}, {300, 360, 400, 500}}, 6},
+        {"two pages side by side", {{100, 120, 300, 400}, {500, 120, 300, 400}}, 5},
+        {"a page wider than the area", {{-50, 200, 1100, 100}}, 2},
+        {"a page outside", {{2000, 0, 100, 100}}, 1},
+        {"pages touching", {{100, 100, 400, 600}, {500, 100, 400, 600}}, 2},
+    };
+    for (const Case& c : cases) {
+        const auto pieces = canvas::uncovered(area, c.pages);
+        EXPECT_LE(pieces.size(), c.pieces) << c.what;
+        // Sample the area on a grid: each point is in exactly one piece or under a page.
+        for (float y = area.y + 0.5f; y < area.y + area.h; y += 7)
+            for (float x = area.x + 0.5f; x < area.x + area.w; x += 7) {
+                int in = 0;
+                for (const auto& r : pieces) in += x > r.x && x < r.x + r.w && y > r.y && y < r.y + r.h;
+                bool under = false;
+                for (const auto& r : c.pages) under = under || (x > r.x && x < r.x + r.w && y > r.y && y < r.y + r.h);
+                ASSERT_EQ(in, under ? 0 : 1) << c.what << " at " << x << "," << y;
+            }
+        for (const auto& r : pieces) {
+            EXPECT_GE(r.x, area.x) << c.what;
+            EXPECT_LE(r.x + r.w, area.x + area.w) << c.what;
+            EXPECT_GE(r.y, area.y) << c.what;
+            EXPECT_LE(r.y + r.h, area.y + area.h) << c.what;
+        }
+    }
 }
 
 TEST(CanvasKeys, ChordTextsFollowTheModifierOrder) {

@@ -41,14 +41,16 @@ TEST(Scroll, UnsmoothedAmount) {
     ctrl.ctrl = true;
     const Case cases[] = {
         {{}, 0, 0},
-        {{{0, 3, WheelUnit::lines}, {0, 3, WheelUnit::lines}}, 0, 48},
+        {{{0, 3, WheelUnit::lines, Phase::moving, {}}, {0, 3, WheelUnit::lines, Phase::moving, {}}}, 0, 48},
         {{{0, 3, WheelUnit::lines, Phase::moving, mod}}, 0, 0},
         {{{0, 3, WheelUnit::lines, Phase::moving, ctrl}}, 0, 0},
         {{{0, -2, WheelUnit::lines, Phase::moving, shift}}, -16, 0},
-        {{{1, 0, WheelUnit::pages}}, 900, 0},
-        {{{0, 1, WheelUnit::pages}}, 0, 900},
-        {{{0, 5, WheelUnit::points, Phase::start}, {0, 5, WheelUnit::points, Phase::end}}, 0, 0},
-        {{{0, std::nanf(""), WheelUnit::points}, {2, 7, WheelUnit::points}}, 2, 7},
+        {{{1, 0, WheelUnit::pages, Phase::moving, {}}}, 900, 0},
+        {{{0, 1, WheelUnit::pages, Phase::moving, {}}}, 0, 900},
+        {{{0, 5, WheelUnit::points, Phase::start, {}}, {0, 5, WheelUnit::points, Phase::end, {}}}, 0, 0},
+        {{{0, std::nanf(""), WheelUnit::points, Phase::moving, {}}, {2, 7, WheelUnit::points, Phase::moving, {}}},
+         2,
+         7},
     };
     for (const auto& c : cases) {
         auto [x, y] = scroll::unsmoothed_scroll(c.events, 8, 900, options);

@@ -1,0 +1,193 @@
+// The document canvas of the real program under a display (run under xvfb-run): the frames while
+// a long document (bug65649.docx, 183 pages) is scrolled from top to bottom at a fixed speed, how
+// long a newly reached page waits for its image, the memory the page images hold, and how long a
+// typed character takes to reach the screen in a 500-page document.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "program_driver.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+using Clock = std::chrono::steady_clock;
+
+bool have_display(benchmark::State& state) {
+    if (std::getenv("DISPLAY")) return true;
+    state.SkipWithError("no display (run under xvfb-run)");
+    return false;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Collects the newest values of a list the program keeps of its last values, given how many it
+// has made in all.
+struct Recent {
+    uint64_t seen = 0;
+    std::vector<double> values;
+    void take(uint64_t total, const Json& last) {
+        const uint64_t fresh = std::min<uint64_t>(total - seen, last.size());
+        for (std::size_t i = last.size() - fresh; i < last.size(); ++i) values.push_back(last[i].get<double>());
+        seen = total;
+    }
+};
+
+// Opens a copy of a fixture through file.open and waits until the first page shows.
+bool open_document(benchmark::State& state, Program& p, const fs::path& file) {
+    if (!p.started()) {
+        state.SkipWithError("the program did not start");
+        return false;
+    }
+    Json r = p.call("file.open", {{"path", file.string()}});
+    if (r["ok"] != true) {
+        state.SkipWithError(("file.open failed: " + r.dump()).c_str());
+        return false;
+    }
+    for (int i = 0; i < 200; ++i) {
+        p.call("ui.screenshot");
+        if (p.call("ui.inspect")["result"]["perf"]["pagesDrawn"].get<uint64_t>() > 0) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    state.SkipWithError("no page was drawn");
+    return false;
+}
+
+fs::path fixture_copy(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-canvas-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path to = dir / name;
+    fs::copy_file(fs::path(QW_BENCH_TESTDATA) / "docx" / name, to, fs::copy_options::overwrite_existing);
+    return to;
+}
+
+// Scrolls the whole document with the wheel at `speed` screen points a second, sending the wheel
+// about every 16 ms, and reports the frames drawn meanwhile and the waits of the pages reached.
+void BM_ScrollLongDocument(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const double speed = static_cast<double>(state.range(0));
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    if (!open_document(state, p, fixture_copy("bug65649.docx"))) return;
+    for (auto _ : state) {
+        p.call("caret.docStart");
+        std::this_thread::sleep_for(300ms);
+        Json inspect = p.call("ui.inspect")["result"];
+        const Json area = inspect["canvasRect"];
+        const double x = area[0].get<double>() + area[2].get<double>() / 2, y = area[1].get<double>() + 200;
+        const Json last = inspect["pages"].back();
+        const double bottom = last[1].get<double>() + last[3].get<double>() + inspect["scroll"][1].get<double>();
+        const double distance = bottom - area[3].get<double>();
+        const Json& perf0 = inspect["perf"];
+        Recent frames{perf0["frames"].get<uint64_t>(), {}}, work{frames.seen, {}},
+            waits{perf0["pageWaits"].get<uint64_t>(), {}};
+        const uint64_t drawn_before = perf0["pagesDrawn"].get<uint64_t>();
+        std::size_t peak_bytes = 0;
+        const auto start = Clock::now();
+        double sent = 0, scrolled = 0;
+        int still = 0;
+        auto next = start;
+        while (scrolled < distance - 1 && still < 60) {
+            next += 16ms;
+            std::this_thread::sleep_until(next);
+            const double due = std::min(distance, speed * std::chrono::duration<double>(Clock::now() - start).count());
+            if (due > sent) {
+                p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -(due - sent)}});
+                sent = due;
+            }
+            inspect = p.call("ui.inspect")["result"];
+            const double now_scrolled = inspect["scroll"][1].get<double>();
+            still = now_scrolled == scrolled && sent >= distance ? still + 1 : 0;
+            scrolled = now_scrolled;
+            const Json& perf = inspect["perf"];
+            frames.take(perf["frames"].get<uint64_t>(), perf["recentFrameMs"]);
+            work.take(perf["frames"].get<uint64_t>(), perf["recentFrameWorkMs"]);
+            waits.take(perf["pageWaits"].get<uint64_t>(), perf["recentPageWaitMs"]);
+            peak_bytes = std::max(peak_bytes, inspect["perf"]["pageImageBytes"].get<std::size_t>());
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        const auto& f = frames.values;
+        state.counters["frames"] = static_cast<double>(f.size());
+        state.counters["frame_ms_mean"] = f.empty() ? 0 : std::accumulate(f.begin(), f.end(), 0.0) / f.size();
+        state.counters["frame_ms_p50"] = percentile(f, 0.5);
+        state.counters["frame_ms_p95"] = percentile(f, 0.95);
+        state.counters["frame_ms_max"] = percentile(f, 1.0);
+        state.counters["frames_over_16ms"] =
+            static_cast<double>(std::count_if(f.begin(), f.end(), [](double ms) { return ms > 16; }));
+        // The program's own part of a frame, before the graphics driver draws it (under Xvfb a
+        // software rasteriser, whose time grows with the window's size).
+        state.counters["work_ms_p50"] = percentile(work.values, 0.5);
+        state.counters["work_ms_max"] = percentile(work.values, 1.0);
+        state.counters["pages_shown_blank"] = static_cast<double>(waits.values.size());
+        state.counters["page_wait_ms_p50"] = percentile(waits.values, 0.5);
+        state.counters["page_wait_ms_max"] = percentile(waits.values, 1.0);
+        state.counters["pages_drawn"] =
+            static_cast<double>(inspect["perf"]["pagesDrawn"].get<uint64_t>() - drawn_before);
+        state.counters["image_MiB_peak"] = static_cast<double>(peak_bytes) / (1 << 20);
+        state.counters["scrolled_pt"] = scrolled;
+    }
+    p.call("app.quit", {{"force", true}});
+}
+BENCHMARK(BM_ScrollLongDocument)->Arg(4000)->Arg(12000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// A typed character in a 500-page document: the longest frame while it is taken in (the command,
+// the new layout and the frame's drawing) and how long its page then shows the former image.
+void BM_KeystrokeInLongDocument(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    if (!p.started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // A request line holds at most 1 MiB: a third of the text is set, then copied to the end three times.
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "Paragraph " + std::to_string(i) +
+                " of a long document, with enough words in it to fill a few lines of a page when it is laid "
+                "out in the default style of a new document.\n";
+    bool made = p.call("document.setText", {{"text", text}})["ok"] == true && p.call("select.all")["ok"] == true &&
+                p.call("edit.copy")["ok"] == true;
+    for (int i = 0; i < 2 && made; ++i)
+        made = p.call("caret.docEnd")["ok"] == true && p.call("edit.paste")["ok"] == true;
+    if (!made) {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    p.call("caret.docStart");
+    for (int i = 0; i < 100 && p.call("ui.inspect")["result"]["perf"]["pagesDrawn"].get<uint64_t>() == 0; ++i)
+        std::this_thread::sleep_for(50ms);
+    Json inspect = p.call("ui.inspect")["result"];
+    state.counters["pages"] = static_cast<double>(inspect["pages"].size());
+    std::vector<double> frame_ms, wait_ms;
+    for (auto _ : state) {
+        const Json perf0 = p.call("ui.inspect")["result"]["perf"];
+        Recent work{perf0["frames"].get<uint64_t>(), {}}, waits{perf0["pageWaits"].get<uint64_t>(), {}};
+        const auto start = Clock::now();
+        p.call("ui.text", {{"text", "x"}});
+        for (int i = 0; i < 400 && waits.values.empty(); ++i) {
+            const Json perf = p.call("ui.inspect")["result"]["perf"];
+            work.take(perf["frames"].get<uint64_t>(), perf["recentFrameWorkMs"]);
+            waits.take(perf["pageWaits"].get<uint64_t>(), perf["recentPageWaitMs"]);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        frame_ms.push_back(work.values.empty() ? 0 : *std::max_element(work.values.begin(), work.values.end()));
+        wait_ms.push_back(waits.values.empty() ? 0 : waits.values.front());
+    }
+    state.counters["key_frame_ms_p50"] = percentile(frame_ms, 0.5);
+    state.counters["key_frame_ms_max"] = percentile(frame_ms, 1.0);
+    state.counters["page_update_ms_p50"] = percentile(wait_ms, 0.5);
+    state.counters["page_update_ms_max"] = percentile(wait_ms, 1.0);
+    p.call("app.quit", {{"force", true}});
+}
+BENCHMARK(BM_KeystrokeInLongDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
