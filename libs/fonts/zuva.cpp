@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -210,9 +211,14 @@ Cache& cache() {
 }  // namespace
 
 bool has_class_stand_in(std::string_view name) {
-    auto list = class_list(charset_base_family(name));
-    if (list.data() == std::data(ListNames::sans)) return false;
+    std::string_view base = charset_base_family(name);
     FontDb& db = FontDb::global();
+    // Families whose metric-compatible twin heads the list resolve() picks from.
+    static constexpr std::pair<std::string_view, std::string_view> twins[] = {{"calibri", "Carlito"}};
+    for (const auto& [family, twin] : twins)
+        if (ascii_lower(base) == family && db.has_family(twin)) return true;
+    auto list = class_list(base);
+    if (list.data() == std::data(ListNames::sans)) return false;
     return std::any_of(list.begin(), list.end(), [&](std::string_view c) { return db.has_family(c); });
 }
 

@@ -32,7 +32,8 @@ std::string_view charset_base_family(std::string_view name);
 
 // Whether resolve() has a stand-in of the name's own design class for a family the database lacks
 // (Times New Roman → Liberation Serif, Courier New → Liberation Mono), rather than the general
-// sans-serif list that an unknown name falls to.
+// sans-serif list that an unknown name falls to; also true for a family whose metric-compatible twin
+// is installed (Calibri → Carlito), whatever class a document declares for it.
 bool has_class_stand_in(std::string_view name);
 
 // (ascent, descent) in font units: hhea (with a positive line gap added) when plausible, else the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/table/table.hpp"
 
@@ -226,6 +227,46 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         if (std::isfinite(r.y + r.h)) float_bottom = std::max(float_bottom, r.y + r.h);
     out.float_bottom = float_bottom;
     ctx.deleted_hidden = saved_deleted;
+    return out;
+}
+
+Boxed sep_box(Ctx& ctx, const doc::Blocks& blocks, float width) {
+    Boxed out = layout_box(ctx, doc::StoryRef::Part(kNoStory), blocks, {}, width, 0);
+    std::vector<Placed> rules;
+    for (const Placed& item : out.items) {
+        const auto* l = item.get<placed::Lines>();
+        if (!l || l->path.size() != 1 || l->turn != TextDirection::horizontal || l->path.ix[0] >= blocks.size())
+            continue;
+        const auto* p = blocks[l->path.ix[0]]->para();
+        const para::ParaLayout& pl = *l->para;
+        if (!p || l->l0 >= pl.lines.size()) continue;
+        const float top0 = pl.lines[l->l0].top;
+        for (std::size_t li = l->l0; li < l->l1 && li < pl.lines.size(); ++li) {
+            const para::Line& ln = pl.lines[li];
+            for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) {
+                const para::ClKind& kind = pl.clusters[k].kind;
+                if (kind.tag != para::ClKind::Object || kind.object >= p->objects.size()) continue;
+                const auto* op = p->objects[kind.object].as<doc::para::obj::Opaque>();
+                if (!op || op->format != "docx" ||
+                    (op->xml != "<w:r><w:separator/></w:r>" && op->xml != "<w:r><w:continuationSeparator/></w:r>"))
+                    continue;
+                const std::size_t i = k - ln.c0;
+                float a = 0, b = 0;
+                if (!ln.vis.empty()) {
+                    if (i >= ln.vis.size()) continue;
+                    a = ln.vis[i].x;
+                    b = a + ln.vis[i].w;
+                } else {
+                    if (i + 1 >= ln.xs.size()) continue;
+                    a = ln.xs[i];
+                    b = ln.xs[i + 1];
+                }
+                const float y = l->y + ln.top - top0 + ln.height / 2;
+                rules.push_back(placed::Rule{l->x + std::min(a, b), y, l->x + std::max(a, b), y, hairline()});
+            }
+        }
+    }
+    for (auto& r : rules) out.items.push_back(std::move(r));
     return out;
 }
 

@@ -211,6 +211,9 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 struct PageFrame;
 Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
                  float width, std::size_t depth, const CellLayer* cell = nullptr, const PageFrame* frame = nullptr);
+// Lays a note separator story out at a width as `layout_box` does, with a rule drawn across each
+// separator and continuation-separator mark.
+Boxed sep_box(Ctx& ctx, const doc::Blocks& blocks, float width);
 
 // What fits above `limit` (with half a point to spare): the first piece keeps at least a line.
 std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);

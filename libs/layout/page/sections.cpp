@@ -179,16 +179,22 @@ std::optional<float> SectionWalk::inherited_width(std::size_t s, std::uint32_t i
     return std::nullopt;
 }
 
+// Headers and footers are measured for the body's limits and later drawn on their pages with the
+// same inputs: the section's document grid and the width they inherit.
 float SectionWalk::body_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> header) {
     auto saved = std::exchange(ctx_.inherited_width, header ? inherited_width(s, *header, false) : std::nullopt);
+    auto grid = std::exchange(ctx_.grid, para::Grid::of(ctx_.doc, geometry));
     float v = body_top_for(ctx_, geometry, header);
+    ctx_.grid = grid;
     ctx_.inherited_width = saved;
     return v;
 }
 
 float SectionWalk::foot_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> footer) {
     auto saved = std::exchange(ctx_.inherited_width, footer ? inherited_width(s, *footer, true) : std::nullopt);
+    auto grid = std::exchange(ctx_.grid, para::Grid::of(ctx_.doc, geometry));
     float v = foot_top_for(ctx_, geometry, footer);
+    ctx_.grid = grid;
     ctx_.inherited_width = saved;
     return v;
 }
@@ -198,7 +204,7 @@ void SectionWalk::note_separators(const SectionProps& s) {
     if (ctx_.opt.continuous() || seps.is_empty()) return;
     auto lay = [&](const std::optional<doc::Blocks>& blocks) -> std::optional<Boxed> {
         if (!blocks) return std::nullopt;
-        return layout_box(ctx_, doc::StoryRef::Part(kNoStory), *blocks, {}, text_width(s), 0);
+        return sep_box(ctx_, *blocks, text_width(s));
     };
     b_.seps = NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)};
 }
@@ -212,7 +218,7 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
         if (!b_.pages.empty()) b_.page().items.push_back(placed::Rule{x0, b_.y, x0 + 144, b_.y, hairline()});
         b_.y += 8;
     } else {
-        Boxed box = layout_box(ctx_, doc::StoryRef::Part(kNoStory), *sep, {}, b_.column_width(), 0);
+        Boxed box = sep_box(ctx_, *sep, b_.column_width());
         for (auto& it : box.items) {
             it.translate(x0, b_.y);
             if (!b_.pages.empty()) b_.page().items.push_back(std::move(it));
@@ -764,7 +770,9 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
             if (part == d.parts.end()) return std::nullopt;
             auto counters = ctx_.counters;
             auto saved = std::exchange(ctx_.inherited_width, inherited_width(pg.section, id, footer));
+            auto grid = std::exchange(ctx_.grid, para::Grid::of(d, geometry(pg.section)));
             Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(s), 0);
+            ctx_.grid = grid;
             ctx_.inherited_width = saved;
             ctx_.counters = std::move(counters);
             return box;

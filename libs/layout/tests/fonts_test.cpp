@@ -64,11 +64,12 @@ TEST(RealFonts, RunLanguageSelectsLocalizedForms) {
 
 // A serif font of the document's font table that is not installed: font selection's own stand-in
 // of its class where it has one (Times New Roman → Liberation Serif, which also has Cyrillic),
-// Cambria only for a name that would otherwise fall to the sans-serif list.
+// Cambria only for a name that would otherwise fall to the sans-serif list; Calibri, which some
+// writers declare roman, keeps its metric twin Carlito.
 TEST(RealFonts, MissingRomanFontsKeepTheirClassStandIn) {
     test::RealFonts fonts;
-    const std::vector<std::string> roman = {"Times New Roman", "Times New Roman CYR", "Baltica", "Garamond",
-                                            "Liberation Serif"};
+    const std::vector<std::string> roman = {"Times New Roman", "Times New Roman CYR", "Baltica",
+                                            "Garamond",        "Liberation Serif",    "Calibri"};
     struct Case {
         const char* name;
         const char* family;  // what lookup_family hands on
@@ -79,6 +80,7 @@ TEST(RealFonts, MissingRomanFontsKeepTheirClassStandIn) {
         {"Garamond", "Garamond", "Caladea"},
         {"Baltica", "Cambria", "Caladea"},
         {"Liberation Serif", "Liberation Serif", "Liberation Serif"},
+        {"Calibri", "Calibri", "Carlito"},  // declared roman by some writers: its metric twin still wins
         {"Verdana", "Verdana", "Carlito"},  // not in the roman list: passed on as it is
     };
     for (const auto& c : cases) {

@@ -117,6 +117,75 @@ TEST(PageBounds, AFootnoteLongerThanAPageContinuesOverPages) {
     EXPECT_GE(count_pieces(laid, doc::StoryRef::Part(note)), 3u);
 }
 
+// A header taller than the room above the top margin pushes the body down to the header's bottom as
+// drawn, also when the section's line grid makes its lines taller (10 pt lines on a 30 pt grid),
+// in the first section and in a later one with a grid of its own.
+TEST(PageBounds, TheBodyStartsBelowTheHeaderAsDrawnOnTheLineGrid) {
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second);
+        Document d;
+        doc::section::SectionProps sect;
+        sect.marginTop = 40;
+        sect.header = 20;
+        sect.docGrid = doc::section::DocGrid{doc::section::DocGridType::lines, 30, 0};
+        sect.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(line("header"))});
+        d.body = {doc::para_block(line("first")), doc::para_block(line("second"))};
+        if (second) {
+            // A first section without a grid, ending with a page break into the gridded one.
+            auto first = sect;
+            first.docGrid.reset();
+            first.headers.default_.reset();
+            doc::unshare(d.body[0]).para()->section = first;
+        }
+        d.lastSection = sect;
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), second ? 2u : 1u);
+        const Page& pg = laid.pages.back();
+        float header_bottom = 0;
+        for (const auto& it : pg.header_items) header_bottom = std::max(header_bottom, v_span(it).second);
+        EXPECT_FLOAT_EQ(header_bottom, 50);
+        EXPECT_FLOAT_EQ(pg.body.y, 50);
+    }
+}
+
+// A separator story whose paragraph holds a separator mark shows the mark as a thin rule across
+// it, at half the line's height: 144 pt for the separator, the text width for the continuation
+// separator, above footnotes and endnotes alike.
+TEST(PageBounds, SeparatorStoriesDrawTheirMarksAsRules) {
+    struct Case {
+        bool endnote, continuation;
+        float length;
+    } cases[] = {{false, false, 144}, {false, true, 468}, {true, false, 144}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.endnote) + std::to_string(c.continuation));
+        Document d;
+        std::uint32_t note =
+            d.add_part(c.endnote ? doc::PartKind::endnote : doc::PartKind::footnote, {doc::para_block(line("note"))});
+        obj::NoteRef ref;
+        ref.id = note;
+        ref.kind = c.endnote ? doc::para::NoteKind::endnote : doc::para::NoteKind::footnote;
+        d.body = {doc::para_block(with_object("text", ref))};
+        doc::Blocks sep = {doc::para_block(with_object("", InlineObject::note_separator(c.continuation)))};
+        (c.endnote ? d.endnoteSeparators : d.footnoteSeparators).separator = sep;
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 1u);
+        std::vector<const placed::Rule*> rules;
+        const placed::Lines* sep_line = nullptr;
+        for (const auto& it : laid.pages[0].items) {
+            if (const auto* r = it.get<placed::Rule>()) rules.push_back(r);
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(kNoStory)) sep_line = l;
+        }
+        ASSERT_EQ(rules.size(), 1u);
+        ASSERT_NE(sep_line, nullptr);
+        const auto& ln = sep_line->para->lines[0];
+        EXPECT_FLOAT_EQ(rules[0]->x0, 72);
+        EXPECT_FLOAT_EQ(rules[0]->x1, 72 + c.length);
+        EXPECT_FLOAT_EQ(rules[0]->y0, sep_line->y + ln.height / 2);
+        EXPECT_FLOAT_EQ(rules[0]->y1, rules[0]->y0);
+        EXPECT_FLOAT_EQ(rules[0]->border.width, 0.5f);
+    }
+}
+
 TEST(PageBounds, SectionsWithNoWidthOrFortyFiveColumns) {
     for (std::uint32_t cols : {1u, 45u, 1000u}) {
         Document d;
