@@ -127,12 +127,26 @@ struct Painter::Impl {
     }
     void identity() { cairo_identity_matrix(cr); }
     void paint(Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha); }
+    // Sets up a round-joined solid stroke of width w (user units). A stroke thinner than a device
+    // pixel is drawn as a one-pixel hairline in full ink rather than as a faint grey smear.
     void round_stroke(double w) {
+        double dx = w, dy = 0;
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        const double device = std::hypot(dx, dy);
+        if (std::isfinite(device) && device > 0 && device < 1) {
+            w /= device;
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        }
         cairo_set_line_width(cr, w);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_miter_limit(cr, 4);
         cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    // Strokes the current path as round_stroke set it up.
+    void stroke() {
+        cairo_stroke(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     }
     void add_path(const fonts::GlyphPath& path) { append_path(cr, path); }
     // A glyph outline with every point mapped through m (device space).
@@ -440,7 +454,7 @@ void Painter::Impl::line(const ld::Line& l, const Affine& t) {
         if (w > 0 && std::isfinite(w)) cairo_set_dash(cr, dash, 2, 0);
         cairo_move_to(cr, l.x0, l.y0);
         cairo_line_to(cr, l.x1, l.y1);
-        cairo_stroke(cr);
+        stroke();
         cairo_set_dash(cr, nullptr, 0, 0);
         return;
     }
@@ -450,7 +464,7 @@ void Painter::Impl::line(const ld::Line& l, const Affine& t) {
             cairo_move_to(cr, l.x0, l.y0 + o);
             cairo_line_to(cr, l.x1, l.y1 + o);
         }
-        cairo_stroke(cr);
+        stroke();
         return;
     case ld::LineStyle::wavy: {
         // The wave is bounded by its segment count, so a huge or non-finite line cannot loop.
@@ -467,14 +481,14 @@ void Painter::Impl::line(const ld::Line& l, const Affine& t) {
             if (nx - xs >= 20000) break;
         }
         round_stroke(0.8 * w);
-        cairo_stroke(cr);
+        stroke();
         return;
     }
     default:
         round_stroke(w);
         cairo_move_to(cr, l.x0, l.y0);
         cairo_line_to(cr, l.x1, l.y1);
-        cairo_stroke(cr);
+        stroke();
         return;
     }
 }
@@ -500,7 +514,7 @@ void Painter::Impl::polyline(const ld::Polyline& p, const Affine& t, const Area&
     for (std::size_t i = 1; i < kept.size(); ++i) cairo_line_to(cr, kept[i].x, kept[i].y);
     paint(options->ink(p.color), alpha_of(p.opacity));
     round_stroke(w);
-    cairo_stroke(cr);
+    stroke();
 }
 
 void Painter::Impl::path(const ld::Path& p, const Affine& t) {
@@ -519,7 +533,7 @@ void Painter::Impl::path(const ld::Path& p, const Affine& t) {
         add_path(gp);
         paint(options->ink(*p.stroke), 1);
         round_stroke(p.width > 0 && std::isfinite(p.width) ? std::clamp(double(p.width), 0.25, 200.0) : 0.75);
-        cairo_stroke(cr);
+        stroke();
     }
 }
 
@@ -553,7 +567,7 @@ void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
                 add_path(shape_path(s.kind, {x0 + dx, y0 + dy, x1 + dx, y1 + dy}, s.adj));
                 paint(c, alpha);
                 round_stroke(w);
-                cairo_stroke(cr);
+                stroke();
             }
         };
         auto opacity_of = [](float transparency) {
@@ -592,7 +606,7 @@ void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
         add_path(path);
         paint(options->ink(*s.stroke), 1);
         round_stroke(std::isnan(s.stroke_width) ? 0.25 : std::max(double(s.stroke_width), 0.25));
-        cairo_stroke(cr);
+        stroke();
     }
 }
 
@@ -678,7 +692,7 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
             if (pp.stroke) {
                 rgba(pp.stroke->colour);
                 round_stroke(std::max(pp.stroke->width, hw));
-                cairo_stroke(cr);
+                stroke();
             }
         }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -730,7 +744,7 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
         }
         if (layer.stroke) {
             round_stroke(std::min(double(*layer.stroke), 400.0));
-            cairo_stroke(cr);
+            stroke();
         } else {
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
             cairo_fill(cr);

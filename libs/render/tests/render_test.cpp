@@ -187,6 +187,31 @@ TEST_F(RenderDraw, WavyLinesEndWhateverTheirGeometry) {
     EXPECT_GT(ink, 10);
 }
 
+// Strokes thinner than a pixel (a text box border of 0.057 pt, a 0.5 pt rule at 96 dpi) draw as
+// one pixel of full ink wherever they fall, not as a grey smear over two; wider ones keep their width.
+TEST_F(RenderDraw, HairlineStrokesDrawOnePixelInFullInk) {
+    const float s = 96.0f / 72.0f;
+    for (float x : {3.0f, 3.3f, 3.6f}) {
+        SCOPED_TRACE(x);
+        auto box = items({ld::Shape{{}, std::nullopt, std::nullopt, Rgb{0, 0, 0}, {x, 3, 10, 10}, 0.057f}}, 20, 20, s);
+        auto rule = items({ld::Line{std::nullopt, x, 3, x, 15, 0.5f, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);
+        for (const auto* r : {&box, &rule}) {
+            int full = 0, partial = 0;
+            for (std::uint32_t px_x = 0; px_x < r->width; ++px_x) {
+                auto a = px(*r, px_x, 10)[3];
+                full += a == 255;
+                partial += a > 0 && a < 255;
+            }
+            EXPECT_EQ(full, r == &box ? 2 : 1) << "each vertical edge is one solid pixel";
+            EXPECT_EQ(partial, 0);
+        }
+    }
+    auto wide = items({ld::Line{std::nullopt, 3, 3, 3, 15, 3, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);
+    int inked = 0;
+    for (std::uint32_t px_x = 0; px_x < wide.width; ++px_x) inked += px(wide, px_x, 10)[3] > 0;
+    EXPECT_GE(inked, 4) << "a 3 pt line stays 4 pixels wide";
+}
+
 TEST_F(RenderDraw, MissingPictureShowsThePlaceholder) {
     auto r = items({ld::Image{"nowhere", "", {2, 2, 10, 10}, {0, 0, 0, 0}, 1}});
     EXPECT_EQ(px(r, 6, 6), (std::array<std::uint8_t, 4>{0xD0, 0xD0, 0xD0, 255}));
