@@ -68,6 +68,14 @@ bool same_items(const std::vector<layout::Placed>& a, const std::vector<layout::
 
 }  // namespace
 
+render::RenderOptions render_options(const PageView& view) {
+    render::RenderOptions options;
+    options.darken = true;
+    options.display = view.display;
+    options.dark = view.dark;
+    return options;
+}
+
 bool same_look(const layout::Page& a, const layout::Page& b) {
     return a.w == b.w && a.h == b.h && same_items(a.items, b.items) && same_items(a.header_items, b.header_items) &&
            same_items(a.footer_items, b.footer_items);
@@ -204,11 +212,7 @@ void PageImages::work() {
             view = job_view;
         }
         if (!doc || !layout || job.index >= layout->pages.size()) continue;
-        render::RenderOptions options;
-        options.darken = true;
-        options.display = view.display;
-        options.dark = view.dark;
-        auto r = render::render_page(*doc, layout->pages[job.index], scale, options);
+        auto r = render::render_page(*doc, layout->pages[job.index], scale, render_options(view));
         {
             std::lock_guard lock(mutex);
             ++drawn_;

@@ -23,6 +23,7 @@
 #include "doc/model/document.hpp"
 #include "layout/display/options.hpp"
 #include "layout/page/records.hpp"
+#include "render/options.hpp"
 
 namespace quirewell::interface {
 
@@ -34,6 +35,9 @@ struct PageView {
     bool dark = false;  // dark page
     friend bool operator==(const PageView&, const PageView&) = default;
 };
+
+// The renderer's options for pages drawn in a view.
+render::RenderOptions render_options(const PageView& view);
 
 // Whether two laid-out pages draw the same: the same size and the same items, paragraph pieces
 // compared by the identity of their shared paragraph layout and their line range; table cells and

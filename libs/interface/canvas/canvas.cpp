@@ -17,6 +17,7 @@
 #include "interface/theme.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
+#include "render/render.hpp"
 
 namespace quirewell::interface::canvas {
 
@@ -214,6 +215,37 @@ std::optional<ScreenRect> to_screen(const CanvasState& c, const layout::DocLayou
     return ScreenRect{p.x + s * r.x, p.y + s * r.y, s * r.w, s * r.h};
 }
 
+// Whether the caret is black (else white) at a point of a page: the page background under it, as
+// the page image draws it, decides; the answer is kept until the point, layout or view change.
+bool caret_is_black(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y) {
+    if (page >= laid.pages.size()) return true;
+    engine::Session& s = *app.session;
+    const PageView view = page_view(s);
+    std::string bytes;
+    auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    const void* identity = &laid;
+    const uint64_t page64 = page;
+    put(&identity, sizeof identity);
+    put(&page64, 8);
+    put(&x, 4);
+    put(&y, 4);
+    const uint8_t flags[] = {view.dark,
+                             view.display.show_all,
+                             view.display.markup,
+                             view.display.dim_body,
+                             view.display.dim_header_footer,
+                             view.display.hide_ink};
+    put(flags, sizeof flags);
+    put(&s.edit_generation, 8);
+    const uint64_t key = base::siphash13({}, bytes);
+    CanvasState& c = app.canvas;
+    if (c.caret_black && c.caret_black->first == key) return c.caret_black->second;
+    const doc::props::Rgb bg = render::background_at(s.doc, laid.pages[page], render_options(view), x, y);
+    const bool black = black_caret_on(bg.r, bg.g, bg.b);
+    c.caret_black = std::make_pair(key, black);
+    return black;
+}
+
 // The selection, the find matches and the caret over the page images.
 void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& laid, const Geometry& g, ImVec2 origin,
               bool focused) {
@@ -296,8 +328,10 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     } else {
         c.glide.reset();
     }
-    const bool dark_page = s.view.darkMode;
-    const theme::Rgba ink = dark_page ? theme::Rgba{255, 255, 255, 255} : theme::Rgba{0, 0, 0, 255};
+    const theme::Rgba ink = caret_is_black(app, laid, caret->page, caret->x + (caret->width > 0 ? caret->width / 2 : 0),
+                                           caret->y + caret->height / 2)
+                                ? theme::Rgba{0, 0, 0, 255}
+                                : theme::Rgba{255, 255, 255, 255};
     if (shown_caret && look.opacity > 0) {
         theme::Rgba faded = ink;
         faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
@@ -501,6 +535,15 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
     if (!(dt >= 0 && dt < delay)) return 1;
     if (std::hypot(x - last->x, y - last->y) > distance) return 1;
     return static_cast<uint8_t>(std::min(last->count + 1, 3));
+}
+
+bool black_caret_on(uint8_t r, uint8_t g, uint8_t b) {
+    auto linear = [](uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    return (luminance + 0.05) * (luminance + 0.05) >= 0.0525;
 }
 
 float wheel_step(float scale) {

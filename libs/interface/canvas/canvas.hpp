@@ -68,6 +68,10 @@ std::optional<CaretScreen> caret_screen(const ZuvaApp& app);
 uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
                     float distance = 6.0f);
 
+// Whether a black caret stands out more than a white one on a background of these sRGB
+// channels (by the contrast ratio of their relative luminances).
+bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
+
 // The wheel step in points for a scale: one notch scrolls farther at high zoom.
 float wheel_step(float scale);
 

@@ -82,6 +82,7 @@ struct CanvasState {
 
     // ---- caret ----
     caret_glide::CaretGlide glide;
+    std::optional<std::pair<uint64_t, bool>> caret_black;  // where it was last sampled, and whether black
     uint64_t frame_number = 0;
 
     // ---- page images ----

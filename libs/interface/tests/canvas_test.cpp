@@ -243,6 +243,19 @@ TEST(Canvas, WorkspaceFillsOnlyWhatThePagesLeaveUncovered) {
     }
 }
 
+// The caret takes the colour that stands out more on the page background under it.
+TEST(Canvas, CaretIsBlackOnLightAndWhiteOnDarkBackgrounds) {
+    struct Case {
+        uint8_t r, g, b;
+        bool black;
+    };
+    const Case cases[] = {{255, 255, 255, true},    {0, 0, 0, false},          {0x33, 0x33, 0x33, false},
+                          {0x80, 0x80, 0x80, true}, {0x60, 0x60, 0x60, false}, {255, 255, 0, true},
+                          {0, 0, 0x80, false},      {0xC0, 0, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(canvas::black_caret_on(c.r, c.g, c.b), c.black) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
 TEST(CanvasKeys, ChordTextsFollowTheModifierOrder) {
     Mods all{true, true, true, true};
     EXPECT_EQ(keys::combo(all, "F", true), "Mod+Ctrl+Alt+Shift+F");
