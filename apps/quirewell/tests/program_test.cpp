@@ -726,3 +726,30 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a system file dialog the program's own browser stands in: Open from a command shows
+// it in place of the dialog, starting in the remembered folder.
+TEST(Program, OwnFileBrowserStandsInForTheSystemDialog) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_FILE_DIALOG=builtin"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open")["ok"], true);
+    Json browser;
+    for (int i = 0; i < 100 && !browser.is_object(); ++i) {
+        browser = p.call("ui.inspect")["result"]["fileBrowser"];
+        if (!browser.is_object()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(browser.is_object()) << "the browser opened once the dialog thread answered";
+    EXPECT_EQ(browser["fallback"], true);
+    EXPECT_EQ(browser["saving"], false);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["fileDialog"], nullptr);
+    Json again = p.call("ui.fileBrowser", {{"purpose", "save"}});
+    EXPECT_EQ(again["result"]["open"], true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["fileBrowser"]["saving"], false) << "the open browser stays";
+    Json shot = p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-file-browser.png").string()}});
+    EXPECT_EQ(shot["ok"], true);
+}
+
+}  // namespace
