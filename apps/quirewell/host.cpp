@@ -313,7 +313,6 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         return;
     }
     const std::filesystem::path target = folder / "ui.json";
-    const std::filesystem::path tmp = folder / (".ui.json." + std::to_string(::getpid()) + ".tmp");
     std::string text;
     try {
         text = state.to_file_text();
@@ -321,19 +320,9 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         QW_LOG_WARN(kTarget, "preferences: cannot serialize: {}", e.what());
         return;
     }
-    std::error_code ec;
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(text.data(), static_cast<std::streamsize>(text.size()));
-        f.close();
-        if (!f) ec = std::error_code(errno ? errno : EIO, std::generic_category());
-    }
-    if (!ec) std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        QW_LOG_WARN(kTarget, "preferences: cannot save {}: {}", target.string(), ec.message());
-    }
+    // Flushed before it replaces the old file, so a crash leaves the old settings or the new.
+    if (auto written = base::write_file_atomic(target, text); !written)
+        QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error());
 }
 
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs) {

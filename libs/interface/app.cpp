@@ -591,6 +591,8 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             open_dialog();
         } else if (open == "saveAs") {
             (void)save_as_dialog();
+        } else if (open == "addFont") {
+            (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
             ui.backstage = true;
             ui.backstagePage = "options";

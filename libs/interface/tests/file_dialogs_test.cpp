@@ -72,6 +72,10 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
     auto cancelled = s.app.poll_file_dialog();
     ASSERT_TRUE(cancelled && *cancelled);
     EXPECT_EQ(**cancelled, (Json{{"cancelled", true}}));
+
+    // Adding a font without a path asks for a font file.
+    ASSERT_TRUE(s.app.run("font.add", Json::object()));
+    EXPECT_EQ(debug_form(s.asked.back()), R"(Open { purpose: "font" })");
 }
 
 TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
