@@ -10,6 +10,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/log.hpp"
+#include "base/panic.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -66,15 +68,87 @@ std::size_t shown_page(engine::Session& session) {
     return page ? *page + 1 : 1;
 }
 
+WordCountCache::WordCountCache(std::function<void()> counted, Counter counter)
+    : counted_(std::move(counted)), counter_(std::move(counter)) {
+    if (!counter_)
+        counter_ = [](const doc::Document& doc, bool include_notes) -> uint64_t {
+            return include_notes ? doc.zuva_count_including_notes() : doc.story_zuva_count(doc::StoryRef::Body());
+        };
+}
+
+WordCountCache::~WordCountCache() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool include_notes) {
+    {
+        std::lock_guard lock(mutex_);
+        if (key_ && *key_ == key) newest_ = key;  // a count still running for another key is dropped
+        if (key_ && newest_ == key) return count_;
+    }
+    if (!key_) {  // nothing to show yet: count now
+        const uint64_t count = counter_(doc, include_notes);
+        std::lock_guard lock(mutex_);
+        key_ = newest_ = key;
+        count_ = count;
+        return count_;
+    }
+    auto copy = std::make_shared<const doc::Document>(doc);  // shares its blocks
+    std::lock_guard lock(mutex_);
+    newest_ = key;
+    waiting_ = Request{key, include_notes, std::move(copy)};
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    wake_.notify_one();
+    return count_;
+}
+
+void WordCountCache::wait_idle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !busy_ && !waiting_; });
+}
+
+void WordCountCache::work() {
+    logging::set_thread_name("word count");
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || waiting_; });
+        if (stopping_) return;
+        Request request = std::move(*waiting_);
+        waiting_.reset();
+        busy_ = true;
+        lock.unlock();
+        std::optional<uint64_t> count;
+        try {
+            count = counter_(*request.doc, request.include_notes);
+        } catch (const std::exception& e) {
+            base::report_panic({}, std::string("word count: ") + e.what());
+        }
+        request.doc.reset();
+        lock.lock();
+        busy_ = false;
+        const bool fresh = count && request.key == newest_;
+        if (fresh) {
+            key_ = request.key;
+            count_ = *count;
+        }
+        if (!waiting_) idle_.notify_all();
+        if (fresh && counted_) {
+            lock.unlock();
+            counted_();
+            lock.lock();
+        }
+    }
+}
+
 std::string words_text(const engine::Session& session, WordCountCache& cache) {
     const bool include = session.prefs.countNotes;
-    const uint64_t key = session.edit_generation * 2 + (include ? 1 : 0);
-    if (key != cache.key) {
-        cache.count =
-            include ? session.doc.zuva_count_including_notes() : session.doc.story_zuva_count(doc::StoryRef::Body());
-        cache.key = key;
-    }
-    const std::string total = std::to_string(cache.count);
+    const uint64_t total_count = cache.total(session.doc, session.edit_generation * 2 + (include ? 1 : 0), include);
+    const std::string total = std::to_string(total_count);
     if (session.selection.is_caret() || one_object_selected(session))
         return i18n::fmt(i18n::t("{words} words"), {{"words", total}});
     const std::string selected = std::to_string(doc::count_words(session.selected_text()));

@@ -1,10 +1,19 @@
 #pragma once
 // The status bar along the bottom of the window: page, word count, editing story, switches and
 // the latest message on the left; view buttons, focus, zoom and the zoom percentage on the right.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
+namespace quirewell::doc {
+class Document;
+}
 namespace quirewell::engine {
 class Session;
 }
@@ -20,10 +29,47 @@ namespace chrome {
 inline constexpr float kStatusBarHeight = 26.0f;
 inline constexpr double kMessageShownMs = 6000;
 
-// The document's word total, recounted only when its key changes.
-struct WordCountCache {
-    uint64_t key = 0;
-    uint64_t count = 0;
+// The document's word total. The first total is counted at once; later ones are counted on a
+// worker thread from a copy of the document while the last known total keeps showing. One count
+// runs at a time, a newer request replaces one still waiting, and a finished count whose key is
+// no longer the newest asked for is dropped.
+class WordCountCache {
+public:
+    // Counts the words of a document, with or without the notes.
+    using Counter = std::function<uint64_t(const doc::Document&, bool include_notes)>;
+
+    // `counted` runs on the worker after a fresh total is stored (to ask for a frame).
+    explicit WordCountCache(std::function<void()> counted = {}, Counter counter = {});
+    ~WordCountCache();
+    WordCountCache(const WordCountCache&) = delete;
+    WordCountCache& operator=(const WordCountCache&) = delete;
+
+    // The total to show for `doc` at `key`; asks for a count when `key` is neither the counted
+    // one nor the newest one asked for.
+    uint64_t total(const doc::Document& doc, uint64_t key, bool include_notes);
+    // Waits until no count runs or waits.
+    void wait_idle();
+
+private:
+    struct Request {
+        uint64_t key = 0;
+        bool include_notes = false;
+        std::shared_ptr<const doc::Document> doc;
+    };
+    void work();
+
+    std::function<void()> counted_;
+    Counter counter_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<uint64_t> key_;  // the key of `count_`, none before the first count
+    uint64_t count_ = 0;
+    uint64_t newest_ = 0;  // the newest key asked for
+    std::optional<Request> waiting_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 // Draws the strip at the bottom of a window `width` × `height` points.

@@ -2,7 +2,11 @@
 // message's lifetime.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,13 +37,89 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     s.selection = engine::Selection::caret(at(0));
     EXPECT_EQ(chrome::words_text(s, cache), "3 words");
     ++s.edit_generation;
+    EXPECT_EQ(chrome::words_text(s, cache), "3 words");  // counted on the worker meanwhile
+    cache.wait_idle();
     EXPECT_EQ(chrome::words_text(s, cache), "5 words");
     // Counts over 999 have no separators.
     std::string many;
     for (int i = 0; i < 1200; ++i) many += "w ";
     s.doc = doc::Document::from_text(many);
     ++s.edit_generation;
+    (void)chrome::words_text(s, cache);
+    cache.wait_idle();
     EXPECT_EQ(chrome::words_text(s, cache), "1200 words");
+}
+
+// A counter the test lets through one count at a time, recording what it counted.
+struct GatedCounter {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gated = false;
+    int started = 0;
+    int released = 0;
+    std::vector<std::size_t> counted;
+
+    chrome::WordCountCache::Counter counter() {
+        return [this](const doc::Document& d, bool) -> uint64_t {
+            const std::size_t n = d.story_zuva_count(doc::StoryRef::Body());
+            std::unique_lock lock(mutex);
+            const int turn = ++started;
+            changed.notify_all();
+            if (gated) changed.wait(lock, [&] { return released >= turn - 1; });
+            counted.push_back(n);
+            return n;
+        };
+    }
+    void wait_started(int n) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started >= n; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        ++released;
+        changed.notify_all();
+    }
+};
+
+TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
+    GatedCounter gate;
+    std::atomic<int> repaints = 0;
+    chrome::WordCountCache cache([&] { ++repaints; }, gate.counter());
+    auto words = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "w ";
+        return doc::Document::from_text(text);
+    };
+    // The first total is counted at once.
+    EXPECT_EQ(cache.total(words(3), 1, false), 3u);
+    gate.gated = true;  // the first count did not wait, so this needs no lock
+
+    // An edit: the old total shows while the worker counts.
+    EXPECT_EQ(cache.total(words(5), 2, false), 3u);
+    gate.wait_started(2);
+    // Two more edits while it counts: the second replaces the first, which is never counted.
+    EXPECT_EQ(cache.total(words(7), 3, false), 3u);
+    EXPECT_EQ(cache.total(words(9), 4, false), 3u);
+    EXPECT_EQ(cache.total(words(9), 4, false), 3u);  // asked for already: no second count
+    gate.release();
+    gate.wait_started(3);
+    // The count for edit 2 finished but is stale: dropped, the old total still shows.
+    EXPECT_EQ(cache.total(words(9), 4, false), 3u);
+    EXPECT_EQ(repaints.load(), 0);
+    gate.release();
+    cache.wait_idle();
+    EXPECT_EQ(cache.total(words(9), 4, false), 9u);
+    EXPECT_EQ(repaints.load(), 1);
+    EXPECT_EQ(gate.counted, (std::vector<std::size_t>{3, 5, 9}));
+
+    // Back to the counted edit while a newer count runs: that count is dropped.
+    EXPECT_EQ(cache.total(words(11), 5, false), 9u);
+    gate.wait_started(4);
+    EXPECT_EQ(cache.total(words(9), 4, false), 9u);
+    gate.release();
+    cache.wait_idle();
+    EXPECT_EQ(cache.total(words(9), 4, false), 9u);
+    EXPECT_EQ(repaints.load(), 1);
 }
 
 TEST(StatusBar, HeaderAndFooterStoriesButNotTextBoxes) {
