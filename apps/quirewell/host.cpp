@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
+#include "engine/recovery/service.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
@@ -36,6 +38,7 @@
 #include "interface/window_geometry.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
+#include "platform/file_dialogs.hpp"
 #include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
 
@@ -242,6 +245,16 @@ std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
 
 namespace {
 
+// The window as the desktop portal names a parent: "x11:" and the window id in hexadecimal.
+std::string parent_window(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    return text;
+}
+
 int border_top(SDL_Window* w) {
     int top = 0;
     return SDL_GetWindowBordersSize(w, &top, nullptr, nullptr, nullptr) == 0 ? top : 0;
@@ -300,7 +313,6 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         return;
     }
     const std::filesystem::path target = folder / "ui.json";
-    const std::filesystem::path tmp = folder / (".ui.json." + std::to_string(::getpid()) + ".tmp");
     std::string text;
     try {
         text = state.to_file_text();
@@ -308,19 +320,9 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         QW_LOG_WARN(kTarget, "preferences: cannot serialize: {}", e.what());
         return;
     }
-    std::error_code ec;
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(text.data(), static_cast<std::streamsize>(text.size()));
-        f.close();
-        if (!f) ec = std::error_code(errno ? errno : EIO, std::generic_category());
-    }
-    if (!ec) std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        QW_LOG_WARN(kTarget, "preferences: cannot save {}: {}", target.string(), ec.message());
-    }
+    // Flushed before it replaces the old file, so a crash leaves the old settings or the new.
+    if (auto written = base::write_file_atomic(target, text); !written)
+        QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error());
 }
 
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs) {
@@ -454,6 +456,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     session->default_region = region;
     interface::PlatformHooks hooks;
     hooks.pasteboard = std::move(board);
+    auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});
+    hooks.file_dialog = std::move(file_dialog);
+    const std::string dialog_parent = parent_window(host.window);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
     interface::ZuvaApp app(std::move(session), std::move(hooks), &host);
@@ -462,6 +467,14 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
     app.desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
+    if (settings && !no_prefs) {
+        // The recovery worker asks for a frame after each report; the frame takes it.
+        auto started = engine::recovery::Recovery::start(*settings / "recovery", [&host] { host.request_repaint(0); });
+        if (started)
+            app.session->recovery = std::move(*started);
+        else
+            QW_LOG_WARN(kTarget, "local recovery unavailable: {}", started.error());
+    }
 
     std::optional<control_server::KeyFile> key_file;
     if (options.control_port) {
@@ -545,7 +558,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.raw_input_hook();
         ImGui::NewFrame();
         app.logic();
+        dialogs->show(dialog_parent);
         app.ui_frame();
+        dialogs->show(dialog_parent);
         ImGui::Render();
         glViewport(0, 0, dw, dh);
         const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];

@@ -2,6 +2,7 @@
 // The editing session of one open document: the document, its selection, view settings,
 // preferences, undo and redo history, caches, the command registry, key map and ribbon layout,
 // and the state that command families keep between commands.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -248,6 +249,17 @@ public:
     std::pair<std::size_t, std::size_t> current_pages(const layout::DocLayout& layout) const;
     // Lays the document out for printing and writes the planned pages as PDF.
     std::expected<std::pair<std::string, PrintPlan>, CmdError> print_pdf(const Json& args) const;
+
+    // ---- crash recovery (the service is there only in the desktop program) ----
+    // Per frame: takes the worker's reports, applies a restored copy while that is still safe and
+    // lets the service queue the next copy; a recovery failure becomes the status message.
+    void recovery_tick();
+    // How long the window may sleep before a copy could be due; none when nothing is pending.
+    std::optional<std::chrono::milliseconds> recovery_wait() const;
+    // Deletes the current document's copy before it gets a password.
+    std::expected<void, CmdError> clear_recovery_before_password();
+    // file.recover: restores, discards or refreshes copies; returns the recovery state.
+    CmdResult recover(const Json& args);
 
 private:
     void init();

@@ -12,12 +12,14 @@
 #include "base/white_space.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/catalog.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/colors.hpp"
 #include "interface/customize_dialogs.hpp"
+#include "interface/file_browser.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/page_images.hpp"
@@ -117,15 +119,13 @@ bool ZuvaApp::modal_open() const { return save_prompt || customize || colors_dia
 bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
 
 std::string ZuvaApp::title_stem() const {
-    std::string name;
-    if (session->display_name)
-        name = *session->display_name;
-    else if (session->path)
-        name = *session->path;
-    if (name.empty()) return "Document1";
-    std::filesystem::path p(name);
-    std::string stem = p.stem().string();
-    return stem.empty() ? p.filename().string() : stem;
+    if (session->path) {
+        const std::filesystem::path name = std::filesystem::path(*session->path).filename();
+        if (!name.empty() && name != "." && name != "..") return base::utf8::sanitize(name.stem().native());
+    }
+    if (session->display_name) return *session->display_name;
+    if (!session->doc.core.title.empty()) return session->doc.core.title;
+    return i18n::t("Document1");
 }
 
 std::string ZuvaApp::title() const {
@@ -259,43 +259,59 @@ std::expected<Json, std::string> ZuvaApp::answer_save_changes(std::string_view c
     if (!prompt) return std::unexpected(std::string("no Save Changes prompt is open"));
     if (prompt->generation != session->document_generation)
         return std::unexpected(std::string("the document the prompt asked about has been replaced"));
-    // The waiting command, run as the user's own; closing the window ends the program once the
-    // document is closed.
-    auto run_waiting = [&]() -> std::expected<Json, std::string> {
-        auto r = execute(prompt->command, prompt->args.get());
-        if (!r) return std::unexpected(r.error());
-        if (quit_after_prompt && prompt->command == "file.close") quit_requested = true;
-        quit_after_prompt = false;
-        if (host) host->request_repaint();
-        return Json{{"done", true}, {"result", std::move(*r)}};
-    };
     if (choice == "cancel") {
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    if (choice == "dontSave") return run_waiting();
-    auto saved = execute("file.save", Json::object());
-    if (!saved) {
-        std::string message =
-            i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
-                      {{"name", prompt->name}, {"error", saved.error()}});
-        QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", saved.error());
-        status(message);
-        prompt->message = message;
-        save_prompt = std::move(prompt);
-        return std::unexpected(message);
+    if (choice == "dontSave") return run_after_prompt(prompt->command, prompt->args.get());
+    if (!session->path) {
+        // A document never saved asks where to go first; the command waits for that save.
+        const std::string command = prompt->command;
+        file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
+            file_dialogs::after_save::ThenRun{command, prompt->args, prompt->generation}};
+        auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
+        if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"done", false}};
+        if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
+        return std::move(asked.second);
     }
+    auto saved = execute("file.save", Json::object());
+    if (!saved) return std::unexpected(save_failed(saved.error(), std::move(*prompt)));
     const bool stored = (saved->is_object() && saved->value("saved", Json(false)) == Json(true)) ||
                         (saved->is_object() && saved->contains("downloaded"));
-    if (!stored || session->dirty) {
-        if (stored)
-            status(
-                i18n::t("That format doesn't keep everything, so the document is still open. Save it as a Dore "
-                        "document (.docx) to go on."));
+    if (!safely_saved(stored)) {
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    return run_waiting();
+    return run_after_prompt(prompt->command, prompt->args.get());
+}
+
+bool ZuvaApp::safely_saved(bool saved) {
+    if (saved && session->dirty)
+        status(
+            i18n::t("That format doesn't keep everything, so the document is still open. Save it as a Dore "
+                    "document (.docx) to go on."));
+    return saved && !session->dirty;
+}
+
+std::string ZuvaApp::save_failed(const std::string& error, SavePrompt prompt) {
+    std::string message = i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
+                                    {{"name", prompt_name()}, {"error", error}});
+    QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", error);
+    status(message);
+    prompt.name = prompt_name();
+    prompt.message = message;
+    save_prompt = std::move(prompt);
+    return message;
+}
+
+std::expected<Json, std::string> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
+    // Run as the user's own; closing the window ends the program once the document is closed.
+    auto r = execute(command, args);
+    if (!r) return std::unexpected(r.error());
+    if (quit_after_prompt && command == "file.close") quit_requested = true;
+    quit_after_prompt = false;
+    if (host) host->request_repaint();
+    return Json{{"done", true}, {"result", std::move(*r)}};
 }
 
 std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Json& params) {
@@ -527,6 +543,11 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         }
         return std::unexpected("unknown dialog " + quoted_value(name ? Json(*name) : Json(nullptr)));
     }
+    if (id == "ui.fileBrowser") {
+        const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
+        browse_builtin(purpose && purpose->is_string() ? purpose->get<std::string>() : std::string("document"));
+        return Json{{"open", file_browser != nullptr}};
+    }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
             std::string("not available: making Velmarrow Dore the default program is not supported here"));
@@ -568,7 +589,13 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
     for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
         const Json& request = box.get();
         auto open = text(request, "open");
-        if (open == "options") {
+        if (open == "openFile") {
+            open_dialog();
+        } else if (open == "saveAs") {
+            (void)save_as_dialog();
+        } else if (open == "addFont") {
+            (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
+        } else if (open == "options") {
             ui.backstage = true;
             ui.backstagePage = "options";
             if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
@@ -629,16 +656,34 @@ void ZuvaApp::logic() {
             engine::file_access::Scope scope(script_paths::automation_roots());
             handle_request(std::move(*request));
         }
+    (void)poll_file_dialog();
+    recovery_tick();
     poll_screenshots();
     if (!scripted_input.empty() && host) host->request_repaint();
     take_dropped_files();
     autosave_tick();
 }
 
+void ZuvaApp::recovery_tick() {
+    session->recovery_tick();
+    if (!session->message.empty()) {
+        status(std::exchange(session->message, {}));
+    }
+    if (auto wait = session->recovery_wait(); wait && host)
+        host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)));
+}
+
 void ZuvaApp::take_dropped_files() {
     for (const std::string& path : std::exchange(dropped_files, {})) {
+        if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
-        if (auto r = run(c.id, c.args); !r) QW_LOG_WARN(kTarget, "{}: {}", path, r.error());
+        auto r = run(c.id, c.args);
+        if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
+        if (!r) {
+            QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error());
+            if (c.id == "file.open")
+                status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"), {{"path", path}, {"error", r.error()}}));
+        }
     }
 }
 
@@ -832,6 +877,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return;
     }
     if (m == "ui.inspect") return reply(control::ok(inspect()));
+    if (m == "ui.parity") return reply(control::ok(engine::catalog::parity(*session->registry)));
     if (m == "engine.commands") {
         std::string search;
         if (auto s = text(p, "search")) search = *s;
@@ -947,6 +993,13 @@ Json ZuvaApp::inspect() const {
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
+    out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
+    out["fileBrowser"] = nullptr;
+    if (file_browser)
+        out["fileBrowser"] = {{"saving", file_browser->saving()},
+                              {"fallback", file_browser->fallback},
+                              {"folder", base::utf8::sanitize(file_browser->folder.native())},
+                              {"fileName", file_browser->file_name}};
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
     out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};

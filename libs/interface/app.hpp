@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/session.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/control.hpp"
+#include "interface/file_dialogs.hpp"
 #include "interface/input.hpp"
 #include "interface/status_bar.hpp"
 #include "interface/system_clipboard.hpp"
@@ -31,6 +33,9 @@ namespace colors {
 struct ColorsDialog;
 }
 struct CustomizeDialog;
+namespace file_browser {
+struct FileBrowser;
+}
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
@@ -38,6 +43,7 @@ struct CustomizeDialog;
 struct PlatformHooks {
     std::function<bool()> animations_enabled;
     system_clipboard::Pasteboard pasteboard;
+    file_dialogs::Hook file_dialog;  // the system's file dialogs, answered on a channel
 };
 
 // One screenshot request waiting for its picture.
@@ -130,6 +136,12 @@ public:
     std::unique_ptr<CustomizeDialog> customize;  // Customize Ribbon or Customize Keyboard, when open
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
     std::optional<uint8_t> about_tab;            // the About dialog's tab while it is open
+    // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
+    // browser; the folder the last browser showed; the template file picked for the templates dialog.
+    std::optional<file_dialogs::PendingDialog> pending_dialog;
+    std::unique_ptr<file_browser::FileBrowser> file_browser;
+    std::optional<std::filesystem::path> browser_folder;
+    std::optional<std::string> picked_template;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
@@ -154,7 +166,37 @@ public:
     void take_ui_requests(const engine::Json& last_args);
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, std::string> answer_save_changes(std::string_view choice);
-    // Each frame: the files dropped since the last one, and AutoSave's timed save.
+    // After a save from the prompt: whether it kept everything (else the status line says why);
+    // the prompt reopened with why a save failed (its message); the command that waited.
+    bool safely_saved(bool saved);
+    std::string save_failed(const std::string& error, SavePrompt prompt);
+    std::expected<engine::Json, std::string> run_after_prompt(const std::string& command, const engine::Json& args);
+
+    // ---- file dialogs ----
+    using PickResult = std::expected<engine::Json, std::string>;
+    // Asks for a file; what follows the pick runs once, when the answer comes (at once when
+    // settled at once: the result is then the second member).
+    std::pair<file_dialogs::Asked, PickResult> ask_file(file_dialogs::FileDialogRequest request,
+                                                        file_dialogs::AfterPick after);
+    // Each frame: the system dialog's answer, once it has come.
+    std::optional<PickResult> poll_file_dialog();
+    // Runs what waited for the pick with the picked path, or as cancelled without one.
+    PickResult finish_pick(file_dialogs::AfterPick after, std::optional<std::string> path);
+    void open_dialog();
+    void pick_picture();
+    file_dialogs::Asked save_as_dialog();
+    void export_dialog(const std::string& format);
+    // The name Save As proposes: the stem and the document's own Dore extension, else ".docx".
+    std::string default_save_name() const;
+    // The built-in browser for a purpose ("save", "recipients", "picture", else documents); a
+    // system dialog still waiting is cancelled first.
+    void browse_builtin(const std::string& purpose);
+    void show_file_browser(file_dialogs::FileDialogRequest request, file_dialogs::AfterPick after, bool fallback);
+    // Draws the open built-in browser and finishes its pick.
+    void file_browser_frame();
+    // Each frame: the crash-recovery reports (and a frame for when the next copy may be due),
+    // the files dropped since the last one, and AutoSave's timed save.
+    void recovery_tick();
     void take_dropped_files();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.

@@ -461,6 +461,7 @@ void ZuvaApp::ui_frame() {
     ImGui::End();
     if (save_prompt) save_changes_prompt(*this, t);
     customize::show(*this);
+    file_browser_frame();
     colors::show(*this);
     credits::about_dialog(*this);
     // Dialogs keep the keyboard: no window shortcut reaches the document behind them.

@@ -1,6 +1,7 @@
 #include "interface/ui_state.hpp"
 
 #include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
@@ -306,7 +307,15 @@ OrderedJson UiState::serialize() const {
     o["ribbon"] = ribbon.to_json();
     o["captionLabels"] = captionLabels;
     OrderedJson pens = OrderedJson::array();
-    for (const auto& p : inkPens) pens.push_back(OrderedJson::parse(p.get().dump()));
+    for (const auto& p : inkPens) {
+        // Members in name order; the width is the pen's 32-bit value, widened exactly.
+        OrderedJson pen = OrderedJson::parse(p.get().dump());
+        if (auto w = pen.find("width"); w != pen.end() && w->is_number()) {
+            const float width = w->get<float>();
+            *w = std::isfinite(width) ? OrderedJson(static_cast<double>(width)) : OrderedJson(nullptr);
+        }
+        pens.push_back(std::move(pen));
+    }
     o["inkPens"] = std::move(pens);
     o["initials"] = initials;
     o["optionsPane"] = optionsPane;

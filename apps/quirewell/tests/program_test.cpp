@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
+#include "engine/recovery/store.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
@@ -670,6 +672,84 @@ TEST(Program, OpensCommandLineFilesAndKeepsScriptsInTheirFolders) {
     }
     EXPECT_FALSE(fs::exists("/etc/hostname.pdf"));
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Crash recovery in the running program: a copy another run left behind is listed after a
+// refresh and restored without a file path; typing into it adds a further copy to its record.
+TEST(Program, RecoveryListsRestoresAndCopies) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const fs::path root = p.profile() / "recovery";
+    const std::string id = "00112233445566778899aabbccddeeff";
+    {
+        fs::create_directories(root);
+        quirewell::engine::recovery::desktop::Store store(root);
+        quirewell::docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {id, "Notes.docx", "2026-03-04T05:06:07Z"};
+        snap.document = quirewell::doc::Document::from_text("left by a crash");
+        ASSERT_TRUE(store.write_snapshot(snap));
+    }
+    auto state = [&] { return p.call("file.recover")["result"]; };
+    auto until = [&](auto&& done) {
+        for (int i = 0; i < 300; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return state()["enabled"] == true && state()["busy"] == false; })) << state().dump();
+    Json refreshed = p.call("file.recover", {{"refresh", true}});
+    ASSERT_EQ(refreshed["ok"], true) << refreshed.dump();
+    ASSERT_TRUE(until([&] { return state()["documents"].size() == 1; })) << state().dump();
+    EXPECT_EQ(state()["documents"][0]["name"], "Notes.docx");
+
+    Json restore = p.call("file.recover", {{"restore", id}});
+    ASSERT_EQ(restore["ok"], true) << restore.dump();
+    auto text = [&] { return p.call("document.text")["result"]["text"].get<std::string>(); };
+    ASSERT_TRUE(until([&] { return text().starts_with("left by a crash"); })) << text();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["title"], "Document1") << "the restored copy has no file path";
+
+    // Ten seconds after a change the copy goes into the same record as its next generation.
+    ASSERT_EQ(p.call("text.insert", {{"text", "Later "}})["ok"], true);
+    const fs::path second = root / id / quirewell::engine::recovery::desktop::snapshot_name(2);
+    for (int i = 0; i < 600 && !fs::exists(second); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(second));
+    auto back = quirewell::engine::recovery::desktop::read_snapshot(second);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->document.story_text(quirewell::doc::StoryRef::Body(), false), "Later left by a crash");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a system file dialog the program's own browser stands in: Open from a command shows
+// it in place of the dialog, starting in the remembered folder.
+TEST(Program, OwnFileBrowserStandsInForTheSystemDialog) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_FILE_DIALOG=builtin"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open")["ok"], true);
+    Json browser;
+    for (int i = 0; i < 100 && !browser.is_object(); ++i) {
+        browser = p.call("ui.inspect")["result"]["fileBrowser"];
+        if (!browser.is_object()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(browser.is_object()) << "the browser opened once the dialog thread answered";
+    EXPECT_EQ(browser["fallback"], true);
+    EXPECT_EQ(browser["saving"], false);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["fileDialog"], nullptr);
+    Json again = p.call("ui.fileBrowser", {{"purpose", "save"}});
+    EXPECT_EQ(again["result"]["open"], true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["fileBrowser"]["saving"], false) << "the open browser stays";
+    Json shot = p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-file-browser.png").string()}});
+    EXPECT_EQ(shot["ok"], true);
 }
 
 }  // namespace

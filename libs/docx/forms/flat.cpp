@@ -235,7 +235,7 @@ XmlKind sniff_xml(std::string_view bytes) {
             if (ns.state != xml::NsState::Bound) return XmlKind::Neither;
             std::string_view local = local_after_first_colon(ev->content);
             if (local == "package" && ns.uri == names::ns_flat_package) return XmlKind::Flat;
-            if (local == names::w2003_root && ns.uri == names::ns_w2003) return XmlKind::Zuva2003;
+            if (local == names::w2003_root && ns.uri == names::ns_w2003) return XmlKind::Word2003;
             return XmlKind::Neither;
         }
         if (++skipped >= kMaxSkipped) return XmlKind::Neither;

@@ -24,7 +24,7 @@ DocxResult<doc::Document> read_xml(std::string_view bytes) {
     switch (flat::sniff_xml(bytes)) {
     case flat::XmlKind::Flat:
         return flat::read(bytes);
-    case flat::XmlKind::Zuva2003: {
+    case flat::XmlKind::Word2003: {
         auto package = wordml2003::convert(bytes);
         if (!package) return std::unexpected(std::move(package.error()));
         return read::read_opened(*package);

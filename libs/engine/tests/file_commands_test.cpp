@@ -143,7 +143,6 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
     };
     const Case cases[] = {
         {"format.phonetic", "not available: the typing, selection, clipboard and find commands are not built yet"},
-        {"file.info", "not available: the document file commands are not built yet"},
         {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},
         {"tools.macros", "not available: the review, proofing, protection and tool commands are not built yet"},
         {"insert.equation",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "interface/ui_state.hpp"
@@ -120,6 +122,53 @@ TEST(UiState, BadMemberInsideEditingCostsOnlyThatMember) {
     EXPECT_TRUE(s.editing.overtype);
     EXPECT_TRUE(s.editing.countNotes);
     EXPECT_EQ(s.tab, "View");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// The written text of ui.json, piece by piece: layout, left-out members, numbers and strings.
+TEST(UiStateFile, WrittenFormOfTheSettings) {
+    UiState s;
+    std::string text = s.to_file_text();
+    EXPECT_NE(text.find("\n  \"ribbon\": {},\n"), std::string::npos) << "an uncustomised ribbon on one line";
+    EXPECT_NE(text.find("\n  \"window\": null,\n"), std::string::npos);
+    EXPECT_NE(text.find("\"keyboard\": {\n    \"assigned\": {},\n    \"removed\": []\n  }"), std::string::npos);
+    EXPECT_NE(text.find("\"readAloudRate\": 1.0,"), std::string::npos) << text.substr(0, 2000);
+
+    s.ribbon.qat = std::vector<std::string>{};
+    s.ribbon.tabs = {engine::TabEntry{"Home", false, false, {}}};
+    s.keyboard.assigned = {{"Mod+Shift+K", "font.bold"}, {"Alt+K", "font.italic"}};
+    s.window = WindowGeometry{std::nullopt, 800, 600, false, std::nullopt};
+    s.readAloudRate = std::numeric_limits<float>::quiet_NaN();
+    s.author = "Ann \"Q\"\nZo\u00eb";
+    s.editing.markup.insertColor = doc::props::Rgb{255, 0, 0};
+    s.inkPens = {engine::JsonBox(Json{{"kind", "pen"}, {"color", "FF0000"}, {"width", 0.35}}),
+                 engine::JsonBox(Json{{"width", 2.5}, {"kind", "highlighter"}, {"color", "00FF00"}})};
+    text = s.to_file_text();
+    EXPECT_NE(text.find("\"ribbon\": {\n    \"tabs\": [\n      {\n        \"name\": \"Home\"\n      }\n    ],\n"
+                        "    \"qat\": []\n  },"),
+              std::string::npos)
+        << "a plain tab writes only its name";
+    EXPECT_NE(
+        text.find("\"assigned\": {\n      \"Alt+K\": \"font.italic\",\n      \"Mod+Shift+K\": \"font.bold\"\n    }"),
+        std::string::npos)
+        << "chords in byte order";
+    EXPECT_NE(text.find("\"window\": {\n    \"position\": null,\n    \"width\": 800.0,\n    \"height\": 600.0,"),
+              std::string::npos);
+    EXPECT_NE(text.find("\"readAloudRate\": null,"), std::string::npos);
+    EXPECT_NE(text.find("\"author\": \"Ann \\\"Q\\\"\\nZo\u00eb\","), std::string::npos);
+    EXPECT_NE(text.find("\"insertColor\": [\n        255,\n        0,\n        0\n      ],"), std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "{\n      \"color\": \"FF0000\",\n      \"kind\": \"pen\",\n      \"width\": 0.3499999940395355\n    }"),
+        std::string::npos)
+        << "a pen's width is its 32-bit value";
+    EXPECT_NE(text.find("\"width\": 2.5\n"), std::string::npos);
+    EXPECT_NE(text.back(), '\n');
 }
 
 }  // namespace

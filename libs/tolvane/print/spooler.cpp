@@ -1,123 +1,15 @@
 #include "tolvane/print/spooler.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
-#include <thread>
-
-extern char** environ;
+#include "base/process.hpp"
 
 namespace tolvane::print {
 
 namespace {
-
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-// Runs a program with an argument vector, feeding `input` to its standard input from a thread
-// of its own while its output is read here. The error is the reason it could not start.
-std::expected<Ran, std::string> run(const std::vector<std::string>& argv, std::string_view input,
-                                    const std::vector<std::string>& extra_env = {}) {
-    int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]), ::close(in[1]);
-        return std::unexpected(std::string(std::strerror(errno)));
-    }
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
-        return std::unexpected(std::string(std::strerror(errno)));
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        bool replaced = false;
-        for (const auto& x : extra_env) replaced |= entry.substr(0, entry.find('=')) == x.substr(0, x.find('='));
-        if (!replaced) env_text.emplace_back(entry);
-    }
-    for (const auto& e : extra_env) env_text.push_back(e);
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]), ::close(out[1]), ::close(err[1]);
-    if (rc != 0) {
-        ::close(in[1]), ::close(out[0]), ::close(err[0]);
-        return std::unexpected(std::string(std::strerror(rc)));
-    }
-    // A spooler that stops reading makes the write fail with EPIPE: SIGPIPE is blocked on the
-    // feeding thread, and one that became pending is taken before the thread ends.
-    std::thread feeder([fd = in[1], input] {
-        sigset_t pipe_signal;
-        sigemptyset(&pipe_signal);
-        sigaddset(&pipe_signal, SIGPIPE);
-        ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        std::size_t done = 0;
-        while (done < input.size()) {
-            ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n < 0 && errno == EPIPE) {
-                    timespec none{};
-                    (void)::sigtimedwait(&pipe_signal, nullptr, &none);
-                }
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    });
-    Ran ran;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    char buf[4096];
-    while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                (i == 0 ? ran.out : ran.err).append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    feeder.join();
-    while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
-    return ran;
-}
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -162,7 +54,7 @@ std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job
 std::expected<std::string, std::string> submit_with_progress(std::string_view pdf, const Job& job) {
     auto argv = lp_arguments(job);
     if (!argv) return std::unexpected(std::move(argv.error()));
-    auto ran = run(*argv, pdf);
+    auto ran = quirewell::base::run_program(*argv, pdf);
     if (!ran) return std::unexpected("the print spooler is not available: " + ran.error());
     if (WIFEXITED(ran->status) && WEXITSTATUS(ran->status) == 0) return trimmed(ran->out);
     std::string why = trimmed(ran->err);
@@ -190,7 +82,7 @@ std::vector<Printer> parse_lpstat(std::string_view text) {
 }
 
 std::vector<Printer> printers() {
-    auto ran = run({commands().lpstat, "-p", "-d"}, {}, {"LC_ALL=C", "LANG=C"});
+    auto ran = quirewell::base::run_program({commands().lpstat, "-p", "-d"}, {}, {"LC_ALL=C", "LANG=C"});
     if (!ran) return {};
     return parse_lpstat(ran->out);
 }

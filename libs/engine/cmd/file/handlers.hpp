@@ -44,5 +44,10 @@ CmdResult privacy(Session& s, const Json& args);
 CmdResult document_text(Session& s, const Json& args);
 CmdResult document_selection(Session& s, const Json& args);
 CmdResult document_set_text(Session& s, const Json& args);
+CmdResult info(Session& s, const Json& args);
+CmdResult properties(Session& s, const Json& args);
+CmdResult paragraph(Session& s, const Json& args);
+CmdResult layout_summary(Session& s, const Json& args);
+CmdResult inspect(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::file

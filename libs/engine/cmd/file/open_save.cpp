@@ -13,7 +13,6 @@
 #include "engine/io/page_image.hpp"
 #include "engine/io/save.hpp"
 #include "engine/p.hpp"
-#include "engine/recovery/session_side.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "xml/base64.hpp"
@@ -188,8 +187,7 @@ CmdResult save(Session& s, const Json& args) {
             return std::unexpected(
                 CmdError::bad_params("only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
         if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
-        if (auto cleared = recovery::clear_before_password(s); !cleared)
-            return std::unexpected(CmdError::plain(cleared.error()));
+        if (auto cleared = s.clear_recovery_before_password(); !cleared) return std::unexpected(cleared.error());
         s.password = Password(text);
     }
     const auto ext = path_extension(T);
@@ -204,7 +202,7 @@ CmdResult save(Session& s, const Json& args) {
         options.wordml2003 = f == "wordml2003";
     } else if (ext == std::optional<std::string>("xml")) {
         auto head = io::read_file_head(T, 65536);
-        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Zuva2003;
+        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Word2003;
     }
     s.stamp_save();
     std::optional<std::string_view> password;
@@ -262,8 +260,7 @@ CmdResult encrypt(Session& s, const Json& args) {
         const std::string& text = given.get_ref<const std::string&>();
         if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
         if (!(s.password && s.password->view() == text)) {
-            if (auto cleared = recovery::clear_before_password(s); !cleared)
-                return std::unexpected(CmdError::plain(cleared.error()));
+            if (auto cleared = s.clear_recovery_before_password(); !cleared) return std::unexpected(cleared.error());
             s.password = Password(text);
             s.dirty = true;
         }

@@ -1,7 +1,10 @@
 // The command records of the `tools` module, in registry order.
+#include <nlohmann/json.hpp>
+
 #include "engine/cmd/specs.hpp"
 #include "engine/cmd/tools/keyboard.hpp"
 #include "engine/cmd/tools/ribbon.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
@@ -43,7 +46,7 @@ std::vector<CommandSpec> specs() {
          not_built::reviewing, false},
         {"file.recover", "Recover Unsaved Documents", "File › Info", "",
          R"~({"restore"?: recoveryId, "discard"?: recoveryId, "refresh"?: true}; desktop only; returns {enabled,busy,documents,error}; restore loads asynchronously without a file path)~",
-         always, not_built::reviewing, false},
+         always, [](Session& s, const Json& args) { return s.recover(args); }, false},
         {"file.newFromTemplate", "New from Template", "File › New", "", R"~({"path": string})~", always,
          not_built::reviewing, false},
         {"file.saveTemplate", "Save as Template", "File › Save As", "", R"~({"path": string})~", always,

@@ -1,0 +1,22 @@
+#pragma once
+// Running another program with an argument vector (never through a shell): its standard input
+// fed from a thread of its own, its standard output and error collected, its exit status.
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quirewell::base {
+
+struct Ran {
+    int status = -1;  // as waitpid reports it
+    std::string out, err;
+};
+
+// Runs argv[0], found on PATH, with `input` on its standard input and the environment plus
+// `extra_env` ("NAME=value", replacing a variable of that name). The error is why it could not
+// start. SIGPIPE from a program that stops reading is kept away from the process.
+std::expected<Ran, std::string> run_program(const std::vector<std::string>& argv, std::string_view input,
+                                            const std::vector<std::string>& extra_env = {});
+
+}  // namespace quirewell::base

@@ -1,0 +1,259 @@
+// The built-in file browser: folder listing, typed locations and names, and its window.
+#include "interface/file_browser.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "interface/app.hpp"
+#include "interface/i18n.hpp"
+#include "interface/icons.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace file_browser {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool matches(const file_dialogs::Filter& filter, const std::string& name) {
+    const auto ext = file_dialogs::name_extension(name);
+    for (const std::string& want : filter.extensions) {
+        if (want == "*") return true;
+        if (ext && base::ascii_lower(*ext) == base::ascii_lower(want)) return true;
+    }
+    return false;
+}
+
+bool is_folder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// A 28 × 24 point toolbar button with an icon; whether it was clicked.
+bool icon_button(const char* id, std::string_view icon, const std::string& tooltip, bool enabled) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImVec2 size(28, 24);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushID(id);
+    bool clicked = false;
+    if (enabled) {
+        clicked = ImGui::InvisibleButton("##b", size);
+    } else {
+        ImGui::Dummy(size);
+    }
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (enabled && hovered) dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), t.hover.packed(), 3.0f);
+    const float side = 16;
+    icons::paint(dl, icon, at.x + (size.x - side) / 2, at.y + (size.y - side) / 2, side, enabled ? t.text : t.faint,
+                 enabled ? t.accent : t.faint);
+    if (hovered) ImGui::SetTooltip("%s", tooltip.c_str());
+    ImGui::PopID();
+    return clicked && enabled;
+}
+
+// An editable text field over a string; true when Enter confirmed it.
+bool text_field(const char* id, std::string& text, float width, bool* changed = nullptr) {
+    char buf[4096];
+    std::snprintf(buf, sizeof buf, "%s", text.c_str());
+    ImGui::SetNextItemWidth(width);
+    const bool enter = ImGui::InputText(id, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (text != buf) {
+        text = buf;
+        if (changed) *changed = true;
+    }
+    return enter;
+}
+
+}  // namespace
+
+void FileBrowser::navigate(const fs::path& to) {
+    entries.clear();
+    selected.reset();
+    message.clear();
+    folder = to;
+    location = base::utf8::sanitize(to.native());
+    std::error_code ec;
+    fs::directory_iterator it(to, fs::directory_options::skip_permission_denied, ec);
+    if (ec) {
+        message = i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", ec.message()}});
+        return;
+    }
+    std::vector<Entry> folders, files;
+    std::size_t read = 0;
+    for (; it != fs::directory_iterator() && read < kMaxEntries; it.increment(ec), ++read) {
+        if (ec) break;
+        std::string name = base::utf8::sanitize(it->path().filename().native());
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code kind_ec;
+        if (it->is_directory(kind_ec))
+            folders.push_back({std::move(name), true});
+        else if (filter < filters.size() && matches(filters[filter], name))
+            files.push_back({std::move(name), false});
+    }
+    auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+    std::sort(folders.begin(), folders.end(), by_name);
+    std::sort(files.begin(), files.end(), by_name);
+    entries = std::move(folders);
+    entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+}
+
+std::optional<fs::path> FileBrowser::accept() {
+    auto target = resolve(folder, file_name);
+    if (!target) return std::nullopt;
+    if (is_folder(*target)) {
+        navigate(*target);
+        file_name.clear();
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!saving()) {
+        if (!fs::is_regular_file(*target, ec)) {
+            message = i18n::t("There is no such file.");
+            return std::nullopt;
+        }
+        return target;
+    }
+    if (!is_folder(target->parent_path())) {
+        message = i18n::t("There is no such folder.");
+        return std::nullopt;
+    }
+    return target;
+}
+
+std::vector<file_dialogs::Filter> save_filters(const std::string& proposed) {
+    std::vector<file_dialogs::Filter> out;
+    const std::string name = base::utf8::sanitize(fs::path(proposed).filename().native());
+    if (auto ext = file_dialogs::name_extension(name); ext && !ext->empty()) out.push_back({"*." + *ext, {*ext}});
+    out.push_back({"All files", {"*"}});
+    return out;
+}
+
+std::optional<fs::path> home() {
+    const char* value = std::getenv("HOME");
+    if (!value) value = std::getenv("USERPROFILE");
+    if (!value || !*value) return std::nullopt;
+    return fs::path(value);
+}
+
+std::optional<fs::path> resolve(const fs::path& folder, std::string_view typed) {
+    typed = base::trim_white_space(typed);
+    if (typed.empty()) return std::nullopt;
+    if (typed == "~") return home();
+    if (typed.starts_with("~/")) {
+        auto h = home();
+        if (!h) return std::nullopt;
+        return *h / std::string(typed.substr(2));
+    }
+    return folder / std::string(typed);  // an absolute text replaces the folder
+}
+
+std::optional<Outcome> show(FileBrowser& b) {
+    std::optional<Outcome> outcome;
+    if (b.fallback) {
+        ImGui::TextWrapped(
+            "%s", i18n::t("The system's file dialog isn't available, so this is Velmarrow Dore's own.").c_str());
+        ImGui::Spacing();
+    }
+    // Toolbar and location.
+    const bool has_parent = b.folder.has_parent_path() && b.folder.parent_path() != b.folder;
+    if (icon_button("up", "chevronUp", i18n::t("Up one level"), has_parent)) b.navigate(b.folder.parent_path());
+    ImGui::SameLine();
+    if (icon_button("home", "homeFolder", i18n::t("Home folder"), true))
+        if (auto h = home()) b.navigate(*h);
+    ImGui::SameLine();
+    std::string location = b.location;
+    if (text_field("##location", location, -1.0f)) {
+        if (auto to = resolve(b.folder, location); to && is_folder(*to))
+            b.navigate(*to);
+        else
+            b.message = i18n::t("There is no such folder.");
+    } else {
+        b.location = location;
+    }
+    // The listing.
+    std::optional<fs::path> open_folder;
+    if (ImGui::BeginChild("##entries", ImVec2(0, 280), true)) {
+        for (std::size_t i = 0; i < b.entries.size(); ++i) {
+            const Entry& e = b.entries[i];
+            const std::string label = (e.folder ? "\xF0\x9F\x93\x81 " : "    ") + e.name + "##" + std::to_string(i);
+            if (ImGui::Selectable(label.c_str(), b.selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
+                b.selected = i;
+                if (!e.folder) b.file_name = e.name;
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+                    if (e.folder)
+                        open_folder = b.folder / e.name;
+                    else if (auto picked = b.accept())
+                        outcome = Outcome{*picked};
+                }
+            }
+        }
+    }
+    ImGui::EndChild();
+    if (open_folder) b.navigate(*open_folder);
+    if (!b.message.empty()) ImGui::TextWrapped("%s", b.message.c_str());
+    // Name, type and the buttons.
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("File name:").c_str());
+    ImGui::SameLine();
+    const bool enter = text_field("##file_name", b.file_name, 260);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    const std::string shown = b.filter < b.filters.size() ? i18n::t(b.filters[b.filter].label) : std::string();
+    if (ImGui::BeginCombo("##type", shown.c_str())) {
+        for (std::size_t i = 0; i < b.filters.size(); ++i)
+            if (ImGui::Selectable(i18n::t(b.filters[i].label).c_str(), i == b.filter) && i != b.filter) {
+                b.filter = i;
+                b.navigate(b.folder);
+            }
+        ImGui::EndCombo();
+    }
+    const std::string accept = b.saving() ? i18n::t("Save") : i18n::t("Open");
+    if (ImGui::Button(accept.c_str()) || enter)
+        if (auto picked = b.accept()) outcome = Outcome{*picked};
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Cancel").c_str())) outcome = Outcome{std::nullopt};
+    return outcome;
+}
+
+}  // namespace file_browser
+
+void ZuvaApp::file_browser_frame() {
+    if (!file_browser) return;
+    std::unique_ptr<file_browser::FileBrowser> b = std::move(file_browser);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x / 2, vp->WorkPos.y + vp->WorkSize.y / 2 - 20),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(620, 0), ImGuiCond_Appearing);
+    const std::string title = (b->saving() ? i18n::t("Save As") : i18n::t("Open")) + "###builtin_file_browser";
+    bool open = true;
+    std::optional<file_browser::Outcome> outcome;
+    if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) outcome = file_browser::show(*b);
+    ImGui::End();
+    if (!open && !outcome) outcome = file_browser::Outcome{std::nullopt};
+    if (!outcome) {
+        if (!file_browser) file_browser = std::move(b);
+        return;
+    }
+    browser_folder = b->folder;
+    file_dialogs::AfterPick after = std::move(b->after);
+    b.reset();
+    std::optional<std::string> path;
+    if (outcome->path) path = base::utf8::sanitize(outcome->path->native());
+    if (auto r = finish_pick(std::move(after), std::move(path)); !r)
+        QW_LOG_WARN("quirewell_ui::file_browser", "file browser: {}", r.error());
+    canvas_focus_request = true;
+}
+
+}  // namespace quirewell::interface

@@ -1,0 +1,62 @@
+#pragma once
+// The built-in file browser: shown when the desktop has no file dialog to offer, or when asked
+// for. It lists one folder (folders first, then the files of the chosen type), takes typed
+// locations and names, and ends with a picked path or a cancel.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/file_dialogs.hpp"
+
+namespace quirewell::interface::file_browser {
+
+inline constexpr std::size_t kMaxEntries = 100000;
+
+struct Entry {
+    std::string name;
+    bool folder = false;
+};
+
+// How the browser ended in a frame: a picked path, or a cancel (no path).
+struct Outcome {
+    std::optional<std::filesystem::path> path;
+};
+
+struct FileBrowser {
+    file_dialogs::FileDialogRequest request;
+    file_dialogs::AfterPick after;
+    bool fallback = false;  // standing in for a system dialog that could not be shown
+    std::filesystem::path folder;
+    std::string file_name;  // the typed name
+    std::vector<file_dialogs::Filter> filters;
+    std::size_t filter = 0;  // the chosen filter
+    std::vector<Entry> entries;
+    std::optional<std::size_t> selected;
+    std::string message;   // why the folder cannot be shown, or why a name was refused
+    std::string location;  // the typed location
+
+    bool saving() const { return std::holds_alternative<file_dialogs::Save>(request); }
+    // Lists the folder: folders first, then the files that match the chosen filter, each group
+    // by name; names beginning with "." are left out. An unreadable folder leaves the list empty
+    // and says why in `message`.
+    void navigate(const std::filesystem::path& to);
+    // The path the typed name picks, or why not: an open needs an existing file, a save a name
+    // in an existing folder (a folder name opens that folder instead).
+    std::optional<std::filesystem::path> accept();
+};
+
+// The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.
+std::vector<file_dialogs::Filter> save_filters(const std::string& proposed);
+// The user's home folder: HOME when set (empty: none), else USERPROFILE.
+std::optional<std::filesystem::path> home();
+// A typed location against the shown folder: "~" and "~/…" from the home folder, an absolute
+// path as it is, anything else under the folder; none for a blank text.
+std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder, std::string_view typed);
+
+// Draws the browser's body into the current window; the outcome once the user picks or cancels.
+std::optional<Outcome> show(FileBrowser& browser);
+
+}  // namespace quirewell::interface::file_browser

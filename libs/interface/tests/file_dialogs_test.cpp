@@ -1,0 +1,239 @@
+// Asking for files: one dialog at a time, answers that arrive later, the built-in browser when
+// the system has no dialog, and what runs with the picked path.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/file_browser.hpp"
+#include "testing/files.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+using namespace file_dialogs;
+
+// A shell whose system dialogs are answered by the test.
+struct Shell {
+    std::vector<FileDialogRequest> asked;
+    std::vector<std::shared_ptr<AnswerChannel>> replies;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), hooks(), nullptr};
+
+    PlatformHooks hooks() {
+        PlatformHooks h;
+        h.file_dialog = [this](const FileDialogRequest& r) {
+            asked.push_back(r);
+            replies.push_back(std::make_shared<AnswerChannel>());
+            return replies.back();
+        };
+        return h;
+    }
+    void answer(Answer a) {
+        replies.back()->send(std::move(a));
+        replies.back()->close();
+    }
+};
+
+TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    Shell s;
+    ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+    ASSERT_EQ(s.asked.size(), 1u) << "the command asked the interface for its Save As dialog";
+    EXPECT_EQ(debug_form(s.asked[0]), R"(Save { name: "Document1.docx" })");
+    EXPECT_EQ(s.app.inspect()["fileDialog"], R"(Save { name: "Document1.docx" })");
+
+    // A second request while one is open is refused and its follow-up never runs.
+    auto second = s.app.ask_file(Open{"document"}, after::OpenDocument{});
+    EXPECT_EQ(second.first, Asked::AlreadyOpen);
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("A file dialog is already open."));
+    EXPECT_EQ(s.asked.size(), 1u);
+
+    EXPECT_FALSE(s.app.poll_file_dialog()) << "no answer yet";
+    const std::string target = (folder / "saved.docx").string();
+    s.answer(std::optional<std::string>(target));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error() : "no answer");
+    EXPECT_EQ(**done, (Json{{"saved", true}}));
+    EXPECT_EQ(s.app.session->path, std::optional<std::string>(target));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_FALSE(s.app.pending_dialog);
+
+    // A channel closed without an answer is a cancel.
+    ASSERT_TRUE(s.app.run("file.open", Json::object()));
+    s.replies.back()->close();
+    auto cancelled = s.app.poll_file_dialog();
+    ASSERT_TRUE(cancelled && *cancelled);
+    EXPECT_EQ(**cancelled, (Json{{"cancelled", true}}));
+
+    // Adding a font without a path asks for a font file.
+    ASSERT_TRUE(s.app.run("font.add", Json::object()));
+    EXPECT_EQ(debug_form(s.asked.back()), R"(Open { purpose: "font" })");
+}
+
+TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    std::ofstream(folder / "a.docx") << "";
+    Shell s;
+    s.app.browser_folder = folder.path();
+    s.app.session->path = (folder / "draft.docx").string();
+    s.app.export_dialog("wordml2003");
+    EXPECT_EQ(debug_form(s.asked.back()), R"(Save { name: "draft.xml" })");
+    s.answer(Failure{"QUIREWELL_FILE_DIALOG=builtin"});
+    EXPECT_FALSE(s.app.poll_file_dialog());
+    ASSERT_TRUE(s.app.file_browser);
+    EXPECT_TRUE(s.app.file_browser->fallback);
+    EXPECT_TRUE(s.app.file_browser->saving());
+    EXPECT_EQ(s.app.file_browser->folder, folder.path());
+    EXPECT_EQ(s.app.file_browser->file_name, "draft.xml");
+    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.xml");
+    EXPECT_EQ(s.app.file_browser->filters[1].label, "All files");
+    // Its pick finishes the same follow-up: the export as 2003 XML.
+    const fs::path out = folder / "draft.xml";
+    auto r = s.app.finish_pick(std::move(s.app.file_browser->after), out.string());
+    s.app.file_browser.reset();
+    ASSERT_TRUE(r) << r.error();
+    const std::string head = quirewell::testing::file_bytes(out).substr(0, 400);
+    EXPECT_NE(head.find("wordDocument"), std::string::npos) << head;
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + out.string()));
+
+    // ui.fileBrowser cancels a waiting system dialog first; purposes are compared exactly.
+    s.app.open_dialog();
+    ASSERT_TRUE(s.app.pending_dialog);
+    auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "Picture"}});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, (Json{{"open", true}}));
+    EXPECT_FALSE(s.app.pending_dialog);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents");
+    ASSERT_EQ(s.app.file_browser->entries.size(), 2u) << "a.docx and draft.xml";
+    EXPECT_EQ(s.app.file_browser->entries[0].name, "a.docx");
+    auto again = s.app.run("ui.fileBrowser", Json{{"purpose", "picture"}});
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents") << "a second request changes nothing";
+}
+
+TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    Shell s;
+    s.app.session->dirty = true;
+    EXPECT_EQ(*s.app.run("file.close", Json::object()), (Json{{"pending", "saveChanges"}}));
+    EXPECT_EQ(*s.app.run("ui.saveChanges", Json{{"answer", "save"}}), (Json{{"pending", "saveAs"}}));
+    ASSERT_EQ(s.asked.size(), 1u);
+    // A PDF copy does not keep everything: the document stays open and modified.
+    s.answer(std::optional<std::string>((folder / "copy.pdf").string()));
+    auto kept = s.app.poll_file_dialog();
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_EQ(**kept, (Json{{"done", false}}));
+    EXPECT_TRUE(s.app.document_open());
+    EXPECT_NE(s.app.status_message->find("doesn't keep everything"), std::string::npos);
+
+    // A Dore document: saved, then the waiting command closes it.
+    s.app.session->path.reset();
+    s.app.session->dirty = true;
+    (void)s.app.run("file.close", Json::object());
+    (void)s.app.run("ui.saveChanges", Json{{"answer", "save"}});
+    s.answer(std::optional<std::string>((folder / "kept.docx").string()));
+    auto closed = s.app.poll_file_dialog();
+    ASSERT_TRUE(closed && *closed) << (closed ? closed->error() : "none");
+    EXPECT_EQ((**closed)["done"], true);
+    EXPECT_FALSE(s.app.document_open());
+    EXPECT_TRUE(fs::exists(folder / "kept.docx"));
+
+    // A save that fails opens the prompt again with the reason.
+    s.app.run("file.new", Json::object());
+    s.app.session->dirty = true;
+    (void)s.app.run("file.close", Json::object());
+    (void)s.app.run("ui.saveChanges", Json{{"answer", "save"}});
+    s.answer(std::optional<std::string>("/nonexistent-qw-folder/x.docx"));
+    auto failed = s.app.poll_file_dialog();
+    ASSERT_TRUE(failed && !*failed);
+    EXPECT_TRUE(failed->error().starts_with("Couldn't save Document1, so it is still open and nothing was lost: "))
+        << failed->error();
+    ASSERT_TRUE(s.app.save_prompt);
+    EXPECT_EQ(s.app.save_prompt->command, "file.close");
+}
+
+TEST(FileDialogs, NamesProposedForTheDocument) {
+    Shell s;
+    auto& session = *s.app.session;
+    struct Case {
+        std::optional<std::string> path, renamed, title;
+        std::string stem, proposal;
+    };
+    const Case cases[] = {
+        {"/d/Report.final.DOCX", {}, {}, "Report.final", "Report.final.DOCX"},
+        {"/d/notes.txt", {}, {}, "notes", "notes.docx"},
+        {"/d/.profile", {}, {}, ".profile", ".profile.docx"},
+        {{}, "Plan", {}, "Plan", "Plan.docx"},
+        {{}, {}, "Budget", "Budget", "Budget.docx"},
+        {{}, {}, {}, "Document1", "Document1.docx"},
+    };
+    for (const Case& c : cases) {
+        session.path = c.path;
+        session.display_name = c.renamed;
+        session.doc.core.title = c.title.value_or("");
+        EXPECT_EQ(s.app.title_stem(), c.stem);
+        EXPECT_EQ(s.app.default_save_name(), c.proposal);
+    }
+}
+
+TEST(FileBrowser, TypedPathsHomeAndListing) {
+    quirewell::testing::TempFolder folder("qw_browser_");
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", "/home/someone", 1);
+    const fs::path shown = "/srv/shown";
+    struct Case {
+        std::string typed;
+        std::optional<fs::path> want;
+    };
+    const Case cases[] = {
+        {"  ~  ", fs::path("/home/someone")},
+        {"~/docs/a.docx", fs::path("/home/someone/docs/a.docx")},
+        {"~other", fs::path("/srv/shown/~other")},
+        {"/etc/hosts", fs::path("/etc/hosts")},
+        {"sub/b.docx", fs::path("/srv/shown/sub/b.docx")},
+        {"   ", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(file_browser::resolve(shown, c.typed), c.want) << c.typed;
+    ::setenv("HOME", "", 1);
+    ::setenv("USERPROFILE", "/users/x", 1);
+    EXPECT_EQ(file_browser::home(), std::nullopt) << "an empty HOME is no home";
+    ::unsetenv("HOME");
+    EXPECT_EQ(file_browser::home(), std::optional<fs::path>("/users/x"));
+    ::unsetenv("USERPROFILE");
+    if (old_home) ::setenv("HOME", kept_home.c_str(), 1);
+
+    fs::create_directories(folder / "zeta");
+    fs::create_directories(folder / "alpha");
+    for (const char* name : {"b.DOCX", "a.png", ".hidden.docx", "c.txt"}) std::ofstream(folder / name) << "";
+    file_browser::FileBrowser b;
+    b.request = Open{"document"};
+    b.filters = open_filters("document");
+    b.filters.insert(b.filters.begin(), open_filters("picture").front());
+    b.filter = 1;
+    b.navigate(folder.path());
+    std::vector<std::string> names;
+    for (const auto& e : b.entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "zeta", "b.DOCX", "c.txt"}));
+    b.file_name = "zeta";
+    EXPECT_FALSE(b.accept()) << "a folder name opens the folder";
+    EXPECT_EQ(b.folder, folder / "zeta");
+    b.file_name = "missing.docx";
+    EXPECT_FALSE(b.accept());
+    EXPECT_EQ(b.message, "There is no such file.");
+    b.navigate(folder / "not-there");
+    EXPECT_TRUE(b.entries.empty());
+    EXPECT_TRUE(b.message.starts_with("This folder can't be read: ")) << b.message;
+    EXPECT_EQ(file_browser::save_filters("name").size(), 1u);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
