@@ -4,14 +4,14 @@
 // tagged records; and the few values with a form of their own (colours, points, path segments,
 // number formats). Internal to the library.
 #include "doc/drawing/chart.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/codec.hpp"
-#include "doc/model/block.hpp"
-#include "doc/drawing/graphic.hpp"
-#include "doc/drawing/freeform.hpp"
 
 namespace quirewell::docjson::detail {
 
@@ -130,23 +130,68 @@ struct Tagged<d::graphic::GraphicItem> : VariantTagged<d::graphic::GraphicItem> 
     static constexpr const auto& names = d::Keywords<d::graphic::GraphicItemKind>::names;
 };
 
-// The kind of a content control: an object tagged by `type`; the model keeps no settings of the
-// kinds, so members beside the tag are skipped.
+// The kind of a content control: an object tagged by `type`; each kind writes only its own
+// settings.
 template <>
 struct Tagged<d::control::ControlKind> {
+    using K = d::control::ControlKind;
     static constexpr std::string_view name = "ControlKind";
     static constexpr std::string_view tag = "type";
-    static constexpr const auto& names = d::Keywords<d::control::ControlKind>::names;
-    static std::size_t index(d::control::ControlKind k) { return static_cast<std::size_t>(k); }
+    static constexpr const auto& names = d::Keywords<K::Type>::names;
+    static constexpr auto text = std::tuple{field("multiLine", &K::multiLine)};
+    static constexpr auto check_box = std::tuple{
+        field("checked", &K::checked), field("checkedChar", &K::checkedChar), field("checkedFont", &K::checkedFont),
+        field("uncheckedChar", &K::uncheckedChar), field("uncheckedFont", &K::uncheckedFont)};
+    static constexpr auto list = std::tuple{field("items", &K::items), field("lastValue", &K::lastValue)};
+    static constexpr auto date =
+        std::tuple{field("fullDate", &K::fullDate), field("format", &K::format), field("lid", &K::lid),
+                   field("calendar", &K::calendar), field("storeAs", &K::storeAs)};
+    static constexpr auto gallery = std::tuple{field("list", &K::list), field("gallery", &K::gallery),
+                                               field("category", &K::category), field("unique", &K::unique)};
+    static constexpr auto section = std::tuple{field("title", &K::title), field("noInsertDelete", &K::noInsertDelete)};
+    static std::size_t index(const K& k) { return static_cast<std::size_t>(k.type); }
     template <class F>
-    static void visit(const d::control::ControlKind& k, F&& f) {
-        f(k, std::tuple<>{});
+    static void visit(const K& v, F&& f) {
+        switch (v.type) {
+        case K::Type::text:
+            f(v, text);
+            break;
+        case K::Type::checkBox:
+            f(v, check_box);
+            break;
+        case K::Type::comboBox:
+        case K::Type::dropDown:
+            f(v, list);
+            break;
+        case K::Type::date:
+            f(v, date);
+            break;
+        case K::Type::gallery:
+            f(v, gallery);
+            break;
+        case K::Type::repeatingSection:
+            f(v, section);
+            break;
+        case K::Type::richText:
+        case K::Type::picture:
+        case K::Type::repeatingSectionItem:
+            f(v, std::tuple<>{});
+            break;
+        }
     }
     template <class F>
-    static void emplace(d::control::ControlKind& k, std::size_t i, F&& f) {
-        k = static_cast<d::control::ControlKind>(i);
-        f(k, std::tuple<>{});
+    static void emplace(K& v, std::size_t i, F&& f) {
+        v = K{};
+        v.type = static_cast<K::Type>(i);
+        visit(v, [&](const auto&, const auto& fields) { f(v, fields); });
     }
+};
+
+template <>
+struct Record<d::control::ListItem> {
+    static constexpr std::string_view name = "ListItem";
+    using L = d::control::ListItem;
+    static constexpr auto fields = std::tuple{field("display", &L::display), field("value", &L::value)};
 };
 
 // A text fill: tagged by `type`; each kind writes only its own members.
@@ -677,6 +722,11 @@ struct Record<d::props::CharProps> {
         field("boldCs", &C::boldCs, s),
         field("italicCs", &C::italicCs, s),
         field("langBidi", &C::langBidi, s),
+        field("langEa", &C::langEa, s),
+        field("fontHint", &C::fontHint, s),
+        field("fontTheme", &C::fontTheme, s),
+        field("fontEaTheme", &C::fontEaTheme, s),
+        field("fontCsTheme", &C::fontCsTheme, s),
         field("link", &C::link, s),
         field("ins", &C::ins, s),
         field("del", &C::del, s),
@@ -829,6 +879,7 @@ struct Record<d::props::TableProps> {
         field("float", &T::float_, WhenSet{}),
         field("fmtChange", &T::fmtChange, WhenSet{}),
         field("bidiVisual", &T::bidiVisual, WhenTrue{}),
+        field("cellSpacing", &T::cellSpacing, WhenSet{}),
     };
 };
 
@@ -866,6 +917,10 @@ struct Record<d::props::RowProps> {
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
         field("wAfter", &R::wAfter, WhenSet{}),
         field("fmtChange", &R::fmtChange, WhenSet{}),
+        field("cellSpacing", &R::cellSpacing, WhenSet{}),
+        field("align", &R::align, WhenSet{}),
+        field("hidden", &R::hidden, WhenTrue{}),
+        field("exceptions", &R::exceptions, WhenSet{}),
     };
 };
 
@@ -1000,6 +1055,10 @@ struct Record<d::styles::Style> {
         field("locked", &S::locked, WhenTrue{}),
         field("default", &S::default_, WhenTrue{}),
         field("table", &S::table),
+        field("aliases", &S::aliases, WhenNotEmpty{}),
+        field("autoRedefine", &S::autoRedefine, WhenTrue{}),
+        field("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}),
+        field("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
     };
 };
 
@@ -1046,8 +1105,8 @@ template <>
 struct Record<d::numbering::PicBullet> {
     static constexpr std::string_view name = "PicBullet";
     using P = d::numbering::PicBullet;
-    static constexpr auto fields = std::tuple{field("id", &P::id), field("media", &P::media),
-                                              field("width", &P::width), field("height", &P::height)};
+    static constexpr auto fields = std::tuple{field("id", &P::id), field("media", &P::media), field("width", &P::width),
+                                              field("height", &P::height)};
 };
 
 template <>

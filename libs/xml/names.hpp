@@ -87,6 +87,12 @@ inline constexpr std::array<Binding, 8> strict_namespaces{{
     {"c", "http://purl.oclc.org/ooxml/drawingml/chart"},
 }};
 
+// Namespaces of pre-release files read under the prefixes of their published forms: Word 2013
+// previews wrote the comments-extended part (done and parent states) with this w15 namespace.
+inline constexpr std::array<Binding, 1> alias_namespaces{{
+    {"w15", "http://schemas.microsoft.com/office/word/2010/11/wordml"},
+}};
+
 // Further namespaces a markup-compatibility requirement may name.
 inline constexpr std::array<Binding, 6> requirement_namespaces{{
     {"a14", "http://schemas.microsoft.com/office/drawing/2010/main"},

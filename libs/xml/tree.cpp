@@ -21,7 +21,8 @@ std::optional<std::string_view> search(const Table& table, std::string_view uri)
 std::optional<std::string_view> fixed_prefix(std::string_view uri) {
     if (auto p = search(names::body_namespaces, uri)) return p;
     if (auto p = search(names::package_namespaces, uri)) return p;
-    return search(names::strict_namespaces, uri);
+    if (auto p = search(names::strict_namespaces, uri)) return p;
+    return search(names::alias_namespaces, uri);
 }
 
 std::string qualify(std::string_view prefix, std::string_view local) {

@@ -6,7 +6,7 @@ ContentControl::ContentControl(ControlKind k) : kind(k) {
     switch (k) {
     case ControlKind::richText:
     case ControlKind::text:
-    case ControlKind::gallery:
+    case ControlKind::Type::gallery:
         placeholderText = "Type here.";
         break;
     case ControlKind::comboBox:

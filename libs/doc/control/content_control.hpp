@@ -13,17 +13,70 @@ namespace quirewell::doc::control {
 
 enum class ControlLock : std::uint8_t { unlocked, sdtLocked, contentLocked, sdtContentLocked };
 
-enum class ControlKind : std::uint8_t {
-    richText,
-    text,
-    checkBox,
-    comboBox,
-    dropDown,
-    date,
-    picture,
-    gallery,
-    repeatingSection,
-    repeatingSectionItem
+// One entry of a combo box or drop-down list: the text shown and the value stored.
+struct ListItem {
+    std::string display;
+    std::string value;
+    bool operator==(const ListItem&) const = default;
+};
+
+// The kind of a control with the settings of that kind (members of other kinds keep their
+// defaults). It converts to and from its `Type`, so that `kind == ControlKind::date` and
+// `switch (kind)` read as for a plain enumeration.
+struct ControlKind {
+    enum class Type : std::uint8_t {
+        richText,
+        text,
+        checkBox,
+        comboBox,
+        dropDown,
+        date,
+        picture,
+        gallery,
+        repeatingSection,
+        repeatingSectionItem
+    };
+    static constexpr Type richText = Type::richText;
+    static constexpr Type text = Type::text;
+    static constexpr Type checkBox = Type::checkBox;
+    static constexpr Type comboBox = Type::comboBox;
+    static constexpr Type dropDown = Type::dropDown;
+    static constexpr Type date = Type::date;
+    static constexpr Type picture = Type::picture;
+    static constexpr Type repeatingSection = Type::repeatingSection;
+    static constexpr Type repeatingSectionItem = Type::repeatingSectionItem;
+
+    Type type = Type::richText;
+    bool multiLine = false;  // text
+    // checkBox: the state and the symbol (character and font) of each state.
+    bool checked = false;
+    char32_t checkedChar = 0x2612;
+    std::string checkedFont;
+    char32_t uncheckedChar = 0x2610;
+    std::string uncheckedFont;
+    // comboBox, dropDown
+    std::vector<ListItem> items;
+    std::string lastValue;
+    // date: the stored date, its display pattern, language, calendar and stored form.
+    std::string fullDate;
+    std::string format;
+    std::string lid;
+    std::string calendar;
+    std::string storeAs;
+    // gallery: a document-part list rather than one part, its gallery, category and uniqueness.
+    bool list = false;
+    std::string gallery;
+    std::string category;
+    bool unique = false;
+    // repeatingSection
+    std::string title;
+    bool noInsertDelete = false;
+
+    ControlKind() = default;
+    ControlKind(Type t) : type(t) {}        // NOLINT: implicit by design
+    operator Type() const { return type; }  // NOLINT: implicit by design
+    bool operator==(Type t) const { return type == t; }
+    bool operator==(const ControlKind&) const = default;
 };
 
 struct ContentControl {
@@ -70,7 +123,7 @@ struct Keywords<control::ControlLock> {
                                                            "sdtContentLocked"};
 };
 template <>
-struct Keywords<control::ControlKind> {
+struct Keywords<control::ControlKind::Type> {
     static constexpr std::array<std::string_view, 10> names{
         "richText", "text",    "checkBox", "comboBox",         "dropDown",
         "date",     "picture", "gallery",  "repeatingSection", "repeatingSectionItem"};

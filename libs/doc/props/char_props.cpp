@@ -2,15 +2,21 @@
 
 #include "doc/drawing/wordart.hpp"
 
+#include <utility>
+
 namespace quirewell::doc::props {
 
 // The members that `overlay` copies when set and `minus` removes when equal, in order.
-#define QW_CHAR_PLAIN_MEMBERS(X)                                                                                     \
-    X(style)                                                                                                         \
-    X(font) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(color) X(highlight) \
-        X(shading) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) X(position) X(kern)     \
-            X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(fontCs) X(sizeCs) X(boldCs)  \
-                X(italicCs) X(langBidi) X(link) X(ins) X(del)
+#define QW_CHAR_PLAIN_MEMBERS(X)                                                                                       \
+    X(style)                                                                                                           \
+    X(size)                                                                                                            \
+    X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(color) X(highlight) X(shading)        \
+        X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) X(position) X(kern) X(outline)       \
+            X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) X(boldCs) X(italicCs) X(langBidi) \
+                X(langEa) X(fontHint) X(link) X(ins) X(del)
+
+// A font slot: the face's name and the theme face it follows, set and compared together.
+#define QW_CHAR_FONT_SLOTS(X) X(font, fontTheme) X(fontCs, fontCsTheme) X(fontEa, fontEaTheme)
 
 CharProps::CharProps() = default;
 CharProps::CharProps(const CharProps&) = default;
@@ -24,8 +30,15 @@ void CharProps::overlay(const CharProps& o) {
 #define QW_OVERLAY(m) \
     if (o.m) m = o.m;
     QW_CHAR_PLAIN_MEMBERS(QW_OVERLAY)
-    if (o.fontEa) fontEa = o.fontEa;
 #undef QW_OVERLAY
+    // A name without a theme face stops following the theme; a theme face alone keeps the name.
+#define QW_OVERLAY_SLOT(name, theme) \
+    if (o.name || o.theme) {         \
+        if (o.name) name = o.name;   \
+        theme = o.theme;             \
+    }
+    QW_CHAR_FONT_SLOTS(QW_OVERLAY_SLOT)
+#undef QW_OVERLAY_SLOT
     if (o.fmtChange) fmtChange = o.fmtChange;
     if (o.textEffects) textEffects.get_or_insert().overlay(*o.textEffects);
 }
@@ -47,6 +60,10 @@ CharProps CharProps::minus(const CharProps& o) const {
     if (r.m == o.m) r.m.reset();
     QW_CHAR_PLAIN_MEMBERS(QW_MINUS)
 #undef QW_MINUS
+    for (auto slot :
+         {std::pair{&CharProps::font, &CharProps::fontTheme}, std::pair{&CharProps::fontCs, &CharProps::fontCsTheme}})
+        if (r.*slot.first == o.*slot.first && r.*slot.second == o.*slot.second)
+            (r.*slot.first).reset(), (r.*slot.second).reset();
     return r;
 }
 
@@ -70,8 +87,10 @@ CharProps CharProps::cleared() const {
 
 bool CharProps::is_empty() const {
 #define QW_SET(m) || m.has_value()
-    return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) || fontEa.has_value() || textEffects.has_value() ||
+#define QW_SLOT_SET(name, theme) || name.has_value() || theme.has_value()
+    return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) QW_CHAR_FONT_SLOTS(QW_SLOT_SET) || textEffects.has_value() ||
              fmtChange.has_value());
+#undef QW_SLOT_SET
 #undef QW_SET
 }
 

@@ -55,6 +55,21 @@ enum class Highlight : std::uint8_t {
 
 enum class VertAlign : std::uint8_t { baseline, superscript, subscript };
 
+// A face of the document theme that a font slot follows instead of naming a face itself.
+enum class ThemeFont : std::uint8_t {
+    majorEastAsia,
+    majorBidi,
+    majorAscii,
+    majorHAnsi,
+    minorEastAsia,
+    minorBidi,
+    minorAscii,
+    minorHAnsi
+};
+
+// Which font slot serves characters that several scripts share (quotes, some punctuation).
+enum class FontHint : std::uint8_t { default_, eastAsia, cs };
+
 // Reads an OOXML underline keyword (exact case); unknown keywords give `single`.
 Underline underline_from_ooxml(std::string_view keyword);
 // Reads an OOXML highlight keyword (exact case); unknown keywords give `none`.
@@ -97,6 +112,15 @@ struct CharProps {
     std::optional<bool> boldCs;
     std::optional<bool> italicCs;
     std::optional<std::string> langBidi;
+    // East Asian language, and the hint for characters shared between scripts.
+    std::optional<std::string> langEa;
+    std::optional<FontHint> fontHint;
+    // The theme faces the font slots follow; each pairs with its name (`font`, `fontEa`,
+    // `fontCs`), which holds the face the theme gave when read: setting either member of a
+    // pair in `overlay` replaces both.
+    std::optional<ThemeFont> fontTheme;
+    std::optional<ThemeFont> fontEaTheme;
+    std::optional<ThemeFont> fontCsTheme;
     std::optional<std::string> link;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
@@ -113,8 +137,8 @@ struct CharProps {
     void overlay(const CharProps& other);
     CharProps overlaid(const CharProps& other) const&;
     CharProps overlaid(const CharProps& other) &&;
-    // Without the members that `other` sets to the same value (`fontEa`, `textEffects` and
-    // `fmtChange` always stay).
+    // Without the members that `other` sets to the same value (a font name goes only with its
+    // theme face; `fontEa` with its theme face, `textEffects` and `fmtChange` always stay).
     CharProps minus(const CharProps& other) const;
     // A copy without `link`, `ins`, `del` and `fmtChange`.
     CharProps formatting() const;
@@ -142,5 +166,14 @@ struct Keywords<props::Highlight> {
 template <>
 struct Keywords<props::VertAlign> {
     static constexpr std::array<std::string_view, 3> names{"baseline", "superscript", "subscript"};
+};
+template <>
+struct Keywords<props::ThemeFont> {
+    static constexpr std::array<std::string_view, 8> names{"majorEastAsia", "majorBidi", "majorAscii", "majorHAnsi",
+                                                           "minorEastAsia", "minorBidi", "minorAscii", "minorHAnsi"};
+};
+template <>
+struct Keywords<props::FontHint> {
+    static constexpr std::array<std::string_view, 3> names{"default", "eastAsia", "cs"};
 };
 }  // namespace quirewell::doc

@@ -78,6 +78,10 @@ struct Style {
     bool locked = false;
     bool default_ = false;
     std::optional<TableStyleParts> table{};
+    std::string aliases{};        // other names of the style, comma-separated as written
+    bool autoRedefine = false;    // direct formatting of a paragraph in the style updates the style
+    bool unhideWhenUsed = false;  // a hidden style is shown once text uses it
+    bool hiddenAlways = false;    // hidden from every list, not only the main ones
 
     bool operator==(const Style&) const = default;
 };

@@ -18,6 +18,9 @@ TEST(CharProps, EmptyUntilAnyMemberIsSet) {
         [](CharProps& c) { c.textEffects.get_or_insert(); },
         [](CharProps& c) { c.fmtChange.get_or_insert(); },
         [](CharProps& c) { c.underline = Underline::none; },
+        [](CharProps& c) { c.fontEaTheme = ThemeFont::minorEastAsia; },
+        [](CharProps& c) { c.fontHint = FontHint::default_; },
+        [](CharProps& c) { c.langEa = "ja-JP"; },
     };
     for (auto set : setters) {
         CharProps c;
@@ -78,6 +81,42 @@ TEST(CharProps, OverlayReplacesOrKeepsFormatChange) {
     // Deep copy: changing the target's change record leaves the other's alone.
     target.fmtChange->old.size = 3;
     EXPECT_FALSE(other.fmtChange->old.size);
+}
+
+// A font slot is its face and the theme face it follows: a style's theme face does not survive a
+// face named by a later record, and a record naming only the theme face keeps the name it gave.
+TEST(CharProps, FontSlotsOverlayAndSubtractAsPairs) {
+    CharProps style;
+    style.font = "Calibri";
+    style.fontTheme = ThemeFont::minorHAnsi;
+    style.fontEa = "MS Mincho";
+    style.fontEaTheme = ThemeFont::minorEastAsia;
+    style.fontHint = FontHint::eastAsia;
+
+    CharProps named;
+    named.font = "Arial";
+    auto over = style.overlaid(named);
+    EXPECT_EQ(over.font, "Arial");
+    EXPECT_EQ(over.fontTheme, std::nullopt);
+    EXPECT_EQ(over.fontEaTheme, ThemeFont::minorEastAsia);
+    EXPECT_EQ(over.fontHint, FontHint::eastAsia);
+
+    CharProps themed;
+    themed.fontEaTheme = ThemeFont::majorEastAsia;
+    over = style.overlaid(themed);
+    EXPECT_EQ(over.fontEa, "MS Mincho");
+    EXPECT_EQ(over.fontEaTheme, ThemeFont::majorEastAsia);
+
+    // Equal names that follow different theme faces are not the same slot.
+    CharProps same_name = style;
+    same_name.fontTheme = ThemeFont::majorHAnsi;
+    auto diff = same_name.minus(style);
+    EXPECT_EQ(diff.font, "Calibri");
+    EXPECT_EQ(diff.fontTheme, ThemeFont::majorHAnsi);
+    EXPECT_FALSE(diff.fontHint);
+    diff = style.minus(style);
+    EXPECT_FALSE(diff.font || diff.fontTheme);
+    EXPECT_EQ(diff.fontEaTheme, ThemeFont::minorEastAsia);
 }
 
 TEST(CharProps, MinusKeepsEastAsianFontEffectsAndChanges) {

@@ -40,13 +40,13 @@ TEST(ContentControlNew, PlaceholderTextByKind) {
         {ControlKind::dropDown, "Pick an option."},
         {ControlKind::date, "Pick a date."},
         {ControlKind::picture, ""},
-        {ControlKind::gallery, "Type here."},
+        {ControlKind::Type::gallery, "Type here."},
         {ControlKind::repeatingSection, ""},
         {ControlKind::repeatingSectionItem, ""},
     };
     for (const auto& c : cases) {
         control::ContentControl n(c.kind);
-        EXPECT_EQ(n.placeholderText, c.text) << keyword(c.kind);
+        EXPECT_EQ(n.placeholderText, c.text) << keyword(c.kind.type);
         EXPECT_EQ(n.kind, c.kind);
         EXPECT_EQ(n.lock, control::ControlLock::unlocked);
         EXPECT_FALSE(n.id);

@@ -54,7 +54,7 @@ TEST(ContentControl, NewByKind) {
         {control::ControlKind::date, "Pick a date."},
         {control::ControlKind::checkBox, ""},
         {control::ControlKind::repeatingSection, ""},
-        {control::ControlKind::gallery, "Type here."},
+        {control::ControlKind::Type::gallery, "Type here."},
     };
     for (const auto& c : cases) {
         control::ContentControl cc(c.kind);

@@ -46,7 +46,13 @@ TEST(ValueForm, RecordsReadBackEqual) {
     c.size = 0.1f;
     c.underline = doc::props::Underline::dotDash;
     c.ins = 3;
-    auto back = docjson::from_value<doc::props::CharProps>(docjson::to_value(c));
+    c.langEa = "zh-CN";
+    c.fontHint = doc::props::FontHint::default_;
+    c.fontEaTheme = doc::props::ThemeFont::minorEastAsia;
+    json cv = docjson::to_value(c);
+    EXPECT_EQ(cv["fontHint"], json("default"));
+    EXPECT_EQ(cv["fontEaTheme"], json("minorEastAsia"));
+    auto back = docjson::from_value<doc::props::CharProps>(cv);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, c);
 

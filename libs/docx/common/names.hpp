@@ -22,10 +22,6 @@ inline constexpr std::string_view ns_aml = "http://schemas.microsoft.com/aml/200
 // The "w:uri" of the compatibility settings of word-processing documents.
 inline constexpr std::string_view compat_setting_uri = "http://schemas.microsoft.com/office/word";
 
-// The 2012 comment extensions under the namespace of the 2013 pre-release, which early files
-// carry; read under the "w15" prefix.
-inline constexpr std::string_view ns_w15_prerelease = "http://schemas.microsoft.com/office/word/2010/11/wordml";
-
 // The bindings the 2003 single-file XML reader adds to the tables above.
 inline constexpr std::array<Binding, 3> w2003_namespaces{{
     {"w", ns_w2003},
@@ -90,6 +86,7 @@ inline constexpr std::string_view rel_diagram_quick_style =
 inline constexpr std::string_view rel_diagram_colors =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramColors";
 // SmartArt parts: content types, namespaces and the prefixes of the published definition ids.
+inline constexpr std::string_view ct_chart = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 inline constexpr std::string_view ct_diagram_data =
     "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml";
 inline constexpr std::string_view ct_diagram_layout =

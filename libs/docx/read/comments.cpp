@@ -92,7 +92,7 @@ void Reader::read_comments() {
         if (!name) return std::nullopt;
         const std::string* bytes = pkg.get(*name);
         if (!bytes) return std::nullopt;
-        auto x = parse_ns(*bytes, Bindings{{"w15", names::ns_w15_prerelease}});
+        auto x = parse_ns(*bytes);
         if (!x) return std::nullopt;
         return std::move(*x);
     };

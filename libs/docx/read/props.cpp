@@ -220,6 +220,15 @@ CharProps PropCtx::rpr(const El& el) const {
             p.font = face;
             p.fontCs = short_text(*c, "w:cs", 255);
             p.fontEa = short_text(*c, "w:eastAsia", 255);
+            auto theme = [&](std::string_view name) {
+                auto v = c->attr(name);
+                return v ? doc::from_keyword<ThemeFont>(*v) : std::nullopt;
+            };
+            p.fontTheme = theme("w:asciiTheme");
+            if (!p.fontTheme) p.fontTheme = theme("w:hAnsiTheme");
+            p.fontEaTheme = theme("w:eastAsiaTheme");
+            p.fontCsTheme = theme("w:cstheme");
+            p.fontHint = hint ? doc::from_keyword<FontHint>(*hint) : std::nullopt;
         } else if (n == "b")
             p.bold = on();
         else if (n == "bCs")
@@ -312,6 +321,7 @@ CharProps PropCtx::rpr(const El& el) const {
         else if (n == "lang") {
             p.lang = short_text(*c, "w:val", 63);
             p.langBidi = short_text(*c, "w:bidi", 63);
+            p.langEa = short_text(*c, "w:eastAsia", 63);
         }
     }
     return p;
@@ -639,6 +649,15 @@ TableFloat read_tblp(const El& c) {
     return f;
 }
 
+// A cell spacing in twips ("dxa" or no type), limited to 0 to 1,584 pt.
+std::optional<float> cell_spacing(const El& el) {
+    auto t = el.attr("w:type");
+    if (t && *t != "dxa") return std::nullopt;
+    auto v = units::tw(el, "w:w");
+    if (!v) return std::nullopt;
+    return std::clamp(*v, 0.0f, 1584.0f);
+}
+
 }  // namespace
 
 TableProps PropCtx::tbl_pr(const El& el) const {
@@ -676,6 +695,8 @@ TableProps PropCtx::tbl_pr(const El& el) const {
             p.shading = shd_fill(*c);
         else if (n == "w:tblCellMar")
             p.cellMargins = margins(*c);
+        else if (n == "w:tblCellSpacing")
+            p.cellSpacing = cell_spacing(*c);
         else if (n == "w:tblLayout")
             p.fixed = c->attr("w:type") == std::optional<std::string_view>("fixed");
         else if (n == "w:bidiVisual")
@@ -731,6 +752,13 @@ RowProps PropCtx::tr_pr(const El& el) const {
             p.wBefore = width(*c);
         else if (n == "w:wAfter")
             p.wAfter = width(*c);
+        else if (n == "w:tblCellSpacing")
+            p.cellSpacing = cell_spacing(*c);
+        else if (n == "w:jc") {
+            auto v = val(*c);
+            p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
+        } else if (n == "w:hidden")
+            p.hidden = units::on_off(*c);
     }
     return p;
 }

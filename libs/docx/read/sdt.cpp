@@ -1,5 +1,7 @@
 // Content controls: their properties and block-level controls around blocks.
 #include <charconv>
+#include <tuple>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "docx/common/text_util.hpp"
@@ -49,6 +51,22 @@ std::optional<std::int64_t> parse_id(std::string_view s) {
     return v;
 }
 
+std::pair<char32_t, std::string> symbol(const El* el, char32_t fallback) {
+    if (!el) return {fallback, std::string()};
+    std::string_view v = el->attr("w14:val").value_or("");
+    while (!v.empty() && is_ascii_space(v.front())) v.remove_prefix(1);
+    while (!v.empty() && is_ascii_space(v.back())) v.remove_suffix(1);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    char32_t ch = fallback;
+    std::uint32_t cp = 0;
+    if (!v.empty() && v.size() <= 8) {
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), cp, 16);
+        bool scalar = cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (ec == std::errc() && p == v.data() + v.size() && scalar && cp >= 0x20 && cp != 0xFFFC) ch = cp;
+    }
+    return {ch, clean(el->attr("w14:font"))};
+}
+
 ContentControl sdt_pr(const El* pr, bool block) {
     ContentControl c;
     c.block = block;
@@ -79,23 +97,46 @@ ContentControl sdt_pr(const El* pr, bool block) {
             c.temporary = on(*ch);
         else if (n == "w:richText")
             c.kind = ControlKind::richText;
-        else if (n == "w:text")
+        else if (n == "w:text") {
             c.kind = ControlKind::text;
-        else if (n == "w14:checkbox")
+            auto m = ch->attr("w:multiLine");
+            c.kind.multiLine = m && !(*m == "false" || *m == "off" || *m == "0");
+        } else if (n == "w14:checkbox") {
             c.kind = ControlKind::checkBox;
-        else if (n == "w:comboBox")
-            c.kind = ControlKind::comboBox;
-        else if (n == "w:dropDownList")
-            c.kind = ControlKind::dropDown;
-        else if (n == "w:date")
+            const El* checked = ch->child("w14:checked");
+            c.kind.checked = checked && on(*checked);
+            std::tie(c.kind.checkedChar, c.kind.checkedFont) = symbol(ch->child("w14:checkedState"), 0x2612);
+            std::tie(c.kind.uncheckedChar, c.kind.uncheckedFont) = symbol(ch->child("w14:uncheckedState"), 0x2610);
+        } else if (n == "w:comboBox" || n == "w:dropDownList") {
+            c.kind = n == "w:comboBox" ? ControlKind::comboBox : ControlKind::dropDown;
+            for (const El* item : ch->children("w:listItem")) {
+                if (c.kind.items.size() >= 1000) break;
+                c.kind.items.push_back({clean(item->attr("w:displayText")), clean(item->attr("w:value"))});
+            }
+            c.kind.lastValue = clean(ch->attr("w:lastValue"));
+        } else if (n == "w:date") {
             c.kind = ControlKind::date;
-        else if (n == "w:picture")
+            c.kind.fullDate = clean(ch->attr("w:fullDate"));
+            c.kind.format = clean(val(ch->child("w:dateFormat")));
+            c.kind.lid = clean(val(ch->child("w:lid")));
+            c.kind.calendar = clean(val(ch->child("w:calendar")));
+            c.kind.storeAs = clean(val(ch->child("w:storeMappedDataAs")));
+        } else if (n == "w:picture")
             c.kind = ControlKind::picture;
-        else if (n == "w:docPartObj" || n == "w:docPartList")
-            c.kind = ControlKind::gallery;
-        else if (n == "w15:repeatingSection")
+        else if (n == "w:docPartObj" || n == "w:docPartList") {
+            c.kind = ControlKind::Type::gallery;
+            c.kind.list = n == "w:docPartList";
+            c.kind.gallery = clean(val(ch->child("w:docPartGallery")));
+            c.kind.category = clean(val(ch->child("w:docPartCategory")));
+            const El* unique = ch->child("w:docPartUnique");
+            c.kind.unique = unique && on(*unique);
+        } else if (n == "w15:repeatingSection") {
             c.kind = ControlKind::repeatingSection;
-        else if (n == "w15:repeatingSectionItem")
+            const El* t = ch->child("w15:sectionTitle");
+            c.kind.title = clean(t ? (t->attr("w:val") ? t->attr("w:val") : t->attr("w15:val")) : std::nullopt);
+            const El* fixed = ch->child("w15:doNotAllowInsertDeleteSection");
+            c.kind.noInsertDelete = fixed && on(*fixed);
+        } else if (n == "w15:repeatingSectionItem")
             c.kind = ControlKind::repeatingSectionItem;
         else {
             std::string xml = ch->to_xml();

@@ -101,6 +101,10 @@ void Reader::read_styles() {
         st.hidden = units::flag(*s, "w:semiHidden").value_or(false) || units::flag(*s, "w:hidden").value_or(false);
         st.builtin = !one_or_true(s->attr("w:customStyle"));
         st.locked = units::flag(*s, "w:locked").value_or(false);
+        st.unhideWhenUsed = units::flag(*s, "w:unhideWhenUsed").value_or(false);
+        st.autoRedefine = units::flag(*s, "w:autoRedefine").value_or(false);
+        st.hiddenAlways = units::flag(*s, "w:hidden").value_or(false);
+        if (const El* a = s->child("w:aliases")) st.aliases = std::string(a->attr("w:val").value_or(""));
         static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
         st.default_ = one_or_true(s->attr("w:default")) && st.id != standard[static_cast<int>(st.kind)];
         if (const El* ppr = s->child("w:pPr")) st.para = pc.ppr(*ppr).first;

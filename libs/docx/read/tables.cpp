@@ -31,8 +31,11 @@ std::optional<doc::table::Table> Reader::read_table(StoryCtx& ctx, const El& el,
     if (rows.size() > 32767) rows.resize(32767);
     for (auto& item : rows) {
         Row row;
+        if (const El* ex = item.el->child("w:tblPrEx")) row.props.exceptions = pc.tbl_pr(*ex);
         if (const El* pr = item.el->child("w:trPr")) {
+            auto exceptions = std::move(row.props.exceptions);
             row.props = pc.tr_pr(*pr);
+            row.props.exceptions = std::move(exceptions);
             if (const El* ch = pr->child("w:trPrChange")) {
                 doc::props::RowProps old;
                 if (const El* o = ch->child("w:trPr")) old = pc.tr_pr(*o);

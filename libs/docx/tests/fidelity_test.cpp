@@ -33,6 +33,9 @@ struct MayGo {
 constexpr const char* kApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
 
 const MayGo kMayGo[] = {
+    // The conditional formatting a table style gives a paragraph, row or cell: a cache that
+    // follows from the table's style and look, which the reading program works out again.
+    {"", "w:cnfStyle", "table-style condition cache"},
     // Revision-save ids tie paragraphs to editing sessions of the program that wrote them; a new
     // save is a new session.
     {"", "@w:rsidR", "revision-save id"},
@@ -43,12 +46,14 @@ const MayGo kMayGo[] = {
     {"", "@w:rsidSect", "revision-save id"},
     {"", "@w:rsidTr", "revision-save id"},
     {"", "w:rsid", "revision-save id"},
+    {"", "w:rsid@w:val", "revision-save id"},
     {"", "w:rsids", "revision-save id list"},
     {"", "w:rsidRoot", "revision-save id"},
     {"", "@w14:paraId", "paragraph ids of one editing session"},
     {"", "@w14:textId", "paragraph ids of one editing session"},
     // Proofing marks are recomputed by whoever checks the text next.
     {"", "w:proofErr", "spelling/grammar mark"},
+    {"", "w:proofErr@w:type", "spelling/grammar mark"},
     {"", "w:proofState", "spelling/grammar state"},
     // A page break the last program's layout put there; our layout makes its own.
     {"", "w:lastRenderedPageBreak", "layout cache"},
@@ -296,6 +301,11 @@ TEST_P(Fidelity, ResavedDocumentKeepsModelAndMarkup) {
                 lost.insert(file + "\t" + short_type(type) + "\t" + key + "\t" + std::to_string(n) + "\t" +
                             std::to_string(m));
         }
+    }
+    // The re-saved files, for a look with other programs (peer-diff).
+    if (const char* dir = std::getenv("QW_FIDELITY_SAVED_DIR")) {
+        std::ofstream f(std::filesystem::path(dir) / file, std::ios::binary);
+        f << *saved;
     }
     if (const char* out = std::getenv("QW_FIDELITY_LOSSES_OUT")) {
         std::ofstream f(out, std::ios::app);

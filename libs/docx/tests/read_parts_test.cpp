@@ -250,6 +250,21 @@ TEST(ReadComments, IdsRepliesAndCompanions) {
     EXPECT_EQ(para.objects[2].as<obj::CommentEnd>()->id, 0u);
 }
 
+// A Word 2013 preview wrote the comment extensions under a pre-release namespace: the replies and
+// the done state are read from it all the same.
+TEST(ReadComments, PreReleaseExtensionsAreRead) {
+    auto d = read::read(read_fixture("docx/Comment002.docx"));
+    ASSERT_TRUE(d.has_value());
+    std::size_t replies = 0, resolved = 0;
+    for (const auto& [id, c] : d->comments) {
+        replies += c.parent.has_value();
+        resolved += c.resolved;
+    }
+    EXPECT_EQ(d->comments.size(), 26u);
+    EXPECT_EQ(replies, 11u);
+    EXPECT_EQ(resolved, 1u);
+}
+
 TEST(ReadParts, RealDocuments) {
     auto c = fixture("Comment002.docx");
     EXPECT_EQ(c.comments.size(), 26u);

@@ -58,6 +58,20 @@ TEST(ReadProps, RunProperties) {
     auto ea = r(R"(<w:rFonts w:hint="eastAsia" w:eastAsia="MS Mincho"/>)");
     EXPECT_EQ(ea.font, "MS Mincho");
     EXPECT_EQ(ea.fontEa, "MS Mincho");
+    EXPECT_EQ(ea.fontHint, doc::props::FontHint::eastAsia);
+    // The theme faces a slot follows are kept beside the faces they gave; unknown ones are not.
+    auto themes = r(R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
+                    R"(w:eastAsiaTheme="minorEastAsia" w:cstheme="majorBidi" w:hint="other"/>)");
+    EXPECT_EQ(themes.font, "Minor");
+    EXPECT_EQ(themes.fontTheme, doc::props::ThemeFont::minorHAnsi);
+    EXPECT_EQ(themes.fontEaTheme, doc::props::ThemeFont::minorEastAsia);
+    EXPECT_EQ(themes.fontCsTheme, doc::props::ThemeFont::majorBidi);
+    EXPECT_EQ(themes.fontHint, std::nullopt);
+    EXPECT_EQ(r(R"(<w:rFonts w:hAnsiTheme="majorHAnsi"/>)").fontTheme, doc::props::ThemeFont::majorHAnsi);
+    EXPECT_EQ(r(R"(<w:rFonts w:asciiTheme="nope"/>)").fontTheme, std::nullopt);
+    auto lang = r(R"(<w:lang w:val="en-US" w:eastAsia="zh-CN" w:bidi="ar-SA"/>)");
+    EXPECT_EQ(lang.langEa, "zh-CN");
+    EXPECT_EQ(r(R"(<w:lang w:eastAsia=")" + std::string(64, 'a') + R"("/>)").langEa, std::nullopt);
     EXPECT_EQ(r(R"(<w:lang w:val=")" + std::string(64, 'a') + R"("/>)").lang, std::nullopt);
     EXPECT_EQ(r(R"(<w:u/>)").underline, doc::props::Underline::single);
     EXPECT_EQ(r(R"(<w:vertAlign w:val="superscript"/>)").vertAlign, doc::props::VertAlign::superscript);

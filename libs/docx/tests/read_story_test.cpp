@@ -267,6 +267,67 @@ TEST(ReadStory, BlockControlsMarkFirstAndLastBlocks) {
     EXPECT_EQ(para(d, 1).text, "toc");
 }
 
+// The settings of each kind of control are read with the kind; unreadable symbols take the
+// defaults and long lists are cut.
+TEST(ReadStory, ControlKindSettings) {
+    auto kind_of = [](const std::string& pr) {
+        auto d = read_body("<w:sdt><w:sdtPr>" + pr + "</w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>");
+        const auto* s = para(d, 0).objects.at(0).as<obj::ControlStart>();
+        return s ? s->control->kind : doc::control::ControlKind{};
+    };
+    using K = doc::control::ControlKind;
+    auto box =
+        kind_of(R"(<w14:checkbox><w14:checked w14:val="1"/><w14:checkedState w14:val="2612" w14:font="MS Gothic"/>)"
+                R"(<w14:uncheckedState w14:val="+00a3"/></w14:checkbox>)");
+    EXPECT_EQ(box.type, K::Type::checkBox);
+    EXPECT_TRUE(box.checked);
+    EXPECT_EQ(box.checkedChar, U'\u2612');
+    EXPECT_EQ(box.checkedFont, "MS Gothic");
+    EXPECT_EQ(box.uncheckedChar, U'\u00A3');
+    EXPECT_EQ(box.uncheckedFont, "");
+    box =
+        kind_of(R"(<w14:checkbox><w14:checkedState w14:val="D800"/><w14:uncheckedState w14:val="1F"/></w14:checkbox>)");
+    EXPECT_FALSE(box.checked);
+    EXPECT_EQ(box.checkedChar, U'\u2612');
+    EXPECT_EQ(box.uncheckedChar, U'\u2610');
+    EXPECT_TRUE(kind_of("<w14:checkbox><w14:checked/></w14:checkbox>").checked);
+
+    std::string items;
+    for (int i = 0; i < 1500; ++i)
+        items += R"(<w:listItem w:displayText="d)" + std::to_string(i) + R"(" w:value="v"/>)";
+    auto list = kind_of(R"(<w:dropDownList w:lastValue="v">)" + items + "</w:dropDownList>");
+    EXPECT_EQ(list.type, K::Type::dropDown);
+    ASSERT_EQ(list.items.size(), 1000u);
+    EXPECT_EQ(list.items[999], (doc::control::ListItem{"d999", "v"}));
+    EXPECT_EQ(list.lastValue, "v");
+
+    auto date = kind_of(R"(<w:date w:fullDate="2024-05-06T00:00:00Z"><w:dateFormat w:val="d.M.yyyy"/>)"
+                        R"(<w:lid w:val="de-DE"/><w:storeMappedDataAs w:val="dateTime"/>)"
+                        R"(<w:calendar w:val="gregorian"/></w:date>)");
+    EXPECT_EQ(date.fullDate, "2024-05-06T00:00:00Z");
+    EXPECT_EQ(date.format, "d.M.yyyy");
+    EXPECT_EQ(date.lid, "de-DE");
+    EXPECT_EQ(date.storeAs, "dateTime");
+    EXPECT_EQ(date.calendar, "gregorian");
+
+    auto gallery = kind_of(R"(<w:docPartList><w:docPartGallery w:val="Quick Parts"/>)"
+                           R"(<w:docPartCategory w:val="General"/><w:docPartUnique/></w:docPartList>)");
+    EXPECT_TRUE(gallery.list);
+    EXPECT_EQ(gallery.gallery, "Quick Parts");
+    EXPECT_EQ(gallery.category, "General");
+    EXPECT_TRUE(gallery.unique);
+
+    auto section = kind_of(R"(<w15:repeatingSection><w15:sectionTitle w:val="Row"/>)"
+                           R"(<w15:doNotAllowInsertDeleteSection/></w15:repeatingSection>)");
+    EXPECT_EQ(section.title, "Row");
+    EXPECT_TRUE(section.noInsertDelete);
+    EXPECT_TRUE(kind_of(R"(<w:text w:multiLine="1"/>)").multiLine);
+    EXPECT_FALSE(kind_of(R"(<w:text w:multiLine="off"/>)").multiLine);
+    // A later kind replaces an earlier one with its settings.
+    auto later = kind_of(R"(<w:comboBox><w:listItem w:displayText="a"/></w:comboBox><w:picture/>)");
+    EXPECT_EQ(later, K(K::picture));
+}
+
 TEST(ReadStory, PhoneticGuides) {
     auto ruby = [](const std::string& rt, const std::string& pr) {
         return read_body(

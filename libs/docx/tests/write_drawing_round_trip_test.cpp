@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "doc/drawing/chart.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
@@ -512,6 +513,53 @@ TEST(WriteDrawingRoundTrip, SmartArtDiagramsComeBackFromTheirDescriptions) {
         if (name.starts_with("word/diagrams/") && !name.starts_with("word/diagrams/_rels")) ++parts;
     EXPECT_EQ(parts, 5 * before.size());
     check_with_peers(bytes, "SmartArt.docx", std::nullopt);
+}
+
+// Editable charts are written as chart parts generated from their descriptions, read back as the
+// same charts, and saved again rather than dropped.
+TEST(WriteDrawingRoundTrip, ChartsComeBackFromTheirDescriptions) {
+    using doc::chart::ChartType;
+    std::optional<Document> doc{Document()};
+    doc->body.clear();
+    std::vector<para::InlineObject> frames;
+    for (ChartType type : {ChartType::column, ChartType::pie, ChartType::line}) {
+        doc::graphic::Graphic g;
+        g.kind = doc::graphic::GraphicKind::chart;
+        g.w = 300;
+        g.h = 200;
+        g.chart = base::Shared<doc::chart::ChartSpec>(doc::chart::ChartSpec::sample(type));
+        obj::Graphic frame;
+        frame.w = 300;
+        frame.h = 200;
+        frame.graphic = base::Shared<doc::graphic::Graphic>(g);
+        frames.push_back(frame);
+    }
+    doc->body.push_back(doc::para_block(round_trip_para(frames)));
+    auto charts = [](const Document& d) {
+        std::vector<doc::chart::ChartSpec> out;
+        for (const auto& block : d.body)
+            doc::edit::each_para(*block, [&](const para::Paragraph& p) {
+                for (const auto& o : p.objects)
+                    if (const auto* g = o.as<obj::Graphic>(); g && g->graphic->chart)
+                        out.push_back(**g->graphic->chart);
+            });
+        return out;
+    };
+    auto before = charts(*doc);
+    ASSERT_EQ(before.size(), 3u);
+    std::string bytes;
+    Document back = read_back(*doc, &bytes);
+    EXPECT_TRUE(charts(back) == before);
+    auto opened = Package::open(bytes);
+    ASSERT_TRUE(opened.has_value());
+    std::size_t parts = 0;
+    for (const auto& [name, data] : opened->parts)
+        if (name.starts_with("word/charts/chart")) ++parts;
+    EXPECT_EQ(parts, 3u);
+    std::string again_bytes;
+    Document again = read_back(back, &again_bytes);
+    EXPECT_TRUE(charts(again) == before);
+    check_with_peers(bytes, "charts", std::nullopt);
 }
 
 }  // namespace

@@ -83,6 +83,11 @@ CharProps full_run() {
     p.cs = false;
     p.lang = "en-GB";
     p.langBidi = "ar-SA";
+    p.langEa = "ja-JP";
+    p.fontHint = FontHint::eastAsia;
+    p.fontTheme = ThemeFont::minorHAnsi;
+    p.fontEaTheme = ThemeFont::minorEastAsia;
+    p.fontCsTheme = ThemeFont::minorBidi;
     return p;
 }
 
@@ -90,7 +95,9 @@ TEST(WritePropsRun, EveryMemberInSchemaOrder) {
     EXPECT_EQ(whole(full_run()),
               "<w:rPr>"
               R"(<w:rStyle w:val="Emphasis"/>)"
-              R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="MS Mincho" w:cs="Arial Unicode"/>)"
+              R"(<w:rFonts w:hint="eastAsia" w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="MS Mincho" )"
+              R"(w:cs="Arial Unicode" w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
+              R"(w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi"/>)"
               R"(<w:b/><w:bCs w:val="0"/><w:i/><w:iCs/><w:caps w:val="0"/><w:smallCaps/><w:strike/>)"
               R"(<w:dstrike w:val="0"/><w:outline/><w:shadow/><w:emboss w:val="0"/><w:imprint/><w:noProof/>)"
               R"(<w:vanish w:val="0"/><w:color w:val="1F4E79"/><w:spacing w:val="30"/><w:w w:val="150"/>)"
@@ -98,7 +105,7 @@ TEST(WritePropsRun, EveryMemberInSchemaOrder) {
               R"(<w:highlight w:val="darkCyan"/><w:u w:val="wavyDouble" w:color="FF0000"/>)"
               R"(<w:bdr w:val="single" w:sz="4" w:space="1" w:color="00000F"/>)"
               R"(<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/><w:vertAlign w:val="superscript"/>)"
-              R"(<w:rtl/><w:cs w:val="0"/><w:lang w:val="en-GB" w:bidi="ar-SA"/>)"
+              R"(<w:rtl/><w:cs w:val="0"/><w:lang w:val="en-GB" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)"
               "</w:rPr>");
 }
 
@@ -158,6 +165,12 @@ TEST(WritePropsRun, SingleMembers) {
          R"(<w:highlight w:val="lightGray"/>)"},
         {"highlight none", with([](CharProps& p) { p.highlight = Highlight::none; }), R"(<w:highlight w:val="none"/>)"},
         {"bidi language alone", with([](CharProps& p) { p.langBidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
+        {"East Asian language alone", with([](CharProps& p) { p.langEa = "zh-CN"; }),
+         R"(<w:lang w:eastAsia="zh-CN"/>)"},
+        {"font hint alone", with([](CharProps& p) { p.fontHint = FontHint::default_; }),
+         R"(<w:rFonts w:hint="default"/>)"},
+        {"theme face without a name", with([](CharProps& p) { p.fontEaTheme = ThemeFont::majorEastAsia; }),
+         R"(<w:rFonts w:eastAsiaTheme="majorEastAsia"/>)"},
         {"bold false", with([](CharProps& p) { p.bold = false; }), R"(<w:b w:val="0"/>)"},
         {"bold true", with([](CharProps& p) { p.bold = true; }), R"(<w:b/>)"},
         {"style escaped", with([](CharProps& p) { p.style = "A&B\"<"; }), R"(<w:rStyle w:val="A&amp;B&quot;&lt;"/>)"},
@@ -227,6 +240,8 @@ TEST(WritePropsRun, RoundTripsThroughTheReader) {
     flipped.underline = Underline::words;
     flipped.border = Border{BorderStyle::wave, 12, std::nullopt, 31};
     flipped.font.reset();
+    flipped.fontTheme.reset();
+    flipped.fontHint = FontHint::default_;
     flipped.lang.reset();
     flipped.spacing = -1584;
     flipped.scale = 1;

@@ -69,6 +69,7 @@ TableProps full_table() {
     p.look = TableLook{true, true, false, false, true, true};
     p.caption = "Sales";
     p.description = "Sales by quarter";
+    p.cellSpacing = 0.75f;
     return p;
 }
 
@@ -79,7 +80,7 @@ TEST(WritePropsTable, EveryTableMemberInSchemaOrder) {
               R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:topFromText="0" w:bottomFromText="90")"
               R"( w:vertAnchor="margin" w:horzAnchor="page" w:tblpX="720" w:tblpY="1440"/>)"
               R"(<w:tblOverlap w:val="never"/><w:bidiVisual/><w:tblW w:w="5000" w:type="pct"/>)"
-              R"(<w:jc w:val="center"/><w:tblInd w:w="-108" w:type="dxa"/>)"
+              R"(<w:jc w:val="center"/><w:tblCellSpacing w:w="15" w:type="dxa"/><w:tblInd w:w="-108" w:type="dxa"/>)"
               "<w:tblBorders><w:top" +
                   side + "<w:left" + side + "<w:bottom" + side + "<w:right" + side + "<w:insideH" + side +
                   "<w:insideV" + side + "</w:tblBorders>" +
@@ -273,6 +274,24 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
                                        R"(<w:trPr><w:cantSplit/></w:trPr></w:trPrChange></w:trPr>)");
     EXPECT_EQ(row_xml(changed), "");
     EXPECT_EQ(row_xml(RowProps{}, attrs), "");
+    // Spacing, alignment and a hidden end mark of the row; its table exceptions come first, with
+    // only the members they set.
+    RowProps spaced;
+    spaced.cellSpacing = 0.75f;
+    spaced.align = Align::center;
+    spaced.hidden = true;
+    TableProps ex;
+    ex.cellSpacing = 1;
+    ex.cellMargins = std::array<float, 4>{0, 0, 0, 0};
+    spaced.exceptions = ex;
+    EXPECT_EQ(row_xml(spaced), R"(<w:tblPrEx><w:tblCellSpacing w:w="20" w:type="dxa"/><w:tblCellMar>)"
+                               R"(<w:top w:w="0" w:type="dxa"/><w:left w:w="0" w:type="dxa"/>)"
+                               R"(<w:bottom w:w="0" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tblCellMar>)"
+                               R"(</w:tblPrEx><w:trPr><w:tblCellSpacing w:w="15" w:type="dxa"/>)"
+                               R"(<w:jc w:val="center"/><w:hidden/></w:trPr>)");
+    spaced = RowProps{};
+    spaced.exceptions = TableProps{};
+    EXPECT_EQ(row_xml(spaced), "<w:tblPrEx></w:tblPrEx>");
 }
 
 TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
@@ -290,6 +309,9 @@ TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
     all.wAfter = 0;
     all.cantSplit = true;
     all.header = true;
+    all.cellSpacing = 1.5f;
+    all.align = Align::right;
+    all.hidden = true;
     cases.push_back(all);
     for (const auto& p : cases) EXPECT_EQ(read::props::PropCtx{}.tr_pr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
 }

@@ -775,6 +775,90 @@ TEST(WriteControls, OpeningElement) {
               "<w:tabIndex w:val=\"2\"/><w:text/><w:labelx/></w:sdtPr><w:sdtEndPr/><w:sdtContent>");
 }
 
+TEST(WriteControls, KindSettingsMarkup) {
+    using K = doc::control::ControlKind;
+    auto kind_xml = [](const K& k) {
+        doc::control::ContentControl c;
+        c.kind = k;
+        W w;
+        write::sdt::open(w, c);
+        std::string s = w.str();
+        const std::string head = "<w:sdt><w:sdtPr>", tail = "</w:sdtPr><w:sdtContent>";
+        return s.substr(head.size(), s.size() - head.size() - tail.size());
+    };
+    K box = K::checkBox;
+    box.checked = true;
+    box.checkedChar = U'A';
+    box.uncheckedFont = "Wingdings";
+    EXPECT_EQ(kind_xml(box), R"(<w14:checkbox><w14:checked w14:val="1"/><w14:checkedState w14:val="0041"/>)"
+                             R"(<w14:uncheckedState w14:val="2610" w14:font="Wingdings"/></w14:checkbox>)");
+    K list = K::comboBox;
+    list.items = {{"One", "1"}, {"Two", ""}};
+    list.lastValue = "1";
+    EXPECT_EQ(kind_xml(list), R"(<w:comboBox w:lastValue="1"><w:listItem w:displayText="One" w:value="1"/>)"
+                              R"(<w:listItem w:displayText="Two" w:value="Two"/></w:comboBox>)");
+    K date = K::date;
+    date.format = "d MMMM yyyy";
+    date.calendar = "gregorian";
+    EXPECT_EQ(kind_xml(date), R"(<w:date><w:dateFormat w:val="d MMMM yyyy"/><w:calendar w:val="gregorian"/></w:date>)");
+    K text = K::text;
+    text.multiLine = true;
+    EXPECT_EQ(kind_xml(text), R"(<w:text w:multiLine="1"/>)");
+    K gallery = K::Type::gallery;
+    gallery.gallery = "Cover Pages";
+    gallery.unique = true;
+    EXPECT_EQ(kind_xml(gallery),
+              R"(<w:docPartObj><w:docPartGallery w:val="Cover Pages"/><w:docPartUnique/></w:docPartObj>)");
+    K section = K::repeatingSection;
+    section.title = "Item";
+    section.noInsertDelete = true;
+    EXPECT_EQ(kind_xml(section), R"(<w15:repeatingSection><w15:sectionTitle w:val="Item"/>)"
+                                 R"(<w15:doNotAllowInsertDeleteSection/></w15:repeatingSection>)");
+}
+
+TEST(WriteControls, KindSettingsRoundTrip) {
+    using K = doc::control::ControlKind;
+    std::vector<K> kinds;
+    K box = K::checkBox;
+    box.checked = true;
+    box.checkedChar = U'\U0001F5F9';
+    box.checkedFont = "Segoe UI Symbol";
+    box.uncheckedFont = "MS Gothic";
+    kinds.push_back(box);
+    K drop = K::dropDown;
+    drop.items = {{"Red", "r"}, {"Green", "g"}};
+    drop.lastValue = "g";
+    kinds.push_back(drop);
+    K date = K::date;
+    date.fullDate = "2024-05-06T00:00:00Z";
+    date.format = "M/d/yyyy";
+    date.lid = "en-US";
+    date.storeAs = "dateTime";
+    date.calendar = "gregorian";
+    kinds.push_back(date);
+    K parts = K::Type::gallery;
+    parts.list = true;
+    parts.gallery = "Quick Parts";
+    parts.category = "General";
+    kinds.push_back(parts);
+    K section = K::repeatingSection;
+    section.title = "Entry";
+    kinds.push_back(section);
+    for (const K& k : kinds) {
+        doc::control::ContentControl c = control_of("k", false);
+        c.kind = k;
+        Document d = body_doc({build_para({{start_of(c)}, {"x"}, {para::InlineObject(obj::ControlEnd{})}})});
+        Document back = round_trip(d);
+        const doc::control::ContentControl* got = nullptr;
+        for (const auto& b : back.body)
+            if (const auto* p = b->para())
+                for (const auto& o : p->objects)
+                    if (const auto* s = o.as<obj::ControlStart>()) got = s->control.get();
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->kind, k) << doc::keyword(k.type);
+    }
+}
+
 TEST(WriteControls, RoundTripKeepsTheControl) {
     doc::control::ContentControl c = control_of("kept", true);
     c.title = "Title";
@@ -1012,7 +1096,14 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
                   "<w:docDefaults><w:rPrDefault><w:rPr></w:rPr></w:rPrDefault></w:docDefaults></w:styles>"),
               std::string::npos);
     sheet.styles.push_back({.id = "Normal", .name = "Normal", .builtin = true});
-    sheet.styles.push_back({.id = "Caption", .basedOn = "Normal", .hidden = true, .builtin = true});
+    sheet.styles.push_back(
+        {.id = "Caption", .basedOn = "Normal", .hidden = true, .builtin = true, .unhideWhenUsed = true});
+    sheet.styles.push_back({.id = "Quote",
+                            .name = "Quote",
+                            .builtin = true,
+                            .aliases = "Q,Cite",
+                            .autoRedefine = true,
+                            .hiddenAlways = true});
     doc::styles::Style table{.id = "Grid", .name = "Grid", .kind = doc::styles::StyleKind::table};
     table.table = doc::styles::TableStyleParts{};
     table.table->bandSize = 0;
@@ -1029,6 +1120,10 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
             "<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/><w:basedOn w:val=\"Normal\"/>"
             "<w:semiHidden/><w:unhideWhenUsed/></w:style>"),
         std::string::npos);
+    EXPECT_NE(xml.find("<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/>"
+                       "<w:aliases w:val=\"Q,Cite\"/><w:autoRedefine/><w:hidden/></w:style>"),
+              std::string::npos)
+        << xml;
     EXPECT_NE(
         xml.find(
             "<w:style w:type=\"table\" w:styleId=\"Grid\" w:customStyle=\"1\"><w:name w:val=\"Grid\"/>"
@@ -1044,6 +1139,13 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
 
 TEST(WriteStyles, RoundTripKeepsTheSheet) {
     Document d;
+    d.styles.styles.push_back({.id = "Flags",
+                               .name = "Flags",
+                               .hidden = true,
+                               .aliases = "F",
+                               .autoRedefine = true,
+                               .unhideWhenUsed = false,
+                               .hiddenAlways = true});
     Document back = round_trip(d);
     ASSERT_EQ(back.styles.styles.size(), d.styles.styles.size());
     for (std::size_t i = 0; i < d.styles.styles.size(); ++i) {
@@ -1055,6 +1157,10 @@ TEST(WriteStyles, RoundTripKeepsTheSheet) {
         EXPECT_EQ(b.next, a.next) << a.id;
         EXPECT_EQ(b.hidden, a.hidden) << a.id;
         EXPECT_EQ(b.quick, a.quick) << a.id;
+        EXPECT_EQ(b.aliases, a.aliases) << a.id;
+        EXPECT_EQ(b.autoRedefine, a.autoRedefine) << a.id;
+        EXPECT_EQ(b.unhideWhenUsed, a.unhideWhenUsed) << a.id;
+        EXPECT_EQ(b.hiddenAlways, a.hiddenAlways) << a.id;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
+#include "docx/read/chart_spec.hpp"
 #include "docx/smart_art.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
@@ -172,12 +173,28 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& sp
     return w.take();
 }
 
+// A chart part generated from the description, and the graphic that refers to it.
+std::string chart_graphic(Writer& wr, const doc::chart::ChartSpec& spec, PartRels& rels) {
+    auto names_ = wr.embed.fresh_set({"word/charts/chart"}, ".xml");
+    if (names_.size() != 1) return {};
+    wr.embed.parts.push_back({names_[0], chart_spec::chart_xml(spec), std::string(names::ct_chart), PartRels{}});
+    std::string id = rels.add(names::rel_chart, relative(names::part_main, names_[0]));
+    W w;
+    w.open("a:graphic", {{"xmlns:a", names::ns_drawingml}});
+    w.open("a:graphicData", {{"uri", names::uri_chart}});
+    w.empty("c:chart", {{"xmlns:c", names::ns_chart}, {"xmlns:r", names::ns_r}, {"r:id", id}});
+    w.close("a:graphicData").close("a:graphic");
+    return w.take();
+}
+
 std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels) {
     const doc::graphic::Graphic& graphic = *g.graphic;
-    // A chart with an editable description is written from a new part generated from it; that
-    // generator is not built yet, so such a chart is left out. A diagram's parts are generated
-    // from its description.
-    if (graphic.chart) return std::nullopt;
+    // Charts and diagrams with an editable description are written from parts generated from it.
+    if (graphic.chart) {
+        auto parsed = parse_ns(chart_graphic(wr, **graphic.chart, rels));
+        if (!parsed) return std::nullopt;
+        return std::move(*parsed);
+    }
     if (graphic.smartArt) {
         auto parsed = parse_ns(smart_art_graphic(wr, **graphic.smartArt, rels, g.w, g.h));
         if (!parsed) return std::nullopt;

@@ -297,14 +297,20 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* ce = o.as<obj::CommentEnd>()) {
         if (!doc.comments.contains(ce->id)) return;
         std::string id = std::to_string(ce->id);
-        std::string style = "CommentReference";
-        for (const auto& s : doc.styles.styles)
-            if (s.kind == doc::styles::StyleKind::character && ascii_iequals(s.name, "annotation reference")) {
-                style = s.id;
-                break;
-            }
+        // The reference run keeps its own formatting, in the annotation reference style unless it
+        // names another.
+        CharProps rp = props.formatting();
+        if (!rp.style) {
+            rp.style = "CommentReference";
+            for (const auto& s : doc.styles.styles)
+                if (s.kind == doc::styles::StyleKind::character && ascii_iequals(s.name, "annotation reference")) {
+                    rp.style = s.id;
+                    break;
+                }
+        }
         w.empty("w:commentRangeEnd", {{"w:id", id}});
-        w.open("w:r").open("w:rPr").val("w:rStyle", style).close("w:rPr");
+        w.open("w:r");
+        rpr(w, rp);
         w.empty("w:commentReference", {{"w:id", id}}).close("w:r");
     } else if (const auto* ps = o.as<obj::PermStart>()) {
         Attrs a{{"w:id", std::to_string(ps->id)}};

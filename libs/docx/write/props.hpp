@@ -78,7 +78,8 @@ void ppr_inner(W& w, const doc::props::ParaProps& props, bool drop_cap_letter = 
 void tblpr(W& w, const doc::props::TableProps& props, const std::optional<Attrs>& change = std::nullopt);
 void tblpr_inner(W& w, const doc::props::TableProps& props);
 
-// "w:trPr", or nothing when the row sets nothing that is written and no change is written.
+// The row's "w:tblPrEx" when it has table exceptions; then "w:trPr", or nothing when the row
+// sets nothing that is written and no change is written.
 void trpr(W& w, const doc::props::RowProps& props, const std::optional<Attrs>& change = std::nullopt);
 void trpr_inner(W& w, const doc::props::RowProps& props);
 

@@ -213,14 +213,22 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
 
 void rpr_inner(W& w, const CharProps& p) {
     if (p.style) w.val("w:rStyle", *p.style);
-    if (p.font || p.fontEa || p.fontCs) {
+    if (p.font || p.fontEa || p.fontCs || p.fontTheme || p.fontEaTheme || p.fontCsTheme || p.fontHint) {
         Attrs a;
+        auto theme = [&](const char* name, std::optional<ThemeFont> t) {
+            if (t) a.emplace_back(name, std::string(doc::keyword(*t)));
+        };
+        if (p.fontHint) a.emplace_back("w:hint", std::string(doc::keyword(*p.fontHint)));
         if (p.font) {
             a.emplace_back("w:ascii", *p.font);
             a.emplace_back("w:hAnsi", *p.font);
         }
         if (p.fontEa) a.emplace_back("w:eastAsia", *p.fontEa);
         if (p.fontCs) a.emplace_back("w:cs", *p.fontCs);
+        theme("w:asciiTheme", p.fontTheme);
+        theme("w:hAnsiTheme", p.fontTheme);
+        theme("w:eastAsiaTheme", p.fontEaTheme);
+        theme("w:cstheme", p.fontCsTheme);
         w.empty("w:rFonts", a);
     }
     toggle(w, "w:b", p.bold);
@@ -257,9 +265,10 @@ void rpr_inner(W& w, const CharProps& p) {
     if (p.vertAlign) w.val("w:vertAlign", vert_align(*p.vertAlign));
     toggle(w, "w:rtl", p.rtl);
     toggle(w, "w:cs", p.cs);
-    if (p.lang || p.langBidi) {
+    if (p.lang || p.langBidi || p.langEa) {
         Attrs a;
         if (p.lang) a.emplace_back("w:val", *p.lang);
+        if (p.langEa) a.emplace_back("w:eastAsia", *p.langEa);
         if (p.langBidi) a.emplace_back("w:bidi", *p.langBidi);
         w.empty("w:lang", a);
     }

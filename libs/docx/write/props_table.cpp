@@ -96,6 +96,8 @@ void width(W& w, std::string_view name, const std::string& value, std::string_vi
     w.empty(name, {{"w:w", value}, {"w:type", type}});
 }
 
+std::string_view table_align(Align a) { return a == Align::center ? "center" : a == Align::right ? "right" : "left"; }
+
 std::string_view height_rule(HeightRule r) {
     switch (r) {
     case HeightRule::auto_:
@@ -123,10 +125,8 @@ void tblpr_inner(W& w, const TableProps& p) {
         width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
     else
         width(w, "w:tblW", "0", "auto");
-    if (p.align) {
-        std::string_view v = *p.align == Align::center ? "center" : *p.align == Align::right ? "right" : "left";
-        w.val("w:jc", v);
-    }
+    if (p.align) w.val("w:jc", table_align(*p.align));
+    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
     if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
     if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
     if (p.shading) shd(w, *p.shading);
@@ -150,6 +150,27 @@ void tblpr(W& w, const TableProps& p, const std::optional<Attrs>& change) {
     w.close("w:tblPr");
 }
 
+namespace {
+
+// The members a row's table exceptions set, in the order of "w:tblPrEx".
+void tblpr_ex(W& w, const TableProps& p) {
+    w.open("w:tblPrEx");
+    if (p.widthPct)
+        width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
+    else if (p.width)
+        width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
+    if (p.align) w.val("w:jc", table_align(*p.align));
+    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
+    if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
+    if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
+    if (p.shading) shd(w, *p.shading);
+    if (p.fixed) w.empty("w:tblLayout", {{"w:type", "fixed"}});
+    if (p.cellMargins) margins(w, "w:tblCellMar", *p.cellMargins);
+    w.close("w:tblPrEx");
+}
+
+}  // namespace
+
 void trpr_inner(W& w, const RowProps& p) {
     if (p.gridBefore != 0) w.val("w:gridBefore", num(p.gridBefore));
     if (p.gridAfter != 0) w.val("w:gridAfter", num(p.gridAfter));
@@ -161,12 +182,16 @@ void trpr_inner(W& w, const RowProps& p) {
         w.empty("w:trHeight", {{"w:val", num(scaled(h, 0, 14400, 20))}, {"w:hRule", height_rule(p.heightRule)}});
     }
     if (p.header) w.empty("w:tblHeader");
+    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
+    if (p.align) w.val("w:jc", table_align(*p.align));
+    if (p.hidden) w.empty("w:hidden");
 }
 
 void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change) {
+    if (p.exceptions) tblpr_ex(w, *p.exceptions);
     bool with_change = change && p.fmtChange;
     if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.height && !p.cantSplit && !p.header &&
-        !with_change)
+        !p.cellSpacing && !p.align && !p.hidden && !with_change)
         return;
     w.open("w:trPr");
     trpr_inner(w, p);

@@ -167,37 +167,74 @@ void open(W& w, const ContentControl& c) {
     if (c.showingPlaceholder) w.empty("w:showingPlcHdr");
     for (const std::string& x : c.extra)
         if (binding_like(x) && fits_story(x)) w.raw(x);
-    // The model keeps the kind only; its details take their defaults.
-    switch (c.kind) {
+    const ControlKind& k = c.kind;
+    auto symbol = [&](std::string_view name, char32_t ch, const std::string& font) {
+        Attrs a{{"w14:val", code_point(ch)}};
+        if (!font.empty()) a.emplace_back("w14:font", font);
+        w.empty(name, a);
+    };
+    auto list = [&](std::string_view name) {
+        Attrs a;
+        if (!k.lastValue.empty()) a.emplace_back("w:lastValue", k.lastValue);
+        w.open(name, a);
+        for (const doc::control::ListItem& item : k.items)
+            w.empty("w:listItem",
+                    {{"w:displayText", item.display}, {"w:value", item.value.empty() ? item.display : item.value}});
+        w.close(name);
+    };
+    auto val_if = [&](std::string_view name, const std::string& v) {
+        if (!v.empty()) w.val(name, v);
+    };
+    switch (k.type) {
     case ControlKind::richText:
         break;
     case ControlKind::text:
-        w.empty("w:text");
+        if (k.multiLine)
+            w.empty("w:text", {{"w:multiLine", "1"}});
+        else
+            w.empty("w:text");
         break;
     case ControlKind::checkBox:
         w.open("w14:checkbox");
-        w.empty("w14:checked", {{"w14:val", "0"}});
-        w.empty("w14:checkedState", {{"w14:val", code_point(0x2612)}});
-        w.empty("w14:uncheckedState", {{"w14:val", code_point(0x2610)}});
+        w.empty("w14:checked", {{"w14:val", k.checked ? "1" : "0"}});
+        symbol("w14:checkedState", k.checkedChar, k.checkedFont);
+        symbol("w14:uncheckedState", k.uncheckedChar, k.uncheckedFont);
         w.close("w14:checkbox");
         break;
     case ControlKind::comboBox:
-        w.open("w:comboBox").close("w:comboBox");
+        list("w:comboBox");
         break;
     case ControlKind::dropDown:
-        w.open("w:dropDownList").close("w:dropDownList");
+        list("w:dropDownList");
         break;
-    case ControlKind::date:
-        w.open("w:date").close("w:date");
+    case ControlKind::date: {
+        Attrs a;
+        if (!k.fullDate.empty()) a.emplace_back("w:fullDate", k.fullDate);
+        w.open("w:date", a);
+        val_if("w:dateFormat", k.format);
+        val_if("w:lid", k.lid);
+        val_if("w:storeMappedDataAs", k.storeAs);
+        val_if("w:calendar", k.calendar);
+        w.close("w:date");
         break;
+    }
     case ControlKind::picture:
         w.empty("w:picture");
         break;
-    case ControlKind::gallery:
-        w.open("w:docPartObj").close("w:docPartObj");
+    case ControlKind::Type::gallery: {
+        std::string_view name = k.list ? "w:docPartList" : "w:docPartObj";
+        w.open(name);
+        val_if("w:docPartGallery", k.gallery);
+        val_if("w:docPartCategory", k.category);
+        if (k.unique) w.empty("w:docPartUnique");
+        w.close(name);
         break;
+    }
     case ControlKind::repeatingSection:
-        w.open("w15:repeatingSection").close("w15:repeatingSection");
+        w.open("w15:repeatingSection");
+        val_if("w15:sectionTitle", k.title);
+        if (k.noInsertDelete) w.empty("w15:doNotAllowInsertDeleteSection");
+        w.close("w15:repeatingSection");
         break;
     case ControlKind::repeatingSectionItem:
         w.empty("w15:repeatingSectionItem");

@@ -47,11 +47,15 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
     if (!s.builtin) a.emplace_back("w:customStyle", "1");
     w.open("w:style", a);
     w.val("w:name", ooxml_style_name(s.name.empty() ? s.id : s.name));
+    if (!s.aliases.empty()) w.val("w:aliases", s.aliases);
     if (s.basedOn) w.val("w:basedOn", *s.basedOn);
     if (s.next) w.val("w:next", *s.next);
     if (s.linked) w.val("w:link", *s.linked);
+    if (s.autoRedefine) w.empty("w:autoRedefine");
+    if (s.hiddenAlways) w.empty("w:hidden");
     if (s.priority) w.val("w:uiPriority", std::to_string(*s.priority));
-    if (s.hidden) w.empty("w:semiHidden").empty("w:unhideWhenUsed");
+    if (s.hidden) w.empty("w:semiHidden");
+    if (s.unhideWhenUsed) w.empty("w:unhideWhenUsed");
     if (s.quick) w.empty("w:qFormat");
     if (s.locked) w.empty("w:locked");
     if (s.kind != styles::StyleKind::character && !(s.para == doc::props::ParaProps{})) {

@@ -49,6 +49,7 @@ TEST(ParseNs, ElementNamesTakeCanonicalPrefixes) {
         {"<q:a xmlns:q=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>", "rel:a"},
         {"<q:a xmlns:q=\"" + kW + "/\"/>", "?:a"},  // URIs match byte for byte only
         {"<x:a xmlns:x=\"http://schemas.microsoft.com/office/word/2010/wordml\"/>", "w14:a"},
+        {"<x:a xmlns:x=\"http://schemas.microsoft.com/office/word/2010/11/wordml\"/>", "w15:a"},  // pre-release
     };
     for (const auto& c : cases) EXPECT_EQ(parse(c.xml).name, c.name) << c.xml;
 }

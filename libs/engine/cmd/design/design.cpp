@@ -65,9 +65,15 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body) {
     d.settings.majorFont = std::string(heading);
     d.settings.minorFont = std::string(body);
     d.styles.defaultChr.font = std::string(body);
+    using doc::props::ThemeFont;
     for (auto& st : d.styles.styles) {
         if (!st.chr.font) continue;
-        if (*st.chr.font == "Aptos Display" || heading_like(st.id))
+        // A style that follows a Latin theme face takes that face of the new theme.
+        if (auto t = st.chr.fontTheme; t && *t != ThemeFont::majorBidi && *t != ThemeFont::minorBidi &&
+                                       *t != ThemeFont::majorEastAsia && *t != ThemeFont::minorEastAsia) {
+            bool major = *t == ThemeFont::majorAscii || *t == ThemeFont::majorHAnsi;
+            st.chr.font = std::string(major ? heading : body);
+        } else if (*st.chr.font == "Aptos Display" || heading_like(st.id))
             st.chr.font = std::string(heading);
         else if (*st.chr.font != heading)
             st.chr.font = std::string(body);

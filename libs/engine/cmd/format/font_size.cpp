@@ -77,8 +77,9 @@ CmdResult font(Session& s, const Json& a) {
         if (!r.substituted && r.face && r.face->is_east_asian()) ea = **name;
     }
     return apply(s, [&](CharProps& c) {
-        if (*name) c.font = **name, c.fontCs = **name;
-        if (ea) c.fontEa = *ea;
+        // A face chosen by name no longer follows the theme.
+        if (*name) c.font = **name, c.fontCs = **name, c.fontTheme.reset(), c.fontCsTheme.reset();
+        if (ea) c.fontEa = *ea, c.fontEaTheme.reset();
     });
 }
 
