@@ -341,9 +341,13 @@ template <>
 struct Record<d::Watermark> {
     static constexpr std::string_view name = "Watermark";
     using W = d::Watermark;
-    static constexpr auto fields =
-        std::tuple{field("text", &W::text), field("font", &W::font), field("color", &W::color),
-                   field("diagonal", &W::diagonal), field("semitransparent", &W::semitransparent)};
+    static constexpr auto fields = std::tuple{field("text", &W::text),
+                                              field("font", &W::font),
+                                              field("color", &W::color),
+                                              field("diagonal", &W::diagonal),
+                                              field("semitransparent", &W::semitransparent),
+                                              field("width", &W::width, WhenSet{}),
+                                              field("height", &W::height, WhenSet{})};
 };
 
 template <>
@@ -727,6 +731,8 @@ struct Record<d::props::CharProps> {
         field("fontTheme", &C::fontTheme, s),
         field("fontEaTheme", &C::fontEaTheme, s),
         field("fontCsTheme", &C::fontCsTheme, s),
+        field("webHidden", &C::webHidden, s),
+        field("specVanish", &C::specVanish, s),
         field("link", &C::link, s),
         field("ins", &C::ins, s),
         field("del", &C::del, s),
@@ -836,8 +842,9 @@ template <>
 struct Record<d::props::Border> {
     static constexpr std::string_view name = "Border";
     using B = d::props::Border;
-    static constexpr auto fields = std::tuple{field("style", &B::style), field("width", &B::width),
-                                              field("color", &B::color), field("space", &B::space)};
+    static constexpr auto fields =
+        std::tuple{field("style", &B::style), field("width", &B::width), field("color", &B::color),
+                   field("space", &B::space), field("line", &B::line, WhenNotEmpty{})};
 };
 
 template <>
@@ -1135,13 +1142,22 @@ struct Record<d::numbering::Level> {
     static constexpr std::string_view name = "Level";
     using L = d::numbering::Level;
     static constexpr auto fields = std::tuple{
-        field("start", &L::start),        field("format", &L::format),
-        field("text", &L::text),          field("align", &L::align),
-        field("indent", &L::indent),      field("hanging", &L::hanging),
-        field("suffix", &L::suffix),      field("chr", &L::chr),
-        field("restart", &L::restart),    field("restartAfter", &L::restartAfter, WhenSet{}),
-        field("tab", &L::tab, WhenSet{}), field("legal", &L::legal),
-        field("style", &L::style),        field("picBullet", &L::picBullet, WhenSet{}),
+        field("start", &L::start),
+        field("format", &L::format),
+        field("text", &L::text),
+        field("align", &L::align),
+        field("indent", &L::indent),
+        field("hanging", &L::hanging),
+        field("suffix", &L::suffix),
+        field("chr", &L::chr),
+        field("restart", &L::restart),
+        field("restartAfter", &L::restartAfter, WhenSet{}),
+        field("tab", &L::tab, WhenSet{}),
+        field("legal", &L::legal),
+        field("style", &L::style),
+        field("picBullet", &L::picBullet, WhenSet{}),
+        field("tplc", &L::tplc, WhenNotEmpty{}),
+        field("tentative", &L::tentative, WhenTrue{}),
     };
 };
 

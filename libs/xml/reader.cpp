@@ -57,7 +57,19 @@ Step utf8_step(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+// Whether every byte is ASCII: such text is valid UTF-8 as it stands.
+bool all_ascii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (char c : bytes) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+}  // namespace
+
 std::optional<std::string> utf8_fault(std::string_view bytes) {
+    if (all_ascii(bytes)) return std::nullopt;
     for (std::size_t i = 0; i < bytes.size();) {
         Step st = utf8_step(bytes, i);
         if (st.ok) {
@@ -71,6 +83,7 @@ std::optional<std::string> utf8_fault(std::string_view bytes) {
 }
 
 std::string utf8_lossy(std::string_view bytes) {
+    if (all_ascii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -122,6 +135,10 @@ std::optional<char> predefined_entity(std::string_view name) {
 }
 
 std::optional<std::string> normalize_attr_value(std::string_view raw) {
+    if (raw.find_first_of("\r\n\t&") == std::string_view::npos) {
+        if (utf8_fault(raw)) return std::nullopt;
+        return std::string(raw);
+    }
     if (utf8_fault(raw)) return std::nullopt;
     std::string out;
     out.reserve(raw.size());

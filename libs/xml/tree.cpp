@@ -1,5 +1,7 @@
 #include "xml/tree.hpp"
 
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "xml/limits.hpp"
@@ -34,13 +36,35 @@ std::string qualify(std::string_view prefix, std::string_view local) {
 }
 
 // The name of an element or attribute given how its prefix resolved.
-std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra) {
+// The canonical prefixes of the namespaces one parse has met, most recent first: a document
+// names a handful of namespaces many thousand times.
+class PrefixCache {
+public:
+    std::string_view prefix(std::string_view uri, const Bindings& extra) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == uri) {
+                if (i > 0) std::swap(entries_[i], entries_[0]);
+                return entries_[0].second;
+            }
+        auto found = canonical_prefix(uri, extra);
+        std::string_view p = found ? *found : std::string_view("?");
+        if (entries_.size() < kSize) entries_.emplace_back();
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        entries_[0] = {std::string(uri), p};
+        return p;
+    }
+
+private:
+    static constexpr std::size_t kSize = 8;
+    std::vector<std::pair<std::string, std::string_view>> entries_;
+};
+
+std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra, PrefixCache& cache) {
     std::size_t colon = raw.find(':');
     std::string_view local_raw = colon == std::string_view::npos ? raw : raw.substr(colon + 1);
     std::string local = utf8_lossy(local_raw);
     if (ns.state != NsState::Bound) return local;
-    auto prefix = canonical_prefix(ns.uri, extra);
-    return qualify(prefix ? *prefix : std::string_view("?"), local);
+    return qualify(cache.prefix(ns.uri, extra), local);
 }
 
 // Splits at Unicode white space into non-empty tokens.
@@ -168,14 +192,16 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
     std::optional<El> root;
     std::size_t count = 0;
 
+    PrefixCache prefixes;
     auto make_element = [&](std::string_view raw) -> El {
-        El e(canonical_name(raw, reader.element_ns(), extra));
+        El e(canonical_name(raw, reader.element_ns(), extra, prefixes));
+        e.attrs.reserve(reader.attrs().size());
         for (const auto& a : reader.attrs()) {
             if (a.name == "xmlns" || a.name.starts_with("xmlns:")) continue;
             std::size_t colon = a.name.find(':');
             Resolved ns;
             if (colon != std::string_view::npos) ns = reader.resolve_prefix(a.name.substr(0, colon));
-            std::string name = canonical_name(a.name, ns, extra);
+            std::string name = canonical_name(a.name, ns, extra, prefixes);
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
             if (e.name == "mc:Choice" && name == "Requires") v = rewrite_requires(v, reader);

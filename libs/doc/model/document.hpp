@@ -100,6 +100,9 @@ struct Watermark {
     props::Rgb color;
     bool diagonal = false;
     bool semitransparent = false;
+    // The box the text is fitted into, as the file gave it (pt); absent: sized from the page.
+    std::optional<float> width{};
+    std::optional<float> height{};
     bool operator==(const Watermark&) const = default;
 };
 

@@ -2,6 +2,7 @@
 // One border line and its line type.
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "doc/keywords.hpp"
@@ -19,6 +20,9 @@ struct Border {
     float width = 0;           // pt
     std::optional<Rgb> color;  // absent: automatic colour
     float space = 0;           // pt between the line and the text
+    // The file's own line keyword where `style` only approximates it ("outset", "inset",
+    // "thinThickSmallGap", art borders…): written back while it still reads as `style`.
+    std::string line{};
 
     bool operator==(const Border&) const = default;
 };

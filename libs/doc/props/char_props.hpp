@@ -121,6 +121,8 @@ struct CharProps {
     std::optional<ThemeFont> fontTheme;
     std::optional<ThemeFont> fontEaTheme;
     std::optional<ThemeFont> fontCsTheme;
+    std::optional<bool> webHidden;   // hidden in the web view
+    std::optional<bool> specVanish;  // a hidden paragraph mark that joins its paragraph to the next
     std::optional<std::string> link;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;

@@ -49,7 +49,7 @@ struct TableProps {
     std::optional<TableFloat> float_;
     Box<PropChange<TableProps>> fmtChange;
     bool bidiVisual = false;
-    std::optional<float> cellSpacing;  // pt between neighbouring cells and around them
+    std::optional<float> cellSpacing{};  // pt between neighbouring cells and around them
 
     bool operator==(const TableProps&) const = default;
 };
@@ -66,12 +66,12 @@ struct RowProps {
     std::uint32_t gridAfter = 0;
     std::optional<float> wAfter;
     Box<PropChange<RowProps>> fmtChange;
-    std::optional<float> cellSpacing;  // pt, this row's own
-    std::optional<Align> align;        // the row's place between the margins
-    bool hidden = false;               // the row's end mark is hidden
+    std::optional<float> cellSpacing{};  // pt, this row's own
+    std::optional<Align> align{};        // the row's place between the margins
+    bool hidden = false;                 // the row's end mark is hidden
     // Table properties that differ for this row (width, alignment, spacing, indent, borders,
     // shading, layout, cell margins, look): only the members set here apply.
-    Box<TableProps> exceptions;
+    Box<TableProps> exceptions{};
 
     bool operator==(const RowProps&) const = default;
 };

@@ -39,6 +39,8 @@ struct Level {
     bool legal = false;  // every level's number written in decimal
     std::optional<std::string> style{};
     std::optional<std::uint32_t> picBullet{};  // id of the picture shown as the label (`PicBullet`)
+    std::string tplc{};                        // the template code the writing program gave the level, as written
+    bool tentative = false;                    // a level no list item has used yet
 
     bool operator==(const Level&) const = default;
 };

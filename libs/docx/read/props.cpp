@@ -257,6 +257,10 @@ CharProps PropCtx::rpr(const El& el) const {
             p.noProof = on();
         else if (n == "vanish")
             p.hidden = on();
+        else if (n == "webHidden")
+            p.webHidden = on();
+        else if (n == "specVanish")
+            p.specVanish = on();
         else if (n == "rtl")
             p.rtl = on();
         else if (n == "cs")
@@ -559,7 +563,12 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
 
 std::optional<Border> PropCtx::border(const El& el) const {
     Border b;
-    b.style = border_style_from_ooxml(el.attr("w:val").value_or("single"));
+    std::string_view keyword = el.attr("w:val").value_or("single");
+    b.style = border_style_from_ooxml(keyword);
+    static constexpr std::string_view kExact[] = {"nil",    "none",  "single", "double",  "dotted",
+                                                  "dashed", "thick", "triple", "dotDash", "wave"};
+    if (keyword.size() <= 64 && std::find(std::begin(kExact), std::end(kExact), keyword) == std::end(kExact))
+        b.line = std::string(keyword);
     b.width = std::clamp(measure_attr(el, "w:sz", units::eighths).value_or(0.5f), 0.0f, 12.0f);
     if (auto c = el.attr("w:color")) b.color = Rgb::parse(*c);
     b.space = std::clamp(measure_attr(el, "w:space", units::points).value_or(0), 0.0f, 31.0f);

@@ -77,6 +77,17 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:vertAlign w:val="superscript"/>)").vertAlign, doc::props::VertAlign::superscript);
 }
 
+TEST(ReadProps, BorderKeepsTheFileKeywordItOnlyApproximates) {
+    PropCtx c;
+    auto b = c.border(el(R"(<w:top w:val="outset" w:sz="6"/>)"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->style, doc::props::BorderStyle::single);
+    EXPECT_EQ(b->line, "outset");
+    b = c.border(el(R"(<w:top w:val="double" w:sz="6"/>)"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->line, "");
+}
+
 TEST(ReadProps, ColourMapRedirectsThemeNames) {
     PropCtx c = themed();
     std::array<std::uint8_t, 12> map{1, 0, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11};

@@ -252,6 +252,16 @@ TEST(ReadVml, FirstWatermarkOfTheDocumentWins) {
     EXPECT_EQ(d->settings.watermark->color, (Rgb{0xC0, 0xC0, 0xC0}));
     EXPECT_FALSE(d->settings.watermark->diagonal);
     EXPECT_FALSE(d->settings.watermark->semitransparent);
+    EXPECT_FALSE(d->settings.watermark->width);  // no size given: sized from the page when written
+}
+
+// The box of a real watermark (four by two inches) is kept, so that saving keeps its size.
+TEST(ReadVml, WatermarkKeepsItsBox) {
+    auto d = read::read(read_fixture("docx/watermark_chinese.docx"));
+    ASSERT_TRUE(d && d->settings.watermark);
+    EXPECT_EQ(d->settings.watermark->width, 288.0f);
+    EXPECT_EQ(d->settings.watermark->height, 144.0f);
+    EXPECT_TRUE(d->settings.watermark->diagonal);
 }
 
 TEST(ReadVml, HorizontalRulesOfARealFile) {

@@ -46,6 +46,13 @@ TEST(WritePropsBorder, LineAttributesInOrderWithLimits) {
         {{BorderStyle::dotDash, 1.5f, std::nullopt, 0},
          R"(<w:top w:val="dotDash" w:sz="12" w:space="0" w:color="auto"/>)"},
         {{BorderStyle::wave, 0.0625f, std::nullopt, 0}, R"(<w:top w:val="wave" w:sz="1" w:space="0" w:color="auto"/>)"},
+        // The file's own keyword while the style still matches it; a changed style wins.
+        {{BorderStyle::single, 0.75f, std::nullopt, 0, "outset"},
+         R"(<w:top w:val="outset" w:sz="6" w:space="0" w:color="auto"/>)"},
+        {{BorderStyle::dashed, 0.75f, std::nullopt, 0, "dashSmallGap"},
+         R"(<w:top w:val="dashSmallGap" w:sz="6" w:space="0" w:color="auto"/>)"},
+        {{BorderStyle::double_, 0.75f, std::nullopt, 0, "outset"},
+         R"(<w:top w:val="double" w:sz="6" w:space="0" w:color="auto"/>)"},
     };
     for (const auto& c : cases) EXPECT_EQ(border_xml(c.border), c.xml);
 }

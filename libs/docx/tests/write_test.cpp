@@ -775,6 +775,16 @@ TEST(WriteControls, OpeningElement) {
               "<w:tabIndex w:val=\"2\"/><w:text/><w:labelx/></w:sdtPr><w:sdtEndPr/><w:sdtContent>");
 }
 
+// The control of the last start mark in the body's paragraphs.
+const doc::control::ContentControl* last_control(const Document& d) {
+    const doc::control::ContentControl* got = nullptr;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<obj::ControlStart>()) got = s->control.get();
+    return got;
+}
+
 TEST(WriteControls, KindSettingsMarkup) {
     using K = doc::control::ControlKind;
     auto kind_xml = [](const K& k) {
@@ -849,11 +859,7 @@ TEST(WriteControls, KindSettingsRoundTrip) {
         c.kind = k;
         Document d = body_doc({build_para({{start_of(c)}, {"x"}, {para::InlineObject(obj::ControlEnd{})}})});
         Document back = round_trip(d);
-        const doc::control::ContentControl* got = nullptr;
-        for (const auto& b : back.body)
-            if (const auto* p = b->para())
-                for (const auto& o : p->objects)
-                    if (const auto* s = o.as<obj::ControlStart>()) got = s->control.get();
+        const doc::control::ContentControl* got = last_control(back);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->kind, k) << doc::keyword(k.type);
     }
@@ -865,11 +871,7 @@ TEST(WriteControls, RoundTripKeepsTheControl) {
     Document d = body_doc({build_para({{start_of(c)}, {"text"}, {para::InlineObject(obj::ControlEnd{})}})});
     Document back = round_trip(d);
     EXPECT_EQ(lines_of(back.body), std::vector<std::string>{"text"});
-    const doc::control::ContentControl* got = nullptr;
-    for (const auto& b : back.body)
-        if (const auto* p = b->para())
-            for (const auto& o : p->objects)
-                if (const auto* s = o.as<obj::ControlStart>()) got = s->control.get();
+    const doc::control::ContentControl* got = last_control(back);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->tag, "kept");
     EXPECT_EQ(got->title, "Title");
@@ -1180,6 +1182,7 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         l.restartAfter = i == 3 ? std::optional<std::uint8_t>(1) : std::nullopt;
         l.suffix = i == 4 ? doc::numbering::LevelSuffix::space : doc::numbering::LevelSuffix::tab;
         l.tab = i == 0 ? std::optional<float>(2000.0f) : std::nullopt;
+        if (i == 5) l.tplc = "04090019", l.tentative = true;
         a.levels.push_back(l);
     }
     n.abstracts.push_back(a);
@@ -1207,6 +1210,7 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         std::string::npos);
     EXPECT_NE(xml.find("<w:lvlRestart w:val=\"1\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<w:suff w:val=\"space\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:lvl w:ilvl=\"5\" w:tplc=\"04090019\" w:tentative=\"1\">"), std::string::npos);
     EXPECT_EQ(xml.find("<w:lvl w:ilvl=\"9\">"), std::string::npos);
     EXPECT_NE(xml.find("<w:abstractNum w:abstractNumId=\"4\"><w:multiLevelType w:val=\"singleLevel\"/>"),
               std::string::npos);
@@ -1225,6 +1229,8 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         const auto& want = a.levels[i];
         const auto& got = back.numbering.abstracts[0].levels[i];
         EXPECT_EQ(got.text, want.text) << i;
+        EXPECT_EQ(got.tplc, want.tplc) << i;
+        EXPECT_EQ(got.tentative, want.tentative) << i;
         EXPECT_EQ(got.format.value, want.format.value) << i;
         EXPECT_FLOAT_EQ(got.indent, want.indent) << i;
         EXPECT_FLOAT_EQ(got.hanging, want.hanging) << i;

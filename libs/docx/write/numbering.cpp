@@ -29,7 +29,10 @@ constexpr std::string_view kPictureShapeType =
 }  // namespace
 
 void write_level(W& w, unsigned index, const numbering::Level& level) {
-    w.open("w:lvl", {{"w:ilvl", std::to_string(index)}});
+    Attrs attrs{{"w:ilvl", std::to_string(index)}};
+    if (!level.tplc.empty()) attrs.emplace_back("w:tplc", level.tplc);
+    if (level.tentative) attrs.emplace_back("w:tentative", "1");
+    w.open("w:lvl", attrs);
     w.val("w:start", std::to_string(level.start));
     w.val("w:numFmt", level.format.ooxml());
     if (!level.restart)

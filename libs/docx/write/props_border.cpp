@@ -57,7 +57,10 @@ void border_el(W& w, std::string_view name, const Border& b) {
     std::string sz = std::to_string(scaled(b.width, 0, 12, 8));
     std::string space = std::to_string(scaled(b.space, 0, 31, 1));
     std::string color = b.color ? b.color->hex() : std::string("auto");
-    w.empty(name, {{"w:val", line_style(b.style)}, {"w:sz", sz}, {"w:space", space}, {"w:color", color}});
+    // The file's own keyword while it still stands for the style the record has.
+    std::string_view line =
+        !b.line.empty() && border_style_from_ooxml(b.line) == b.style ? std::string_view(b.line) : line_style(b.style);
+    w.empty(name, {{"w:val", line}, {"w:sz", sz}, {"w:space", space}, {"w:color", color}});
 }
 
 void borders(W& w, std::string_view name, const Borders& set, std::optional<std::string_view> between_name,

@@ -245,6 +245,7 @@ void rpr_inner(W& w, const CharProps& p) {
     toggle(w, "w:imprint", p.engrave);
     toggle(w, "w:noProof", p.noProof);
     toggle(w, "w:vanish", p.hidden);
+    toggle(w, "w:webHidden", p.webHidden);
     if (p.color) w.val("w:color", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex());
     if (p.spacing) w.val("w:spacing", num(scaled(*p.spacing, -1584, 1584, 20)));
     if (p.scale) w.val("w:w", num(scaled(*p.scale, 1, 600, 1)));
@@ -272,6 +273,7 @@ void rpr_inner(W& w, const CharProps& p) {
         if (p.langBidi) a.emplace_back("w:bidi", *p.langBidi);
         w.empty("w:lang", a);
     }
+    toggle(w, "w:specVanish", p.specVanish);
     if (p.textEffects) text_effects(w, *p.textEffects);
 }
 

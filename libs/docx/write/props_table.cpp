@@ -110,6 +110,24 @@ std::string_view height_rule(HeightRule r) {
     return "auto";
 }
 
+// The members that table properties and a row's table exceptions share, from the width to the
+// cell margins; `auto_width` writes an automatic width when the record has none.
+void shared_members(W& w, const TableProps& p, bool auto_width) {
+    if (p.widthPct)
+        width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
+    else if (p.width)
+        width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
+    else if (auto_width)
+        width(w, "w:tblW", "0", "auto");
+    if (p.align) w.val("w:jc", table_align(*p.align));
+    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
+    if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
+    if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
+    if (p.shading) shd(w, *p.shading);
+    if (p.fixed) w.empty("w:tblLayout", {{"w:type", "fixed"}});
+    if (p.cellMargins) margins(w, "w:tblCellMar", *p.cellMargins);
+}
+
 }  // namespace
 
 void tblpr_inner(W& w, const TableProps& p) {
@@ -119,19 +137,7 @@ void tblpr_inner(W& w, const TableProps& p) {
         if (!p.float_->overlap) w.val("w:tblOverlap", "never");
     }
     if (p.bidiVisual) w.empty("w:bidiVisual");
-    if (p.widthPct)
-        width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
-    else if (p.width)
-        width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
-    else
-        width(w, "w:tblW", "0", "auto");
-    if (p.align) w.val("w:jc", table_align(*p.align));
-    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
-    if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
-    if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
-    if (p.shading) shd(w, *p.shading);
-    if (p.fixed) w.empty("w:tblLayout", {{"w:type", "fixed"}});
-    if (p.cellMargins) margins(w, "w:tblCellMar", *p.cellMargins);
+    shared_members(w, p, true);
     look(w, p.look);
     if (p.caption) w.val("w:tblCaption", *p.caption);
     if (p.description) w.val("w:tblDescription", *p.description);
@@ -155,17 +161,7 @@ namespace {
 // The members a row's table exceptions set, in the order of "w:tblPrEx".
 void tblpr_ex(W& w, const TableProps& p) {
     w.open("w:tblPrEx");
-    if (p.widthPct)
-        width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
-    else if (p.width)
-        width(w, "w:tblW", num(scaled(*p.width, 0, 14400, 20)), "dxa");
-    if (p.align) w.val("w:jc", table_align(*p.align));
-    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
-    if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
-    if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
-    if (p.shading) shd(w, *p.shading);
-    if (p.fixed) w.empty("w:tblLayout", {{"w:type", "fixed"}});
-    if (p.cellMargins) margins(w, "w:tblCellMar", *p.cellMargins);
+    shared_members(w, p, false);
     w.close("w:tblPrEx");
 }
 
