@@ -217,18 +217,31 @@ CharProps PropCtx::rpr(const El& el) const {
             } else if (hint == std::optional<std::string_view>("eastAsia")) {
                 if (auto v = c->attr("w:eastAsia")) take(std::string(*v));
             }
-            p.font = face;
-            p.fontCs = short_text(*c, "w:cs", 255);
-            p.fontEa = short_text(*c, "w:eastAsia", 255);
             auto theme = [&](std::string_view name) {
                 auto v = c->attr(name);
                 return v ? doc::from_keyword<ThemeFont>(*v) : std::nullopt;
             };
-            p.fontTheme = theme("w:asciiTheme");
-            if (!p.fontTheme) p.fontTheme = theme("w:hAnsiTheme");
-            p.fontEaTheme = theme("w:eastAsiaTheme");
-            p.fontCsTheme = theme("w:cstheme");
-            p.fontHint = hint ? doc::from_keyword<FontHint>(*hint) : std::nullopt;
+            // Each slot's face and theme face are set together, and only for the slots this element
+            // names: a second rFonts naming only the complex-script face keeps the first one's Latin face.
+            auto latin_theme = theme("w:asciiTheme");
+            if (!latin_theme) latin_theme = theme("w:hAnsiTheme");
+            if (face || latin_theme) {
+                p.font = face;
+                p.fontTheme = latin_theme;
+            }
+            auto cs = short_text(*c, "w:cs", 255);
+            auto cs_theme = theme("w:cstheme");
+            if (cs || cs_theme) {
+                p.fontCs = cs;
+                p.fontCsTheme = cs_theme;
+            }
+            auto ea = short_text(*c, "w:eastAsia", 255);
+            auto ea_theme = theme("w:eastAsiaTheme");
+            if (ea || ea_theme) {
+                p.fontEa = ea;
+                p.fontEaTheme = ea_theme;
+            }
+            if (hint) p.fontHint = doc::from_keyword<FontHint>(*hint);
         } else if (n == "b")
             p.bold = on();
         else if (n == "bCs")

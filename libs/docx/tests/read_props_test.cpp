@@ -69,6 +69,16 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(themes.fontHint, std::nullopt);
     EXPECT_EQ(r(R"(<w:rFonts w:hAnsiTheme="majorHAnsi"/>)").fontTheme, doc::props::ThemeFont::majorHAnsi);
     EXPECT_EQ(r(R"(<w:rFonts w:asciiTheme="nope"/>)").fontTheme, std::nullopt);
+    // A second rFonts in one run's properties (as some writers put a list level's symbol font) only
+    // replaces the slots it names.
+    auto twice = r(R"(<w:rFonts w:ascii="Symbol" w:hAnsi="Symbol" w:cs="Symbol" w:hint="default"/>)"
+                   R"(<w:rFonts w:cs="Times New Roman"/>)");
+    EXPECT_EQ(twice.font, "Symbol");
+    EXPECT_EQ(twice.fontCs, "Times New Roman");
+    EXPECT_EQ(twice.fontHint, doc::props::FontHint::default_);
+    auto retheme = r(R"(<w:rFonts w:asciiTheme="minorHAnsi"/><w:rFonts w:ascii="Arial"/>)");
+    EXPECT_EQ(retheme.font, "Arial");
+    EXPECT_EQ(retheme.fontTheme, std::nullopt);
     auto lang = r(R"(<w:lang w:val="en-US" w:eastAsia="zh-CN" w:bidi="ar-SA"/>)");
     EXPECT_EQ(lang.langEa, "zh-CN");
     EXPECT_EQ(r(R"(<w:lang w:eastAsia=")" + std::string(64, 'a') + R"("/>)").langEa, std::nullopt);
