@@ -1,17 +1,17 @@
 #pragma once
 // Declarations of the document model's records, for headers that name them without needing
 // their members: references, pointers, Shared holders, parameters and results of functions.
-// A story's blocks are held through Shared, so `Blocks` is usable with `Block` declared only.
+// A story's blocks are held in a BlockList of shared handles, usable with `Block` declared only.
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/model/block_list.hpp"
 
 namespace quirewell::doc {
 class Document;
 class DocError;
 struct Block;
-using SharedBlock = base::Shared<Block>;
-using Blocks = std::vector<SharedBlock>;
+using Blocks = BlockList;
 struct Part;
 struct StoryRef;
 struct Path;

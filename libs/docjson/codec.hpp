@@ -23,6 +23,7 @@
 
 #include "base/shared.hpp"
 #include "doc/box.hpp"
+#include "doc/model/block_list.hpp"
 #include "doc/keywords.hpp"
 #include "docjson/reader.hpp"
 #include "docjson/writer.hpp"
@@ -660,6 +661,27 @@ struct Codec<std::vector<T>> {
     static void read(Reader& r, std::vector<T>& v) {
         v.clear();
         read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<T>())); });
+    }
+};
+
+// A story's blocks: written and read as a sequence.
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::BlockList>>> {
+    static void write(Writer& w, const T& v) {
+        w.begin_array();
+        for (const auto& x : v) {
+            w.element();
+            write_value(w, x);
+        }
+        w.end_array();
+    }
+    static void read(Reader& r, T& v) {
+        v.clear();
+        read_elements(r, "a sequence", [&] {
+            typename T::value_type b = make_default<typename T::value_type>();
+            read_value(r, b);
+            v.push_back(std::move(b));
+        });
     }
 };
 

@@ -145,30 +145,121 @@ Pos Document::clamp(const Pos& pos) const {
     return Pos{story, path, p ? clamp_offset(*p, pos.off) : 0};
 }
 
+namespace {
+
+// The first (or, backwards, the last) paragraph of the blocks from index `from` on (backwards:
+// down to 0), tables entered row by row and cell by cell; `prefix` names the list and comes
+// back as it was. Lists deeper than the nesting limit hold none, as for `walk`.
+std::optional<Path> para_from(const Blocks& blocks, std::size_t from, Path& prefix, std::size_t depth, bool forward);
+
+std::optional<Path> para_in_table(const table::Table& t, std::size_t row, std::size_t cell, Path& prefix,
+                                  std::size_t depth, bool forward) {
+    // Rows and cells from (row, cell) on, in reading order or against it.
+    for (std::size_t r = row; r < t.rows.size(); forward ? ++r : --r) {
+        const auto& cells = t.rows[r].cells;
+        for (std::size_t c = r == row ? cell : (forward ? 0 : cells.size() - 1); c < cells.size();
+             forward ? ++c : --c) {
+            const Blocks& list = cells[c].blocks;
+            if (list.empty()) continue;
+            prefix.ix.push_back(static_cast<std::uint32_t>(r));
+            prefix.ix.push_back(static_cast<std::uint32_t>(c));
+            auto found = para_from(list, forward ? 0 : list.size() - 1, prefix, depth + 1, forward);
+            prefix.ix.resize(prefix.ix.size() - 2);
+            if (found) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Path> para_from(const Blocks& blocks, std::size_t from, Path& prefix, std::size_t depth, bool forward) {
+    if (depth > limits::kTableDepth) return std::nullopt;
+    for (std::size_t i = from; i < blocks.size(); forward ? ++i : --i) {
+        prefix.ix.push_back(static_cast<std::uint32_t>(i));
+        std::optional<Path> found;
+        if (blocks[i]->is_para()) {
+            found = prefix;
+        } else if (const auto& t = *blocks[i]->table(); !t.rows.empty()) {
+            const std::size_t row = forward ? 0 : t.rows.size() - 1;
+            const std::size_t cell = forward ? 0 : t.rows[row].cells.size() - 1;
+            found = para_in_table(t, row, cell, prefix, depth, forward);
+        }
+        prefix.ix.pop_back();
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Pos Document::start_of(StoryRef story) const {
-    auto paths = para_paths(story);
-    return Pos{story, paths.empty() ? Path::top(0) : paths.front(), 0};
+    Path prefix;
+    const Blocks* blocks = story_blocks(story);
+    auto first = blocks ? para_from(*blocks, 0, prefix, 0, true) : std::nullopt;
+    return Pos{story, first ? *first : Path::top(0), 0};
 }
 
 Pos Document::end_of(StoryRef story) const {
-    auto paths = para_paths(story);
-    Path path = paths.empty() ? Path::top(0) : paths.back();
+    Path prefix;
+    const Blocks* blocks = story_blocks(story);
+    auto last = blocks && !blocks->empty() ? para_from(*blocks, blocks->size() - 1, prefix, 0, false) : std::nullopt;
+    Path path = last ? *last : Path::top(0);
     const auto* p = para(story, path);
     return Pos{story, path, p ? p->text.size() : 0};
 }
 
+namespace {
+
+// The paragraph after (or before) the one the path names, climbing out of cells and tables as
+// needed; nothing when the path names no paragraph or the story ends there.
+std::optional<Path> neighbour_para(const Document& d, StoryRef story, const Path& path, bool forward) {
+    if (!d.para(story, path)) return std::nullopt;
+    std::size_t level = (path.size() - 1) / 3;  // how many tables the paragraph sits in
+    if (level > limits::kTableDepth) return std::nullopt;
+    Path prefix(std::vector<std::uint32_t>(path.ix.begin(), path.ix.end() - 1));
+    const Blocks* list = d.container(story, path);
+    std::size_t index = path.last();
+    while (true) {
+        if (forward || index > 0) {
+            if (auto found = para_from(*list, forward ? index + 1 : index - 1, prefix, level, forward)) return found;
+        }
+        if (level == 0) return std::nullopt;
+        // Out of the cell: the rest of its table, then the blocks after the table.
+        const std::uint32_t cell = prefix.ix.back();
+        prefix.ix.pop_back();
+        const std::uint32_t row = prefix.ix.back();
+        prefix.ix.pop_back();
+        index = prefix.ix.back();
+        prefix.ix.pop_back();
+        --level;
+        Path table_path = prefix;
+        table_path.ix.push_back(index);
+        list = d.container(story, table_path);
+        const auto& t = *(*list)[index]->table();
+        std::optional<std::pair<std::size_t, std::size_t>> next;  // the cell after (before) this one
+        if (forward) {
+            if (cell + 1 < t.rows[row].cells.size()) next = {row, cell + 1};
+            else if (row + 1 < t.rows.size()) next = {row + 1, 0};
+        } else {
+            if (cell > 0) next = {row, cell - 1};
+            else if (row > 0) next = {row - 1, t.rows[row - 1].cells.size() - 1};
+        }
+        if (next) {
+            prefix.ix.push_back(index);
+            auto found = para_in_table(t, next->first, next->second, prefix, level, forward);
+            prefix.ix.pop_back();
+            if (found) return found;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<Path> Document::next_para(StoryRef story, const Path& path) const {
-    auto paths = para_paths(story);
-    auto it = std::lower_bound(paths.begin(), paths.end(), path);
-    if (it == paths.end() || *it != path || std::next(it) == paths.end()) return std::nullopt;
-    return *std::next(it);
+    return neighbour_para(*this, story, path, true);
 }
 
 std::optional<Path> Document::prev_para(StoryRef story, const Path& path) const {
-    auto paths = para_paths(story);
-    auto it = std::lower_bound(paths.begin(), paths.end(), path);
-    if (it == paths.end() || *it != path || it == paths.begin()) return std::nullopt;
-    return *std::prev(it);
+    return neighbour_para(*this, story, path, false);
 }
 
 void text_of(const Blocks& blocks, std::string& out, std::size_t depth, bool shown) {

@@ -22,14 +22,14 @@ TEST(SymbolFonts, TableLookupByName) {
     EXPECT_EQ(symbol_fonts::table(""), nullptr);
 }
 
-struct Row {
+struct SymbolRow {
     const char* font;
     uint32_t code;
     uint32_t expected;  // 0: the code stands for nothing
 };
 
 TEST(SymbolFonts, KnownRows) {
-    const Row rows[] = {
+    const SymbolRow rows[] = {
         {"Symbol", 0x20, 0x0020},
         {"Symbol", 0x22, 0x2200},
         {"Symbol", 0x27, 0x220B},
@@ -92,7 +92,7 @@ TEST(SymbolFonts, KnownRows) {
         {"Webdings", 0xFF, 0x1F54A},
         {"Webdings", 0x7F, 0},
     };
-    for (const Row& r : rows) {
+    for (const SymbolRow& r : rows) {
         const auto* t = symbol_fonts::table(r.font);
         ASSERT_NE(t, nullptr) << r.font;
         EXPECT_EQ((*t)[r.code - 0x20], r.expected) << r.font << " 0x" << std::hex << r.code;

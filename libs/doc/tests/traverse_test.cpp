@@ -118,6 +118,52 @@ TEST(Lookup, StartEndNextPrev) {
     EXPECT_FALSE(d.prev_para(body, Path{0}));
 }
 
+// Stepping paragraph by paragraph, forwards and backwards, visits exactly the paragraphs the
+// full walk lists, through nested tables, several rows, empty cells, tables without rows and
+// tables nested past the limit.
+TEST(Lookup, NextPrevFollowTheWalk) {
+    Document d;
+    table::Table rowless;
+    table::Table two_rows;
+    for (int r = 0; r < 2; ++r) {
+        table::Row row;
+        for (int c = 0; c < 3; ++c) {
+            table::Cell cell;
+            const std::string name = "r" + std::to_string(r) + "c" + std::to_string(c);
+            if (r != 1 || c != 1) cell.blocks = {pb(name.c_str())};
+            if (r == 0 && c == 2) cell.blocks.push_back(table_of({{pb("in1"), pb("in2")}, {}, {nest(1)}}));
+            row.cells.push_back(std::move(cell));
+        }
+        two_rows.rows.push_back(std::move(row));
+    }
+    two_rows.rows.push_back(table::Row{});  // a row without cells
+    d.body = {table_of({{}}), pb("a"), SharedBlock(Block(std::move(rowless))), SharedBlock(Block(std::move(two_rows))),
+              nest(17), table_of({{pb("b")}, {}}), nest(16), pb("z"), table_of({{}, {}})};
+    const auto body = StoryRef::Body();
+    const auto paths = d.para_paths(body);
+    ASSERT_EQ(paths.size(), 12u);
+    EXPECT_EQ(d.start_of(body).path, paths.front());
+    EXPECT_EQ(d.end_of(body).path, paths.back());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        auto next = d.next_para(body, paths[i]);
+        auto prev = d.prev_para(body, paths[i]);
+        if (i + 1 < paths.size()) {
+            EXPECT_EQ(next, paths[i + 1]) << "after " << paths[i].text();
+        } else {
+            EXPECT_FALSE(next);
+        }
+        if (i > 0) {
+            EXPECT_EQ(prev, paths[i - 1]) << "before " << paths[i].text();
+        } else {
+            EXPECT_FALSE(prev);
+        }
+    }
+    Document tables_only;
+    tables_only.body = {table_of({{}, {}})};
+    EXPECT_EQ(tables_only.start_of(body).path, Path{0});
+    EXPECT_EQ(tables_only.end_of(body).path, Path{0});
+}
+
 TEST(Walk, DepthLimit) {
     Document d;
     d.body = {nest(16), nest(17)};

@@ -34,11 +34,7 @@ bool may_need_repair(const doc::Document& d, const doc::Document& before) {
     if (d.body.empty() || d.body.back()->is_table()) return true;
     for (const auto& [id, part] : d.parts)
         if (part.blocks.empty()) return true;
-    std::size_t first = 0, end = d.body.size();
-    const std::size_t old = before.body.size();
-    while (first < end && first < old && doc::SharedBlock::ptr_eq(d.body[first], before.body[first])) ++first;
-    for (std::size_t kept = 0; end > first && old - kept > first; ++kept, --end)
-        if (!doc::SharedBlock::ptr_eq(d.body[end - 1], before.body[old - kept - 1])) break;
+    const auto [first, end] = doc::BlockList::changed(d.body, before.body);
     for (std::size_t i = first; i < end; ++i)
         if (d.body[i]->is_table()) return true;
     return false;

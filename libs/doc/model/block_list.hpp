@@ -1,0 +1,201 @@
+#pragma once
+// BlockList: the blocks of a story, with the interface of a vector of shared blocks.
+//
+// The handles are held in shared chunks of at most `chunk_max` blocks. Copying a list copies
+// one handle per chunk, so a copy of a 10,000-paragraph document (an undo step) costs some
+// eighty handles instead of ten thousand. Write access to an element (the non-const `[]`, `at`,
+// `front`, `back` and iterators) first copies the chunk holding it when another list shares it;
+// reading never copies. Insertion and removal change only the chunks they touch; a chunk that
+// grows past `chunk_max` splits, one that empties goes.
+//
+// Only handles are copied here, so the list works where `Block` is only declared.
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "base/shared.hpp"
+
+namespace quirewell::doc {
+
+struct Block;
+using SharedBlock = base::Shared<Block>;
+
+class BlockList {
+    using Chunk = std::vector<SharedBlock>;
+    struct Piece {
+        base::Shared<Chunk> chunk;
+        std::size_t end = 0;  // index one past the piece's last block in the whole list
+    };
+
+public:
+    static constexpr std::size_t chunk_max = 128;
+
+    using value_type = SharedBlock;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = SharedBlock&;
+    using const_reference = const SharedBlock&;
+
+    template <bool Const>
+    class Iter {
+        using List = std::conditional_t<Const, const BlockList, BlockList>;
+
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = SharedBlock;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<Const, const SharedBlock&, SharedBlock&>;
+        using pointer = std::conditional_t<Const, const SharedBlock*, SharedBlock*>;
+
+        Iter() = default;
+        Iter(List* list, std::size_t i) : list_(list), i_(i) {}
+        operator Iter<true>() const  // NOLINT: implicit like a vector's
+            requires(!Const) {
+            return Iter<true>(list_, i_);
+        }
+
+        reference operator*() const { return (*list_)[i_]; }
+        pointer operator->() const { return &(*list_)[i_]; }
+        reference operator[](difference_type n) const { return (*list_)[i_ + n]; }
+        Iter& operator++() { return ++i_, *this; }
+        Iter operator++(int) { return Iter(list_, i_++); }
+        Iter& operator--() { return --i_, *this; }
+        Iter operator--(int) { return Iter(list_, i_--); }
+        Iter& operator+=(difference_type n) { return i_ += n, *this; }
+        Iter& operator-=(difference_type n) { return i_ -= n, *this; }
+        friend Iter operator+(Iter a, difference_type n) { return a += n; }
+        friend Iter operator+(difference_type n, Iter a) { return a += n; }
+        friend Iter operator-(Iter a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const Iter& a, const Iter& b) {
+            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+        }
+        friend bool operator==(const Iter& a, const Iter& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const Iter& a, const Iter& b) { return a.i_ <=> b.i_; }
+
+        std::size_t index() const { return i_; }
+
+    private:
+        List* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    using iterator = Iter<false>;
+    using const_iterator = Iter<true>;
+
+    BlockList() = default;
+    BlockList(std::initializer_list<SharedBlock> blocks) { append(blocks.begin(), blocks.end()); }
+    BlockList(std::vector<SharedBlock> blocks);  // NOLINT: implicit by design
+    template <class It>
+    BlockList(It first, It last) {
+        append(first, last);
+    }
+
+    std::size_t size() const { return pieces_.empty() ? 0 : pieces_.back().end; }
+    bool empty() const { return pieces_.empty(); }
+    void reserve(std::size_t) {}
+
+    const SharedBlock& operator[](std::size_t i) const {
+        const std::size_t p = piece_of(i);
+        return (*pieces_[p].chunk)[i - start(p)];
+    }
+    SharedBlock& operator[](std::size_t i) {
+        const std::size_t p = piece_of(i);
+        return pieces_[p].chunk.make_mut()[i - start(p)];
+    }
+    const SharedBlock& at(std::size_t i) const;
+    SharedBlock& at(std::size_t i);
+    const SharedBlock& front() const { return pieces_.front().chunk->front(); }
+    SharedBlock& front() { return pieces_.front().chunk.make_mut().front(); }
+    const SharedBlock& back() const { return pieces_.back().chunk->back(); }
+    SharedBlock& back() { return pieces_.back().chunk.make_mut().back(); }
+
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    std::reverse_iterator<iterator> rbegin() { return std::reverse_iterator<iterator>(end()); }
+    std::reverse_iterator<iterator> rend() { return std::reverse_iterator<iterator>(begin()); }
+    std::reverse_iterator<const_iterator> rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
+    std::reverse_iterator<const_iterator> rend() const { return std::reverse_iterator<const_iterator>(begin()); }
+
+    // Calls `f` on each chunk's handles in order, without copying any chunk: the quick way to
+    // read a long list.
+    template <class F>
+    void for_each_chunk(F&& f) const {
+        for (const Piece& piece : pieces_) f(*piece.chunk);
+    }
+
+    void push_back(SharedBlock block);
+    template <class... A>
+    SharedBlock& emplace_back(A&&... a) {
+        push_back(SharedBlock(std::forward<A>(a)...));
+        return back();
+    }
+    void pop_back() { erase(end() - 1); }
+    void clear() { pieces_.clear(); }
+    void resize(std::size_t n);
+
+    iterator insert(const_iterator at, SharedBlock block);
+    template <class It>
+    iterator insert(const_iterator at, It first, It last) {
+        return splice(at.index(), std::vector<SharedBlock>(first, last));
+    }
+    iterator insert(const_iterator at, std::initializer_list<SharedBlock> blocks) {
+        return splice(at.index(), std::vector<SharedBlock>(blocks));
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last);
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        append(first, last);
+    }
+    void assign(std::size_t n, const SharedBlock& block) {
+        clear();
+        for (std::size_t i = 0; i < n; ++i) push_back(block);
+    }
+    void swap(BlockList& other) noexcept { pieces_.swap(other.pieces_); }
+
+    // The handles as one vector.
+    std::vector<SharedBlock> to_vector() const;
+
+    // Element by element; chunks held by both lists compare by identity.
+    bool operator==(const BlockList& other) const;
+
+    // Whether both lists hold the very same chunks (a cheap test that nothing changed).
+    static bool same_chunks(const BlockList& a, const BlockList& b);
+
+    // The indices [first, end) of `now` outside which it holds the very handles of `before`
+    // (the same leading blocks, and the same trailing ones); shared chunks are skipped whole,
+    // so the cost follows the changed chunks, not the length. Empty when nothing changed.
+    static std::pair<std::size_t, std::size_t> changed(const BlockList& now, const BlockList& before);
+
+    // How many chunks hold the blocks (for tests and diagnostics).
+    std::size_t chunk_count() const { return pieces_.size(); }
+
+private:
+    template <class It>
+    void append(It first, It last) {
+        for (; first != last; ++first) push_back(SharedBlock(*first));
+    }
+    std::size_t start(std::size_t p) const { return p == 0 ? 0 : pieces_[p - 1].end; }
+    std::size_t piece_of(std::size_t i) const {
+        if (pieces_.size() == 1) return 0;
+        return static_cast<std::size_t>(std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                                                         [](std::size_t v, const Piece& p) { return v < p.end; }) -
+                                        pieces_.begin());
+    }
+    iterator splice(std::size_t at, std::vector<SharedBlock> blocks);
+    // Splits an oversized chunk, drops empty ones and joins small neighbours around piece `p`,
+    // then recounts the ends from there.
+    void settle(std::size_t p);
+    void recount(std::size_t from);
+
+    std::vector<Piece> pieces_;
+};
+
+}  // namespace quirewell::doc
