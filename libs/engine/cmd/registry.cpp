@@ -9,6 +9,7 @@
 #include "engine/cmd/column/column.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
+#include "engine/cmd/phonetic/phonetic.hpp"
 
 namespace quirewell::engine::cmd {
 namespace {
@@ -39,7 +40,7 @@ std::vector<CommandSpec> own_fonts_phonetic() {
         {"font.remove", "Remove Added Font", "Home › Font", "", R"~({"family": string})~", always, font::remove, false},
         {"format.phonetic", "Phonetic Guide", "Home › Font", "",
          R"~({"ruby"?: string | null, "align"?: "center|distributeLetter|distributeSpace|left|right|rightVertical", "size"?: number, "offset"?: number})~",
-         always, not_built::typing, true},
+         always, phonetic::phonetic, true},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/view/view.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
@@ -79,4 +80,78 @@ TEST(ViewCommands, ZoomStepsFollowTheTenthGridWithinTheLimits) {
 }
 
 }  // namespace
+TEST(ViewCommands, ReadingSettingsTakeTheirNamesAndRanges) {
+    Session s{doc::Document::from_text("a")};
+    EXPECT_EQ(ok(s, "view.readColumnWidth", {{"value", "wide"}}), (Json{{"width", 350.0f}}));
+    EXPECT_EQ(s.view.readColumnWidth, 350.0f);
+    EXPECT_EQ(ok(s, "view.readColumnWidth", {{"value", "auto"}}), (Json{{"width", nullptr}}));
+    EXPECT_FALSE(s.view.readColumnWidth);
+    EXPECT_EQ(ok(s, "view.readTextSize", {{"value", 120}}), (Json{{"percent", 120}}));
+    EXPECT_FLOAT_EQ(s.view.readTextSize, 1.2f);
+    EXPECT_EQ(ok(s, "view.readLineSpacing", {{"value", 1}}), (Json{{"spacing", 1.0}}));
+    EXPECT_EQ(s.view.readLineSpacing, 1.0f);
+    EXPECT_EQ(ok(s, "view.readLineSpacing", {{"value", "document"}}), (Json{{"spacing", nullptr}}));
+    EXPECT_FALSE(s.view.readLineSpacing);
+
+    const std::string width = "bad parameters: column width must be auto, narrow, medium, wide, or page";
+    const std::string spacing = "bad parameters: reading line spacing must be document, 1, 1.25, 1.5, or 2";
+    const struct {
+        const char* id;
+        Json args;
+        std::string error;
+    } refused[] = {
+        {"view.readColumnWidth", Json::object(), width},
+        {"view.readColumnWidth", {{"value", "Wide"}}, width},
+        {"view.readColumnWidth", {{"value", 350}}, width},
+        {"view.readTextSize", {{"value", 74.9}}, "bad parameters: reading text size must be 75–150%"},
+        {"view.readTextSize", {{"value", 150.5}}, "bad parameters: reading text size must be 75–150%"},
+        {"view.readTextSize", {{"value", "120"}}, "bad parameters: reading text size must be a percentage"},
+        {"view.readTextSize", Json::object(), "bad parameters: reading text size must be a percentage"},
+        {"view.readLineSpacing", {{"value", 1.1}}, spacing},
+        {"view.readLineSpacing", {{"value", "Document"}}, spacing},
+        {"view.readLineSpacing", Json::object(), spacing},
+    };
+    for (const auto& r : refused) EXPECT_EQ(error(s, r.id, r.args), r.error) << r.id << " " << r.args.dump();
+    EXPECT_FLOAT_EQ(s.view.readTextSize, 1.2f) << "refusals change nothing";
+}
+
+TEST(ViewCommands, WindowRequestsAreQueuedForTheInterface) {
+    Session s{doc::Document::from_text("abc")};
+    s.ui_requests.clear();
+    const Json split = ok(s, "view.split");
+    EXPECT_TRUE(split.contains("anchor") && split.contains("focus"));
+    ok(s, "view.newWindow");
+    ASSERT_EQ(s.ui_requests.size(), 2u);
+    EXPECT_EQ(s.ui_requests[0].get(), (Json{{"toggle", "split"}}));
+    EXPECT_EQ(s.ui_requests[1].get(), (Json{{"open", "newWindow"}}));
+    EXPECT_TRUE(s.undo_stack.empty());
+}
+
+TEST(ViewCommands, NumeralsTakeANameInAnyCase) {
+    Session s{doc::Document::from_text("a")};
+    EXPECT_EQ(ok(s, "view.numeral"), (Json{{"value", "arabic"}}));
+    EXPECT_EQ(ok(s, "view.numeral", {{"value", "HINDI"}}), (Json{{"value", "hindi"}}));
+    EXPECT_EQ(s.view.numeral, NumeralMode::hindi);
+    EXPECT_EQ(ok(s, "view.numeral"), (Json{{"value", "hindi"}}));
+    for (const Json& bad : {Json("roman"), Json(1), Json(nullptr)})
+        EXPECT_EQ(error(s, "view.numeral", {{"value", bad}}), "bad parameters: numeral mode: arabic|hindi|context|system");
+    EXPECT_EQ(s.view.numeral, NumeralMode::hindi);
+}
+
+TEST(ViewCommands, SavedZoomComesBackWithinTheLimits) {
+    Session s{doc::Document::from_text("a")};
+    s.view.multiPage = true;
+    cmd::view::restore_zoom(s, 5, std::nullopt);
+    EXPECT_FLOAT_EQ(s.view.zoom, 0.1f);
+    EXPECT_EQ(s.view.fit, "");
+    EXPECT_FALSE(s.view.multiPage);
+    cmd::view::restore_zoom(s, 900, doc::ZoomFit::pageWidth);
+    EXPECT_FLOAT_EQ(s.view.zoom, 5.0f);
+    EXPECT_EQ(s.view.fit, "pageWidth");
+    EXPECT_TRUE(s.view.singleColumn);
+    cmd::view::restore_zoom(s, 120, doc::ZoomFit::textWidth);
+    EXPECT_FLOAT_EQ(s.view.zoom, 1.2f);
+    EXPECT_FALSE(s.view.singleColumn);
+}
+
 }  // namespace quirewell::engine

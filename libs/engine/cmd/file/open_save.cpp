@@ -8,6 +8,7 @@
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
@@ -90,14 +91,6 @@ std::optional<std::string> path_extension(const std::string& path) {
     return ext;
 }
 
-void restore_zoom(Session& s) {
-    const auto& zoom = s.doc.settings.zoom;
-    if (!zoom) return;
-    s.view.zoom = static_cast<float>(zoom->percent) / 100.0f;
-    s.view.fit = zoom->fit ? std::string(doc::Keywords<doc::ZoomFit>::names[static_cast<std::size_t>(*zoom->fit)])
-                           : std::string();
-}
-
 bool adopts_path(const std::optional<std::string>& ext) {
     static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "rtf", "xml"};
     return ext && std::find(std::begin(kinds), std::end(kinds), *ext) != std::end(kinds);
@@ -157,7 +150,7 @@ CmdResult open(Session& s, const Json& args) {
     if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text"))
         opened->document.styles.defaultChr.lang = *s.editing_language;
     s.set_document(std::move(opened->document));
-    restore_zoom(s);
+    if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     s.path = path;
     if (opened->encrypted && password) s.password = Password(*password);
     return Json{{"encrypted", opened->encrypted},

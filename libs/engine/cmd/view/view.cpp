@@ -1,9 +1,14 @@
 #include "engine/cmd/view/view.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
+#include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::view {
@@ -103,5 +108,80 @@ CmdResult multiple_pages(Session& s, const Json&) { return zoom(s, Json{{"value"
 CmdResult page_width(Session& s, const Json&) { return zoom(s, Json{{"value", "pageWidth"}}); }
 
 CmdResult state(Session& s, const Json&) { return Json::parse(s.view.to_json().dump()); }
+
+CmdResult read_column_width(Session& s, const Json& args) {
+    static constexpr std::pair<std::string_view, float> widths[] = {
+        {"narrow", 180.0f}, {"medium", 240.0f}, {"wide", 350.0f}, {"page", 612.0f}};
+    const Json* v = value_of(args);
+    if (v && v->is_string()) {
+        const std::string name = v->get<std::string>();
+        if (name == "auto") {
+            s.view.readColumnWidth.reset();
+            return Json{{"width", nullptr}};
+        }
+        for (const auto& [n, w] : widths)
+            if (name == n) {
+                s.view.readColumnWidth = w;
+                return Json{{"width", w}};
+            }
+    }
+    return std::unexpected(CmdError::bad_params("column width must be auto, narrow, medium, wide, or page"));
+}
+
+CmdResult read_text_size(Session& s, const Json& args) {
+    const Json* v = value_of(args);
+    if (!v || !v->is_number()) return std::unexpected(CmdError::bad_params("reading text size must be a percentage"));
+    const double p = v->get<double>();
+    if (!(p >= 75.0 && p <= 150.0))
+        return std::unexpected(CmdError::bad_params("reading text size must be 75–150%"));
+    s.view.readTextSize = static_cast<float>(p) / 100.0f;
+    return Json{{"percent", *v}};
+}
+
+CmdResult read_line_spacing(Session& s, const Json& args) {
+    const Json* v = value_of(args);
+    if (v && v->is_string() && v->get<std::string>() == "document") {
+        s.view.readLineSpacing.reset();
+        return Json{{"spacing", nullptr}};
+    }
+    if (v && v->is_number()) {
+        const double m = v->get<double>();
+        if (m == 1.0 || m == 1.25 || m == 1.5 || m == 2.0) {
+            s.view.readLineSpacing = static_cast<float>(m);
+            return Json{{"spacing", m}};
+        }
+    }
+    return std::unexpected(CmdError::bad_params("reading line spacing must be document, 1, 1.25, 1.5, or 2"));
+}
+
+CmdResult new_window(Session& s, const Json&) {
+    s.ui_requests.emplace_back(Json{{"open", "newWindow"}});
+    return sel_result(s);
+}
+
+CmdResult split(Session& s, const Json&) {
+    s.ui_requests.emplace_back(Json{{"toggle", "split"}});
+    return sel_result(s);
+}
+
+CmdResult numeral(Session& s, const Json& args) {
+    if (const Json* v = value_of(args)) {
+        std::optional<NumeralMode> mode;
+        if (v->is_string())
+            for (NumeralMode m : {NumeralMode::arabic, NumeralMode::hindi, NumeralMode::context, NumeralMode::system})
+                if (base::ascii_iequal(v->get_ref<const std::string&>(), numeral_mode_name(m))) mode = m;
+        if (!mode) return std::unexpected(CmdError::bad_params("numeral mode: arabic|hindi|context|system"));
+        s.view.numeral = *mode;
+        s.relayout();
+    }
+    return Json{{"value", numeral_mode_name(s.view.numeral)}};
+}
+
+void restore_zoom(Session& s, std::uint32_t percent, std::optional<doc::ZoomFit> fit) {
+    s.view.zoom = static_cast<float>(std::clamp<std::uint32_t>(percent, 10, 500)) / 100.0f;
+    s.view.fit = fit ? std::string(doc::Keywords<doc::ZoomFit>::names[static_cast<std::size_t>(*fit)]) : std::string();
+    s.view.multiPage = false;
+    s.view.singleColumn = fit == doc::ZoomFit::onePage || fit == doc::ZoomFit::pageWidth;
+}
 
 }  // namespace quirewell::engine::cmd::view

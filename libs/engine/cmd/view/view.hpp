@@ -1,6 +1,10 @@
 #pragma once
 // The view commands: switches of the view state, the layout modes, the zoom and its steps, and
 // the report of the view state. None changes the document.
+#include <cstdint>
+#include <optional>
+
+#include "doc/model/document.hpp"
 #include "engine/command.hpp"
 
 namespace quirewell::engine::cmd::view {
@@ -38,5 +42,21 @@ CmdResult page_width(Session& s, const Json& args);
 
 // The whole view state in its JSON form.
 CmdResult state(Session& s, const Json& args);
+
+// The reading settings: column width by name ({"width": points | null}), text size in percent
+// ({"percent"}) and line spacing as a multiple or "document" ({"spacing": multiple | null}).
+CmdResult read_column_width(Session& s, const Json& args);
+CmdResult read_text_size(Session& s, const Json& args);
+CmdResult read_line_spacing(Session& s, const Json& args);
+
+// Window requests for the interface (a new window, the split view); the selection result.
+CmdResult new_window(Session& s, const Json& args);
+CmdResult split(Session& s, const Json& args);
+
+// Sets the digit shapes from a name in any case, or only reports them; {"value": the mode}.
+CmdResult numeral(Session& s, const Json& args);
+
+// Puts back the zoom a document was saved with: the percentage within 10–500 and its fit mode.
+void restore_zoom(Session& s, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
 
 }  // namespace quirewell::engine::cmd::view
