@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 
 namespace {
 
@@ -24,13 +24,13 @@ const Document& hundred_thousand() {
     return d;
 }
 
-// Copying shares every block: one pointer copy per block. The copy is dropped outside the
-// timed region.
+// Copying shares every block: one handle copy per chunk of blocks. The copy is dropped outside
+// the timed region.
 void BM_CopyDocument(benchmark::State& state) {
     const Document& d = state.range(0) == 100000 ? hundred_thousand() : big_document(state.range(0));
     for (auto _ : state) {
         auto* copy = new Document(d);
-        benchmark::DoNotOptimize(copy->body.data());
+        benchmark::DoNotOptimize(&copy->body);
         state.PauseTiming();
         delete copy;
         state.ResumeTiming();
@@ -44,7 +44,7 @@ void BM_CopyAndDropDocument(benchmark::State& state) {
     const Document& d = hundred_thousand();
     for (auto _ : state) {
         Document copy = d;
-        benchmark::DoNotOptimize(copy.body.data());
+        benchmark::DoNotOptimize(&copy.body);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.body.size()));
 }

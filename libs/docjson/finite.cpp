@@ -2,6 +2,7 @@
 // float, and one that is not a number or infinite becomes 0. Shared blocks are copied only when
 // they hold such a float.
 #include <cmath>
+#include <utility>
 
 #include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
@@ -66,6 +67,8 @@ struct Floats {
     void operator()(std::vector<T>& v) {
         for (auto& x : v) (*this)(x);
     }
+    // A story's blocks: a chunk is copied only for a block that holds a float to change.
+    void operator()(d::BlockList& v);
     template <class T, std::size_t N>
     void operator()(std::array<T, N>& v) {
         for (auto& x : v) (*this)(x);
@@ -101,6 +104,17 @@ void Floats<F, Mutate>::operator()(base::Shared<T>& v) {
         if (!finite_inside(*v)) (*this)(v.make_mut());
     } else {
         (*this)(const_cast<T&>(*v));
+    }
+}
+
+template <class F, bool Mutate>
+void Floats<F, Mutate>::operator()(d::BlockList& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if constexpr (Mutate) {
+            if (!finite_inside(*std::as_const(v)[i])) (*this)(v[i]);
+        } else {
+            (*this)(const_cast<d::SharedBlock&>(std::as_const(v)[i]));
+        }
     }
 }
 
