@@ -9,6 +9,7 @@
 #include "engine/cmd/column/column.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
+#include "engine/cmd/inspector/inspector.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
 
 namespace quirewell::engine::cmd {
@@ -53,12 +54,12 @@ std::vector<CommandSpec> own_lists_inspector() {
          R"~({"num"?: list id (default: the caret's list)} → {"num", "levels": [as list.define]})~", always,
          not_built::typing, false},
         {"styles.inspector", "Style Inspector", "Home › Styles", "", R"~({"value"?: bool (show/hide the pane)})~",
-         always, not_built::typing, false},
+         always, inspector::pane, false},
         {"styles.inspect", "Inspect Styles at Selection", "Home › Styles › Style Inspector", "", R"~({})~", always,
-         not_built::typing, false},
+         inspector::inspect_command, false},
         {"styles.inspectorClear", "Clear Formatting Level", "Home › Styles › Style Inspector", "",
          R"~({"level": "paragraphStyle|paragraphFormatting|characterStyle|characterFormatting"})~", always,
-         not_built::typing, true},
+         inspector::clear, true},
     };
 }
 
