@@ -11,6 +11,10 @@ namespace quirewell::xml {
 
 namespace {
 
+std::unexpected<XmlError> malformed(std::string detail) {
+    return std::unexpected(XmlError::malformed(std::move(detail)));
+}
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::size_t find(std::string_view s, std::string_view what, std::size_t from) {
@@ -217,7 +221,7 @@ std::optional<std::string> Reader::declare(std::size_t first_binding) {
     return std::nullopt;
 }
 
-std::expected<Event, std::string> Reader::next() {
+XmlResult<Event> Reader::next() {
     if (done_) return Event{EventKind::Eof, text_.size(), text_.size(), {}};
     if (pop_pending_) {
         bindings_.resize(marks_.back());
@@ -240,7 +244,7 @@ std::expected<Event, std::string> Reader::next() {
         while (i < text_.size() && text_[i] != ';' && text_[i] != '<') ++i;
         if (i >= text_.size() || text_[i] != ';') {
             done_ = true;
-            return std::unexpected(fmt::format("unclosed reference at byte {}: `&` without a closing `;`", begin));
+            return malformed(fmt::format("unclosed reference at byte {}: `&` without a closing `;`", begin));
         }
         pos_ = i + 1;
         return Event{EventKind::Ref, begin, pos_, text_.substr(begin + 1, i - begin - 1)};
@@ -251,13 +255,13 @@ std::expected<Event, std::string> Reader::next() {
     return Event{EventKind::Text, begin, i, text_.substr(begin, i - begin)};
 }
 
-std::expected<Event, std::string> Reader::markup() {
+XmlResult<Event> Reader::markup() {
     std::size_t lt = pos_;
     std::string_view rest = text_.substr(lt);
     auto closed = [&](std::string_view open, std::string_view close, EventKind kind,
-                      std::string_view what) -> std::expected<Event, std::string> {
+                      std::string_view what) -> XmlResult<Event> {
         std::size_t at = find(text_, close, lt + open.size());
-        if (at == std::string_view::npos) return std::unexpected(fmt::format("unclosed {} at byte {}", what, lt));
+        if (at == std::string_view::npos) return malformed(fmt::format("unclosed {} at byte {}", what, lt));
         pos_ = at + close.size();
         return Event{kind, lt, pos_, text_.substr(lt + open.size(), at - lt - open.size())};
     };
@@ -287,14 +291,14 @@ std::expected<Event, std::string> Reader::markup() {
                         return Event{EventKind::DocType, lt, pos_, text_.substr(lt + 9, i - lt - 9)};
                     }
                 }
-                return std::unexpected(fmt::format("unclosed document type declaration at byte {}", lt));
+                return malformed(fmt::format("unclosed document type declaration at byte {}", lt));
             }
         }
         if (rest.size() < 9 &&
             (std::string_view("<!DOCTYPE").starts_with(rest) || std::string_view("<![CDATA[").starts_with(rest) ||
              std::string_view("<!--").starts_with(rest)))
-            return std::unexpected(fmt::format("unclosed markup at byte {}", lt));
-        return std::unexpected(fmt::format("unknown markup after `<!` at byte {}", lt));
+            return malformed(fmt::format("unclosed markup at byte {}", lt));
+        return malformed(fmt::format("unknown markup after `<!` at byte {}", lt));
     }
     if (rest.starts_with("<?")) {
         auto ev = closed("<?", "?>", EventKind::PI, "processing instruction");
@@ -304,8 +308,8 @@ std::expected<Event, std::string> Reader::markup() {
     }
     if (rest.starts_with("</")) {
         std::size_t gt = text_.find('>', lt + 2);
-        if (gt == std::string_view::npos) return std::unexpected(fmt::format("unclosed end tag at byte {}", lt));
-        if (marks_.empty()) return std::unexpected(fmt::format("end tag at byte {} while no element is open", lt));
+        if (gt == std::string_view::npos) return malformed(fmt::format("unclosed end tag at byte {}", lt));
+        if (marks_.empty()) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
         std::string_view name = text_.substr(lt + 2, gt - lt - 2);
         while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
         bindings_.resize(marks_.back());
@@ -316,7 +320,7 @@ std::expected<Event, std::string> Reader::markup() {
     return tag(lt);
 }
 
-std::expected<Event, std::string> Reader::tag(std::size_t lt) {
+XmlResult<Event> Reader::tag(std::size_t lt) {
     // Find the closing '>' outside quoted attribute values.
     std::size_t i = lt + 1;
     char quote = 0;
@@ -341,8 +345,8 @@ std::expected<Event, std::string> Reader::tag(std::size_t lt) {
         }
     }
     if (i >= n) {
-        if (quote) return std::unexpected(fmt::format("unclosed attribute value at byte {}", quote_at));
-        return std::unexpected(fmt::format("unclosed tag at byte {}", lt));
+        if (quote) return malformed(fmt::format("unclosed attribute value at byte {}", quote_at));
+        return malformed(fmt::format("unclosed tag at byte {}", lt));
     }
     std::size_t gt = i;
     std::string_view body = text_.substr(lt + 1, gt - lt - 1);
@@ -352,7 +356,7 @@ std::expected<Event, std::string> Reader::tag(std::size_t lt) {
     std::size_t k = 0;
     while (k < body.size() && !is_space(body[k]) && body[k] != '/') ++k;
     std::string_view name = body.substr(0, k);
-    if (name.empty()) return std::unexpected(fmt::format("tag without a name at byte {}", lt));
+    if (name.empty()) return malformed(fmt::format("tag without a name at byte {}", lt));
 
     // Attributes: malformed ones are skipped.
     attrs_.clear();
@@ -389,7 +393,7 @@ std::expected<Event, std::string> Reader::tag(std::size_t lt) {
 
     marks_.push_back(bindings_.size());
     if (auto fault = declare(marks_.back())) {
-        return std::unexpected(fmt::format("{} (at byte {})", *fault, lt));
+        return malformed(fmt::format("{} (at byte {})", *fault, lt));
     }
     std::size_t colon = name.find(':');
     if (colon == std::string_view::npos) {

@@ -11,10 +11,12 @@
 // "<!"; a start tag without a name; and an invalid namespace declaration.
 #include <cstddef>
 #include <expected>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "xml/error.hpp"
 
 namespace quirewell::xml {
 
@@ -47,8 +49,8 @@ public:
     explicit Reader(std::string_view text) : text_(text) {}
 
     // The next event; at the end of the text, Eof (again on every later call). A fault is
-    // reported once as its description; the reader is finished afterwards.
-    std::expected<Event, std::string> next();
+    // reported once as a malformed-XML error; the reader is finished afterwards.
+    XmlResult<Event> next();
 
     // Of the last Start or Empty event: its well-formed attributes in order (namespace
     // declarations included), the namespace of its name, and the resolution of a prefix in its
@@ -67,8 +69,8 @@ private:
         std::string uri;          // empty for the default namespace: no default
     };
 
-    std::expected<Event, std::string> markup();
-    std::expected<Event, std::string> tag(std::size_t lt);
+    XmlResult<Event> markup();
+    XmlResult<Event> tag(std::size_t lt);
     std::optional<std::string> declare(std::size_t first_binding);
     std::optional<std::string_view> lookup(std::string_view prefix, bool use_default) const;
 

@@ -220,7 +220,7 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
 
     while (!root) {
         auto ev = reader.next();
-        if (!ev) return std::unexpected(XmlError::malformed(ev.error()));
+        if (!ev) return std::unexpected(std::move(ev.error()));
         switch (ev->kind) {
         case EventKind::Start:
         case EventKind::Empty: {

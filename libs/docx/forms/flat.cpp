@@ -260,7 +260,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
     bool done = false;
     while (!done) {
         auto ev = r.next();
-        if (!ev) return std::unexpected(DocxError::xml(ev.error()));
+        if (!ev) return std::unexpected(DocxError(ev.error()));
         switch (ev->kind) {
         case K::Start:
         case K::Empty: {
