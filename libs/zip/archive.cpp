@@ -20,6 +20,8 @@ constexpr uint32_t kLocalSig = 0x04034b50;
 const std::string kInvalid = "invalid Zip archive: ";
 const std::string kUnsupported = "unsupported Zip archive: ";
 
+std::unexpected<ZipError> fail(std::string detail) { return std::unexpected(ZipError::zip(std::move(detail))); }
+
 struct Cursor {
     std::string_view s;
     std::size_t at;
@@ -84,10 +86,10 @@ std::string cp437_to_utf8(std::string_view bytes) {
     return out;
 }
 
-std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::size_t keep) {
+ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep) {
     Archive a;
     a.bytes_ = bytes;
-    if (bytes.size() < 22) return std::unexpected(kInvalid + "Could not find EOCD");
+    if (bytes.size() < 22) return fail(kInvalid + "Could not find EOCD");
     // The end record sits within the last 65,535 + 22 bytes.
     std::size_t eocd = std::string_view::npos;
     std::size_t lowest = bytes.size() > 22 + 65535 ? bytes.size() - 22 - 65535 : 0;
@@ -98,7 +100,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
             break;
         }
     }
-    if (eocd == std::string_view::npos) return std::unexpected(kInvalid + "Could not find EOCD");
+    if (eocd == std::string_view::npos) return fail(kInvalid + "Could not find EOCD");
 
     Cursor c{bytes, eocd + 4};
     uint16_t disk = c.u16();
@@ -116,8 +118,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
             uint32_t z_disk = l.u32();
             uint64_t z_offset = l.u64();
             uint32_t disks = l.u32();
-            if (z_disk != 0 || disks > 1)
-                return std::unexpected(kUnsupported + "Support for multi-disk files is not implemented");
+            if (z_disk != 0 || disks > 1) return fail(kUnsupported + "Support for multi-disk files is not implemented");
             // The record may be shifted by data in front of the archive: look for it just before
             // the locator first, then where the locator says.
             std::size_t at = std::string_view::npos;
@@ -132,9 +133,9 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
                 }
             }
             if (at == std::string_view::npos && z_offset + 56 <= bytes.size()) at = z_offset;
-            if (at == std::string_view::npos) return std::unexpected(kInvalid + "Could not find ZIP64 EOCD");
+            if (at == std::string_view::npos) return fail(kInvalid + "Could not find ZIP64 EOCD");
             Cursor z{bytes, at};
-            if (!z.has(56) || z.u32() != kZip64EocdSig) return std::unexpected(kInvalid + "Could not find ZIP64 EOCD");
+            if (!z.has(56) || z.u32() != kZip64EocdSig) return fail(kInvalid + "Could not find ZIP64 EOCD");
             z.u64();  // record size
             z.u16();  // version made by
             z.u16();  // version needed
@@ -145,26 +146,25 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
             cd_size = z.u64();
             cd_offset = z.u64();
             if (zd != 0 || zcd != 0 || zdisk_entries != total_entries)
-                return std::unexpected(kUnsupported + "Support for multi-disk files is not implemented");
+                return fail(kUnsupported + "Support for multi-disk files is not implemented");
             footer_start = at;
             disk = 0, cd_disk = 0, disk_entries = 0;
         }
     }
     if (disk != 0 || cd_disk != 0 || (disk_entries != total_entries && total_entries < 0xFFFF))
-        return std::unexpected(kUnsupported + "Support for multi-disk files is not implemented");
+        return fail(kUnsupported + "Support for multi-disk files is not implemented");
     if (cd_size > footer_start || cd_offset > footer_start - cd_size)
-        return std::unexpected(kInvalid + "Invalid central directory size or offset");
+        return fail(kInvalid + "Invalid central directory size or offset");
     a.archive_offset_ = footer_start - cd_size - cd_offset;
     a.directory_start_ = footer_start - cd_size;
-    if (total_entries > cd_size / 46 + 1) return std::unexpected(kInvalid + "Oversized central directory");
+    if (total_entries > cd_size / 46 + 1) return fail(kInvalid + "Oversized central directory");
 
     std::unordered_map<std::string, std::size_t> index;  // name to position in entries_
     std::size_t extra_count = 0;                         // distinct names beyond `keep`
     Cursor d{bytes, static_cast<std::size_t>(a.directory_start_)};
     const std::size_t dir_end = static_cast<std::size_t>(footer_start);
     for (uint64_t n = 0; n < total_entries; ++n) {
-        if (d.at + 46 > dir_end || d.u32() != kCentralSig)
-            return std::unexpected(kInvalid + "Invalid Central Directory header");
+        if (d.at + 46 > dir_end || d.u32() != kCentralSig) return fail(kInvalid + "Invalid Central Directory header");
         Entry e;
         d.u16();  // version made by
         d.u16();  // version needed
@@ -182,7 +182,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
         d.u32();  // external attributes
         e.local_offset = d.u32();
         if (d.at + name_len + extra_len + comment_len > dir_end)
-            return std::unexpected(kInvalid + "Invalid Central Directory header");
+            return fail(kInvalid + "Invalid Central Directory header");
         std::string_view raw_name = bytes.substr(d.at, name_len);
         std::string_view extra = bytes.substr(d.at + name_len, extra_len);
         d.at += name_len + extra_len + comment_len;
@@ -204,8 +204,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
                 aes_extra = true;
             }
         });
-        if (e.method == 99 && !aes_extra)
-            return std::unexpected(kInvalid + "AES encryption without AES extra data field");
+        if (e.method == 99 && !aes_extra) return fail(kInvalid + "AES encryption without AES extra data field");
         if (has_unicode_name)
             e.name = std::move(unicode_name);
         else if (e.flags & 0x0800)
@@ -213,7 +212,7 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
         else
             e.name = cp437_to_utf8(raw_name);
         if (e.local_offset + a.archive_offset_ > a.directory_start_)
-            return std::unexpected(kInvalid + "A local file entry can't start after the central directory");
+            return fail(kInvalid + "A local file entry can't start after the central directory");
 
         auto it = index.find(e.name);
         if (it != index.end()) {
@@ -232,25 +231,23 @@ std::expected<Archive, std::string> Archive::open(std::string_view bytes, std::s
     return a;
 }
 
-std::expected<EntryData, std::string> Archive::open_entry(std::size_t i) const {
+ZipResult<EntryData> Archive::open_entry(std::size_t i) const {
     const Entry& e = entries_[i];
-    if (e.flags & 0x0001) return std::unexpected(kUnsupported + "Password required to decrypt file");
-    if (e.method != 0 && e.method != 8) return std::unexpected(kUnsupported + "Compression method not supported");
+    if (e.flags & 0x0001) return fail(kUnsupported + "Password required to decrypt file");
+    if (e.method != 0 && e.method != 8) return fail(kUnsupported + "Compression method not supported");
     uint64_t at = archive_offset_ + e.local_offset;
-    if (at > bytes_.size() || bytes_.size() - at < 30) return std::unexpected(std::string("i/o error"));
+    if (at > bytes_.size() || bytes_.size() - at < 30) return fail("i/o error");
     Cursor c{bytes_, static_cast<std::size_t>(at)};
-    if (c.u32() != kLocalSig) return std::unexpected(kInvalid + "Invalid local file header");
+    if (c.u32() != kLocalSig) return fail(kInvalid + "Invalid local file header");
     c.at += 22;
     uint16_t name_len = c.u16();
     uint16_t extra_len = c.u16();
     return EntryData{&e, static_cast<std::size_t>(at) + 30 + name_len + extra_len};
 }
 
-std::expected<std::string, std::string> Archive::read(const EntryData& data, std::size_t limit,
-                                                      std::size_t reserve) const {
+ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, std::size_t reserve) const {
     const Entry& e = *data.entry;
-    if (data.offset > bytes_.size() || bytes_.size() - data.offset < e.compressed_size)
-        return std::unexpected(std::string("i/o error"));
+    if (data.offset > bytes_.size() || bytes_.size() - data.offset < e.compressed_size) return fail("i/o error");
     std::string_view in = bytes_.substr(data.offset, static_cast<std::size_t>(e.compressed_size));
     std::string out;
     out.reserve(reserve);
@@ -259,7 +256,7 @@ std::expected<std::string, std::string> Archive::read(const EntryData& data, std
         if (out.size() < in.size()) return out;  // cut at the limit: the caller refuses it
     } else {
         z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::unexpected(std::string("i/o error"));
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return fail("i/o error");
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
         std::size_t in_left = in.size();
         bool ended = false;
@@ -295,11 +292,11 @@ std::expected<std::string, std::string> Archive::read(const EntryData& data, std
             }
         }
         inflateEnd(&z);
-        if (!err.empty()) return std::unexpected(err);
+        if (!err.empty()) return fail(err);
         if (!ended) return out;  // cut at the limit
     }
     uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.data()), out.size());
-    if (crc != e.crc) return std::unexpected(std::string("Invalid checksum"));
+    if (crc != e.crc) return fail("Invalid checksum");
     return out;
 }
 

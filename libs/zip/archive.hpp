@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zip/error.hpp"
+
 namespace quirewell::zip {
 
 struct Entry {
@@ -31,22 +33,23 @@ class Archive {
 public:
     // Reads the central directory. Two records of the same name count once: the later one
     // replaces the earlier at the earlier one's position. At most `keep` entries are kept;
-    // `count()` still tells how many distinct names the directory holds. The error is the
-    // reader's own text ("invalid Zip archive: Could not find EOCD", …).
-    static std::expected<Archive, std::string> open(std::string_view bytes, std::size_t keep);
+    // `count()` still tells how many distinct names the directory holds. Every error is a
+    // zip error whose detail is the reader's own text ("invalid Zip archive: Could not find
+    // EOCD", …).
+    static ZipResult<Archive> open(std::string_view bytes, std::size_t keep);
 
     std::size_t count() const { return count_; }
     const std::vector<Entry>& entries() const { return entries_; }
 
-    // Locates the data of entry i; the error says why the entry cannot be read ("unsupported Zip
+    // Locates the data of entry i; the error's detail says why the entry cannot be read ("unsupported Zip
     // archive: Compression method not supported", "invalid Zip archive: Invalid local file
     // header", "i/o error", …).
-    std::expected<EntryData, std::string> open_entry(std::size_t i) const;
+    ZipResult<EntryData> open_entry(std::size_t i) const;
 
     // Reads at most `limit` bytes of an entry's uncompressed data into a buffer reserved with
-    // `reserve` bytes. The CRC-32 is checked when the whole entry was read. Errors: "corrupt
+    // `reserve` bytes. The CRC-32 is checked when the whole entry was read. Error details: "corrupt
     // deflate stream", "incomplete deflate stream", "Invalid checksum", "i/o error".
-    std::expected<std::string, std::string> read(const EntryData& data, std::size_t limit, std::size_t reserve) const;
+    ZipResult<std::string> read(const EntryData& data, std::size_t limit, std::size_t reserve) const;
 
 private:
     std::string_view bytes_;

@@ -38,7 +38,7 @@ std::vector<std::string_view> segments(std::string_view s) {
 
 ZipResult<Package> Package::open(std::string_view bytes) {
     auto archive = Archive::open(bytes, kMaxEntries);
-    if (!archive) return std::unexpected(ZipError::zip(archive.error()));
+    if (!archive) return std::unexpected(std::move(archive.error()));
     if (archive->count() > kMaxEntries)
         return std::unexpected(ZipError::limit(fmt::format("{} zip entries", archive->count())));
 
@@ -48,7 +48,7 @@ ZipResult<Package> Package::open(std::string_view bytes) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto data = archive->open_entry(i);
         if (!data) {
-            QW_LOG_WARN(kLog, "docx: skipping unreadable zip entry {}: {}", i, data.error());
+            QW_LOG_WARN(kLog, "docx: skipping unreadable zip entry {}: {}", i, data.error().detail);
             continue;
         }
         const zip::Entry& e = entries[i];
@@ -63,7 +63,7 @@ ZipResult<Package> Package::open(std::string_view bytes) {
         uint64_t reserve = std::min({e.size, kMaxReserve, allowed + 1, producible});
         auto read = archive->read(*data, static_cast<std::size_t>(allowed + 1), static_cast<std::size_t>(reserve));
         if (!read) {
-            QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, read.error());
+            QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, read.error().detail);
             continue;
         }
         if (read->size() > allowed)

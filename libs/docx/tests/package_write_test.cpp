@@ -143,7 +143,7 @@ TEST(ZipEntries, ManyEntriesGetZip64EndRecords) {
     EXPECT_NE(z.find("PK\x06\x06"), std::string::npos);
     EXPECT_NE(z.find("PK\x06\x07"), std::string::npos);
     auto archive = quirewell::zip::Archive::open(z, 70000);
-    ASSERT_TRUE(archive) << archive.error();
+    ASSERT_TRUE(archive) << archive.error().message();
     EXPECT_EQ(archive->count(), 65536u);
     expect_unzip_accepts(z);
 
