@@ -11,6 +11,7 @@
 
 #include "doc/model/document.hpp"
 #include "docjson/error.hpp"
+#include "docjson/recovery_info.hpp"
 
 namespace quirewell::docjson {
 
@@ -34,13 +35,6 @@ std::expected<doc::Document, Error> document_from_json(std::string_view text);
 std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path);
 
 // ---- recovery snapshots ----
-
-struct RecoveryInfo {
-    std::string id;
-    std::string name;
-    std::string savedAt;
-    bool operator==(const RecoveryInfo&) const = default;
-};
 
 struct Snapshot {
     std::uint32_t version = 0;

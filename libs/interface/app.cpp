@@ -666,9 +666,7 @@ void ZuvaApp::logic() {
 
 void ZuvaApp::recovery_tick() {
     session->recovery_tick();
-    if (!session->message.empty()) {
-        status(std::exchange(session->message, {}));
-    }
+    if (!session->message.empty()) status(i18n::t_pieces(std::exchange(session->message, {})));
     if (auto wait = session->recovery_wait(); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)));
 }

@@ -180,6 +180,10 @@ void ZuvaApp::export_dialog(const std::string& format) {
     (void)ask_file(Save{title_stem() + "." + ext}, after::Export{format});
 }
 
+void ZuvaApp::print_pdf_dialog(const engine::Json& params) {
+    (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{params});
+}
+
 std::string ZuvaApp::default_save_name() const {
     if (session->path) {
         const std::string name = base::utf8::sanitize(std::filesystem::path(*session->path).filename().native());

@@ -180,6 +180,21 @@ std::string t(std::string_view text) {
     return t(s);
 }
 
+std::string t_pieces(std::string_view text) {
+    if (t_current == &kLanguages[0]) return std::string(text);
+    const Parsed& p = parsed(*t_current);
+    if (auto it = p.plain.find(std::string(text)); it != p.plain.end()) return it->second;
+    std::string out;
+    for (size_t at = 0; at <= text.size();) {
+        size_t sep = text.find(": ", at);
+        if (sep == std::string_view::npos) sep = text.size();
+        if (at > 0) out += ": ";
+        out += t(text.substr(at, sep - at));
+        at = sep + 2;
+    }
+    return out;
+}
+
 std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context) {
     const Parsed& p = parsed(lang);
     std::string key(source);

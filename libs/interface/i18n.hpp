@@ -43,6 +43,9 @@ void set_current(const LangInfo& lang);
 const std::string& t(const std::string& text);
 std::string t(std::string_view text);
 inline std::string t(const char* text) { return t(std::string_view(text)); }
+// A message translated whole when the catalogue has it, else piece by piece between its ": "
+// separators, each piece the catalogue lacks (a system's error text) kept as it is.
+std::string t_pieces(std::string_view text);
 // The template with each {name} whose name has a value replaced by it.
 std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 // A " › " path with each step translated.

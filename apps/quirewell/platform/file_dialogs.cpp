@@ -51,9 +51,27 @@ using Message = std::unique_ptr<sd_bus_message, MessageCloser>;
 
 struct PortalReply {
     bool done = false;
+    bool gone = false;  // the portal left the bus before answering
     uint32_t code = 2;
     std::vector<std::string> uris;
 };
+
+struct SlotCloser {
+    void operator()(sd_bus_slot* s) const { sd_bus_slot_unref(s); }
+};
+using Slot = std::unique_ptr<sd_bus_slot, SlotCloser>;
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+
+int on_owner_changed(sd_bus_message* m, void* data, sd_bus_error*) {
+    const char* name = nullptr;
+    const char* old_owner = nullptr;
+    const char* new_owner = nullptr;
+    if (sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) >= 0 && name && new_owner &&
+        std::string_view(name) == kPortal && !*new_owner)
+        static_cast<PortalReply*>(data)->gone = true;
+    return 0;
+}
 
 int on_response(sd_bus_message* m, void* data, sd_bus_error*) {
     auto* reply = static_cast<PortalReply*>(data);
@@ -76,6 +94,15 @@ int on_response(sd_bus_message* m, void* data, sd_bus_error*) {
         sd_bus_message_exit_container(m);
     }
     return 0;
+}
+
+// Listens for the Response signal on a request path.
+Slot watch_request(sd_bus* bus, const std::string& path, PortalReply& reply) {
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_match_signal(bus, &slot, kPortal, path.c_str(), "org.freedesktop.portal.Request", "Response",
+                            on_response, &reply) < 0)
+        return nullptr;
+    return Slot(slot);
 }
 
 int append_options(sd_bus_message* m, const Panel& panel, const std::string& token) {
@@ -117,17 +144,18 @@ std::optional<Answer> portal_panel(const Panel& panel) {
     const std::string token = "quirewell" + std::to_string(std::random_device{}());
     const std::string request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
     PortalReply reply;
-    sd_bus_slot* slot = nullptr;
-    if (sd_bus_match_signal(bus.get(), &slot, "org.freedesktop.portal.Desktop", request.c_str(),
-                            "org.freedesktop.portal.Request", "Response", on_response, &reply) < 0)
+    // Listen before asking, so that a quick answer is not missed; and notice a portal that
+    // leaves the bus without answering, which would otherwise leave the panel waiting forever.
+    Slot response = watch_request(bus.get(), request, reply);
+    sd_bus_slot* gone_raw = nullptr;
+    if (!response || sd_bus_match_signal(bus.get(), &gone_raw, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                         "org.freedesktop.DBus", "NameOwnerChanged", on_owner_changed, &reply) < 0)
         return std::nullopt;
+    Slot gone(gone_raw);
     sd_bus_message* call_raw = nullptr;
-    if (sd_bus_message_new_method_call(bus.get(), &call_raw, "org.freedesktop.portal.Desktop",
-                                       "/org/freedesktop/portal/desktop", "org.freedesktop.portal.FileChooser",
-                                       panel.save ? "SaveFile" : "OpenFile") < 0) {
-        sd_bus_slot_unref(slot);
+    if (sd_bus_message_new_method_call(bus.get(), &call_raw, kPortal, "/org/freedesktop/portal/desktop",
+                                       "org.freedesktop.portal.FileChooser", panel.save ? "SaveFile" : "OpenFile") < 0)
         return std::nullopt;
-    }
     Message call(call_raw);
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* answer_raw = nullptr;
@@ -138,15 +166,22 @@ std::optional<Answer> portal_panel(const Panel& panel) {
     if (!sent) {
         QW_LOG_DEBUG(kTarget, "desktop portal: {}", error.message ? error.message : "no answer");
         sd_bus_error_free(&error);
-        sd_bus_slot_unref(slot);
         return std::nullopt;
     }
-    while (!reply.done) {
+    // Portals before version 0.9 answer on a request path of their own choosing.
+    const char* handle = nullptr;
+    Slot own_path;
+    if (sd_bus_message_read(answered.get(), "o", &handle) >= 0 && handle && request != handle) {
+        own_path = watch_request(bus.get(), handle, reply);
+        if (!own_path) return interface::file_dialogs::Failure {
+                "the desktop portal went away"
+            };
+    }
+    while (!reply.done && !reply.gone) {
         int r = sd_bus_process(bus.get(), nullptr);
         if (r < 0) break;
         if (r == 0 && sd_bus_wait(bus.get(), UINT64_MAX) < 0) break;
     }
-    sd_bus_slot_unref(slot);
     if (!reply.done) return interface::file_dialogs::Failure {
             "the desktop portal went away"
         };

@@ -27,7 +27,6 @@ Registry registry();
 // built yet; the module replaces them with its own handlers.
 namespace not_built {
 CmdResult typing(Session&, const Json&);
-CmdResult files(Session&, const Json&);
 CmdResult tables(Session&, const Json&);
 CmdResult inserting(Session&, const Json&);
 CmdResult drawing(Session&, const Json&);

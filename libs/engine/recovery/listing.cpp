@@ -13,7 +13,9 @@
 
 namespace quirewell::engine::recovery {
 
-nlohmann::json RecoveryInfo::to_json() const { return {{"id", id}, {"name", name}, {"savedAt", savedAt}}; }
+nlohmann::json info_json(const RecoveryInfo& info) {
+    return {{"id", info.id}, {"name", info.name}, {"savedAt", info.savedAt}};
+}
 
 namespace desktop {
 

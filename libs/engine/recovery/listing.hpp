@@ -10,18 +10,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "docjson/recovery_info.hpp"
 #include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::recovery {
 
-// One record as the interface lists it. JSON {"id", "name", "savedAt"}.
-struct RecoveryInfo {
-    std::string id;
-    std::string name;
-    std::string savedAt;  // ISO-8601 UTC
-    nlohmann::json to_json() const;
-    friend bool operator==(const RecoveryInfo&, const RecoveryInfo&) = default;
-};
+using docjson::RecoveryInfo;
+// A record as the interface lists it: {"id", "name", "savedAt"}.
+nlohmann::json info_json(const RecoveryInfo& info);
 
 namespace desktop {
 

@@ -1,4 +1,5 @@
 #include "engine/recovery/service.hpp"
+#include "engine/recovery/messages.hpp"
 
 #include <pthread.h>
 
@@ -53,10 +54,10 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
                 result = outcome::Discarded{d->id};
         } else if (auto* r = std::get_if<job::Restore>(&*next)) {
             result = [&]() -> std::expected<Outcome, std::string> {
-                if (!store.listing().contains(r->id)) return std::unexpected(std::string("no such recovery copy"));
+                if (!store.listing().contains(r->id)) return std::unexpected(std::string(messages::kNoSuchCopy));
                 if (auto held = store.acquire(r->id); !held) return std::unexpected(held.error());
                 auto it = store.listing().find(r->id);
-                if (it == store.listing().end()) return std::unexpected(std::string("no such recovery copy"));
+                if (it == store.listing().end()) return std::unexpected(std::string(messages::kNoSuchCopy));
                 auto snapshot = desktop::read_snapshot(it->second.path);
                 if (!snapshot) return std::unexpected(snapshot.error());
                 return outcome::Restored{r->doc_number, r->edit_count,
@@ -96,8 +97,8 @@ Recovery::~Recovery() {
 }
 
 std::expected<void, std::string> Recovery::queue(Job job) {
-    if (!alive) return std::unexpected(std::string("recovery worker is unavailable"));
-    if (busy) return std::unexpected(std::string("recovery is busy; try again when it finishes"));
+    if (!alive) return std::unexpected(std::string(messages::kUnavailable));
+    if (busy) return std::unexpected(std::string(messages::kBusy));
     switch (jobs_->try_send(std::move(job))) {
     case base::Channel<Job>::TrySend::sent:
         busy = true;
@@ -116,7 +117,7 @@ std::optional<outcome::Restored> Recovery::poll() {
     if (!event) {
         if (events_->is_closed() && alive) {
             busy = alive = false;
-            if (!error) error = "recovery worker is unavailable";
+            if (!error) error = messages::kUnavailable;
         }
         return std::nullopt;
     }
@@ -187,7 +188,7 @@ std::expected<void, std::string> Recovery::purge() {
         enabled = true;
         busy = false;
         if (event->result && std::holds_alternative<outcome::Restored>(*event->result))
-            return std::unexpected(std::string("finish recovery before protecting this document"));
+            return std::unexpected(std::string(messages::kProtectAfterRecovery));
     }
     if (auto q = queue(job::Discard{*record}); !q) return q;
     auto event = wait_event();
@@ -202,7 +203,7 @@ std::expected<void, std::string> Recovery::purge() {
 
 std::expected<void, std::string> Recovery::discard(const std::string& id, uint64_t, uint64_t edit_count) {
     if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
-        return std::unexpected(std::string("no such recovery copy"));
+        return std::unexpected(std::string(messages::kNoSuchCopy));
     if (auto q = queue(job::Discard{id}); !q) return q;
     if (record == id) snapshot_edit = edit_count;
     return {};
@@ -210,7 +211,7 @@ std::expected<void, std::string> Recovery::discard(const std::string& id, uint64
 
 std::expected<void, std::string> Recovery::restore(const std::string& id, uint64_t doc_number, uint64_t edit_count) {
     if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
-        return std::unexpected(std::string("no such recovery copy"));
+        return std::unexpected(std::string(messages::kNoSuchCopy));
     return queue(job::Restore{id, doc_number, edit_count});
 }
 

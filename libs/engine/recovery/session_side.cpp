@@ -2,6 +2,7 @@
 // deletion of a copy before a password takes effect, and the command file.recover.
 #include <nlohmann/json.hpp>
 
+#include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
 
@@ -9,13 +10,12 @@ namespace quirewell::engine {
 
 namespace {
 
-constexpr const char* kCancelled = "Recovery cancelled: the document changed while the copy was loading.";
 constexpr std::chrono::milliseconds kShortestWait{100};
 
 Json state_of(const recovery::Recovery* r) {
     Json documents = Json::array();
     if (r)
-        for (const auto& d : r->documents) documents.push_back(d.to_json());
+        for (const auto& d : r->documents) documents.push_back(recovery::info_json(d));
     return Json{{"busy", r && r->busy},
                 {"documents", std::move(documents)},
                 {"enabled", r && r->enabled},
@@ -38,7 +38,7 @@ void Session::recovery_tick() {
             service->snapshot_edit = edit_generation;
             service->due = recovery::Clock::now() + recovery::kCopyInterval;
         } else {
-            service->error = kCancelled;
+            service->error = std::string(recovery::messages::kCancelled);
         }
     }
     if (auto failed = service->tick(*this, recovery::Clock::now())) service->error = std::move(*failed);

@@ -10,6 +10,7 @@
 #include "base/file_write.hpp"
 #include "base/log.hpp"
 #include "engine/io/io.hpp"
+#include "engine/recovery/messages.hpp"
 
 namespace quirewell::engine::recovery::desktop {
 namespace fs = std::filesystem;
@@ -73,12 +74,12 @@ std::expected<docjson::Snapshot, std::string> read_snapshot(const fs::path& path
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile)
-        return std::unexpected(std::string("not a regular recovery file, or it exceeds 256 MiB"));
+        return std::unexpected(std::string(messages::kNotRegularOrLarge));
     Fd f;
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (f.fd < 0) return std::unexpected(sys(errno));
     if (::fstat(f.fd, &st) != 0) return std::unexpected(sys(errno));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("not a regular recovery file"));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(messages::kNotRegular));
     std::string text;
     char buf[8192];
     while (text.size() <= kMaxSnapshotFile) {
@@ -93,7 +94,7 @@ std::expected<docjson::Snapshot, std::string> read_snapshot(const fs::path& path
     auto snapshot = docjson::snapshot_from_json(text);
     if (!snapshot) return std::unexpected(snapshot.error().text());
     if (snapshot->version != 1 || !valid_id(snapshot->info.id))
-        return std::unexpected(std::string("unsupported recovery file"));
+        return std::unexpected(std::string(messages::kUnsupported));
     return std::move(*snapshot);
 }
 
@@ -110,15 +111,14 @@ LockFile::~LockFile() {
 }
 
 std::expected<LockFile, std::string> Store::lock(const fs::path& root, std::string_view id) {
-    if (!valid_id(id)) return std::unexpected(std::string("invalid recovery id"));
+    if (!valid_id(id)) return std::unexpected(std::string(messages::kInvalidId));
     fs::path path = root / std::string(id) / "owner.lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return std::unexpected(sys(errno));
     LockFile file(fd);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return std::unexpected(std::string("recovery copy is in use or cannot be locked: ") +
-                               (errno == EWOULDBLOCK ? "lock acquisition failed because the operation would block"
-                                                     : "lock acquisition failed due to I/O error"));
+        return std::unexpected(std::string(messages::kLocked) + ": " +
+                               std::string(errno == EWOULDBLOCK ? messages::kLockWouldBlock : messages::kLockIoError));
     return file;
 }
 
@@ -136,7 +136,7 @@ std::expected<std::vector<fs::path>, std::string> Store::directories(const fs::p
     std::vector<fs::path> out;
     for (auto& [path, type] : *all) {
         if (type != fs::file_type::directory || !valid_id(path.filename().native())) continue;
-        if (out.size() == kMaxRecords) return std::unexpected(std::string("recovery folder has too many records"));
+        if (out.size() == kMaxRecords) return std::unexpected(std::string(messages::kTooManyRecords));
         out.push_back(std::move(path));
     }
     return out;
@@ -148,8 +148,7 @@ std::expected<std::vector<fs::path>, std::string> Store::files(const fs::path& f
     std::vector<fs::path> out;
     for (auto& [path, type] : *all) {
         if (type != fs::file_type::regular || !generation(path)) continue;
-        if (out.size() == kMaxGenerations)
-            return std::unexpected(std::string("recovery record has too many generations"));
+        if (out.size() == kMaxGenerations) return std::unexpected(std::string(messages::kTooManyGenerations));
         out.push_back(std::move(path));
     }
     sort_newest_first(out);
@@ -175,20 +174,17 @@ std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, 
     if (::stat(folder.c_str(), &st) != 0) {
         auto dirs = directories(root_);
         if (!dirs) return std::unexpected(std::move(dirs.error()));
-        if (dirs->size() >= kMaxRecords)
-            return std::unexpected(std::string("recovery folder is full; discard an older copy"));
+        if (dirs->size() >= kMaxRecords) return std::unexpected(std::string(messages::kFolderFull));
         if (auto made = base::create_dirs(folder, 0700); !made) return std::unexpected(sys(made.error().value()));
     }
     if (auto held = acquire(id); !held) return held;
     auto existing = files(folder);
     if (!existing) return std::unexpected(std::move(existing.error()));
-    if (existing->size() >= kMaxGenerations)
-        return std::unexpected(
-            std::string("older recovery generations could not be pruned; keeping the last valid copy"));
+    if (existing->size() >= kMaxGenerations) return std::unexpected(std::string(messages::kNotPruned));
     uint64_t next = 1;
     if (!existing->empty()) {
         uint64_t top = *generation(existing->front());
-        if (top == UINT64_MAX) return std::unexpected(std::string("recovery generation overflow"));
+        if (top == UINT64_MAX) return std::unexpected(std::string(messages::kGenerationOverflow));
         next = top + 1;
     }
     snapshot.generation = next;
@@ -236,8 +232,7 @@ std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, 
 
     auto back = read_snapshot(pending);
     if (!back) return std::unexpected(std::move(back.error()));
-    if (!(back->document == snapshot.document))
-        return std::unexpected(std::string("recovery format did not preserve the full document"));
+    if (!(back->document == snapshot.document)) return std::unexpected(std::string(messages::kNotPreserved));
     if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
     remove_pending.keep = true;
     if (int err = sync_dir(folder)) return std::unexpected(sys(err));
@@ -254,7 +249,7 @@ std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, 
 }
 
 std::expected<void, std::string> Store::discard(const std::string& id) {
-    if (!valid_id(id)) return std::unexpected(std::string("invalid recovery id"));
+    if (!valid_id(id)) return std::unexpected(std::string(messages::kInvalidId));
     const fs::path folder = root_ / id;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
@@ -267,8 +262,7 @@ std::expected<void, std::string> Store::discard(const std::string& id) {
     for (const auto& [path, type] : *all) {
         const std::string name = path.filename().native();
         bool known = name == "owner.lock" || generation(path) || is_pending_name(name);
-        if (type != fs::file_type::regular || !known)
-            return std::unexpected(std::string("recovery folder contains an unexpected entry"));
+        if (type != fs::file_type::regular || !known) return std::unexpected(std::string(messages::kUnexpectedEntry));
     }
     auto snaps = files(folder);
     if (!snaps) return std::unexpected(std::move(snaps.error()));
@@ -335,9 +329,7 @@ std::expected<void, std::string> Store::scan() {
                 QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error());
     }
     listing_ = std::move(fresh);
-    if (unreadable)
-        return std::unexpected(
-            std::string("Some recovery files could not be read. Earlier valid copies are listed when available."));
+    if (unreadable) return std::unexpected(std::string(messages::kUnreadable));
     return {};
 }
 

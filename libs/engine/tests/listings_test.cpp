@@ -45,7 +45,7 @@ TEST(RecoveryListing, InventoryAndIds) {
     EXPECT_EQ(inv[1].id, "a1");
     EXPECT_EQ(inv[2].id, "c3");
     EXPECT_EQ(inv[3].id, "d4");  // a prefix of a longer text sorts as the smaller
-    EXPECT_EQ(inv[0].to_json().dump(), R"({"id":"b2","name":"Two","savedAt":"2024-03-01T10:00:00Z"})");
+    EXPECT_EQ(recovery::info_json(inv[0]).dump(), R"({"id":"b2","name":"Two","savedAt":"2024-03-01T10:00:00Z"})");
     unsigned char bytes[16] = {10, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     EXPECT_EQ(recovery::desktop::id_text(bytes), "0a00ff0102030405060708090a0b0c0d");
     auto id = recovery::desktop::new_id();

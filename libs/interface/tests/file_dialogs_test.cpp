@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/layout_service.hpp"
+#include "engine/pdf_service.hpp"
+#include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/file_browser.hpp"
@@ -158,6 +161,41 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
         << failed->error();
     ASSERT_TRUE(s.app.save_prompt);
     EXPECT_EQ(s.app.save_prompt->command, "file.close");
+}
+
+// Save as PDF from the print page: the print settings travel with the request, and the
+// picked path replaces any path among them.
+TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    Shell s;
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    services.print.plan = engine::print::plan;
+    services.print.write_pdf = engine::pdf_page_writer();
+    s.app.session->set_services(std::move(services));
+    s.app.session->path = (folder / "Minutes.docx").string();
+
+    s.app.print_pdf_dialog(Json{{"range", "all"}, {"copies", 2}, {"collate", false}, {"path", "/elsewhere.pdf"}});
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(debug_form(s.asked[0]), R"(Save { name: "Minutes.pdf" })");
+    const fs::path out = folder / "Minutes.pdf";
+    s.answer(std::optional<std::string>(out.string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error() : "no answer");
+    EXPECT_EQ((**done)["path"], out.string());
+    EXPECT_EQ((**done)["copies"], 2);
+    EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
+    EXPECT_FALSE(fs::exists("/elsewhere.pdf"));
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + out.string()));
+
+    // Cancelled: nothing is written and the status line keeps what it showed.
+    s.app.status_message.reset();
+    s.app.print_pdf_dialog(Json::object());
+    s.answer(std::optional<std::string>());
+    auto cancelled = s.app.poll_file_dialog();
+    ASSERT_TRUE(cancelled && *cancelled);
+    EXPECT_EQ(**cancelled, (Json{{"cancelled", true}}));
+    EXPECT_FALSE(s.app.status_message);
 }
 
 TEST(FileDialogs, NamesProposedForTheDocument) {

@@ -5,6 +5,7 @@
 
 #include "doc/model/document.hpp"
 #include "engine/command.hpp"
+#include "engine/recovery/messages.hpp"
 #include "engine/session.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"
@@ -116,6 +117,32 @@ TEST(Messages, LookupFillsAndFallsBack) {
     EXPECT_EQ(i18n::fmt("AutoSave failed: {error}.", {}), "AutoSave failed: {error}.");
     EXPECT_EQ(i18n::fmt("tail {open", {{"open", "x"}}), "tail {open");
     EXPECT_EQ(i18n::prefixed("Undo", ""), "Undo");
+}
+
+// Crash recovery reports its failures on the status line, one fixed text or several joined by
+// ": " with a system's error text; each fixed text is in every catalogue.
+TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        for (std::string_view text : engine::recovery::messages::kAll)
+            EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " lacks " << text;
+    }
+    namespace m = engine::recovery::messages;
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_EQ(i18n::t_pieces(m::kCancelled),
+              "Wiederherstellung abgebrochen: Das Dokument wurde ge\u00e4ndert, w\u00e4hrend die Kopie geladen wurde.")
+        << "a whole text is never cut at its own colon";
+    EXPECT_EQ(
+        i18n::t_pieces(std::string(m::kLocked) + ": " + std::string(m::kLockWouldBlock)),
+        "Wiederherstellungskopie wird verwendet oder kann nicht gesperrt werden: Sperren fehlgeschlagen, weil der "
+        "Vorgang blockieren w\u00fcrde");
+    EXPECT_EQ(i18n::t_pieces(std::string(m::kFolderFull) + ": No space left on device (os error 28)"),
+              "Wiederherstellungsordner ist voll; verwerfen Sie eine \u00e4ltere Kopie: No space left on device (os "
+              "error 28)");
+    EXPECT_EQ(i18n::t_pieces(""), "");
+    EXPECT_EQ(i18n::t_pieces("a: "), "a: ");
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(i18n::t_pieces(m::kUnreadable), m::kUnreadable);
 }
 
 TEST(Theme, TokenSets) {
