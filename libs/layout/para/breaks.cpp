@@ -53,6 +53,33 @@ bool is_word_char(char32_t c) {
     return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+int line_class(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK); }
+
+// Positions of opening brackets after a quotation mark that is not an initial quote and one
+// or more spaces: Unicode 15.1 lets the line break before such a bracket ('" (', "' ["), where
+// the older rule kept quote, spaces and bracket together.
+void add_breaks_after_quote_spaces(std::string_view text, std::vector<std::size_t>& out) {
+    bool added = false;
+    for (std::size_t sp = text.find(' '); sp != std::string_view::npos && sp > 0; sp = text.find(' ', sp)) {
+        std::size_t after = text.find_first_not_of(' ', sp);
+        if (after == std::string_view::npos) break;
+        std::size_t before = base::utf8::prev_boundary(text, sp);
+        char32_t quote = base::utf8::decode(text, before).cp;
+        char32_t bracket = base::utf8::decode(text, after).cp;
+        sp = after;
+        // ASCII first: only '"' and '\'' are quotation marks, only "([{" open.
+        if (quote < 0x80 ? (quote != '"' && quote != '\'') : line_class(quote) != U_LB_QUOTATION) continue;
+        if (bracket < 0x80 ? (bracket != '(' && bracket != '[' && bracket != '{')
+                           : line_class(bracket) != U_LB_OPEN_PUNCTUATION)
+            continue;
+        if (u_charType(static_cast<UChar32>(quote)) == U_INITIAL_PUNCTUATION) continue;
+        if (std::binary_search(out.begin(), out.end(), after)) continue;
+        out.push_back(after);
+        added = true;
+    }
+    if (added) std::sort(out.begin(), out.end());
+}
+
 bool is_upper_letter(char32_t c) {
     if (c >= 'A' && c <= 'Z') return true;
     return c >= 0xC0 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
@@ -79,8 +106,8 @@ ShownText::ShownText(std::string_view text, std::span<const ByteRange> left_out)
 
 std::optional<std::size_t> ShownText::to_para(std::size_t shown) const {
     if (!mapped_) return shown;
-    auto it = std::lower_bound(map_.begin(), map_.end(), shown,
-                               [](const auto& e, std::size_t v) { return e.first < v; });
+    auto it =
+        std::lower_bound(map_.begin(), map_.end(), shown, [](const auto& e, std::size_t v) { return e.first < v; });
     if (it == map_.end() || it->first != shown) return std::nullopt;
     return it->second;
 }
@@ -122,6 +149,7 @@ std::vector<std::size_t> uax14_breaks(std::string_view text) {
     // Leave the iterator over no text so it does not point into memory that changes.
     UErrorCode reset = U_ZERO_ERROR;
     ubrk_setText(bi, u"", 0, &reset);
+    add_breaks_after_quote_spaces(text, out);
     return out;
 }
 

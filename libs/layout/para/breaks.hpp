@@ -33,7 +33,9 @@ private:
 };
 
 // UAX #14 opportunities of a text as layout keeps them: allowed breaks, and mandatory breaks
-// before the end; an opportunity between "/" and a letter or digit is dropped.
+// before the end; an opportunity between "/" and a letter or digit is dropped. A quotation mark
+// that is not an opening one (such as '"'), spaces and an opening bracket break before the
+// bracket, as Unicode 15.1 changed the rule (ICU 72 still keeps them together).
 std::vector<std::size_t> uax14_breaks(std::string_view text);
 
 // Whether a character after "/" keeps the slash's word together: an ASCII letter or digit, an

@@ -46,6 +46,17 @@ bool icu_tailoring(std::string_view text, std::size_t pos) {
            (lb(prev) == U_LB_INFIX_NUMERIC && lb(next) == U_LB_NUMERIC);
 }
 
+// Unicode 15.1 breaks between spaces after a quotation mark that is not an initial quote and an
+// opening bracket; the 15.0 test file keeps them together.
+bool newer_quote_rule(std::string_view text, std::size_t pos) {
+    if (lb(base::utf8::decode(text, pos).cp) != U_LB_OPEN_PUNCTUATION) return false;
+    std::size_t at = pos;
+    while (at > 0 && text[at - 1] == ' ') --at;
+    if (at == pos || at == 0) return false;
+    char32_t quote = base::utf8::decode(text, base::utf8::prev_boundary(text, at)).cp;
+    return lb(quote) == U_LB_QUOTATION && u_charType(static_cast<UChar32>(quote)) != U_INITIAL_PUNCTUATION;
+}
+
 TEST(LineBreakTest, Uax14OpportunitiesMatchTheUnicodeTestFile) {
     std::ifstream in(kLineBreakTest);
     ASSERT_TRUE(in) << "unicode-data is not installed";
@@ -76,7 +87,8 @@ TEST(LineBreakTest, Uax14OpportunitiesMatchTheUnicodeTestFile) {
         (void)allowed_next;
         (void)prev;
         for (auto [pos, brk] : marks) {
-            if (!brk || pos == 0 || pos >= text.size()) continue;
+            if (pos == 0 || pos >= text.size()) continue;
+            if (!brk && !newer_quote_rule(text, pos)) continue;
             // Layout keeps paths and "and/or" together.
             if (text[pos - 1] == '/' && joins_after_slash(base::utf8::decode(text, pos).cp)) continue;
             want.push_back(pos);
@@ -113,11 +125,16 @@ TEST(LineBreakTest, LayoutDeviations) {
         const char* text;
         std::vector<std::size_t> want;
     } cases[] = {
-        {"see and/or that", {4, 11}},   // no break after the slash before a letter
-        {"path/to/file", {}},            // nor between path parts
-        {"a/ b", {3}},                   // a space after the slash breaks as usual
-        {"line\n", {}},                  // the end of the paragraph is no break position
-        {"one\ntwo", {4}},               // a mandatory break before the end is kept
+        {"see and/or that", {4, 11}},  // no break after the slash before a letter
+        {"path/to/file", {}},          // nor between path parts
+        {"a/ b", {3}},                 // a space after the slash breaks as usual
+        {"line\n", {}},                // the end of the paragraph is no break position
+        {"one\ntwo", {4}},             // a mandatory break before the end is kept
+        {"\"x\" (y)", {4}},            // quote, space, bracket: break before the bracket
+        {"'x'  [y]", {5}},             // after several spaces too
+        {"x\"(y)", {}},                // no space: quote and bracket stay together
+        {"\u201Cx \u201C (y)", {5}},   // an opening quote keeps its bracket
+        {"\u00BBx\u00BB (y)", {6}},    // a closing guillemet lets it go
     };
     for (const Case& c : cases) EXPECT_EQ(uax14_breaks(c.text), c.want) << c.text;
 }
