@@ -139,8 +139,8 @@ void warped_text(const doc::Document& d, const std::vector<Placed>& items, const
             z.effects = kPlain;
             z.opacity = g->opacity;
             z.color = g->color;
-        } else if (auto* a = std::get_if<ZuvaArt>(&c)) {
-            z = std::move(*a);
+        } else if (const auto* a = std::get_if<ZuvaArt>(&c)) {
+            z = *a;  // copied: the text is drawn unbent from `local` when the warp cannot be built
         } else {
             continue;
         }

@@ -178,10 +178,15 @@ TEST(WordArt, PaintLayersDrawReflectionShadowGlowFillAndOutlineInOrder) {
 
 TEST(WordArt, AWarpedTextBoxDrawsItsTextBentOverTheBox) {
     test::RealFonts fonts;
-    for (const char* name : {"textArchUp", "textPlain"}) {
+    for (const char* name : {"textArchUp", "textPlain", "textNoShape"}) {
         SCOPED_TRACE(name);
         doc::Document d;
-        std::uint32_t story = d.add_part(doc::PartKind::textBox, {doc::para_block(test::para10("WORD ART"))});
+        // Text effects make the text draw as outlines even without a bend.
+        auto text = test::para10("WORD ART");
+        doc::wordart::TextEffects fx;
+        fx.shadow = doc::effects::Shadow{};
+        ASSERT_TRUE(text.format(0, 4, [&](doc::props::CharProps& c) { c.textEffects = fx; }));
+        std::uint32_t story = d.add_part(doc::PartKind::textBox, {doc::para_block(std::move(text))});
         doc::para::obj::Shape shape;
         shape.w = 200;
         shape.h = 100;
@@ -209,8 +214,16 @@ TEST(WordArt, AWarpedTextBoxDrawsItsTextBentOverTheBox) {
                 left = std::min(left, b->x_min);
                 right = std::max(right, b->x_max);
             }
-        if (std::string_view(name) == "textPlain") {
-            EXPECT_EQ(art, 0u) << "a preset that does not bend leaves the text as it is";
+        if (std::string_view(name) != "textArchUp") {
+            // A preset that does not bend leaves the text as it is: plain glyphs, and the
+            // outlines of the text with effects unbent where the text stands.
+            std::size_t glyphs = 0;
+            for (const auto& c : draws)
+                if (const auto* g = std::get_if<display::Glyphs>(&c); g && !g->glyphs.empty()) ++glyphs;
+            EXPECT_GT(glyphs, 0u);
+            ASSERT_GT(art, 0u);
+            EXPECT_GE(left, box.x + 7.2 - 0.5);
+            EXPECT_LT(right, box.x + box.w / 2) << "\"WORD\" keeps its width";
             continue;
         }
         ASSERT_GT(art, 0u);

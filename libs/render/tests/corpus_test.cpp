@@ -43,8 +43,11 @@ TEST(RenderCorpus, FirstPagesRender) {
     char tmpl[] = "/tmp/qwrenderpngXXXXXX";
     const fs::path checked = mkdtemp(tmpl);
     const char* out_dir = std::getenv("QW_RENDER_OUT");
+    // QW_RENDER_IN names another folder of documents to render (to look at them, not to test).
+    const char* in_dir = std::getenv("QW_RENDER_IN");
     int rendered = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(testing::testdata_dir()) / "docx")) {
+    for (const auto& entry :
+         fs::directory_iterator(in_dir ? fs::path(in_dir) : fs::path(testing::testdata_dir()) / "docx")) {
         if (entry.path().extension() != ".docx") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -86,7 +89,7 @@ TEST(RenderCorpus, FirstPagesRender) {
                     .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         ++rendered;
     }
-    EXPECT_GT(rendered, 10);
+    if (!in_dir) EXPECT_GT(rendered, 10);
     EXPECT_EQ(pngcheck(checked), "");
     fs::remove_all(checked);
 }
