@@ -264,6 +264,47 @@ std::optional<std::string_view> ax_pos(const El& ax) {
     return p ? p->attr("val") : std::nullopt;
 }
 
+// The label size of the chart space's text properties, 6 to 24 pt; 9 without one.
+float label_size(const El& root) {
+    if (const El* tx = root.child("c:txPr"))
+        if (const El* def = tx->find("a:defRPr"))
+            if (auto sz = units::int_(def->attr("sz").value_or("")))
+                return static_cast<float>(std::clamp<std::int64_t>(*sz, 600, 2400)) / 100;
+    return 9;
+}
+
+// The text of every a:t below a rich-text body, in document order, joined without separators.
+void rich_into(const El& el, std::string& out) {
+    for (const El* c : el.els()) {
+        if (c->name == "a:t")
+            out += c->text();
+        else
+            rich_into(*c, out);
+        if (out.size() > 4 * kMaxText) return;
+    }
+}
+
+// The chart's title: its own text, else the name of a chart's only series unless the automatic
+// title was deleted; none without a title element.
+std::optional<std::string> title_of(const El& chart, const std::vector<Series>& series) {
+    std::optional<std::string> automatic;
+    const El* deleted = chart.child("c:autoTitleDeleted");
+    auto dv = deleted ? deleted->attr("val") : std::nullopt;
+    if (!(dv && truthy(*dv)) && series.size() == 1 && !series[0].name.empty()) automatic = series[0].name;
+    const El* title = chart.child("c:title");
+    if (!title) return std::nullopt;
+    const El* tx = title->child("c:tx");
+    if (!tx) return automatic;
+    std::string text;
+    if (const El* rich = tx->child("c:rich"))
+        rich_into(*rich, text);
+    else if (const El* v = tx->find("c:v"))
+        text = v->text();
+    text = cut(std::string(trim(text)), kMaxText);
+    if (text.empty()) return automatic;
+    return text;
+}
+
 }  // namespace
 
 AxisInfo axis(const El* el) {
@@ -289,37 +330,32 @@ AxisInfo axis(const El* el) {
     return a;
 }
 
+std::optional<Plot> plot_of(std::string_view name) {
+    if (name == "c:barChart") return Plot::bar;
+    if (name == "c:lineChart") return Plot::line;
+    if (name == "c:areaChart") return Plot::area;
+    if (name == "c:pieChart") return Plot::pie;
+    if (name == "c:doughnutChart") return Plot::doughnut;
+    if (name == "c:scatterChart") return Plot::scatter;
+    return std::nullopt;
+}
+
 std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
-    auto ps = chart_spec::plots(root);
-    if (ps.empty()) return std::nullopt;
-    const El& plot = *ps[0];
-    auto type = chart_spec::plot_type(plot);
-    if (!type) return std::nullopt;
+    const El* chart_el = root.child("c:chart");
+    const El* plot_area = chart_el ? chart_el->child("c:plotArea") : nullptr;
+    if (!plot_area) return std::nullopt;
+    // The first plot of a kind that is drawn; other kinds before it are passed over and the
+    // second half of a combination chart is left out.
+    const El* plot_el = nullptr;
     Chart c;
-    using doc::chart::ChartType;
-    switch (*type) {
-    case ChartType::column:
-    case ChartType::columnStacked:
-    case ChartType::bar:
-    case ChartType::barStacked:
-        c.plot = Plot::bar;
-        break;
-    case ChartType::line:
-        c.plot = Plot::line;
-        break;
-    case ChartType::area:
-        c.plot = Plot::area;
-        break;
-    case ChartType::pie:
-        c.plot = Plot::pie;
-        break;
-    case ChartType::doughnut:
-        c.plot = Plot::doughnut;
-        break;
-    case ChartType::scatter:
-        c.plot = Plot::scatter;
-        break;
-    }
+    for (const El* e : plot_area->els())
+        if (auto kind = plot_of(e->name)) {
+            plot_el = e;
+            c.plot = *kind;
+            break;
+        }
+    if (!plot_el) return std::nullopt;
+    const El& plot = *plot_el;
     bool round = c.plot == Plot::pie || c.plot == Plot::doughnut;
     bool scatter = c.plot == Plot::scatter;
     for (std::size_t i = 0; i < 6; ++i)
@@ -438,17 +474,16 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
         const El* e = plot.child(name);
         return e ? units::int_(e->attr("val").value_or("")) : std::nullopt;
     };
+    if (auto v = setting("c:holeSize")) c.hole = static_cast<float>(std::clamp<std::int64_t>(*v, 10, 90)) / 100;
+    if (auto v = setting("c:firstSliceAng"))
+        c.first_slice_angle = static_cast<double>(std::clamp<std::int64_t>(*v, 0, 360));
     if (auto g = setting("c:gapWidth")) c.gap_width = static_cast<float>(std::clamp<std::int64_t>(*g, 0, 500)) / 100;
     if (auto o = setting("c:overlap")) c.overlap = static_cast<float>(std::clamp<std::int64_t>(*o, -100, 100)) / 100;
-    if (const El* tx = root.child("c:txPr"))
-        if (const El* def = tx->find("a:defRPr"))
-            if (auto sz = units::int_(def->attr("sz").value_or("")))
-                c.font_size = static_cast<float>(std::clamp<std::int64_t>(*sz, 600, 2400)) / 100;
+    c.font_size = label_size(root);
     if (const El* sp = area->child("c:spPr")) c.plot_fill = shape_style::shape_paint(sp, nullptr, theme).fill;
 
     if (const El* chart = root.child("c:chart")) {
-        if (const El* title = chart->child("c:title"))
-            if (const El* tx = title->child("c:tx")) c.title = chart_spec::rich_text(*tx);
+        c.title = title_of(*chart, c.series);
         if (const El* legend = chart->child("c:legend")) {
             const El* pos = legend->child("c:legendPos");
             auto v = pos ? pos->attr("val").value_or("r") : std::string_view("r");
@@ -493,20 +528,68 @@ std::vector<Chart::LegendEntry> Chart::legend_entries() const {
 
 namespace {
 
+using doc::graphic::ItemRect;
+using doc::graphic::PathCubic;
+using doc::graphic::TextAlign;
+
+constexpr float kMargin = 6;  // round the drawing, and under the title
+constexpr float kTitleSize = 14;
+constexpr float kLineHeight = 1.3f;  // lines are 1.3 × the size apart
+constexpr Rgb kTextColor{89, 89, 89};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kFrameColor{191, 191, 191};
+constexpr float kFrameWidth = 0.75f;
+constexpr float kSwatch = 7;
+constexpr float kSwatchRoom = kSwatch + 4;  // swatch and the gap before its text
+constexpr float kEntryGap = 10;             // between the entries of a legend row
+constexpr std::size_t kMaxLegendRows = 3;
+constexpr float kLegendNameShare = 0.4f;  // of the plot width
+constexpr float kPieLabelRadius = 0.65f;
+constexpr float kPieGap = 2;
+constexpr int kMaxArcSegments = 16;
+
 struct Box {
     float x, y, w, h;
 };
 
-void text(std::vector<GraphicItem>& out, Box b, std::string s, float size, doc::graphic::TextAlign align,
-          bool bold = false) {
+void text(std::vector<GraphicItem>& out, Box b, std::string s, TextAlign align, bool bold, float size) {
     TextItem t;
     t.rect = {b.x, b.y, b.w, b.h};
     t.text = doc::chart::clean_text(s);
     t.size = size;
-    t.color = Rgb{0x40, 0x40, 0x40};
+    t.color = kTextColor;
     t.bold = bold;
     t.align = align;
     if (!t.text.empty()) out.push_back(std::move(t));
+}
+
+void swatch(std::vector<GraphicItem>& out, float x, float y, float line, Rgb color) {
+    ShapeItem sw;
+    sw.rect = {x, y + (line - kSwatch) / 2, kSwatch, kSwatch};
+    sw.fill = color;
+    out.emplace_back(std::in_place_type<ShapeItem>, sw);
+}
+
+// The chart's background rectangle from the chart space's shape properties.
+void backdrop(std::vector<GraphicItem>& out, const El& root, const std::vector<Rgb>& theme, float w, float h) {
+    ShapeItem r;
+    r.rect = {0, 0, w, h};
+    r.stroke_width = kFrameWidth;
+    const El* sp = root.child("c:spPr");
+    if (!sp) {
+        r.fill = kWhite;
+        out.emplace_back(std::in_place_type<ShapeItem>, r);
+        return;
+    }
+    auto paint = shape_style::shape_paint(sp, nullptr, theme);
+    if (!sp->child("a:noFill")) r.fill = paint.fill.value_or(kWhite);
+    if (const El* ln = sp->child("a:ln")) {
+        r.stroke = paint.stroke;
+        if (auto v = ln->attr("w"))
+            if (auto pt = units::measure(*v, units::emus); pt && std::isfinite(*pt))
+                r.stroke_width = std::clamp(*pt, 0.0f, 20.0f);
+    }
+    if (r.fill || r.stroke) out.emplace_back(std::in_place_type<ShapeItem>, r);
 }
 
 Rgb series_color(const Chart& c, std::size_t si) { return c.series[si].color.value_or(c.palette[si % 6]); }
@@ -518,78 +601,227 @@ Rgb point_color(const Chart& c, std::size_t si, std::size_t pi) {
     return series_color(c, si);
 }
 
+struct Centre {
+    double x, y;
+};
+
+// The point at angle t (clockwise from 12 o'clock) on a circle.
+std::pair<double, double> on_circle(Centre c, double r, double t) {
+    return {c.x + r * std::sin(t), c.y - r * std::cos(t)};
+}
+
+// Cubic segments along a circle from angle a0 to a1, from the path's current point.
+void arc(std::vector<doc::graphic::PathSeg>& segs, Centre c, double r, double a0, double a1) {
+    double span = a1 - a0;
+    if (!std::isfinite(span)) return;
+    int n =
+        static_cast<int>(std::clamp(std::ceil(std::fabs(span) / (std::numbers::pi / 2)), 1.0, double(kMaxArcSegments)));
+    double d = span / n;
+    double k = 4.0 / 3.0 * std::tan(d / 4) * r;
+    for (int i = 0; i < n; ++i) {
+        double t0 = a0 + i * d, t1 = t0 + d;
+        auto [x0, y0] = on_circle(c, r, t0);
+        auto [x1, y1] = on_circle(c, r, t1);
+        segs.push_back(PathCubic{float(x0 + k * std::cos(t0)), float(y0 + k * std::sin(t0)),
+                                 float(x1 - k * std::cos(t1)), float(y1 - k * std::sin(t1)), float(x1), float(y1)});
+    }
+}
+
+void fill(std::vector<GraphicItem>& out, std::vector<doc::graphic::PathSeg> segs, Rgb color) {
+    if (segs.empty()) return;
+    PathItem p;
+    p.segs = std::move(segs);
+    p.fill = color;
+    out.push_back(std::move(p));
+}
+
 void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
     if (c.series.empty()) return;
     const Series& s = c.series[0];
+    std::vector<double> values;
     double total = 0;
-    for (const auto& v : s.values)
-        if (v && *v > 0) total += *v;
-    if (total <= 0) return;
-    float r = std::min(b.w, b.h) / 2;
-    float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    double start = -std::numbers::pi / 2;
-    for (std::size_t i = 0; i < s.values.size(); ++i) {
-        if (!s.values[i] || *s.values[i] <= 0) continue;
-        double sweep = *s.values[i] / total * 2 * std::numbers::pi;
-        PathItem p;
-        p.segs.push_back(PathMove{cx, cy});
-        int steps = std::max(1, static_cast<int>(std::ceil(sweep / (std::numbers::pi / 18))));
-        for (int k = 0; k <= steps; ++k) {
-            double a = start + sweep * k / steps;
-            p.segs.push_back(
-                PathLine{cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))});
+    for (const auto& v : s.values) {
+        double x = v && std::isfinite(*v) && *v > 0 ? *v : 0;
+        values.push_back(x);
+        total += x;
+    }
+    if (!(std::isfinite(total) && total > 0)) return;
+    double r = std::min(b.w, b.h) / 2.0 - kPieGap;
+    if (!(r >= 1)) return;
+    Centre centre{b.x + b.w / 2.0, b.y + b.h / 2.0};
+    double inner = c.plot == Plot::doughnut ? c.hole * r : 0;
+    double start = c.first_slice_angle * std::numbers::pi / 180;
+    std::vector<DataLabel> labels;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] <= 0) continue;
+        double end = start + values[i] / total * 2 * std::numbers::pi;
+        std::vector<doc::graphic::PathSeg> segs;
+        auto [ax, ay] = on_circle(centre, r, start);
+        if (c.plot == Plot::doughnut) {
+            segs.push_back(PathMove{float(ax), float(ay)});
+            arc(segs, centre, r, start, end);
+            auto [ix, iy] = on_circle(centre, inner, end);
+            segs.push_back(PathLine{float(ix), float(iy)});
+            arc(segs, centre, inner, end, start);
+        } else {
+            segs.push_back(PathMove{float(centre.x), float(centre.y)});
+            segs.push_back(PathLine{float(ax), float(ay)});
+            arc(segs, centre, r, start, end);
         }
-        p.segs.push_back(PathClose{});
-        p.fill = point_color(c, 0, i);
-        p.stroke = Rgb{255, 255, 255};
-        p.stroke_width = 0.75f;
-        out.push_back(std::move(p));
-        start += sweep;
+        segs.push_back(PathClose{});
+        fill(out, std::move(segs), point_color(c, 0, i));
+        if (auto label = label_of(s, i)) {
+            double lr = c.plot == Plot::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
+            auto [lx, ly] = on_circle(centre, lr, (start + end) / 2);
+            labels.push_back({std::move(*label), float(lx), float(ly), true});
+        }
+        start = end;
     }
-    if (c.plot == Plot::doughnut) {
-        ShapeItem hole;
-        hole.rect = {cx - r / 2, cy - r / 2, r, r};
-        hole.kind = doc::para::ShapeKind::ellipse;
-        hole.fill = Rgb{255, 255, 255};
-        out.emplace_back(std::in_place_type<ShapeItem>, hole);
+    draw_data_labels(out, labels, c.font_size, false);
+}
+
+// A legend beside the plot, centred vertically; the plot gives up its width.
+void side_legend(std::vector<GraphicItem>& out, const std::vector<Chart::LegendEntry>& entries, bool left, float s,
+                 Box& plot) {
+    float line = kLineHeight * s;
+    float fit = plot.h / line;
+    std::size_t k = std::min<std::size_t>(entries.size(), fit > 0 && std::isfinite(fit) ? std::size_t(fit) : 0);
+    if (k == 0) return;
+    float t = 0;
+    for (std::size_t j = 0; j < k; ++j) t = std::max(t, text_width(entries[j].name, s));
+    float L = t + kSwatchRoom;
+    float x0 = left ? plot.x : plot.x + plot.w - L;
+    float y0 = plot.y + std::max((plot.h - float(k) * line) / 2, 0.0f);
+    for (std::size_t j = 0; j < k; ++j) {
+        float y = y0 + float(j) * line;
+        swatch(out, x0, y, line, entries[j].color);
+        text(out, {x0 + kSwatchRoom, y, t + 2, line}, entries[j].name, TextAlign::left, false, s);
     }
+    float lost = L + kMargin;
+    float wide = std::max(plot.w - lost, 1.0f);
+    if (left) plot.x += lost;
+    plot.w = wide;
+}
+
+// A legend above or below the plot in up to three centred rows; the plot gives up its height.
+void row_legend(std::vector<GraphicItem>& out, const std::vector<Chart::LegendEntry>& entries, bool top, float s,
+                Box& plot) {
+    float line = kLineHeight * s;
+    float half = 0.5f * plot.h / line;
+    std::size_t most = std::min<std::size_t>(
+        std::max<std::size_t>(half > 0 && std::isfinite(half) ? std::size_t(half) : 0, 1), kMaxLegendRows);
+    struct Row {
+        std::vector<std::size_t> entries;
+        float width = 0;
+    };
+    std::vector<Row> rows;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        float ew = text_width(entries[j].name, s) + kSwatchRoom;
+        if (!rows.empty() && !rows.back().entries.empty() && rows.back().width + kEntryGap + ew <= plot.w) {
+            rows.back().entries.push_back(j);
+            rows.back().width += kEntryGap + ew;
+            continue;
+        }
+        if (rows.size() >= most) break;
+        rows.push_back({{j}, ew});
+    }
+    float r = float(rows.size());
+    float y0 = top ? plot.y : plot.y + plot.h - r * line;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        float y = y0 + float(i) * line;
+        float x = plot.x + std::max((plot.w - rows[i].width) / 2, 0.0f);
+        for (std::size_t j : rows[i].entries) {
+            float tw = text_width(entries[j].name, s);
+            swatch(out, x, y, line, entries[j].color);
+            text(out, {x + kSwatchRoom, y, tw + 2, line}, entries[j].name, TextAlign::left, false, s);
+            x += tw + kSwatchRoom + kEntryGap;
+        }
+    }
+    float lost = r * line + kMargin;
+    float tall = std::max(plot.h - lost, 1.0f);
+    if (top) plot.y += lost;
+    plot.h = tall;
+}
+
+// The name of a chart kind that is read but not drawn.
+std::string_view kind_name(std::string_view element) {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"c:radarChart", "Radar chart"},      {"c:stockChart", "Stock chart"},
+        {"c:ofPieChart", "Pie of pie chart"}, {"c:bar3DChart", "3-D bar chart"},
+        {"c:pie3DChart", "3-D pie chart"},    {"c:bubbleChart", "Bubble chart"},
+        {"c:line3DChart", "3-D line chart"},  {"c:area3DChart", "3-D area chart"},
+        {"c:surfaceChart", "Surface chart"},  {"c:surface3DChart", "Surface chart"},
+    };
+    for (const auto& [el, name] : kNames)
+        if (el == element) return name;
+    return "Chart";
+}
+
+// The inner rectangle, and below the title the plot rectangle; the title drawn when there is one.
+Box title_and_plot(std::vector<GraphicItem>& out, const std::optional<std::string>& title, float w, float h) {
+    Box inner{kMargin, kMargin, std::max(w - 2 * kMargin, 1.0f), std::max(h - 2 * kMargin, 1.0f)};
+    if (!title) return inner;
+    float line = kLineHeight * kTitleSize;
+    text(out, {inner.x, inner.y, inner.w, line}, *title, TextAlign::center, true, kTitleSize);
+    return {inner.x, inner.y + line + kMargin, inner.w, std::max(inner.h - line - kMargin, 1.0f)};
+}
+
+// A frame and a centred note for a chart kind that is read but not drawn.
+std::vector<GraphicItem> placeholder(const El& root, const El& plot, const std::vector<Rgb>& theme, float w, float h) {
+    std::vector<GraphicItem> out;
+    backdrop(out, root, theme, w, h);
+    ShapeItem frame;
+    frame.rect = {0, 0, w, h};
+    frame.stroke = kFrameColor;
+    frame.stroke_width = kFrameWidth;
+    out.emplace_back(std::in_place_type<ShapeItem>, frame);
+    std::vector<Series> series;
+    std::optional<bool> show;
+    for (const El* ser : plot.children("c:ser")) {
+        if (series.size() >= kMaxSeries) break;
+        series.push_back(read_one(*ser, false, theme, kMaxListPoints, show));
+    }
+    Box b = title_and_plot(out, title_of(*root.child("c:chart"), series), w, h);
+    float s = label_size(root);
+    float line = kLineHeight * s;
+    std::string note = clip_text(std::string(kind_name(plot.name)) + " (not supported yet)", b.w, s);
+    text(out, {kMargin, b.y + std::max((b.h - line) / 2, 0.0f), b.w, line}, note, TextAlign::center, false, s);
+    return out;
 }
 
 }  // namespace
 
 std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& theme, float w, float h) {
     std::vector<GraphicItem> out;
-    if (!(w > 0 && h > 0)) return out;
+    if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) || root.els().empty()) return out;
     auto c = parse(root, theme);
-    if (!c || c->series.empty()) return out;
-    Box b{w * 0.05f, h * 0.05f, w * 0.9f, h * 0.9f};
-    if (c->title && !c->title->empty()) {
-        float size = std::clamp(h * 0.07f, 6.0f, 14.0f);
-        text(out, {0, 0, w, size * 1.6f}, *c->title, size, doc::graphic::TextAlign::center);
-        b.y += size * 1.6f;
-        b.h -= size * 1.6f;
+    if (!c) {
+        const El* chart = root.child("c:chart");
+        const El* area = chart ? chart->child("c:plotArea") : nullptr;
+        if (!area) return out;
+        for (const El* e : area->els())
+            if (plot_of(e->name)) return out;  // a chart that could be drawn but has no series
+        for (const El* e : area->els())
+            if (e->name.size() >= 5 && e->name.ends_with("Chart")) return placeholder(root, *e, theme, w, h);
+        return out;
     }
-    if (auto entries = c->legend_entries(); !entries.empty()) {
-        // Legend at the right: one swatch and name per entry.
-        entries.resize(std::min<std::size_t>(entries.size(), 40));
-        float lw = w * 0.25f;
-        b.w -= lw;
-        float size = std::clamp(h * 0.05f, 5.0f, 10.0f);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            float y = b.y + static_cast<float>(i) * size * 1.5f;
-            ShapeItem sw;
-            sw.rect = {b.x + b.w + size, y + size * 0.2f, size * 0.8f, size * 0.8f};
-            sw.fill = entries[i].color;
-            out.emplace_back(std::in_place_type<ShapeItem>, sw);
-            text(out, {b.x + b.w + size * 2.2f, y, lw - size * 2.2f, size * 1.3f}, entries[i].name, size,
-                 doc::graphic::TextAlign::left);
+    backdrop(out, root, theme, w, h);
+    Box plot = title_and_plot(out, c->title, w, h);
+    if (c->legend) {
+        auto entries = c->legend_entries();
+        for (auto& e : entries) e.name = clip_text(e.name, kLegendNameShare * plot.w, c->font_size);
+        using doc::chart::LegendPos;
+        if (!entries.empty()) {
+            if (*c->legend == LegendPos::left || *c->legend == LegendPos::right)
+                side_legend(out, entries, *c->legend == LegendPos::left, c->font_size, plot);
+            else
+                row_legend(out, entries, *c->legend == LegendPos::top, c->font_size, plot);
         }
     }
-    if (!(b.w > 0 && b.h > 0)) return out;
     if (c->plot == Plot::pie || c->plot == Plot::doughnut)
-        pie(*c, b, out);
+        pie(*c, plot, out);
     else
-        cartesian(out, *c, {b.x, b.y, b.w, b.h});
+        cartesian(out, *c, ItemRect{plot.x, plot.y, plot.w, plot.h});
     return out;
 }
 

@@ -61,6 +61,8 @@ struct Chart {
     std::optional<std::string> title;
     std::optional<doc::chart::LegendPos> legend;  // none without a legend
     std::optional<doc::props::Rgb> plot_fill;     // colour of the plot area
+    float hole = 0.5f;                            // doughnut hole, a fraction of the outer diameter
+    double first_slice_angle = 0;                 // degrees clockwise from 12 o'clock
     float gap_width = 1.5f;                       // gap between bar groups, in bar widths
     float overlap = 0;                            // bar overlap, -1 to 1
     float font_size = 9;                          // labels, pt
@@ -99,6 +101,9 @@ std::optional<std::string> label_of(const Series& s, std::size_t i);
 // point, or to its right with `side`.
 void draw_data_labels(std::vector<doc::graphic::GraphicItem>& items, const std::vector<DataLabel>& labels, float size,
                       bool side);
+
+// The estimated width of a text at a size (pt).
+float text_width(std::string_view text, float size);
 
 // The text cut to one line of the width, with an ellipsis when it is cut.
 std::string clip_text(std::string_view text, float width, float size);

@@ -55,8 +55,6 @@ std::size_t prefix_bytes(std::string_view s, std::size_t n) {
     return i;
 }
 
-float text_width(std::string_view s, float size) { return estimated_width(chars(s), size); }
-
 // The white space of Unicode, as UTF-8 at s[i]; its byte length, 0 when s[i] starts none.
 std::size_t space_at(std::string_view s, std::size_t i) {
     auto b = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
@@ -304,6 +302,8 @@ void draw_data_labels(std::vector<GraphicItem>& items, const std::vector<DataLab
             push_text(items, {l.x - w / 2, l.y - line, w, line}, l.text, s, kLabelColor, TextAlign::center);
     }
 }
+
+float text_width(std::string_view s, float size) { return estimated_width(chars(s), size); }
 
 std::string clip_text(std::string_view text, float width, float s) {
     float room = width / estimated_char_width(s);

@@ -315,7 +315,14 @@ constexpr std::uint32_t kDefaultTheme[12] = {0x000000, 0xFFFFFF, 0x0E2841, 0xE8E
                                              0x196B24, 0x0F9ED5, 0xA02B93, 0x4EA72E, 0x467886, 0x96607D};
 
 std::optional<double> fraction(const El& mod) {
-    auto v = units::int_(mod.attr("val").value_or(""));
+    std::string_view text = mod.attr("val").value_or("");
+    // Strict files write percentages as "15%", transitional ones in thousandths of a percent.
+    if (text.ends_with('%')) {
+        auto p = decimal_number(text.substr(0, text.size() - 1));
+        if (!p || !std::isfinite(*p)) return std::nullopt;
+        return std::clamp(*p, -10'000.0, 10'000.0) / 100.0;
+    }
+    auto v = units::int_(text);
     if (!v) return std::nullopt;
     return static_cast<double>(std::clamp<std::int64_t>(*v, -10'000'000, 10'000'000)) / 100000.0;
 }

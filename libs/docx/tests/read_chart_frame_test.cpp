@@ -1,0 +1,322 @@
+// The frame of a drawn chart: background, title, legends on every side, pie and doughnut plots,
+// the placeholder of kinds that are not drawn; and the chart settings the frame reads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "docx/common/container.hpp"
+#include "docx/read/chart.hpp"
+#include "helpers.hpp"
+
+namespace quirewell::docx::testing {
+namespace {
+
+using doc::graphic::GraphicItem;
+using doc::graphic::PathCubic;
+using doc::graphic::PathItem;
+using doc::graphic::PathLine;
+using doc::graphic::PathMove;
+using doc::graphic::ShapeItem;
+using doc::graphic::TextItem;
+using doc::props::Rgb;
+
+constexpr Rgb kFrameText{89, 89, 89};
+
+// A chart part around the plot-area content, with chart-space extras after the chart.
+std::string frame_part(const std::string& plot_area, const std::string& chart_extra = "",
+                       const std::string& space_extra = "") {
+    return R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart>)" +
+           chart_extra + "<c:plotArea>" + plot_area + "</c:plotArea></c:chart>" + space_extra + "</c:chartSpace>";
+}
+
+// One series of literal values, named when a name is given.
+std::string frame_series(const std::vector<std::string>& values, const std::string& name = "",
+                         const std::string& extra = "") {
+    std::string s = "<c:ser>";
+    if (!name.empty()) s += "<c:tx><c:v>" + name + "</c:v></c:tx>";
+    s += extra + "<c:val><c:numLit>";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        s += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + values[i] + "</c:v></c:pt>";
+    return s + "</c:numLit></c:val></c:ser>";
+}
+
+std::vector<GraphicItem> drawn(const std::string& part, float w, float h) {
+    auto root = parse_ns(part);
+    EXPECT_TRUE(root);
+    return root ? read::chart::chart_items(*root, {}, w, h) : std::vector<GraphicItem>{};
+}
+
+template <class T>
+std::vector<T> all_of(const std::vector<GraphicItem>& items) {
+    std::vector<T> out;
+    for (const auto& it : items)
+        if (const auto* t = std::get_if<T>(&it)) out.push_back(*t);
+    return out;
+}
+
+std::vector<std::string> texts_of(const std::vector<GraphicItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& t : all_of<TextItem>(items)) out.push_back(t.text);
+    return out;
+}
+
+TEST(ChartFrame, NothingForBadBoxesOrChartsWithoutSeries) {
+    std::string pie = frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>");
+    EXPECT_TRUE(drawn(pie, 0, 100).empty());
+    EXPECT_TRUE(drawn(pie, 100, NAN).empty());
+    EXPECT_TRUE(drawn(frame_part("<c:barChart/>"), 100, 100).empty()) << "not even a background";
+    EXPECT_TRUE(drawn(frame_part("<c:barChart/><c:radarChart/>"), 100, 100).empty());
+}
+
+TEST(ChartFrame, KindsThatAreNotDrawnGiveAPlaceholder) {
+    struct Case {
+        const char* element;
+        const char* text;
+    } cases[] = {
+        {"c:radarChart", "Radar chart (not supported yet)"},
+        {"c:surface3DChart", "Surface chart (not supported yet)"},
+        {"c:surfaceChart", "Surface chart (not supported yet)"},
+        {"c:bar3DChart", "3-D bar chart (not supported yet)"},
+        {"c:fooChart", "Chart (not supported yet)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        auto items =
+            drawn(frame_part(std::string("<") + c.element + ">" + frame_series({"1", "2"}) + "</" + c.element + ">"),
+                  400, 100);
+        auto shapes = all_of<ShapeItem>(items);
+        ASSERT_EQ(shapes.size(), 2u);
+        EXPECT_EQ(shapes[0].fill, (Rgb{255, 255, 255})) << "white background without shape properties";
+        EXPECT_FALSE(shapes[1].fill);
+        EXPECT_EQ(shapes[1].stroke, (Rgb{191, 191, 191}));
+        auto texts = all_of<TextItem>(items);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, c.text);
+        EXPECT_FLOAT_EQ(texts[0].rect[1], 6 + (88 - 1.3f * 9) / 2) << "centred in the inner rectangle";
+    }
+    EXPECT_TRUE(drawn(frame_part("<c:layout/>"), 100, 100).empty()) << "no chart element at all";
+}
+
+TEST(ChartFrame, BackgroundFromTheChartSpaceProperties) {
+    std::string plot = "<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>";
+    auto first_shape = [&](const std::string& sp) {
+        auto shapes = all_of<ShapeItem>(drawn(frame_part(plot, "", sp), 200, 100));
+        return shapes.empty() ? std::optional<ShapeItem>() : shapes[0];
+    };
+    auto white = first_shape("");
+    ASSERT_TRUE(white);
+    EXPECT_EQ(white->fill, (Rgb{255, 255, 255}));
+    EXPECT_FALSE(white->stroke);
+    EXPECT_EQ(white->rect, (doc::graphic::ItemRect{0, 0, 200, 100}));
+
+    // A strict part writes its colour modifiers as percentages: black at 15 % plus 85 % is light grey.
+    for (const char* mod :
+         {R"(<a:lumMod val="15%"/><a:lumOff val="85%"/>)", R"(<a:lumMod val="15000"/><a:lumOff val="85000"/>)"}) {
+        auto framed =
+            first_shape(std::string(R"(<c:spPr><a:noFill/><a:ln w="25400"><a:solidFill><a:srgbClr val="000000">)") +
+                        mod + "</a:srgbClr></a:solidFill></a:ln></c:spPr>");
+        ASSERT_TRUE(framed) << mod;
+        EXPECT_FALSE(framed->fill);
+        EXPECT_EQ(framed->stroke, (Rgb{217, 217, 217})) << mod;
+        EXPECT_FLOAT_EQ(framed->stroke_width, 2);
+    }
+    auto filled = first_shape(R"(<c:spPr><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill><a:ln/></c:spPr>)");
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(filled->fill, (Rgb{255, 255, 0}));
+    EXPECT_FLOAT_EQ(filled->stroke_width, 0.75f) << "default outline width";
+    // Neither fill nor outline: no background (the pie's slices are paths).
+    EXPECT_FALSE(first_shape("<c:spPr><a:noFill/></c:spPr>"));
+}
+
+TEST(ChartFrame, TitleAndPlotRectangle) {
+    // A 100 × 100 box with a title leaves the plot (6, 30.2, 88, 63.8): a lone pie fills it less 2.
+    auto items =
+        drawn(frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>",
+                         "<c:title><c:tx><c:rich><a:p><a:r><a:t>Q</a:t></a:r></a:p></c:rich></c:tx></c:title>"),
+              100, 100);
+    auto texts = all_of<TextItem>(items);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Q");
+    EXPECT_EQ(texts[0].rect, (doc::graphic::ItemRect{6, 6, 88, 1.3f * 14}));
+    EXPECT_FLOAT_EQ(texts[0].size, 14);
+    EXPECT_TRUE(texts[0].bold);
+    EXPECT_EQ(texts[0].color, kFrameText);
+    auto paths = all_of<PathItem>(items);
+    ASSERT_EQ(paths.size(), 1u);
+    const auto& segs = paths[0].segs;
+    // Centre (50, 62.1), radius 63.8 / 2 − 2 = 29.9; a full circle is four cubic segments.
+    ASSERT_EQ(segs.size(), 7u);
+    EXPECT_EQ(std::get<PathMove>(segs[0]), (PathMove{50, 62.1f}));
+    auto top = std::get<PathLine>(segs[1]);
+    EXPECT_NEAR(top.x, 50, 1e-4);
+    EXPECT_NEAR(top.y, 62.1 - 29.9, 1e-4);
+    for (int i = 2; i < 6; ++i) EXPECT_TRUE(std::holds_alternative<PathCubic>(segs[std::size_t(i)]));
+    EXPECT_FALSE(paths[0].stroke) << "slices have no outline";
+}
+
+TEST(ChartFrame, PieSlicesRunClockwiseFromTheFirstSliceAngle) {
+    // Values 1, 3 and 0: a quarter from 12 to 3 o'clock, then the rest; the 0 point draws nothing.
+    for (int angle : {0, 90}) {
+        SCOPED_TRACE(angle);
+        auto items = drawn(frame_part("<c:pieChart><c:firstSliceAng val=\"" + std::to_string(angle) + "\"/>" +
+                                      frame_series({"1", "3", "0"}) + "</c:pieChart>"),
+                           212, 212);
+        auto paths = all_of<PathItem>(items);
+        ASSERT_EQ(paths.size(), 2u);
+        // Plot (6, 6, 200, 200): centre (106, 106), radius 98.
+        const auto& q = paths[0].segs;
+        ASSERT_EQ(q.size(), 4u) << "centre, start, one cubic for a quarter, close";
+        auto start = std::get<PathLine>(q[1]);
+        auto end = std::get<PathCubic>(q[2]);
+        if (angle == 0) {
+            EXPECT_NEAR(start.x, 106, 1e-3);
+            EXPECT_NEAR(start.y, 8, 1e-3);
+            EXPECT_NEAR(end.x, 204, 1e-3);
+            EXPECT_NEAR(end.y, 106, 1e-3);
+        } else {
+            EXPECT_NEAR(start.x, 204, 1e-3);
+            EXPECT_NEAR(end.y, 204, 1e-3);
+        }
+        EXPECT_EQ(all_of<PathItem>(items)[1].segs.size(), 2u + 3u + 1u) << "three quarters: three cubics";
+    }
+    EXPECT_TRUE(
+        all_of<PathItem>(drawn(frame_part("<c:pieChart>" + frame_series({"-1", "x"}) + "</c:pieChart>"), 200, 200))
+            .empty());
+}
+
+TEST(ChartFrame, LabelsInsidePiesAndDoughnuts) {
+    const std::string labels = R"(<c:dLbls><c:showVal val="1"/></c:dLbls>)";
+    // Plot (6, 6, 204, 204): centre (108, 108), radius 100; one slice, its label at the bottom.
+    for (const char* kind : {"pie", "doughnut"}) {
+        SCOPED_TRACE(kind);
+        std::string el = std::string("c:") + kind + "Chart";
+        auto items = drawn(frame_part("<" + el + "><c:firstSliceAng val=\"180\"/>" + labels + frame_series({"2", "0"}) +
+                                      "<c:holeSize val=\"50\"/></" + el + ">"),
+                           216, 216);
+        auto texts = all_of<TextItem>(items);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, "2");
+        EXPECT_EQ(texts[0].color, (Rgb{255, 255, 255}));
+        float centre_y = texts[0].rect[1] + texts[0].rect[3] / 2;
+        // Angle 180° + 180° = 360°: straight up from the centre.
+        EXPECT_NEAR(centre_y, 108 - (std::string(kind) == "pie" ? 65 : 75), 1e-3);
+    }
+    // The doughnut is a ring: outer arc, line in, inner arc back.
+    auto ring = all_of<PathItem>(
+        drawn(frame_part("<c:doughnutChart>" + frame_series({"1"}) + "<c:holeSize val=\"95\"/></c:doughnutChart>"), 216,
+              216));
+    ASSERT_EQ(ring.size(), 1u);
+    std::size_t lines = 0;
+    for (const auto& s : ring[0].segs) lines += std::holds_alternative<PathLine>(s);
+    EXPECT_EQ(lines, 1u);
+    auto inner = std::get<PathLine>(ring[0].segs[5]);
+    EXPECT_NEAR(inner.y, 108 - 0.9 * 100, 1e-3) << "hole clamped to 90 %";
+}
+
+TEST(ChartFrame, LegendBesideThePlot) {
+    // Three series at 9 pt in 300 × 200: rows of 11.7, swatches 2.35 below each row's top,
+    // the block centred in the plot (6, 6, 288, 188).
+    std::string bars = "<c:barChart>" + frame_series({"1"}, "North") + frame_series({"2"}, "South") +
+                       frame_series({"3"}, "East") + "</c:barChart>";
+    for (const char* pos : {"r", "l"}) {
+        SCOPED_TRACE(pos);
+        auto items = drawn(
+            R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea>)" +
+                bars + R"(</c:plotArea><c:legend><c:legendPos val=")" + pos +
+                R"("/></c:legend></c:chart></c:chartSpace>)",
+            300, 200);
+        std::vector<ShapeItem> swatches;
+        for (const auto& s : all_of<ShapeItem>(items))
+            if (s.rect[2] == 7 && s.rect[3] == 7) swatches.push_back(s);
+        ASSERT_EQ(swatches.size(), 3u);
+        float line = 1.3f * 9;
+        float y0 = 6 + (188 - 3 * line) / 2;
+        float legend_w = 5 * 0.55f * 9 + 11;  // "North" and "South" are the widest
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_NEAR(swatches[j].rect[1], y0 + float(j) * line + 2.35f, 1e-4);
+            EXPECT_NEAR(swatches[j].rect[0], std::string(pos) == "l" ? 6 : 6 + 288 - legend_w, 1e-4);
+        }
+        auto names = texts_of(items);
+        EXPECT_NE(std::find(names.begin(), names.end(), "East"), names.end());
+    }
+}
+
+TEST(ChartFrame, LegendRowsAboveOrBelowThePlot) {
+    // Ten long names in a narrow box need more than three rows: three are drawn, the rest left out.
+    std::string bars = "<c:barChart>";
+    for (int i = 0; i < 10; ++i) bars += frame_series({"1"}, "Series name " + std::to_string(i));
+    bars += "</c:barChart>";
+    auto part = [&](const char* pos) {
+        return R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea>)" +
+               bars + R"(</c:plotArea><c:legend><c:legendPos val=")" + pos +
+               R"("/></c:legend></c:chart></c:chartSpace>)";
+    };
+    float line = 1.3f * 9;
+    for (const char* pos : {"b", "t", "tr"}) {
+        SCOPED_TRACE(pos);
+        auto items = drawn(part(pos), 200, 300);
+        std::vector<ShapeItem> swatches;
+        for (const auto& s : all_of<ShapeItem>(items))
+            if (s.rect[2] == 7 && s.rect[3] == 7) swatches.push_back(s);
+        // Each entry is 13 × 4.95 + 11 = 75.35 wide: two fit a row of 188 (75.35 + 10 + 75.35).
+        ASSERT_EQ(swatches.size(), 6u);
+        float y0 = std::string(pos) == "b" ? 6 + 288 - 3 * line : 6;
+        EXPECT_NEAR(swatches[0].rect[1], y0 + 2.35f, 1e-3);
+        EXPECT_NEAR(swatches[5].rect[1], y0 + 2 * line + 2.35f, 1e-3);
+        EXPECT_NEAR(swatches[0].rect[0], 6 + (188 - 160.7f) / 2, 1e-3) << "rows are centred";
+        EXPECT_NEAR(swatches[1].rect[0] - swatches[0].rect[0], 13 * 0.55f * 9 + 21, 1e-3);
+    }
+}
+
+TEST(ChartFrame, TitlesAndSettingsRead) {
+    struct Case {
+        const char* what;
+        std::string chart;  // c:chart children before the plot area
+        int series;
+        std::optional<std::string> title;
+    } cases[] = {
+        {"own text",
+         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>Sales</a:t></a:r></a:p><a:p><a:r><a:t>2024</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
+         2, "Sales2024"},
+        {"automatic from the only series", "<c:title/>", 1, "North"},
+        {"no automatic title for two series", "<c:title/>", 2, std::nullopt},
+        {"no title element", "", 1, std::nullopt},
+        {"automatic title deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 1, std::nullopt},
+        {"empty text falls back", R"(<c:title><c:tx><c:rich><a:p/></c:rich></c:tx></c:title>)", 1, "North"},
+        {"cached text",
+         R"(<c:title><c:tx><c:strRef><c:strCache><c:pt idx="0"><c:v> Cached </c:v></c:pt></c:strCache></c:strRef></c:tx></c:title>)",
+         2, "Cached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string plot = "<c:pieChart>" + frame_series({"1"}, "North");
+        if (c.series == 2) plot += frame_series({"2"}, "South");
+        plot += "</c:pieChart>";
+        auto root = parse_ns(frame_part(plot, c.chart));
+        ASSERT_TRUE(root);
+        auto chart = read::chart::parse(*root, {});
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->title, c.title);
+    }
+    // A radar plot before a bar plot is passed over; 3-D kinds are not drawn.
+    auto mixed = parse_ns(frame_part("<c:radarChart/><c:barChart>" + frame_series({"1"}) + "</c:barChart>"));
+    auto chart = read::chart::parse(*mixed, {});
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->plot, read::chart::Plot::bar);
+    EXPECT_FALSE(
+        read::chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
+    // Hole and first slice angle, clamped.
+    auto dough = read::chart::parse(
+        *parse_ns(frame_part(R"(<c:doughnutChart><c:holeSize val="5"/><c:firstSliceAng val="400"/>)" +
+                             frame_series({"1"}) + "</c:doughnutChart>")),
+        {});
+    ASSERT_TRUE(dough);
+    EXPECT_FLOAT_EQ(dough->hole, 0.1f);
+    EXPECT_DOUBLE_EQ(dough->first_slice_angle, 360);
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing
