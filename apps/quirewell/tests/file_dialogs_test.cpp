@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -88,18 +90,29 @@ TEST(FileDialogs, BuiltinSwitchZenityAndUris) {
 }
 
 TEST(FileDialogs, EachRequestGetsOneAnswerOnItsThread) {
-    std::mutex m;
-    std::vector<std::string> shown;
-    int repaints = 0;
+    // The panel threads ask for a frame after they answer, so what they touch outlives this test.
+    struct Seen {
+        std::mutex m;
+        std::condition_variable changed;
+        std::vector<std::string> shown;
+        int repaints = 0;
+        // Waits (at most ten seconds) until n frames were asked for.
+        bool repainted(int n) {
+            std::unique_lock lock(m);
+            return changed.wait_for(lock, std::chrono::seconds(10), [&] { return repaints >= n; });
+        }
+    };
+    auto seen = std::make_shared<Seen>();
     auto [ask, launcher] = hook(
-        [&] {
-            std::lock_guard lock(m);
-            ++repaints;
+        [seen] {
+            std::lock_guard lock(seen->m);
+            ++seen->repaints;
+            seen->changed.notify_all();
         },
-        [&](const Panel& p) -> Answer {
+        [seen](const Panel& p) -> Answer {
             {
-                std::lock_guard lock(m);
-                shown.push_back(p.save ? p.name : p.filters.front().label);
+                std::lock_guard lock(seen->m);
+                seen->shown.push_back(p.save ? p.name : p.filters.front().label);
             }
             if (p.save) return std::optional<std::string>("/tmp/" + p.name);
             return std::optional<std::string>();
@@ -113,19 +126,23 @@ TEST(FileDialogs, EachRequestGetsOneAnswerOnItsThread) {
     EXPECT_EQ(std::get<std::optional<std::string>>(*a), std::optional<std::string>("/tmp/a.docx"));
     EXPECT_EQ(std::get<std::optional<std::string>>(*b), std::nullopt) << "cancelled";
     EXPECT_FALSE(first->recv()) << "one answer, then the channel closes";
-    std::lock_guard lock(m);
-    EXPECT_EQ(shown.size(), 2u);
-    EXPECT_GE(repaints, 1);
+    EXPECT_TRUE(seen->repainted(2)) << "each answer asks for a frame";
+    {
+        std::lock_guard lock(seen->m);
+        EXPECT_EQ(seen->shown.size(), 2u);
+    }
 
     // With the switch set the panel is never shown.
     ::setenv("QUIREWELL_FILE_DIALOG", "builtin", 1);
     auto third = ask(Open{"document"});
     launcher->show("");
     auto c = third->recv();
+    EXPECT_TRUE(seen->repainted(3));
     ::unsetenv("QUIREWELL_FILE_DIALOG");
     ASSERT_TRUE(c);
     EXPECT_EQ(std::get<interface::file_dialogs::Failure>(*c).text, "QUIREWELL_FILE_DIALOG=builtin");
-    EXPECT_EQ(shown.size(), 2u);
+    std::lock_guard lock(seen->m);
+    EXPECT_EQ(seen->shown.size(), 2u);
 }
 
 TEST(FileDialogs, ZenityAnswersWhenThereIsNoPortal) {
