@@ -139,8 +139,10 @@ void BM_ScrollLongDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollLongDocument)->Arg(4000)->Arg(12000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// A typed character in a 500-page document: the longest frame while it is taken in (the command,
-// the new layout and the frame's drawing) and how long its page then shows the former image.
+// A typed character in a 500-page document: the frame that takes it in (the command, the new
+// layout and the frame's drawing), the longest frame until its page shows it, and how long its
+// page shows the former image. The benchmark asks for the program's state about every 2 ms; each
+// answer costs the program a few tenths of a millisecond in some frame.
 void BM_KeystrokeInLongDocument(benchmark::State& state) {
     if (!have_display(state)) return;
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -167,23 +169,29 @@ void BM_KeystrokeInLongDocument(benchmark::State& state) {
         std::this_thread::sleep_for(50ms);
     Json inspect = p.call("ui.inspect")["result"];
     state.counters["pages"] = static_cast<double>(inspect["pages"].size());
-    std::vector<double> frame_ms, wait_ms;
+    std::vector<double> key_ms, frame_ms, wait_ms;
     for (auto _ : state) {
         const Json perf0 = p.call("ui.inspect")["result"]["perf"];
-        Recent work{perf0["frames"].get<uint64_t>(), {}}, waits{perf0["pageWaits"].get<uint64_t>(), {}};
+        Recent work{perf0["frames"].get<uint64_t>(), {}}, waits{perf0["pageWaits"].get<uint64_t>(), {}},
+            keys{perf0["keyFrames"].get<uint64_t>(), {}};
         const auto start = Clock::now();
         p.call("ui.text", {{"text", "x"}});
-        for (int i = 0; i < 400 && waits.values.empty(); ++i) {
+        for (int i = 0; i < 400 && (waits.values.empty() || keys.values.empty()); ++i) {
+            std::this_thread::sleep_for(2ms);
             const Json perf = p.call("ui.inspect")["result"]["perf"];
             work.take(perf["frames"].get<uint64_t>(), perf["recentFrameWorkMs"]);
             waits.take(perf["pageWaits"].get<uint64_t>(), perf["recentPageWaitMs"]);
+            keys.take(perf["keyFrames"].get<uint64_t>(), perf["recentKeyFrameWorkMs"]);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        key_ms.push_back(keys.values.empty() ? 0 : keys.values.front());
         frame_ms.push_back(work.values.empty() ? 0 : *std::max_element(work.values.begin(), work.values.end()));
         wait_ms.push_back(waits.values.empty() ? 0 : waits.values.front());
     }
-    state.counters["key_frame_ms_p50"] = percentile(frame_ms, 0.5);
-    state.counters["key_frame_ms_max"] = percentile(frame_ms, 1.0);
+    state.counters["key_frame_ms_p50"] = percentile(key_ms, 0.5);
+    state.counters["key_frame_ms_max"] = percentile(key_ms, 1.0);
+    state.counters["busiest_frame_ms_p50"] = percentile(frame_ms, 0.5);
+    state.counters["busiest_frame_ms_max"] = percentile(frame_ms, 1.0);
     state.counters["page_update_ms_p50"] = percentile(wait_ms, 0.5);
     state.counters["page_update_ms_max"] = percentile(wait_ms, 1.0);
     p.call("app.quit", {{"force", true}});

@@ -116,6 +116,21 @@ public:
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
     }
+    bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                        const uint8_t* rgba) override {
+        const GLuint tex = GLuint(texture);
+        if (!tex || !glIsTexture(tex)) return false;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (uint64_t(x) + width > uint64_t(std::max(w, 0)) || uint64_t(y) + height > uint64_t(std::max(h, 0)))
+            return false;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(width), GLsizei(height), GL_RGBA,
+                        GL_UNSIGNED_BYTE, rgba);
+        return true;
+    }
     void set_text_input_rect(float x, float y, float w, float h) override {
         SDL_Rect r{static_cast<int>(std::lround(x * ppp)), static_cast<int>(std::lround(y * ppp)),
                    std::max(1, static_cast<int>(std::lround(w * ppp))), static_cast<int>(std::lround(h * ppp))};

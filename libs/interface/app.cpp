@@ -1017,6 +1017,8 @@ Json ZuvaApp::inspect() const {
         frames.push_back(engine::f32_value(ms));
         work.push_back(engine::f32_value(before_driver));
     }
+    Json key_work = Json::array();
+    for (float ms : recent_key_frame_ms) key_work.push_back(engine::f32_value(ms));
     Json waits = Json::array();
     if (canvas.page_images)
         for (float ms : canvas.page_images->recent_waits()) waits.push_back(engine::f32_value(ms));
@@ -1024,10 +1026,13 @@ Json ZuvaApp::inspect() const {
                    {"renderMs", canvas.render_ms},
                    {"layoutMs", 0.0},
                    {"pagesDrawn", canvas.page_images ? canvas.page_images->drawn() : 0},
+                   {"pagesPatched", canvas.page_images ? canvas.page_images->patched() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
                    {"frames", frames_presented},
                    {"recentFrameMs", std::move(frames)},
                    {"recentFrameWorkMs", std::move(work)},
+                   {"keyFrames", key_frames},
+                   {"recentKeyFrameWorkMs", std::move(key_work)},
                    {"pageWaits", canvas.page_images ? canvas.page_images->waited() : 0},
                    {"recentPageWaitMs", std::move(waits)}};
     return out;

@@ -89,13 +89,22 @@ public:
     double frame_ms = 0;
     // Frames as the host reports them: how many were presented, and for the last 256 the time
     // from their start to their presentation and the part of it before the drawing was handed
-    // to the graphics driver, in milliseconds.
+    // to the graphics driver, in milliseconds; the same part of the last 64 frames in which the
+    // pages took keys, and how many such frames there were.
     uint64_t frames_presented = 0;
     std::deque<std::pair<float, float>> recent_frame_ms;
+    uint64_t key_frames = 0;
+    std::deque<float> recent_key_frame_ms;
     void frame_presented(double ms, double before_driver_ms) {
         ++frames_presented;
         recent_frame_ms.emplace_back(static_cast<float>(ms), static_cast<float>(before_driver_ms));
         if (recent_frame_ms.size() > 256) recent_frame_ms.pop_front();
+        if (canvas.took_keys) {
+            canvas.took_keys = false;
+            ++key_frames;
+            recent_key_frame_ms.push_back(static_cast<float>(before_driver_ms));
+            if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
+        }
     }
     uint32_t startup_frames = 0;
     float native_scale = 1.0f;

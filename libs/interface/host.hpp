@@ -25,6 +25,10 @@ public:
     // ImGui, or 0 when none could be made; and its release. Interface thread.
     virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* rgba) = 0;
     virtual void destroy_texture(uint64_t texture) = 0;
+    // Writes width × height pixels (as `create_texture` takes them) into a texture at column x,
+    // row y; false when the texture is unknown or the rectangle does not fit. Interface thread.
+    virtual bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                const uint8_t* rgba) = 0;
     // Where the input method shows its candidates: the caret's rectangle in points.
     virtual void set_text_input_rect(float /*x*/, float /*y*/, float /*w*/, float /*h*/) {}
 };

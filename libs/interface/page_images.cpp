@@ -1,8 +1,12 @@
 #include "interface/page_images.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <thread>
 
 #include "interface/host.hpp"
+#include "layout/display/page.hpp"
 #include "render/render.hpp"
 
 namespace quirewell::interface {
@@ -66,7 +70,82 @@ bool same_items(const std::vector<layout::Placed>& a, const std::vector<layout::
     return true;
 }
 
+namespace display = layout::display;
+
+// The page points from top to bottom a command paints on, or none when that is not known.
+struct Extent {
+    float top = INFINITY, bottom = -INFINITY;
+    void add(float y0, float y1) {
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1);
+    }
+};
+
+bool extent_of(const display::Draw& d, Extent& e) {
+    // Text reaches above and below its baseline by less than its size (accents, descenders,
+    // emphasis marks and underlines included); lines and pictures by their own extent.
+    auto text = [&](float y, float size) {
+        const float s = std::isfinite(size) ? std::fabs(size) : 0;
+        e.add(y - 1.5f * s, y + 0.8f * s);
+    };
+    if (auto g = std::get_if<display::Glyphs>(&d)) {
+        for (const auto& p : g->glyphs) text(p.y, g->size);
+        return true;
+    }
+    if (auto f = std::get_if<display::Fill>(&d)) {
+        e.add(std::min(f->rect.y, f->rect.y + f->rect.h), std::max(f->rect.y, f->rect.y + f->rect.h));
+        return true;
+    }
+    if (auto l = std::get_if<display::Line>(&d)) {
+        const float w = 2 * std::fabs(l->width) + 2;  // double and wavy lines reach beyond the width
+        e.add(std::min(l->y0, l->y1) - w, std::max(l->y0, l->y1) + w);
+        return true;
+    }
+    if (auto m = std::get_if<display::Mark>(&d)) {
+        text(m->y, m->size);
+        return true;
+    }
+    if (auto m = std::get_if<display::MarkText>(&d)) {
+        text(m->y, m->size);
+        return true;
+    }
+    if (auto i = std::get_if<display::Image>(&d)) {
+        e.add(std::min(i->rect.y, i->rect.y + i->rect.h), std::max(i->rect.y, i->rect.y + i->rect.h));
+        return true;
+    }
+    if (auto p = std::get_if<display::Polyline>(&d)) {
+        for (const auto& pt : p->points) e.add(pt.y - std::fabs(p->width), pt.y + std::fabs(p->width));
+        return true;
+    }
+    return false;  // shapes with effects, paths, graphics, groups and text effects
+}
+
 }  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> changed_rows(const display::DrawList& before,
+                                                                    const display::DrawList& after, double scale,
+                                                                    std::uint32_t height) {
+    // Commands are painted in order: what both lists share at their start and at their end is
+    // painted the same, and the commands between, of either list, cover every changed pixel.
+    const std::size_t n = before.size(), m = after.size();
+    std::size_t head = 0;
+    while (head < n && head < m && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && before[n - 1 - tail] == after[m - 1 - tail]) ++tail;
+    Extent e;
+    for (std::size_t i = head; i < n - tail; ++i)
+        if (!extent_of(before[i], e)) return std::nullopt;
+    for (std::size_t i = head; i < m - tail; ++i)
+        if (!extent_of(after[i], e)) return std::nullopt;
+    if (!(e.top <= e.bottom)) return std::make_pair(0u, 0u);
+    if (!std::isfinite(e.top) || !std::isfinite(e.bottom) || !(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+    // Anti-aliased edges reach into the next pixel: two rows more on each side.
+    const double top = std::floor(e.top * scale) - 2, bottom = std::ceil(e.bottom * scale) + 2;
+    const double h = height;
+    const auto first = static_cast<std::uint32_t>(std::clamp(top, 0.0, h));
+    const auto last = static_cast<std::uint32_t>(std::clamp(bottom, 0.0, h));
+    return std::make_pair(first, std::max(first, last));
+}
 
 render::RenderOptions render_options(const PageView& view) {
     render::RenderOptions options;
@@ -148,9 +227,17 @@ void PageImages::ask(std::size_t index) {
     auto it = images.find(index);
     const bool current = it != images.end() && it->second.current;
     if (!current && layout_ && index < layout_->pages.size() && asked.insert(index).second) {
+        Job job{0, index, nullptr};
+        // Only the content changed: the worker may draw again just the rows that differ.
+        if (it != images.end() && it->second.texture && it->second.scale == scale_ && it->second.view == view_) {
+            job.before = it->second.draws;
+            job.width = it->second.width;
+            job.height = it->second.height;
+        }
         {
             std::lock_guard lock(mutex);
-            jobs.push_back(Job{generation, index});
+            job.generation = generation;
+            jobs.push_back(std::move(job));
         }
         wake.notify_one();
     }
@@ -166,6 +253,11 @@ std::uint64_t PageImages::drawn() const {
     return drawn_;
 }
 
+std::uint64_t PageImages::patched() const {
+    std::lock_guard lock(mutex);
+    return patched_;
+}
+
 void PageImages::upload_ready() {
     std::deque<Done> ready;
     std::uint64_t now;
@@ -179,11 +271,30 @@ void PageImages::upload_ready() {
     }
     for (auto& d : ready) {
         if (d.generation != now || !host || !layout_ || d.index >= layout_->pages.size()) continue;
-        const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data());
-        if (!tex) continue;
-        Image& image = images[d.index];
-        forget(image);
-        image = Image{tex, d.rgba.size(), layout_->pages[d.index], scale_, view_, true};
+        if (d.top) {
+            // Rows drawn again: written into the image the worker compared them with. An image
+            // that has changed since (or a write that fails) is asked for again in full.
+            auto it = images.find(d.index);
+            Image* image = it == images.end() ? nullptr : &it->second;
+            const bool fits = image && image->texture && image->draws == d.before && image->width == d.width &&
+                              image->scale == scale_ && image->view == view_;
+            if (!fits ||
+                (d.height > 0 && !host->update_texture(image->texture, 0, *d.top, d.width, d.height, d.rgba.data()))) {
+                if (image) image->draws.reset();
+                asked.erase(d.index);
+                continue;
+            }
+            image->page = layout_->pages[d.index];
+            image->draws = std::move(d.draws);
+            image->current = true;
+        } else {
+            const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data());
+            if (!tex) continue;
+            Image& image = images[d.index];
+            forget(image);
+            image = Image{tex,     d.rgba.size(), layout_->pages[d.index], scale_, view_, true, std::move(d.draws),
+                          d.width, d.height};
+        }
         if (auto at = shown_at.find(d.index); at != shown_at.end()) {
             waits.push_back(static_cast<float>(clock_ms() - at->second));
             ++waited_;
@@ -191,6 +302,34 @@ void PageImages::upload_ready() {
             shown_at.erase(at);
         }
     }
+}
+
+PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& page, double scale,
+                                  const PageView& view, const Job& job) {
+    const render::RenderOptions options = render_options(view);
+    auto draws = std::make_shared<const display::DrawList>(display::page_display(doc, page, options.display));
+    const std::uint32_t width = render::clamp_side(page.w * scale);
+    const std::uint32_t height = render::clamp_side(std::min(double(page.h), 1e6) * scale);
+    const unsigned workers = render::worker_count(std::thread::hardware_concurrency());
+    if (job.before && job.width == width && job.height == height)
+        if (auto rows = changed_rows(*job.before, *draws, scale, height);
+            rows && rows->second - rows->first <= height / 2) {
+            const std::uint32_t band = rows->second - rows->first;
+            std::vector<std::uint8_t> rgba;
+            if (band > 0) {
+                auto r = render::render_list(
+                    doc, *draws, width, band,
+                    render::Affine::translate(0, -double(rows->first)) * render::Affine::scale(scale, scale), options,
+                    workers, page.w, page.h, page.markup_w);
+                rgba = std::move(r.data);
+            }
+            return Done{job.generation,  job.index,        width,       band,
+                        std::move(rgba), std::move(draws), rows->first, job.before};
+        }
+    auto r = render::render_list(doc, *draws, width, height, render::Affine::scale(scale, scale), options, workers,
+                                 page.w, page.h, page.markup_w);
+    return Done{job.generation,    job.index,        r.width,      r.height,
+                std::move(r.data), std::move(draws), std::nullopt, nullptr};
 }
 
 void PageImages::work() {
@@ -212,12 +351,13 @@ void PageImages::work() {
             view = job_view;
         }
         if (!doc || !layout || job.index >= layout->pages.size()) continue;
-        auto r = render::render_page(*doc, layout->pages[job.index], scale, render_options(view));
+        Done d = draw(*doc, layout->pages[job.index], scale, view, job);
         {
             std::lock_guard lock(mutex);
             ++drawn_;
+            if (d.top) ++patched_;
             if (job.generation != generation) continue;
-            done.push_back(Done{job.generation, job.index, r.width, r.height, std::move(r.data)});
+            done.push_back(std::move(d));
         }
         if (host) host->request_repaint(0);
     }

@@ -4,6 +4,10 @@
 // layout, scale or set of view options asks again only for the pages whose content or drawing
 // changed, and until the new image arrives the former one is drawn. Drawing never waits.
 //
+// When only a page's content changed (a typed character), the worker compares the page's new
+// display list with the one its image was drawn from and draws again only the rows that changed,
+// which the host writes into the texture in place: the edit shows within a frame or two.
+//
 // Pages are drawn in the order they are asked for, and a frame takes back what the frame before
 // asked and the worker has not begun: a page scrolled past is never drawn for nothing.
 //
@@ -15,12 +19,15 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/page/records.hpp"
 #include "render/options.hpp"
@@ -43,6 +50,14 @@ render::RenderOptions render_options(const PageView& view);
 // compared by the identity of their shared paragraph layout and their line range; table cells and
 // object frames draw nothing of their own.
 bool same_look(const layout::Page& a, const layout::Page& b);
+
+// The rows of a page image, [first, second) counted from its top, that change when a page drawn
+// from `before` is drawn from `after` at `scale` pixels per point into `height` rows: an empty
+// range when nothing changes, none when the change cannot be bounded (a command without a known
+// extent, such as a turned group or a shape with its effects).
+std::optional<std::pair<std::uint32_t, std::uint32_t>> changed_rows(const layout::display::DrawList& before,
+                                                                    const layout::display::DrawList& after,
+                                                                    double scale, std::uint32_t height);
 
 class PageImages {
 public:
@@ -79,8 +94,10 @@ public:
         // A page no longer asked for stops waiting.
         std::erase_if(shown_at, [&](const auto& entry) { return !asked.contains(entry.first); });
     }
-    // How many images the worker has drawn since the start.
+    // How many images the worker has drawn since the start, and how many of them were drawn in
+    // part (only the rows that changed).
     std::uint64_t drawn() const;
+    std::uint64_t patched() const;
     // The bytes of the images held.
     std::size_t bytes() const;
     // How long the last pages shown without their image waited for it, in milliseconds, and how
@@ -89,15 +106,21 @@ public:
     std::uint64_t waited() const { return waited_; }
 
 private:
+    using Draws = std::shared_ptr<const layout::display::DrawList>;
     struct Job {
         std::uint64_t generation;
         std::size_t index;
+        Draws before;  // what the page's image shows, when only its content changed
+        std::uint32_t width = 0, height = 0;
     };
     struct Done {
         std::uint64_t generation;
         std::size_t index;
         std::uint32_t width, height;
         std::vector<std::uint8_t> rgba;
+        Draws draws;
+        std::optional<std::uint32_t> top;  // the first row of a part drawn again: `height` rows from it
+        Draws before;                      // the image's display list the part was compared with
     };
     // A page's texture and what it was drawn from.
     struct Image {
@@ -107,8 +130,12 @@ private:
         double scale = 0;
         PageView view;
         bool current = false;
+        Draws draws;
+        std::uint32_t width = 0, height = 0;
     };
     void work();
+    static Done draw(const doc::Document& doc, const layout::Page& page, double scale, const PageView& view,
+                     const Job& job);
     void forget(Image& image);
 
     Host* host;
@@ -126,6 +153,7 @@ private:
     bool stopping = false;
     std::uint64_t generation = 0;
     std::uint64_t drawn_ = 0;
+    std::uint64_t patched_ = 0;
     std::shared_ptr<const doc::Document> doc_;            // under mutex
     std::shared_ptr<const layout::DocLayout> job_layout;  // under mutex
     double job_scale = 1;

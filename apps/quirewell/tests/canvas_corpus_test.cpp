@@ -131,4 +131,142 @@ TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, CanvasCorpus, ::testing::Values("bug65649", "toc"));
 
+// A typed character reaches its page by drawing only the rows that changed into the page's
+// texture: the page then looks exactly as when it is drawn again in full.
+TEST(CanvasPages, TypingRedrawsTheChangedRowsInPlace) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "Paragraph " + std::to_string(i) + " of some text with gjpqy and \u00C9.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    const Json pos = {{"story", "body"}, {"path", {6}}, {"off", 10}};
+    ASSERT_EQ(p.call("caret.set", {{"pos", pos}})["ok"], true);
+    auto perf = [&] { return p.call("ui.inspect")["result"]["perf"]; };
+    // Frames run while screenshots are asked for: wait until `done` holds, then two frames more,
+    // so that what the worker finished is on screen.
+    const fs::path shot = fs::temp_directory_path() / ("qw-patch-" + std::to_string(::getpid()) + ".png");
+    auto settle = [&](auto&& done) {
+        bool ok = false;
+        for (int i = 0; i < 200 && !ok; ++i) {
+            EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+            ok = done();
+            if (!ok) std::this_thread::sleep_for(25ms);
+        }
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        return ok;
+    };
+    auto drawn = [&] { return perf()["pagesDrawn"].get<uint64_t>(); };
+    auto patched = [&] { return perf()["pagesPatched"].get<uint64_t>(); };
+    ASSERT_TRUE(settle([&] { return drawn() > 0; }));
+    std::this_thread::sleep_for(300ms);  // pages one view ahead are drawn too
+    ASSERT_TRUE(settle([&] { return true; }));
+
+    const uint64_t patched_before = patched();
+    ASSERT_EQ(p.call("ui.text", {{"text", "xyz"}})["ok"], true);
+    ASSERT_TRUE(settle([&] { return patched() > patched_before; })) << perf().dump();
+    ASSERT_TRUE(settle(
+        [&] { return p.call("document.text")["result"]["text"].get<std::string>().find("xyz") != std::string::npos; }));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(settle([&] { return true; }));
+    const auto typed = read_png(shot);
+    ASSERT_TRUE(typed);
+    const Json inspect = p.call("ui.inspect")["result"];
+    const Json page = inspect["pages"][0], area = inspect["canvasRect"], caret = inspect["caret"];
+    ASSERT_TRUE(caret.is_object());
+
+    // Dark pages and back: every page is drawn again in full.
+    const uint64_t patched_typed = patched();
+    uint64_t before = drawn();
+    ASSERT_EQ(p.call("view.darkMode", {{"value", true}})["ok"], true);
+    ASSERT_TRUE(settle([&] { return drawn() > before; }));
+    before = drawn();
+    ASSERT_EQ(p.call("view.darkMode", {{"value", false}})["ok"], true);
+    ASSERT_TRUE(settle([&] { return drawn() > before; }));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(settle([&] { return true; }));
+    EXPECT_EQ(patched(), patched_typed) << "a new look is drawn in full";
+    const auto full = read_png(shot);
+    ASSERT_TRUE(full);
+
+    // The visible part of page 1, less the blinking caret, is the same in both pictures, but for
+    // the rounding of edge pixels the rasteriser makes differently when a glyph crosses the edge
+    // of a band of rows drawn apart.
+    auto close = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
+    const int x0 = static_cast<int>(std::ceil(std::max(page[0].get<float>(), area[0].get<float>())));
+    const int y0 = static_cast<int>(std::ceil(std::max(page[1].get<float>(), area[1].get<float>())));
+    const int x1 = static_cast<int>(
+        std::min(page[0].get<float>() + page[2].get<float>(), area[0].get<float>() + area[2].get<float>() - 16));
+    const int y1 = static_cast<int>(
+        std::min(page[1].get<float>() + page[3].get<float>(), area[1].get<float>() + area[3].get<float>()));
+    ASSERT_GT(x1 - x0, 200);
+    ASSERT_GT(y1 - y0, 200);
+    const float cx = caret["x"].get<float>(), cy = caret["y"].get<float>(), ch = caret["h"].get<float>();
+    int differ = 0, compared = 0, ink = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (std::fabs(x - cx) < 4 && y >= cy - 2 && y <= cy + ch + 2) continue;
+            ++compared;
+            differ += !close(typed->at(x, y), full->at(x, y));
+            ink += full->ink(x, y);
+        }
+    EXPECT_GT(ink, 500) << "the page shows its text";
+    EXPECT_EQ(differ, 0) << "of " << compared << " pixels";
+    p.call("app.quit", {{"force", true}});
+    fs::remove(shot);
+}
+
+// Page images are kept only near the view: after a jump to the end of a long document the images
+// of its first pages are let go (the memory they held stays bounded), and returning to the top
+// draws the first page again.
+TEST(CanvasPages, ImagesFarFromTheViewAreLetGoAndDrawnAgainOnReturn) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 900; ++i)
+        text += "Paragraph " + std::to_string(i) + " of a long document with words enough for a line or two.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    auto perf = [&] { return p.call("ui.inspect")["result"]["perf"]; };
+    // Frames run while screenshots are asked for: wait until the worker has been idle a while.
+    auto settle = [&] {
+        uint64_t last = perf()["pagesDrawn"].get<uint64_t>();
+        for (int quiet = 0, i = 0; quiet < 6 && i < 300; ++i) {
+            EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+            std::this_thread::sleep_for(50ms);
+            const uint64_t now = perf()["pagesDrawn"].get<uint64_t>();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+        return last;
+    };
+    const uint64_t at_top = settle();
+    ASSERT_GT(at_top, 0u);
+    const Json inspect = p.call("ui.inspect")["result"];
+    const size_t pages = inspect["pages"].size();
+    ASSERT_GE(pages, 20u);
+    const Json page = inspect["pages"][0], area = inspect["canvasRect"];
+    const double page_bytes = page[2].get<double>() * page[3].get<double>() * 4;
+    // Kept: pages within three views above and below; one page is taller than the view here.
+    const double views = std::ceil(7 * area[3].get<double>() / page[3].get<double>()) + 2;
+
+    ASSERT_EQ(p.call("caret.docEnd")["ok"], true);
+    const uint64_t at_end = settle();
+    EXPECT_GT(at_end, at_top) << "the last pages are drawn";
+    const Json end_perf = perf();
+    EXPECT_GT(end_perf["pageImageBytes"].get<double>(), 0);
+    EXPECT_LE(end_perf["pageImageBytes"].get<double>(), views * page_bytes * 1.05) << "images of " << pages << " pages";
+
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    const uint64_t back = settle();
+    EXPECT_GT(back, at_end) << "the first pages lost their images and are drawn again";
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace

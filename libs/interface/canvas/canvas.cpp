@@ -600,7 +600,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
-    if (c.had_focus && !app.modal_open() && !io.WantTextInput) keys::canvas_events(app, app.frame_events, held);
+    if (c.had_focus && !app.modal_open() && !io.WantTextInput) {
+        for (const InputEvent& e : app.frame_events)
+            c.took_keys = c.took_keys || e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text;
+        keys::canvas_events(app, app.frame_events, held);
+    }
 
     auto laid = s.layout();
     if (!laid || laid->pages.empty()) {

@@ -62,6 +62,7 @@ struct CanvasState {
     float max_scroll_x = 0, max_scroll_y = 0;
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
+    bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
     double render_ms = 0;    // time the last page pass spent turning page images into textures
 
     // ---- requests for the next frame ----

@@ -9,7 +9,12 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/keys.hpp"
+#include "interface/page_images.hpp"
+#include "layout/display/page.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "render/render.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -254,6 +259,99 @@ TEST(Canvas, CaretIsBlackOnLightAndWhiteOnDarkBackgrounds) {
                           {0, 0, 0x80, false},      {0xC0, 0, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(canvas::black_caret_on(c.r, c.g, c.b), c.black) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+// A page drawn again only in the rows `changed_rows` names looks exactly like the page drawn
+// again in full: every pixel outside those rows is the same before and after the edit.
+TEST(PageImages, RowsOutsideTheChangedOnesStayTheSame) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Paragraph " + std::to_string(i) + " with gjpqy descenders, \u00C9 accents and a few more words.\n";
+    struct Edit {
+        const char* what;
+        std::vector<std::pair<std::string, Json>> commands;
+        bool bounded;  // the change has a known extent
+    };
+    auto at = [](int para, int off) { return Json{{"pos", {{"story", "body"}, {"path", {para}}, {"off", off}}}}; };
+    auto range = [](int para, int a, int b) {
+        return Json{{"anchor", {{"story", "body"}, {"path", {para}}, {"off", a}}},
+                    {"focus", {{"story", "body"}, {"path", {para}}, {"off", b}}}};
+    };
+    const Edit edits[] = {
+        {"a letter typed mid-line", {{"caret.set", at(4, 12)}, {"text.insert", {{"text", "x"}}}}, true},
+        {"a word deleted", {{"select.range", range(6, 10, 14)}, {"text.delete", Json::object()}}, true},
+        {"a line break pushes the lines below down",
+         {{"caret.set", at(3, 5)}, {"text.insert", {{"text", "\n"}}}},
+         true},
+        {"bold on a word", {{"select.range", range(8, 0, 9)}, {"format.bold", {{"value", true}}}}, true},
+        {"a paragraph's big letters", {{"select.range", range(2, 0, 9)}, {"format.size", {{"size", 40}}}}, true},
+        {"nothing that shows", {{"caret.set", at(1, 3)}}, true},
+    };
+    const double scale = 1.5;
+    const render::RenderOptions options = render_options(PageView{});
+    auto draw = [&](const doc::Document& d, const layout::Page& page) {
+        const auto draws = layout::display::page_display(d, page, options.display);
+        const uint32_t w = render::clamp_side(page.w * scale), h = render::clamp_side(page.h * scale);
+        return std::make_pair(draws, render::render_list(d, draws, w, h, render::Affine::scale(scale, scale), options,
+                                                         1, page.w, page.h, page.markup_w));
+    };
+    for (const Edit& e : edits) {
+        engine::Session s(doc::Document::from_text(text));
+        layout::LayoutCache cache;
+        const layout::DocLayout before = layout::layout(s.doc, cache, {});
+        const auto [old_draws, old_image] = draw(s.doc, before.pages[0]);
+        for (const auto& [id, args] : e.commands) ASSERT_TRUE(s.run(id, args)) << e.what << ": " << id;
+        const layout::DocLayout after = layout::layout(s.doc, cache, {});
+        const auto [new_draws, new_image] = draw(s.doc, after.pages[0]);
+        ASSERT_EQ(old_image.width, new_image.width);
+        ASSERT_EQ(old_image.height, new_image.height);
+        const auto rows = changed_rows(old_draws, new_draws, scale, new_image.height);
+        ASSERT_EQ(rows.has_value(), e.bounded) << e.what;
+        if (!rows) continue;
+        const std::size_t stride = std::size_t(new_image.width) * 4;
+        int changed_outside = 0, changed_inside = 0;
+        for (uint32_t y = 0; y < new_image.height; ++y) {
+            const bool same = std::equal(old_image.data.begin() + y * stride, old_image.data.begin() + (y + 1) * stride,
+                                         new_image.data.begin() + y * stride);
+            const bool inside = y >= rows->first && y < rows->second;
+            changed_outside += !same && !inside;
+            changed_inside += !same && inside;
+        }
+        EXPECT_EQ(changed_outside, 0) << e.what << ": rows " << rows->first << "-" << rows->second;
+        if (std::string_view(e.what) == "nothing that shows")
+            EXPECT_EQ(rows->first, rows->second) << "an edit that draws nothing new draws no rows";
+        else
+            EXPECT_GT(changed_inside, 0) << e.what;
+        EXPECT_LE(rows->second - rows->first, new_image.height) << e.what;
+    }
+}
+
+TEST(PageImages, ChangesWithoutAKnownExtentAreDrawnInFull) {
+    namespace d = layout::display;
+    d::Glyphs g;
+    g.size = 12;
+    g.glyphs = {{1, 10, 100}, {2, 20, 100}};
+    d::Glyphs moved = g;
+    moved.glyphs[1].x = 22;
+    d::Spun spun;
+    spun.items = {d::Fill{{0, 0, 10, 10}, 1, {}, false}};
+    spun.spin = geom::Spin(30);
+    const d::DrawList base{d::Fill{{0, 0, 612, 792}, 1, {255, 255, 255}, true}, g};
+    // A changed glyph run: from 1.5 sizes above its baseline to 0.8 below, two rows more each side.
+    auto rows = changed_rows(base, d::DrawList{base[0], moved}, 2.0, 1584);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->first, static_cast<uint32_t>(std::floor((100 - 18) * 2.0) - 2));
+    EXPECT_EQ(rows->second, static_cast<uint32_t>(std::ceil((100 + 9.6) * 2.0) + 2));
+    EXPECT_EQ(changed_rows(base, base, 2.0, 1584), std::make_optional(std::make_pair(0u, 0u)));
+    // A turned group added, removed or changed has no known extent.
+    EXPECT_FALSE(changed_rows(base, d::DrawList{base[0], g, spun}, 2.0, 1584));
+    EXPECT_FALSE(changed_rows(d::DrawList{base[0], spun, g}, base, 2.0, 1584));
+    // Rows are kept inside the image.
+    d::Glyphs low = g;
+    for (auto& p : low.glyphs) p.y = 790;
+    rows = changed_rows(base, d::DrawList{base[0], low}, 2.0, 1584);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->second, 1584u);
 }
 
 TEST(CanvasKeys, ChordTextsFollowTheModifierOrder) {
