@@ -12,13 +12,14 @@
 namespace quirewell::engine {
 namespace {
 
-constexpr std::array<std::string_view, 7> kInsertMarks = {"underline",     "doubleUnderline", "bold", "italic",
-                                                          "strikethrough", "colorOnly",       "none"};
-constexpr std::array<std::string_view, 7> kDeleteMarks = {"strikethrough", "doubleStrikethrough", "hidden",   "caret",
-                                                          "hash",          "underline",           "colorOnly"};
-constexpr std::array<std::string_view, 4> kChangeBars = {"outside", "left", "right", "none"};
-constexpr std::array<std::string_view, 3> kBalloons = {"revisions", "inline", "commentsAndFormatting"};
-constexpr std::array<std::string_view, 2> kCommentDisplays = {"margin", "selected"};
+template <class E>
+constexpr const auto& kNames = doc::Keywords<E>::names;
+
+constexpr std::array<std::string_view, 13> kMarkupMembers = {
+    "comments",       "ink",         "insertionsDeletions", "formatting",  "balloons",     "commentDisplay",
+    "insertMark",     "insertColor", "deleteMark",          "deleteColor", "changedLines", "changedLinesColor",
+    "trackFormatting"};
+constexpr std::array<std::string_view, 4> kMarkMembers = {"tabs", "spaces", "paragraphs", "hidden"};
 
 using Err = std::unexpected<std::string>;
 
@@ -65,12 +66,24 @@ Json color_json(const std::optional<doc::props::Rgb>& c) {
     return Json::array({c->r, c->g, c->b});
 }
 
-// Calls read(name, value) for each member of an object; the first failure ends the walk.
+// Calls read(name, value) for each member of an object; the first failure ends the walk. A
+// record of several `members` may also come as an array of its members in order.
 template <class F>
 std::expected<void, std::string> each_member(const Json& v, std::string_view record, F read) {
     if (!v.is_object()) return Err("invalid type: expected struct " + std::string(record));
     for (auto it = v.begin(); it != v.end(); ++it)
         if (auto r = read(it.key(), *it); !r) return r;
+    return {};
+}
+template <std::size_t N, class F>
+std::expected<void, std::string> each_member(const Json& v, std::string_view record,
+                                             const std::array<std::string_view, N>& members, F read) {
+    if (!v.is_array()) return each_member(v, record, read);
+    if (v.size() > N)
+        return Err("invalid length " + std::to_string(v.size()) + ", expected struct " + std::string(record) +
+                   " with " + std::to_string(N) + " elements");
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (auto r = read(std::string(members[i]), v[i]); !r) return r;
     return {};
 }
 
@@ -83,83 +96,83 @@ std::expected<void, std::string> each_member(const Json& v, std::string_view rec
 
 }  // namespace
 
-OrderedJson MarkupOptions::to_json() const {
+OrderedJson markup_json(const MarkupOptions& m) {
     OrderedJson o;
-    o["comments"] = comments;
-    o["ink"] = ink;
-    o["insertionsDeletions"] = insertionsDeletions;
-    o["formatting"] = formatting;
-    o["balloons"] = kBalloons[static_cast<std::size_t>(balloons)];
-    o["commentDisplay"] = kCommentDisplays[static_cast<std::size_t>(commentDisplay)];
-    o["insertMark"] = kInsertMarks[static_cast<std::size_t>(insertMark)];
-    o["insertColor"] = color_json(insertColor);
-    o["deleteMark"] = kDeleteMarks[static_cast<std::size_t>(deleteMark)];
-    o["deleteColor"] = color_json(deleteColor);
-    o["changedLines"] = kChangeBars[static_cast<std::size_t>(changedLines)];
-    o["changedLinesColor"] = color_json(changedLinesColor);
-    o["trackFormatting"] = trackFormatting;
+    o["comments"] = m.comments;
+    o["ink"] = m.ink;
+    o["insertionsDeletions"] = m.insertionsDeletions;
+    o["formatting"] = m.formatting;
+    o["balloons"] = kNames<BalloonMode>[static_cast<std::size_t>(m.balloons)];
+    o["commentDisplay"] = kNames<CommentDisplay>[static_cast<std::size_t>(m.commentDisplay)];
+    o["insertMark"] = kNames<InsertMark>[static_cast<std::size_t>(m.insertMark)];
+    o["insertColor"] = color_json(m.insertColor);
+    o["deleteMark"] = kNames<DeleteMark>[static_cast<std::size_t>(m.deleteMark)];
+    o["deleteColor"] = color_json(m.deleteColor);
+    o["changedLines"] = kNames<ChangeBar>[static_cast<std::size_t>(m.changedLines)];
+    o["changedLinesColor"] = color_json(m.changedLinesColor);
+    o["trackFormatting"] = m.trackFormatting;
     return o;
 }
 
-std::expected<MarkupOptions, std::string> MarkupOptions::from_value(const Json& v) {
+std::expected<MarkupOptions, std::string> read_markup(const Json& v) {
     MarkupOptions m;
-    auto r =
-        each_member(v, "MarkupOptions", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-            if (k == "comments")
-                QW_TRY(m.comments, read_bool(x, k));
-            else if (k == "ink")
-                QW_TRY(m.ink, read_bool(x, k));
-            else if (k == "insertionsDeletions")
-                QW_TRY(m.insertionsDeletions, read_bool(x, k));
-            else if (k == "formatting")
-                QW_TRY(m.formatting, read_bool(x, k));
-            else if (k == "balloons")
-                QW_TRY(m.balloons, (read_enum<BalloonMode>(x, k, kBalloons)));
-            else if (k == "commentDisplay")
-                QW_TRY(m.commentDisplay, (read_enum<CommentDisplay>(x, k, kCommentDisplays)));
-            else if (k == "insertMark")
-                QW_TRY(m.insertMark, (read_enum<InsertMark>(x, k, kInsertMarks)));
-            else if (k == "insertColor")
-                QW_TRY(m.insertColor, read_color(x, k));
-            else if (k == "deleteMark")
-                QW_TRY(m.deleteMark, (read_enum<DeleteMark>(x, k, kDeleteMarks)));
-            else if (k == "deleteColor")
-                QW_TRY(m.deleteColor, read_color(x, k));
-            else if (k == "changedLines")
-                QW_TRY(m.changedLines, (read_enum<ChangeBar>(x, k, kChangeBars)));
-            else if (k == "changedLinesColor")
-                QW_TRY(m.changedLinesColor, read_color(x, k));
-            else if (k == "trackFormatting")
-                QW_TRY(m.trackFormatting, read_bool(x, k));
-            return {};
-        });
+    auto r = each_member(v, "MarkupOptions", kMarkupMembers,
+                         [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
+                             if (k == "comments")
+                                 QW_TRY(m.comments, read_bool(x, k));
+                             else if (k == "ink")
+                                 QW_TRY(m.ink, read_bool(x, k));
+                             else if (k == "insertionsDeletions")
+                                 QW_TRY(m.insertionsDeletions, read_bool(x, k));
+                             else if (k == "formatting")
+                                 QW_TRY(m.formatting, read_bool(x, k));
+                             else if (k == "balloons")
+                                 QW_TRY(m.balloons, (read_enum<BalloonMode>(x, k, kNames<BalloonMode>)));
+                             else if (k == "commentDisplay")
+                                 QW_TRY(m.commentDisplay, (read_enum<CommentDisplay>(x, k, kNames<CommentDisplay>)));
+                             else if (k == "insertMark")
+                                 QW_TRY(m.insertMark, (read_enum<InsertMark>(x, k, kNames<InsertMark>)));
+                             else if (k == "insertColor")
+                                 QW_TRY(m.insertColor, read_color(x, k));
+                             else if (k == "deleteMark")
+                                 QW_TRY(m.deleteMark, (read_enum<DeleteMark>(x, k, kNames<DeleteMark>)));
+                             else if (k == "deleteColor")
+                                 QW_TRY(m.deleteColor, read_color(x, k));
+                             else if (k == "changedLines")
+                                 QW_TRY(m.changedLines, (read_enum<ChangeBar>(x, k, kNames<ChangeBar>)));
+                             else if (k == "changedLinesColor")
+                                 QW_TRY(m.changedLinesColor, read_color(x, k));
+                             else if (k == "trackFormatting")
+                                 QW_TRY(m.trackFormatting, read_bool(x, k));
+                             return {};
+                         });
     if (!r) return Err(r.error());
     return m;
 }
 
-OrderedJson FormattingMarks::to_json() const {
+OrderedJson marks_json(const FormattingMarks& m) {
     OrderedJson o;
-    o["tabs"] = tabs;
-    o["spaces"] = spaces;
-    o["paragraphs"] = paragraphs;
-    o["hidden"] = hidden;
+    o["tabs"] = m.tabs;
+    o["spaces"] = m.spaces;
+    o["paragraphs"] = m.paragraphs;
+    o["hidden"] = m.hidden;
     return o;
 }
 
-std::expected<FormattingMarks, std::string> FormattingMarks::from_value(const Json& v) {
+std::expected<FormattingMarks, std::string> read_marks(const Json& v) {
     FormattingMarks m;
-    auto r =
-        each_member(v, "FormattingMarks", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-            if (k == "tabs")
-                QW_TRY(m.tabs, read_bool(x, k));
-            else if (k == "spaces")
-                QW_TRY(m.spaces, read_bool(x, k));
-            else if (k == "paragraphs")
-                QW_TRY(m.paragraphs, read_bool(x, k));
-            else if (k == "hidden")
-                QW_TRY(m.hidden, read_bool(x, k));
-            return {};
-        });
+    auto r = each_member(v, "FormattingMarks", kMarkMembers,
+                         [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
+                             if (k == "tabs")
+                                 QW_TRY(m.tabs, read_bool(x, k));
+                             else if (k == "spaces")
+                                 QW_TRY(m.spaces, read_bool(x, k));
+                             else if (k == "paragraphs")
+                                 QW_TRY(m.paragraphs, read_bool(x, k));
+                             else if (k == "hidden")
+                                 QW_TRY(m.hidden, read_bool(x, k));
+                             return {};
+                         });
     if (!r) return Err(r.error());
     return m;
 }
@@ -271,7 +284,7 @@ AutoCorrectPrefs AutoCorrectPrefs::cleaned() const {
 OrderedJson Prefs::to_json() const {
     OrderedJson o;
     o["countNotes"] = countNotes;
-    o["markup"] = markup.to_json();
+    o["markup"] = markup_json(markup);
     o["printMarkup"] = printMarkup;
     o["detectLanguage"] = detectLanguage;
     o["typingReplacesSelection"] = typingReplacesSelection;
@@ -280,7 +293,7 @@ OrderedJson Prefs::to_json() const {
     o["measurementUnits"] = measurementUnits ? OrderedJson(measurementUnits->name()) : OrderedJson(nullptr);
     o["region"] = region ? OrderedJson(*region) : OrderedJson(nullptr);
     o["dictionariesFolder"] = dictionariesFolder ? OrderedJson(*dictionariesFolder) : OrderedJson(nullptr);
-    o["marks"] = marks.to_json();
+    o["marks"] = marks_json(marks);
     o["markGrammar"] = markGrammar;
     o["ignoreUppercase"] = ignoreUppercase;
     o["ignoreNumbers"] = ignoreNumbers;
@@ -305,7 +318,7 @@ std::expected<Prefs, std::string> Prefs::from_value(const Json& v) {
         if (k == "countNotes")
             QW_TRY(p.countNotes, read_bool(x, k));
         else if (k == "markup")
-            QW_TRY(p.markup, MarkupOptions::from_value(x));
+            QW_TRY(p.markup, read_markup(x));
         else if (k == "printMarkup")
             QW_TRY(p.printMarkup, read_bool(x, k));
         else if (k == "detectLanguage")
@@ -331,7 +344,7 @@ std::expected<Prefs, std::string> Prefs::from_value(const Json& v) {
         } else if (k == "dictionariesFolder") {
             if (auto e = opt_text(x, k, p.dictionariesFolder); !e) return e;
         } else if (k == "marks")
-            QW_TRY(p.marks, FormattingMarks::from_value(x));
+            QW_TRY(p.marks, read_marks(x));
         else if (k == "markGrammar")
             QW_TRY(p.markGrammar, read_bool(x, k));
         else if (k == "ignoreUppercase")

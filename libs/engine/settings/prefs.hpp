@@ -16,47 +16,25 @@
 #include "engine/cmd_error.hpp"
 #include "engine/forward.hpp"
 #include "geom/units.hpp"
+#include "layout/display/options.hpp"
 
 namespace quirewell::engine {
 
-enum class InsertMark : uint8_t { underline, doubleUnderline, bold, italic, strikethrough, colorOnly, none };
-enum class DeleteMark : uint8_t { strikethrough, doubleStrikethrough, hidden, caret, hash, underline, colorOnly };
-enum class ChangeBar : uint8_t { outside, left, right, none };
-enum class BalloonMode : uint8_t { revisions, inline_, commentsAndFormatting };
-enum class CommentDisplay : uint8_t { margin, selected };
+// How tracked changes, comments and formatting marks show: the display list's own records.
+using layout::display::BalloonMode;
+using layout::display::ChangeBar;
+using layout::display::CommentDisplay;
+using layout::display::DeleteMark;
+using layout::display::FormattingMarks;
+using layout::display::InsertMark;
+using layout::display::MarkupOptions;
 
-// How tracked changes and comments are shown.
-struct MarkupOptions {
-    bool comments = true;
-    bool ink = true;
-    bool insertionsDeletions = true;
-    bool formatting = true;
-    BalloonMode balloons = BalloonMode::commentsAndFormatting;
-    CommentDisplay commentDisplay = CommentDisplay::margin;
-    InsertMark insertMark = InsertMark::underline;
-    std::optional<doc::props::Rgb> insertColor;
-    DeleteMark deleteMark = DeleteMark::strikethrough;
-    std::optional<doc::props::Rgb> deleteColor;
-    ChangeBar changedLines = ChangeBar::outside;
-    std::optional<doc::props::Rgb> changedLinesColor;
-    bool trackFormatting = true;
-
-    OrderedJson to_json() const;
-    static std::expected<MarkupOptions, std::string> from_value(const Json& v);
-    friend bool operator==(const MarkupOptions&, const MarkupOptions&) = default;
-};
-
-// Which formatting marks show even while all marks are off.
-struct FormattingMarks {
-    bool tabs = false;
-    bool spaces = false;
-    bool paragraphs = false;
-    bool hidden = false;
-
-    OrderedJson to_json() const;
-    static std::expected<FormattingMarks, std::string> from_value(const Json& v);
-    friend bool operator==(const FormattingMarks&, const FormattingMarks&) = default;
-};
+// Their JSON form in the preferences: every member in record order; reading takes an object
+// (members by name, missing ones default) or an array (members in order).
+OrderedJson markup_json(const MarkupOptions& m);
+std::expected<MarkupOptions, std::string> read_markup(const Json& v);
+OrderedJson marks_json(const FormattingMarks& m);
+std::expected<FormattingMarks, std::string> read_marks(const Json& v);
 
 // The AutoCorrect settings: fifteen switches, all on by default, and five lists.
 struct AutoCorrectPrefs {

@@ -344,6 +344,12 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"markup": {"ink": true, "ink": true}})", "duplicate field `ink`"},
         {R"({"countNotes": "yes"})", "invalid type for field `countNotes`: expected a boolean"},
         {R"({"measurementUnits": "furlongs"})", "unknown value `furlongs` for field `measurementUnits`"},
+        {R"({"marks": [true, true, true, true, true]})",
+         "invalid length 5, expected struct FormattingMarks with 4 elements"},
+        {R"({"marks": "tabs"})", "invalid type: expected struct FormattingMarks"},
+        {R"({"markup": [true, true, true, true, "sideways"]})", "unknown value `sideways` for field `balloons`"},
+        {R"({"markup": {"insertMark": "DoubleUnderline"}})", "unknown value `DoubleUnderline` for field `insertMark`"},
+        {R"({"markup": {"deleteMark": {}}})", "invalid type for field `deleteMark`: expected string or map"},
     };
     for (const auto& b : bad) {
         auto r = Prefs::from_text(b.text);
@@ -354,6 +360,19 @@ TEST(Prefs, ReadingAndWriting) {
     auto lenient = Prefs::from_text(R"({"autocorrect": {"dashes": "no"}, "overtype": true})");
     ASSERT_TRUE(lenient);
     EXPECT_EQ(lenient->autocorrect, AutoCorrectPrefs{});
+
+    // The display records also come as arrays of their members in order, the rest defaulted.
+    auto arrays = Prefs::from_text(R"({"marks": [true, false, true], "markup": [false, true, true, true, "revisions",
+                                       {"selected": null}, "doubleUnderline", [9, 8, 7]]})");
+    ASSERT_TRUE(arrays) << arrays.error();
+    EXPECT_EQ(arrays->marks, (FormattingMarks{true, false, true, false}));
+    EXPECT_FALSE(arrays->markup.comments);
+    EXPECT_EQ(arrays->markup.balloons, BalloonMode::revisions);
+    EXPECT_EQ(arrays->markup.commentDisplay, CommentDisplay::selected);
+    EXPECT_EQ(arrays->markup.insertMark, InsertMark::doubleUnderline);
+    EXPECT_EQ(arrays->markup.insertColor, (doc::props::Rgb{9, 8, 7}));
+    EXPECT_EQ(arrays->markup.deleteMark, DeleteMark::strikethrough);
+    EXPECT_TRUE(arrays->markup.trackFormatting);
 
     Prefs d;
     auto written = d.to_json();

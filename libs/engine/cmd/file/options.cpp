@@ -172,7 +172,7 @@ Json current(const Session& s) {
                 {"typingReplacesSelection", p.typingReplacesSelection},
                 {"insertKeyOvertype", p.insertKeyOvertype},
                 {"overtype", p.overtype},
-                {"marks", Json::parse(p.marks.to_json().dump())},
+                {"marks", Json::parse(marks_json(p.marks).dump())},
                 {"checkSpelling", s.view.proofing},
                 {"markGrammar", p.markGrammar},
                 {"ignoreUppercase", p.ignoreUppercase},
