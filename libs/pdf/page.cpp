@@ -50,8 +50,8 @@ const char* graphic_default(doc::graphic::GraphicKind k) {
 }  // namespace
 
 ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o) {
-    // A page of its own for the item, with the page's size and frame; lines take the clipping
-    // table cells along so that text inside them is clipped as on the page.
+    // A page of its own for the item, with the page's size and frame; lines take the table cell
+    // that clips them along so that text inside it is clipped as on the page.
     layout::Page one;
     one.w = page.w;
     one.h = page.h;
@@ -60,10 +60,13 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
     one.section = page.section;
     one.number = page.number;
     one.items.push_back(item);
-    if (item.get<lp::Lines>())
+    if (const auto* lines = item.get<lp::Lines>())
         for (const auto* list : {&page.header_items, &page.footer_items, &page.items})
             for (const auto& other : *list)
-                if (const auto* cell = other.get<lp::Cell>(); cell && cell->clip) one.items.push_back(other);
+                if (const auto* cell = other.get<lp::Cell>(); cell && ld::clips(*cell, *lines)) {
+                    one.items.push_back(other);
+                    return ld::page_display(doc, one, o);
+                }
     return ld::page_display(doc, one, o);
 }
 

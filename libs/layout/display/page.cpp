@@ -89,16 +89,6 @@ void upright(DrawList& list) {
     list = std::move(out);
 }
 
-struct ClippedCell {
-    doc::StoryRef story;
-    std::vector<std::uint32_t> path;
-    Rect rect;
-};
-
-bool prefix_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
 // A text box whose shape bends its text: its story, frame and warp.
 struct WarpedBox {
     std::uint32_t story;
@@ -176,15 +166,9 @@ void list_display(const doc::Document& d, const std::vector<Placed>& items, cons
                   float opacity, DrawList& out) {
     auto warped = warped_boxes(d, items);
     std::vector<bool> drawn(warped.size(), false);
-    std::vector<ClippedCell> cells;
+    std::vector<const placed::Cell*> cells;
     for (const auto& it : items)
-        if (const auto* c = it.get<placed::Cell>(); c && c->clip) {
-            if (c->row > UINT32_MAX || c->cell > UINT32_MAX) continue;
-            auto p = c->table.ix;
-            p.push_back(std::uint32_t(c->row));
-            p.push_back(std::uint32_t(c->cell));
-            cells.push_back({c->story, std::move(p), c->rect});
-        }
+        if (const auto* c = it.get<placed::Cell>(); c && c->clip) cells.push_back(c);
     for (const auto& it : items) {
         const auto* l = it.get<placed::Lines>();
         if (l && !l->story.body && !warped.empty()) {
@@ -197,11 +181,11 @@ void list_display(const doc::Document& d, const std::vector<Placed>& items, cons
                 continue;
             }
         }
-        const ClippedCell* cell = nullptr;
+        const placed::Cell* cell = nullptr;
         if (l)
-            for (const auto& c : cells)
-                if (c.story == l->story && prefix_of(c.path, l->path.ix)) {
-                    cell = &c;
+            for (const auto* c : cells)
+                if (clips(*c, *l)) {
+                    cell = c;
                     break;
                 }
         if (cell) {
@@ -249,6 +233,14 @@ void change_bars(const doc::Document& d, const Page& page, const DisplayOptions&
 }
 
 }  // namespace
+
+bool clips(const placed::Cell& cell, const placed::Lines& lines) {
+    if (!cell.clip || !(cell.story == lines.story)) return false;
+    const auto& table = cell.table.ix;
+    const auto& at = lines.path.ix;
+    return at.size() >= table.size() + 2 && std::equal(table.begin(), table.end(), at.begin()) &&
+           at[table.size()] == cell.row && at[table.size() + 1] == cell.cell;
+}
 
 bool upright_in_turned_line(char32_t c) {
     static constexpr std::pair<char32_t, char32_t> kRanges[] = {

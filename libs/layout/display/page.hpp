@@ -23,6 +23,9 @@ DrawList page_display(const doc::Document& document, const Page& page, const Dis
 DrawList object_display(const doc::Document& document, const Page& page, const doc::para::InlineObject& object,
                         const Rect& rect, std::optional<std::uint32_t> text_box, const DisplayOptions& options);
 
+// Whether a clipping table cell clips a piece of text: the text lies inside that cell.
+bool clips(const placed::Cell& cell, const placed::Lines& lines);
+
 // Whether a character of a quarter-turned line stays upright (East Asian scripts).
 bool upright_in_turned_line(char32_t c);
 
