@@ -16,6 +16,8 @@
 
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
+// Xlib defines `Status` as a macro; the print panel has a type of that name.
+#undef Status
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -476,6 +478,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     const std::string dialog_parent = parent_window(host.window);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
+    hooks.print.discover = print::discover;
+    hooks.print.submit = [](std::string pdf, const print::Settings& settings, bool collate) {
+        return print::submit(std::move(pdf), settings, collate);
+    };
     interface::ZuvaApp app(std::move(session), std::move(hooks), &host);
     if (stored) app.apply_prefs(*stored);
     app.native_scale = platform::desktop_scale();
@@ -613,7 +619,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         app.ui.window =
             interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !g_quitting.exchange(true)) quit_now(app, settings, no_prefs, key_file);
+        if (app.quit_requested && !app.print_panel.job && !g_quitting.exchange(true))
+            quit_now(app, settings, no_prefs, key_file);
     }
 }
 

@@ -396,6 +396,8 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         out[reply] = member;
         return out;
     };
+    if (id == "ui.print" || id == "ui.printSubmit") return printing::submit(*this, args);
+    if (id == "ui.printSettings") return printing::settings(*this, args);
     if (id == "ui.tab") {
         std::string tab = text(args, "tab").value_or("Home");
         if (tab == "File")
@@ -649,6 +651,7 @@ void ZuvaApp::logic() {
         theme::apply_animations(animations);
         applied_animations = animations;
     }
+    poll_printing();
     // Scripting requests: every request that has arrived is answered in this frame.
     // Each runs inside the automation roots: its file reads and writes stay in the allowed folders.
     if (control_requests)
@@ -707,11 +710,32 @@ std::optional<std::string> ZuvaApp::autosave_blocked() const {
 }
 
 bool ZuvaApp::close_requested() {
+    if (print_panel.job) {
+        status(i18n::t("Wait for the print job to finish submitting before closing."));
+        return false;
+    }
     if (quit_requested || !session->dirty || !document_open()) return true;
     // Ask about the unsaved changes; the answer closes the document and then the program.
     quit_after_prompt = true;
     (void)run("file.close", Json::object());
     return false;
+}
+
+void ZuvaApp::poll_printing() {
+    print_panel.poll([this](uint32_t ms) {
+        if (host) host->request_repaint(ms);
+    });
+    const auto& now = print_panel.status;
+    if (!now) {
+        print_reported.reset();
+        return;
+    }
+    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
+    print_reported = now;
+    namespace st = tolvane::ui::printing::status;
+    if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
+        std::holds_alternative<st::WorkerStopped>(*now))
+        status(printing::feedback(*now));
 }
 
 // ---- scripting ----
@@ -902,6 +926,15 @@ void ZuvaApp::handle_request(ControlRequest request) {
                             {"shortcut", spec.shortcut},
                             {"params", spec.params},
                             {"enabled", enabled}});
+        }
+        for (auto& entry : printing::commands(*this)) {
+            if (!search.empty()) {
+                bool keep = false;
+                for (const char* field : {"id", "label", "location", "params"})
+                    if (lower(entry[field].get<std::string>()).find(search) != std::string::npos) keep = true;
+                if (!keep) continue;
+            }
+            list.push_back(std::move(entry));
         }
         return reply(control::ok(std::move(list)));
     }

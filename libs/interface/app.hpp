@@ -22,6 +22,8 @@
 #include "interface/control.hpp"
 #include "interface/file_dialogs.hpp"
 #include "interface/input.hpp"
+#include "interface/print_page.hpp"
+#include "interface/printing.hpp"
 #include "interface/status_bar.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
@@ -44,6 +46,7 @@ struct PlatformHooks {
     std::function<bool()> animations_enabled;
     system_clipboard::Pasteboard pasteboard;
     file_dialogs::Hook file_dialog;  // the system's file dialogs, answered on a channel
+    printing::Services print;        // printer discovery, the spooler and the print dialog
 };
 
 // One screenshot request waiting for its picture.
@@ -151,6 +154,12 @@ public:
     std::unique_ptr<file_browser::FileBrowser> file_browser;
     std::optional<std::filesystem::path> browser_folder;
     std::optional<std::string> picked_template;
+    // Printing: the printer panel, the job outcome last shown in the status line, the Print
+    // page's choices and what its preview keeps between frames.
+    tolvane::ui::printing::State print_panel;
+    std::optional<tolvane::ui::printing::Status> print_reported;
+    print_page::PrintSettings print_settings;
+    print_page::PageCache print_cache;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
@@ -210,6 +219,8 @@ public:
     // Each frame: the crash-recovery reports (and a frame for when the next copy may be due),
     // the files dropped since the last one, and AutoSave's timed save.
     void recovery_tick();
+    // Each frame: takes the printer panel's results and shows a job's outcome once.
+    void poll_printing();
     void take_dropped_files();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.

@@ -440,7 +440,10 @@ void ZuvaApp::ui_frame() {
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), col(t.panel));
         canvas.canvas_rect.reset();
         canvas.page_rects.clear();
-        options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
+        if (ui.backstagePage == "print")
+            print_page::frame(*this, 0, 0, width, height);
+        else
+            options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
     } else {
         title_bar(*this, t, width);
         float top = kTitleBarHeight;

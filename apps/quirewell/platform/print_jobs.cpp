@@ -29,12 +29,18 @@ std::vector<Running>& jobs() {
 tolvane::print::Job job_for(const Settings& settings, bool collate) {
     tolvane::print::Job job;
     job.title = kJobTitle;
-    job.printer = settings.printer;
+    if (!settings.printer.empty()) job.printer = settings.printer;
     job.copies = std::clamp<uint32_t>(settings.copies, 1, 999);
     job.collate = collate;
     job.scale_to_fit = true;
     job.grayscale = settings.grayscale;
-    job.sides = settings.sides;
+    if (settings.duplex) {
+        using tolvane::print::Sides;
+        using tolvane::ui::printing::Duplex;
+        job.sides = *settings.duplex == Duplex::Off        ? Sides::one_sided
+                    : *settings.duplex == Duplex::LongEdge ? Sides::long_edge
+                                                           : Sides::short_edge;
+    }
     return job;
 }
 
@@ -67,7 +73,9 @@ std::shared_ptr<PrinterChannel> discover() {
     try {
         std::thread([channel] {
             ::pthread_setname_np(::pthread_self(), "print-discovery");
-            channel->send(tolvane::print::printers());
+            tolvane::ui::printing::PrinterList list;
+            for (auto& p : tolvane::print::printers()) list.push_back({std::move(p.name), p.is_default});
+            channel->send(std::move(list));
             channel->close();
         }).detach();
     } catch (const std::system_error&) {

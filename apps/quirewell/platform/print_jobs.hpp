@@ -11,21 +11,18 @@
 
 #include "base/channel.hpp"
 #include "tolvane/print/spooler.hpp"
+#include "tolvane/ui/printing.hpp"
 
 namespace quirewell::host::print {
 
-// The print panel's choices the spooler needs.
-struct Settings {
-    std::optional<std::string> printer;  // none: the system's default destination
-    uint32_t copies = 1;
-    bool grayscale = false;
-    std::optional<tolvane::print::Sides> sides;
-};
+// The print panel's choices the spooler needs; an empty printer name is the system's default
+// destination.
+using Settings = tolvane::ui::printing::Settings;
 
 // The spooler's receipt, or the failure text.
-using Outcome = std::expected<std::string, std::string>;
-using OutcomeChannel = base::Channel<Outcome>;
-using PrinterChannel = base::Channel<std::vector<tolvane::print::Printer>>;
+using Outcome = tolvane::ui::printing::JobResult;
+using OutcomeChannel = tolvane::ui::printing::JobChannel;
+using PrinterChannel = tolvane::ui::printing::DiscoveryChannel;
 
 // The job title the spooler shows.
 inline constexpr const char* kJobTitle = "Velmarrow Dore document";

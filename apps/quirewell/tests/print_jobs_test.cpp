@@ -22,6 +22,7 @@ TEST(PrintJobs, JobRecordOfTheSettings) {
     s.copies = 5000;
     s.printer = "office";
     s.grayscale = true;
+    s.duplex = tolvane::ui::printing::Duplex::LongEdge;
     auto job = print::job_for(s, false);
     EXPECT_EQ(job.copies, 999u);
     EXPECT_EQ(job.title, "Velmarrow Dore document");
@@ -29,13 +30,16 @@ TEST(PrintJobs, JobRecordOfTheSettings) {
     EXPECT_FALSE(job.collate);
     EXPECT_TRUE(job.scale_to_fit);
     EXPECT_TRUE(job.grayscale);
+    EXPECT_EQ(job.sides, tolvane::print::Sides::long_edge);
+    s.printer.clear();
+    EXPECT_FALSE(print::job_for(s, false).printer) << "no printer named: the system's default destination";
 }
 
 TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
     std::string t = (fs::temp_directory_path() / "qw_jobs_XXXXXX").string();
     fs::path dir = ::mkdtemp(t.data());
     fs::path lp = dir / "lp";
-    std::ofstream(lp) << "#!/bin/sh\ncat > /dev/null\nsleep 0.3\necho \"request id is $4\"\n";
+    std::ofstream(lp) << "#!/bin/sh\ncat > /dev/null\nsleep 0.3\necho \"request id is $6\"\n";
     ::chmod(lp.c_str(), 0755);
     auto saved = tolvane::print::commands();
     tolvane::print::commands().lp = lp.string();

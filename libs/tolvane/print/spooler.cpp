@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "base/process.hpp"
+#include "base/utf8.hpp"
 
 namespace tolvane::print {
 
@@ -24,6 +25,27 @@ Commands& commands() {
     return c;
 }
 
+namespace {
+
+// An extra option passes when key and value are 1..64 bytes of printable ASCII without white
+// space, quotes, slashes, colons or equals signs, and the key is not one the spooler derives
+// from the document itself.
+bool option_allowed(const std::string& key, const std::string& value) {
+    auto clean = [](const std::string& t) {
+        if (t.empty() || t.size() > 64) return false;
+        for (unsigned char c : t)
+            if (c < 0x21 || c > 0x7E || c == '"' || c == '/' || c == ':' || c == '=') return false;
+        return true;
+    };
+    static constexpr std::string_view kReserved[] = {"Duplex",     "Collate",       "PageSize",
+                                                     "PageRegion", "ImageableArea", "PaperDimension"};
+    for (auto r : kReserved)
+        if (key == r) return false;
+    return clean(key) && clean(value);
+}
+
+}  // namespace
+
 std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job) {
     std::vector<std::string> a{commands().lp};
     if (job.printer) {
@@ -31,24 +53,29 @@ std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job
             return std::unexpected("the printer name `" + *job.printer + "` is not valid");
         a.insert(a.end(), {"-d", *job.printer});
     }
-    a.insert(a.end(), {"-t", job.title});
     a.insert(a.end(), {"-n", std::to_string(std::clamp<uint32_t>(job.copies, 1, 999))});
+    a.insert(a.end(), {"-t", job.title});
     a.insert(a.end(), {"-o", job.collate ? "collate=true" : "collate=false"});
-    if (job.scale_to_fit) a.insert(a.end(), {"-o", "fit-to-page"});
-    if (job.grayscale) a.insert(a.end(), {"-o", "print-color-mode=monochrome"});
     if (job.sides) {
         const char* side = *job.sides == Sides::one_sided   ? "sides=one-sided"
                            : *job.sides == Sides::long_edge ? "sides=two-sided-long-edge"
                                                             : "sides=two-sided-short-edge";
         a.insert(a.end(), {"-o", side});
     }
-    for (const auto& [name, value] : job.options) {
-        if (name.empty() || name.front() == '-')
-            return std::unexpected("the spooler option `" + name + "` is not valid");
-        a.insert(a.end(), {"-o", name + "=" + value});
-    }
+    if (job.grayscale) a.insert(a.end(), {"-o", "print-color-mode=monochrome"});
+    a.insert(a.end(), {"-o", job.scale_to_fit ? "print-scaling=auto-fit" : "fit-to-page=false"});
+    for (const auto& [name, value] : job.options)
+        if (option_allowed(name, value)) a.insert(a.end(), {"-o", name + "=" + value});
     a.push_back("--");  // the job comes on standard input
     return a;
+}
+
+std::string job_message(std::string_view out) {
+    std::string receipt = trimmed(out);
+    constexpr std::string_view kNoFiles = "(0 file(s))";
+    if (receipt.size() >= kNoFiles.size() && receipt.ends_with(kNoFiles))
+        receipt = trimmed(std::string_view(receipt).substr(0, receipt.size() - kNoFiles.size()));
+    return receipt;
 }
 
 std::expected<std::string, std::string> submit_with_progress(std::string_view pdf, const Job& job) {
@@ -56,35 +83,77 @@ std::expected<std::string, std::string> submit_with_progress(std::string_view pd
     if (!argv) return std::unexpected(std::move(argv.error()));
     auto ran = quirewell::base::run_program(*argv, pdf);
     if (!ran) return std::unexpected("the print spooler is not available: " + ran.error());
-    if (WIFEXITED(ran->status) && WEXITSTATUS(ran->status) == 0) return trimmed(ran->out);
+    if (WIFEXITED(ran->status) && WEXITSTATUS(ran->status) == 0) return job_message(ran->out);
     std::string why = trimmed(ran->err);
     if (why.empty()) return std::unexpected(std::string("the print job was refused"));
     return std::unexpected(why);
 }
 
-std::vector<Printer> parse_lpstat(std::string_view text) {
-    std::vector<Printer> out;
-    std::string def;
+namespace {
+
+// Each line of a text; a carriage return before the line feed is dropped.
+template <class F>
+void each_line(std::string_view text, F f) {
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
+        if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        f(line);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (line.starts_with("printer ")) {
-            std::string_view rest = line.substr(8);
-            std::string name(rest.substr(0, rest.find(' ')));
-            if (!name.empty()) out.push_back({name, false});
-        } else if (line.starts_with("system default destination: ")) {
-            def = trimmed(line.substr(28));
-        }
     }
-    for (auto& p : out) p.is_default = p.name == def;
+}
+
+bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+std::optional<std::string> default_destination(std::string_view text) {
+    constexpr std::string_view kDefault = "system default destination:";
+    std::optional<std::string> found;
+    each_line(text, [&](std::string_view line) {
+        if (!found && line.starts_with(kDefault)) found = trimmed(line.substr(kDefault.size()));
+    });
+    return found;
+}
+
+std::vector<Printer> parse_lpstat(std::string_view text) { return printers_parsed(text, std::nullopt); }
+
+std::vector<Printer> printers_parsed(std::string_view status, std::optional<std::string_view> names) {
+    std::vector<Printer> out;
+    const std::optional<std::string> def = default_destination(status);
+    auto add = [&](std::string name) {
+        const bool is_default = def && *def == name;
+        out.push_back({std::move(name), is_default});
+    };
+    each_line(status, [&](std::string_view line) {
+        if (!line.starts_with("printer ")) return;
+        std::string_view rest = line.substr(8);
+        std::size_t b = 0;
+        while (b < rest.size() && white(rest[b])) ++b;
+        std::size_t e = b;
+        while (e < rest.size() && !white(rest[e])) ++e;
+        if (e > b) add(std::string(rest.substr(b, e - b)));
+    });
+    if (names)
+        each_line(*names, [&](std::string_view line) {
+            std::string name = trimmed(line);
+            if (name.empty()) return;
+            for (const auto& p : out)
+                if (p.name == name) return;
+            add(std::move(name));
+        });
     return out;
 }
 
 std::vector<Printer> printers() {
-    auto ran = quirewell::base::run_program({commands().lpstat, "-p", "-d"}, {}, {"LC_ALL=C", "LANG=C"});
+    const std::vector<std::string> env{"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"};
+    auto ran = quirewell::base::run_program({commands().lpstat, "-p", "-d"}, {}, env);
     if (!ran) return {};
-    return parse_lpstat(ran->out);
+    auto names = quirewell::base::run_program({commands().lpstat, "-e"}, {}, env);
+    const std::string status = quirewell::base::utf8::sanitize(ran->out);
+    if (!names) return printers_parsed(status, std::nullopt);
+    const std::string more = quirewell::base::utf8::sanitize(names->out);
+    return printers_parsed(status, more);
 }
 
 }  // namespace tolvane::print

@@ -40,10 +40,16 @@ std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job
 // refused", or the spooler's own complaint).
 std::expected<std::string, std::string> submit_with_progress(std::string_view pdf, const Job& job);
 
-// The printers `lpstat -p -d` lists in the C locale, the default one marked; empty when the
-// command cannot run.
+// The receipt in the output of `lp`: trimmed, without a trailing "(0 file(s))".
+std::string job_message(std::string_view out);
+
+// The printers `lpstat -p -d` lists in the C locale, the default one marked, then the further
+// destinations of `lpstat -e`; empty when the status command cannot run.
 std::vector<Printer> printers();
-// The printers of `lpstat -p -d` output.
+// The system default destination named in status output.
+std::optional<std::string> default_destination(std::string_view text);
+// The printers of `lpstat -p -d` output, then those of `lpstat -e` output not listed yet.
+std::vector<Printer> printers_parsed(std::string_view status, std::optional<std::string_view> names);
 std::vector<Printer> parse_lpstat(std::string_view text);
 
 // The programs run; tests point them at stand-ins.

@@ -42,13 +42,27 @@ TEST_F(Spooler, ArgumentsOfAJob) {
     job.sides = Sides::long_edge;
     auto a = lp_arguments(job);
     ASSERT_TRUE(a);
-    EXPECT_EQ(*a, (std::vector<std::string>{"lp", "-d", "office; rm -rf ~", "-t", "Velmarrow Dore document", "-n",
-                                            "999", "-o", "collate=false", "-o", "fit-to-page", "-o",
-                                            "print-color-mode=monochrome", "-o", "sides=two-sided-long-edge", "--"}));
-    job.copies = 0;
-    job.printer.reset();
-    EXPECT_EQ((*lp_arguments(job))[1], "-t");
-    EXPECT_EQ((*lp_arguments(job))[4], "1");
+    EXPECT_EQ(*a,
+              (std::vector<std::string>{"lp", "-d", "office; rm -rf ~", "-n", "999", "-t", "Velmarrow Dore document",
+                                        "-o", "collate=false", "-o", "sides=two-sided-long-edge", "-o",
+                                        "print-color-mode=monochrome", "-o", "print-scaling=auto-fit", "--"}));
+    // Copies 0 is sent as 1, 7 as 7; without destination, sides, monochrome and fit only the
+    // copies, the title, collation and "no fitting" remain.
+    Job plain;
+    plain.title = "T";
+    plain.collate = false;
+    plain.scale_to_fit = false;
+    plain.copies = 0;
+    EXPECT_EQ(*lp_arguments(plain), (std::vector<std::string>{"lp", "-n", "1", "-t", "T", "-o", "collate=false", "-o",
+                                                              "fit-to-page=false", "--"}));
+    plain.copies = 7;
+    EXPECT_EQ((*lp_arguments(plain))[2], "7");
+    // Extra options come last; those the spooler must not take from us are left out silently.
+    plain.options = {{"PageSize", "A4"},          {"media type", "plain"}, {"finishing", "a/b"},  {"x", "a=b"},
+                     {std::string(65, 'k'), "v"}, {"number-up", "2"},      {"ColorModel", "Gray"}};
+    auto extra = *lp_arguments(plain);
+    EXPECT_EQ(std::vector<std::string>(extra.begin() + 9, extra.end()),
+              (std::vector<std::string>{"-o", "number-up=2", "-o", "ColorModel=Gray", "--"}));
     job.printer = "-oraw";
     auto refused = lp_arguments(job);
     ASSERT_FALSE(refused);
@@ -64,9 +78,9 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     std::string pdf = "%PDF-1.7\n" + std::string(1 << 20, 'x');
     auto r = submit_with_progress(pdf, job);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(*r, "request id is office-7 (1 file(s))");
+    EXPECT_EQ(*r, "request id is office-7 (1 file(s))") << "only a \"(0 file(s))\" ending is cut";
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "job"), pdf);
-    EXPECT_TRUE(quirewell::testing::file_bytes(dir / "args").starts_with("-d\noffice\n-t\nT\n"));
+    EXPECT_TRUE(quirewell::testing::file_bytes(dir / "args").starts_with("-d\noffice\n-n\n1\n-t\nT\n"));
 
     commands().lp = script("lp-refuses", "exec 0<&-\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
     auto refused = submit_with_progress(pdf, job);
@@ -78,15 +92,32 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     EXPECT_EQ(submit_with_progress(pdf, job).error(), "the print spooler is not available: No such file or directory");
 }
 
+TEST(SpoolerReceipt, NoFilesEndingIsCut) {
+    EXPECT_EQ(job_message("request id is lab-12 (0 file(s))\n"), "request id is lab-12");
+    EXPECT_EQ(job_message(""), "");
+    EXPECT_EQ(job_message("  request id is lab-12  \n"), "request id is lab-12");
+    EXPECT_EQ(job_message("(0 file(s))"), "");
+}
+
 TEST_F(Spooler, PrinterList) {
     const char* text =
         "printer office is idle.  enabled since Mon 01 Jan 2026\n"
         "printer lab-2 disabled since Mon 01 Jan 2026 -\n\treason unknown\n"
         "system default destination: lab-2\n";
     EXPECT_EQ(parse_lpstat(text), (std::vector<Printer>{{"office", false}, {"lab-2", true}}));
-    commands().lpstat = script("lpstat", std::string("[ \"$LC_ALL\" = C ] && printf '") + "printer office is idle.\\n" +
-                                             "system default destination: office\\n'\n");
-    EXPECT_EQ(printers(), (std::vector<Printer>{{"office", true}}));
+    // Carriage returns before the line feeds change nothing; without the default line no
+    // printer is the default; further names follow, each once.
+    EXPECT_EQ(parse_lpstat("printer office is idle.\r\nsystem default destination: office\r\n"),
+              (std::vector<Printer>{{"office", true}}));
+    EXPECT_EQ(parse_lpstat("printer office is idle.\nprinter \n"), (std::vector<Printer>{{"office", false}}));
+    EXPECT_EQ(printers_parsed("printer office is idle.\nsystem default destination:lab/2",
+                              std::string_view("office\n\n  lab/2 \nlab/2\n")),
+              (std::vector<Printer>{{"office", false}, {"lab/2", true}}));
+    commands().lpstat =
+        script("lpstat", std::string("[ \"$LC_ALL\" = C ] && [ \"$SOFTWARE\" = Tolvane ] || exit 1\n") +
+                             "[ \"$1\" = -e ] && printf 'office\\nremote\\n' && exit 0\n" +
+                             "printf 'printer office is idle.\\nsystem default destination: office\\n'\n");
+    EXPECT_EQ(printers(), (std::vector<Printer>{{"office", true}, {"remote", false}}));
     commands().lpstat = (dir / "missing").string();
     EXPECT_TRUE(printers().empty());
 }

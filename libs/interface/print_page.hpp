@@ -1,0 +1,78 @@
+#pragma once
+// The File view's Print page: how the document is printed (printer panel or the copies of the
+// other routes), which pages, a preview of the pages as they are laid out for printing, and the
+// buttons that save a copy in another format.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace print_page {
+
+// The page's choices; they live for the run and are not stored in the settings file.
+struct PrintSettings {
+    std::string range = "all";  // "all", "current", "selection" or "custom"
+    std::string pages;          // the typed page list of a custom range
+    std::string parity = "all";
+    std::optional<float> zoom;  // preview zoom (1 = 100 %); none fits the page
+    std::size_t preview_page = 0;
+    uint32_t copies = 1;
+    bool collate = true;
+
+    // The print arguments: collate, copies, parity, range and, for a custom range, pages.
+    nlohmann::json params() const;
+};
+
+// What the page keeps between frames: the print layout of one edit generation and the preview
+// image of one page.
+struct PreviewKey {
+    uint64_t generation = 0;
+    std::size_t page = 0;
+    uint32_t width = 0;    // displayed page width in points, truncated
+    uint32_t density = 0;  // pixels per point × 100, truncated
+    friend bool operator==(const PreviewKey&, const PreviewKey&) = default;
+};
+struct PageCache {
+    std::shared_ptr<const layout::DocLayout> layout;
+    uint64_t layout_generation = 0;
+    uint64_t texture = 0;
+    PreviewKey texture_key;
+};
+
+// The render scale and image size of a preview page: `density` pixels per point, the page
+// displayed `shown_width` points wide, images at most `max_texture` pixels a side.
+struct PreviewImage {
+    double scale = 1;
+    uint32_t width = 1, height = 1;
+};
+PreviewImage preview_image(float page_width, float page_height, float shown_width, float density, uint32_t max_texture);
+
+// The preview's screen points per page point: `zoom` × 4/3, else the page fitted into the space.
+float preview_scale(std::optional<float> zoom, float space_width, float space_height, float page_width,
+                    float page_height);
+// The zoom Zoom In (+1) or Zoom Out (-1) sets from the effective zoom `z`.
+float stepped_zoom(float z, int direction);
+
+// The File view on its Print page, in the rectangle from (x, y) of the given size.
+void frame(ZuvaApp& app, float x, float y, float width, float height);
+// The page's content in the current window.
+void show(ZuvaApp& app);
+// The export buttons, one per format.
+void export_formats(ZuvaApp& app);
+// Frees the preview image.
+void release(ZuvaApp& app);
+
+}  // namespace print_page
+}  // namespace quirewell::interface

@@ -1,0 +1,138 @@
+#include "tolvane/ui/printing.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+namespace tolvane::ui::printing {
+
+bool same_status(const Status& a, const Status& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* s = std::get_if<status::Submitted>(&a)) return s->receipt == std::get<status::Submitted>(b).receipt;
+    if (auto* f = std::get_if<status::Failed>(&a)) return f->error == std::get<status::Failed>(b).error;
+    return true;
+}
+
+void State::start_discovery(const Discover& discover) {
+    discovery = discover ? discover() : nullptr;
+    if (!discovery) {
+        // A host without discovery behaves as one whose discovery closed at once.
+        discovery = std::make_shared<DiscoveryChannel>();
+        discovery->close();
+    }
+    started = true;
+    status = status::FindingPrinters{};
+}
+
+bool State::refresh(const Discover& discover) {
+    if (discovery || job) return false;
+    start_discovery(discover);
+    return true;
+}
+
+bool State::ready() const {
+    if (discovery || job || printer.empty()) return false;
+    return std::any_of(printers.begin(), printers.end(), [&](const Printer& p) { return p.name == printer; });
+}
+
+void State::poll(const Repaint& repaint) {
+    if (discovery) {
+        if (auto list = discovery->try_recv()) {
+            printers = std::move(*list);
+            const bool kept =
+                std::any_of(printers.begin(), printers.end(), [&](const Printer& p) { return p.name == printer; });
+            if (!kept) {
+                auto def =
+                    std::find_if(printers.begin(), printers.end(), [](const Printer& p) { return p.is_default; });
+                printer = def != printers.end() ? def->name : printers.empty() ? std::string() : printers.front().name;
+            }
+            status = printers.empty() ? std::optional<Status>(status::NoPrinters{}) : std::nullopt;
+            discovery.reset();
+        } else if (discovery->is_closed() && !discovery->size()) {
+            printers.clear();
+            status = status::DiscoveryFailed{};
+            discovery.reset();
+        }
+    }
+    if (job) {
+        if (auto result = job->try_recv()) {
+            if (*result)
+                status = status::Submitted{std::move(**result)};
+            else
+                status = status::Failed{std::move(result->error())};
+            job.reset();
+        } else if (job->is_closed() && !job->size()) {
+            status = status::WorkerStopped{};
+            job.reset();
+        }
+    }
+    if ((discovery || job) && repaint) repaint(100);
+}
+
+namespace {
+
+const char* duplex_label(const std::optional<Duplex>& d, const Labels& l) {
+    if (!d) return l.printer_default.c_str();
+    switch (*d) {
+    case Duplex::Off:
+        return l.one_sided.c_str();
+    case Duplex::LongEdge:
+        return l.long_edge.c_str();
+    case Duplex::ShortEdge:
+        return l.short_edge.c_str();
+    }
+    return l.printer_default.c_str();
+}
+
+}  // namespace
+
+void State::show(const char* id_salt, const Discover& discover, const Labels& labels, const Repaint& repaint) {
+    if (!started && !discovery && !job) start_discovery(discover);
+    poll(repaint);
+    ImGui::PushID(id_salt);
+    const bool locked = job != nullptr;
+    if (locked) ImGui::BeginDisabled();
+    const float width = std::clamp(ImGui::GetContentRegionAvail().x, 32.0f, 230.0f);
+
+    ImGui::TextUnformatted(labels.printer.c_str());
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo("##printer", printer.empty() ? labels.select_printer.c_str() : printer.c_str())) {
+        for (std::size_t i = 0; i < printers.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            const bool selected = printers[i].name == printer;
+            if (ImGui::Selectable(printers[i].name.c_str(), selected)) printer = printers[i].name;
+            if (selected) ImGui::SetItemDefaultFocus();
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    const bool discovering = discovery != nullptr;
+    if (discovering) ImGui::BeginDisabled();
+    if (ImGui::Button((labels.refresh + "##refresh").c_str()) && !discovery && !job) start_discovery(discover);
+    if (discovering) ImGui::EndDisabled();
+
+    ImGui::TextUnformatted(labels.copies.c_str());
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::min(width, 90.0f));
+    const uint32_t lo = 1, hi = 999;
+    ImGui::DragScalar("##copies", ImGuiDataType_U32, &copies, 0.2f, &lo, &hi, "%u", ImGuiSliderFlags_AlwaysClamp);
+    copies = std::clamp(copies, lo, hi);
+
+    ImGui::TextUnformatted(labels.two_sided.c_str());
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo("##duplex", duplex_label(duplex, labels))) {
+        const std::optional<Duplex> choices[] = {std::nullopt, Duplex::Off, Duplex::LongEdge, Duplex::ShortEdge};
+        for (std::size_t i = 0; i < 4; ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            const bool selected = choices[i] == duplex;
+            if (ImGui::Selectable(duplex_label(choices[i], labels), selected)) duplex = choices[i];
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::Checkbox((labels.grayscale + "##grayscale").c_str(), &grayscale);
+    if (locked) ImGui::EndDisabled();
+    ImGui::PopID();
+}
+
+}  // namespace tolvane::ui::printing
