@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "fonts/face.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
@@ -23,7 +24,6 @@
 #include "pdf/shapes.hpp"
 #include "pdf/text_order.hpp"
 #include "pdf/writer/writer.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout {
 struct DocLayout;
@@ -107,9 +107,11 @@ struct Exporter {
     // ---- pages ----
     // Draws one page of W × H points (the writer's clamped size).
     void page(writer::Surface& s, const layout::Page& page, float w, float h);
-    // The display list of one placed item drawn on its own (lines with their clipping cells).
+    // The display list of one placed item drawn on its own; lines take the cell of the page's
+    // clipping table cells that clips them.
     layout::display::DrawList draws(const layout::Page& page, const layout::Placed& item,
-                                    const layout::display::DisplayOptions& options);
+                                    const layout::display::DisplayOptions& o,
+                                    const std::vector<const layout::Placed*>& clip_cells);
     // The structure element of the paragraph of a lines item, made at its first piece.
     std::size_t paragraph_entry(const layout::placed::Lines& lines);
     // The paragraph's text for titles: without what layout left out and, unless markup is

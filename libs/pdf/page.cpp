@@ -49,7 +49,8 @@ const char* graphic_default(doc::graphic::GraphicKind k) {
 
 }  // namespace
 
-ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o) {
+ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o,
+                             const std::vector<const layout::Placed*>& clip_cells) {
     // A page of its own for the item, with the page's size and frame; lines take the table cell
     // that clips them along so that text inside it is clipped as on the page.
     layout::Page one;
@@ -61,12 +62,11 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
     one.number = page.number;
     one.items.push_back(item);
     if (const auto* lines = item.get<lp::Lines>())
-        for (const auto* list : {&page.header_items, &page.footer_items, &page.items})
-            for (const auto& other : *list)
-                if (const auto* cell = other.get<lp::Cell>(); cell && ld::clips(*cell, *lines)) {
-                    one.items.push_back(other);
-                    return ld::page_display(doc, one, o);
-                }
+        for (const auto* cell : clip_cells)
+            if (ld::clips(*cell->get<lp::Cell>(), *lines)) {
+                one.items.push_back(*cell);
+                break;
+            }
     return ld::page_display(doc, one, o);
 }
 
@@ -136,10 +136,15 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
         watermark(s, *wm, w, h);
         if (tagged) s.end_tagged();
     }
+    // The clipping table cells of the page, in header, footer and body order.
+    std::vector<const layout::Placed*> clip_cells;
+    for (const auto* list : {&pg.header_items, &pg.footer_items, &pg.items})
+        for (const auto& other : *list)
+            if (const auto* cell = other.get<lp::Cell>(); cell && cell->clip) clip_cells.push_back(&other);
     // (d) header and footer
     for (const auto* list : {&pg.header_items, &pg.footer_items})
         for (const auto& item : *list) {
-            auto cmds = draws(pg, item, o);
+            auto cmds = draws(pg, item, o, clip_cells);
             if (cmds.empty()) continue;
             artifact(true);
             for (const auto& c : cmds) draw(s, c);
@@ -147,7 +152,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
         }
     // (e) body
     for (const auto& item : pg.items) {
-        auto cmds = draws(pg, item, o);
+        auto cmds = draws(pg, item, o, clip_cells);
         if (cmds.empty()) continue;
         if (!tagged) {
             for (const auto& c : cmds) draw(s, c);
