@@ -154,6 +154,16 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_EQ(ids, (std::vector<std::string>{"ui.printSettings", "ui.printSubmit", "ui.print"}));
     EXPECT_EQ(listed[0]["location"], "File › Print");
     EXPECT_EQ(listed[1]["enabled"], true);
+
+    // Quitting waits until the spooler has the job.
+    spooler.accept();
+    std::ofstream(spooler.dir / "hold") << "";
+    ASSERT_EQ(p.call("ui.print", Json::object())["ok"], true);
+    ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_TRUE(p.running()) << "the job is still being handed over";
+    fs::remove(spooler.dir / "hold");
+    EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
 }
 
 }  // namespace

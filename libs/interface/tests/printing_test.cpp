@@ -1,0 +1,244 @@
+// The print job controller without a window: routes, the checks of ui.print/ui.printSubmit and
+// ui.printSettings, the page limit of a spooler job, the document's page colour left out and
+// given back, and a job's outcome shown once in the status line.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/layout_service.hpp"
+#include "engine/pdf_service.hpp"
+#include "engine/print/print.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/printing.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace panel = tolvane::ui::printing;
+
+std::string lines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "Line " + std::to_string(i) + " of the printed text\n";
+    return text;
+}
+
+// A shell over a document of `n` lines whose host offers what the test gives it.
+struct PrintShell {
+    std::vector<std::string> dialog_pdfs;
+    std::optional<std::string> dialog_error;
+    struct Job {
+        std::string pdf;
+        panel::Settings settings;
+        bool collate;
+        std::shared_ptr<panel::JobChannel> channel;
+    };
+    std::vector<Job> jobs;
+    ZuvaApp app;
+
+    PrintShell(bool native, bool dialog, int n = 3)
+        : app(std::make_unique<engine::Session>(doc::Document::from_text(lines(n))), hooks(native, dialog), nullptr) {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        services.print.plan = engine::print::plan;
+        services.print.write_pdf = engine::pdf_page_writer();
+        app.session->set_services(std::move(services));
+    }
+    PlatformHooks hooks(bool native, bool dialog) {
+        PlatformHooks h;
+        if (native)
+            h.print.submit = [this](std::string pdf, const panel::Settings& settings, bool collate) {
+                jobs.push_back({std::move(pdf), settings, collate, std::make_shared<panel::JobChannel>()});
+                return jobs.back().channel;
+            };
+        if (dialog)
+            h.print.dialog = [this](std::string pdf) -> std::expected<void, std::string> {
+                dialog_pdfs.push_back(std::move(pdf));
+                if (dialog_error) return std::unexpected(*dialog_error);
+                return {};
+            };
+        return h;
+    }
+    void printers_found() {
+        app.print_panel.printers = {{"Lab", false}, {"Office", true}};
+        app.print_panel.printer = "Office";
+    }
+};
+
+TEST(Printing, RoutesAndTheirChecks) {
+    PrintShell none(false, false);
+    EXPECT_EQ(none.app.run("ui.print", Json::object()).error(),
+              "printing to the system print dialog isn't available here; export a PDF instead");
+    EXPECT_FALSE(printing::can_submit(none.app));
+
+    PrintShell dialog(false, true);
+    EXPECT_TRUE(printing::can_submit(dialog.app));
+    EXPECT_EQ(dialog.app.run("ui.print", Json{{"collate", "yes"}}).error(), "collate must be a boolean");
+    EXPECT_FALSE(dialog.app.status_message) << "refused requests leave the status line alone";
+    auto shown = dialog.app.run("ui.print", Json::object());
+    ASSERT_TRUE(shown) << shown.error();
+    ASSERT_EQ(dialog.dialog_pdfs.size(), 1u);
+    EXPECT_EQ(*shown, (Json{{"bytes", dialog.dialog_pdfs[0].size()}, {"pending", false}, {"printing", true}}));
+    EXPECT_EQ(dialog.app.status_message, std::optional<std::string>("Opening print dialog…"));
+    dialog.dialog_error = "the dialog was closed";
+    EXPECT_EQ(dialog.app.run("ui.printSubmit", Json::object()).error(), "the dialog was closed");
+    EXPECT_EQ(dialog.app.status_message, std::optional<std::string>("Print failed: the dialog was closed"));
+
+    PrintShell native(true, false);
+    EXPECT_FALSE(printing::can_submit(native.app));
+    EXPECT_EQ(native.app.run("ui.printSubmit", Json::object()).error(),
+              "Select an available printer in File > Print before submitting.");
+    native.printers_found();
+    EXPECT_TRUE(printing::can_submit(native.app));
+    struct Bad {
+        Json params;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {Json::array(), "print settings must be an object"},
+        {Json{{"copies", 2.0}}, "copies must be an integer from 1 to 999"},
+        {Json{{"copies", 1000}}, "copies must be an integer from 1 to 999"},
+        {Json{{"copies", 0}}, "copies must be an integer from 1 to 999"},
+        {Json{{"collate", 1}}, "collate must be a boolean"},
+    };
+    for (const auto& b : bad) EXPECT_EQ(native.app.run("ui.printSubmit", b.params).error(), b.error) << b.params;
+    EXPECT_TRUE(native.jobs.empty());
+}
+
+TEST(Printing, SpoolerJobsCarryThePanelAndReportOnce) {
+    PrintShell s(true, false);
+    s.printers_found();
+    ASSERT_TRUE(printing::settings(s.app, Json{{"printer", "Lab"}, {"copies", 3}, {"grayscale", true}}));
+    s.app.print_settings.collate = false;
+    auto sent = s.app.run("ui.printSubmit", Json::object());
+    ASSERT_TRUE(sent) << sent.error();
+    EXPECT_EQ((*sent)["pending"], true);
+    ASSERT_EQ(s.jobs.size(), 1u);
+    EXPECT_EQ(s.jobs[0].settings, (panel::Settings{"Lab", 3, std::nullopt, true}));
+    EXPECT_FALSE(s.jobs[0].collate);
+    EXPECT_TRUE(s.jobs[0].pdf.starts_with("%PDF-"));
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
+    EXPECT_EQ(s.app.run("ui.print", Json::object()).error(),
+              "Select an available printer in File > Print before submitting.")
+        << "one job at a time";
+    EXPECT_EQ(printing::settings(s.app, Json{{"copies", 2}}).error(),
+              "wait for the active print submission before changing settings");
+    EXPECT_EQ((*printing::settings(s.app, Json::object()))["status"], "submitting");
+
+    s.app.poll_printing();
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
+    s.jobs[0].channel->send(panel::JobResult("  request id is Lab-3  "));
+    s.jobs[0].channel->close();
+    s.app.poll_printing();
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Print job submitted:   request id is Lab-3  "));
+    s.app.status_message.reset();
+    s.app.poll_printing();
+    EXPECT_FALSE(s.app.status_message) << "an outcome is shown once";
+
+    // The same outcome after a new job is shown again.
+    ASSERT_TRUE(s.app.run("ui.print", Json{{"copies", 2}}));
+    EXPECT_EQ(s.jobs[1].settings.copies, 2u);
+    EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf) << "the spooler makes the copies; the PDF holds each page once";
+    s.jobs[1].channel->send(panel::JobResult("  request id is Lab-3  "));
+    s.app.poll_printing();
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Print job submitted:   request id is Lab-3  "));
+    s.app.status_message.reset();
+    ASSERT_TRUE(s.app.run("ui.print", Json::object()));
+    s.jobs[2].channel->close();
+    s.app.poll_printing();
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Print failed: the printing worker stopped."));
+}
+
+TEST(Printing, PageLimitOfASpoolerJob) {
+    PrintShell s(true, true, 300);
+    s.printers_found();
+    auto laid = s.app.session->export_layout_with(false);
+    const std::size_t pages = laid->pages.size();
+    ASSERT_GE(pages, 6u);
+    const uint32_t most = uint32_t(printing::kJobPageLimit / pages);
+    ASSERT_TRUE(printing::settings(s.app, Json{{"copies", most + 1}}));
+    EXPECT_EQ(s.app.run("ui.print", Json::object()).error(),
+              "the selected pages and copies exceed the print-job page limit");
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>(
+                                        "Print failed: the selected pages and copies exceed the print-job page limit"));
+    EXPECT_TRUE(s.jobs.empty());
+    ASSERT_TRUE(printing::settings(s.app, Json{{"copies", most}}));
+    EXPECT_TRUE(s.app.run("ui.print", Json::object()));
+    EXPECT_EQ(s.jobs.size(), 1u);
+}
+
+TEST(Printing, PageColourLeftOutUnlessBackgroundsPrintAndAlwaysGivenBack) {
+    PrintShell s(false, true);
+    s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
+    s.app.ui.printBackgrounds = true;
+    ASSERT_TRUE(s.app.run("ui.print", Json::object()));
+    s.app.ui.printBackgrounds = false;
+    ASSERT_TRUE(s.app.run("ui.print", Json::object()));
+    ASSERT_EQ(s.dialog_pdfs.size(), 2u);
+    EXPECT_NE(s.dialog_pdfs[0], s.dialog_pdfs[1]) << "the page colour is drawn only when backgrounds print";
+    EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
+    // Also when writing fails.
+    EXPECT_FALSE(s.app.run("ui.print", Json{{"range", "custom"}, {"pages", "40-50"}}));
+    EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
+    EXPECT_TRUE(s.app.status_message && s.app.status_message->starts_with("Print failed: bad parameters: "))
+        << s.app.status_message.value_or("");
+}
+
+TEST(Printing, SettingsChangeTogetherOrNotAtAll) {
+    PrintShell s(true, false);
+    s.printers_found();
+    struct Bad {
+        Json params;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {Json::array(), "print settings must be an object"},
+        {Json{{"Copies", 2}}, "unknown print setting; use printer, copies, duplex, grayscale or refresh"},
+        {Json{{"printer", "Lab"}, {"copies", 0}}, "copies must be an integer from 1 to 999"},
+        {Json{{"printer", "Nowhere"}, {"copies", 0}}, "printer must be a name from the discovered list"},
+        {Json{{"printer", 7}}, "printer must be a name from the discovered list"},
+        {Json{{"duplex", "both"}}, "duplex must be printerDefault, off, longEdge or shortEdge"},
+        {Json{{"grayscale", "no"}}, "grayscale must be a boolean"},
+        {Json{{"refresh", 1}}, "refresh must be a boolean"},
+        {Json{{"copies", 4}, {"refresh", true}}, "native printer discovery is unavailable here"},
+    };
+    for (const auto& b : bad) EXPECT_EQ(printing::settings(s.app, b.params).error(), b.error) << b.params;
+    auto report = printing::settings(s.app, Json::object());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->dump(),
+              R"({"busy":false,"copies":1,"detail":"","discovering":false,"duplex":"printerDefault","grayscale":false,)"
+              R"("printer":"Office","printers":[{"default":false,"name":"Lab"},{"default":true,"name":"Office"}],)"
+              R"("ready":true,"status":"idle"})");
+    for (const Json& d : {Json(nullptr), Json("printerDefault")}) {
+        ASSERT_TRUE(printing::settings(s.app, Json{{"duplex", "shortEdge"}}));
+        EXPECT_EQ((*printing::settings(s.app, Json{{"duplex", d}}))["duplex"], "printerDefault");
+    }
+    EXPECT_EQ((*printing::settings(s.app, Json{{"duplex", "longEdge"}}))["duplex"], "longEdge");
+}
+
+TEST(Printing, StatusTextsAndCatalogue) {
+    EXPECT_EQ(printing::feedback(panel::status::Submitted{" \t "}), "Print job submitted.");
+    EXPECT_EQ(printing::feedback(panel::status::Failed{"out of paper"}), "Print failed: out of paper");
+    EXPECT_EQ(printing::feedback(panel::status::NoPrinters{}),
+              "No printers found. Configure a system printer or export a PDF.");
+    EXPECT_STREQ(printing::status_name(std::nullopt), "idle");
+    EXPECT_STREQ(printing::status_name(panel::Status(panel::status::WorkerStopped{})), "workerStopped");
+
+    PrintShell s(false, true);
+    Json entries = printing::commands(s.app);
+    ASSERT_EQ(entries.size(), 3u);
+    std::vector<std::string> keys;
+    for (auto it = entries[0].begin(); it != entries[0].end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"enabled", "id", "label", "location", "params", "shortcut"}));
+    EXPECT_EQ(entries[0]["id"], "ui.printSettings");
+    EXPECT_EQ(entries[2]["label"], "Print (alias of ui.printSubmit)");
+    EXPECT_EQ(entries[1]["shortcut"], nullptr);
+    EXPECT_EQ(entries[1]["enabled"], true) << "a print-dialog host can print";
+    PrintShell native(true, false);
+    EXPECT_EQ(printing::commands(native.app)[1]["enabled"], false) << "no printer chosen yet";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
