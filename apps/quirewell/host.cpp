@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 
 #include <SDL.h>
 #include <csignal>
 
+#include <GL/glx.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
 // Xlib defines `Status` as a macro; the print panel has a type of that name.
@@ -43,6 +46,7 @@
 #include "platform/file_dialogs.hpp"
 #include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
+#include "presenter.hpp"
 
 namespace quirewell::host {
 
@@ -50,6 +54,10 @@ namespace {
 
 constexpr const char* kTarget = "quirewell";
 using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 interface::Mods mods_of(Uint16 m) {
     interface::Mods out;
@@ -67,6 +75,7 @@ public:
     std::mutex mutex;
     std::optional<Clock::time_point> wake_at;  // under mutex
     std::vector<uint64_t> screenshots;         // ids to take after the next render
+    Presenter presenter;
 
     void request_repaint(uint32_t ms) override {
         if (ms == 0) {
@@ -112,11 +121,13 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        presenter.forget();  // a new texture may take a freed one's name
         return tex;
     }
     void destroy_texture(uint64_t texture) override {
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
+        presenter.forget();
     }
     bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                         const uint8_t* rgba) override {
@@ -139,6 +150,24 @@ public:
         SDL_SetTextInputRect(&r);
     }
 };
+
+// Under GLX with GLX_MESA_copy_sub_buffer (Mesa's drivers, Xvfb), a changed rectangle of the back
+// buffer can be put on the window without a swap; nothing when the window system cannot.
+std::function<void(int, int, int, int)> copy_sub_buffer(SDL_Window* window) {
+    if (std::getenv("QUIREWELL_NO_PARTIAL_COPY")) return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !glXGetCurrentContext()) return {};
+    Display* display = info.info.x11.display;
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return {};
+    using CopySub = void (*)(Display*, GLXDrawable, int, int, int, int);
+    auto copy =
+        reinterpret_cast<CopySub>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    if (!copy) return {};
+    const Window drawable = info.info.x11.window;
+    return [copy, display, drawable](int x, int y, int w, int h) { copy(display, drawable, x, y, w, h); };
+}
 
 void setup_key_map(ImGuiIO& io) {
     io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
@@ -395,6 +424,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_GL_MakeCurrent(host.window, gl);
     SDL_GL_SetSwapInterval(0);
+    host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
@@ -520,6 +550,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     auto last = Clock::now();
     int placement_frames = 3;
     int extra_frames = 3;
+    bool show_again = true;  // the window needs its picture again even if nothing changed
     while (true) {
         bool frame = extra_frames > 0;
         SDL_Event e;
@@ -539,6 +570,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             if (to_input(e, ie, host.ppp)) app.window_input.push_back(std::move(ie));
             if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
                 close = true;
+            if (e.type == SDL_WINDOWEVENT) show_again = true;
             if (e.type == SDL_DROPFILE) {
                 std::string path = e.drop.file ? e.drop.file : "";
                 SDL_free(e.drop.file);
@@ -562,6 +594,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (app.prepare_fonts()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
+            host.presenter.forget();
         }
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(host.window, &ww, &wh);
@@ -583,23 +616,26 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.ui_frame();
         dialogs->show(dialog_parent);
         ImGui::Render();
-        glViewport(0, 0, dw, dh);
         const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-        glClearColor(window_bg.x, window_bg.y, window_bg.z, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (!host.screenshots.empty()) {
-            std::vector<uint8_t> pixels = read_back(dw, dh);
-            std::vector<uint64_t> ids = std::move(host.screenshots);
-            host.screenshots.clear();
-            for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
+        const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
+        // A frame that draws what the last one drew is not shown: an idle window costs no drawing.
+        const Presenter::Shown shown =
+            host.presenter.draw(*ImGui::GetDrawData(), dw, dh, clear_rgb, show_again || !host.screenshots.empty());
+        if (shown != Presenter::Shown::no) {
+            show_again = false;
+            if (!host.screenshots.empty()) {
+                std::vector<uint8_t> pixels = read_back(dw, dh);
+                std::vector<uint64_t> ids = std::move(host.screenshots);
+                host.screenshots.clear();
+                for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
+            }
+            const auto handed_over = Clock::now();
+            if (shown == Presenter::Shown::swap) SDL_GL_SwapWindow(host.window);
+            app.frame_presented(ms_since(frame_start, Clock::now()), ms_since(frame_start, handed_over));
+        } else {
+            const double ms = ms_since(frame_start, Clock::now());
+            app.frame_presented(ms, ms);
         }
-        const auto handed_over = Clock::now();
-        SDL_GL_SwapWindow(host.window);
-        auto ms_since = [&](Clock::time_point t) {
-            return std::chrono::duration<double, std::milli>(t - frame_start).count();
-        };
-        app.frame_presented(ms_since(Clock::now()), ms_since(handed_over));
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at

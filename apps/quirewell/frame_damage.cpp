@@ -1,0 +1,121 @@
+#include "frame_damage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <imgui.h>
+
+namespace quirewell::host {
+
+struct FrameDamage::Triangle {
+    ImVec4 clip;
+    ImTextureID texture;
+    ImDrawVert corners[3];
+
+    bool operator==(const Triangle& o) const {
+        return std::memcmp(&clip, &o.clip, sizeof clip) == 0 && texture == o.texture &&
+               std::memcmp(corners, o.corners, sizeof corners) == 0;
+    }
+};
+
+namespace {
+
+using Triangle = FrameDamage::Triangle;
+
+void flatten(const ImDrawData& frame, std::vector<Triangle>& out) {
+    out.clear();
+    for (int l = 0; l < frame.CmdListsCount; ++l) {
+        const ImDrawList& list = *frame.CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            for (unsigned int i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                Triangle t{cmd.ClipRect, cmd.TextureId, {}};
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned int index = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i) + c];
+                    t.corners[c] = list.VtxBuffer[static_cast<int>(index)];
+                }
+                out.push_back(t);
+            }
+        }
+    }
+}
+
+// The pixels a triangle can touch: its corners' box inside its clip rectangle.
+std::optional<DamageRect> box(const Triangle& t) {
+    DamageRect r{t.corners[0].pos.x, t.corners[0].pos.y, t.corners[0].pos.x, t.corners[0].pos.y};
+    for (const ImDrawVert& v : t.corners) {
+        r.x0 = std::min(r.x0, v.pos.x);
+        r.y0 = std::min(r.y0, v.pos.y);
+        r.x1 = std::max(r.x1, v.pos.x);
+        r.y1 = std::max(r.y1, v.pos.y);
+    }
+    r.x0 = std::max(r.x0, t.clip.x);
+    r.y0 = std::max(r.y0, t.clip.y);
+    r.x1 = std::min(r.x1, t.clip.z);
+    r.y1 = std::min(r.y1, t.clip.w);
+    if (r.x1 < r.x0 || r.y1 < r.y0) return std::nullopt;
+    return r;
+}
+
+void add(std::optional<DamageRect>& into, const std::optional<DamageRect>& r) {
+    if (!r) return;
+    if (!into) {
+        into = r;
+        return;
+    }
+    into->x0 = std::min(into->x0, r->x0);
+    into->y0 = std::min(into->y0, r->y0);
+    into->x1 = std::max(into->x1, r->x1);
+    into->y1 = std::max(into->y1, r->y1);
+}
+
+}  // namespace
+
+FrameDamage::FrameDamage() = default;
+FrameDamage::~FrameDamage() = default;
+
+std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const float clear_rgb[3]) {
+    flatten(frame, next_);
+    const DamageRect whole{frame.DisplayPos.x, frame.DisplayPos.y, frame.DisplayPos.x + frame.DisplaySize.x,
+                           frame.DisplayPos.y + frame.DisplaySize.y};
+    const bool same_target = known_ && width_ == frame.DisplaySize.x && height_ == frame.DisplaySize.y &&
+                             std::memcmp(clear_, clear_rgb, sizeof clear_) == 0;
+    std::optional<DamageRect> out;
+    if (!same_target) {
+        out = whole;
+    } else {
+        const size_t shorter = std::min(last_.size(), next_.size());
+        size_t head = 0;
+        while (head < shorter && last_[head] == next_[head]) ++head;
+        size_t tail = 0;
+        while (tail < shorter - head && last_[last_.size() - 1 - tail] == next_[next_.size() - 1 - tail]) ++tail;
+        for (size_t i = head; i + tail < last_.size(); ++i) add(out, box(last_[i]));
+        for (size_t i = head; i + tail < next_.size(); ++i) add(out, box(next_[i]));
+        if (out) {
+            // Whole pixels around the box: edges and antialiasing fringes round outwards.
+            out->x0 = std::max(whole.x0, std::floor(out->x0 - 1));
+            out->y0 = std::max(whole.y0, std::floor(out->y0 - 1));
+            out->x1 = std::min(whole.x1, std::ceil(out->x1 + 1));
+            out->y1 = std::min(whole.y1, std::ceil(out->y1 + 1));
+        }
+    }
+    std::swap(last_, next_);
+    std::memcpy(clear_, clear_rgb, sizeof clear_);
+    width_ = frame.DisplaySize.x;
+    height_ = frame.DisplaySize.y;
+    known_ = true;
+    return out;
+}
+
+void clip_draw_data(ImDrawData& frame, const DamageRect& r) {
+    for (int l = 0; l < frame.CmdListsCount; ++l)
+        for (ImDrawCmd& cmd : frame.CmdLists[l]->CmdBuffer) {
+            cmd.ClipRect.x = std::max(cmd.ClipRect.x, r.x0);
+            cmd.ClipRect.y = std::max(cmd.ClipRect.y, r.y0);
+            cmd.ClipRect.z = std::min(cmd.ClipRect.z, r.x1);
+            cmd.ClipRect.w = std::min(cmd.ClipRect.w, r.y1);
+        }
+}
+
+}  // namespace quirewell::host

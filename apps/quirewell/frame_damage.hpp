@@ -1,0 +1,45 @@
+#pragma once
+// What changed on screen between two frames. Each frame's draw data is kept as the sequence of
+// triangles it draws (corners, clip rectangle, texture); the part of the window that can differ
+// is the bounding box of the triangles between the longest common start and the longest common
+// end of the two sequences. Outside it the same triangles are drawn in the same order.
+#include <optional>
+#include <vector>
+
+struct ImDrawData;
+
+namespace quirewell::host {
+
+// A rectangle in the draw data's display points.
+struct DamageRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const DamageRect&) const = default;
+};
+
+class FrameDamage {
+public:
+    FrameDamage();
+    ~FrameDamage();
+    FrameDamage(const FrameDamage&) = delete;
+    FrameDamage& operator=(const FrameDamage&) = delete;
+
+    // Remembers this frame and returns where it differs from the last remembered one: an empty
+    // optional when it draws exactly the same, the whole display after `forget` or at the first
+    // frame, when the display size changed, or when the clear colour changed.
+    std::optional<DamageRect> update(const ImDrawData& frame, const float clear_rgb[3]);
+    // The next frame counts as wholly new (textures changed behind the draw data, a new target).
+    void forget() { known_ = false; }
+
+    struct Triangle;
+
+private:
+    std::vector<Triangle> last_, next_;
+    float clear_[3] = {0, 0, 0};
+    float width_ = 0, height_ = 0;
+    bool known_ = false;
+};
+
+// Narrows every draw command's clip rectangle to `r`, so that only the damaged part is drawn.
+void clip_draw_data(ImDrawData& frame, const DamageRect& r);
+
+}  // namespace quirewell::host

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <imgui.h>
+
+#include "frame_damage.hpp"
+
+namespace quirewell::host {
+namespace {
+
+// A frame of 800 × 600 points drawn by `paint` into one draw list.
+class Frame {
+public:
+    explicit Frame(const std::function<void(ImDrawList&)>& paint) : list_(ImGui::GetDrawListSharedData()) {
+        list_._ResetForNewFrame();
+        list_.PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+        paint(list_);
+        lists_[0] = &list_;
+        data_.Valid = true;
+        data_.CmdLists = lists_;
+        data_.CmdListsCount = 1;
+        data_.DisplayPos = ImVec2(0, 0);
+        data_.DisplaySize = ImVec2(800, 600);
+        data_.FramebufferScale = ImVec2(1, 1);
+    }
+    ImDrawData& data() { return data_; }
+
+private:
+    ImDrawList list_;
+    ImDrawList* lists_[1] = {};
+    ImDrawData data_;
+};
+
+class FrameDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context_ = ImGui::CreateContext();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    void TearDown() override { ImGui::DestroyContext(context_); }
+
+    ImGuiContext* context_ = nullptr;
+    const float white_[3] = {1, 1, 1};
+};
+
+// Three boxes; the middle one in `middle` colour, or left out when `middle` is 0.
+std::function<void(ImDrawList&)> boxes(ImU32 middle) {
+    return [middle](ImDrawList& l) {
+        l.AddRectFilled(ImVec2(10, 10), ImVec2(100, 50), IM_COL32(0, 0, 0, 255));
+        if (middle) l.AddRectFilled(ImVec2(200.5f, 300), ImVec2(220, 340.25f), middle);
+        l.AddRectFilled(ImVec2(600, 500), ImVec2(700, 580), IM_COL32(0, 0, 255, 255));
+    };
+}
+
+TEST_F(FrameDamageTest, OnlyWhatChangedIsDrawnAgain) {
+    FrameDamage damage;
+    const DamageRect whole{0, 0, 800, 600};
+    const DamageRect middle{199, 299, 221, 342};  // the box grown to whole points around it
+    Frame first(boxes(IM_COL32(255, 0, 0, 255)));
+    EXPECT_EQ(damage.update(first.data(), white_), whole);
+    Frame same(boxes(IM_COL32(255, 0, 0, 255)));
+    EXPECT_EQ(damage.update(same.data(), white_), std::nullopt);
+    Frame recoloured(boxes(IM_COL32(0, 255, 0, 255)));
+    EXPECT_EQ(damage.update(recoloured.data(), white_), middle);
+    // Leaving a box out shifts everything after it in the buffers, yet only the box is damaged.
+    Frame without(boxes(0));
+    EXPECT_EQ(damage.update(without.data(), white_), middle);
+    Frame back(boxes(IM_COL32(0, 255, 0, 255)));
+    EXPECT_EQ(damage.update(back.data(), white_), middle);
+}
+
+TEST_F(FrameDamageTest, ANewTargetOrBackgroundIsDrawnWhole) {
+    FrameDamage damage;
+    const DamageRect whole{0, 0, 800, 600};
+    Frame a(boxes(IM_COL32(255, 0, 0, 255)));
+    (void)damage.update(a.data(), white_);
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(damage.update(a.data(), grey), whole);
+    EXPECT_EQ(damage.update(a.data(), grey), std::nullopt);
+    damage.forget();  // textures changed behind the same draw data
+    EXPECT_EQ(damage.update(a.data(), grey), whole);
+    a.data().DisplaySize = ImVec2(640, 480);
+    EXPECT_EQ(damage.update(a.data(), grey), (DamageRect{0, 0, 640, 480}));
+}
+
+TEST_F(FrameDamageTest, ChangesOutsideTheirClipRectangleDamageNothing) {
+    FrameDamage damage;
+    auto clipped = [](ImU32 colour) {
+        return [colour](ImDrawList& l) {
+            l.PushClipRect(ImVec2(0, 0), ImVec2(100, 100));
+            l.AddRectFilled(ImVec2(300, 300), ImVec2(400, 400), colour);  // wholly clipped away
+            l.AddRectFilled(ImVec2(50, 50), ImVec2(150, 150), colour);    // half inside
+            l.PopClipRect();
+        };
+    };
+    Frame red(clipped(IM_COL32(255, 0, 0, 255)));
+    (void)damage.update(red.data(), white_);
+    Frame green(clipped(IM_COL32(0, 255, 0, 255)));
+    EXPECT_EQ(damage.update(green.data(), white_), (DamageRect{49, 49, 101, 101}));
+    clip_draw_data(green.data(), DamageRect{60, 70, 80, 90});
+    for (const ImDrawCmd& cmd : green.data().CmdLists[0]->CmdBuffer) {
+        EXPECT_GE(cmd.ClipRect.x, 60);
+        EXPECT_GE(cmd.ClipRect.y, 70);
+        EXPECT_LE(cmd.ClipRect.z, 80);
+        EXPECT_LE(cmd.ClipRect.w, 90);
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::host
