@@ -197,7 +197,8 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
         std::optional<std::string> key;
         if (request.is_object()) {
             if (auto it = request.find("id"); it != request.end()) id = *it;
-            if (auto it = request.find("method"); it != request.end() && it->is_string()) method = it->get<std::string>();
+            if (auto it = request.find("method"); it != request.end() && it->is_string())
+                method = it->get<std::string>();
             if (auto it = request.find("params"); it != request.end()) params = *it;
             if (auto it = request.find("key"); it != request.end() && it->is_string()) key = it->get<std::string>();
         }
@@ -220,7 +221,9 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
             continue;
         }
         auto channel = std::make_shared<interface::ReplyChannel>();
-        interface::ControlRequest req{method, engine::JsonBox(std::move(params)), interface::ReplySender(channel)};
+        interface::ControlRequest req {
+            method, engine::JsonBox(std::move(params)), interface::ReplySender(channel)
+        };
         if (!shared->requests->send(std::move(req))) return;
         if (shared->wake) shared->wake();
         auto answer = channel->recv_timeout(limits.reply_wait);
@@ -273,28 +276,35 @@ void accept_loop(int listener, std::shared_ptr<Shared> shared) {
     }
 }
 
+// The key file appears whole or not at all: the key is written to a private file beside it,
+// which is then renamed into place, so a client never reads a partly written key.
 std::optional<std::string> write_key_file(const std::filesystem::path& path, const std::string& key) {
     std::error_code ec;
     if (path.has_parent_path()) {
         if (auto r = base::create_dirs(path.parent_path()); !r)
             return "cannot create " + path.parent_path().string() + ": " + r.error().message();
     }
-    std::filesystem::remove(path, ec);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::filesystem::path temp = path;
+    temp += ".new-" + std::to_string(::getpid());
+    std::filesystem::remove(temp, ec);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return "cannot write " + path.string() + ": " + sys_error(errno);
     std::string_view rest = key;
+    std::string failure;
     while (!rest.empty()) {
         ssize_t w = ::write(fd, rest.data(), rest.size());
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
-            std::string e = w == 0 ? "failed to write whole buffer" : sys_error(errno);
-            ::close(fd);
-            return "cannot write " + path.string() + ": " + e;
+            failure = w == 0 ? "failed to write whole buffer" : sys_error(errno);
+            break;
         }
         rest.remove_prefix(static_cast<size_t>(w));
     }
     ::close(fd);
-    return std::nullopt;
+    if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0) failure = sys_error(errno);
+    if (failure.empty()) return std::nullopt;
+    std::filesystem::remove(temp, ec);
+    return "cannot write " + path.string() + ": " + failure;
 }
 
 }  // namespace
@@ -361,7 +371,8 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
             server.key_file = KeyFile{path};
     }
     if (server.key_file)
-        QW_LOG_INFO(kTarget, "control server listening on 127.0.0.1:{}, key in {}", port, server.key_file->path.string());
+        QW_LOG_INFO(kTarget, "control server listening on 127.0.0.1:{}, key in {}", port,
+                    server.key_file->path.string());
     else
         QW_LOG_INFO(kTarget, "control server listening on 127.0.0.1:{}", port);
     auto shared = std::make_shared<Shared>();

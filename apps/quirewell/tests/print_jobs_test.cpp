@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/print_jobs.hpp"
 
@@ -39,28 +40,43 @@ TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
     std::string t = (fs::temp_directory_path() / "qw_jobs_XXXXXX").string();
     fs::path dir = ::mkdtemp(t.data());
     fs::path lp = dir / "lp";
-    std::ofstream(lp) << "#!/bin/sh\ncat > /dev/null\nsleep 0.3\necho \"request id is $6\"\n";
+    // Each stand-in spooler marks that it started, then waits until two have started and the
+    // test says go: run one after the other, the first would never see the second.
+    std::ofstream(lp) << "#!/bin/sh\ncat > /dev/null\nd='" << dir.string()
+                      << "'\ntouch \"$d/started.$$\"\nn=0\n"
+                         "while [ $(ls \"$d\" | grep -c '^started') -lt 2 ] || [ ! -e \"$d/go\" ]; do\n"
+                         "  n=$((n+1)); [ $n -gt 600 ] && { echo 'request id is alone'; exit 0; }\n"
+                         "  sleep 0.05\ndone\necho \"request id is $6\"\n";
     ::chmod(lp.c_str(), 0755);
     auto saved = tolvane::print::commands();
     tolvane::print::commands().lp = lp.string();
     print::Settings s;
     s.printer = "first";
-    auto start = std::chrono::steady_clock::now();
     auto a = print::submit("%PDF-a", s, true);
     s.printer = "second";
     auto b = print::submit("%PDF-b", s, true);
     s.printer = "-bad";
     auto c = print::submit("%PDF-c", s, true);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << "submit never waits";
+    // Submitting never waits for the spooler: both are still held.
+    EXPECT_FALSE(a->try_recv());
+    EXPECT_FALSE(b->try_recv());
+    auto started = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().starts_with("started");
+        return n;
+    };
+    for (int i = 0; i < 600 && started() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(started(), 2) << "both jobs run at once";
+    std::ofstream(dir / "go");
     print::finish_pending_jobs();
-    // Both jobs took 0.3 s side by side.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
     auto ra = a->try_recv();
     auto rb = b->try_recv();
     auto rc = c->try_recv();
     ASSERT_TRUE(ra && rb && rc);
+    ASSERT_TRUE(ra->has_value()) << ra->error();
     EXPECT_EQ(**ra, "request id is Velmarrow Dore document");
-    EXPECT_TRUE(rb->has_value());
+    ASSERT_TRUE(rb->has_value()) << rb->error();
+    EXPECT_EQ(**rb, "request id is Velmarrow Dore document");
     ASSERT_FALSE(rc->has_value());
     EXPECT_EQ(rc->error(), "the printer name `-bad` is not valid");
     EXPECT_FALSE(a->try_recv()) << "one message, then the channel is closed";

@@ -40,6 +40,22 @@ inline int connect_to(uint16_t port) {
     return fd;
 }
 
+// A loopback port nobody listens on now: the kernel's choice, so that programs started by tests
+// running side by side (and other programs' connections) do not meet on one port.
+inline uint16_t free_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    uint16_t port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
+}
+
 inline bool send_all(int fd, std::string_view s) {
     while (!s.empty()) {
         ssize_t w = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
@@ -73,7 +89,8 @@ public:
             fs::temp_directory_path() / ("qw-program-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
         fs::remove_all(profile_);
         fs::create_directories(profile_);
-        port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
+        port_ = free_port();
+        if (port_ == 0) port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
@@ -90,9 +107,12 @@ public:
             ::_exit(127);
         }
         key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
-        for (int i = 0; i < 400 && !fs::exists(key_path_); ++i) std::this_thread::sleep_for(50ms);
-        std::ifstream f(key_path_);
-        std::getline(f, key_);
+        for (int i = 0; i < 400 && key_.size() != 64; ++i) {
+            if (i > 0) std::this_thread::sleep_for(50ms);
+            std::ifstream f(key_path_);
+            key_.clear();
+            std::getline(f, key_);
+        }
     }
     ~Program() {
         if (pid_ > 0 && !exited_) {
