@@ -25,6 +25,7 @@
 #include "interface/page_images.hpp"
 #include "interface/paste_picture.hpp"
 #include "interface/png.hpp"
+#include "interface/recipient_filter.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"
 #include "layout/page/records.hpp"
@@ -114,7 +115,7 @@ double ZuvaApp::now_ms() {
     return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
-bool ZuvaApp::modal_open() const { return save_prompt || customize || colors_dialog || about_tab; }
+bool ZuvaApp::modal_open() const { return save_prompt || customize || colors_dialog || about_tab || recipient_filter; }
 
 bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
 
@@ -536,6 +537,12 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
             if (text(args, "tab") == "custom") colors_dialog->tab = 1;
             if (host) host->request_repaint();
             return Json{{"dialog", "colors"}};
+        }
+        if (name == "filterRecipients") {
+            recipient_filter =
+                std::make_unique<dialogs::RecipientFilter>(dialogs::RecipientFilter::from_session(session->merge));
+            if (host) host->request_repaint();
+            return Json{{"dialog", "filterRecipients"}};
         }
         if (name == "about") {
             const auto tab = text(args, "tab");
@@ -987,6 +994,9 @@ Json ZuvaApp::inspect() const {
                          {"dialog", ribbon ? "customizeRibbon" : "customizeKeyboard"},
                          {"form", ribbon ? customize->ribbon.to_json() : customize->keyboard.to_json()}};
     }
+    if (recipient_filter)
+        out["dialog"] = {
+            {"name", "filterRecipients"}, {"dialog", "filterRecipients"}, {"form", recipient_filter->to_json()}};
     if (about_tab) {
         static constexpr const char* kTabs[] = {"about", "contributors", "models"};
         out["dialog"] = {

@@ -35,6 +35,9 @@ namespace colors {
 struct ColorsDialog;
 }
 struct CustomizeDialog;
+namespace dialogs {
+struct RecipientFilter;
+}
 namespace file_browser {
 struct FileBrowser;
 }
@@ -145,9 +148,10 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
-    std::unique_ptr<CustomizeDialog> customize;  // Customize Ribbon or Customize Keyboard, when open
-    std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
-    std::optional<uint8_t> about_tab;            // the About dialog's tab while it is open
+    std::unique_ptr<CustomizeDialog> customize;                  // Customize Ribbon or Customize Keyboard, when open
+    std::optional<std::string> change_picture;                   // the media a pending Change Picture replaces
+    std::unique_ptr<dialogs::RecipientFilter> recipient_filter;  // the Filter and Sort dialog while open
+    std::optional<uint8_t> about_tab;                            // the About dialog's tab while it is open
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/app.hpp"
+#include "interface/backstage_new.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/colors.hpp"
@@ -18,6 +19,7 @@
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/options_window.hpp"
+#include "interface/recipient_filter.hpp"
 #include "interface/ribbon.hpp"
 #include "interface/scroll.hpp"
 #include "interface/status_bar.hpp"
@@ -442,6 +444,8 @@ void ZuvaApp::ui_frame() {
         canvas.page_rects.clear();
         if (ui.backstagePage == "print")
             print_page::frame(*this, 0, 0, width, height);
+        else if (ui.backstagePage == "new")
+            backstage::new_page(*this, t, ImVec2(0, 0), ImVec2(width, height));
         else
             options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
     } else {
@@ -467,6 +471,7 @@ void ZuvaApp::ui_frame() {
     file_browser_frame();
     colors::show(*this);
     credits::about_dialog(*this);
+    dialogs::filter_dialog(*this);
     // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "doc/text/unicode.hpp"
 #include "engine/session.hpp"
 #include "interface/i18n.hpp"
@@ -174,5 +176,45 @@ std::optional<std::string> caret_lang_tag(const engine::Session& session) {
 }
 
 std::string caret_language(const engine::Session& session) { return i18n::t(language_name(caret_lang_tag(session))); }
+
+MenuState menu_state(const nlohmann::json* format_state, bool collapsed, const std::optional<std::string>& caret_tag) {
+    MenuState out;
+    if (!format_state || !format_state->is_object()) return out;
+    const auto lang = format_state->find("lang");
+    if (lang != format_state->end() && lang->is_string())
+        out.current = lang->get<std::string>();
+    else if (lang != format_state->end() && lang->is_null() && collapsed)
+        out.current = caret_tag.value_or("en-US");
+    const auto no_proof = format_state->find("noProof");
+    out.no_proof = no_proof != format_state->end() && no_proof->is_boolean() && no_proof->get<bool>();
+    return out;
+}
+
+std::vector<MenuEntry> menu_entries(const MenuState& state) {
+    using A = MenuEntry::Action;
+    // Two-letter tags that tick the common row of their language.
+    static constexpr std::string_view kShortTicks[] = {"en-US", "pl-PL", "pt-BR", "it-IT", "hr-HR", "tr-TR"};
+    const std::string& current = state.current;
+    const std::optional<std::string> name =
+        current.empty() ? std::nullopt : std::optional<std::string>(language_name(current));
+    std::vector<MenuEntry> rows;
+    bool any = false;
+    for (const Row& r : kCommon) {
+        const bool short_tick =
+            current.size() == 2 &&
+            std::find(std::begin(kShortTicks), std::end(kShortTicks), r.tag) != std::end(kShortTicks) &&
+            same_ascii(r.tag.substr(0, 2), current);
+        const bool ticked = !current.empty() && (same_ascii(r.tag, current) || short_tick || *name == r.name);
+        any = any || ticked;
+        rows.push_back({std::string(r.name), ticked, false, A::set_language, std::string(r.tag)});
+    }
+    std::vector<MenuEntry> out;
+    if (name && !any) out.push_back({*name, true, false, A::set_language, current});
+    out.insert(out.end(), rows.begin(), rows.end());
+    out.push_back({"Do Not Check Spelling or Grammar", state.no_proof, true, A::switch_no_proof, {}});
+    out.push_back({"Set Proofing Language\u2026", false, true, A::choose_language, {}});
+    out.push_back({"Language Preferences\u2026", false, false, A::preferences, {}});
+    return out;
+}
 
 }  // namespace quirewell::interface::languages

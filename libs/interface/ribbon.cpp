@@ -13,6 +13,7 @@
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/language_names.hpp"
 #include "interface/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
@@ -557,6 +558,34 @@ float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
     if (app.ui.ribbonCollapsed) return kTabStripHeight;
     body(app, t, entries, top + kTabStripHeight, width);
     return kTabStripHeight + kBodyHeight;
+}
+
+void language_menu(ZuvaApp& app) {
+    // Read again every time the menu is drawn, so the ticks follow the selection.
+    const auto state = app.session->run("format.state", Json::object());
+    const auto menu = languages::menu_state(state ? &*state : nullptr, app.session->selection.is_caret(),
+                                            languages::caret_lang_tag(*app.session));
+    int index = 0;
+    for (const languages::MenuEntry& e : languages::menu_entries(menu)) {
+        if (e.separator_before) ImGui::Separator();
+        const std::string label = i18n::t(e.label) + "##lang" + std::to_string(index++);
+        if (!ImGui::MenuItem(label.c_str(), nullptr, e.ticked)) continue;
+        using A = languages::MenuEntry::Action;
+        switch (e.action) {
+        case A::set_language:
+            (void)app.run("review.language", Json{{"lang", e.language}});
+            break;
+        case A::switch_no_proof:
+            (void)app.run("review.language", Json{{"noProof", !menu.no_proof}});
+            break;
+        case A::choose_language:
+            (void)app.run("review.language", Json::object());
+            break;
+        case A::preferences:
+            (void)app.run("file.options", Json{{"pane", "language"}});
+            break;
+        }
+    }
 }
 
 }  // namespace quirewell::interface::ribbon

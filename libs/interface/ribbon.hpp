@@ -58,5 +58,9 @@ std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_
 // Draws the bar from `top` across `width`; returns the height it took.
 float show(ZuvaApp& app, const theme::Tokens& t, float top, float width);
 
+// Fills an open menu with the proofing languages (the selection's one ticked), "Do Not Check
+// Spelling or Grammar", "Set Proofing Language…" and "Language Preferences…".
+void language_menu(ZuvaApp& app);
+
 }  // namespace ribbon
 }  // namespace quirewell::interface

@@ -3,6 +3,7 @@
 #include "interface/status_bar.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/language_names.hpp"
+#include "interface/ribbon.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -199,14 +201,28 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     {
         const auto tag = languages::caret_lang_tag(session);
         const std::string language = i18n::t(languages::language_name(tag));
+        const float left = x;
+        bool clicked = false;
         if (auto missing = missing_dictionary_cached(tag))
-            (void)item(i18n::fmt(i18n::t("{language} (no dictionary)"), {{"language", language}}), "##language",
-                       i18n::fmt(i18n::t("No spelling dictionary for {language} is installed, so it isn't checked. "
-                                         "Velmarrow Dore looks for the Hunspell dictionary {name} in the "
-                                         "QUIREWELL_DICTIONARIES folder and in the usual system locations."),
-                                 {{"language", language}, {"name", *missing}}));
+            clicked = item(i18n::fmt(i18n::t("{language} (no dictionary)"), {{"language", language}}), "##language",
+                           i18n::fmt(i18n::t("No spelling dictionary for {language} is installed, so it isn't "
+                                             "checked. Velmarrow Dore looks for the Hunspell dictionary {name} in "
+                                             "the QUIREWELL_DICTIONARIES folder and in the usual system locations."),
+                                     {{"language", language}, {"name", *missing}}));
         else
-            (void)item(language, "##language", i18n::t("Language"));
+            clicked = item(language, "##language", i18n::t("Language"));
+        // The proofing-language menu opens under the item (upwards where the window ends).
+        if (clicked) {
+            ImGui::OpenPopup("##languageMenu");
+            ImGui::SetNextWindowPos(ImVec2(left, top), ImGuiCond_Always, ImVec2(0, 1));
+        }
+        ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
+        fonts::pop();
+        if (ImGui::BeginPopup("##languageMenu")) {
+            ribbon::language_menu(app);
+            ImGui::EndPopup();
+        }
+        fonts::push(fonts::Family::proportional, 11.0f);
     }
     if (session.doc.settings.trackChanges) (void)item(i18n::t("Track Changes: On"), "##tracking", {});
     if (session.prefs.overtype && item(i18n::t("Overtype"), "##overtype", i18n::t("Click to switch back to inserting")))

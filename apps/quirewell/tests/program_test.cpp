@@ -523,6 +523,34 @@ TEST(Program, AboutDialogShowsTheCredits) {
     EXPECT_EQ(p.call("ui.dialog", {{"name", "nothing"}})["error"], "unknown dialog \"nothing\"");
 }
 
+TEST(Program, FilterAndSortDialogAndTheNewPage) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "filterRecipients"}})["result"], (Json{{"dialog", "filterRecipients"}}));
+    drawn();
+    Json dialog = p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(dialog["dialog"], "filterRecipients");
+    EXPECT_EQ(dialog["form"], Json::parse(R"({"open": false, "rules": [],
+                                              "sort": [["", false], ["", false], ["", false]]})"));
+    p.call("ui.key", {{"key", "Escape"}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
+
+    // The New page: the third tile starts a letter and closes the File view.
+    p.call("ui.backstage", {{"value", true}, {"page", "new"}});
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["backstage"], true);
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "");
+    p.call("ui.click", {{"x", 24 + 2 * 168 + 75}, {"y", 240}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["backstage"], false);
+    EXPECT_NE(p.call("document.text")["result"]["text"], "");
+}
+
 TEST(Program, ProofingPaneTakesWordsOfAtMost64Characters) {
     REQUIRE_DISPLAY();
     Program p;

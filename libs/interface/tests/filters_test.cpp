@@ -121,3 +121,50 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
 
 }  // namespace
 }  // namespace quirewell::interface
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/recipient_filter.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using nlohmann::json;
+
+TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
+    engine::MergeState merge;
+    merge.fields = {" City ", "", "Name"};
+    EXPECT_EQ(dialogs::offered_fields(merge.fields), (std::vector<std::string>{"City", "Name"}));
+    EXPECT_FALSE(dialogs::RecipientFilter::from_session(merge).open);
+    merge.sort.emplace_back(json{{"field", "Name"}, {"descending", true}});
+    merge.rules.emplace_back(json{{"field", "City"}, {"op", "notBlank"}, {"value", "x"}, {"join", "and"}});
+    merge.rules.emplace_back(json{{"field", "Name"}, {"op", "contains"}, {"value", "An"}, {"join", "or"}});
+    dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
+    EXPECT_TRUE(form.open);
+    ASSERT_EQ(form.rules.size(), 2u);
+    EXPECT_EQ(form.rules[0].op, 7);
+    EXPECT_FALSE(form.rules[0].or_);
+    EXPECT_TRUE(form.rules[1].or_);
+    EXPECT_EQ(form.sort[0], (std::pair<std::string, bool>{"Name", true}));
+    EXPECT_EQ(form.sort[1].first, "");
+    // A condition left without a field is not sent; blank comparisons still send their value;
+    // the first rule says "and"; filled slots go in slot order.
+    form.rules.insert(form.rules.begin() + 1, dialogs::FilterRow{});
+    form.sort[0] = {"", true};
+    form.sort[2] = {"City", false};
+    EXPECT_EQ(form.params(), json::parse(R"({
+        "rules": [{"field": "City", "op": "notBlank", "value": "x", "join": "and"},
+                  {"field": "Name", "op": "contains", "value": "An", "join": "or"}],
+        "sort": [{"field": "City", "descending": false}]})"));
+    EXPECT_TRUE(form.any());
+    dialogs::RecipientFilter empty;
+    empty.rules.push_back({});
+    EXPECT_FALSE(empty.any()) << "a condition at (none) does not make the filter active";
+    EXPECT_EQ(empty.to_json(), json::parse(R"({"open": false,
+        "rules": [{"field": "", "op": "equal", "value": "", "or": false}],
+        "sort": [["", false], ["", false], ["", false]]})"));
+}
+
+}  // namespace
+}  // namespace quirewell::interface

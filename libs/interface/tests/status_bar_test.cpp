@@ -181,6 +181,64 @@ TEST(StatusBar, LanguageNames) {
             << (c.tag ? c.tag : "none");
 }
 
+TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
+    using A = languages::MenuEntry::Action;
+    struct Case {
+        const char* state;  // format.state's answer; nullptr when it failed
+        bool collapsed;
+        std::optional<std::string> caret;
+        const char* extra;                // the ticked row above the common ones, or nullptr
+        std::vector<std::string> ticked;  // common rows ticked
+    };
+    const Case cases[] = {
+        {R"({"lang": "de-AT"})", false, std::nullopt, "German (Austria)", {}},
+        {R"({"lang": null})", true, std::string("EN-us"), nullptr, {"English (United States)"}},
+        {R"({"lang": "pt"})", true, std::nullopt, nullptr, {"Portuguese (Brazil)"}},
+        {R"({"lang": "ru"})", true, std::nullopt, nullptr, {"Russian"}},
+        {R"({"lang": "en"})", true, std::nullopt, nullptr, {"English (United States)"}},
+        {R"({"lang": "HR-hr"})", false, std::nullopt, nullptr, {"Croatian"}},
+        {R"({"lang": null})", false, std::string("pl-PL"), nullptr, {}},                  // a range of mixed languages
+        {R"({"lang": null})", true, std::nullopt, nullptr, {"English (United States)"}},  // nothing sets one
+        {R"({"lang": 7})", true, std::nullopt, nullptr, {}},
+        {R"({})", true, std::nullopt, nullptr, {}},
+        {nullptr, true, std::string("pl-PL"), nullptr, {}},
+        {R"({"lang": "xx-YY"})", true, std::nullopt, "xx-YY", {}},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json state = c.state ? nlohmann::json::parse(c.state) : nlohmann::json();
+        const auto menu = languages::menu_state(c.state ? &state : nullptr, c.collapsed, c.caret);
+        const auto entries = languages::menu_entries(menu);
+        const std::size_t first = c.extra ? 1 : 0;
+        ASSERT_EQ(entries.size(), first + 11) << (c.state ? c.state : "failed");
+        if (c.extra) {
+            EXPECT_EQ(entries[0].label, c.extra);
+            EXPECT_TRUE(entries[0].ticked);
+            EXPECT_EQ(entries[0].language, menu.current);
+        }
+        std::vector<std::string> ticked;
+        for (std::size_t i = first; i < first + 8; ++i)
+            if (entries[i].ticked) ticked.push_back(entries[i].label);
+        EXPECT_EQ(ticked, c.ticked) << (c.state ? c.state : "failed");
+        EXPECT_EQ(entries[first].language, "en-US");
+        EXPECT_EQ(entries[first + 7].language, "ru-RU");
+    }
+    // The switch and the two dialogs close the menu, each after a separator where the Part puts one.
+    const auto entries = languages::menu_entries(languages::menu_state(nullptr, true, std::nullopt));
+    ASSERT_EQ(entries.size(), 11u);
+    EXPECT_EQ(entries[8].label, "Do Not Check Spelling or Grammar");
+    EXPECT_EQ(entries[8].action, A::switch_no_proof);
+    EXPECT_TRUE(entries[8].separator_before);
+    EXPECT_FALSE(entries[8].ticked);
+    EXPECT_EQ(entries[9].action, A::choose_language);
+    EXPECT_TRUE(entries[9].separator_before);
+    EXPECT_EQ(entries[10].action, A::preferences);
+    const nlohmann::json off = nlohmann::json::parse(R"({"lang": "en-GB", "noProof": true})");
+    const auto checked = languages::menu_entries(languages::menu_state(&off, false, std::nullopt));
+    EXPECT_TRUE(checked[8].ticked);
+    EXPECT_TRUE(checked[1].ticked);
+    EXPECT_FALSE(checked[0].ticked) << "en-GB does not tick en-US";
+}
+
 TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
     i18n::set_current(i18n::english());
     engine::Session s(doc::Document::from_text("tekst"));

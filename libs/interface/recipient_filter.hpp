@@ -1,0 +1,53 @@
+#pragma once
+// The mail merge's Filter and Sort form: filter conditions (field, comparison, value) joined by
+// And or Or, and three sort slots with a direction each. The form is read from the session's
+// merge state when the dialog opens and sent as the arguments of `mailings.filterRecipients`.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace quirewell::engine {
+struct MergeState;
+}
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace dialogs {
+
+struct FilterRow {
+    std::string field;  // empty: no field chosen
+    uint8_t op = 0;     // the comparison, in the order of the merge's comparison words
+    std::string value;  // as typed
+    bool or_ = false;   // joined to the condition before by Or instead of And
+};
+
+struct RecipientFilter {
+    static constexpr std::size_t kMaxConditions = 64;
+
+    bool open = false;
+    std::vector<FilterRow> rules;
+    std::array<std::pair<std::string, bool>, 3> sort{};  // field (empty: unused) and descending
+
+    static RecipientFilter from_session(const engine::MergeState& merge);
+    // {"rules": [...], "sort": [...]}: the conditions and slots that name a field, in order.
+    nlohmann::json params() const;
+    // Whether any condition or slot names a field (only then is the filter sent).
+    bool any() const;
+    nlohmann::json to_json() const;
+};
+
+// The field names offered: the list's names trimmed, empty ones left out, in column order.
+std::vector<std::string> offered_fields(const std::vector<std::string>& fields);
+// Draws the condition and sort grids over the form; fields are the names offered.
+void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields);
+// The Filter and Sort dialog while it is open: OK sends the filter, Cancel drops it.
+void filter_dialog(ZuvaApp& app);
+
+}  // namespace dialogs
+}  // namespace quirewell::interface
