@@ -142,6 +142,7 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(width), GLsizei(height), GL_RGBA,
                         GL_UNSIGNED_BYTE, rgba);
+        presenter.forget();  // the same draw data now shows other pixels
         return true;
     }
     void set_text_input_rect(float x, float y, float w, float h) override {
