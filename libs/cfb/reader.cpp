@@ -13,6 +13,7 @@
 
 #include <fmt/core.h>
 
+#include "base/try.hpp"
 #include "base/utf16.hpp"
 #include "cfb/cfb.hpp"
 #include "cfb/format.hpp"
@@ -188,11 +189,10 @@ std::expected<File, Error> File::open(ByteView bytes) {
     };
 
     // Directory.
-    auto dir = read_chain(get32(h + kOffFirstDir), std::nullopt, "the directory");
-    if (!dir) return std::unexpected(dir.error());
-    const std::size_t entry_count = dir->size() / kDirEntry;
+    auto dir = QW_TRY(read_chain(get32(h + kOffFirstDir), std::nullopt, "the directory"));
+    const std::size_t entry_count = dir.size() / kDirEntry;
     if (entry_count == 0) return fail("the directory is empty");
-    auto entry = [&](std::uint32_t i) { return dir->data() + std::size_t{i} * kDirEntry; };
+    auto entry = [&](std::uint32_t i) { return dir.data() + std::size_t{i} * kDirEntry; };
     if (entry(0)[kEntType] != kTypeRoot) return fail("the first directory entry isn't the root");
 
     auto entry_size = [&](const std::uint8_t* e) {
@@ -205,16 +205,14 @@ std::expected<File, Error> File::open(ByteView bytes) {
     {
         std::uint32_t first = get32(h + kOffFirstMiniFat);
         if (!is_chain_end(first)) {
-            auto mf = read_chain(first, std::nullopt, "the mini FAT");
-            if (!mf) return std::unexpected(mf.error());
-            f.mini_fat_.reserve(mf->size() / 4);
-            for (std::size_t i = 0; i + 4 <= mf->size(); i += 4) f.mini_fat_.push_back(get32(mf->data() + i));
+            auto mf = QW_TRY(read_chain(first, std::nullopt, "the mini FAT"));
+            f.mini_fat_.reserve(mf.size() / 4);
+            for (std::size_t i = 0; i + 4 <= mf.size(); i += 4) f.mini_fat_.push_back(get32(mf.data() + i));
         }
         std::uint64_t mini_size = entry_size(entry(0));
         if (mini_size > 0 && !f.mini_fat_.empty()) {
-            auto ms = read_chain(get32(entry(0) + kEntStart), mini_size, "the mini stream");
-            if (!ms) return std::unexpected(ms.error());
-            f.mini_stream_ = std::move(*ms);
+            auto ms = QW_TRY(read_chain(get32(entry(0) + kEntStart), mini_size, "the mini stream"));
+            f.mini_stream_ = std::move(ms);
         }
     }
 

@@ -1,6 +1,7 @@
 // Decrypting password-protected packages.
 #include <fmt/core.h>
 
+#include "base/try.hpp"
 #include "crypto/block_keys.hpp"
 #include "crypto/crypt.hpp"
 #include "crypto/info.hpp"
@@ -45,13 +46,10 @@ CryptoResult<SecureBytes> decrypt(ByteView bytes, std::optional<std::string_view
     // Opening.
     auto file = cfb::File::open(bytes);
     if (!file) return fail(fmt::format("not a readable compound file ({})", file.error().message()));
-    auto info_bytes = stream(*file, "/EncryptionInfo", kMaxInfoStream);
-    if (!info_bytes) return std::unexpected(info_bytes.error());
-    auto package = stream(*file, "/EncryptedPackage", bytes.size());
-    if (!package) return std::unexpected(package.error());
-    auto parsed = parse_info(*info_bytes);
-    if (!parsed) return std::unexpected(parsed.error());
-    const Info& info = *parsed;
+    auto info_bytes = QW_TRY(stream(*file, "/EncryptionInfo", kMaxInfoStream));
+    auto package = QW_TRY(stream(*file, "/EncryptedPackage", bytes.size()));
+    auto parsed = QW_TRY(parse_info(info_bytes));
+    const Info& info = parsed;
     const Params& entry = info.password;
     const Params& kd = info.key_data;
 
@@ -61,42 +59,36 @@ CryptoResult<SecureBytes> decrypt(ByteView bytes, std::optional<std::string_view
     SecureBytes k1 = derive_key(entry.hash, h, block_key::kVerifierHashInput, entry.key_length);
     SecureBytes k2 = derive_key(entry.hash, h, block_key::kVerifierHashValue, entry.key_length);
     Bytes iv = make_iv(entry.hash, entry.salt, std::nullopt, entry.block_size);
-    auto verifier_input = cbc_decrypt(k1, iv, info.encrypted_verifier_hash_input);
-    if (!verifier_input) return std::unexpected(verifier_input.error());
-    if (verifier_input->size() < entry.salt_size) return fail("the password verifier is too short");
-    auto verifier_hash = cbc_decrypt(k2, iv, info.encrypted_verifier_hash_value);
-    if (!verifier_hash) return std::unexpected(verifier_hash.error());
+    auto verifier_input = QW_TRY(cbc_decrypt(k1, iv, info.encrypted_verifier_hash_input));
+    if (verifier_input.size() < entry.salt_size) return fail("the password verifier is too short");
+    auto verifier_hash = QW_TRY(cbc_decrypt(k2, iv, info.encrypted_verifier_hash_value));
     const std::size_t entry_digest = entry.hash.digest_size();
-    if (verifier_hash->size() < entry_digest) return fail("the password verifier hash is too short");
-    SecureBytes computed = entry.hash.hash({ByteView(*verifier_input).first(entry.salt_size)});
-    if (!equal_constant_time(computed, ByteView(*verifier_hash).first(entry_digest)))
+    if (verifier_hash.size() < entry_digest) return fail("the password verifier hash is too short");
+    SecureBytes computed = entry.hash.hash({ByteView(verifier_input).first(entry.salt_size)});
+    if (!equal_constant_time(computed, ByteView(verifier_hash).first(entry_digest)))
         return std::unexpected(CryptoError::wrong_password());
 
     // Secret key.
     SecureBytes k3 = derive_key(entry.hash, h, block_key::kKeyValue, entry.key_length);
-    auto intermediate = cbc_decrypt(k3, iv, info.encrypted_key_value);
-    if (!intermediate) return std::unexpected(intermediate.error());
-    if (intermediate->size() < kd.key_length) return fail("the encrypted key is too short");
-    SecureBytes secret(intermediate->begin(), intermediate->begin() + static_cast<std::ptrdiff_t>(kd.key_length));
+    auto intermediate = QW_TRY(cbc_decrypt(k3, iv, info.encrypted_key_value));
+    if (intermediate.size() < kd.key_length) return fail("the encrypted key is too short");
+    SecureBytes secret(intermediate.begin(), intermediate.begin() + static_cast<std::ptrdiff_t>(kd.key_length));
 
     // Integrity, over the whole stream as read, before any segment is decrypted.
     if (info.integrity) {
         const std::size_t digest = kd.hash.digest_size();
         Bytes iv_k = make_iv(kd.hash, kd.salt, ByteView(block_key::kHmacKey), kd.block_size);
-        auto hmac_key = cbc_decrypt(secret, iv_k, info.integrity->encrypted_hmac_key);
-        if (!hmac_key) return std::unexpected(hmac_key.error());
-        if (hmac_key->size() > digest) hmac_key->resize(digest);
+        auto hmac_key = QW_TRY(cbc_decrypt(secret, iv_k, info.integrity->encrypted_hmac_key));
+        if (hmac_key.size() > digest) hmac_key.resize(digest);
         Bytes iv_v = make_iv(kd.hash, kd.salt, ByteView(block_key::kHmacValue), kd.block_size);
-        auto hmac_value = cbc_decrypt(secret, iv_v, info.integrity->encrypted_hmac_value);
-        if (!hmac_value) return std::unexpected(hmac_value.error());
-        if (hmac_value->size() < digest) return fail("the integrity check value is too short");
-        auto mac = kd.hash.hmac(*hmac_key, *package);
-        if (!mac) return std::unexpected(mac.error());
-        if (!equal_constant_time(*mac, ByteView(*hmac_value).first(digest))) return std::unexpected(bad());
+        auto hmac_value = QW_TRY(cbc_decrypt(secret, iv_v, info.integrity->encrypted_hmac_value));
+        if (hmac_value.size() < digest) return fail("the integrity check value is too short");
+        auto mac = QW_TRY(kd.hash.hmac(hmac_key, package));
+        if (!equal_constant_time(mac, ByteView(hmac_value).first(digest))) return std::unexpected(bad());
     }
 
     // Package.
-    const ByteView pkg = *package;
+    const ByteView pkg = package;
     if (pkg.size() < 8) return fail("the encrypted package is truncated");
     std::uint64_t declared = 0;
     for (int i = 7; i >= 0; --i) declared = (declared << 8) | pkg[static_cast<std::size_t>(i)];
@@ -106,8 +98,7 @@ CryptoResult<SecureBytes> decrypt(ByteView bytes, std::optional<std::string_view
     if (rounded > body) return fail("the encrypted package is truncated");
     if ((rounded + kSegment - 1) / kSegment > std::uint64_t{1} << 32) return fail("the encrypted package is too large");
 
-    auto aes = Aes::new_(secret);
-    if (!aes) return std::unexpected(aes.error());
+    auto aes = QW_TRY(Aes::new_(secret));
     SecureBytes out;
     out.reserve(rounded);
     out.resize(rounded);
@@ -117,7 +108,7 @@ CryptoResult<SecureBytes> decrypt(ByteView bytes, std::optional<std::string_view
         const std::size_t n = std::min<std::size_t>(kSegment, rounded - off);
         auto index = le32(number);
         Bytes seg_iv = make_iv(kd.hash, kd.salt, ByteView(index), kd.block_size);
-        aes->cbc(false, seg_iv, cipher.subspan(off, n), out.data() + off);
+        aes.cbc(false, seg_iv, cipher.subspan(off, n), out.data() + off);
     }
     out.resize(declared);
     return out;

@@ -3,6 +3,7 @@
 // data-integrity HMAC, with fresh random salts and keys on every call.
 #include <fmt/core.h>
 
+#include "base/try.hpp"
 #include "cfb/cfb.hpp"
 #include "crypto/block_keys.hpp"
 #include "crypto/crypt.hpp"
@@ -50,23 +51,17 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
     if (auto fault = password_fault(password)) return std::unexpected(*fault);
     const std::uint32_t spin = std::min(spin_count, kMaxSpinCount);
 
-    auto key_salt = random(16);
-    if (!key_salt) return std::unexpected(key_salt.error());
-    auto password_salt = random(16);
-    if (!password_salt) return std::unexpected(password_salt.error());
-    auto intermediate = random(32);
-    if (!intermediate) return std::unexpected(intermediate.error());
-    auto verifier = random(16);
-    if (!verifier) return std::unexpected(verifier.error());
-    auto integrity_key = random(64);
-    if (!integrity_key) return std::unexpected(integrity_key.error());
+    auto key_salt = QW_TRY(random(16));
+    auto password_salt = QW_TRY(random(16));
+    auto intermediate = QW_TRY(random(32));
+    auto verifier = QW_TRY(random(16));
+    auto integrity_key = QW_TRY(random(64));
 
     // EncryptedPackage: the size, then each 4096-byte piece zero-filled to whole blocks and
     // encrypted under its own IV. Whole pieces are encrypted straight from the caller's bytes.
     if ((package.size() + kSegment - 1) / kSegment > (std::uint64_t{1} << 32))
         return fail("the document is too large to encrypt");
-    auto aes = Aes::new_(*intermediate);
-    if (!aes) return std::unexpected(aes.error());
+    auto aes = QW_TRY(Aes::new_(intermediate));
     Bytes encrypted;
     encrypted.reserve(package.size() + 24);
     for (int i = 0; i < 8; ++i)
@@ -77,42 +72,37 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
         const std::array<std::uint8_t, 4> index{
             static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
             static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
-        const Bytes iv = make_iv(kHash, *key_salt, ByteView(index), 16);
+        const Bytes iv = make_iv(kHash, key_salt, ByteView(index), 16);
         const std::size_t at = encrypted.size();
         if (piece.size() % 16 == 0) {
             encrypted.resize(at + piece.size());
-            aes->cbc(true, iv, piece, encrypted.data() + at);
+            aes.cbc(true, iv, piece, encrypted.data() + at);
         } else {
             SecureBytes copy = padded(piece);
             encrypted.resize(at + copy.size());
-            aes->cbc(true, iv, copy, encrypted.data() + at);
+            aes.cbc(true, iv, copy, encrypted.data() + at);
         }
     }
 
     // The password key encryptor.
-    const SecureBytes h = iterate(kHash, *password_salt, password, spin);
-    const Bytes password_iv = make_iv(kHash, *password_salt, std::nullopt, 16);
+    const SecureBytes h = iterate(kHash, password_salt, password, spin);
+    const Bytes password_iv = make_iv(kHash, password_salt, std::nullopt, 16);
     const SecureBytes k_input = derive_key(kHash, h, block_key::kVerifierHashInput, 32);
     const SecureBytes k_value = derive_key(kHash, h, block_key::kVerifierHashValue, 32);
     const SecureBytes k_key = derive_key(kHash, h, block_key::kKeyValue, 32);
-    auto enc_input = seal(k_input, password_iv, *verifier);
-    if (!enc_input) return std::unexpected(enc_input.error());
-    auto enc_value = seal(k_value, password_iv, kHash.hash({*verifier}));
-    if (!enc_value) return std::unexpected(enc_value.error());
-    auto enc_key = seal(k_key, password_iv, *intermediate);
-    if (!enc_key) return std::unexpected(enc_key.error());
+    auto enc_input = QW_TRY(seal(k_input, password_iv, verifier));
+    auto enc_value = QW_TRY(seal(k_value, password_iv, kHash.hash({verifier})));
+    auto enc_key = QW_TRY(seal(k_key, password_iv, intermediate));
 
     // Data integrity.
-    auto enc_hmac_key =
-        seal(*intermediate, make_iv(kHash, *key_salt, ByteView(block_key::kHmacKey), 16), *integrity_key);
+    auto enc_hmac_key = seal(intermediate, make_iv(kHash, key_salt, ByteView(block_key::kHmacKey), 16), integrity_key);
     if (!enc_hmac_key) return std::unexpected(enc_hmac_key.error());
-    auto hmac = kHash.hmac(*integrity_key, encrypted);
-    if (!hmac) return std::unexpected(hmac.error());
-    auto enc_hmac_value = seal(*intermediate, make_iv(kHash, *key_salt, ByteView(block_key::kHmacValue), 16), *hmac);
-    if (!enc_hmac_value) return std::unexpected(enc_hmac_value.error());
+    auto hmac = QW_TRY(kHash.hmac(integrity_key, encrypted));
+    auto enc_hmac_value =
+        QW_TRY(seal(intermediate, make_iv(kHash, key_salt, ByteView(block_key::kHmacValue), 16), hmac));
 
     const std::string xml =
-        descriptor(spin, *key_salt, *password_salt, *enc_input, *enc_value, *enc_key, *enc_hmac_key, *enc_hmac_value);
+        descriptor(spin, key_salt, password_salt, enc_input, enc_value, enc_key, *enc_hmac_key, enc_hmac_value);
     Bytes info{4, 0, 4, 0, 0x40, 0, 0, 0};
     info.insert(info.end(), xml.begin(), xml.end());
 

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "xml/base64.hpp"
@@ -113,23 +114,18 @@ CryptoResult<Params> params(const xml::El& el) {
     auto hash = Hash::parse(hash_name);
     if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", quoted(hash_name)));
     p.hash = *hash;
-    auto hash_size = count_attr(el, "hashSize");
-    if (!hash_size) return std::unexpected(hash_size.error());
-    if (*hash_size != hash->digest_size()) return fail("hashSize doesn't match the hash algorithm");
-    auto block = count_attr(el, "blockSize");
-    if (!block) return std::unexpected(block.error());
-    if (*block != 16) return fail(fmt::format("AES needs a block size of 16, not {}", *block));
+    auto hash_size = QW_TRY(count_attr(el, "hashSize"));
+    if (hash_size != hash->digest_size()) return fail("hashSize doesn't match the hash algorithm");
+    auto block = QW_TRY(count_attr(el, "blockSize"));
+    if (block != 16) return fail(fmt::format("AES needs a block size of 16, not {}", block));
     p.block_size = 16;
-    auto bits = count_attr(el, "keyBits");
-    if (!bits) return std::unexpected(bits.error());
-    if (*bits != 128 && *bits != 192 && *bits != 256) return fail(fmt::format("unsupported AES key size {}", *bits));
-    p.key_length = *bits / 8;
-    auto salt = b64_attr(el, "saltValue");
-    if (!salt) return std::unexpected(salt.error());
-    p.salt = std::move(*salt);
-    auto salt_size = count_attr(el, "saltSize");
-    if (!salt_size) return std::unexpected(salt_size.error());
-    if (*salt_size == 0 || *salt_size != p.salt.size()) return fail("the salt doesn't match saltSize");
+    auto bits = QW_TRY(count_attr(el, "keyBits"));
+    if (bits != 128 && bits != 192 && bits != 256) return fail(fmt::format("unsupported AES key size {}", bits));
+    p.key_length = bits / 8;
+    auto salt = QW_TRY(b64_attr(el, "saltValue"));
+    p.salt = std::move(salt);
+    auto salt_size = QW_TRY(count_attr(el, "saltSize"));
+    if (salt_size == 0 || salt_size != p.salt.size()) return fail("the salt doesn't match saltSize");
     p.salt_size = p.salt.size();
     return p;
 }
@@ -144,26 +140,22 @@ CryptoResult<Info> parse_info(ByteView bytes) {
         return fail("this file uses extensible encryption, which Velmarrow Dore can't open");
     if (!(major == 4 && minor == 4)) return fail(fmt::format("unknown encryption version {}.{}", major, minor));
 
-    auto root = xml::parse_ns(as_text(bytes.size() > 8 ? bytes.subspan(8) : ByteView{}));
-    if (!root) return std::unexpected(root.error());
-    if (root->local() != "encryption") return fail("EncryptionInfo has no <encryption> element");
+    auto root = QW_TRY(xml::parse_ns(as_text(bytes.size() > 8 ? bytes.subspan(8) : ByteView{})));
+    if (root.local() != "encryption") return fail("EncryptionInfo has no <encryption> element");
 
     Info info;
-    const xml::El* key_data = first_child(*root, "keyData");
+    const xml::El* key_data = first_child(root, "keyData");
     if (!key_data) return fail("EncryptionInfo has no keyData");
-    auto kd = params(*key_data);
-    if (!kd) return std::unexpected(kd.error());
-    info.key_data = std::move(*kd);
+    auto kd = QW_TRY(params(*key_data));
+    info.key_data = std::move(kd);
 
-    if (const xml::El* integrity = first_child(*root, "dataIntegrity")) {
-        auto key = b64_attr(*integrity, "encryptedHmacKey");
-        if (!key) return std::unexpected(key.error());
-        auto value = b64_attr(*integrity, "encryptedHmacValue");
-        if (!value) return std::unexpected(value.error());
-        info.integrity = Integrity{std::move(*key), std::move(*value)};
+    if (const xml::El* integrity = first_child(root, "dataIntegrity")) {
+        auto key = QW_TRY(b64_attr(*integrity, "encryptedHmacKey"));
+        auto value = QW_TRY(b64_attr(*integrity, "encryptedHmacValue"));
+        info.integrity = Integrity{std::move(key), std::move(value)};
     }
 
-    const xml::El* encryptors = first_child(*root, "keyEncryptors");
+    const xml::El* encryptors = first_child(root, "keyEncryptors");
     if (!encryptors) return fail("EncryptionInfo has no keyEncryptors");
     const xml::El* entry = nullptr;
     for (const xml::El* ke : encryptors->els()) {
@@ -176,9 +168,8 @@ CryptoResult<Info> parse_info(ByteView bytes) {
         if (entry) break;
     }
     if (!entry) return fail("this file isn't protected with a password (only certificate encryption is listed)");
-    auto pw = params(*entry);
-    if (!pw) return std::unexpected(pw.error());
-    info.password = std::move(*pw);
+    auto pw = QW_TRY(params(*entry));
+    info.password = std::move(pw);
 
     auto spin = read_count(*entry->attr("spinCount"), UINT32_MAX);
     if (!spin) return fail("bad spinCount");
@@ -188,9 +179,8 @@ CryptoResult<Info> parse_info(ByteView bytes) {
     for (auto [name, out] : {std::pair{"encryptedVerifierHashInput", &info.encrypted_verifier_hash_input},
                              std::pair{"encryptedVerifierHashValue", &info.encrypted_verifier_hash_value},
                              std::pair{"encryptedKeyValue", &info.encrypted_key_value}}) {
-        auto v = b64_attr(*entry, name);
-        if (!v) return std::unexpected(v.error());
-        *out = std::move(*v);
+        auto v = QW_TRY(b64_attr(*entry, name));
+        *out = std::move(v);
     }
     return info;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/panic.hpp"
+#include "base/try.hpp"
 #include "base/utf16.hpp"
 
 namespace quirewell::crypto {
@@ -187,22 +188,20 @@ Bytes make_iv(Hash hash, ByteView salt, std::optional<ByteView> block_key, std::
 }
 
 CryptoResult<SecureBytes> cbc_decrypt(ByteView key, ByteView iv, ByteView data) {
-    auto aes = Aes::new_(key);
-    if (!aes) return std::unexpected(aes.error());
+    auto aes = QW_TRY(Aes::new_(key));
     if (data.size() % 16 != 0) return encrypted("encrypted data isn't a whole number of blocks");
     if (iv.size() != 16) return encrypted("bad initialization vector");
     SecureBytes out(data.size());
-    aes->cbc(false, iv, data, out.data());
+    aes.cbc(false, iv, data, out.data());
     return out;
 }
 
 CryptoResult<Bytes> cbc_encrypt(ByteView key, ByteView iv, ByteView data) {
-    auto aes = Aes::new_(key);
-    if (!aes) return std::unexpected(aes.error());
+    auto aes = QW_TRY(Aes::new_(key));
     if (iv.size() != 16) return encrypted("bad initialization vector");
     if (data.size() % 16 != 0) return encrypted("encrypted data isn't a whole number of blocks");
     Bytes out(data.size());
-    aes->cbc(true, iv, data, out.data());
+    aes.cbc(true, iv, data, out.data());
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/try.hpp"
 #include "base/utf16.hpp"
 #include "base/white_space.hpp"
 #include "crypto/password_rules.hpp"
@@ -181,13 +182,12 @@ ProtectionCheck check_protection_password(const ProtectionAttrs& attrs, std::str
 CryptoResult<ProtectionAttrs> protection_hash(std::string_view password, std::uint32_t spin_count) {
     if (auto fault = password_fault(password)) return std::unexpected(*fault);
     const std::uint32_t spin = std::min(spin_count, kMaxSpinCount);
-    auto salt = random(kSaltBytes);
-    if (!salt) return std::unexpected(salt.error());
-    const SecureBytes hash = iterate_appended(kWriteHash, *salt, password, spin);
+    auto salt = QW_TRY(random(kSaltBytes));
+    const SecureBytes hash = iterate_appended(kWriteHash, salt, password, spin);
     return ProtectionAttrs{
         {"w:algorithmName", "SHA-512"},
         {"w:hashValue", xml::base64::encode(as_text(hash))},
-        {"w:saltValue", xml::base64::encode(as_text(*salt))},
+        {"w:saltValue", xml::base64::encode(as_text(salt))},
         {"w:spinCount", std::to_string(spin)},
     };
 }

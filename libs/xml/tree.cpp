@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "xml/limits.hpp"
@@ -219,14 +220,13 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
     };
 
     while (!root) {
-        auto ev = reader.next();
-        if (!ev) return std::unexpected(std::move(ev.error()));
-        switch (ev->kind) {
+        auto ev = QW_TRY(reader.next());
+        switch (ev.kind) {
         case EventKind::Start:
         case EventKind::Empty: {
             if (++count > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
-            El e = make_element(ev->content);
-            if (ev->kind == EventKind::Start) {
+            El e = make_element(ev.content);
+            if (ev.kind == EventKind::Start) {
                 if (stack.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
                 stack.push_back(std::move(e));
             } else if (stack.empty()) {
@@ -241,21 +241,21 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
             break;
         case EventKind::Text:
             if (stack.empty()) break;
-            if (auto fault = utf8_fault(ev->content))
+            if (auto fault = utf8_fault(ev.content))
                 return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-            stack.back().push_text(ev->content);
+            stack.back().push_text(ev.content);
             break;
         case EventKind::CData:
             if (stack.empty()) break;
-            stack.back().push_text(utf8_lossy(ev->content));
+            stack.back().push_text(utf8_lossy(ev.content));
             break;
         case EventKind::Ref: {
             if (stack.empty()) break;
-            if (auto fault = utf8_fault(ev->content))
+            if (auto fault = utf8_fault(ev.content))
                 return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-            if (auto c = predefined_entity(ev->content)) {
+            if (auto c = predefined_entity(ev.content)) {
                 stack.back().push_text(std::string_view(&*c, 1));
-            } else if (auto cp = char_ref(ev->content)) {
+            } else if (auto cp = char_ref(ev.content)) {
                 stack.back().push_text(base::utf8::encode(*cp));
             }
             break;

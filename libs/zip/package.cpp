@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "xml/names.hpp"
 #include "zip/archive.hpp"
 #include "zip/limits.hpp"
@@ -37,16 +38,15 @@ std::vector<std::string_view> segments(std::string_view s) {
 }  // namespace
 
 ZipResult<Package> Package::open(std::string_view bytes) {
-    auto archive = Archive::open(bytes, kMaxEntries);
-    if (!archive) return std::unexpected(std::move(archive.error()));
-    if (archive->count() > kMaxEntries)
-        return std::unexpected(ZipError::limit(fmt::format("{} zip entries", archive->count())));
+    auto archive = QW_TRY(Archive::open(bytes, kMaxEntries));
+    if (archive.count() > kMaxEntries)
+        return std::unexpected(ZipError::limit(fmt::format("{} zip entries", archive.count())));
 
     Package pkg;
     uint64_t total = 0;
-    const auto& entries = archive->entries();
+    const auto& entries = archive.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto data = archive->open_entry(i);
+        auto data = archive.open_entry(i);
         if (!data) {
             QW_LOG_WARN(kLog, "docx: skipping unreadable zip entry {}: {}", i, data.error().detail);
             continue;
@@ -61,7 +61,7 @@ ZipResult<Package> Package::open(std::string_view bytes) {
         // at most what its compressed data can inflate to.
         uint64_t producible = e.method == 0 ? e.compressed_size : e.compressed_size * kMaxDeflateRatio + 64;
         uint64_t reserve = std::min({e.size, kMaxReserve, allowed + 1, producible});
-        auto read = archive->read(*data, static_cast<std::size_t>(allowed + 1), static_cast<std::size_t>(reserve));
+        auto read = archive.read(*data, static_cast<std::size_t>(allowed + 1), static_cast<std::size_t>(reserve));
         if (!read) {
             QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, read.error().detail);
             continue;
@@ -86,9 +86,8 @@ const std::string* Package::get(std::string_view name) const {
 ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {
     const std::string* bytes = get(name);
     if (!bytes) return std::optional<xml::El>();
-    auto el = xml::parse_ns(*bytes);
-    if (!el) return std::unexpected(std::move(el.error()));
-    return std::optional<xml::El>(std::move(*el));
+    auto el = QW_TRY(xml::parse_ns(*bytes));
+    return std::optional<xml::El>(std::move(el));
 }
 
 std::string rels_part_name(std::string_view part) {
