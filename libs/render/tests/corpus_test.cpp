@@ -87,6 +87,14 @@ TEST(RenderCorpus, FirstPagesRender) {
             if (!dir.empty())
                 std::ofstream(dir / (entry.path().stem().string() + ".png"), std::ios::binary)
                     .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        // QW_RENDER_ALL_PAGES with QW_RENDER_OUT writes every later page as <name>-<n>.png too.
+        if (out_dir && std::getenv("QW_RENDER_ALL_PAGES"))
+            for (std::size_t n = 1; n < laid.pages.size(); ++n) {
+                auto more = render_page(*d, laid.pages[n], s, opts).to_png();
+                std::ofstream(fs::path(out_dir) / (entry.path().stem().string() + "-" + std::to_string(n + 1) + ".png"),
+                              std::ios::binary)
+                    .write(reinterpret_cast<const char*>(more.data()), std::streamsize(more.size()));
+            }
         ++rendered;
     }
     if (!in_dir) EXPECT_GT(rendered, 10);
