@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <thread>
 
 #include "base/siphash.hpp"
 #include "pdf/writer/font_embed.hpp"
@@ -88,9 +87,7 @@ std::string xmp(const Metadata& m) {
 
 }  // namespace
 
-namespace {
-
-std::string stream_object(std::string_view dict, std::string_view data, bool compress) {
+void DocState::stream(int r, std::string_view dict, std::string_view data, bool compress) {
     std::string body = "<< ";
     if (!dict.empty()) body += std::string(dict) + " ";
     std::string packed;
@@ -104,40 +101,7 @@ std::string stream_object(std::string_view dict, std::string_view data, bool com
     body += "/Length " + std::to_string(data.size()) + " >>\nstream\n";
     body += data;
     body += "\nendstream";
-    return body;
-}
-
-// Page streams compressed at once at most: the drawing thread fills the rest of the machine.
-std::size_t compressing_limit() {
-    static const std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1;
-    return n;
-}
-
-}  // namespace
-
-void DocState::stream(int r, std::string_view dict, std::string_view data, bool compress) {
-    set(r, stream_object(dict, data, compress));
-}
-
-void DocState::stream_later(int r, std::string data, bool compress) {
-    // Small streams are not worth a thread.
-    if (!compress || data.size() < (16u << 10)) return stream(r, "", data, compress);
-    while (pending_streams.size() >= compressing_limit()) {
-        auto& [ref, body] = pending_streams.front();
-        set(ref, body.get());
-        pending_streams.pop_front();
-    }
-    try {
-        pending_streams.emplace_back(
-            r, std::async(std::launch::async, [data = std::move(data)] { return stream_object("", data, true); }));
-    } catch (const std::system_error&) {
-        stream(r, "", data, compress);  // no thread to be had: compress here
-    }
-}
-
-void DocState::settle_streams() {
-    for (auto& [ref, body] : pending_streams) set(ref, body.get());
-    pending_streams.clear();
+    set(r, std::move(body));
 }
 
 Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surface_(*this) {
@@ -184,7 +148,7 @@ void Document::finish_page() {
     s.end_text();
     PageRec& p = s.pages.back();
     p.contents = s.alloc();
-    s.stream_later(p.contents, std::move(s.layers[0].ops), s.settings.compress);
+    s.stream(p.contents, "", s.layers[0].ops, s.settings.compress);
     p.resources = s.alloc();
     s.set(p.resources, resources_dict(s.layers[0].res));
     s.layers.clear();
@@ -194,7 +158,6 @@ void Document::finish_page() {
 std::expected<std::string, Error> Document::finish() {
     DocState& s = *s_;
     finish_page();
-    s.settle_streams();
     for (auto& [font, r] : s.fonts) {
         auto done = write_font(s, *font, r);
         if (!done) return std::unexpected(Error{done.error(), font});

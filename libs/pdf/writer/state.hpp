@@ -1,8 +1,6 @@
 #pragma once
 // Internal: the state behind writer::Document, fonts and images.
 #include <array>
-#include <deque>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,12 +123,6 @@ struct DocState {
     std::string gstate(float fill, float stroke);
     // A stream object with its dictionary entries (without Length and Filter).
     void stream(int ref, std::string_view dict, std::string_view data, bool compress);
-    // The same for a page's content stream, compressed beside the drawing of the next pages; the
-    // object is in place once `settle_streams` has run.
-    void stream_later(int ref, std::string data, bool compress);
-    // Waits for the streams still being compressed and puts them in place.
-    void settle_streams();
-    std::deque<std::pair<int, std::future<std::string>>> pending_streams;
 
     // ---- the current layer's content stream ----
     // Ends the open text object, if any; every operator that may not stand inside one calls it.
