@@ -3,6 +3,8 @@
 // given back, and a job's outcome shown once in the status line.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/layout_service.hpp"
@@ -10,6 +12,7 @@
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/print_page.hpp"
 #include "interface/printing.hpp"
 #include "layout/page/records.hpp"
 
@@ -18,6 +21,12 @@ namespace {
 
 using Json = nlohmann::json;
 namespace panel = tolvane::ui::printing;
+
+// A request and the error it must fail with.
+struct Refused {
+    Json params;
+    const char* error;
+};
 
 std::string lines(int n) {
     std::string text;
@@ -92,11 +101,7 @@ TEST(Printing, RoutesAndTheirChecks) {
               "Select an available printer in File > Print before submitting.");
     native.printers_found();
     EXPECT_TRUE(printing::can_submit(native.app));
-    struct Bad {
-        Json params;
-        const char* error;
-    };
-    const Bad bad[] = {
+    const Refused bad[] = {
         {Json::array(), "print settings must be an object"},
         {Json{{"copies", 2.0}}, "copies must be an integer from 1 to 999"},
         {Json{{"copies", 1000}}, "copies must be an integer from 1 to 999"},
@@ -189,11 +194,7 @@ TEST(Printing, PageColourLeftOutUnlessBackgroundsPrintAndAlwaysGivenBack) {
 TEST(Printing, SettingsChangeTogetherOrNotAtAll) {
     PrintShell s(true, false);
     s.printers_found();
-    struct Bad {
-        Json params;
-        const char* error;
-    };
-    const Bad bad[] = {
+    const Refused bad[] = {
         {Json::array(), "print settings must be an object"},
         {Json{{"Copies", 2}}, "unknown print setting; use printer, copies, duplex, grayscale or refresh"},
         {Json{{"printer", "Lab"}, {"copies", 0}}, "copies must be an integer from 1 to 999"},
@@ -238,6 +239,51 @@ TEST(Printing, StatusTextsAndCatalogue) {
     EXPECT_EQ(entries[1]["enabled"], true) << "a print-dialog host can print";
     PrintShell native(true, false);
     EXPECT_EQ(printing::commands(native.app)[1]["enabled"], false) << "no printer chosen yet";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+TEST(PrintPage, ArgumentsOfThePrintButton) {
+    print_page::PrintSettings s;
+    EXPECT_EQ(s.params().dump(), R"({"collate":true,"copies":1,"parity":"all","range":"all"})");
+    s.pages = "1-3, 5";
+    EXPECT_FALSE(s.params().contains("pages")) << "pages only with a custom range";
+    s.range = "custom";
+    s.copies = 4;
+    s.collate = false;
+    EXPECT_EQ(s.params().dump(), R"({"collate":false,"copies":4,"pages":"1-3, 5","parity":"all","range":"custom"})");
+}
+
+TEST(PrintPage, PreviewScaleZoomAndImageSize) {
+    // A letter page in a 632 × 812 point space is drawn one screen point per page point: 75 %.
+    EXPECT_FLOAT_EQ(print_page::preview_scale(std::nullopt, 632, 846 - 34, 612, 792), 1.0f);
+    EXPECT_FLOAT_EQ(print_page::preview_scale(0.9f, 632, 812, 612, 792), 1.2f);
+    EXPECT_FLOAT_EQ(print_page::preview_scale(std::nullopt, 10, 10, 612, 792), 0.01f);
+    struct Step {
+        float z;
+        int direction;
+        float zoom;
+    };
+    const Step steps[] = {{0.75f, 1, 0.9f}, {0.15f, -1, 0.1f}, {4.96f, 1, 5.0f}, {0.1f, -1, 0.1f}, {1.0f, -1, 0.9f}};
+    for (const auto& st : steps) EXPECT_FLOAT_EQ(print_page::stepped_zoom(st.z, st.direction), st.zoom) << st.z;
+
+    // The image follows the displayed width and density, within the texture and pixmap limits.
+    auto letter = print_page::preview_image(612, 792, 612, 2, 16384);
+    EXPECT_DOUBLE_EQ(letter.scale, 2.0);
+    EXPECT_EQ(letter.width, 1224u);
+    EXPECT_EQ(letter.height, 1584u);
+    auto huge = print_page::preview_image(100000, 2000000, 600, 1, 16384);
+    EXPECT_LE(huge.width, 16000u);
+    EXPECT_LE(huge.height, 16000u);
+    EXPECT_GT(huge.scale, 0);
+    auto capped = print_page::preview_image(612, 792, 6000, 2, 2048);
+    EXPECT_LE(capped.height, 2048u);
+    auto broken = print_page::preview_image(612, 792, std::nanf(""), 2, 16384);
+    EXPECT_GT(broken.width, 0u);
 }
 
 }  // namespace
