@@ -58,6 +58,10 @@ struct LinkRect {
 };
 
 struct Exporter {
+    Exporter(const doc::Document& document, const layout::DocLayout* laid, const PdfOptions& pdf_options,
+             std::set<uint32_t>& outlined)
+        : doc(document), layout(laid), options(pdf_options), outline_faces(outlined) {}
+
     const doc::Document& doc;
     const layout::DocLayout* layout = nullptr;
     const PdfOptions& options;

@@ -41,7 +41,9 @@ TEST(DisplaySpun, GroupsOnlyWhenTheSpinHasAnEffect) {
         EXPECT_EQ(s->items, two_fills());
         EXPECT_FLOAT_EQ(s->cx, 60);
         EXPECT_FLOAT_EQ(s->cy, 40);
-        if (std::isfinite(c.deg)) EXPECT_EQ(s->spin.deg, c.deg) << "the spin is kept as given";
+        if (std::isfinite(c.deg)) {
+            EXPECT_EQ(s->spin.deg, c.deg) << "the spin is kept as given";
+        }
         EXPECT_EQ(s->spin.flip_h, c.flip_h);
     }
 }

@@ -97,7 +97,9 @@ TEST(RenderCorpus, FirstPagesRender) {
             }
         ++rendered;
     }
-    if (!in_dir) EXPECT_GT(rendered, 10);
+    if (!in_dir) {
+        EXPECT_GT(rendered, 10);
+    }
     EXPECT_EQ(pngcheck(checked), "");
     fs::remove_all(checked);
 }
@@ -128,7 +130,9 @@ TEST(RenderCorpus, MetafilesDraw) {
                               0, w, h, 1);
         std::size_t ink = 0;
         for (std::size_t i = 3; i < r.data.size(); i += 4) ink += r.data[i] > 0;
-        if (!metafile::parse(bytes)->items.empty()) EXPECT_GT(ink, 100u);  // text-only pictures draw nothing
+        if (!metafile::parse(bytes)->items.empty()) {
+            EXPECT_GT(ink, 100u);  // text-only pictures draw nothing
+        }
         bool placeholder = r.data[0] == 0xD0 && r.data[1] == 0xD0 && r.data[2] == 0xD0;
         EXPECT_FALSE(placeholder && r.data[r.data.size() - 4] == 0xD0) << "drawn as a metafile, not the placeholder";
         if (out_dir) {
