@@ -96,13 +96,17 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
 
 }  // namespace
 
-void new_page(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
+void heading(ZuvaApp& app, const ImVec2& min, const char* title) {
     ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 16));
     if (ImGui::Button(("\u2190  " + i18n::t("Back")).c_str())) (void)app.run("ui.backstage", Json{{"value", false}});
     ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 52));
     fonts::push(fonts::Family::semibold, 26.0f);
-    ImGui::TextUnformatted(i18n::t("New").c_str());
+    ImGui::TextUnformatted(i18n::t(title).c_str());
     fonts::pop();
+}
+
+void new_page(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
+    heading(app, min, "New");
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::SetCursorScreenPos(ImVec2(min.x + 24, ImGui::GetCursorScreenPos().y));
     // The search text outlasts page changes, not the run.

@@ -8,6 +8,7 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/backstage_new.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/language_names.hpp"
@@ -496,12 +497,7 @@ const FoundDictionaries& found_dictionaries() {
 
 void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 16));
-    if (ImGui::Button(("\u2190  " + i18n::t("Back")).c_str())) (void)app.run("ui.backstage", Json{{"value", false}});
-    ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 52));
-    fonts::push(fonts::Family::semibold, 26.0f);
-    ImGui::TextUnformatted(i18n::t("Options").c_str());
-    fonts::pop();
+    backstage::heading(app, min, "Options");
     ImGui::Dummy(ImVec2(0, 16));
     std::string current = "general";
     for (const auto& p : kPanes)
