@@ -1,7 +1,9 @@
 #pragma once
 // Internal: the text shaper's per-face data (HarfBuzz objects) and the parsed table directory.
-#include <hb.h>
 #include <hb-ot.h>
+#include <hb.h>
+
+#include <atomic>
 
 #include "fonts/face.hpp"
 #include "fonts/sfnt.hpp"
@@ -15,6 +17,11 @@ struct FontFace::Shaper {
     sfnt::Font sf;
     uint32_t num_glyphs = 0;
     bool cmap_usable = false;  // cmap table present and at least 4 bytes long
+    // Shaping in pieces, without and with kerning: bit 0 known, bit 1 possible; and how many
+    // pieces with a stand-in came out closed and open.
+    mutable std::atomic<uint8_t> in_pieces[2] = {0, 0};
+    mutable std::atomic<uint32_t> pieces_closed[2] = {0, 0};
+    mutable std::atomic<uint32_t> pieces_open[2] = {0, 0};
     ~Shaper() {
         if (font) hb_font_destroy(font);
         if (face) hb_face_destroy(face);

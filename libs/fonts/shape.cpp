@@ -3,8 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
+#include <string>
 
 #include "base/utf8.hpp"
 #include "fonts/fontdb.hpp"
@@ -42,10 +41,12 @@ hb_language_t language_of(std::string_view tag) {
 // Shapes text[start, end) with the whole text as context; clusters are offsets into the text.
 void shape_range(const FontFace& face, std::string_view text, size_t start, size_t end, bool rtl,
                  std::span<const Feature> features, hb_language_t lang, std::vector<ShapedGlyph>& out,
-                 uint32_t script = 0) {
+                 uint32_t script = 0, hb_buffer_flags_t flags = HB_BUFFER_FLAG_DEFAULT,
+                 std::vector<hb_glyph_flags_t>* glyph_flags = nullptr) {
     const FontFace::Shaper* sh = face.shaper();
     if (!sh || start >= end || text.size() > 0x7FFFFFFF) return;
     hb_buffer_t* buf = thread_buffer();
+    hb_buffer_set_flags(buf, flags);
     hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(end - start));
     hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     if (lang != HB_LANGUAGE_INVALID) hb_buffer_set_language(buf, lang);
@@ -69,8 +70,12 @@ void shape_range(const FontFace& face, std::string_view text, size_t start, size
     size_t first = out.size();
     out.reserve(first + n);
     for (unsigned i = 0; i < n; ++i)
-        out.push_back({info[i].cluster, info[i].codepoint, pos[i].x_advance, pos[i].y_advance, pos[i].x_offset,
-                       pos[i].y_offset});
+        out.push_back(
+            {info[i].cluster, info[i].codepoint, pos[i].x_advance, pos[i].y_advance, pos[i].x_offset, pos[i].y_offset});
+    if (glyph_flags) {  // the caller puts the glyphs in order
+        for (unsigned i = 0; i < n; ++i) glyph_flags->push_back(hb_glyph_info_get_glyph_flags(&info[i]));
+        return;
+    }
     if (rtl)
         std::stable_sort(out.begin() + std::ptrdiff_t(first), out.end(),
                          [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; });
@@ -92,49 +97,29 @@ bool sticks_to_previous(char32_t c, char32_t prev) {
     return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK;
 }
 
-// Whether a lookup of the table, in a feature other than kerning unless `kerning`, has the
-// glyph in its input or context.
-bool glyph_in_lookups(hb_face_t* face, hb_tag_t table, hb_codepoint_t glyph, bool kerning) {
-    unsigned n = hb_ot_layout_table_get_feature_tags(face, table, 0, nullptr, nullptr);
-    std::vector<hb_tag_t> tags(n);
-    hb_ot_layout_table_get_feature_tags(face, table, 0, &n, tags.data());
-    tags.resize(n);
-    if (!kerning) std::erase(tags, HB_TAG('k', 'e', 'r', 'n'));
-    if (tags.empty()) return false;
-    tags.push_back(HB_TAG_NONE);
-    hb_set_t* lookups = hb_set_create();
-    hb_set_t* before = hb_set_create();
-    hb_set_t* input = hb_set_create();
-    hb_set_t* after = hb_set_create();
-    hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, tags.data(), lookups);
-    bool found = false;
-    for (hb_codepoint_t l = HB_SET_VALUE_INVALID; !found && hb_set_next(lookups, &l);) {
-        hb_set_clear(before);
-        hb_set_clear(input);
-        hb_set_clear(after);
-        hb_ot_layout_lookup_collect_glyphs(face, table, l, before, input, after, nullptr);
-        found = hb_set_has(before, glyph) || hb_set_has(input, glyph) || hb_set_has(after, glyph);
+bool has_gpos_kerning(hb_face_t* face) {
+    hb_tag_t tags[64];
+    for (unsigned start = 0;;) {
+        unsigned n = 64;
+        hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, start, &n, tags);
+        if (std::find(tags, tags + n, HB_TAG('k', 'e', 'r', 'n')) != tags + n) return true;
+        if (n < 64) return false;
+        start += n;
     }
-    hb_set_destroy(after);
-    hb_set_destroy(input);
-    hb_set_destroy(before);
-    hb_set_destroy(lookups);
-    return found;
 }
 
-bool compute_words_apart(const FontFace& face, bool kerning) {
+bool compute_in_pieces(const FontFace& face, bool kerning) {
     const FontFace::Shaper* sh = face.shaper();
     if (!sh) return false;
-    hb_codepoint_t space = 0;
-    if (!hb_font_get_nominal_glyph(sh->font, 0x20, &space)) return false;
     for (const char* tag : {"morx", "mort", "kerx"})
         if (!face.table(tag).empty()) return false;
-    if (kerning && !face.table("kern").empty()) return false;
-    return !glyph_in_lookups(sh->face, HB_OT_TAG_GSUB, space, kerning) &&
-           !glyph_in_lookups(sh->face, HB_OT_TAG_GPOS, space, kerning);
+    // The shaper applies a legacy kerning table only where the positioning table does not kern.
+    return !kerning || face.table("kern").empty() || has_gpos_kerning(sh->face);
 }
 
-bool needs_no_face(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+bool needs_no_face(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029;
+}
 
 }  // namespace
 
@@ -176,19 +161,75 @@ std::vector<ShapedGlyph> shape_run(const FontFace& face, std::string_view text, 
     return out;
 }
 
-bool shapes_words_apart(const FontFace& face, bool kerning) {
-    static std::mutex mu;
-    static std::unordered_map<uint32_t, uint8_t> known;  // face id → bit 0: plain, bit 1: kerning; bit 2/3: known
-    const uint8_t have = kerning ? 8 : 4, yes = kerning ? 2 : 1;
-    {
-        std::lock_guard lock(mu);
-        auto it = known.find(face.id);
-        if (it != known.end() && (it->second & have)) return it->second & yes;
+ShapedPiece shape_piece(const FontFace& face, std::string_view text, bool rtl, uint32_t script,
+                        std::span<const Feature> features, std::string_view language, bool before, bool after) {
+    ShapedPiece out;
+    if (text.empty()) return out;
+    thread_local std::string padded;
+    padded.clear();
+    if (before) padded += ' ';
+    padded += text;
+    if (after) padded += ' ';
+    const uint32_t lo = before ? 1 : 0, hi = lo + uint32_t(text.size());
+    thread_local std::vector<ShapedGlyph> glyphs;
+    thread_local std::vector<hb_glyph_flags_t> flags;
+    glyphs.clear();
+    flags.clear();
+    shape_range(face, padded, 0, padded.size(), rtl, features, language_of(language), glyphs, script,
+                HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT, &flags);
+    thread_local std::vector<uint32_t> order;  // logical order of the glyphs, which come in visual order
+    order.resize(glyphs.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (rtl)
+        std::stable_sort(order.begin(), order.end(),
+                         [](uint32_t a, uint32_t b) { return glyphs[a].cluster < glyphs[b].cluster; });
+    // Each stand-in must stay one glyph of its own, and the boundary at its inner side (the first
+    // cluster of the text, the stand-in after it) must not be marked.
+    size_t n_before = 0, n_after = 0;
+    uint32_t first = UINT32_MAX;
+    for (const ShapedGlyph& g : glyphs)
+        if (g.cluster >= lo && g.cluster < hi) first = std::min(first, g.cluster);
+    out.glyphs.reserve(glyphs.size());
+    for (uint32_t i : order) {
+        ShapedGlyph g = glyphs[i];
+        const bool marked = flags[i] & (HB_GLYPH_FLAG_UNSAFE_TO_CONCAT | HB_GLYPH_FLAG_UNSAFE_TO_BREAK);
+        if (g.cluster < lo) {
+            ++n_before;
+        } else if (g.cluster >= hi) {
+            ++n_after;
+            if (marked || g.cluster != hi) out.open_after = true;
+        } else {
+            if (marked && g.cluster == first) out.open_before = before;
+            g.cluster -= lo;
+            out.glyphs.push_back(g);
+        }
     }
-    bool apart = compute_words_apart(face, kerning);
-    std::lock_guard lock(mu);
-    known[face.id] |= uint8_t(have | (apart ? yes : 0));
-    return apart;
+    if (before && n_before != 1) out.open_before = true;
+    if (after && n_after != 1) out.open_after = true;
+    if (const FontFace::Shaper* sh = face.shaper(); sh && (before || after)) {
+        bool kerning = true;
+        for (const Feature& f : features)
+            if (f.tag == std::array<char, 4>{'k', 'e', 'r', 'n'}) kerning = f.value != 0;
+        auto& count = out.open_before || out.open_after ? sh->pieces_open : sh->pieces_closed;
+        count[kerning ? 1 : 0].fetch_add(1, std::memory_order_relaxed);
+    }
+    return out;
+}
+
+bool shapes_in_pieces(const FontFace& face, bool kerning) {
+    const FontFace::Shaper* sh = face.shaper();
+    if (!sh) return false;
+    const int k = kerning ? 1 : 0;
+    uint8_t memo = sh->in_pieces[k].load(std::memory_order_relaxed);
+    if (!memo) {
+        memo = uint8_t(1 | (compute_in_pieces(face, kerning) ? 2 : 0));
+        sh->in_pieces[k].store(memo, std::memory_order_relaxed);
+    }
+    if (!(memo & 2)) return false;
+    // A face whose lookups look past most pieces (a kerned or contextual space, say) gains
+    // nothing from pieces: once enough have been shaped, most must have closed.
+    const uint32_t open = sh->pieces_open[k].load(std::memory_order_relaxed);
+    return open < 64 || open <= sh->pieces_closed[k].load(std::memory_order_relaxed);
 }
 
 std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std::string_view text,

@@ -55,14 +55,27 @@ std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, 
 // HB_TAG); 0 when the run has none.
 uint32_t run_script(std::string_view text);
 // Shapes the whole text as one run in the given direction and script (0: found from the text),
-// with no script cuts. Words cut from a longer text shape as they would inside it when they are
-// given that text's script and `shapes_words_apart` holds.
+// with no script cuts.
 std::vector<ShapedGlyph> shape_run(const FontFace& face, std::string_view text, bool rtl, uint32_t script,
                                    std::span<const Feature> features, std::string_view language = {});
-// Whether text in this face shapes the same cut into words after their spaces as in one piece:
-// no substitution or positioning of the face looks at the space glyph (with `kerning`, its
-// kerning counts too) and it has no AAT tables. Remembered per face.
-bool shapes_words_apart(const FontFace& face, bool kerning);
+
+// A piece of a longer text shaped on its own, and whether the shaper looked past either end of it.
+struct ShapedPiece {
+    std::vector<ShapedGlyph> glyphs;  // clusters count from the piece's start
+    bool open_before = false;
+    bool open_after = false;
+};
+// Shapes `text` as `shape_run` does with a space standing for the text around it: before it
+// when `before`, after it when `after` (a side without one is an end of the whole text). A side
+// is open when the face's lookups looked at that space or beyond (the shaper marks the boundary
+// unsafe to concatenate). Pieces closed at every boundary between them shape together as they
+// do apart, when `shapes_in_pieces` holds for the face; otherwise both sides are always open.
+ShapedPiece shape_piece(const FontFace& face, std::string_view text, bool rtl, uint32_t script,
+                        std::span<const Feature> features, std::string_view language, bool before, bool after);
+// Whether shaping this face in pieces can pay: it has no AAT tables (their shaping does not
+// report looks across a boundary), with `kerning` no legacy kerning table in use (it leaves every
+// boundary open), and of the pieces `shape_piece` shaped so far in it, most were closed.
+bool shapes_in_pieces(const FontFace& face, bool kerning);
 
 // A stretch of text drawn with one face.
 struct ShapedRun {

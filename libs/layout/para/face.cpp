@@ -136,58 +136,96 @@ std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::
     return shape_in(face, text, features, map, rtl, std::nullopt, lang);
 }
 
+namespace {
+
+// The shaper looks characters up as given, so a mapping is applied to a copy of the text whose
+// offsets lead back to the text's own.
+struct MappedText {
+    bool changed = false;
+    std::string text;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> back;  // (mapped offset, text offset)
+
+    MappedText(std::string_view t, doc::FunctionRef<char32_t(char32_t)> map) {
+        for (std::size_t i = 0; i < t.size() && !changed;) {
+            auto d = para::next_char(t, i);
+            changed = map(d.cp) != d.cp;
+            i += std::max<std::size_t>(d.len, 1);
+        }
+        if (!changed) return;
+        text.reserve(t.size());
+        for (std::size_t i = 0; i < t.size();) {
+            auto d = base::utf8::decode(t, i);
+            back.emplace_back(static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i));
+            base::utf8::append(text, map(d.cp));
+            i += std::max<std::size_t>(d.len, 1);
+        }
+    }
+    std::string_view run(std::string_view original) const { return changed ? std::string_view(text) : original; }
+    // The glyphs with clusters in the text's own offsets.
+    std::vector<ShapedGlyph> glyphs(const std::vector<fonts::ShapedGlyph>& glyphs) const {
+        std::vector<ShapedGlyph> out;
+        out.reserve(glyphs.size());
+        for (const auto& g : glyphs) {
+            std::uint32_t cluster = g.cluster;
+            if (changed) {
+                auto it = std::upper_bound(back.begin(), back.end(), g.cluster,
+                                           [](std::uint32_t v, const auto& e) { return v < e.first; });
+                cluster = it == back.begin() ? 0 : std::prev(it)->second;
+            }
+            out.push_back(ShapedGlyph{cluster, g.glyph, g.x_advance, g.x_offset, g.y_offset});
+        }
+        return out;
+    }
+};
+
+struct FontFeatures {
+    fonts::Feature stack[8];
+    std::vector<fonts::Feature> heap;
+    std::span<const fonts::Feature> span;
+
+    explicit FontFeatures(std::span<const Feature> features) {
+        fonts::Feature* feats = stack;
+        if (features.size() > std::size(stack)) {
+            heap.resize(features.size());
+            feats = heap.data();
+        }
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            std::copy(features[i].tag, features[i].tag + 4, feats[i].tag.begin());
+            feats[i].value = features[i].value;
+        }
+        span = std::span<const fonts::Feature>(feats, features.size());
+    }
+};
+
+}  // namespace
+
 std::vector<ShapedGlyph> shape_in(const FaceRef& face, std::string_view text, std::span<const Feature> features,
                                   doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
                                   std::optional<std::uint32_t> script, std::string_view lang) {
     const auto* f = face_of(face);
     if (!f) return measure(text, map);
-    // The shaper looks characters up as given, so the mapping is applied to a copy of the text
-    // whose offsets lead back to the text's own.
-    std::string mapped;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> back;  // (mapped offset, text offset)
-    bool changed = false;
-    for (std::size_t i = 0; i < text.size() && !changed;) {
-        auto d = para::next_char(text, i);
-        changed = map(d.cp) != d.cp;
-        i += std::max<std::size_t>(d.len, 1);
-    }
-    if (changed) {
-        mapped.reserve(text.size());
-        for (std::size_t i = 0; i < text.size();) {
-            auto d = base::utf8::decode(text, i);
-            back.emplace_back(static_cast<std::uint32_t>(mapped.size()), static_cast<std::uint32_t>(i));
-            base::utf8::append(mapped, map(d.cp));
-            i += std::max<std::size_t>(d.len, 1);
-        }
-    }
-    fonts::Feature stack[8];
-    std::vector<fonts::Feature> heap;
-    fonts::Feature* feats = stack;
-    if (features.size() > std::size(stack)) {
-        heap.resize(features.size());
-        feats = heap.data();
-    }
-    for (std::size_t i = 0; i < features.size(); ++i) {
-        std::copy(features[i].tag, features[i].tag + 4, feats[i].tag.begin());
-        feats[i].value = features[i].value;
-    }
-    std::span<const fonts::Feature> fs(feats, features.size());
-    std::string_view run = changed ? std::string_view(mapped) : text;
-    auto glyphs = script ? fonts::shape_run(*f, run, rtl.value_or(false), *script, fs, lang)
-                  : rtl  ? fonts::shape_dir(*f, run, *rtl, fs, lang)
-                         : fonts::shape(*f, run, fs, lang);
-    std::vector<ShapedGlyph> out;
-    out.reserve(glyphs.size());
-    for (const auto& g : glyphs) {
-        std::uint32_t cluster = g.cluster;
-        if (changed) {
-            auto it = std::upper_bound(back.begin(), back.end(), g.cluster,
-                                       [](std::uint32_t v, const auto& e) { return v < e.first; });
-            cluster = it == back.begin() ? 0 : std::prev(it)->second;
-        }
-        out.push_back(ShapedGlyph{cluster, g.glyph, g.x_advance, g.x_offset, g.y_offset});
-    }
-    return out;
+    const MappedText mapped(text, map);
+    const FontFeatures fs(features);
+    std::string_view run = mapped.run(text);
+    return mapped.glyphs(script ? fonts::shape_run(*f, run, rtl.value_or(false), *script, fs.span, lang)
+                         : rtl  ? fonts::shape_dir(*f, run, *rtl, fs.span, lang)
+                                : fonts::shape(*f, run, fs.span, lang));
+}
+
+bool shapes_in_pieces(const FaceRef& face, bool kerning) {
+    const auto* f = face_of(face);
+    return !f || fonts::shapes_in_pieces(*f, kerning);
+}
+
+ShapedPiece shape_piece(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                        doc::FunctionRef<char32_t(char32_t)> map, bool rtl, std::uint32_t script, std::string_view lang,
+                        bool before, bool after) {
+    const auto* f = face_of(face);
+    if (!f) return ShapedPiece{measure(text, map), false, false};
+    const MappedText mapped(text, map);
+    const FontFeatures fs(features);
+    auto piece = fonts::shape_piece(*f, mapped.run(text), rtl, script, fs.span, lang, before, after);
+    return ShapedPiece{mapped.glyphs(piece.glyphs), piece.open_before, piece.open_after};
 }
 
 }  // namespace quirewell::layout::fontsvc

@@ -89,6 +89,23 @@ std::vector<ShapedGlyph> shape_in(const FaceRef& face, std::string_view text, st
                                   doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl,
                                   std::optional<std::uint32_t> script, std::string_view lang);
 
+// Whether `shape_piece` can close pieces of text in this face with these kerning settings.
+bool shapes_in_pieces(const FaceRef& face, bool kerning);
+
+// A piece of a longer text of one script run shaped on its own, and whether the face looked past
+// either end of it: then the piece may shape otherwise inside the longer text.
+struct ShapedPiece {
+    std::vector<ShapedGlyph> glyphs;  // clusters count from the piece's start
+    bool open_before = false;
+    bool open_after = false;
+};
+// Shapes `text` as `shape_in` does, with a space standing for the text on each side that has some
+// (`before`, `after`; a side without is an end of the longer text). Pieces closed at every
+// boundary between them give what shaping them together gives, when `shapes_in_pieces` holds.
+ShapedPiece shape_piece(const FaceRef& face, std::string_view text, std::span<const Feature> features,
+                        doc::FunctionRef<char32_t(char32_t)> map, bool rtl, std::uint32_t script, std::string_view lang,
+                        bool before, bool after);
+
 // A shaped text: its glyphs as `shape` gives them and the byte offsets where its grapheme
 // clusters start.
 struct ShapedText {

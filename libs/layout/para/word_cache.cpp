@@ -1,10 +1,13 @@
 // Shaping word by word through a process-wide cache of shaped words.
 //
 // Text is cut after its spaces, before a character that starts a grapheme cluster of its own.
-// A word shapes there as it does inside the text when the face never looks at the space glyph
-// (no substitution, positioning or kerning of it), the text is one script run shaped with that
-// run's script, and its direction is known: the shaper's context beyond a space changes nothing
-// then. Otherwise the text is shaped whole, as before.
+// Each word is shaped with a space standing for the text on either side; the shaper tells
+// whether the face looked at those spaces (contextual lookups, kerning with the space). A word it
+// did not look past shapes inside the text as it does alone, so its glyphs are kept and reused. A
+// word it looked past is joined with its neighbour on that side and the two are shaped and
+// checked together; a piece still open after that takes in the rest of the text on that side,
+// and a text needing that twice is shaped whole, as is text of several script runs, of unknown
+// direction or in a face whose shaper cannot tell or whose pieces mostly stay open.
 //
 // The cache is split into shards, each behind its own lock, and keeps two generations: a word
 // found in the older one moves to the newer, and when the newer one is full the older one is
@@ -21,7 +24,6 @@
 
 #include "base/utf8.hpp"
 #include "doc/text/cluster.hpp"
-#include "fonts/face.hpp"
 #include "fonts/script.hpp"
 #include "fonts/shape.hpp"
 #include "layout/para/face.hpp"
@@ -35,8 +37,18 @@ constexpr std::size_t kShardBytes = kGenerationBytes / kShards;
 constexpr std::size_t kMaxWord = 256;  // longer words are shaped but not kept
 
 struct Entry {
-    std::vector<ShapedGlyph> glyphs;  // clusters count from the word's start
+    std::vector<ShapedGlyph> glyphs;  // clusters count from the piece's start
     std::vector<std::uint16_t> starts;
+    bool open_before = false;  // the face looked at the space standing before the piece
+    bool open_after = false;
+};
+
+// What a look-up found: nothing, or a piece, appended when it was closed on both sides.
+struct Found {
+    bool found = false;
+    bool open_before = false;
+    bool open_after = false;
+    bool closed() const { return !open_before && !open_after; }
 };
 
 // Keys carry their hash, worked out once per lookup.
@@ -93,19 +105,24 @@ void append(const Entry& e, std::size_t at, ShapedText& out) {
     for (std::uint16_t s : e.starts) out.starts.push_back(at + s);
 }
 
-bool find(KeyView key, std::size_t at, ShapedText& out) {
+Found place(const Entry& e, std::size_t at, ShapedText& out) {
+    Found f{true, e.open_before, e.open_after};
+    if (f.closed()) append(e, at, out);
+    return f;
+}
+
+Found find(KeyView key, std::size_t at, ShapedText& out) {
     Shard& sh = cache().shards[key.hash % kShards];
     std::lock_guard lock(sh.mu);
     auto it = sh.now.find(key);
     if (it == sh.now.end()) {
         auto old = sh.before.find(key);
-        if (old == sh.before.end()) return false;
+        if (old == sh.before.end()) return Found{};
         auto node = sh.before.extract(old);
         sh.bytes += entry_bytes(node.key().text, node.mapped());
         it = sh.now.insert(std::move(node)).position;
     }
-    append(it->second, at, out);
-    return true;
+    return place(it->second, at, out);
 }
 
 void store(KeyView key, Entry e) {
@@ -150,13 +167,11 @@ void put(std::string& key, const T& v) {
 }
 
 void shape_whole(const FaceRef& face, std::string_view text, std::span<const Feature> features,
-                 doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl, std::optional<std::uint32_t> script,
-                 std::string_view lang, std::size_t at, ShapedText& out) {
-    for (ShapedGlyph g : shape_in(face, text, features, map, rtl, script, lang)) {
-        g.cluster += static_cast<std::uint32_t>(at);
-        out.glyphs.push_back(g);
-    }
-    for (std::size_t s : doc::cluster::cluster_starts(text)) out.starts.push_back(at + s);
+                 doc::FunctionRef<char32_t(char32_t)> map, std::optional<bool> rtl, std::string_view lang,
+                 ShapedText& out) {
+    out.glyphs = shape(face, text, features, map, rtl, lang);
+    auto starts = doc::cluster::cluster_starts(text);
+    out.starts.assign(starts.begin(), starts.end());
 }
 
 }  // namespace
@@ -169,29 +184,26 @@ void shape_words(const FaceRef& face, std::string_view text, std::span<const Fea
     if (text.empty()) return;
     out.glyphs.reserve(text.size());
     out.starts.reserve(text.size());
-    const auto* f = static_cast<const fonts::FontFace*>(face.handle);
-    std::optional<std::uint32_t> script;
-    bool apart = map_key != kUncachedMap && text.size() <= 0x7FFFFFFF && lang.size() < 256 && features.size() < 256;
-    if (apart && f) {
-        bool kerning = true;
-        for (const Feature& ft : features)
-            if (std::memcmp(ft.tag, "kern", 4) == 0) kerning = ft.value != 0;
-        apart = fonts::shapes_words_apart(*f, kerning) && (rtl || !fonts::has_rtl(text)) &&
-                fonts::script::script_runs(text).size() == 1;
-        if (apart) script = fonts::run_script(text);
-    }
+    bool kerning = true;
+    for (const Feature& ft : features)
+        if (std::memcmp(ft.tag, "kern", 4) == 0) kerning = ft.value != 0;
+    const bool apart = map_key != kUncachedMap && text.size() <= 0x7FFFFFFF && lang.size() < 256 &&
+                       features.size() < 256 && shapes_in_pieces(face, kerning) && (rtl || !fonts::has_rtl(text)) &&
+                       fonts::script::script_runs(text).size() == 1;
     if (!apart) {
-        shape_whole(face, text, features, map, rtl, std::nullopt, lang, 0, out);
+        shape_whole(face, text, features, map, rtl, lang, out);
         return;
     }
+    const std::uint32_t script = fonts::run_script(text);
+    const bool dir = rtl.value_or(false);
 
     thread_local std::string key;
     key.clear();
     put(key, face.id);
-    put(key, static_cast<std::uint8_t>(f ? 1 : 0));
+    put(key, static_cast<std::uint8_t>(face.handle ? 1 : 0));
     put(key, map_key);
     put(key, static_cast<std::uint8_t>(rtl ? (*rtl ? 2 : 1) : 0));
-    put(key, script.value_or(0));
+    put(key, script);
     put(key, static_cast<std::uint8_t>(features.size()));
     for (const Feature& ft : features) {
         key.append(ft.tag, 4);
@@ -201,26 +213,79 @@ void shape_words(const FaceRef& face, std::string_view text, std::span<const Fea
     key.append(lang);
     const std::size_t head = key.size();
 
-    for (std::size_t a = 0; a < text.size();) {
-        const std::size_t b = word_end(text, a);
-        std::string_view word = text.substr(a, b - a);
-        if (word.size() > kMaxWord) {
-            shape_whole(face, word, features, map, rtl, script, lang, a, out);
-            a = b;
-            continue;
-        }
-        key.resize(head);
-        key.append(word);
-        const KeyView kv{std::hash<std::string_view>{}(key), key};
-        if (find(kv, a, out)) {
-            cache().hits.fetch_add(1, std::memory_order_relaxed);
-        } else {
+    // Shapes text[a, b) with a space standing before it and after it as `sides` asks (bit 0,
+    // bit 1), from the cache where it can.
+    auto piece = [&](std::size_t a, std::size_t b, std::uint8_t sides) -> Found {
+        std::string_view p = text.substr(a, b - a);
+        const bool keep = p.size() <= kMaxWord;
+        KeyView kv{};
+        if (keep) {
+            key.resize(head);
+            key.push_back(static_cast<char>(sides));
+            key.append(p);
+            kv = KeyView{std::hash<std::string_view>{}(key), key};
+            Found f = find(kv, a, out);
+            if (f.found) {
+                cache().hits.fetch_add(1, std::memory_order_relaxed);
+                return f;
+            }
             cache().misses.fetch_add(1, std::memory_order_relaxed);
-            Entry e;
-            e.glyphs = shape_in(face, word, features, map, rtl, script, lang);
-            for (std::size_t s : doc::cluster::cluster_starts(word)) e.starts.push_back(static_cast<std::uint16_t>(s));
-            append(e, a, out);
-            store(kv, std::move(e));
+        }
+        auto shaped = shape_piece(face, p, features, map, dir, script, lang, sides & 1, sides & 2);
+        if (!keep) {
+            Found f{true, shaped.open_before, shaped.open_after};
+            if (!f.closed()) return f;
+            for (ShapedGlyph g : shaped.glyphs) {
+                g.cluster += static_cast<std::uint32_t>(a);
+                out.glyphs.push_back(g);
+            }
+            for (std::size_t s : doc::cluster::cluster_starts(p)) out.starts.push_back(a + s);
+            return f;
+        }
+        Entry e;
+        e.glyphs = std::move(shaped.glyphs);
+        e.open_before = shaped.open_before;
+        e.open_after = shaped.open_after;
+        for (std::size_t s : doc::cluster::cluster_starts(p)) e.starts.push_back(static_cast<std::uint16_t>(s));
+        Found f = place(e, a, out);
+        store(kv, std::move(e));
+        return f;
+    };
+
+    // Where each placed piece starts, in the text and in the output.
+    struct Placed {
+        std::size_t at, glyphs, starts;
+    };
+    thread_local std::vector<Placed> placed;
+    placed.clear();
+    bool widened = false;  // a piece of this text took in the rest of the text on a side
+    for (std::size_t a = 0; a < text.size();) {
+        std::size_t b = word_end(text, a);
+        for (bool joined = false;; joined = true) {
+            const std::size_t g0 = out.glyphs.size(), s0 = out.starts.size();
+            Found f = piece(a, b, 3);
+            // At an end of the text nothing stands beyond the piece: shape it so.
+            if ((f.open_before && a == 0) || (f.open_after && b == text.size()))
+                f = piece(a, b, static_cast<std::uint8_t>((a > 0 ? 1 : 0) | (b < text.size() ? 2 : 0)));
+            if (f.closed()) {
+                placed.push_back({a, g0, s0});
+                break;
+            }
+            // An open piece takes in its neighbouring word on each open side; still open, the rest
+            // of the text on that side. A second piece that needs the rest: the text is shaped whole.
+            if (joined && widened) {
+                shape_whole(face, text, features, map, rtl, lang, out);
+                return;
+            }
+            widened = widened || joined;
+            if (f.open_before) {
+                const std::size_t keep = joined ? 0 : placed.size() - 1;
+                a = placed[keep].at;
+                out.glyphs.resize(placed[keep].glyphs);
+                out.starts.resize(placed[keep].starts);
+                placed.resize(keep);
+            }
+            if (f.open_after) b = joined ? text.size() : word_end(text, b);
         }
         a = b;
     }

@@ -1,13 +1,21 @@
 // Shaping word by word through the shaped-word cache gives what shaping the whole text gives,
-// from the cache and from any thread, and the cache stays within its budget.
+// from the cache and from any thread, also in faces whose lookups look across spaces, and the
+// cache stays within its budget.
+#include <dirent.h>
+
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "support.hpp"
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "doc/text/cluster.hpp"
+#include "docx/read/read.hpp"
 #include "fonts/face.hpp"
 #include "layout/para/face.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -35,6 +43,12 @@ const Text kTexts[] = {
     {"hebrew", "שלום עולם", true},
     {"devanagari", "नमस्ते दुनिया क्षि", false},
     {"emoji", "ok 👍🏽 fine 🇫🇷 x", std::nullopt},
+    // Contextual forms across a space: punctuation beside capitals, figures, closing marks.
+    {"capitals and brackets", "(ЕВП) (Continuous) [NYSE: X] (18 %). 2-a 1128; «3»; #1 - (Kramer)", std::nullopt},
+    {"kerning pairs", "A Y T. V, W; AVA To Ta L' \"Yes\" 7. 1/2 -> <= ff fi", std::nullopt},
+    {"khmer", "ភាសាខ្មែរ គឺជា ភាសា ក្នុង", false},
+    {"cjk with spaces", "日本語 の テキスト、 中文 文本。 ＡＢＣ ｱｲｳ", false},
+    {"only spaces", "     ", std::nullopt},
     {"long word",
      "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
      "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -42,8 +56,20 @@ const Text kTexts[] = {
      std::nullopt},
 };
 
-const char* const kFamilies[] = {"Liberation Serif",     "Noto Sans",   "Noto Sans Arabic",
-                                 "Noto Sans Devanagari", "DejaVu Sans", "Carlito"};
+const char* const kFamilies[] = {"Liberation Serif", "Noto Sans",       "Noto Sans Arabic", "Noto Sans Devanagari",
+                                 "DejaVu Sans",      "Carlito",         "Source Sans 3",    "Inter",
+                                 "Noto Sans CJK JP", "Noto Sans Khmer", "Caladea",          "DejaVu Serif"};
+
+// Faces whose substitutions or kerning look at the space glyph, and whether most words come
+// apart in them (Noto Sans CJK kerns or substitutes at nearly every space, so it is shaped whole
+// once that shows).
+struct ContextFamily {
+    const char* family;
+    bool apart;
+};
+const ContextFamily kContextFamilies[] = {
+    {"Carlito", true},           {"DejaVu Sans", true},          {"Source Sans 3", true},  {"Inter", true},
+    {"Noto Sans CJK JP", false}, {"Noto Sans Devanagari", true}, {"Noto Sans Khmer", true}};
 
 ShapedText whole(const FaceRef& face, std::string_view text, std::span<const Feature> features,
                  char32_t (*map)(char32_t), std::optional<bool> rtl) {
@@ -88,6 +114,72 @@ TEST(WordCache, WordsShapeAsTheWholeText) {
         }
     }
     EXPECT_GT(fontsvc::word_cache_stats().hits, 0u) << "some faces shape words apart";
+}
+
+// The faces whose lookups use the space still shape most words apart and find them again.
+TEST(WordCache, FacesThatLookAtTheSpaceTakeTheWordPath) {
+    test::RealFonts fonts;
+    const Feature kern_off{{'k', 'e', 'r', 'n'}, 0};
+    const std::string_view text = "The quick brown fox jumps over the lazy dog, and then the dog sleeps.";
+    for (const auto& [family, apart] : kContextFamilies) {
+        if (!apart || std::string_view(family).starts_with("Noto")) continue;  // Latin faces
+        FaceRef face = fontsvc::resolve(family, false, false).face;
+        for (bool kerning : {false, true}) {
+            std::span<const Feature> features;
+            if (!kerning) features = std::span(&kern_off, 1);
+            fontsvc::clear_word_cache();
+            by_words(face, text, features, same, fontsvc::kNoMap, false);
+            auto got = by_words(face, text, features, same, fontsvc::kNoMap, false);
+            auto stats = fontsvc::word_cache_stats();
+            EXPECT_GE(stats.hits, 13u) << family << " kern " << kerning << ": the second pass finds its words";
+            EXPECT_EQ(got.glyphs, whole(face, text, features, same, false).glyphs) << family;
+        }
+    }
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every body paragraph of the DOCX fixtures (English, Russian, Arabic, Japanese, Chinese …) in
+// the faces that look across spaces, with and without kerning and all caps.
+TEST(WordCache, CorpusParagraphsShapeAsWholeTexts) {
+    test::RealFonts fonts;
+    const std::string dir = std::string(quirewell::testing::testdata_dir()) + "/docx/";
+    std::vector<std::string> texts;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() < 5 || name.substr(name.size() - 5) != ".docx") continue;
+            auto doc = docx::read::read(slurp(dir + name));
+            if (!doc) continue;
+            for (const auto& block : doc->body)
+                if (const auto* p = block->para(); p && !p->text.empty()) texts.push_back(p->text);
+        }
+        closedir(d);
+    }
+    ASSERT_GT(texts.size(), 1000u);
+    const Feature kern_off{{'k', 'e', 'r', 'n'}, 0};
+    for (const auto& [family, apart] : kContextFamilies) {
+        FaceRef face = fontsvc::resolve(family, false, false).face;
+        fontsvc::clear_word_cache();
+        std::size_t wrong = 0;
+        for (bool kerning : {false, true})
+            for (bool caps : {false, true}) {
+                std::span<const Feature> features;
+                if (!kerning) features = std::span(&kern_off, 1);
+                auto map = caps ? upper : same;
+                for (const std::string& t : texts) {
+                    auto got =
+                        by_words(face, t, features, map, caps ? fontsvc::kUpperMap : fontsvc::kNoMap, std::nullopt);
+                    if (got.glyphs != whole(face, t, features, map, std::nullopt).glyphs && ++wrong <= 3)
+                        ADD_FAILURE() << family << " kern " << kerning << " caps " << caps << ": " << t;
+                }
+            }
+        EXPECT_EQ(wrong, 0u) << family;
+        if (apart) EXPECT_GT(fontsvc::word_cache_stats().hits, texts.size()) << family << " takes the word path";
+    }
 }
 
 TEST(WordCache, MeasuringFaceAndUncachedMaps) {
