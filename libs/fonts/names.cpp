@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -184,7 +186,7 @@ std::optional<std::string> mac_language(uint16_t id) {
     return std::nullopt;
 }
 
-std::optional<std::string> windows_language(uint16_t lcid) {
+std::optional<std::string> windows_language_of(uint16_t lcid) {
     char locale[ULOC_FULLNAME_CAPACITY] = {};
     UErrorCode err = U_ZERO_ERROR;
     int32_t n = uloc_getLocaleForLCID(lcid, locale, sizeof locale, &err);
@@ -196,9 +198,25 @@ std::optional<std::string> windows_language(uint16_t lcid) {
     return ascii_lower(std::string_view(tag, size_t(n)));
 }
 
+// Fonts repeat a few dozen Windows language ids over thousands of records, and ICU's locale
+// look-up is slow: each id is looked up once per process.
+std::optional<std::string> windows_language(uint16_t lcid) {
+    static std::mutex mu;
+    static std::unordered_map<uint16_t, std::optional<std::string>> known;
+    {
+        std::lock_guard lock(mu);
+        if (auto it = known.find(lcid); it != known.end()) return it->second;
+    }
+    auto tag = windows_language_of(lcid);
+    std::lock_guard lock(mu);
+    known.emplace(lcid, tag);
+    return tag;
+}
+
 std::optional<std::string> utf16be(sfnt::Bytes b) {
     if (b.size() % 2 != 0) return std::nullopt;
     std::string out;
+    out.reserve(b.size() / 2);
     for (size_t i = 0; i < b.size(); i += 2) {
         char32_t c = char32_t(sfnt::u16(b, i));
         if (c >= 0xD800 && c <= 0xDBFF && i + 3 < b.size()) {

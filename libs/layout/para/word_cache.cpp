@@ -19,8 +19,10 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "doc/text/cluster.hpp"
@@ -36,12 +38,43 @@ constexpr std::size_t kGenerationBytes = std::size_t{8} << 20;  // per generatio
 constexpr std::size_t kShardBytes = kGenerationBytes / kShards;
 constexpr std::size_t kMaxWord = 256;  // longer words are shaped but not kept
 
-struct Entry {
-    std::vector<ShapedGlyph> glyphs;  // clusters count from the piece's start
-    std::vector<std::uint16_t> starts;
+// One kept piece in a single heap block: this header, then its glyphs, its cluster starts and
+// its key, so that a look-up touches one block.
+struct Piece {
+    std::uint32_t key_len = 0;
+    std::uint32_t n_glyphs = 0;
+    std::uint32_t n_starts = 0;
     bool open_before = false;  // the face looked at the space standing before the piece
     bool open_after = false;
+
+    const ShapedGlyph* glyphs() const { return reinterpret_cast<const ShapedGlyph*>(this + 1); }
+    const std::uint16_t* starts() const { return reinterpret_cast<const std::uint16_t*>(glyphs() + n_glyphs); }
+    std::string_view key() const { return {reinterpret_cast<const char*>(starts() + n_starts), key_len}; }
+    std::size_t bytes() const { return size_of(key_len, n_glyphs, n_starts); }
+
+    static std::size_t size_of(std::size_t key, std::size_t glyphs, std::size_t starts) {
+        return sizeof(Piece) + glyphs * sizeof(ShapedGlyph) + starts * sizeof(std::uint16_t) + key;
+    }
+    // Glyph clusters count from the piece's start, and so do `starts`.
+    static Piece* make(std::string_view key, std::span<const ShapedGlyph> glyphs, std::span<const std::size_t> starts,
+                       bool open_before, bool open_after) {
+        void* mem = ::operator new(size_of(key.size(), glyphs.size(), starts.size()));
+        auto* p = new (mem) Piece;
+        p->key_len = static_cast<std::uint32_t>(key.size());
+        p->n_glyphs = static_cast<std::uint32_t>(glyphs.size());
+        p->n_starts = static_cast<std::uint32_t>(starts.size());
+        p->open_before = open_before;
+        p->open_after = open_after;
+        auto* g = const_cast<ShapedGlyph*>(p->glyphs());
+        std::copy(glyphs.begin(), glyphs.end(), g);
+        auto* s = const_cast<std::uint16_t*>(p->starts());
+        for (std::size_t x : starts) *s++ = static_cast<std::uint16_t>(x);
+        std::memcpy(const_cast<char*>(p->key().data()), key.data(), key.size());
+        return p;
+    }
+    static void free(Piece* p) { ::operator delete(p); }
 };
+static_assert(alignof(ShapedGlyph) <= alignof(Piece) && sizeof(Piece) % alignof(ShapedGlyph) == 0);
 
 // What a look-up found: nothing, or a piece, appended when it was closed on both sides.
 struct Found {
@@ -51,33 +84,92 @@ struct Found {
     bool closed() const { return !open_before && !open_after; }
 };
 
-// Keys carry their hash, worked out once per lookup.
-struct Key {
-    std::size_t hash;
-    std::string text;
-};
-struct KeyView {
-    std::size_t hash;
-    std::string_view text;
-};
-struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(const Key& k) const { return k.hash; }
-    std::size_t operator()(const KeyView& k) const { return k.hash; }
-};
-struct KeyEq {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-        return a.hash == b.hash && std::string_view(a.text) == std::string_view(b.text);
+// Pieces by key hash, in open addressing (linear probing, at most half full); it owns them. A
+// piece taken out leaves a marker that look-ups step over.
+class Table {
+public:
+    Table() = default;
+    Table(Table&& o) noexcept : slots_(std::move(o.slots_)), used_(o.used_), live_(o.live_) { o.used_ = o.live_ = 0; }
+    Table& operator=(Table&& o) noexcept {
+        std::swap(slots_, o.slots_);
+        std::swap(used_, o.used_);
+        std::swap(live_, o.live_);
+        return *this;
     }
-};
+    ~Table() {
+        for (const Slot& s : slots_)
+            if (s.piece && s.piece != taken()) Piece::free(s.piece);
+    }
 
-using Map = std::unordered_map<Key, Entry, KeyHash, KeyEq>;
+    std::size_t size() const { return live_; }
+    template <class F>
+    void each(F f) const {
+        for (const Slot& s : slots_)
+            if (s.piece && s.piece != taken()) f(*s.piece);
+    }
+
+    const Piece* find(std::size_t hash, std::string_view key) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = index(hash) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (!s.piece) return nullptr;
+            if (s.hash == hash && s.piece != taken() && s.piece->key() == key) return s.piece;
+        }
+    }
+    // Takes the piece out of the table (the caller owns it); null when absent.
+    Piece* take(std::size_t hash, std::string_view key) {
+        if (slots_.empty()) return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = index(hash) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (!s.piece) return nullptr;
+            if (s.hash == hash && s.piece != taken() && s.piece->key() == key) {
+                Piece* p = s.piece;
+                s.piece = taken();
+                --live_;
+                return p;
+            }
+        }
+    }
+    // Adds a piece whose key is not in the table.
+    void insert(std::size_t hash, Piece* p) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = index(hash) & mask;
+        while (slots_[i].piece) i = (i + 1) & mask;
+        slots_[i] = Slot{hash, p};
+        ++used_;
+        ++live_;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        Piece* piece = nullptr;
+    };
+    static Piece* taken() {
+        static Piece marker;
+        return &marker;
+    }
+    // The shard was chosen by the hash's remainder; the slot comes from the rest of it.
+    static std::size_t index(std::size_t hash) { return hash / kShards; }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        used_ = live_ = 0;
+        for (const Slot& s : old)
+            if (s.piece && s.piece != taken()) insert(s.hash, s.piece);
+    }
+
+    std::vector<Slot> slots_;  // a power of two in size
+    std::size_t used_ = 0;     // slots holding a piece or a marker
+    std::size_t live_ = 0;
+};
 
 struct Shard {
     std::mutex mu;
-    Map now, before;
+    Table now, before;
     std::size_t bytes = 0;  // of `now`
 };
 
@@ -92,52 +184,62 @@ Cache& cache() {
     return *c;
 }
 
-std::size_t entry_bytes(std::string_view key, const Entry& e) {
-    // The node, the key's and the vectors' heap blocks.
-    return 96 + key.size() + e.glyphs.size() * sizeof(ShapedGlyph) + e.starts.size() * sizeof(std::uint16_t);
-}
+// A piece's share of the budget: its block and two table slots.
+std::size_t piece_bytes(const Piece& p) { return p.bytes() + 32; }
 
-void append(const Entry& e, std::size_t at, ShapedText& out) {
-    for (ShapedGlyph g : e.glyphs) {
-        g.cluster += static_cast<std::uint32_t>(at);
-        out.glyphs.push_back(g);
+void append(const ShapedGlyph* glyphs, std::size_t n_glyphs, std::size_t at, ShapedText& out) {
+    const std::size_t g0 = out.glyphs.size();
+    out.glyphs.resize(g0 + n_glyphs);
+    ShapedGlyph* g = out.glyphs.data() + g0;
+    for (std::size_t i = 0; i < n_glyphs; ++i) {
+        *g = glyphs[i];
+        g++->cluster += static_cast<std::uint32_t>(at);
     }
-    for (std::uint16_t s : e.starts) out.starts.push_back(at + s);
 }
 
-Found place(const Entry& e, std::size_t at, ShapedText& out) {
-    Found f{true, e.open_before, e.open_after};
-    if (f.closed()) append(e, at, out);
+Found place(const Piece& p, std::size_t at, ShapedText& out) {
+    Found f{true, p.open_before, p.open_after};
+    if (!f.closed()) return f;
+    append(p.glyphs(), p.n_glyphs, at, out);
+    const std::size_t s0 = out.starts.size();
+    out.starts.resize(s0 + p.n_starts);
+    std::size_t* s = out.starts.data() + s0;
+    for (std::uint32_t i = 0; i < p.n_starts; ++i) s[i] = at + p.starts()[i];
     return f;
 }
 
-Found find(KeyView key, std::size_t at, ShapedText& out) {
-    Shard& sh = cache().shards[key.hash % kShards];
+Found find(std::size_t hash, std::string_view key, std::size_t at, ShapedText& out) {
+    Shard& sh = cache().shards[hash % kShards];
     std::lock_guard lock(sh.mu);
-    auto it = sh.now.find(key);
-    if (it == sh.now.end()) {
-        auto old = sh.before.find(key);
-        if (old == sh.before.end()) return Found{};
-        auto node = sh.before.extract(old);
-        sh.bytes += entry_bytes(node.key().text, node.mapped());
-        it = sh.now.insert(std::move(node)).position;
+    const Piece* p = sh.now.find(hash, key);
+    if (!p) {
+        Piece* old = sh.before.take(hash, key);
+        if (!old) return Found{};
+        sh.now.insert(hash, old);
+        sh.bytes += piece_bytes(*old);
+        p = old;
     }
-    return place(it->second, at, out);
+    return place(*p, at, out);
 }
 
-void store(KeyView key, Entry e) {
-    Shard& sh = cache().shards[key.hash % kShards];
-    const std::size_t b = entry_bytes(key.text, e);
-    Map dropped;
+void store(std::size_t hash, Piece* p) {
+    Shard& sh = cache().shards[hash % kShards];
+    const std::size_t b = piece_bytes(*p);
+    Table dropped;
     {
         std::lock_guard lock(sh.mu);
         if (sh.bytes + b > kShardBytes) {
             dropped = std::move(sh.before);
             sh.before = std::move(sh.now);
-            sh.now = Map();
+            sh.now = Table();
             sh.bytes = 0;
         }
-        if (sh.now.try_emplace(Key{key.hash, std::string(key.text)}, std::move(e)).second) sh.bytes += b;
+        if (sh.now.find(hash, p->key()) || sh.before.find(hash, p->key())) {
+            Piece::free(p);  // another thread kept it first
+        } else {
+            sh.now.insert(hash, p);
+            sh.bytes += b;
+        }
     }
     // `dropped` is freed here, outside the lock.
 }
@@ -218,13 +320,13 @@ void shape_words(const FaceRef& face, std::string_view text, std::span<const Fea
     auto piece = [&](std::size_t a, std::size_t b, std::uint8_t sides) -> Found {
         std::string_view p = text.substr(a, b - a);
         const bool keep = p.size() <= kMaxWord;
-        KeyView kv{};
+        std::size_t hash = 0;
         if (keep) {
             key.resize(head);
             key.push_back(static_cast<char>(sides));
             key.append(p);
-            kv = KeyView{std::hash<std::string_view>{}(key), key};
-            Found f = find(kv, a, out);
+            hash = std::hash<std::string_view>{}(key);
+            Found f = find(hash, key, a, out);
             if (f.found) {
                 cache().hits.fetch_add(1, std::memory_order_relaxed);
                 return f;
@@ -232,23 +334,13 @@ void shape_words(const FaceRef& face, std::string_view text, std::span<const Fea
             cache().misses.fetch_add(1, std::memory_order_relaxed);
         }
         auto shaped = shape_piece(face, p, features, map, dir, script, lang, sides & 1, sides & 2);
-        if (!keep) {
-            Found f{true, shaped.open_before, shaped.open_after};
-            if (!f.closed()) return f;
-            for (ShapedGlyph g : shaped.glyphs) {
-                g.cluster += static_cast<std::uint32_t>(a);
-                out.glyphs.push_back(g);
-            }
-            for (std::size_t s : doc::cluster::cluster_starts(p)) out.starts.push_back(a + s);
-            return f;
+        Found f{true, shaped.open_before, shaped.open_after};
+        auto starts = doc::cluster::cluster_starts(p);
+        if (f.closed()) {
+            append(shaped.glyphs.data(), shaped.glyphs.size(), a, out);
+            for (std::size_t s : starts) out.starts.push_back(a + s);
         }
-        Entry e;
-        e.glyphs = std::move(shaped.glyphs);
-        e.open_before = shaped.open_before;
-        e.open_after = shaped.open_after;
-        for (std::size_t s : doc::cluster::cluster_starts(p)) e.starts.push_back(static_cast<std::uint16_t>(s));
-        Found f = place(e, a, out);
-        store(kv, std::move(e));
+        if (keep) store(hash, Piece::make(key, shaped.glyphs, starts, f.open_before, f.open_after));
         return f;
     };
 
@@ -297,7 +389,7 @@ WordCacheStats word_cache_stats() {
         std::lock_guard lock(sh.mu);
         s.words += sh.now.size() + sh.before.size();
         s.bytes += sh.bytes;
-        for (const auto& [k, e] : sh.before) s.bytes += entry_bytes(k.text, e);
+        sh.before.each([&](const Piece& p) { s.bytes += piece_bytes(p); });
     }
     s.hits = cache().hits.load(std::memory_order_relaxed);
     s.misses = cache().misses.load(std::memory_order_relaxed);
@@ -306,10 +398,10 @@ WordCacheStats word_cache_stats() {
 
 void clear_word_cache() {
     for (Shard& sh : cache().shards) {
-        Map now, before;
+        Table now, before;
         std::lock_guard lock(sh.mu);
-        now.swap(sh.now);
-        before.swap(sh.before);
+        std::swap(now, sh.now);
+        std::swap(before, sh.before);
         sh.bytes = 0;
     }
     cache().hits.store(0, std::memory_order_relaxed);
