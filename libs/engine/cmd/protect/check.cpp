@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -70,6 +72,14 @@ std::expected<bool, CmdError> check_before(const Session& s, std::string_view id
 bool outside_unchanged(const doc::Document&, const doc::Document&, std::string_view) {
     // Not built: `check_before` never asks for the comparison; a caller that does gets "changed".
     return false;
+}
+
+std::vector<doc::PermRange> user_ranges(std::vector<doc::PermRange> ranges, std::string_view author) {
+    const std::string_view user = base::trim_white_space(author);
+    std::erase_if(ranges, [&](const doc::PermRange& r) {
+        return !r.everyone() && (r.editor.empty() || !base::ascii_iequal(r.editor, user));
+    });
+    return ranges;
 }
 
 }  // namespace quirewell::engine::cmd::protect

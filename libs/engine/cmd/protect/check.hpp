@@ -9,6 +9,7 @@
 // closed: nothing the protection forbids gets through.
 #include <expected>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -16,7 +17,8 @@
 
 namespace quirewell::doc {
 class Document;
-}
+struct PermRange;
+}  // namespace quirewell::doc
 namespace quirewell::engine {
 class Session;
 }
@@ -28,5 +30,9 @@ namespace quirewell::engine::cmd::protect {
 std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args);
 // Whether nothing outside the regions `author` may edit differs between the two documents.
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author);
+
+// The permission ranges the user may edit: those of the everyone group, and those whose editor
+// is not empty and equals `author` trimmed of white space at both ends, ignoring ASCII case.
+std::vector<doc::PermRange> user_ranges(std::vector<doc::PermRange> ranges, std::string_view author);
 
 }  // namespace quirewell::engine::cmd::protect

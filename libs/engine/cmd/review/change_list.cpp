@@ -41,6 +41,17 @@ Json review::change_list(const doc::Document& d, const std::vector<Change>& chan
     return out;
 }
 
+std::vector<review::FormatBalloon> review::format_changes(const doc::Document& d, std::vector<Change> changes) {
+    std::vector<FormatBalloon> out;
+    for (Change& c : changes) {
+        if (c.kind != "format") continue;
+        std::string author;
+        if (c.revision && *c.revision < d.revisions.size()) author = d.revisions[*c.revision].author;
+        out.push_back({c.start, std::move(author), std::move(c.props)});
+    }
+    return out;
+}
+
 std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
                                                 const std::vector<doc::Revision>& revisions) {
     auto in_move = [&](const std::optional<uint32_t>& mark) {

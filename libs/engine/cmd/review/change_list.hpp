@@ -36,6 +36,15 @@ using Describe = std::string (*)(const std::vector<Json>& props);
 Json change_entry(const doc::Document& d, const Change& change, Describe describe);
 Json change_list(const doc::Document& d, const std::vector<Change>& changes, Describe describe);
 
+// A tracked formatting change as its margin balloon shows it.
+struct FormatBalloon {
+    doc::Pos start;
+    std::string author;  // empty when the change names no revision the document has
+    std::vector<Json> props;
+};
+// The formatting changes (kind "format") of a change list, in its order.
+std::vector<FormatBalloon> format_changes(const doc::Document& d, std::vector<Change> changes);
+
 }  // namespace review
 
 namespace moves {

@@ -1,0 +1,55 @@
+#include "engine/cmd/objects/selection_pane.hpp"
+
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/graphic.hpp"
+#include "doc/keywords.hpp"
+#include "engine/cmd/position_json.hpp"
+
+namespace quirewell::engine::cmd::objects {
+namespace {
+
+// A keyword in upper camel case: "roundedRectangle" → "RoundedRectangle".
+std::string upper_camel(std::string_view keyword) {
+    std::string out(keyword);
+    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+}  // namespace
+
+nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects) {
+    namespace obj = doc::para::obj;
+    nlohmann::json out = nlohmann::json::array();
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        const auto& [pos, object] = objects[index];
+        const std::string n = std::to_string(index + 1);
+        std::string name = "Object " + n;
+        float w = 0, h = 0;
+        if (const auto* image = object.as<obj::Image>()) {
+            name = image->alt.empty() ? "Picture " + n : image->alt;
+            w = image->w, h = image->h;
+        } else if (const auto* graphic = object.as<obj::Graphic>()) {
+            name = upper_camel(doc::keyword(graphic->graphic->kind)) + " " + n;
+            w = graphic->w, h = graphic->h;
+        } else if (const auto* shape = object.as<obj::Shape>()) {
+            name = upper_camel(doc::keyword(shape->kind)) + " " + n;
+            w = shape->w, h = shape->h;
+        } else if (const auto* group = object.as<obj::Group>()) {
+            name = "Group " + n;
+            w = group->w, h = group->h;
+        }
+        const doc::para::Float* placement = object.float_();
+        out.push_back(nlohmann::json{{"index", index},
+                                     {"kind", placement ? "picture" : "object"},
+                                     {"name", std::move(name)},
+                                     {"pos", pos_json(pos)},
+                                     {"size", {w, h}},
+                                     {"hidden", placement && placement->hidden}});
+    }
+    return out;
+}
+
+}  // namespace quirewell::engine::cmd::objects
