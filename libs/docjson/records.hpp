@@ -500,7 +500,15 @@ struct Record<d::para::obj::Shape> {
         field("freeform", &O::freeform, WhenSet{}),
         field("effects", &O::effects, [](const d::effects::ShapeEffects& e) { return e.is_empty(); }),
         field("extra", &O::extra, [](const d::para::ShapeExtra& e) { return e.is_empty(); }),
+        field("source", &O::source, WhenSet{}),
     };
+};
+
+template <>
+struct Record<d::para::ShapeSource> {
+    static constexpr std::string_view name = "ShapeSource";
+    using O = d::para::ShapeSource;
+    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("shape", &O::shape)};
 };
 
 template <>
@@ -522,7 +530,8 @@ struct Record<d::para::obj::Field> {
     using O = d::para::obj::Field;
     static constexpr auto fields =
         std::tuple{field("instr", &O::instr), field("result", &O::result), field("locked", &O::locked),
-                   field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{})};
+                   field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{}),
+                   field("simple", &O::simple, WhenTrue{})};
 };
 
 template <>
@@ -731,6 +740,7 @@ struct Record<d::props::CharProps> {
         field("fontTheme", &C::fontTheme, s),
         field("fontEaTheme", &C::fontEaTheme, s),
         field("fontCsTheme", &C::fontCsTheme, s),
+        field("colorTheme", &C::colorTheme, s),
         field("webHidden", &C::webHidden, s),
         field("specVanish", &C::specVanish, s),
         field("link", &C::link, s),
@@ -738,6 +748,14 @@ struct Record<d::props::CharProps> {
         field("del", &C::del, s),
         field("fmtChange", &C::fmtChange, s),
     };
+};
+
+template <>
+struct Record<d::props::ThemeColor> {
+    static constexpr std::string_view name = "ThemeColor";
+    using O = d::props::ThemeColor;
+    static constexpr auto fields = std::tuple{field("name", &O::name), field("tint", &O::tint, WhenSet{}),
+                                              field("shade", &O::shade, WhenSet{}), field("resolved", &O::resolved)};
 };
 
 template <class T>
@@ -844,7 +862,8 @@ struct Record<d::props::Border> {
     using B = d::props::Border;
     static constexpr auto fields =
         std::tuple{field("style", &B::style), field("width", &B::width), field("color", &B::color),
-                   field("space", &B::space), field("line", &B::line, WhenNotEmpty{})};
+                   field("space", &B::space), field("line", &B::line, WhenNotEmpty{}),
+                   field("colorTheme", &B::colorTheme, WhenSet{})};
 };
 
 template <>
@@ -1561,6 +1580,8 @@ struct Record<d::resolve::ResolvedChar> {
         field("sizeCs", &R::sizeCs),
         field("boldCs", &R::boldCs),
         field("italicCs", &R::italicCs),
+        field("langEa", &R::langEa, WhenSet{}),
+        field("fontHint", &R::fontHint, [](const d::props::FontHint& h) { return h == d::props::FontHint::default_; }),
     };
 };
 

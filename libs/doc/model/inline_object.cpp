@@ -34,6 +34,15 @@ bool Ruby::operator==(const Ruby& o) const {
 
 }  // namespace obj
 
+bool ShapeSource::matches(const obj::Shape& s) const {
+    if (!s.source) return shape == s;
+    obj::Shape bare = s;
+    bare.source.reset();
+    return shape == bare;
+}
+
+bool ShapeSource::operator==(const ShapeSource&) const = default;
+
 const Float* InlineObject::float_() const {
     if (auto* p = as<obj::Image>()) return &p->float_;
     if (auto* p = as<obj::Graphic>()) return &p->float_;

@@ -78,6 +78,7 @@ std::optional<RubyAlign> ruby_align_from_ooxml(std::string_view keyword);
 
 struct InlineObject;
 struct GroupChild;
+struct ShapeSource;
 
 // The kinds of inline object, one record each. Pictures, graphics and shapes hold their large
 // parts (embedded objects, graphic frames, freeform paths) through Shared, declared only here;
@@ -116,6 +117,7 @@ struct Shape {
     std::optional<base::Shared<freeform::Freeform>> freeform;  // shared
     effects::ShapeEffects effects;
     ShapeExtra extra;
+    std::optional<base::Shared<ShapeSource>> source;  // shared; the markup the shape was read from
     bool operator==(const Shape&) const;
 };
 
@@ -136,6 +138,7 @@ struct Field {
     bool locked = false;
     bool code = false;
     std::string form;
+    bool simple{};  // came as a simple field (instruction and result in one element), saved so again
     bool operator==(const Field&) const = default;
 };
 
@@ -225,6 +228,18 @@ struct Opaque {
 };
 
 }  // namespace obj
+
+// The drawing markup a shape was read from, and the shape as it was read. While the shape is
+// unchanged it is saved from this markup, so that what the model does not hold (theme fills and
+// style references, text-body settings, relative sizes, the drawing older readers show instead)
+// comes back; its text-box content is written fresh each time.
+struct ShapeSource {
+    base::Shared<graphic::Embedded> markup;  // shared; text-box content left empty
+    obj::Shape shape;                        // as read, without `source`
+    // Whether `s` is still the shape as it was read.
+    bool matches(const obj::Shape& s) const;
+    bool operator==(const ShapeSource&) const;
+};
 
 // The kind of an inline object; the order is that of `InlineObject::Variant`.
 enum class ObjectKind : std::uint8_t {

@@ -23,6 +23,8 @@ struct Border {
     // The file's own line keyword where `style` only approximates it ("outset", "inset",
     // "thinThickSmallGap", art borders…): written back while it still reads as `style`.
     std::string line{};
+    // The theme colour `color` follows, written back while `color` is what it gave.
+    std::optional<ThemeColor> colorTheme{};
 
     bool operator==(const Border&) const = default;
 };

@@ -11,13 +11,14 @@ namespace quirewell::doc::props {
     X(style)                                                                                                           \
     X(size)                                                                                                            \
     X(bold)                                                                                                            \
-    X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(color) X(highlight) X(shading) X(border)      \
+    X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(highlight) X(shading) X(border)      \
         X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) X(position) X(kern) X(outline) X(shadow)       \
             X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) X(boldCs) X(italicCs) X(langBidi) X(langEa) \
                 X(fontHint) X(webHidden) X(specVanish) X(link) X(ins) X(del)
 
-// A font slot: the face's name and the theme face it follows, set and compared together.
-#define QW_CHAR_FONT_SLOTS(X) X(font, fontTheme) X(fontCs, fontCsTheme) X(fontEa, fontEaTheme)
+// A font slot: the face's name and the theme face it follows, set and compared together; the
+// colour and the theme colour it follows likewise.
+#define QW_CHAR_FONT_SLOTS(X) X(font, fontTheme) X(fontCs, fontCsTheme) X(fontEa, fontEaTheme) X(color, colorTheme)
 
 CharProps::CharProps() = default;
 CharProps::CharProps(const CharProps&) = default;
@@ -61,10 +62,10 @@ CharProps CharProps::minus(const CharProps& o) const {
     if (r.m == o.m) r.m.reset();
     QW_CHAR_PLAIN_MEMBERS(QW_MINUS)
 #undef QW_MINUS
-    for (auto slot :
-         {std::pair{&CharProps::font, &CharProps::fontTheme}, std::pair{&CharProps::fontCs, &CharProps::fontCsTheme}})
-        if (r.*slot.first == o.*slot.first && r.*slot.second == o.*slot.second)
-            (r.*slot.first).reset(), (r.*slot.second).reset();
+    // `fontEa` stays.
+    if (r.font == o.font && r.fontTheme == o.fontTheme) r.font.reset(), r.fontTheme.reset();
+    if (r.fontCs == o.fontCs && r.fontCsTheme == o.fontCsTheme) r.fontCs.reset(), r.fontCsTheme.reset();
+    if (r.color == o.color && r.colorTheme == o.colorTheme) r.color.reset(), r.colorTheme.reset();
     return r;
 }
 

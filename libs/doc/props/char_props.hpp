@@ -121,6 +121,8 @@ struct CharProps {
     std::optional<ThemeFont> fontTheme;
     std::optional<ThemeFont> fontEaTheme;
     std::optional<ThemeFont> fontCsTheme;
+    // The theme colour `color` follows; set and compared with `color` like a font slot.
+    std::optional<ThemeColor> colorTheme;
     std::optional<bool> webHidden;   // hidden in the web view
     std::optional<bool> specVanish;  // a hidden paragraph mark that joins its paragraph to the next
     std::optional<std::string> link;
@@ -140,7 +142,8 @@ struct CharProps {
     CharProps overlaid(const CharProps& other) const&;
     CharProps overlaid(const CharProps& other) &&;
     // Without the members that `other` sets to the same value (a font name goes only with its
-    // theme face; `fontEa` with its theme face, `textEffects` and `fmtChange` always stay).
+    // theme face, the colour only with its theme colour; `fontEa` with its theme face,
+    // `textEffects` and `fmtChange` always stay).
     CharProps minus(const CharProps& other) const;
     // A copy without `link`, `ins`, `del` and `fmtChange`.
     CharProps formatting() const;

@@ -37,4 +37,16 @@ struct TextColor {
     bool operator==(const TextColor&) const = default;
 };
 
+// A colour that follows the document theme: the theme colour's name as files give it
+// ("accent1", "text2"…), the tint or shade laid over it (0–255, as stored), and the colour it
+// gave when read, which stands beside it as the plain colour.
+struct ThemeColor {
+    std::string name;
+    std::optional<std::uint8_t> tint;
+    std::optional<std::uint8_t> shade;
+    Rgb resolved;
+
+    bool operator==(const ThemeColor&) const = default;
+};
+
 }  // namespace quirewell::doc::props

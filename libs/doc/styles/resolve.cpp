@@ -118,6 +118,8 @@ ResolvedChar ResolvedChar::from(const props::CharProps& m) {
     r.sizeCs = clampf(m.sizeCs ? *m.sizeCs : m.size.value_or(11), 1, 1638);
     r.boldCs = m.boldCs.value_or(r.bold);
     r.italicCs = m.italicCs.value_or(r.italic);
+    r.langEa = m.langEa;
+    r.fontHint = m.fontHint.value_or(props::FontHint::default_);
     return r;
 }
 

@@ -53,6 +53,10 @@ struct ResolvedChar {
     float sizeCs = 11;
     bool boldCs = false;
     bool italicCs = false;
+    // East Asian language, and whether characters shared between scripts take the East Asian
+    // (or complex-script) face.
+    std::optional<std::string> langEa;
+    props::FontHint fontHint = props::FontHint::default_;
 
     // One merged record turned into the resolved form.
     static ResolvedChar from(const props::CharProps& merged);

@@ -1,7 +1,9 @@
 // Drawings: DrawingML frames and their placement, pictures and the media they bring in.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
+#include "doc/drawing/graphic.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -37,10 +39,17 @@ const El* own_blip(const El& e, int depth = 1) {
 void rename_shape(El& wsp);
 void rename_group(El& group, int depth);
 
+// Strict files hold a box's text in the Word 2006 namespace ("wne:txbxContent"), which no table
+// names: it is the box content of the transitional vocabulary.
 void rename_shape(El& wsp) {
     wsp.name = "wps:wsp";
     for (Node& n : wsp.nodes)
-        if (El* c = n.el(); c && c->name.starts_with("wp:")) c->name = "wps:" + c->name.substr(3);
+        if (El* c = n.el(); c && c->name.starts_with("wp:")) {
+            c->name = "wps:" + c->name.substr(3);
+            if (c->name == "wps:txbx")
+                for (Node& m : c->nodes)
+                    if (El* t = m.el(); t && t->name == "?:txbxContent") t->name = "w:txbxContent";
+        }
 }
 
 void rename_group(El& group, int depth) {
@@ -62,18 +71,46 @@ void rename_group(El& group, int depth) {
     }
 }
 
-// The graphic data with Strict shape names made transitional; nothing when it has none.
+// "45.5%" as "45500": Strict files give percentages with a sign, transitional ones in
+// thousandths.
+std::optional<std::string> thousandths(std::string_view v) {
+    if (v.size() < 2 || v.size() > 40 || v.back() != '%') return std::nullopt;
+    v.remove_suffix(1);
+    double n = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(n)) return std::nullopt;
+    return std::to_string(std::llround(std::clamp(n * 1000.0, -2147483648.0, 2147483647.0)));
+}
+
+// Strict drawing markup in the forms a transitional package holds: shapes and groups under their
+// transitional names and percentages in thousandths.
+void transitional_markup(El& el, int depth) {
+    if (depth > limits::kMaxTreeDepth) return;
+    for (Attr& a : el.attrs)
+        if (auto t = thousandths(a.second)) a.second = std::move(*t);
+    bool pct = el.name.starts_with("wp14:pct");
+    for (Node& n : el.nodes) {
+        if (std::string* text = std::get_if<std::string>(&n.value)) {
+            if (pct)
+                if (auto t = thousandths(story::trim(*text))) *text = std::move(*t);
+            continue;
+        }
+        El* c = n.el();
+        if (el.name == "a:graphicData") {
+            if (c->name == "wp:wsp")
+                rename_shape(*c);
+            else if (c->name == "wp:wgp")
+                rename_group(*c, 0);
+        }
+        transitional_markup(*c, depth + 1);
+    }
+}
+
+// The graphic data with Strict shapes in transitional form; nothing when it has none.
 std::optional<El> transitional_shapes(const El& data) {
     if (!data.child("wp:wsp") && !data.child("wp:wgp")) return std::nullopt;
     El copy = data;
-    for (Node& n : copy.nodes) {
-        El* c = n.el();
-        if (!c) continue;
-        if (c->name == "wp:wsp")
-            rename_shape(*c);
-        else if (c->name == "wp:wgp")
-            rename_group(*c, 0);
-    }
+    transitional_markup(copy, 0);
     return copy;
 }
 
@@ -256,6 +293,44 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
         of->effect[3] = std::clamp(of->effect[3] - pv, 0.0f, 1584.0f);
     }
     return obj;
+}
+
+namespace {
+
+// Empties the text-box contents of kept markup (the box's story is written fresh) and tells
+// whether a box is part of a chain (chains are numbered when saving) and how many boxes it has.
+void empty_boxes(El& el, std::size_t& boxes, bool& chained, int depth) {
+    if (depth > limits::kMaxTreeDepth) return;
+    for (Node& n : el.nodes) {
+        El* c = n.el();
+        if (!c) continue;
+        if (c->name == "w:txbxContent") {
+            c->nodes.clear();
+            ++boxes;
+            continue;
+        }
+        if (c->name == "wps:linkedTxbx" || (c->name == "wps:txbx" && c->attr("id"))) chained = true;
+        empty_boxes(*c, boxes, chained, depth + 1);
+    }
+}
+
+}  // namespace
+
+void Reader::keep_shape_source(InlineObject& o, const El& markup, const Rels& rels) {
+    auto* s = o.as<doc::para::obj::Shape>();
+    if (!s) return;
+    El kept = markup.clone();
+    if (markup.find("wp:wsp") || markup.find("wp:wgp")) transitional_markup(kept, 0);
+    std::size_t boxes = 0;
+    bool chained = false;
+    empty_boxes(kept, boxes, chained, 0);
+    if (chained || (boxes > 0 && !s->story)) return;
+    auto source = keep_embedded(kept, rels);
+    if (!source) return;
+    doc::para::ShapeSource src;
+    src.markup = std::move(*source);
+    src.shape = *s;
+    s->source = base::Shared<doc::para::ShapeSource>(std::move(src));
 }
 
 std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& canvas, const Rels& rels, Float f,

@@ -6,6 +6,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/fields.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
 
@@ -185,7 +186,11 @@ void Reader::keep_glued_ids() {
         return false;
     };
     auto keep = [this](obj::Shape& s) {
-        if (!glued.count(s.extra.id)) s.extra.id = 0;
+        if (glued.count(s.extra.id)) return;
+        // The markup a shape was read from stays its own while only the id goes.
+        bool kept = s.source && (*s.source)->matches(s);
+        s.extra.id = 0;
+        if (kept) s.source->make_mut().shape.extra.id = 0;
     };
     doc.objects_mut(has_id, [&](InlineObject& o) {
         if (auto* s = o.as<obj::Shape>())

@@ -157,6 +157,23 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
     return c;
 }
 
+std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::string_view color, std::string_view tint,
+                                                         std::string_view shade) const {
+    auto rgb = theme_color(el, color, tint, shade);
+    if (!rgb) return std::nullopt;
+    doc::props::ThemeColor out;
+    out.name = std::string(*el.attr(color));
+    auto byte = [](std::optional<std::string_view> v) -> std::optional<std::uint8_t> {
+        auto f = hex_fraction(v);
+        if (!f) return std::nullopt;
+        return static_cast<std::uint8_t>(std::lround(*f * 255.0f));
+    };
+    out.tint = byte(el.attr(tint));
+    out.shade = byte(el.attr(shade));
+    out.resolved = *rgb;
+    return out;
+}
+
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
     if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade")) return c;
     bool solid = el.attr("w:val") == std::optional<std::string_view>("solid");
@@ -279,9 +296,11 @@ CharProps PropCtx::rpr(const El& el) const {
         else if (n == "cs")
             p.cs = on();
         else if (n == "color") {
-            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade"))
-                p.color = TextColor::of(*t);
-            else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
+            p.colorTheme.reset();
+            if (auto t = theme_ref(*c, "w:themeColor", "w:themeTint", "w:themeShade")) {
+                p.color = TextColor::of(t->resolved);
+                p.colorTheme = std::move(*t);
+            } else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
                 p.color = TextColor::automatic();
             else if (auto rgb = v ? Rgb::parse(*v) : std::nullopt)
                 p.color = TextColor::of(*rgb);
@@ -584,6 +603,10 @@ std::optional<Border> PropCtx::border(const El& el) const {
         b.line = std::string(keyword);
     b.width = std::clamp(measure_attr(el, "w:sz", units::eighths).value_or(0.5f), 0.0f, 12.0f);
     if (auto c = el.attr("w:color")) b.color = Rgb::parse(*c);
+    if (auto t = theme_ref(el, "w:themeColor", "w:themeTint", "w:themeShade")) {
+        b.color = t->resolved;
+        b.colorTheme = std::move(*t);
+    }
     b.space = std::clamp(measure_attr(el, "w:space", units::points).value_or(0), 0.0f, 31.0f);
     return b;
 }

@@ -38,6 +38,9 @@ struct PropCtx {
     // A theme colour reference with its tint and shade attributes.
     std::optional<Rgb> theme_color(const El& el, std::string_view color, std::string_view tint,
                                    std::string_view shade) const;
+    // The theme colour reference of `el` with the colour it gives, or nothing.
+    std::optional<doc::props::ThemeColor> theme_ref(const El& el, std::string_view color, std::string_view tint,
+                                                    std::string_view shade) const;
     // The fill of a "w:shd" element.
     std::optional<Rgb> shd_fill(const El& el) const;
     // A "w:rPr" element.

@@ -67,6 +67,7 @@ struct FieldState {
     bool flushed = false;
     bool locked = false;
     bool range = false;
+    bool simple = false;  // a "w:fldSimple"
 };
 
 // The state carried through one story.
@@ -176,6 +177,9 @@ public:
     std::optional<InlineObject> read_object(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_content_part(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_alternate_object(StoryCtx& ctx, const El& el, const Rels& rels);
+    // Keeps the run-level markup a shape was read from ("w:drawing" or alternate content around
+    // it) with the shape, for saving it from that markup while it is unchanged.
+    void keep_shape_source(InlineObject& o, const El& markup, const Rels& rels);
     // A picture of a graphic: its "a:blip" picture with crop and transform.
     std::optional<InlineObject> read_pic(const El& data, const Rels& rels, const std::string& descr, float w, float h,
                                          doc::para::Float f);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/utf8.hpp"
+#include "doc/model/positional_tab.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
@@ -439,8 +440,15 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
     }
     if (n == "w:t" || n == "w:delText") {
         emit_text(ctx, pb, story::clean_text(el.text()), props);
-    } else if (n == "w:tab" || n == "w:ptab") {
+    } else if (n == "w:tab") {
         emit_text(ctx, pb, "\t", props);
+    } else if (n == "w:ptab") {
+        emit_obj(ctx, pb,
+                 doc::para::positional_tab_object(doc::para::positional_tab_from_ooxml(
+                     el.attr("w:alignment"), el.attr("w:relativeTo"), el.attr("w:leader"))),
+                 props);
+    } else if (n == "w:annotationRef") {
+        emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
     } else if (n == "w:br") {
         auto type = el.attr("w:type");
         emit_text(ctx, pb,
@@ -487,7 +495,10 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
     } else if (n == "w:instrText" || n == "w:delInstrText") {
         field_instr(ctx, el, props);
     } else if (n == "w:drawing") {
-        if (auto o = read_drawing(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
+        if (auto o = read_drawing(ctx, el, rels)) {
+            keep_shape_source(*o, el, rels);
+            emit_obj(ctx, pb, std::move(*o), props);
+        }
     } else if (n == "w:pict") {
         if (auto o = read_pict(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
     } else if (n == "w:object") {
@@ -518,8 +529,18 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
             emit_obj(ctx, pb, std::move(*obj), props);
             return;
         }
-        if (const El* branch = story::children_of_choice(el))
-            for (const El* c : branch->els()) read_run_child(ctx, pb, *c, props, rels, note, depth + 1);
+        const El* branch = story::children_of_choice(el);
+        if (!branch) return;
+        // A shape with the drawing older readers show in its place keeps both.
+        auto kids = branch->els();
+        if (branch->name == "mc:Choice" && kids.size() == 1 && kids[0]->name == "w:drawing") {
+            if (auto o = read_drawing(ctx, *kids[0], rels)) {
+                keep_shape_source(*o, el, rels);
+                emit_obj(ctx, pb, std::move(*o), props);
+            }
+            return;
+        }
+        for (const El* c : kids) read_run_child(ctx, pb, *c, props, rels, note, depth + 1);
     }
 }
 
@@ -685,6 +706,7 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
         instr = trim_ws(f.instr);
     }
     obj::Field field{std::move(instr), std::move(result), f.locked, false, std::move(f.form)};
+    field.simple = f.simple;
     if (!ctx.fields.empty()) {
         FieldState& parent = ctx.fields.back();
         if (!parent.flushed && !parent.separated && !parent.range) {
@@ -716,7 +738,9 @@ void Reader::read_simple_field(StoryCtx& ctx, PB& pb, const El& el, const Rels& 
     CharProps props = run_props_none(run);
     if (const El* r = el.child("w:r"))
         if (const El* rpr = r->child("w:rPr")) props = run_props(*rpr, run);
+    std::size_t depth_before = ctx.fields.size();
     begin_field(ctx, props, std::string(el.attr("w:instr").value_or("")), story::on_off_attr(el, "w:fldLock"), "");
+    if (ctx.fields.size() > depth_before) ctx.fields.back().simple = true;
     separate_field(ctx, pb);
     read_inline_children(ctx, pb, el, rels, run, depth + 1);
     end_field(ctx, pb);

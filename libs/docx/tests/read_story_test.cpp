@@ -27,7 +27,7 @@ TEST(ReadStory, RunTextAndBreaks) {
          "b"},
         {"<w:t>a</w:t><w:br w:type=\"column\"/>", "a\x0E"},
         {"<w:t>a</w:t><w:br w:type=\"textWrapping\"/><w:cr/>", "a\n\n"},
-        {"<w:tab/><w:ptab/><w:softHyphen/><w:noBreakHyphen/>", "\t\t\u00AD\u2011"},
+        {"<w:tab/><w:ptab/><w:softHyphen/><w:noBreakHyphen/>", "\t\uFFFC\u00AD\u2011"},
         {"<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/>", "\uF04A"},
         {"<w:sym w:char=\"1F\"/><w:sym w:char=\"D800\"/><w:sym w:char=\"FFFC\"/><w:sym w:char=\"-41\"/>", ""},
     };

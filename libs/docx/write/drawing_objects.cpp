@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "doc/drawing/graphic.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"
@@ -35,12 +39,78 @@ doc::para::Float shape_float(const obj::Shape& s) {
 
 std::string_view frame_end(const doc::para::Float& f) { return f.wrap != Wrap::inline_ ? "wp:anchor" : "wp:inline"; }
 
+// Gives every drawing of kept markup the id, and marks its emptied text-box contents with
+// `marker` for the box's text; the number of boxes marked.
+std::size_t prepare_kept(El& el, std::string_view id, std::string_view marker, int depth) {
+    if (depth > limits::kMaxTreeDepth) return 0;
+    std::size_t boxes = 0;
+    for (Node& n : el.nodes) {
+        El* c = n.el();
+        if (!c) continue;
+        if (c->name == "w:txbxContent") {
+            c->nodes.clear();
+            c->attrs = {{std::string(marker), "1"}};
+            ++boxes;
+            continue;
+        }
+        if (c->name == "wp:docPr")
+            for (Attr& a : c->attrs)
+                if (a.first == "id") a.second = std::string(id);
+        boxes += prepare_kept(*c, id, marker, depth + 1);
+    }
+    return boxes;
+}
+
 }  // namespace
+
+bool Writer::kept_shape(W& w, const obj::Shape& s, const doc::props::CharProps& props, PartRels& rels,
+                        std::size_t depth) {
+    if (!s.source || !(*s.source)->matches(s)) return false;
+    if (s.story && text_box_chains.count(*s.story)) return false;
+    auto tree = embedded_tree(*(*s.source)->markup, rels, {});
+    if (!tree) return false;
+    // The kept frame has its own stacking order; later frames are numbered as if it were written.
+    if (s.float_.is_floating()) ++relative_height;
+    constexpr std::string_view kMarker = "quirewell-box";
+    std::size_t boxes = prepare_kept(*tree, shape_docpr(s.extra.id), kMarker, 0);
+    std::string box_xml;
+    if (boxes > 0 && s.story)
+        if (auto it = doc.parts.find(*s.story); it != doc.parts.end() && it->second.kind == doc::PartKind::textBox)
+            if (box_budget.enter(*s.story)) {
+                // The box's paragraphs are written in the middle of the paragraph that holds the
+                // shape, whose style later runs still resolve their sizes against.
+                W inner;
+                std::optional<std::string> outer_style = para_style;
+                blocks(inner, it->second.blocks, rels, false, depth + 1);
+                para_style = std::move(outer_style);
+                box_xml = "<w:txbxContent>" + inner.take() + "</w:txbxContent>";
+                if (!box_budget.open.empty()) box_budget.open.pop_back();
+            }
+    if (box_xml.empty()) box_xml = "<w:txbxContent><w:p/></w:txbxContent>";
+    std::string xml = tree->to_xml();
+    const std::string empty_box = fmt::format("<w:txbxContent {}=\"1\"/>", kMarker);
+    std::string out;
+    out.reserve(xml.size() + boxes * box_xml.size());
+    for (std::size_t at = 0;;) {
+        std::size_t hit = xml.find(empty_box, at);
+        out.append(xml, at, hit == std::string::npos ? std::string::npos : hit - at);
+        if (hit == std::string::npos) break;
+        out += box_xml;
+        at = hit + empty_box.size();
+    }
+    rev_open(w, props);
+    w.open("w:r");
+    rpr(w, props);
+    w.raw(out);
+    w.close("w:r");
+    rev_close(w, props);
+    return true;
+}
 
 void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
                           std::size_t depth) {
     const auto* s = o.as<obj::Shape>();
-    if (!s) return;
+    if (!s || kept_shape(w, *s, props, rels, depth)) return;
     std::string id = shape_docpr(s->extra.id);
     std::string name = shape_name(s->kind, s->freeform ? &**s->freeform : nullptr, id);
     doc::para::Float f = shape_float(*s);

@@ -240,6 +240,22 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
             return;
         }
         if (enclosure(w, f->instr, props)) return;
+        // A simple field stays one; tracked changes hold only runs, so a changed one is written whole.
+        if (f->simple && f->form.empty() && !props.ins && !props.del) {
+            std::string instr = " ";
+            instr.append(trim_space(f->instr)).append(" ");
+            Attrs attrs{{"w:instr", instr}};
+            if (f->locked) attrs.emplace_back("w:fldLock", "1");
+            w.open("w:fldSimple", attrs);
+            if (!f->result.empty()) {
+                w.open("w:r");
+                hooks::rpr(w, props);
+                field_result(w, f->result, false);
+                w.close("w:r");
+            }
+            w.close("w:fldSimple");
+            return;
+        }
         rev_open(w, props);
         field_start(w, f->instr, f->locked, f->form, props);
         if (!f->result.empty()) {
@@ -353,8 +369,18 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* eq = o.as<obj::Equation>()) {
         math::write_object(w, *eq, props, equation_numbers);
     } else if (const auto* op = o.as<obj::Opaque>()) {
-        if (op->format == "docx" && parse_ns(op->xml)) {
+        bool parsed = op->format == "docx" && parse_ns(op->xml).has_value();
+        bool run = op->xml.starts_with("<w:r>") || op->xml.starts_with("<w:r ");
+        if (parsed && run) {
             w.raw(op->xml);
+        } else if (parsed) {
+            // Run content (a positional tab, a comment's reference mark) in a run of its own.
+            rev_open(w, props);
+            w.open("w:r");
+            rpr(w, props);
+            w.raw(op->xml);
+            w.close("w:r");
+            rev_close(w, props);
         } else if (!op->text.empty()) {
             rev_open(w, props);
             w.open("w:r");

@@ -36,6 +36,10 @@ void toggle(W& w, std::string_view name, std::optional<bool> value);
 // One empty border element: w:val (line style), w:sz (eighths, 0..96), w:space (whole points,
 // 0..31) and w:color (hex or "auto"), in this order.
 void border_el(W& w, std::string_view name, const doc::props::Border& border);
+// Appends "w:themeColor" with its tint and shade while `color` is still the colour the theme
+// colour gave when read.
+void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
+                       const std::optional<doc::props::Rgb>& color);
 
 // A border set: the start tag with `start_attrs`, then the present sides "w:top", "w:left",
 // "w:bottom", "w:right"; then `between` under `between_name` when that is given; when that name is

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "docx/write/props.hpp"
 
 namespace quirewell::docx::write::props {
@@ -53,6 +55,14 @@ std::string_view line_style(BorderStyle s) {
 
 }  // namespace
 
+void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
+                       const std::optional<Rgb>& color) {
+    if (!theme || theme->name.empty() || color != theme->resolved) return;
+    attrs.emplace_back("w:themeColor", theme->name);
+    if (theme->tint) attrs.emplace_back("w:themeTint", fmt::format("{:02X}", unsigned{*theme->tint}));
+    if (theme->shade) attrs.emplace_back("w:themeShade", fmt::format("{:02X}", unsigned{*theme->shade}));
+}
+
 void border_el(W& w, std::string_view name, const Border& b) {
     std::string sz = std::to_string(scaled(b.width, 0, 12, 8));
     std::string space = std::to_string(scaled(b.space, 0, 31, 1));
@@ -60,7 +70,9 @@ void border_el(W& w, std::string_view name, const Border& b) {
     // The file's own keyword while it still stands for the style the record has.
     std::string_view line =
         !b.line.empty() && border_style_from_ooxml(b.line) == b.style ? std::string_view(b.line) : line_style(b.style);
-    w.empty(name, {{"w:val", line}, {"w:sz", sz}, {"w:space", space}, {"w:color", color}});
+    Attrs attrs{{"w:val", std::string(line)}, {"w:sz", sz}, {"w:space", space}, {"w:color", color}};
+    theme_color_attrs(attrs, b.colorTheme, b.color);
+    w.empty(name, attrs);
 }
 
 void borders(W& w, std::string_view name, const Borders& set, std::optional<std::string_view> between_name,

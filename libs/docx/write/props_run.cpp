@@ -246,7 +246,11 @@ void rpr_inner(W& w, const CharProps& p) {
     toggle(w, "w:noProof", p.noProof);
     toggle(w, "w:vanish", p.hidden);
     toggle(w, "w:webHidden", p.webHidden);
-    if (p.color) w.val("w:color", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex());
+    if (p.color) {
+        Attrs color{{"w:val", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex()}};
+        theme_color_attrs(color, p.colorTheme, p.color->rgb);
+        w.empty("w:color", color);
+    }
     if (p.spacing) w.val("w:spacing", num(scaled(*p.spacing, -1584, 1584, 20)));
     if (p.scale) w.val("w:w", num(scaled(*p.scale, 1, 600, 1)));
     if (p.kern) w.val("w:kern", num(scaled(*p.kern, 0, 1638, 2)));

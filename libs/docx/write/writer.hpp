@@ -161,6 +161,9 @@ public:
     void picture_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props, PartRels& rels);
     void shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
                       std::size_t depth);
+    // Writes an unchanged shape from the markup it was read from; false when that cannot be done.
+    bool kept_shape(W& w, const doc::para::obj::Shape& s, const doc::props::CharProps& props, PartRels& rels,
+                    std::size_t depth);
     void group_object(W& w, const doc::para::obj::Group& group, const doc::props::CharProps& props, PartRels& rels,
                       std::size_t depth);
     void graphic_object(W& w, const doc::para::obj::Graphic& graphic, const doc::props::CharProps& props,

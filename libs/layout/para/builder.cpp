@@ -29,6 +29,13 @@ constexpr doc::CodeRange kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC0
 
 bool is_complex(char32_t c) { return c >= 0x0590 && doc::in_ranges(c, kComplex); }
 bool is_ea(char32_t c) { return kinsoku::is_east_asian(c); }
+// Symbols and punctuation Latin and East Asian text share (quotation marks, dashes, ellipsis,
+// middle dot, signs, arrows, box drawing…): a run hinted as East Asian sets them in its East
+// Asian face.
+bool is_shared_with_ea(char32_t c) {
+    return c == 0xA7 || c == 0xA8 || c == 0xB0 || c == 0xB1 || c == 0xB4 || c == 0xB6 || c == 0xB7 || c == 0xD7 ||
+           c == 0xF7 || (c >= 0x2010 && c <= 0x2044) || (c >= 0x2100 && c <= 0x27BF);
+}
 bool is_hangul(char32_t c) { return c >= 0x1100 && doc::in_ranges(c, kHangul); }
 bool is_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x660 && c <= 0x669); }
 bool is_digit_neutral(char32_t c) {
@@ -244,9 +251,11 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     std::vector<Ch> chars;
     chars.reserve(text.size());
     bool has_complex = false, has_ea = false;
+    const bool ea_hint = r.fontHint == doc::props::FontHint::eastAsia;
     for (std::size_t i = 0; i < text.size();) {
         auto d = next_char(text, i);
         chars.push_back({i, d.cp});
+        if (ea_hint && is_shared_with_ea(d.cp)) has_ea = true;
         if (d.cp >= 0x590) {
             has_complex = has_complex || is_complex(d.cp);
             has_ea = has_ea || is_ea(d.cp) || is_hangul(d.cp);
@@ -329,7 +338,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             if (complex_props && (r.rtl || r.cs || is_complex(x))) {
                 key.complex = true;
                 candidate = complex_face;
-            } else if ((is_ea(c) || is_hangul(c)) && ea_face && fontsvc::covers(*ea_face, c)) {
+            } else if ((is_ea(c) || is_hangul(c) || (ea_hint && is_shared_with_ea(c))) && ea_face &&
+                       fontsvc::covers(*ea_face, c)) {
                 key.face = ea_face;
                 decided = true;
             } else {
@@ -408,7 +418,12 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             if (cap) return first_upper(c);
             return c;
         };
+        // Text set in the East Asian face takes the East Asian language when the run has one.
         std::string_view lang = P->lang ? std::string_view(*P->lang) : std::string_view();
+        const bool in_ea_face = seg.key.face && !seg.key.complex &&
+                                ((ea_face && seg.key.face->id == ea_face->id) ||
+                                 (ea_fallback && seg.key.face->id == ea_fallback->id));
+        if (in_ea_face && P->langEa) lang = *P->langEa;
         const std::uint8_t map_key = symbol ? fontsvc::kUncachedMap : cap ? fontsvc::kUpperMap : fontsvc::kNoMap;
         // Without levels a paragraph whose text was looked at has no right-to-left character.
         std::optional<bool> rtl;

@@ -126,6 +126,8 @@ private:
     void take_segment(Seg s, bool from_queue, float T);
     void close_band();
     Stop next_stop(float x) const;
+    // The stop of the tab cluster k: its own place for a positional tab, else the next stop.
+    Stop stop_for(std::size_t k, float x) const;
     void place_label();
     void tab(std::size_t k);
     void update_pending(std::size_t k);
@@ -348,9 +350,21 @@ void LineBreaker::resolve_pending() {
     pending_.reset();
 }
 
+Stop LineBreaker::stop_for(std::size_t k, float x) const {
+    for (const PosTab& p : pl_.pos_tabs) {
+        if (p.cluster != k) continue;
+        // Between the margins or the indents; a left tab already passed goes nowhere.
+        float lo = p.indent ? rp_.indentLeft : 0.0f;
+        float hi = p.indent ? R_ : W_;
+        float pos = p.align == TabAlign::center ? (lo + hi) / 2 : p.align == TabAlign::right ? hi : lo;
+        return {std::max(pos, p.align == TabAlign::left ? x : pos), p.align, p.leader};
+    }
+    return next_stop(x);
+}
+
 void LineBreaker::tab(std::size_t k) {
     resolve_pending();
-    Stop st = next_stop(x_);
+    Stop st = stop_for(k, x_);
     xs_.push_back(x_);
     Cluster& c = pl_.clusters[k];
     bool first = xs_.size() == 1;

@@ -6,6 +6,7 @@
 
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/positional_tab.hpp"
 #include "layout/fields.hpp"
 #include "layout/para/layout.hpp"
 
@@ -235,6 +236,17 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         return;
     }
     if (const auto* op = o.as<obj::Opaque>()) {
+        if (auto tab = doc::para::positional_tab_of(*op)) {
+            Cluster c;
+            c.start = start;
+            c.end = start + 3;
+            c.kind = ClKind::Tab;
+            c.style = b.style(rc, std::nullopt, false);
+            c.g0 = c.g1 = static_cast<std::uint32_t>(b.glyphs.size());
+            out.pos_tabs.push_back({b.clusters.size(), tab->align, tab->indent, tab->leader});
+            b.clusters.push_back(c);
+            return;
+        }
         float A = available_width(b, out);
         if (op->format == "docx" && op->xml == "<w:r><w:continuationSeparator/></w:r>")
             return object_box(b, start, index, rc, std::max(A, 1.0f), 0, 0);

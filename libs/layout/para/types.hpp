@@ -183,6 +183,15 @@ struct Issue {
     bool operator==(const Issue&) const = default;
 };
 
+// A positional tab's cluster and where it goes: the left edge, middle or right edge of the text
+// area (`indent` false) or of the space between the indents.
+struct PosTab {
+    std::size_t cluster = 0;
+    doc::props::TabAlign align = doc::props::TabAlign::left;
+    bool indent = false;
+    doc::props::TabLeader leader = doc::props::TabLeader::none;
+};
+
 struct ParaLayout {
     doc::resolve::ResolvedPara rp;
     std::vector<StyleRun> styles;
@@ -205,6 +214,7 @@ struct ParaLayout {
     std::vector<ByteRange> left_out;
     std::vector<Shown> shown;
     std::vector<std::pair<std::size_t, Enclosed>> enclosures;
+    std::vector<PosTab> pos_tabs;
 
     // Caret positions of a line, in logical order.
     std::vector<std::size_t> line_offsets(std::size_t line) const;

@@ -62,6 +62,35 @@ TEST(RealFonts, RunLanguageSelectsLocalizedForms) {
     }
 }
 
+// East Asian text in a run takes the run's East Asian language for its forms, and with the East
+// Asian hint the punctuation Latin and East Asian text share is set in the East Asian face.
+TEST(RealFonts, EastAsianLanguageAndHintReachEastAsianText) {
+    test::RealFonts fonts;
+    doc::Document d;
+    auto gids = [&](std::string_view text, const char* lang_ea, bool hint) {
+        doc::props::CharProps cp;
+        cp.size = 12;
+        cp.font = "Liberation Serif";
+        cp.fontEa = "Noto Sans CJK JP";
+        cp.lang = "en-US";
+        if (*lang_ea) cp.langEa = lang_ea;
+        if (hint) cp.fontHint = doc::props::FontHint::eastAsia;
+        auto pl = layout_para(doc::para::Paragraph::with_text(text, cp), test::env_of(d, 400));
+        std::vector<std::uint32_t> out;
+        for (const auto& g : pl.glyphs) out.push_back(g.gid);
+        return out;
+    };
+    const std::string_view han = "\u76F4\u9AA8";
+    EXPECT_NE(gids(han, "zh-CN", false), gids(han, "ja-JP", false));
+    const std::string_view quoted = "\u201C\u76F4\u201D";
+    auto plain = gids(quoted, "", false);
+    auto hinted = gids(quoted, "", true);
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(hinted.size(), 3u);
+    EXPECT_NE(plain[0], hinted[0]) << "the opening quotation mark changes face";
+    EXPECT_EQ(plain[1], hinted[1]);
+}
+
 // A serif font of the document's font table that is not installed: font selection's own stand-in
 // of its class where it has one (Times New Roman → Liberation Serif, which also has Cyrillic),
 // Cambria only for a name that would otherwise fall to the sans-serif list; Calibri, which some

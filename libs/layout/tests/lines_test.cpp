@@ -1,6 +1,8 @@
 // Line breaking rules on paragraphs of the measuring face (5 pt a letter, 2.5 pt a space).
 #include "support.hpp"
 
+#include "doc/model/positional_tab.hpp"
+
 namespace quirewell::layout::para {
 namespace {
 
@@ -27,6 +29,38 @@ TEST_F(Lines, DefaultTabStops) {
     }
     d.settings.defaultTab = 0.5f;
     EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).lines[0].xs[2], 36);
+}
+
+// A positional tab goes to its own place between the margins or the indents, whatever the stops.
+TEST_F(Lines, PositionalTabsGoToTheirPlace) {
+    using doc::props::TabAlign;
+    struct Case {
+        TabAlign align;
+        bool indent;
+        float left, right;
+        float want;  // x of the letter after the tab
+    } cases[] = {
+        {TabAlign::right, false, 0, 0, 295},     // ends at the right margin
+        {TabAlign::center, false, 0, 0, 147.5},  // centred on the text area
+        {TabAlign::right, true, 0, 20, 275},     // ends at the right indent
+        {TabAlign::center, true, 40, 20, 157.5},
+        {TabAlign::left, true, 36, 0, 41},  // the left indent is already behind the text
+        {TabAlign::left, false, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        auto p = para10("ab");
+        doc::para::PositionalTab tab;
+        tab.align = c.align;
+        tab.indent = c.indent;
+        ASSERT_TRUE(p.insert_object(1, doc::para::positional_tab_object(tab), test::size10()));
+        p.props.indentLeft = c.left;
+        p.props.indentRight = c.right;
+        p.props.tabs = std::vector<doc::props::TabStop>{{100, TabAlign::left, doc::props::TabLeader::none}};
+        auto pl = lay(p, 300);
+        ASSERT_EQ(pl.lines.size(), 1u);
+        ASSERT_GE(pl.lines[0].xs.size(), 3u);
+        EXPECT_FLOAT_EQ(pl.lines[0].xs[2], c.want) << static_cast<int>(c.align) << " " << c.indent;
+    }
 }
 
 TEST_F(Lines, HangingIndentIsATabStop) {

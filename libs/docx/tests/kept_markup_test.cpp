@@ -1,0 +1,257 @@
+// What the model does not hold comes back on saving while the document is unchanged: the drawing
+// markup of shapes (alternate content with the drawing older readers show, style references,
+// theme fills, text-body settings, relative sizes) and theme colour references of text and
+// borders. Once the shape or colour is changed, the model's own form is written.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doc/model/block.hpp"
+#include "doc/model/positional_tab.hpp"
+#include "docx/common/container.hpp"
+#include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
+#include "helpers.hpp"
+#include "read_helpers.hpp"
+
+namespace quirewell::docx::testing {
+namespace {
+
+namespace obj = doc::para::obj;
+
+// A text box as Word writes it: the shape with a gradient fill and style references, and a VML
+// fallback holding the same text.
+std::string boxed_shape(const std::string& text) {
+    return R"(<w:p><w:r><mc:AlternateContent xmlns:wp14="http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing"><mc:Choice Requires="wps"><w:drawing>)"
+           R"(<wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" relativeHeight="251659264" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"
+           R"(<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="page"><wp:posOffset>914400</wp:posOffset></wp:positionH>)"
+           R"(<wp:positionV relativeFrom="page"><wp:posOffset>914400</wp:posOffset></wp:positionV><wp:extent cx="1828800" cy="914400"/>)"
+           R"(<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:wrapSquare wrapText="bothSides"/><wp:docPr id="7" name="Text Box 7"/><wp:cNvGraphicFramePr/>)"
+           R"(<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp><wps:cNvSpPr txBox="1"/>)"
+           R"(<wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="1828800" cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)"
+           R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:schemeClr val="accent1"/></a:gs><a:gs pos="100000"><a:schemeClr val="accent2"/></a:gs></a:gsLst></a:gradFill></wps:spPr>)"
+           R"(<wps:style><a:lnRef idx="2"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef><a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef>)"
+           R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></wps:style>)"
+           R"(<wps:txbx><w:txbxContent><w:p><w:r><w:t>)" +
+           text +
+           R"(</w:t></w:r></w:p></w:txbxContent></wps:txbx>)"
+           R"(<wps:bodyPr rot="0" vert="horz" wrap="square" lIns="91440" tIns="45720" rIns="91440" bIns="45720" anchor="t" anchorCtr="0"><a:noAutofit/></wps:bodyPr>)"
+           R"(</wps:wsp></a:graphicData></a:graphic><wp14:sizeRelH relativeFrom="margin"><wp14:pctWidth>40000</wp14:pctWidth></wp14:sizeRelH>)"
+           R"(<wp14:sizeRelV relativeFrom="margin"><wp14:pctHeight>0</wp14:pctHeight></wp14:sizeRelV></wp:anchor></w:drawing></mc:Choice>)"
+           R"(<mc:Fallback><w:pict><v:shape id="Text Box 7" o:spid="_x0000_s1026" type="#_x0000_t202" style="position:absolute;width:144pt;height:72pt" fillcolor="#4472c4">)"
+           R"(<v:fill color2="#ed7d31" type="gradient"/><v:textbox><w:txbxContent><w:p><w:r><w:t>)" +
+           text + R"(</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)";
+}
+
+std::string saved_main(const doc::Document& d) {
+    auto saved = write::write_as(d, Flavor::Document);
+    if (!saved) return {};
+    auto p = Package::open(*saved);
+    if (!p) return {};
+    const std::string* main = p->get("word/document.xml");
+    return main ? *main : std::string();
+}
+
+std::size_t count(const std::string& hay, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
+
+obj::Shape* first_shape(doc::Document& d) {
+    for (std::size_t i = 0; i < d.body.size(); ++i) {
+        const auto* p = d.body.at(i)->para();
+        if (!p) continue;
+        for (std::size_t k = 0; k < p->objects.size(); ++k)
+            if (p->objects[k].is<obj::Shape>()) return d.body.at(i).make_mut().para()->objects[k].as<obj::Shape>();
+    }
+    return nullptr;
+}
+
+std::string box_text(const doc::Document& d, const obj::Shape& s) {
+    if (!s.story) return "<no story>";
+    auto it = d.parts.find(*s.story);
+    if (it == d.parts.end()) return "<no part>";
+    std::vector<std::string> lines;
+    body_lines(it->second.blocks, lines);
+    std::string out;
+    for (const auto& l : lines) out += l;
+    return out;
+}
+
+TEST(KeptShapeMarkup, UnchangedShapeComesBackWithWhatTheModelDoesNotHold) {
+    doc::Document d = read_body(boxed_shape("Boxed"));
+    obj::Shape* s = first_shape(d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->source.has_value());
+    EXPECT_TRUE((*s->source)->matches(*s));
+    EXPECT_EQ(box_text(d, *s), "Boxed");
+
+    std::string main = saved_main(d);
+    for (const char* kept : {"<mc:Fallback>", "<v:fill", "<wps:style>", "<a:lnRef idx=\"2\">", "<a:gradFill>",
+                             "<wp14:sizeRelH relativeFrom=\"margin\">", "anchorCtr=\"0\"", "<a:noAutofit/>"})
+        EXPECT_NE(main.find(kept), std::string::npos) << kept << "\n" << main;
+    // The box's text is written in both branches, once each.
+    EXPECT_EQ(count(main, "Boxed"), 2u) << main;
+    EXPECT_EQ(count(main, "<w:txbxContent>"), 2u) << main;
+
+    // Read again, the shape and its text are as they were, and a second save gives the same part.
+    auto again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    obj::Shape* back = first_shape(*again);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(box_text(*again, *back), "Boxed");
+    EXPECT_EQ(back->kind, s->kind);
+    EXPECT_EQ(saved_main(*again), main);
+}
+
+TEST(KeptShapeMarkup, EditedBoxTextIsWrittenIntoTheKeptMarkup) {
+    doc::Document d = read_body(boxed_shape("Boxed"));
+    obj::Shape* s = first_shape(d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->story);
+    doc::Document other = read_body("<w:p><w:r><w:t>Changed text</w:t></w:r></w:p>");
+    d.parts.at(*s->story).blocks = other.body;
+    std::string main = saved_main(d);
+    EXPECT_EQ(count(main, "Changed text"), 2u) << main;
+    EXPECT_EQ(count(main, "Boxed"), 0u) << main;
+    EXPECT_NE(main.find("<wps:style>"), std::string::npos);
+}
+
+TEST(KeptShapeMarkup, ChangedShapeIsWrittenFromTheModel) {
+    struct Case {
+        const char* what;
+        void (*change)(obj::Shape&);
+    };
+    const Case cases[] = {
+        {"fill", [](obj::Shape& s) { s.fill = doc::props::Rgb{1, 2, 3}; }},
+        {"size", [](obj::Shape& s) { s.w += 10; }},
+        {"position", [](obj::Shape& s) { s.float_.x += 10; }},
+    };
+    for (const Case& c : cases) {
+        doc::Document d = read_body(boxed_shape("Boxed"));
+        obj::Shape* s = first_shape(d);
+        ASSERT_NE(s, nullptr);
+        c.change(*s);
+        std::string main = saved_main(d);
+        EXPECT_EQ(main.find("<mc:Fallback>"), std::string::npos) << c.what;
+        EXPECT_EQ(main.find("<wps:style>"), std::string::npos) << c.what;
+        EXPECT_EQ(count(main, "Boxed"), 1u) << c.what;
+        auto back = read::read(*write::write_as(d, Flavor::Document));
+        ASSERT_TRUE(back.has_value());
+        obj::Shape* b = first_shape(*back);
+        ASSERT_NE(b, nullptr) << c.what;
+        EXPECT_EQ(b->w, s->w) << c.what;
+        EXPECT_EQ(b->fill, s->fill) << c.what;
+    }
+}
+
+// Strict files hold a text box's paragraphs in the Word 2006 namespace: they are read.
+TEST(KeptShapeMarkup, StrictTextBoxesKeepTheirText) {
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d.has_value());
+    std::string boxes;
+    for (const auto& [id, part] : d->parts)
+        if (part.kind == doc::PartKind::textBox) {
+            std::vector<std::string> lines;
+            body_lines(part.blocks, lines);
+            for (const auto& l : lines) boxes += l + "\n";
+        }
+    EXPECT_NE(boxes.find("Eric White"), std::string::npos) << boxes;
+
+    // The shapes come back with their theme fills and style references in transitional form:
+    // shapes under their transitional names, percentages in thousandths.
+    std::string main = saved_main(*d);
+    for (const char* kept : {"<wps:wsp>", "<wps:style>", "<a:lumMod val=\"20000\"/>",
+                             "<wp14:pctWidth>95000</wp14:pctWidth>", "<a:gs pos=\"100000\">"})
+        EXPECT_NE(main.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(main.find("<wp:wsp"), std::string::npos);
+    EXPECT_EQ(main.find("%\""), std::string::npos);
+    EXPECT_NE(main.find("Eric White"), std::string::npos);
+}
+
+// Text and border colours that follow the theme keep their reference while the colour is the one
+// it gave; a colour set by other means drops it.
+TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
+    const std::string body =
+        R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4" w:themeColor="accent1"/></w:pBdr></w:pPr>)"
+        R"(<w:r><w:rPr><w:color w:val="2F5496" w:themeColor="accent1" w:themeShade="BF"/></w:rPr><w:t>Themed</w:t></w:r></w:p>)";
+    std::string colors;
+    for (const char* c : {"dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6",
+                          "hlink", "folHlink"})
+        colors += std::string("<a:") + c + "><a:srgbClr val=\"4472C4\"/></a:" + c + ">";
+    Pkg pkg{body, {{"rIdT", "theme", "theme/theme1.xml"}}};
+    pkg.parts.emplace_back("word/theme/theme1.xml",
+                           R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="T">)"
+                           R"(<a:themeElements><a:clrScheme name="T">)" +
+                               colors + "</a:clrScheme></a:themeElements></a:theme>");
+    auto read = read::read_opened(pkg.build());
+    ASSERT_TRUE(read.has_value());
+    doc::Document d = std::move(*read);
+    ASSERT_FALSE(d.body.empty());
+    const auto* p = d.body.at(0)->para();
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->runs.empty());
+    const auto& props = p->runs[0].props;
+    ASSERT_TRUE(props.colorTheme.has_value());
+    EXPECT_EQ(props.colorTheme->name, "accent1");
+    EXPECT_EQ(props.colorTheme->shade, std::optional<std::uint8_t>(0xBF));
+    EXPECT_EQ(props.color, doc::props::TextColor::of(props.colorTheme->resolved));
+
+    std::string main = saved_main(d);
+    EXPECT_NE(main.find(R"(w:themeColor="accent1" w:themeShade="BF")"), std::string::npos) << main;
+    EXPECT_EQ(count(main, R"(w:themeColor="accent1")"), 2u) << main;
+
+    // A new colour set directly no longer follows the theme.
+    auto& run = d.body.at(0).make_mut().para()->runs[0];
+    run.props.color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
+    main = saved_main(d);
+    EXPECT_EQ(main.find("w:themeShade"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
+}
+
+// Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
+// with their text a tab), a comment's reference mark, and simple fields, which are written as
+// simple fields again.
+TEST(KeptRunContent, PositionalTabsReferenceMarksAndSimpleFieldsComeBack) {
+    const std::string body =
+        R"(<w:p><w:r><w:t>Left</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"
+        R"(<w:r><w:annotationRef/></w:r><w:fldSimple w:instr=" MERGEFIELD Name "><w:r><w:t>«Name»</w:t></w:r></w:fldSimple></w:p>)";
+    doc::Document d = read_body(body);
+    ASSERT_FALSE(d.body.empty());
+    const auto* p = d.body.at(0)->para();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(para_line(*p), "Left\t«Name»");
+    ASSERT_EQ(p->objects.size(), 3u);
+    const auto* tab = p->objects[0].as<obj::Opaque>();
+    ASSERT_NE(tab, nullptr);
+    auto where = doc::para::positional_tab_of(*tab);
+    ASSERT_TRUE(where.has_value());
+    EXPECT_EQ(where->align, doc::props::TabAlign::right);
+    EXPECT_EQ(where->leader, doc::props::TabLeader::dot);
+    EXPECT_FALSE(where->indent);
+    const auto* field = p->objects[2].as<obj::Field>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->simple);
+
+    std::string main = saved_main(d);
+    EXPECT_NE(main.find(R"(<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"),
+              std::string::npos)
+        << main;
+    EXPECT_NE(main.find("<w:annotationRef/>"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:fldSimple w:instr=" MERGEFIELD Name ">)"), std::string::npos) << main;
+    EXPECT_EQ(main.find("w:fldChar"), std::string::npos) << main;
+    auto again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
+
+    // A simple field inside a tracked change is written whole, as tracked changes hold only runs.
+    auto& changed = d.body.at(0).make_mut().para()->runs;
+    for (auto& r : changed) r.props.ins = 0;
+    d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
+    main = saved_main(d);
+    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing
