@@ -528,10 +528,12 @@ template <>
 struct Record<d::para::obj::Field> {
     static constexpr std::string_view name = "Field";
     using O = d::para::obj::Field;
-    static constexpr auto fields =
-        std::tuple{field("instr", &O::instr), field("result", &O::result), field("locked", &O::locked),
-                   field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{}),
-                   field("simple", &O::simple, WhenTrue{})};
+    static constexpr auto fields = std::tuple{field("instr", &O::instr),
+                                              field("result", &O::result),
+                                              field("locked", &O::locked),
+                                              field("code", &O::code, WhenTrue{}),
+                                              field("form", &O::form, WhenNotEmpty{}),
+                                              field("simple", &O::simple, WhenTrue{})};
 };
 
 template <>
@@ -860,10 +862,12 @@ template <>
 struct Record<d::props::Border> {
     static constexpr std::string_view name = "Border";
     using B = d::props::Border;
-    static constexpr auto fields =
-        std::tuple{field("style", &B::style), field("width", &B::width), field("color", &B::color),
-                   field("space", &B::space), field("line", &B::line, WhenNotEmpty{}),
-                   field("colorTheme", &B::colorTheme, WhenSet{})};
+    static constexpr auto fields = std::tuple{field("style", &B::style),
+                                              field("width", &B::width),
+                                              field("color", &B::color),
+                                              field("space", &B::space),
+                                              field("line", &B::line, WhenNotEmpty{}),
+                                              field("colorTheme", &B::colorTheme, WhenSet{})};
 };
 
 template <>

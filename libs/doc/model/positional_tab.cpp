@@ -9,11 +9,12 @@ namespace {
 
 constexpr std::array<std::pair<std::string_view, props::TabAlign>, 3> kAlign{
     {{"left", props::TabAlign::left}, {"center", props::TabAlign::center}, {"right", props::TabAlign::right}}};
-constexpr std::array<std::pair<std::string_view, props::TabLeader>, 5> kLeader{{{"none", props::TabLeader::none},
-                                                                                {"dot", props::TabLeader::dot},
-                                                                                {"hyphen", props::TabLeader::hyphen},
-                                                                                {"underscore", props::TabLeader::underscore},
-                                                                                {"middleDot", props::TabLeader::middleDot}}};
+constexpr std::array<std::pair<std::string_view, props::TabLeader>, 5> kLeader{
+    {{"none", props::TabLeader::none},
+     {"dot", props::TabLeader::dot},
+     {"hyphen", props::TabLeader::hyphen},
+     {"underscore", props::TabLeader::underscore},
+     {"middleDot", props::TabLeader::middleDot}}};
 
 template <class T, std::size_t N>
 T keyword(const std::array<std::pair<std::string_view, T>, N>& table, std::optional<std::string_view> k, T fallback) {

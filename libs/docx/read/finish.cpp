@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "base/white_space.hpp"
-#include "doc/model/fields.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/model/fields.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
 

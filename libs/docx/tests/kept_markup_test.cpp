@@ -40,7 +40,8 @@ std::string boxed_shape(const std::string& text) {
            R"(<wp14:sizeRelV relativeFrom="margin"><wp14:pctHeight>0</wp14:pctHeight></wp14:sizeRelV></wp:anchor></w:drawing></mc:Choice>)"
            R"(<mc:Fallback><w:pict><v:shape id="Text Box 7" o:spid="_x0000_s1026" type="#_x0000_t202" style="position:absolute;width:144pt;height:72pt" fillcolor="#4472c4">)"
            R"(<v:fill color2="#ed7d31" type="gradient"/><v:textbox><w:txbxContent><w:p><w:r><w:t>)" +
-           text + R"(</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)";
+           text +
+           R"(</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)";
 }
 
 std::string saved_main(const doc::Document& d) {
@@ -124,7 +125,10 @@ TEST(KeptShapeMarkup, ChangedShapeIsWrittenFromTheModel) {
         void (*change)(obj::Shape&);
     };
     const Case cases[] = {
-        {"fill", [](obj::Shape& s) { s.fill = doc::props::Rgb{1, 2, 3}; }},
+        {"fill",
+         [](obj::Shape& s) {
+             s.fill = doc::props::Rgb{1, 2, 3};
+         }},
         {"size", [](obj::Shape& s) { s.w += 10; }},
         {"position", [](obj::Shape& s) { s.float_.x += 10; }},
     };
@@ -235,8 +239,10 @@ TEST(KeptRunContent, PositionalTabsReferenceMarksAndSimpleFieldsComeBack) {
     EXPECT_TRUE(field->simple);
 
     std::string main = saved_main(d);
-    EXPECT_NE(main.find(R"(<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"),
-              std::string::npos)
+    EXPECT_NE(
+        main.find(
+            R"(<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"),
+        std::string::npos)
         << main;
     EXPECT_NE(main.find("<w:annotationRef/>"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(<w:fldSimple w:instr=" MERGEFIELD Name ">)"), std::string::npos) << main;
