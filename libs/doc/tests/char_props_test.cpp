@@ -12,6 +12,7 @@ TEST(CharProps, EmptyUntilAnyMemberIsSet) {
     EXPECT_TRUE(CharProps{}.is_empty());
     std::vector<void (*)(CharProps&)> setters = {
         [](CharProps& c) { c.link = ""; },
+        [](CharProps& c) { c.colorTheme = ThemeColor{}; },
         [](CharProps& c) { c.ins = 0; },
         [](CharProps& c) { c.bold = false; },
         [](CharProps& c) { c.fontEa = "X"; },
@@ -117,6 +118,27 @@ TEST(CharProps, FontSlotsOverlayAndSubtractAsPairs) {
     diff = style.minus(style);
     EXPECT_FALSE(diff.font || diff.fontTheme);
     EXPECT_EQ(diff.fontEaTheme, ThemeFont::minorEastAsia);
+}
+
+// The colour and the theme colour it follows are one setting, like a font slot.
+TEST(CharProps, ColourAndThemeColourOverlayAndSubtractTogether) {
+    CharProps style;
+    style.color = TextColor::of({0x44, 0x72, 0xC4});
+    style.colorTheme = ThemeColor{"accent1", std::nullopt, std::nullopt, {0x44, 0x72, 0xC4}};
+    CharProps direct;
+    direct.color = TextColor::of({1, 2, 3});
+    auto over = style.overlaid(direct);
+    EXPECT_EQ(over.color, direct.color);
+    EXPECT_FALSE(over.colorTheme);
+    EXPECT_EQ(CharProps().overlaid(style), style);
+
+    CharProps same_colour = style;
+    same_colour.colorTheme->name = "accent2";
+    auto diff = same_colour.minus(style);
+    EXPECT_EQ(diff.colorTheme, same_colour.colorTheme);
+    EXPECT_EQ(diff.color, style.color);
+    diff = style.minus(style);
+    EXPECT_FALSE(diff.color || diff.colorTheme);
 }
 
 TEST(CharProps, MinusKeepsEastAsianFontEffectsAndChanges) {

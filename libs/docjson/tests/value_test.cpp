@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/drawing/graphic.hpp"
 #include "doc/eq/math_pos.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -60,6 +61,25 @@ TEST(ValueForm, RecordsReadBackEqual) {
     auto para = docjson::from_value<doc::para::Paragraph>(docjson::to_value(p));
     ASSERT_TRUE(para) << para.error().text();
     EXPECT_EQ(*para, p);
+
+    // What the file gave that the model keeps for saving: a theme colour, a simple field and the
+    // markup a shape was read from.
+    doc::props::CharProps themed;
+    themed.color = doc::props::TextColor::of({1, 2, 3});
+    themed.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, {1, 2, 3}};
+    doc::para::obj::Shape shape;
+    shape.w = 10;
+    doc::para::ShapeSource source;
+    source.markup = doc::graphic::Embedded{"<w:drawing/>", {{"rId1", "image", "media/a.png", false}}};
+    source.shape = shape;
+    shape.source = base::Shared<doc::para::ShapeSource>(std::move(source));
+    doc::para::Paragraph kept = doc::para::Paragraph::with_text("a", themed);
+    ASSERT_TRUE(kept.insert_object(1, shape, themed));
+    ASSERT_TRUE(kept.insert_object(0, doc::para::obj::Field{"PAGE", "1", false, false, "", true}, themed));
+    json kv = docjson::to_value(kept);
+    auto kback = docjson::from_value<doc::para::Paragraph>(kv);
+    ASSERT_TRUE(kback) << kback.error().text();
+    EXPECT_EQ(*kback, kept);
 
     doc::section::SectionProps s;
     s.columns.widths = {{200, 36}, {150, 0}};

@@ -237,14 +237,9 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     }
     if (const auto* op = o.as<obj::Opaque>()) {
         if (auto tab = doc::para::positional_tab_of(*op)) {
-            Cluster c;
-            c.start = start;
-            c.end = start + 3;
-            c.kind = ClKind::Tab;
-            c.style = b.style(rc, std::nullopt, false);
-            c.g0 = c.g1 = static_cast<std::uint32_t>(b.glyphs.size());
             out.pos_tabs.push_back({b.clusters.size(), tab->align, tab->indent, tab->leader});
-            b.clusters.push_back(c);
+            marker(b, start, rc);
+            b.clusters.back().kind = ClKind::Tab;
             return;
         }
         float A = available_width(b, out);
