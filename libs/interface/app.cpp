@@ -343,6 +343,10 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
             return std::move(*pasted);
     last_command_ms = now_ms();
     engine::CmdResult r = session->run(id, args);
+    // Read settings lay the read pages out anew: the reader's place is shown again after it.
+    if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
+        canvas.read_relayout_pending = true;
+    if (id == "view.readMode") canvas.read_anchor.reset();
     if (!session->message.empty()) {
         status(session->message);
         session->message.clear();

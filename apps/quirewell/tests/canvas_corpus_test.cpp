@@ -269,4 +269,115 @@ TEST(CanvasPages, ImagesFarFromTheViewAreLetGoAndDrawnAgainOnReturn) {
     p.call("app.quit", {{"force", true}});
 }
 
+// A double-click in the gap between two pages hides the white space between pages; one on the
+// seam between two bands shows it again. A double-click on a page selects a word instead.
+TEST(CanvasPages, ADoubleClickBetweenPagesHidesAndShowsTheWhiteSpace) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + " of a document with a line of words.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 110}})["ok"], true);  // one page to a row
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {40}}, {"off", 3}}}})["ok"], true);
+    auto inspect = [&] {
+        EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+        return p.call("ui.inspect")["result"];
+    };
+    auto hidden = [&] { return inspect()["view"]["hideWhiteSpace"].get<bool>(); };
+    auto until = [&](auto&& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    Json now = inspect();
+    ASSERT_GE(now["pages"].size(), 3u);
+    const Json a = now["pages"][0], b = now["pages"][1];
+    const float x = a[0].get<float>() + 200;
+    // Near the lower page: the first click of the two puts the caret on its first line, which is
+    // in view, so the pages do not move before the second click.
+    const float gap = b[1].get<float>() - 4;
+    const Json area = now["canvasRect"];
+    ASSERT_GT(gap, area[1].get<float>());
+    ASSERT_LT(gap, area[1].get<float>() + area[3].get<float>()) << "the gap is in view";
+    const std::string before = p.call("document.text")["result"]["text"];
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", gap}, {"count", 2}})["ok"], true);
+    ASSERT_TRUE(until([&] { return hidden(); })) << "the white space is hidden";
+    EXPECT_EQ(p.call("document.text")["result"]["text"], before);
+
+    // The pages now touch: each shows a band, and the seam below the first band shows them again.
+    now = inspect();
+    Json a2 = now["pages"][0];
+    EXPECT_LT(now["pages"][1][1].get<float>(), a2[1].get<float>() + a2[3].get<float>()) << "the second page moved up";
+    // The first page's band ends 6 pt below its body; the wheel brings that seam into view.
+    const float s = a2[2].get<float>() / 612;
+    auto seam_at = [&] { return inspect()["pages"][0][1].get<float>() + (72 + 648 + 6) * s; };
+    const float top = area[1].get<float>();
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", top + 100}, {"dy", top + 300 - seam_at()}})["ok"], true);
+    float seam = seam_at(), last = seam + 1;
+    for (int i = 0; i < 100 && seam != last; ++i) {
+        std::this_thread::sleep_for(50ms);
+        last = seam;
+        seam = seam_at();
+    }
+    ASSERT_GT(seam, area[1].get<float>());
+    ASSERT_LT(seam, area[1].get<float>() + area[3].get<float>()) << "the seam is in view";
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", seam + 2}, {"count", 2}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !hidden(); }))
+        << "the white space shows again; seam " << seam << " in " << now["pages"][0].dump() << now["pages"][1].dump()
+        << inspect()["pages"][1].dump();
+    p.call("app.quit", {{"force", true}});
+}
+
+// Read mode lays the pages side by side; the arrow keys and the page bar turn them one at a
+// time, and Escape goes back to print layout.
+TEST(CanvasPages, ReadModeTurnsPagesWithKeysAndLeavesWithEscape) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 150; ++i) text += "Paragraph " + std::to_string(i) + " of a document to read.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    auto inspect = [&] {
+        EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+        return p.call("ui.inspect")["result"];
+    };
+    auto until = [&](auto&& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    Json now = inspect();
+    ASSERT_TRUE(until([&] { return (now = inspect())["pages"].size() >= 4; }));
+    const Json first = now["pages"][0], second = now["pages"][1];
+    EXPECT_FLOAT_EQ(first[1].get<float>(), second[1].get<float>()) << "pages side by side";
+    const float stride = second[0].get<float>() - first[0].get<float>();
+    ASSERT_GT(stride, 100);
+    const Json area = now["canvasRect"];
+    EXPECT_LE(first[1].get<float>() + first[3].get<float>(), area[1].get<float>() + area[3].get<float>())
+        << "a read page fits the height of the view";
+    const float x0 = now["scroll"][0].get<float>();
+    EXPECT_FLOAT_EQ(now["scroll"][1].get<float>(), 0);
+
+    ASSERT_EQ(p.call("ui.key", {{"key", "Right"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return std::fabs(inspect()["scroll"][0].get<float>() - (x0 + stride)) < 1; }))
+        << inspect()["scroll"].dump();
+    ASSERT_EQ(p.call("ui.key", {{"key", "Left"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return std::fabs(inspect()["scroll"][0].get<float>() - x0) < 1; }));
+    const std::string before = p.call("document.text")["result"]["text"];
+    ASSERT_EQ(p.call("ui.text", {{"text", "q"}})["ok"], true);
+    inspect();
+    EXPECT_EQ(p.call("document.text")["result"]["text"], before) << "nothing types in read mode";
+
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect()["view"]["readMode"] == false; }));
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace

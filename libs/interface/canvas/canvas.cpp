@@ -11,9 +11,12 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
+#include "interface/canvas/read_mode.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
+#include "interface/i18n.hpp"
 #include "interface/page_images.hpp"
+#include "interface/read_page_bar.hpp"
 #include "interface/theme.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
@@ -44,13 +47,40 @@ float clamped(float v, float lo, float hi, float fallback) {
 
 }  // namespace
 
-Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh) {
+Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
+                  bool focus_in_body) {
     Geometry g;
-    float W = 72, H = 72;
+    const std::size_t n = laid.pages.size();
+    // Laid-out pages carry the markup column beside them in their width.
+    float m = 0;
+    for (const auto& p : laid.pages) m = std::max(m, clamped(p.markup_w, 0, 10000, 0));
+    auto text_w = [&](const layout::Page& p) { return clamped(p.w - clamped(p.markup_w, 0, 10000, 0), 1, 100000, 72); };
+    float W2 = 72, H = 72;
     for (const auto& p : laid.pages) {
-        W = std::max(W, clamped(p.w, 1, 100000, 72));
+        W2 = std::max(W2, text_w(p));
         H = std::max(H, clamped(p.h, 1, 20000, 72));
     }
+    const float W = W2 + m;
+    g.bands.reserve(n);
+
+    // Read mode: one strip of pages from left to right at the read text size.
+    if (view.readMode) {
+        const float f = clamped(view.readTextSize, 0.75f, 1.5f, 1.0f) * kPointScale;
+        g.scale = f;
+        float x = 18;
+        for (const auto& p : laid.pages) {
+            const float w = clamped(p.w, 1, 20000, 72) * f, h = clamped(p.h, 1, 20000, 72) * f;
+            g.pages.push_back(ScreenRect{x, 18, w, h});
+            g.bands.emplace_back(0.0f, h);
+            x += w + 18;
+        }
+        const float avail = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
+        g.content_w = g.pages.empty() ? std::max(18.0f, avail) : std::max({x, g.pages.back().x - 18 + avail, avail});
+        g.content_h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
+        g.per_row = std::max<std::size_t>(n, 1);
+        return g;
+    }
+
     const float z = clamped(view.zoom, 0.1f, 5.0f, 1.0f) * kPointScale;
     float candidate = z;
     if (view.fit == "onePage")
@@ -60,7 +90,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
     else if (view.fit == "pageWidth")
         candidate = clamped((vw - 36 - 20) / W, 0.1f, 6, kPointScale);
     std::size_t per_row = 1;
-    if (view.mode != engine::ViewMode::print) {
+    const bool print = view.mode == engine::ViewMode::print;
+    if (!print) {
         g.scale = std::isfinite(z) ? z : kPointScale;
     } else {
         g.scale = std::isfinite(candidate) ? candidate : kPointScale;
@@ -72,15 +103,17 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
                     per_row, static_cast<std::size_t>(std::max(1.0f, std::floor((vw - 18) / (cell + 18)))));
         }
     }
-    g.per_row = std::max<std::size_t>(1, std::min(per_row, std::max<std::size_t>(laid.pages.size(), 1)));
+    g.per_row = std::max<std::size_t>(1, std::min(per_row, std::max<std::size_t>(n, 1)));
     const float s = clamped(g.scale, 0.01f, 10, kPointScale);
     const float c = s * W;
     const std::size_t k = g.per_row;
     const float row_w = k * c + (k - 1) * 18.0f;
-    g.content_w = std::max(row_w + 36, std::max(vw, 0.0f));
+    const float avail_w = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
+    const float avail_h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
+    g.content_w = std::max(row_w + 36, avail_w);
     const float x0 = (g.content_w - row_w) / 2;
     float y = 18, row_h = 0;
-    for (std::size_t i = 0; i < laid.pages.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (i > 0 && i % k == 0) {
             y += row_h + 18;
             row_h = 0;
@@ -89,11 +122,58 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
         g.pages.push_back(
-            ScreenRect{std::floor(cell_left + std::max(W - w, 0.0f) * s / 2), std::floor(y), w * s, h * s});
+            ScreenRect{std::floor(cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2), std::floor(y), w * s, h * s});
+        g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
-    g.content_h = std::max(laid.pages.empty() ? 18 : y + row_h + 18, std::max(vh, 0.0f));
+    g.content_h = std::max(n == 0 ? 18 : y + row_h + 18, avail_h);
+
+    // Hidden white space: each page shows only a band around its body, the bands 1 px apart.
+    if (view.hideWhiteSpace && print && focus_in_body && g.per_row == 1 && n >= 2) {
+        const float margin = 6 * s;
+        float next = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& p = laid.pages[i];
+            ScreenRect& r = g.pages[i];
+            const float ph = std::isfinite(r.h) ? std::max(r.h, 0.0f) : 0.0f;
+            const float top = clamped(p.body.y, -1e6f, 1e6f, 0), bottom = top + clamped(p.body.h, -1e6f, 1e6f, 0);
+            float from = 0, to = 0;
+            if (i == 0) {
+                to = std::min(ph, std::max(0.0f, bottom * s + margin));
+            } else {
+                from = std::min(ph, std::max(0.0f, top * s - margin));
+                to = i + 1 == n ? ph : std::min(ph, std::max(from, bottom * s + margin));
+                r.y = next - from;
+            }
+            g.bands[i] = {from, to};
+            next = r.y + to + 1;
+        }
+        g.content_h = std::max(next - 1 + 18, avail_h);
+    }
     return g;
+}
+
+bool white_space_hidden(const Geometry& g) {
+    if (g.pages.size() < 2) return false;
+    for (std::size_t j = 0; j < g.pages.size() && j < g.bands.size(); ++j)
+        if (g.bands[j].first > 0.5f || g.pages[j].h - 0.5f > g.bands[j].second) return true;
+    return false;
+}
+
+std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    const bool hidden = white_space_hidden(g);
+    for (std::size_t i = 0; i + 1 < g.pages.size(); ++i) {
+        const ScreenRect &a = g.pages[i], &b = g.pages[i + 1];
+        if (x < std::min(a.x, b.x) || x > std::max(a.x + a.w, b.x + b.w)) continue;
+        if (hidden && i < g.bands.size()) {
+            const float seam = a.y + g.bands[i].second;
+            if (y >= seam - 3 && y <= seam + 4) return i;
+        } else if (y >= a.y + a.h && y <= b.y) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -230,6 +310,112 @@ bool caret_is_black(ZuvaApp& app, const layout::DocLayout& laid, std::size_t pag
     const bool black = black_caret_on(bg.r, bg.g, bg.b);
     c.caret_black = std::make_pair(key, black);
     return black;
+}
+
+// What of the view the page decorations need, once a frame.
+struct PageMarks {
+    std::optional<uint32_t> caret_part;  // the header or footer part holding the caret
+    bool gridlines = false;
+    bool table_gridlines = false;
+    std::vector<std::pair<std::size_t, const doc::section::SectionProps*>> sections;
+    float normal_size = 11;  // the size of the style "Normal", for character grids
+};
+
+PageMarks page_marks(const engine::Session& s) {
+    PageMarks m;
+    if (!s.selection.focus.story.is_body()) m.caret_part = s.selection.focus.story.id;
+    m.gridlines = s.view.gridlines && s.view.mode == engine::ViewMode::print && !s.view.readMode;
+    m.table_gridlines = s.view.tableGridlines;
+    if (m.gridlines) {
+        m.sections = s.doc.sections();
+        m.normal_size = s.doc.styles.resolve_char_in("Normal", nullptr, {}).size;
+    }
+    return m;
+}
+
+// A dashed line across a page: dashes of 4 with gaps of 3, starting with a dash.
+void dashed(ImDrawList* dl, float x0, float x1, float y, ImU32 c) {
+    for (float x = x0; x < x1; x += 7) dl->AddLine(ImVec2(x, y), ImVec2(std::min(x + 4, x1), y), c, 1.0f);
+}
+
+// A colour token scaled by a factor in linear light, alpha included.
+ImU32 scaled(theme::Rgba c, float f) {
+    auto linear = [](uint8_t v) {
+        const float x = v / 255.0f;
+        return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+    };
+    auto back = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        const float x = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+        return static_cast<uint8_t>(std::lround(x * 255));
+    };
+    return theme::Rgba{back(linear(c.r) * f), back(linear(c.g) * f), back(linear(c.b) * f),
+                       static_cast<uint8_t>(std::lround(std::clamp(c.a * f, 0.0f, 255.0f)))}
+        .packed();
+}
+
+// What belongs to a page but not to the document, over its image: the header and footer
+// boundaries while the caret is in one of the page's, the layout grid and the table gridlines.
+void page_decorations(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& m,
+                      const layout::Page& page, const ScreenRect& r, float fallback_scale) {
+    const float ps = page.w > 0 ? r.w / page.w : fallback_scale;
+    const geom::Rect& body = page.body;
+    if (m.caret_part && (page.header == m.caret_part || page.footer == m.caret_part)) {
+        const float yh = r.y + ps * body.y - 4, yf = r.y + ps * (body.y + body.h) + 4;
+        ImFont* font = ImGui::GetFont();
+        auto label = [&](float top, const char* text) {
+            dl->AddRectFilled(ImVec2(r.x + 2, top), ImVec2(r.x + 54, top + 18), col(t.accent_soft), 2.0f);
+            const std::string shown = i18n::t(text);
+            const ImVec2 size = font->CalcTextSizeA(11, FLT_MAX, 0, shown.c_str());
+            dl->AddText(font, 11, ImVec2(r.x + 28 - size.x / 2, top + 9 - size.y / 2), col(t.accent_strong),
+                        shown.c_str());
+        };
+        dashed(dl, r.x, r.x + r.w, yh, col(t.accent));
+        label(yh, "Header");
+        dashed(dl, r.x, r.x + r.w, yf, col(t.accent));
+        label(yf - 18, "Footer");
+    }
+    if (m.gridlines) {
+        std::optional<float> column = 9.0f, row = 9.0f;
+        const doc::section::SectionProps* sec =
+            page.section < m.sections.size() ? m.sections[page.section].second : nullptr;
+        auto positive = [](float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; };
+        if (sec && sec->docGrid && sec->docGrid->type != doc::section::DocGridType::default_) {
+            const float pitch = sec->docGrid->linePitch;
+            row = std::isfinite(pitch) ? std::clamp(pitch, 1.0f, 1584.0f) : 18.0f;
+            column = sec->grid_char_pitch(m.normal_size);
+            if (column) column = positive(*column, 9);
+        } else {
+            column = positive(s.doc.settings.gridH, 9);
+            row = positive(s.doc.settings.gridV, 9);
+        }
+        if (std::isfinite(ps) && ps > 0)
+            for (std::optional<float>* pitch : {&column, &row})
+                for (int i = 0; *pitch && **pitch * ps < 4 && i < 16; ++i) **pitch *= 2;
+        const ImU32 grid = scaled(t.blue, 0.22f);
+        if (column && std::isfinite(body.x) && std::isfinite(body.w) && body.w >= 0)
+            for (int k = 0; k < 2000; ++k) {
+                const float x = body.x + k * *column;
+                if (x > body.x + body.w + 0.01f) break;
+                dl->AddLine(ImVec2(r.x + ps * x, r.y + ps * body.y), ImVec2(r.x + ps * x, r.y + ps * (body.y + body.h)),
+                            grid, 1.0f);
+            }
+        if (row && std::isfinite(body.y) && std::isfinite(body.h) && body.h >= 0)
+            for (int k = 0; k < 2000; ++k) {
+                const float y = body.y + k * *row;
+                if (y > body.y + body.h + 0.01f) break;
+                dl->AddLine(ImVec2(r.x + ps * body.x, r.y + ps * y), ImVec2(r.x + ps * (body.x + body.w), r.y + ps * y),
+                            grid, 1.0f);
+            }
+    }
+    if (m.table_gridlines) {
+        const ImU32 grid = scaled(t.blue, 0.6f);
+        for (const layout::Placed& item : page.items)
+            if (auto cell = item.get<layout::placed::Cell>(); cell && !cell->covered) {
+                const float x = r.x + ps * cell->rect.x, y = r.y + ps * cell->rect.y;
+                dl->AddRect(ImVec2(x, y), ImVec2(x + ps * cell->rect.w, y + ps * cell->rect.h), grid, 0.0f, 0, 0.5f);
+            }
+    }
 }
 
 // The selection, the find matches and the caret over the page images.
@@ -575,6 +761,60 @@ std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<Scre
     return merged;
 }
 
+namespace {
+
+// Read mode's page turns: the wheel's turns from the page turned to (else the one shown), then
+// the strip moving toward the page turned to, eased when animations are on.
+void read_turns(ZuvaApp& app, const ScreenRect& area, float dt) {
+    CanvasState& c = app.canvas;
+    const float stride = c.read_stride;
+    const int n = read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
+    if (n != 0 && std::isnormal(stride) && stride > 0) {
+        const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
+        const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
+        const std::size_t to = n < 0 ? from - std::min<std::size_t>(from, static_cast<std::size_t>(-n))
+                                     : from + static_cast<std::size_t>(n);
+        c.read_turn_target = std::min(to, last);
+    }
+    if (!c.read_turn_target) return;
+    const float target = std::min(static_cast<float>(*c.read_turn_target) * stride, c.max_scroll_x);
+    float x = target;
+    if (animations_on(app)) {
+        const float step = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
+        x = c.scroll_x + (target - c.scroll_x) * (1 - std::exp(-18 * step));
+        if (!std::isfinite(x) || !std::isfinite(target))
+            x = std::max(target, 0.0f);
+        else if (std::fabs(target - x) <= 0.5f)
+            x = target;
+    }
+    c.read_scroll_target = x;
+    if (x == target)
+        c.read_turn_target.reset();
+    else if (app.host)
+        app.host->request_repaint(0);
+}
+
+// The page bar of read mode at the bottom right of the page area.
+void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
+    CanvasState& c = app.canvas;
+    chrome::ReadScroll scroll{c.scroll_x, c.max_scroll_x, pages, c.read_turn_target};
+    const float stride = c.read_stride;
+    const std::size_t current =
+        std::isnormal(stride) && stride > 0
+            ? std::min(std::max<std::size_t>(read::page_at(c.scroll_x, stride) + 1, 1), std::max<std::size_t>(pages, 1))
+            : 1;
+    ImGui::SetCursorScreenPos(ImVec2(area.x + area.w - 260, area.y + area.h - 38));
+    ImGui::BeginChild("##readPageBar", ImVec2(250, 32), true,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
+    ImGui::EndChild();
+    c.read_turn_target = scroll.target;
+}
+
+}  // namespace
+
+void turn_read_page(ZuvaApp& app, bool forward) { read::turn(app.canvas, forward); }
+
 void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = app.canvas;
     engine::Session& s = *app.session;
@@ -583,6 +823,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ++c.frame_number;
     const ImVec2 amin(area.x, area.y), amax(area.x + area.w, area.y + area.h);
     c.canvas_rect = area;
+
+    // Read mode: the read pages take the size of the page area.
+    read::before_layout(app, area, ImGui::GetTime());
 
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
@@ -616,8 +859,17 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // Where the pages stand; a fit mode keeps the zoom it comes to.
-    const Geometry g = geometry(*laid, s.view, area.w - kScrollBar, area.h);
+    const Geometry g = geometry(*laid, s.view, s.view.readMode ? area.w : area.w - kScrollBar, area.h,
+                                s.selection.focus.story.is_body());
     const float scale = g.scale;
+    const bool reading = s.view.readMode;
+    if (g.per_row != c.page_columns && !reading) c.keep_caret_visible = true;
+    c.page_columns = g.per_row;
+    c.read_scroll_target.reset();
+    if (reading) {
+        c.read_stride = s.view.readColumnSize.first * scale + 18;
+        read::after_layout(app, *laid, c.read_stride);
+    }
     if (!s.view.fit.empty() && !s.view.readMode && s.view.mode == engine::ViewMode::print && std::isfinite(scale))
         s.view.zoom = std::clamp(scale / kPointScale, 0.1f, 5.0f);
     if (std::fabs(scale - c.last_scale) > 1e-6f && app.host) app.host->request_repaint();
@@ -636,7 +888,18 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
-    if (c.keep_caret_visible && service.caret_on) {
+    if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
+        // A caret outside the view brings its page to the left edge; a visible one stays.
+        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
+            caret && caret->page < g.pages.size()) {
+            const ScreenRect& p = g.pages[caret->page];
+            const float x = p.x + caret->x * scale;
+            if (x < c.scroll_x || x > c.scroll_x + area.w) {
+                c.read_turn_target.reset();
+                c.read_scroll_target = std::max(p.x - 18, 0.0f);
+            }
+        }
+    } else if (!reading && c.keep_caret_visible && service.caret_on) {
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.pages.size()) {
@@ -658,10 +921,16 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
     c.keep_caret_visible = false;
 
-    // The wheel scrolls smoothly: each notch is drained over the next frames.
+    // The wheel scrolls smoothly: each notch is drained over the next frames. In read mode it
+    // turns pages instead.
     const bool over = area.contains(io.MousePos.x, io.MousePos.y);
-    c.pending_x += wheel.dx;
-    c.pending_y += wheel.dy;
+    if (reading) {
+        c.pending_x = c.pending_y = 0;
+        read_turns(app, area, io.DeltaTime);
+    } else {
+        c.pending_x += wheel.dx;
+        c.pending_y += wheel.dy;
+    }
     float dx = 0, dy = 0;
     if (c.pending_x != 0 || c.pending_y != 0) {
         const float dt = io.DeltaTime;
@@ -703,9 +972,17 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         dy += ey;
         if ((ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
     }
-    if (target) {
+    if (target && !reading) {
         c.scroll_x = target->first;
         c.scroll_y = target->second;
+    }
+    if (reading) {
+        // The strip rests on a whole page unless it is being turned.
+        if (c.read_scroll_target)
+            c.scroll_x = *c.read_scroll_target;
+        else if (std::isnormal(c.read_stride) && c.read_stride > 0)
+            c.scroll_x = std::round(c.scroll_x / c.read_stride) * c.read_stride;
+        c.scroll_y = 0;
     }
     if (!over) dx = dy = 0, c.pending_x = c.pending_y = 0;
     const float before_x = c.scroll_x, before_y = c.scroll_y;
@@ -735,11 +1012,19 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
     };
+    const PageMarks marks = page_marks(s);
+    std::vector<ScreenRect> shown;  // the visible parts of the pages
     for (std::size_t i = 0; i < g.pages.size(); ++i) {
         const ScreenRect& p = g.pages[i];
         const float x = origin.x + p.x, top = origin.y + p.y;
         c.page_rects.push_back(ScreenRect{x, top, p.w, p.h});
-        if (!overlaps(c.page_rects.back(), area)) continue;
+        const auto [from, to] = i < g.bands.size() ? g.bands[i] : std::make_pair(0.0f, p.h);
+        const ScreenRect part{x, top + from, p.w, to - from};
+        if (!overlaps(part, area)) continue;
+        shown.push_back(part);
+        // A page showing only a band is clipped to it, a little wider than the page.
+        const bool cut = from > 0 || to < p.h;
+        if (cut) dl->PushClipRect(ImVec2(x - 4, top + from), ImVec2(x + p.w + 4, top + to), true);
         // The shadow shows only beside and below the page: only those strips are filled, as each
         // layer drawn over the whole page costs a software rasteriser a full page of pixels.
         dl->AddRectFilled(ImVec2(x + p.w, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
@@ -750,7 +1035,17 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                          ImVec2(x + p.w, top + p.h));
         else
             dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
+        if (i < laid->pages.size()) page_decorations(dl, t, s, marks, laid->pages[i], c.page_rects.back(), g.scale);
+        if (cut) dl->PopClipRect();
     }
+    // Hidden white space: a thin line where one page's band meets the next.
+    if (white_space_hidden(g))
+        for (std::size_t i = 0; i + 1 < c.page_rects.size() && i < g.bands.size(); ++i) {
+            const ScreenRect& r = c.page_rects[i];
+            const float y = r.y + g.bands[i].second;
+            if (y + 1 >= area.y && y <= area.y + area.h)
+                dl->AddRectFilled(ImVec2(r.x, y), ImVec2(r.x + r.w, y + 1), col(t.border_strong));
+        }
     // Pages within a view's height of the shown ones are drawn ahead, nearest first, so that
     // scrolling finds them ready; images of pages more than three views above or below, or a
     // view's width aside, are let go.
@@ -764,9 +1059,6 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     std::sort(ahead.begin(), ahead.end());
     for (const auto& [distance, i] : ahead) images.ask(i);
     // The workspace around the pages, without filling under them.
-    std::vector<ScreenRect> shown;
-    for (const ScreenRect& r : c.page_rects)
-        if (overlaps(r, area)) shown.push_back(r);
     for (const ScreenRect& r : uncovered(area, shown)) draw_rect(dl, r, col(t.workspace));
     const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
     images.keep_only([&](std::size_t i) { return i < c.page_rects.size() && overlaps(c.page_rects[i], keep); });
@@ -779,14 +1071,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     overlays(app, t, *laid, g, origin, focused);
 
-    // Scroll bars, shown when the content is larger than the view.
-    if (c.max_scroll_y > 0) {
+    // Scroll bars, shown when the content is larger than the view (never in read mode).
+    if (c.max_scroll_y > 0 && !reading) {
         const float track = area.h - 4;
         const float h = std::max(24.0f, track * area.h / g.content_h);
         const float y = area.y + 2 + (track - h) * (c.scroll_y / c.max_scroll_y);
         dl->AddRectFilled(ImVec2(amax.x - 10, y), ImVec2(amax.x - 4, y + h), col(t.border_strong), 3.0f);
     }
-    if (c.max_scroll_x > 0) {
+    if (c.max_scroll_x > 0 && !reading) {
         const float track = area.w - 4;
         const float w = std::max(24.0f, track * area.w / g.content_w);
         const float x = area.x + 2 + (track - w) * (c.scroll_x / c.max_scroll_x);
@@ -794,7 +1086,24 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
     dl->PopClipRect();
 
-    mouse(app, *laid, hovered);
+    // A double-click between two pages shows or hides the white space between them; the pages'
+    // own mouse handling does not see it.
+    bool white_space_click = false;
+    if (io.MouseClicked[0] && hovered && s.view.mode == engine::ViewMode::print && !s.view.readMode) {
+        const double now = ImGui::GetTime();
+        const float mx = io.MousePos.x, my = io.MousePos.y;
+        if (click_count(c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
+            c.last_press = Press{now, mx, my, 2};
+            (void)app.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
+            white_space_click = true;
+        }
+    }
+    if (!white_space_click) mouse(app, *laid, hovered);
+
+    if (reading) {
+        read::record_place(app, *laid, c.read_stride);
+        read_bar(app, area, laid->pages.size());
+    }
 
     // The pointer: a text cursor over the pages, an arrow in the selection bar beside the lines.
     if (hovered) {

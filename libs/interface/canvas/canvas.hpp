@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "interface/canvas/state.hpp"
@@ -34,16 +35,31 @@ inline constexpr float kPointScale = 4.0f / 3.0f;
 
 void show(ZuvaApp& app, const theme::Tokens& tokens, ScreenRect area);
 
+// Read mode: turns one page back or forward (the page bar and the keys).
+void turn_read_page(ZuvaApp& app, bool forward);
+
 // Where the pages stand for a view: their rectangles in content coordinates (rows of pages
-// centred with 18 px between them and around them), the content size, the scale and the pages in a
-// row. The fit modes choose the scale from the view's size `vw` × `vh`.
+// centred with 18 px between them and around them, or in read mode one strip from left to
+// right), the part of each page shown (its band, from the rectangle's top), the content size, the
+// scale and the pages in a row. The fit modes choose the scale from the view's size `vw` × `vh`.
+// With white space hidden (print layout, one page to a row, the caret in the body) each page shows
+// only its body and 6 pt around it, the bands stacked 1 px apart.
 struct Geometry {
     std::vector<ScreenRect> pages;
+    std::vector<std::pair<float, float>> bands;
     float content_w = 0, content_h = 0;
     float scale = kPointScale;
     std::size_t per_row = 1;
 };
-Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh);
+Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
+                  bool focus_in_body = true);
+
+// Whether some page shows less than its whole height.
+bool white_space_hidden(const Geometry& g);
+
+// The page above the gap between two pages that a point lies in (with white space hidden: within
+// 3 px above and 4 px below the seam of two bands); none elsewhere.
+std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.

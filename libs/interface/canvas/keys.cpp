@@ -6,6 +6,7 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
 
 namespace quirewell::interface::keys {
 
@@ -254,6 +255,21 @@ void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_ac
 void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
     using K = InputEvent::Kind;
     canvas::CanvasState& c = app.canvas;
+    // Read mode takes only its few keys: Escape back to print layout, the arrows and the page
+    // keys to turn pages; nothing types.
+    if (app.session->view.readMode) {
+        for (const InputEvent& e : events) {
+            if (e.kind != K::key || !e.pressed) continue;
+            if (e.key == SDL_SCANCODE_ESCAPE) {
+                (void)app.run("view.printLayout", Json::object());
+                return;
+            }
+            if (e.mods.alt || e.mods.ctrl || e.mods.shift || e.mods.command) continue;
+            if (e.key == SDL_SCANCODE_LEFT || e.key == SDL_SCANCODE_PAGEUP) canvas::turn_read_page(app, false);
+            if (e.key == SDL_SCANCODE_RIGHT || e.key == SDL_SCANCODE_PAGEDOWN) canvas::turn_read_page(app, true);
+        }
+        return;
+    }
     for (const InputEvent& e : events) {
         // Pre-steps.
         if (e.kind == K::text && c.swallow_next_text) {

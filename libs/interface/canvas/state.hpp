@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/model/position.hpp"
@@ -64,6 +65,19 @@ struct CanvasState {
     bool had_focus = false;  // the page area held the keyboard focus
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
     double render_ms = 0;    // time the last page pass spent turning page images into textures
+
+    std::size_t page_columns = 1;  // pages in a row of the last frame (in read mode: all pages)
+
+    // ---- read mode ----
+    std::optional<std::pair<float, float>> read_view_size;  // the page area measured for the read pages
+    double read_resized_at = 0;                             // when it last changed, seconds
+    bool read_relayout_pending = false;           // read settings changed: show the reader's place after the relayout
+    bool read_restore = false;                    // show the reader's place with this frame's layout
+    std::optional<doc::Pos> read_anchor;          // the reader's place: the text at the top of the page shown
+    std::optional<std::size_t> read_turn_target;  // the page being turned to
+    std::optional<float> read_scroll_target;      // the strip's offset for this frame
+    float read_wheel_accumulator = 0;             // pixel wheel deltas not yet a page turn
+    float read_stride = 0;                        // px from one read page to the next
 
     // ---- requests for the next frame ----
     bool focus_request = true;

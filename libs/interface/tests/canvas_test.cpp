@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/keys.hpp"
+#include "interface/canvas/read_mode.hpp"
 #include "interface/page_images.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
@@ -177,6 +179,119 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         }
         EXPECT_GE(g.content_h, 700) << c.what;
     }
+}
+
+// Three Letter pages whose body runs from 72 to 720 pt.
+layout::DocLayout three_pages() {
+    layout::DocLayout laid;
+    laid.pages.resize(3);
+    for (auto& p : laid.pages) p.body = {72, 72, 468, 648};
+    return laid;
+}
+
+TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
+    const layout::DocLayout laid = three_pages();
+    engine::ViewState view;
+    view.hideWhiteSpace = true;
+    const float s = canvas::kPointScale;
+    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
+    ASSERT_EQ(g.bands.size(), 3u);
+    // The first page from its top to 6 pt below its body; the last to its bottom edge.
+    EXPECT_FLOAT_EQ(g.bands[0].first, 0);
+    EXPECT_FLOAT_EQ(g.bands[0].second, 726 * s);
+    EXPECT_FLOAT_EQ(g.bands[1].first, 66 * s);
+    EXPECT_FLOAT_EQ(g.bands[1].second, 726 * s);
+    EXPECT_FLOAT_EQ(g.bands[2].first, 66 * s);
+    EXPECT_FLOAT_EQ(g.bands[2].second, 792 * s);
+    // Each band starts 1 px below the one before.
+    EXPECT_FLOAT_EQ(g.pages[1].y + g.bands[1].first, g.pages[0].y + g.bands[0].second + 1);
+    EXPECT_FLOAT_EQ(g.pages[2].y + g.bands[2].first, g.pages[1].y + g.bands[1].second + 1);
+    EXPECT_FLOAT_EQ(g.content_h, g.pages[2].y + g.bands[2].second + 18);
+    EXPECT_TRUE(canvas::white_space_hidden(g));
+
+    // No cropping: the caret outside the body, two pages to a row, read mode, one page, web view.
+    struct Case {
+        const char* what;
+        std::function<void(engine::ViewState&)> change;
+        bool body = true;
+        std::size_t pages = 3;
+    };
+    const Case cases[] = {
+        {"caret in a header", [](engine::ViewState&) {}, false},
+        {"two pages to a row", [](engine::ViewState& v) { v.multiPage = true; }},
+        {"read mode", [](engine::ViewState& v) { v.readMode = true; }},
+        {"web layout", [](engine::ViewState& v) { v.mode = engine::ViewMode::web; }},
+        {"one page", [](engine::ViewState&) {}, true, 1},
+    };
+    for (const Case& c : cases) {
+        engine::ViewState v = view;
+        c.change(v);
+        layout::DocLayout few = laid;
+        few.pages.resize(c.pages);
+        const canvas::Geometry h = canvas::geometry(few, v, 1400, 700, c.body);
+        for (std::size_t i = 0; i < h.pages.size(); ++i) {
+            EXPECT_FLOAT_EQ(h.bands[i].first, 0) << c.what;
+            EXPECT_FLOAT_EQ(h.bands[i].second, h.pages[i].h) << c.what;
+        }
+        EXPECT_FALSE(canvas::white_space_hidden(h)) << c.what;
+    }
+}
+
+TEST(Canvas, ADoubleClickBetweenPagesFindsTheGapOrTheSeam) {
+    const layout::DocLayout laid = three_pages();
+    engine::ViewState view;
+    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
+    const float x = g.pages[0].x + 100;
+    const float gap = g.pages[0].y + g.pages[0].h + 9;
+    EXPECT_EQ(canvas::gap_below(g, x, gap), std::optional<std::size_t>(0));
+    EXPECT_EQ(canvas::gap_below(g, x, g.pages[1].y + g.pages[1].h + 1), std::optional<std::size_t>(1));
+    EXPECT_FALSE(canvas::gap_below(g, x, g.pages[0].y + 50)) << "on a page";
+    EXPECT_FALSE(canvas::gap_below(g, g.pages[0].x - 40, gap)) << "beside the pages";
+    EXPECT_FALSE(canvas::gap_below(g, x, NAN));
+    view.hideWhiteSpace = true;
+    const canvas::Geometry h = canvas::geometry(laid, view, 1400, 700);
+    const float seam = h.pages[0].y + h.bands[0].second;
+    EXPECT_EQ(canvas::gap_below(h, x, seam - 3), std::optional<std::size_t>(0));
+    EXPECT_EQ(canvas::gap_below(h, x, seam + 4), std::optional<std::size_t>(0));
+    EXPECT_FALSE(canvas::gap_below(h, x, seam + 5));
+    EXPECT_FALSE(canvas::gap_below(h, x, seam - 4));
+}
+
+TEST(Canvas, ReadModeSetsPagesInOneStripAtTheTextSize) {
+    layout::DocLayout laid = three_pages();
+    for (auto& p : laid.pages) p.w = 400, p.h = 500;
+    engine::ViewState view;
+    view.readMode = true;
+    view.readTextSize = 2.0f;  // at most 1.5
+    const canvas::Geometry g = canvas::geometry(laid, view, 1000, 600);
+    const float f = 1.5f * canvas::kPointScale;
+    EXPECT_FLOAT_EQ(g.scale, f);
+    EXPECT_EQ(g.per_row, 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(g.pages[i].x, 18 + i * (400 * f + 18));
+        EXPECT_FLOAT_EQ(g.pages[i].y, 18);
+    }
+    EXPECT_FLOAT_EQ(g.content_h, 600) << "read mode never scrolls down";
+    EXPECT_FLOAT_EQ(g.content_w, g.pages[2].x - 18 + 1000) << "the last page can stand at the left edge";
+    const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, view, 1000, 600);
+    EXPECT_FLOAT_EQ(none.content_w, 1000);
+    EXPECT_EQ(none.per_row, 1u);
+}
+
+TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
+    layout::DocLayout laid = three_pages();
+    laid.pages[1].w = 400;  // a narrower page
+    for (auto& p : laid.pages) {
+        p.w += 216;
+        p.markup_w = 216;
+    }
+    engine::ViewState view;
+    view.fit = "pageWidth";
+    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
+    EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
+    EXPECT_FLOAT_EQ(g.pages[0].w, (612 + 216) * g.scale);
+    // The narrower page is centred on the widest text page; its markup column stays at the right.
+    EXPECT_NEAR(g.pages[1].x, std::floor(g.pages[0].x + (612 - 400) * g.scale / 2), 1);
 }
 
 TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
@@ -352,6 +467,79 @@ TEST(PageImages, ChangesWithoutAKnownExtentAreDrawnInFull) {
     rows = changed_rows(base, d::DrawList{base[0], low}, 2.0, 1584);
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->second, 1584u);
+}
+
+// ---- read mode ----
+
+TEST(ReadMode, PageSizeFollowsTheAreaAndTheColumnWidth) {
+    const float k = canvas::kPointScale;
+    struct Case {
+        const char* what;
+        float vw, vh;
+        std::optional<float> column;
+        float width_px;
+    };
+    const Case cases[] = {
+        {"1000 px: three columns", 1000, 700, std::nullopt, (1000 - 72) / 3.0f},
+        {"300 px: one column", 300, 700, std::nullopt, 264},
+        {"200 px: the least width", 200, 700, std::nullopt, 192},
+        {"a column of 1000 pt is one of 612", 2000, 700, 1000.0f, 612 * k},
+        {"a column of 100 pt is one of 144", 2000, 700, 100.0f, 144 * k},
+        {"a column wider than the area", 500, 700, 600.0f, 500 - 36},
+    };
+    for (const Case& c : cases) {
+        const auto [w, h] = canvas::read::page_size(c.vw, c.vh, k, c.column);
+        EXPECT_NEAR(w * k, c.width_px, 0.01f) << c.what;
+        EXPECT_NEAR(h * k, c.vh - 36, 0.01f) << c.what;
+    }
+    EXPECT_NEAR(canvas::read::page_size(800, 100, k, std::nullopt).second * k, 192, 0.01f) << "a low window";
+    EXPECT_NEAR(canvas::read::page_size(800, NAN, k, std::nullopt).second * k, 192, 0.01f);
+}
+
+TEST(ReadMode, TheWheelTurnsPages) {
+    const ScreenRect area{0, 0, 800, 600};
+    auto wheel = [](float dy, WheelUnit unit, bool command = false) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::wheel;
+        e.x = 100;
+        e.y = 100;
+        e.dy = dy;
+        e.unit = unit;
+        e.mods.command = command;
+        return e;
+    };
+    float acc = 0;
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, area, acc), 5) << "at most five at once";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, area, acc), -2) << "up turns back";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, area, acc), 1);
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), -1) << "no delta turns back";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, area, acc), 0) << "Mod zooms";
+    acc = 0;
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, area, acc), 0);
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, area, acc), 1) << "60 px reach 55";
+    EXPECT_FLOAT_EQ(acc, 0);
+    InputEvent outside = wheel(-3, WheelUnit::lines);
+    outside.x = 900;
+    EXPECT_EQ(canvas::read::wheel_turns({outside}, area, acc), 0) << "not over the pages";
+}
+
+TEST(ReadMode, PagesTurnWithinTheStrip) {
+    canvas::CanvasState c;
+    c.read_stride = 500;
+    c.page_columns = 3;
+    c.scroll_x = 510;  // on page 2
+    canvas::read::turn(c, true);
+    EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
+    canvas::read::turn(c, true);
+    EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2)) << "the last page stays";
+    c.read_turn_target.reset();
+    c.scroll_x = 0;
+    canvas::read::turn(c, false);
+    EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(0)) << "the first page stays";
+    c.read_stride = NAN;
+    c.read_turn_target.reset();
+    canvas::read::turn(c, true);
+    EXPECT_FALSE(c.read_turn_target);
 }
 
 TEST(CanvasKeys, ChordTextsFollowTheModifierOrder) {

@@ -1,0 +1,52 @@
+#pragma once
+// Read mode on the canvas: the pages are laid out at a size chosen from the window, stand side by
+// side in one strip, and are turned one at a time with the wheel, the keys and the page bar; the
+// reader's place (the text at the top of the page shown) survives a new page size.
+//
+//   read::before_layout(app, area, now);     // each frame in read mode, before the layout is fetched
+//   read::after_layout(app, laid, stride);   // then, with the new layout
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "interface/canvas/state.hpp"
+#include "interface/input.hpp"
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+}
+
+namespace quirewell::interface::canvas::read {
+
+// The read page size in points for a canvas area of `vw` × `vh` px at `scale` px per point: as
+// wide as the optional column width (144–612 pt), else a fifth to a whole of the width in columns
+// of about 295 px; as tall as the area less 36 px, at least 192 px.
+std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width);
+
+// The page turns of a frame's wheel events over the pages (forward positive, at most 5 either
+// way); pixel deltas add up in `accumulator` until they reach 55.
+int wheel_turns(const InputQueue& events, const ScreenRect& area, float& accumulator);
+
+// The page a strip scrolled to `offset` px stands on, pages `stride` px apart.
+std::size_t page_at(float offset, float stride);
+
+// One page back or forward from the page turned to, else from the one shown, within the pages.
+void turn(CanvasState& c, bool forward);
+
+// Sizes the read pages for the canvas area (waiting until a resize pauses) and, after a change
+// of size or read settings, asks for the reader's place to be shown again. `now` in seconds.
+// Outside read mode it forgets the read state.
+void before_layout(ZuvaApp& app, const ScreenRect& area, double now);
+
+// With the layout of the frame: the reader's place restored when asked for.
+void after_layout(ZuvaApp& app, const layout::DocLayout& laid, float stride);
+
+// The reader's place: the start of the first body line on the page the strip shows.
+void record_place(ZuvaApp& app, const layout::DocLayout& laid, float stride);
+
+}  // namespace quirewell::interface::canvas::read
