@@ -132,18 +132,20 @@ void WordCountCache::work() {
         }
         request.doc.reset();
         lock.lock();
-        busy_ = false;
         const bool fresh = count && request.key == newest_;
         if (fresh) {
             key_ = request.key;
             count_ = *count;
         }
-        if (!waiting_) idle_.notify_all();
+        // The frame request goes out before the worker counts as idle: whoever waits for it
+        // finds the new total and its frame asked for.
         if (fresh && counted_) {
             lock.unlock();
             counted_();
             lock.lock();
         }
+        busy_ = false;
+        if (!waiting_) idle_.notify_all();
     }
 }
 
