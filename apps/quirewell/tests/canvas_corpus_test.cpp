@@ -131,6 +131,22 @@ TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, CanvasCorpus, ::testing::Values("bug65649", "toc"));
 
+// The interface's state after one more frame.
+Json inspect_after_frame(Program& p) {
+    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+    return p.call("ui.inspect")["result"];
+}
+
+// Whether `done` comes true within five seconds (scripted input is taken a step a frame).
+template <class Done>
+bool until(Done&& done) {
+    for (int i = 0; i < 100; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 // A typed character reaches its page by drawing only the rows that changed into the page's
 // texture: the page then looks exactly as when it is drawn again in full.
 TEST(CanvasPages, TypingRedrawsTheChangedRowsInPlace) {
@@ -280,18 +296,8 @@ TEST(CanvasPages, ADoubleClickBetweenPagesHidesAndShowsTheWhiteSpace) {
     ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(p.call("view.zoom", {{"value", 110}})["ok"], true);  // one page to a row
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {40}}, {"off", 3}}}})["ok"], true);
-    auto inspect = [&] {
-        EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
-        return p.call("ui.inspect")["result"];
-    };
+    auto inspect = [&] { return inspect_after_frame(p); };
     auto hidden = [&] { return inspect()["view"]["hideWhiteSpace"].get<bool>(); };
-    auto until = [&](auto&& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    };
     Json now = inspect();
     ASSERT_GE(now["pages"].size(), 3u);
     const Json a = now["pages"][0], b = now["pages"][1];
@@ -342,17 +348,7 @@ TEST(CanvasPages, ReadModeTurnsPagesWithKeysAndLeavesWithEscape) {
     ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(p.call("caret.docStart")["ok"], true);
     ASSERT_EQ(p.call("view.readMode")["ok"], true);
-    auto inspect = [&] {
-        EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
-        return p.call("ui.inspect")["result"];
-    };
-    auto until = [&](auto&& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    };
+    auto inspect = [&] { return inspect_after_frame(p); };
     Json now = inspect();
     ASSERT_TRUE(until([&] { return (now = inspect())["pages"].size() >= 4; }));
     const Json first = now["pages"][0], second = now["pages"][1];

@@ -162,7 +162,9 @@ TEST(Program, DocumentAreaShowsTheLaidOutPages) {
     ASSERT_TRUE(pic) << "no text ink on the first page";
     const PageFacts before = page_facts(*pic, rect);
     EXPECT_TRUE(before.white_margin);
-    EXPECT_EQ(pic->at(10, rect[1].get<int>() + 40), 0xE6E6E6u) << "the workspace beside the page";
+    // Beside the page, right of the vertical ruler's strip.
+    const int beside = first["canvasRect"][0].get<int>() + 10;
+    EXPECT_EQ(pic->at(beside, rect[1].get<int>() + 40), 0xE6E6E6u) << "the workspace beside the page";
 
     // The wheel scrolls the stacked pages up; the first page's place follows.
     const Json canvas = first["canvasRect"];
@@ -343,8 +345,9 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
                                            "Mailings", "Review", "View", "Developer", "Zotero", "Help"}));
     EXPECT_EQ(ribbon["tab"], "Home");
     EXPECT_EQ(ribbon["qat"], Json::array({"file.save", "edit.undo", "edit.redo"}));
-    // Title bar 38, tab row 30, body 94: the document area starts under them.
-    EXPECT_EQ(p.call("ui.inspect")["result"]["canvasRect"][1], 162);
+    // Title bar 38, tab row 30, body 94: the document area starts under them, the pages below the
+    // ruler's 22-point strip.
+    EXPECT_EQ(p.call("ui.inspect")["result"]["canvasRect"][1], 162 + 22);
 
     // A click on a tab chooses it; a tab that is not listed falls back to Home.
     EXPECT_EQ(p.call("ui.click", {{"x", 3}, {"y", 38 + 12}})["ok"], true);  // the strip's margin: nothing
@@ -360,7 +363,7 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     EXPECT_EQ(p.call("ui.collapseRibbon")["result"]["collapsed"], true);
     drawn();
     Json collapsed = p.call("ui.inspect")["result"];
-    EXPECT_EQ(collapsed["canvasRect"][1], 68);
+    EXPECT_EQ(collapsed["canvasRect"][1], 68 + 22);
     EXPECT_EQ(collapsed["ui"]["ribbonCollapsed"], true);
     p.call("ui.collapseRibbon");
 
@@ -369,7 +372,7 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     drawn();
     Json big = p.call("ui.inspect")["result"];
     EXPECT_EQ(big["window"], Json::array({720, 460}));
-    EXPECT_EQ(big["canvasRect"][1], 162);
+    EXPECT_EQ(big["canvasRect"][1], 162 + 22);
     {
         const fs::path shot = fs::temp_directory_path() / ("qw-scale-" + std::to_string(::getpid()) + ".png");
         ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);

@@ -12,6 +12,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/read_mode.hpp"
+#include "interface/canvas/rulers.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -821,6 +822,12 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGuiIO& io = ImGui::GetIO();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
+    // With rulers the pages stand below and right of their strips.
+    const ScreenRect whole = area;
+    const bool with_rulers = rulers::shown(app);
+    if (with_rulers)
+        area = ScreenRect{area.x + rulers::kStrip, area.y + rulers::kStrip, std::max(area.w - rulers::kStrip, 0.0f),
+                          std::max(area.h - rulers::kStrip, 0.0f)};
     const ImVec2 amin(area.x, area.y), amax(area.x + area.w, area.y + area.h);
     c.canvas_rect = area;
 
@@ -837,7 +844,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     auto laid = s.layout();
     if (!laid || laid->pages.empty()) {
-        dl->AddRectFilled(amin, amax, col(t.workspace));
+        dl->AddRectFilled(ImVec2(whole.x, whole.y), ImVec2(whole.x + whole.w, whole.y + whole.h), col(t.workspace));
         c.page_rects.clear();
         return;
     }
@@ -1114,6 +1121,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         }
         ImGui::SetMouseCursor(cursor);
     }
+
+    if (with_rulers) rulers::show(app, whole, *laid);
 }
 
 }  // namespace quirewell::interface::canvas

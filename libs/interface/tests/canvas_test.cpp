@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/props/section_props.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/read_mode.hpp"
+#include "interface/canvas/rulers.hpp"
 #include "interface/page_images.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
@@ -540,6 +543,86 @@ TEST(ReadMode, PagesTurnWithinTheStrip) {
     c.read_turn_target.reset();
     canvas::read::turn(c, true);
     EXPECT_FALSE(c.read_turn_target);
+}
+
+// ---- rulers ----
+
+TEST(Rulers, ScaleNumbersFollowTheUnit) {
+    using canvas::rulers::scale_marks;
+    struct Case {
+        geom::Unit::Value unit;
+        std::vector<std::string> first_labels;  // right of the origin, in order
+        float first_at;                         // points from the origin of the first label
+    };
+    const Case cases[] = {
+        {geom::Unit::inches, {"1", "2", "3"}, 72},
+        {geom::Unit::points, {"72", "144", "216"}, 72},
+        {geom::Unit::picas, {"6", "12", "18"}, 72},
+        {geom::Unit::millimeters, {"10", "20", "30"}, 72 / 2.54f},
+        {geom::Unit::centimeters, {"1", "2", "3"}, 72 / 2.54f},
+    };
+    for (const Case& c : cases) {
+        const auto marks = scale_marks(geom::Unit(c.unit), 72, 612, 1.333f, false);
+        std::vector<std::string> right;
+        float first = -1;
+        for (const auto& m : marks) {
+            EXPECT_NE(m.label, "0") << "no number at the origin";
+            if (!m.label.empty() && m.pos > 72) {
+                if (first < 0) first = m.pos - 72;
+                right.push_back(m.label);
+            }
+            EXPECT_GE(m.pos, 0);
+            EXPECT_LE(m.pos, 612);
+        }
+        ASSERT_GE(right.size(), 3u) << geom::Unit(c.unit).name();
+        right.resize(3);
+        EXPECT_EQ(right, c.first_labels) << geom::Unit(c.unit).name();
+        EXPECT_NEAR(first, c.first_at, 1e-3) << geom::Unit(c.unit).name();
+    }
+    // Left of the text area the numbers count up again.
+    const auto marks = scale_marks(geom::Unit::inches, 144, 612, 1.333f, false);
+    const auto left = std::find_if(marks.begin(), marks.end(), [](const auto& m) { return !m.label.empty(); });
+    ASSERT_NE(left, marks.end());
+    EXPECT_FLOAT_EQ(left->pos, 0);
+    EXPECT_EQ(left->label, "2");
+    const auto one = std::find_if(left + 1, marks.end(), [](const auto& m) { return !m.label.empty(); });
+    ASSERT_NE(one, marks.end());
+    EXPECT_FLOAT_EQ(one->pos, 72);
+    EXPECT_EQ(one->label, "1");
+}
+
+TEST(Rulers, FineTicksThinOutWhenTheyCrowd) {
+    using canvas::rulers::scale_marks;
+    auto ticks = [](const std::vector<canvas::rulers::RulerMark>& marks, float length) {
+        return std::count_if(marks.begin(), marks.end(),
+                             [&](const auto& m) { return m.label.empty() && m.tick == length; });
+    };
+    // An eighth of an inch is 9 pt: 12 px at 4/3 px per point, 3.6 px at 0.4.
+    const auto wide = scale_marks(geom::Unit::inches, 72, 612, 1.333f, false);
+    const auto narrow = scale_marks(geom::Unit::inches, 72, 612, 0.4f, false);
+    EXPECT_GT(ticks(wide, 1.5f), 0);
+    EXPECT_EQ(ticks(narrow, 1.5f), 0) << "odd eighths are left out";
+    EXPECT_EQ(ticks(wide, 3), ticks(narrow, 3));
+    EXPECT_EQ(ticks(wide, 5), ticks(narrow, 5));
+    // The vertical ruler has only half-unit ticks.
+    const auto down = scale_marks(geom::Unit::inches, 72, 792, 1.333f, true);
+    for (const auto& m : down)
+        if (m.label.empty()) EXPECT_NEAR(std::fmod(m.pos - 72 + 3600, 36.0f), 0, 1e-3) << m.pos;
+}
+
+TEST(Rulers, DraggedMarginsSnapAndKeepTheTextArea) {
+    using canvas::rulers::MarginEdge;
+    doc::section::SectionProps s;  // 612 × 792, margins 72
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::left, 37, s), 36);
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::left, 38.3f, s), 40.5f);
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::left, -20, s), 0) << "past the page's edge";
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::left, 600, s), 612 - 72 - 72);
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::right, 540, s), 72);
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::top, 100, s), 99);
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::bottom, 700, s), 90);
+    s.gutter = 18;
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::left, 600, s), 612 - 72 - 18 - 72) << "less the gutter";
+    EXPECT_FLOAT_EQ(canvas::rulers::margin_value(MarginEdge::left, NAN, s), 72) << "keeps the margin";
 }
 
 TEST(CanvasKeys, ChordTextsFollowTheModifierOrder) {
