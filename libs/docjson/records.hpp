@@ -666,6 +666,7 @@ struct Record<d::para::Float> {
         field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
         field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
         field("hidden", &F::hidden, WhenTrue{}),
+        field("relativeHeight", &F::relativeHeight, WhenSet{}),
     };
 };
 

@@ -53,6 +53,9 @@ struct Float {
     std::optional<base::Shared<wrap::WrapPolygon>> wrapPolygon;  // shared
     AltText alt;
     bool hidden = false;
+    // Where the object stands among the floating objects of its layer (behind the text, or in
+    // front of it): higher numbers are drawn over lower ones; absent keeps the anchoring order.
+    std::optional<std::uint32_t> relativeHeight;
 
     // `effect` with each side 0 when not finite and limited to 0 to 1,584 pt.
     std::array<float, 4> effect_extent() const;

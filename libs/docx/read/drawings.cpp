@@ -221,6 +221,7 @@ Float anchor_float(const El& anchor) {
     f.dist = std::max(emu(anchor, "distL", 0, 1584), emu(anchor, "distR", 0, 1584));
     f.distTop = emu(anchor, "distT", 0, 1584);
     f.distBottom = emu(anchor, "distB", 0, 1584);
+    if (auto rh = units::int_attr(anchor, "relativeHeight", 0, UINT32_MAX)) f.relativeHeight = std::uint32_t(*rh);
     return f;
 }
 

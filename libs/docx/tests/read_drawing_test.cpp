@@ -76,6 +76,11 @@ TEST(ReadDrawing, FloatingPlacement) {
     EXPECT_EQ(read_one(R"(behindDoc="1")", "<wp:wrapNone/>").wrap, Wrap::behindText);
     EXPECT_EQ(read_one(R"(behindDoc="False")", "<wp:wrapNone/>").wrap, Wrap::behindText);
     EXPECT_EQ(read_one(R"(behindDoc="0")", "<wp:wrapNone/>").wrap, Wrap::inFrontOfText);
+    EXPECT_EQ(read_one(R"(relativeHeight="251663360")", "").relativeHeight, 251663360u);
+    EXPECT_EQ(read_one(R"(relativeHeight="-4")", "").relativeHeight, 0u);
+    EXPECT_EQ(read_one(R"(relativeHeight="99999999999")", "").relativeHeight, 4294967295u);
+    EXPECT_EQ(read_one(R"(relativeHeight="high")", "").relativeHeight, std::nullopt);
+    EXPECT_EQ(read_one("", "").relativeHeight, std::nullopt);
     auto g = read_one(
         "",
         R"(<wp:positionH relativeFrom="column"><wp:align>center</wp:align><wp:posOffset>12700</wp:posOffset></wp:positionH>)"

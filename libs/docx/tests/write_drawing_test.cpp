@@ -474,6 +474,20 @@ TEST(WriteDrawingFrame, StackingOrderRunsOnAcrossParts) {
     EXPECT_NE(header.find("relativeHeight=\"251658243\""), std::string::npos) << header;
 }
 
+TEST(WriteDrawingFrame, AStackingNumberReadFromAFileIsWrittenBack) {
+    obj::Image low = picture(10, 10), high = picture(10, 10), plain = picture(10, 10);
+    low.float_.wrap = high.float_.wrap = plain.float_.wrap = para::Wrap::inFrontOfText;
+    high.float_.relativeHeight = 251663360;
+    low.float_.relativeHeight = 7;
+    auto body = parse_ns(parts_of(with_media(drawing_doc({high, plain, low})))["word/document.xml"]);
+    ASSERT_TRUE(body);
+    auto anchors = all_of(*body, "wp:anchor");
+    ASSERT_EQ(anchors.size(), 3u);
+    EXPECT_EQ(attr_of(anchors[0], "relativeHeight"), "251663360");
+    EXPECT_EQ(attr_of(anchors[1], "relativeHeight"), "251658242") << "the counter runs on past numbered objects";
+    EXPECT_EQ(attr_of(anchors[2], "relativeHeight"), "7");
+}
+
 obj::Shape shape(para::ShapeKind kind, float w = 20, float h = 10) {
     obj::Shape sh;
     sh.kind = kind;

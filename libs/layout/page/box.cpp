@@ -227,6 +227,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         if (std::isfinite(r.y + r.h)) float_bottom = std::max(float_bottom, r.y + r.h);
     out.float_bottom = float_bottom;
     ctx.deleted_hidden = saved_deleted;
+    stack_objects(out.items);
     return out;
 }
 

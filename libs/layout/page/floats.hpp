@@ -74,6 +74,11 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
                                                                   const para::ParaLayout& pl, std::size_t l0,
                                                                   std::size_t l1, const AnchorFrame& anchor,
                                                                   const RectMap& rects, std::size_t depth);
+// Puts the floating objects of an item list in stacking order: the items of each object with a
+// stacking number change places with those of the other numbered objects of its layer so that
+// higher numbers come later; everything else keeps its place. A list in order is left as it is.
+void stack_objects(std::vector<Placed>& items);
+void stack_objects(ItemList& items);
 // The items drawing one object in its rectangle, turned with its parent group.
 std::vector<Placed> float_items(const doc::para::InlineObject& object, const Rect& rect, const Spin& parent,
                                 Point centre, doc::StoryRef story, const doc::Path& path, std::size_t off);

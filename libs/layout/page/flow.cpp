@@ -247,6 +247,12 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 
 namespace {
 
+// Keep-with-next of a body paragraph: off for a paragraph that ends a section whose successor
+// starts in a new column or on a new page.
+bool keeps_with_next(const Ctx& ctx, const doc::resolve::ResolvedPara& rp, std::size_t index) {
+    return rp.keepNext && !std::binary_search(ctx.breaking_ends.begin(), ctx.breaking_ends.end(), index);
+}
+
 float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     const auto& body = ctx.doc.body;
     if (index + 1 >= body.size()) return 0;
@@ -257,7 +263,7 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     ctx.counters = std::move(saved);
     const auto& rp = pl->rp;
     float r = rp.spaceBefore;
-    if (depth < 8 && rp.keepNext) {
+    if (depth < 8 && keeps_with_next(ctx, rp, index + 1)) {
         r += pl->height + rp.spaceAfter + next_first_line(ctx, index + 1, depth + 1, width);
     } else if (rp.keepLines) {
         r += pl->height;
@@ -327,10 +333,11 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     b.y += space;
     float applied = space;
     // 6. Keep rules.
-    if (pl->rp.keepLines || pl->rp.keepNext) {
+    const bool keep_next = keeps_with_next(ctx, pl->rp, index);
+    if (pl->rp.keepLines || keep_next) {
         std::optional<float> need;
         if (pl->rp.keepLines) {
-            need = pl->height + (pl->rp.keepNext ? next_first_line(ctx, index, 0, w0) : 0.0f);
+            need = pl->height + (keep_next ? next_first_line(ctx, index, 0, w0) : 0.0f);
         } else if (b.y + pl->height <= b.content_limit + kTol) {
             need = pl->height + next_first_line(ctx, index, 0, w0);
         }

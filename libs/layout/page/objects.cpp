@@ -2,6 +2,7 @@
 // canvases with their rotation and flips, an object frame each, and text-box content.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "layout/display/lines.hpp"
 #include "layout/page/floats.hpp"
@@ -125,6 +126,7 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
                 r = float_rect(anchor.page, *fl, anchor.col_x, anchor.col_w, anchor.para_y, w, h);
             }
             auto& dest = fl->wrap == Wrap::behindText ? behind : front;
+            const std::size_t first = dest.size();
             for (auto& it : float_items(o, r, Spin(), {0, 0}, story, path, cl.start)) dest.push_back(std::move(it));
             placed::Object ob{r,        own_spin(*fl), story,    path,
                               cl.start, std::nullopt,  fl->wrap, {anchor.col_x, anchor.para_y}};
@@ -143,9 +145,79 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             } else if (auto tb = box_story(ctx.doc, o)) {
                 for (auto& it : textbox::box_items(ctx, *tb, r, depth)) dest.push_back(std::move(it));
             }
+            // The object's frame item stays with the text when the object lies behind it.
+            if (fl->relativeHeight)
+                for (std::size_t i = first; i < dest.size(); ++i)
+                    if (&dest == &front || !dest[i].get<placed::Object>())
+                        dest[i].stack = placed::Stack{*fl->relativeHeight, &dest == &behind};
         }
     }
     return out;
+}
+
+namespace {
+
+// The items in stacking order, or nothing when they are in order already.
+std::optional<std::vector<Placed>> stacked(const std::vector<Placed>& items) {
+    struct Run {
+        std::size_t begin = 0, end = 0;
+        placed::Stack key;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < items.size();) {
+        const auto& k = items[i].stack;
+        if (!k) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < items.size() && items[j].stack && items[j].stack->height == k->height &&
+               items[j].stack->behind == k->behind)
+            ++j;
+        runs.push_back({i, j, *k});
+        i = j;
+    }
+    // For each run in list order, the run whose items take its place: the runs of each layer
+    // in stable order of their numbers.
+    std::vector<std::size_t> order(runs.size());
+    bool moved = false;
+    for (bool behind : {true, false}) {
+        std::vector<std::size_t> slots;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            if (runs[r].key.behind == behind) slots.push_back(r);
+        std::vector<std::size_t> sorted = slots;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](std::size_t a, std::size_t b) { return runs[a].key.height < runs[b].key.height; });
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            order[slots[k]] = sorted[k];
+            moved = moved || sorted[k] != slots[k];
+        }
+    }
+    if (!moved) return std::nullopt;
+    std::vector<Placed> out;
+    out.reserve(items.size());
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < items.size();) {
+        if (r < runs.size() && i == runs[r].begin) {
+            const Run& from = runs[order[r]];
+            out.insert(out.end(), items.begin() + std::ptrdiff_t(from.begin), items.begin() + std::ptrdiff_t(from.end));
+            i = runs[r].end;
+            ++r;
+        } else {
+            out.push_back(items[i++]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void stack_objects(std::vector<Placed>& items) {
+    if (auto s = stacked(items)) items = std::move(*s);
+}
+
+void stack_objects(ItemList& items) {
+    if (auto s = stacked(items.get())) items = std::move(*s);
 }
 
 }  // namespace quirewell::layout

@@ -10,6 +10,7 @@
 #include "base/siphash.hpp"
 #include "layout/balloons/balloons.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/page/sections.hpp"
@@ -85,12 +86,16 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     ctx.fields.section_pages = counts.sections.empty() ? 1 : counts.sections.front();
     // 6. Empty section-break paragraphs before continuous sections.
     for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
-        if (sections[i + 1].second->start != SectionStart::continuous) continue;
+        if (sections[i + 1].second->start != SectionStart::continuous) {
+            ctx.breaking_ends.push_back(sections[i].first);
+            continue;
+        }
         std::size_t last = sections[i].first;
         if (last < d.body.size())
             if (const auto* p = d.body[last]->para(); p && p->text.empty()) ctx.break_paras.push_back(last);
     }
     std::sort(ctx.break_paras.begin(), ctx.break_paras.end());
+    std::sort(ctx.breaking_ends.begin(), ctx.breaking_ends.end());
     // 8-12. The section walk, from the previous pass's pages where they still hold.
     std::unique_ptr<FlowRecord> before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
@@ -149,6 +154,11 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     out.pages = std::move(b.pages);
     walk.turn_pages(out.pages);
     if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.fronts);
+    for (auto& pg : out.pages) {
+        stack_objects(pg.items);
+        stack_objects(pg.header_items);
+        stack_objects(pg.footer_items);
+    }
     // 16. Cache pruning: the keys of the stretches taken over from the previous pass count as
     // used; they are listed only when pruning is due.
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();

@@ -125,12 +125,20 @@ struct Object {
     Point origin;
 };
 
+// Where a floating object stands among the others of its layer (behind the text or in front).
+struct Stack {
+    std::uint32_t height = 0;
+    bool behind = false;
+};
+
 }  // namespace placed
 
 struct Placed {
     using Kind = std::variant<placed::Lines, placed::Fill, placed::Rule, placed::Image, placed::Shape, placed::Graphic,
                               placed::Clip, placed::Cell, placed::Object>;
     Kind v;
+    // Set on the items that draw a floating object with a stacking number (see `stack_objects`).
+    std::optional<placed::Stack> stack;
 
     Placed() = default;
     template <class T>

@@ -2,6 +2,7 @@
 // spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
 // keep hostile documents finite.
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,33 @@ TEST(PageFlow, KeepWithNextMovesTheParagraphToTheNextPage) {
     EXPECT_EQ(where[0].first, 1u);
 }
 
+TEST(PageFlow, KeepWithNextEndsWhereTheNextSectionStartsAFreshColumnOrPage) {
+    using doc::section::SectionStart;
+    for (auto start : {SectionStart::nextPage, SectionStart::nextColumn, SectionStart::oddPage, SectionStart::evenPage,
+                       SectionStart::continuous}) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < 62; ++i) ps.push_back(line("x"));
+        auto end = line("end");
+        end.props.keepNext = true;
+        end.props.keepLines = true;
+        end.section = doc::section::SectionProps{};
+        ps.push_back(end);
+        auto next = line("a\nb\nc");
+        next.props.keepNext = true;
+        next.props.keepLines = true;
+        ps.push_back(next);
+        Document d = doc_of(ps);
+        d.lastSection.start = start;
+        DocLayout laid = lay(d);
+        auto end_at = laid.pieces(doc::Path::top(62));
+        ASSERT_EQ(end_at.size(), 1u);
+        if (start == SectionStart::continuous)
+            EXPECT_EQ(end_at[0].first, 1u) << "a continuous section keeps the chain";
+        else
+            EXPECT_EQ(end_at[0].first, 0u) << "no page is left empty before section start " << int(start);
+    }
+}
+
 TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 20; ++i) ps.push_back(para10("some text here"));
@@ -263,6 +291,56 @@ TEST(PageFlow, VerticallyCentredPagesMoveTheTextNotThePageBorders) {
     ASSERT_EQ(rules(top.pages[0]).size(), 4u);
     EXPECT_EQ(rules(centred.pages[0]), rules(top.pages[0]));
     EXPECT_GT(image_y(centred.pages[0]), image_y(top.pages[0]) + 100) << "the picture moves with its paragraph";
+}
+
+// A paragraph holding floating pictures, in text order: (media name, wrap, stacking number or 0).
+Paragraph with_pictures(std::string_view text,
+                        std::vector<std::tuple<std::string, doc::para::Wrap, std::uint32_t>> pics) {
+    auto p = line(text);
+    for (std::size_t i = pics.size(); i-- > 0;) {
+        doc::para::obj::Image im;
+        im.media = std::get<0>(pics[i]);
+        im.w = 80;
+        im.h = 60;
+        im.float_.wrap = std::get<1>(pics[i]);
+        if (std::get<2>(pics[i]) != 0) im.float_.relativeHeight = std::get<2>(pics[i]);
+        EXPECT_TRUE(p.insert_object(0, im, size10()));
+    }
+    return p;
+}
+
+TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
+    using W = doc::para::Wrap;
+    Document d = doc_of({with_pictures("one", {{"a", W::inFrontOfText, 30}, {"p", W::behindText, 2}}), line("two"),
+                         with_pictures("three", {{"b", W::square, 10},
+                                                 {"n", W::inFrontOfText, 0},
+                                                 {"c", W::inFrontOfText, 20},
+                                                 {"q", W::behindText, 5}})});
+    for (bool again : {false, true}) {
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, {});
+        if (again) laid = layout(d, cache, {});  // pages taken over from the first pass stay in order
+        ASSERT_EQ(laid.pages.size(), 1u);
+        const auto& items = laid.pages[0].items;
+        std::string order;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (const auto* im = items[i].get<placed::Image>()) {
+                order += im->media;
+                if (im->media != "p" && im->media != "q") {
+                    // Each object's frame item moves with its picture.
+                    ASSERT_LT(i + 1, items.size());
+                    const auto* ob = items[i + 1].get<placed::Object>();
+                    ASSERT_TRUE(ob) << im->media;
+                    EXPECT_EQ(ob->rect.x, im->rect.x);
+                    EXPECT_EQ(ob->rect.y, im->rect.y);
+                }
+            }
+        }
+        // Behind the text: lowest number first; in front: numbered objects change places, the
+        // unnumbered one keeps its own.
+        EXPECT_EQ(order, "pqbcna") << again;
+        EXPECT_TRUE(items[0].get<placed::Image>()) << "behind-text pictures stay before the text";
+    }
 }
 
 TEST(PageFlow, DumpOfASmallDocument) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
+#include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/vertical/vertical.hpp"
 #include "support.hpp"
@@ -176,6 +177,42 @@ TEST(VerticalPages, AVerticalSectionIsLaidOutTurnedInPrintAndUprightOnScreen) {
         } else {
             EXPECT_EQ(down, 0u);
             EXPECT_GT(flat, 0u);
+        }
+    }
+}
+
+TEST(VerticalPages, CaretHitAndSelectionFollowTheTurnedLines) {
+    for (TextDirection dir : {TextDirection::down, TextDirection::up}) {
+        SCOPED_TRACE(int(dir));
+        doc::Document d = vertical_doc(dir);
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, {});
+        ASSERT_FALSE(laid.pages.empty());
+        const Page& pg = laid.pages[0];
+        for (std::uint32_t off : {0u, 5u, 60u, 700u}) {
+            SCOPED_TRACE(off);
+            doc::Pos pos{doc::StoryRef::Body(), doc::Path::top(0), off};
+            auto c = hit::caret_on(laid, pos, 0);
+            ASSERT_TRUE(c);
+            ASSERT_EQ(c->page, 0u);
+            EXPECT_EQ(c->height, 0) << "a caret across turned text lies flat";
+            EXPECT_GT(c->width, 4);
+            EXPECT_TRUE(c->x >= pg.body.x - 0.5f && c->x + c->width <= pg.body.x + pg.body.w + 0.5f);
+            EXPECT_TRUE(c->y >= pg.body.y - 0.5f && c->y <= pg.body.y + pg.body.h + 0.5f);
+            // A click on the caret's bar finds the caret's position again.
+            auto back = hit::hit(laid, 0, doc::StoryRef::Body(), c->x + c->width / 2, c->y);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->off, off);
+            EXPECT_EQ(hit::story_at(laid, 0, c->x + c->width / 2, c->y), doc::StoryRef::Body());
+        }
+        // A selection across lines covers the turned lines with rectangles standing upright.
+        doc::Pos a{doc::StoryRef::Body(), doc::Path::top(0), 0}, b{doc::StoryRef::Body(), doc::Path::top(0), 900};
+        auto rects = hit::selection_rects(laid, d, a, b, 0);
+        ASSERT_GE(rects.size(), 2u);
+        for (const auto& [page, r] : rects) {
+            EXPECT_EQ(page, 0u);
+            EXPECT_GT(r.h, r.w) << "turned lines give tall rectangles";
+            EXPECT_TRUE(r.x >= pg.body.x - 0.5f && r.x + r.w <= pg.body.x + pg.body.w + 0.5f);
         }
     }
 }
