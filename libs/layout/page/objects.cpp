@@ -145,11 +145,12 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             } else if (auto tb = box_story(ctx.doc, o)) {
                 for (auto& it : textbox::box_items(ctx, *tb, r, depth)) dest.push_back(std::move(it));
             }
-            // The object's frame item stays with the text when the object lies behind it.
-            if (fl->relativeHeight)
-                for (std::size_t i = first; i < dest.size(); ++i)
-                    if (&dest == &front || !dest[i].get<placed::Object>())
-                        dest[i].stack = placed::Stack{*fl->relativeHeight, &dest == &behind};
+            // Everything the object drew (a text box's own objects too) moves as one when the
+            // page is put in stacking order; the frame item of an object behind the text stays
+            // with the text.
+            std::optional<placed::Stack> stack;
+            if (fl->relativeHeight && fl->is_floating()) stack = placed::Stack{*fl->relativeHeight, &dest == &behind};
+            for (std::size_t i = first; i < dest.size(); ++i) dest[i].stack = stack;
         }
     }
     return out;

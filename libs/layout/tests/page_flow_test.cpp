@@ -311,7 +311,8 @@ Paragraph with_pictures(std::string_view text,
 
 TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
     using W = doc::para::Wrap;
-    Document d = doc_of({with_pictures("one", {{"a", W::inFrontOfText, 30}, {"p", W::behindText, 2}}), line("two"),
+    Document d = doc_of({with_pictures("one", {{"a", W::inFrontOfText, 30}, {"p", W::behindText, 2}}),
+                         with_pictures("two", {{"i", W::inline_, 1}}),
                          with_pictures("three", {{"b", W::square, 10},
                                                  {"n", W::inFrontOfText, 0},
                                                  {"c", W::inFrontOfText, 20},
@@ -336,9 +337,9 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
                 }
             }
         }
-        // Behind the text: lowest number first; in front: numbered objects change places, the
-        // unnumbered one keeps its own.
-        EXPECT_EQ(order, "pqbcna") << again;
+        // Behind the text: lowest number first; in front: numbered floating objects change
+        // places, the unnumbered one and the picture in the line keep their own.
+        EXPECT_EQ(order, "pqbicna") << again;
         EXPECT_TRUE(items[0].get<placed::Image>()) << "behind-text pictures stay before the text";
     }
 }
