@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/io/save.hpp"
@@ -65,20 +66,17 @@ std::expected<std::vector<std::size_t>, std::string> parse_page_range(std::strin
             if (left.empty() && right.empty()) return std::unexpected(not_a_page(piece));
             from = 1, to = page_count;
             if (!left.empty()) {
-                auto n = page_number(left, piece, page_count);
-                if (!n) return std::unexpected(n.error());
-                from = *n;
+                auto n = QW_TRY(page_number(left, piece, page_count));
+                from = n;
             }
             if (!right.empty()) {
-                auto n = page_number(right, piece, page_count);
-                if (!n) return std::unexpected(n.error());
-                to = *n;
+                auto n = QW_TRY(page_number(right, piece, page_count));
+                to = n;
             }
             if (to < from) return std::unexpected("`" + piece + "` runs backwards");
         } else {
-            auto n = page_number(piece, piece, page_count);
-            if (!n) return std::unexpected(n.error());
-            from = to = *n;
+            auto n = QW_TRY(page_number(piece, piece, page_count));
+            from = to = n;
         }
         for (std::size_t p = from; p <= to; ++p) marked[p - 1] = 1;
         any = true;
@@ -145,13 +143,10 @@ std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t 
 }
 
 CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args) {
-    auto given = p::req_str(args, "path");
-    if (!given) return std::unexpected(given.error());
-    std::string path(*given);
+    auto given = QW_TRY(p::req_str(args, "path"));
+    std::string path(given);
     if (!base::ascii_lower(path).ends_with(".pdf")) path += ".pdf";
-    auto made = s.print_pdf(args);
-    if (!made) return std::unexpected(made.error());
-    const auto& [bytes, planned] = *made;
+    const auto [bytes, planned] = QW_TRY(s.print_pdf(args));
     if (auto w = io::write_file(path, bytes); !w) return std::unexpected(CmdError::plain(w.error()));
     return nlohmann::json{{"bytes", bytes.size()},
                           {"chosen", planned.chosen},

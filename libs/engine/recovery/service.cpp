@@ -1,4 +1,5 @@
 #include "engine/recovery/service.hpp"
+#include "base/try.hpp"
 #include "engine/recovery/messages.hpp"
 
 #include <pthread.h>
@@ -58,10 +59,9 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
                 if (auto held = store.acquire(r->id); !held) return std::unexpected(held.error());
                 auto it = store.listing().find(r->id);
                 if (it == store.listing().end()) return std::unexpected(std::string(messages::kNoSuchCopy));
-                auto snapshot = desktop::read_snapshot(it->second.path);
-                if (!snapshot) return std::unexpected(snapshot.error());
+                auto snapshot = QW_TRY(desktop::read_snapshot(it->second.path));
                 return outcome::Restored{r->doc_number, r->edit_count,
-                                         std::make_shared<docjson::Snapshot>(std::move(*snapshot))};
+                                         std::make_shared<docjson::Snapshot>(std::move(snapshot))};
             }();
         }
         if (!report(std::move(result))) break;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
@@ -65,9 +66,8 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 4. Protection.
     bool region_check = false;
     if (changes) {
-        auto r = cmd::protect::check_before(*this, id, args);
-        if (!r) return std::unexpected(r.error());
-        region_check = *r;
+        auto r = QW_TRY(cmd::protect::check_before(*this, id, args));
+        region_check = r;
         if (doc.settings.protection && *doc.settings.protection == "trackedChanges") doc.settings.trackChanges = true;
     }
 

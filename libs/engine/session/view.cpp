@@ -1,6 +1,7 @@
 // View settings, the cached layout of the current view, and layouts for printing.
 #include <bit>
 #include "engine/cmd/file/handlers.hpp"
+#include "base/try.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
 
@@ -27,12 +28,11 @@ std::expected<std::pair<std::string, PrintPlan>, CmdError> Session::print_pdf(co
     auto laid = export_layout_with(options.markup);
     if (!laid) return std::unexpected(CmdError::not_available("printing is not built yet"));
     auto [first, last] = current_pages(*laid);
-    auto plan = pe.plan(args, le.page_count(*laid), first, last);
-    if (!plan) return std::unexpected(plan.error());
-    PdfOptions pdf{plan->order, options.markup, options.wordml2003, plan->copies < 2};
+    auto plan = QW_TRY(pe.plan(args, le.page_count(*laid), first, last));
+    PdfOptions pdf{plan.order, options.markup, options.wordml2003, plan.copies < 2};
     auto bytes = pe.write_pdf(doc, *laid, pdf);
     if (!bytes) return std::unexpected(pdf_error(bytes.error()));
-    return std::make_pair(std::move(*bytes), std::move(*plan));
+    return std::make_pair(std::move(*bytes), std::move(plan));
 }
 
 LayoutOptions Session::layout_options() const {

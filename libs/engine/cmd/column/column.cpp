@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -173,8 +174,7 @@ std::expected<void, CmdError> delete_rows(Session& s, const Rows& rows) {
         if (a == b || !same_para(a, b)) continue;
         if (s.doc.settings.trackChanges) {
             const uint32_t rev = new_revision(s, doc::RevisionKind::delete_);
-            auto r = track_delete_as(s, std::min(a, b), std::max(a, b), rev);
-            if (!r) return std::unexpected(r.error());
+            auto r = QW_TRY(track_delete_as(s, std::min(a, b), std::max(a, b), rev));
         } else if (auto r = s.doc.delete_range(a, b); !r) {
             return std::unexpected(CmdError::plain(r.error().message()));
         }

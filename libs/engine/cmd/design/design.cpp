@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -95,10 +96,9 @@ void set_accent(Session& s, Rgb color) {
 }
 
 CmdResult theme(Session& s, const Json& a) {
-    auto name = p::req_str(a, "name");
-    if (!name) return std::unexpected(name.error());
-    const Theme* t = find_theme(*name);
-    if (!t) return std::unexpected(CmdError::bad_params("unknown theme `" + std::string(*name) + "`"));
+    auto name = QW_TRY(p::req_str(a, "name"));
+    const Theme* t = find_theme(name);
+    if (!t) return std::unexpected(CmdError::bad_params("unknown theme `" + std::string(name) + "`"));
     set_fonts(s, t->heading, t->body);
     set_accent(s, Rgb::from_u32(t->accents[0]));
     s.doc.settings.themeName = std::string(t->name);
@@ -109,18 +109,16 @@ CmdResult theme(Session& s, const Json& a) {
 }
 
 CmdResult theme_fonts(Session& s, const Json& a) {
-    auto heading = p::req_str(a, "heading");
-    if (!heading) return std::unexpected(heading.error());
-    std::string_view body = p::str(a, "body").value_or(*heading);
-    set_fonts(s, *heading, body);
+    auto heading = QW_TRY(p::req_str(a, "heading"));
+    std::string_view body = p::str(a, "body").value_or(heading);
+    set_fonts(s, heading, body);
     return sel_result(s);
 }
 
 CmdResult theme_colors(Session& s, const Json& a) {
-    auto name = p::req_str(a, "name");
-    if (!name) return std::unexpected(name.error());
-    const Theme* t = find_theme(*name);
-    if (!t) return std::unexpected(CmdError::bad_params("unknown colours `" + std::string(*name) + "`"));
+    auto name = QW_TRY(p::req_str(a, "name"));
+    const Theme* t = find_theme(name);
+    if (!t) return std::unexpected(CmdError::bad_params("unknown colours `" + std::string(name) + "`"));
     set_accent(s, Rgb::from_u32(t->accents[0]));
     return sel_result(s);
 }
@@ -129,9 +127,7 @@ CmdResult theme_colors(Session& s, const Json& a) {
 // document's defaults, latent styles, custom styles and every other change to built-in styles
 // stay as they are.
 CmdResult style_set(Session& s, const Json& a) {
-    auto name_arg = p::req_str(a, "name");
-    if (!name_arg) return std::unexpected(name_arg.error());
-    const std::string_view name = *name_arg;
+    const std::string_view name = QW_TRY(p::req_str(a, "name"));
     const Rgb accent = accent_of(s.doc);
     const auto builtin = doc::styles::StyleSheet::builtin();
     auto& sheet = s.doc.styles;
@@ -188,8 +184,7 @@ CmdResult style_set(Session& s, const Json& a) {
 }
 
 CmdResult para_spacing(Session& s, const Json& a) {
-    auto value = p::req_str(a, "value");
-    if (!value) return std::unexpected(value.error());
+    auto value = QW_TRY(p::req_str(a, "value"));
     struct Preset {
         std::string_view name;
         float line, after;
@@ -198,7 +193,7 @@ CmdResult para_spacing(Session& s, const Json& a) {
                                           {"open", 1.15f, 10}, {"relaxed", 1.5f, 6}, {"double", 2.0f, 8}};
     Preset chosen{"default", 1.15f, 8};
     for (const auto& p : kPresets)
-        if (p.name == *value) chosen = p;
+        if (p.name == value) chosen = p;
     auto& d = s.doc.styles.defaultPara;
     d.spaceBefore = 0.0f;
     d.spaceAfter = chosen.after;
@@ -240,9 +235,8 @@ CmdResult page_color(Session& s, const Json& a) {
 CmdResult page_borders(Session& s, const Json& a) {
     std::optional<Borders> result;
     if (a.is_object() && a.contains("sides")) {
-        auto set = para::border_sides(a["sides"], 24, 24);
-        if (!set) return std::unexpected(set.error());
-        if (set->any_visible()) result = *set;
+        auto set = QW_TRY(para::border_sides(a["sides"], 24, 24));
+        if (set.any_visible()) result = set;
     } else if (!(a.is_object() && p::str(a, "kind") == "none")) {
         Border line;
         line.style = doc::props::BorderStyle::single;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/target.hpp"
@@ -28,11 +29,8 @@ std::expected<std::string, CmdError> author_name(std::string_view given) {
 }
 
 CmdResult set_author(Session& s, const Json& args) {
-    auto given = p::req_str(args, "name");
-    if (!given) return std::unexpected(given.error());
-    auto name = author_name(*given);
-    if (!name) return std::unexpected(name.error());
-    s.author = std::move(*name);
+    auto given = QW_TRY(p::req_str(args, "name"));
+    s.author = QW_TRY(author_name(given));
     Json out = sel_result(s);
     out["name"] = s.author;
     return out;

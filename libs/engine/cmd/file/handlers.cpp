@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/format/state.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -54,18 +55,16 @@ CmdResult document_text(Session& s, const Json& args) {
 }
 
 CmdResult document_selection(Session& s, const Json&) {
-    auto format = format::state(s);
-    if (!format) return std::unexpected(format.error());
+    auto format = QW_TRY(format::state(s));
     Json out = sel_result(s);
     out["text"] = s.selected_text();
-    out["format"] = std::move(*format);
+    out["format"] = std::move(format);
     return out;
 }
 
 CmdResult document_set_text(Session& s, const Json& args) {
-    auto text = p::req_str(args, "text");
-    if (!text) return std::unexpected(text.error());
-    doc::Document fresh = doc::Document::from_text(*text);
+    auto text = QW_TRY(p::req_str(args, "text"));
+    doc::Document fresh = doc::Document::from_text(text);
     s.doc.body = std::move(fresh.body);
     s.doc.ensure_nonempty();
     s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Body()));

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
@@ -217,9 +218,8 @@ CmdResult save_as(Session& s, const Json& args) {
 }
 
 CmdResult rename(Session& s, const Json& args) {
-    auto given = p::req_str(args, "name");
-    if (!given) return std::unexpected(given.error());
-    const std::string name = trim_unicode(*given);
+    auto given = QW_TRY(p::req_str(args, "name"));
+    const std::string name = trim_unicode(given);
     if (!valid_document_name(name))
         return std::unexpected(
             CmdError::bad_params("Enter a valid document name (up to 200 characters, without path separators)."));
@@ -262,9 +262,8 @@ CmdResult encrypt(Session& s, const Json& args) {
 }
 
 CmdResult export_pdf(Session& s, const Json& args) {
-    auto given = p::req_str(args, "path");
-    if (!given) return std::unexpected(given.error());
-    std::string path(*given);
+    auto given = QW_TRY(p::req_str(args, "path"));
+    std::string path(given);
     if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
     SaveOptions options = save_options(s, args);
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
@@ -274,9 +273,8 @@ CmdResult export_pdf(Session& s, const Json& args) {
 }
 
 CmdResult export_png(Session& s, const Json& args) {
-    auto given = p::req_str(args, "path");
-    if (!given) return std::unexpected(given.error());
-    const std::string path(*given);
+    auto given = QW_TRY(p::req_str(args, "path"));
+    const std::string path(given);
     uint64_t page = 1;
     if (args.is_object() && args.contains("page") && args["page"].is_number()) {
         double v = args["page"].get<double>();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/file/author.hpp"
@@ -228,9 +229,8 @@ CmdResult options(Session& s, const Json& args) {
     }
     std::optional<std::optional<std::string>> folder;
     if (const Json* v = member(args, "dictionariesFolder")) {
-        auto f = folder_param(*v);
-        if (!f) return std::unexpected(f.error());
-        folder = std::move(*f);
+        auto f = QW_TRY(folder_param(*v));
+        folder = std::move(f);
     }
     std::optional<CmdError> error;
     std::array<std::optional<bool>, flags.size()> switches;
@@ -252,9 +252,7 @@ CmdResult options(Session& s, const Json& args) {
 
     // 11: apply, the author first: its refusal ends the command before anything else changes.
     if (author) {
-        auto name = file::author_name(*author);
-        if (!name) return std::unexpected(name.error());
-        s.author = std::move(*name);
+        s.author = QW_TRY(file::author_name(*author));
     }
     if (initials) s.initials = *initials;
     if (units) s.prefs.measurementUnits = *units;

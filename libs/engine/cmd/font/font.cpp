@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/format/results.hpp"
@@ -32,12 +33,11 @@ std::string path_text(const std::filesystem::path& p) { return base::utf8::sanit
 // scope only files under its read root, opened without following a link put in their place); the
 // failure text names the path.
 std::expected<std::vector<std::uint8_t>, std::string> read_capped(const std::string& path, std::uint64_t cap) {
-    auto ok = file_access::checked(path, false);
-    if (!ok) return std::unexpected(ok.error());
+    auto ok = QW_TRY(file_access::checked(path, false));
     struct stat st {};
-    if (::stat(ok->path.c_str(), &st) != 0) return std::unexpected(path + ": " + std::strerror(errno));
+    if (::stat(ok.path.c_str(), &st) != 0) return std::unexpected(path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return std::unexpected(path + ": not a file");
-    const int fd = ::open(ok->path.c_str(), O_RDONLY | O_CLOEXEC | ok->open_flags);
+    const int fd = ::open(ok.path.c_str(), O_RDONLY | O_CLOEXEC | ok.open_flags);
     if (fd < 0) return std::unexpected(path + ": " + std::strerror(errno));
     struct Closer {
         int fd;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
 #include "engine/p.hpp"
@@ -110,9 +111,8 @@ CmdResult double_underline(Session& s, const Json&) { return underline(s, Json{{
 CmdResult words_underline(Session& s, const Json&) { return underline(s, Json{{"style", "words"}}); }
 
 CmdResult color(Session& s, const Json& a) {
-    auto text = p::req_str(a, "color");
-    if (!text) return std::unexpected(text.error());
-    auto c = props::TextColor::parse(*text);
+    auto text = QW_TRY(p::req_str(a, "color"));
+    auto c = props::TextColor::parse(text);
     if (!c) return std::unexpected(CmdError::bad_params("color must be RRGGBB or auto"));
     return apply(s, [&](CharProps& p) { p.color = *c; });
 }
@@ -178,9 +178,8 @@ CmdResult shading(Session& s, const Json& a) {
 namespace {
 CmdResult clamped(Session& s, const Json& a, std::string_view name, float lo, float hi,
                   std::optional<float> CharProps::*member) {
-    auto v = p::req_f32(a, name);
-    if (!v) return std::unexpected(v.error());
-    float x = std::clamp(*v, lo, hi);
+    auto v = QW_TRY(p::req_f32(a, name));
+    float x = std::clamp(v, lo, hi);
     return apply(s, [&](CharProps& c) { c.*member = x; });
 }
 }  // namespace

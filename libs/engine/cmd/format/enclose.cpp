@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -111,11 +112,10 @@ CmdResult enclose(Session& s, const Json& a) {
     if (!shape && !target->existing) return std::unexpected(CmdError::plain("no enclosed characters at the selection"));
 
     s.selection = Selection{target->start, target->end};
-    auto at = delete_selection(s);
-    if (!at) return std::unexpected(at.error());
+    auto at = QW_TRY(delete_selection(s));
     std::expected<doc::Pos, doc::DocError> after;
     if (!shape) {
-        after = s.doc.insert_text(*at, target->text, target->props);
+        after = s.doc.insert_text(at, target->text, target->props);
     } else {
         doc::eq::Enclosure enc;
         enc.text = target->text;
@@ -126,10 +126,10 @@ CmdResult enclose(Session& s, const Json& a) {
         doc::para::obj::Field field;
         field.instr = std::move(instr);
         field.result = target->text;
-        after = s.doc.insert_object(*at, doc::para::InlineObject(std::move(field)), target->props);
+        after = s.doc.insert_object(at, doc::para::InlineObject(std::move(field)), target->props);
     }
     if (!after) return std::unexpected(CmdError::plain(after.error().message()));
-    s.selection = Selection{*at, *after};
+    s.selection = Selection{at, *after};
     return sel_result(s);
 }
 

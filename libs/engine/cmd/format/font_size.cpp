@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
@@ -65,29 +66,25 @@ float step_size(float base, int direction) {
 }
 
 CmdResult font(Session& s, const Json& a) {
-    auto name = font_name(a, "name");
-    if (!name) return std::unexpected(name.error());
-    auto east = font_name(a, "eastAsia");
-    if (!east) return std::unexpected(east.error());
-    if (!*name && !*east) return std::unexpected(CmdError::bad_params("`name` or `eastAsia` (string) is required"));
-    std::optional<std::string> ea = *east;
-    if (*name && !ea) {
+    auto name = QW_TRY(font_name(a, "name"));
+    std::optional<std::string> ea = QW_TRY(font_name(a, "eastAsia"));
+    if (!name && !ea) return std::unexpected(CmdError::bad_params("`name` or `eastAsia` (string) is required"));
+    if (name && !ea) {
         // A family that exists and covers East Asian text serves East Asian text as well.
-        auto r = fonts::zuva::resolve(**name, false, false);
-        if (!r.substituted && r.face && r.face->is_east_asian()) ea = **name;
+        auto r = fonts::zuva::resolve(*name, false, false);
+        if (!r.substituted && r.face && r.face->is_east_asian()) ea = *name;
     }
     return apply(s, [&](CharProps& c) {
         // A face chosen by name no longer follows the theme.
-        if (*name) c.font = **name, c.fontCs = **name, c.fontTheme.reset(), c.fontCsTheme.reset();
+        if (name) c.font = *name, c.fontCs = *name, c.fontTheme.reset(), c.fontCsTheme.reset();
         if (ea) c.fontEa = *ea, c.fontEaTheme.reset();
     });
 }
 
 CmdResult size(Session& s, const Json& a) {
-    auto v = p::req_f32(a, "size");
-    if (!v) return std::unexpected(v.error());
-    if (*v < kMinSize || *v > kMaxSize) return std::unexpected(CmdError::bad_params("size must be between 1 and 1638"));
-    return apply_size(s, std::round(*v * 2) / 2);
+    auto v = QW_TRY(p::req_f32(a, "size"));
+    if (v < kMinSize || v > kMaxSize) return std::unexpected(CmdError::bad_params("size must be between 1 and 1638"));
+    return apply_size(s, std::round(v * 2) / 2);
 }
 
 CmdResult grow(Session& s, const Json&) { return apply_size(s, step_size(base_size(s), +1)); }
@@ -108,10 +105,9 @@ CmdResult set(Session& s, const Json& a) {
 }
 
 CmdResult char_style(Session& s, const Json& a) {
-    auto name = p::req_str(a, "style");
-    if (!name) return std::unexpected(name.error());
-    const auto* st = s.doc.styles.find(*name);
-    if (!st) return std::unexpected(CmdError::bad_params("no style `" + std::string(*name) + "`"));
+    auto name = QW_TRY(p::req_str(a, "style"));
+    const auto* st = s.doc.styles.find(name);
+    if (!st) return std::unexpected(CmdError::bad_params("no style `" + std::string(name) + "`"));
     std::string id = st->id;
     return apply(s, [&](CharProps& c) { c.style = id; });
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/white_space.hpp"
 #include "engine/text/unicode.hpp"
 
@@ -166,9 +167,8 @@ std::expected<SortKey, CmdError> read_sort_key(const Json& element, const std::v
     } else {
         return std::unexpected(CmdError::bad_params("each sort key needs a `field`"));
     }
-    auto field = known_field(fields, name);
-    if (!field) return std::unexpected(field.error());
-    return SortKey{*field, descending};
+    auto field = QW_TRY(known_field(fields, name));
+    return SortKey{field, descending};
 }
 
 void order_records(std::vector<std::size_t>& indexes, const std::vector<std::vector<std::string>>& records,

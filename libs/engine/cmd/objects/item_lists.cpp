@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/white_space.hpp"
 
 namespace quirewell::engine::cmd {
@@ -129,9 +130,8 @@ std::expected<std::vector<doc::smart_art::SmartArtItem>, CmdError> smart_art::it
     std::vector<doc::smart_art::SmartArtItem> out;
     for (const auto& el : items) {
         if (out.size() >= 100) break;
-        auto it = item(el);
-        if (!it) return std::unexpected(it.error());
-        out.push_back(std::move(*it));
+        auto it = QW_TRY(item(el));
+        out.push_back(std::move(it));
     }
     if (out.empty()) return std::unexpected(CmdError::bad_params("`items` needs at least one item"));
     return out;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "base/try.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/p.hpp"
@@ -84,9 +85,8 @@ CmdResult shading(Session& s, const Json& a) {
 
 CmdResult borders(Session& s, const Json& a) {
     if (a.is_object() && a.contains("sides")) {
-        auto set = border_sides(a["sides"], 1, 4);
-        if (!set) return std::unexpected(set.error());
-        return fmt(s, [&](ParaProps& p) { p.borders = *set; });
+        auto set = QW_TRY(border_sides(a["sides"], 1, 4));
+        return fmt(s, [&](ParaProps& p) { p.borders = set; });
     }
     std::string kind(p::str(a, "kind").value_or("bottom"));
     const Border line = line_of(a, kind == "left" || kind == "right" ? 4 : 1);
@@ -128,8 +128,7 @@ CmdResult borders(Session& s, const Json& a) {
 }
 
 CmdResult tabs(Session& s, const Json& a) {
-    auto given = read_stops(a, "tabs");
-    if (!given) return std::unexpected(given.error());
+    auto given = QW_TRY(read_stops(a, "tabs"));
     auto set = read_stops(a, "set");
     if (!set) return std::unexpected(set.error());
     std::vector<float> clear;
@@ -147,13 +146,13 @@ CmdResult tabs(Session& s, const Json& a) {
     }
     const bool clear_all = p::bool_(a, "clearAll") == true;
     if (auto d = p::f32(a, "default")) s.doc.settings.defaultTab = std::clamp(*d, 1.0f, kMaxTabPos);
-    if (!*given && (!*set || (*set)->empty()) && clear.empty() && !clear_all) return fmt(s, [](ParaProps&) {});
+    if (!given && (!*set || (*set)->empty()) && clear.empty() && !clear_all) return fmt(s, [](ParaProps&) {});
     const auto sheet = s.doc.styles;
     return fmt(s, [&](ParaProps& p) {
         ParaProps without = p;
         without.tabs.reset();
         const auto inherited = sheet.resolve_para_in(without).tabs;
-        std::vector<TabStop> w = *given ? **given : p.tabs.value_or(std::vector<TabStop>{});
+        std::vector<TabStop> w = given ? *given : p.tabs.value_or(std::vector<TabStop>{});
         auto clear_stop = [](float pos) { return TabStop{pos, props::TabAlign::clear, props::TabLeader::none}; };
         if (clear_all) {
             w.clear();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "base/try.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
@@ -154,14 +155,13 @@ CmdResult distribute(Session& s, const Json&) {
 }
 
 CmdResult set_align(Session& s, const Json& a) {
-    auto word = p::req_str(a, "value");
-    if (!word) return std::unexpected(word.error());
-    if (*word == "start" || *word == "end") {
-        Align al = *word == "start" ? Align::left : Align::right;
+    auto word = QW_TRY(p::req_str(a, "value"));
+    if (word == "start" || word == "end") {
+        Align al = word == "start" ? Align::left : Align::right;
         return fmt(s, [&](ParaProps& p) { p.align = al; });
     }
-    auto page = page_align_word(*word);
-    if (!page) return std::unexpected(CmdError::bad_params("unknown alignment `" + std::string(*word) + "`"));
+    auto page = page_align_word(word);
+    if (!page) return std::unexpected(CmdError::bad_params("unknown alignment `" + std::string(word) + "`"));
     return align_page(s, page, cur(s).bidi);
 }
 
@@ -208,9 +208,8 @@ CmdResult line_spacing(Session& s, const Json& a) {
         return store_spacing(s, {LineSpacing::Rule::atLeast, std::clamp(*v, 0.0f, kMaxLength)});
     if (auto v = p::f32(a, "exactly"))
         return store_spacing(s, {LineSpacing::Rule::exactly, std::clamp(*v, 0.7f, kMaxLength)});
-    auto v = p::req_f32(a, "value");
-    if (!v) return std::unexpected(v.error());
-    return store_spacing(s, {LineSpacing::Rule::multiple, std::clamp(*v, 0.06f, 132.0f)});
+    auto v = QW_TRY(p::req_f32(a, "value"));
+    return store_spacing(s, {LineSpacing::Rule::multiple, std::clamp(v, 0.06f, 132.0f)});
 }
 CmdResult single(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 1}); }
 CmdResult double_(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 2}); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "base/try.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -114,16 +115,11 @@ CmdResult update_to_match(Session& s, const Json& a) {
     auto [pb, cb] = sheet.para_style_props_over(is_para ? id : p_style, sheet.defaultPara, sheet.defaultChr);
     if (!is_para) lay_chain(sheet, id, cb);
 
-    auto chr = matched(target->chr, cb, ce, kCharKept);
-    if (!chr) return std::unexpected(chr.error());
+    auto chr = QW_TRY(matched(target->chr, cb, ce, kCharKept));
     ParaProps new_para = target->para;
-    if (is_para) {
-        auto pr = matched(target->para, pb, pe, kParaKept);
-        if (!pr) return std::unexpected(pr.error());
-        new_para = std::move(*pr);
-    }
+    if (is_para) new_para = QW_TRY(matched(target->para, pb, pe, kParaKept));
     auto* st = s.doc.styles.get_mut(id);
-    st->chr = std::move(*chr);
+    st->chr = std::move(chr);
     st->para = std::move(new_para);
 
     if (is_para) {

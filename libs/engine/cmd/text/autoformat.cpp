@@ -4,6 +4,7 @@
 #include <array>
 
 #include "doc/styles/numbering.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -179,13 +180,12 @@ std::expected<void, CmdError> apply_border_line(Session& s, const doc::Pos& at, 
     if (!(*para)->props.borders) (*para)->props.borders = doc::props::Borders{};
     (*para)->props.borders->bottom = border;
     (*para)->touch();
-    auto next = split_para_as(s, start, true);
-    if (!next) return std::unexpected(next.error());
-    auto q = s.doc.para_mut(next->story, next->path);
+    auto next = QW_TRY(split_para_as(s, start, true));
+    auto q = s.doc.para_mut(next.story, next.path);
     if (!q) return std::unexpected(from_doc(q.error()));
     (*q)->props.borders.reset();
     (*q)->touch();
-    s.selection = Selection::caret(*next);
+    s.selection = Selection::caret(next);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "doc/text/encoding.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -106,12 +107,10 @@ std::optional<char32_t> hex_char(std::string_view text) {
 CmdResult insert_code(Session& s, const Json& args) {
     if (!args.is_object() || !args.contains("code") || !args["code"].is_string())
         return std::unexpected(CmdError::bad_params("`code` (string) is required"));
-    auto ansi = code_page(args, "ansi", kAnsiPages, 1252);
-    if (!ansi) return std::unexpected(ansi.error());
-    auto oem = code_page(args, "oem", kOemPages, windows_code_pages(session::system_locale()));
-    if (!oem) return std::unexpected(oem.error());
+    auto ansi = QW_TRY(code_page(args, "ansi", kAnsiPages, 1252));
+    auto oem = QW_TRY(code_page(args, "oem", kOemPages, windows_code_pages(session::system_locale())));
     const std::string code = args["code"].get<std::string>();
-    auto c = alt_code_char(code, *ansi, *oem);
+    auto c = alt_code_char(code, ansi, oem);
     if (!c) return std::unexpected(CmdError::plain(Json(code).dump() + " isn't a character code"));
     const std::string ch = base::utf8::encode(*c);
     auto r = insert(s, Json{{"text", ch}});

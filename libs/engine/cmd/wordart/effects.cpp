@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
@@ -107,16 +108,14 @@ std::expected<Given<Shadow>, CmdError> read_shadow(const Json& v) {
         return std::unexpected(bad("unknown shadow preset `" + name + "`"));
     };
     if (v.is_string()) {
-        auto p = preset(v.get<std::string>());
-        if (!p) return std::unexpected(p.error());
-        return Given<Shadow>{*p};
+        auto p = QW_TRY(preset(v.get<std::string>()));
+        return Given<Shadow>{p};
     }
     if (!v.is_object()) return std::unexpected(bad("`shadow`: a preset name, an object or null"));
     Shadow sh;
     if (v.contains("preset") && v["preset"].is_string()) {
-        auto p = preset(v["preset"].get<std::string>());
-        if (!p) return std::unexpected(p.error());
-        sh = *p;
+        auto p = QW_TRY(preset(v["preset"].get<std::string>()));
+        sh = p;
     }
     if (v.contains("color"))
         if (auto c = colour(v["color"])) sh.color = *c;
@@ -177,9 +176,7 @@ std::expected<Request, CmdError> read(const Session& s, const Json& a) {
     r.clear = p::bool_(a, "clear") == true;
 #define QW_READ(member, ...)                                           \
     if (a.contains(#member)) {                                         \
-        auto x = read_##member(a[#member] __VA_OPT__(, ) __VA_ARGS__); \
-        if (!x) return std::unexpected(x.error());                     \
-        r.member = std::move(*x);                                      \
+        r.member = QW_TRY(read_##member(a[#member] __VA_OPT__(, ) __VA_ARGS__)); \
     }
     QW_READ(fill)
     QW_READ(outline)
@@ -227,9 +224,8 @@ std::optional<std::uint32_t> text_box_target(const Session& s) {
 }  // namespace
 
 CmdResult text_effects(Session& s, const Json& a) {
-    auto req = read(s, a);
-    if (!req) return std::unexpected(req.error());
-    auto change = [&](doc::props::CharProps& c) { compose(*req, c); };
+    auto req = QW_TRY(read(s, a));
+    auto change = [&](doc::props::CharProps& c) { compose(req, c); };
     if (auto box = text_box_target(s)) {
         const doc::StoryRef story = doc::StoryRef::Part(*box);
         if (auto r = s.doc.format_range(s.doc.start_of(story), s.doc.end_of(story), change); !r)
@@ -240,9 +236,8 @@ CmdResult text_effects(Session& s, const Json& a) {
 }
 
 CmdResult style(Session& s, const Json& a) {
-    auto name = p::req_str(a, "style");
-    if (!name) return std::unexpected(name.error());
-    return text_effects(s, Json{{"style", std::string(*name)}});
+    auto name = QW_TRY(p::req_str(a, "style"));
+    return text_effects(s, Json{{"style", std::string(name)}});
 }
 
 CmdResult text_fill(Session& s, const Json& a) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "base/white_space.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
@@ -115,9 +116,8 @@ CmdResult insert(Session& s, const Json& a) {
     f.vAlign.reset();
 
     const doc::props::CharProps placeholder = s.typing_props_at();
-    auto at = delete_selection(s);
-    if (!at) return std::unexpected(at.error());
-    if (auto r = s.doc.insert_object(*at, doc::para::InlineObject(std::move(shape)), placeholder); !r)
+    auto at = QW_TRY(delete_selection(s));
+    if (auto r = s.doc.insert_object(at, doc::para::InlineObject(std::move(shape)), placeholder); !r)
         return std::unexpected(CmdError::plain(r.error().message()));
     const doc::StoryRef story = doc::StoryRef::Part(*part);
     s.selection = Selection{s.doc.start_of(story), s.doc.end_of(story)};
@@ -125,12 +125,11 @@ CmdResult insert(Session& s, const Json& a) {
 }
 
 CmdResult transform(Session& s, const Json& a) {
-    auto name = p::req_str(a, "preset");
-    if (!name) return std::unexpected(name.error());
+    auto name = QW_TRY(p::req_str(a, "preset"));
     std::optional<doc::wordart::TextWarp> warp;
-    if (*name != "none") {
-        warp = warp_named(*name);
-        if (!warp) return std::unexpected(unknown_warp(*name));
+    if (name != "none") {
+        warp = warp_named(name);
+        if (!warp) return std::unexpected(unknown_warp(name));
         if (a.contains("adj") && a["adj"].is_number()) {
             const double v = a["adj"].get<double>();
             if (std::isfinite(v)) warp->set_adj("adj", static_cast<std::int64_t>(std::clamp(v, -1e12, 1e12)));
