@@ -85,6 +85,7 @@ void Canvas::emit(std::vector<Op> ops, bool fill, bool stroke) {
     }
     raw.ops = std::move(ops);
     raw.even_odd = even_odd;
+    raw.clip = clip;
     raws.emplace_back(std::move(raw));
 }
 
@@ -209,6 +210,7 @@ void Canvas::select(std::uint32_t index) {
             case 7:
             case 19: pen = {0, 0, 0xFF000000}; break;
             case 8: pen = {0, 5, 0xFF000000}; break;
+            case 10: case 11: case 12: case 13: case 14: case 16: case 17: font = {}; break;
             default: break;
         }
         return;
@@ -217,6 +219,7 @@ void Canvas::select(std::uint32_t index) {
     const Obj& o = *objects[index];
     if (o.kind == Obj::Pen) pen = o.pen;
     if (o.kind == Obj::Brush) brush = o.brush;
+    if (o.kind == Obj::Font) font = o.font;
 }
 
 void Canvas::save_dc() {
@@ -224,7 +227,7 @@ void Canvas::save_dc() {
         limit_hit = true;
         return;
     }
-    saved.push_back({pen, brush, mapping, even_odd, nop});
+    saved.push_back({pen, brush, mapping, even_odd, nop, font, text_colour, back_colour, text_align, clip});
 }
 
 void Canvas::restore_dc(std::int32_t n) {
@@ -245,6 +248,11 @@ void Canvas::restore_dc(std::int32_t n) {
     mapping = s.mapping;
     even_odd = s.even_odd;
     nop = s.nop;
+    font = s.font;
+    text_colour = s.text_colour;
+    back_colour = s.back_colour;
+    text_align = s.text_align;
+    clip = s.clip;
 }
 
 void Canvas::modify_world(const XForm& x, std::uint32_t mode) {
@@ -271,6 +279,7 @@ void Canvas::fill_rect_with(double x0, double y0, double x1, double y1, Colour c
     raw.fill = true;
     raw.fill_colour = colour;
     raw.even_odd = true;
+    raw.clip = clip;
     raws.emplace_back(std::move(raw));
 }
 
@@ -285,7 +294,74 @@ void Canvas::bitmap(double x, double y, double w, double h, dib::Image image) {
     raw.h = std::abs(b.second - a.second);
     if (!admit(image.rgba.size())) return;
     raw.image = std::move(image);
+    raw.clip = clip;
     raws.emplace_back(std::move(raw));
+}
+
+std::vector<Op> Canvas::rect_ops(double x0, double y0, double x1, double y1) const {
+    return {map_op(Op::move({x0, y0})), map_op(Op::line({x1, y0})), map_op(Op::line({x1, y1})),
+            map_op(Op::line({x0, y1})), Op::close()};
+}
+
+void Canvas::clip_path(std::vector<Op> ops, bool even_odd_rule, ClipMode mode) {
+    if (mode == ClipMode::reset) {
+        clip = 0;
+        return;
+    }
+    if (ops.size() < 2 && mode != ClipMode::exclude) {
+        // An empty area: nothing drawn after it shows (excluding nothing changes nothing).
+        ops = {Op::move({0, 0}), Op::line({0, 0})};
+    } else if (ops.size() < 2) {
+        return;
+    }
+    if (clips.size() >= kMaxClipAreas || ops.size() > kBudget / kOpCost || !admit(kOpCost * ops.size())) return;
+    ClipArea area;
+    if (mode != ClipMode::copy && clip != 0) area = clips[clip - 1];
+    if (area.size() >= kMaxClipPaths) return;
+    area.push_back({std::move(ops), even_odd_rule, mode == ClipMode::exclude});
+    clips.push_back(std::move(area));
+    clip = static_cast<std::uint32_t>(clips.size());
+}
+
+void Canvas::clip_rect(double x0, double y0, double x1, double y1, ClipMode mode) {
+    clip_path(rect_ops(x0, y0, x1, y1), false, mode);
+}
+
+void Canvas::text(std::string utf8, Pt at, std::vector<double> dx, const std::optional<std::array<double, 4>>& clip_box,
+                  const std::optional<std::array<double, 4>>& opaque_box) {
+    if (text_align & 1) {  // TA_UPDATECP: drawn at the current position, which moves on by the text
+        at = position;
+        for (double d : dx) position.first += d;
+    }
+    const std::uint32_t outer = clip;
+    if (clip_box) clip_rect((*clip_box)[0], (*clip_box)[1], (*clip_box)[2], (*clip_box)[3], ClipMode::intersect);
+    if (opaque_box) fill_rect_with((*opaque_box)[0], (*opaque_box)[1], (*opaque_box)[2], (*opaque_box)[3], back_colour);
+    if (!utf8.empty() && !limit_hit) {
+        const Pt g = mapping.scale();
+        const XForm& w = mapping.world;
+        const double k = std::sqrt(std::abs(w.m11 * w.m22 - w.m12 * w.m21));
+        RawText raw;
+        raw.clip = clip;
+        raw.at = mapping.device(at.first, at.second);
+        raw.height = std::abs(font.height) * std::abs(g.second) * k;
+        raw.cell = font.height > 0;
+        // Escapement turns counter-clockwise; a world transform that turns x towards +y (down
+        // the device) turns the text clockwise.
+        raw.angle = font.escapement / 10.0 - std::atan2(w.m12, w.m11) * 180 / 3.14159265358979323846;
+        raw.dx.reserve(dx.size());
+        for (double d : dx) raw.dx.push_back(d * std::abs(g.first) * k);
+        raw.align = text_align;
+        raw.font = font;
+        raw.font.height = 0;
+        raw.font.escapement = 0;
+        raw.colour = text_colour;
+        const std::uint64_t cost = kOpCost * (1 + raw.dx.size()) + raw.text.size() + utf8.size() + raw.font.face.size();
+        if (admit(cost)) {
+            raw.text = std::move(utf8);
+            raws.emplace_back(std::move(raw));
+        }
+    }
+    clip = outer;
 }
 
 }  // namespace quirewell::metafile::canvas

@@ -53,10 +53,11 @@ std::optional<Frame> bounds_frame(const std::vector<canvas::Raw>& raws) {
                 else if (op.kind != Op::Close)
                     add(op.p[0]);
             }
+        } else if (const auto* bm = std::get_if<canvas::RawBitmap>(&raw)) {
+            add({bm->x, bm->y});
+            add({bm->x + bm->w, bm->y + bm->h});
         } else {
-            const auto& bm = std::get<canvas::RawBitmap>(raw);
-            add({bm.x, bm.y});
-            add({bm.x + bm.w, bm.y + bm.h});
+            add(std::get<canvas::RawText>(raw).at);
         }
     }
     if (!any) return std::nullopt;
@@ -78,7 +79,37 @@ std::optional<Seg> seg(const Op& op, Pt origin, Pt m) {
     return s;
 }
 
-Picture build(std::vector<canvas::Raw> raws, Pt origin, Pt extent, Pt natural) {
+// A text record in picture units; nothing when a value overflows 32-bit floats.
+std::optional<TextItem> text_item(canvas::RawText& raw, Pt origin, Pt m) {
+    TextItem it;
+    const double x = (raw.at.first - origin.first) * m.first, y = (raw.at.second - origin.second) * m.second;
+    const double h = raw.height * std::abs(m.second);
+    if (!finite_f32(x) || !finite_f32(y) || !finite_f32(h) || !finite_f32(raw.angle)) return std::nullopt;
+    it.clip = raw.clip;
+    it.x = float(x);
+    it.y = float(y);
+    it.height = float(h);
+    it.cell = raw.cell;
+    it.angle = float(raw.angle);
+    it.dx.reserve(raw.dx.size());
+    for (double d : raw.dx) {
+        const double v = d * std::abs(m.first);
+        if (!finite_f32(v)) return std::nullopt;
+        it.dx.push_back(float(v));
+    }
+    it.align = raw.align;
+    it.text = std::move(raw.text);
+    it.face = std::move(raw.font.face);
+    it.weight = raw.font.weight;
+    it.italic = raw.font.italic;
+    it.underline = raw.font.underline;
+    it.strike = raw.font.strike;
+    it.colour = raw.colour;
+    return it;
+}
+
+Picture build(std::vector<canvas::Raw> raws, const std::vector<canvas::ClipArea>& clips, Pt origin, Pt extent,
+              Pt natural) {
     const Pt m{extent.first > 0 ? natural.first / extent.first : 1, extent.second > 0 ? natural.second / extent.second : 1};
     const double mean = (m.first + m.second) / 2;
     const double diagonal = std::sqrt(natural.first * natural.first + natural.second * natural.second);
@@ -86,12 +117,36 @@ Picture build(std::vector<canvas::Raw> raws, Pt origin, Pt extent, Pt natural) {
     pic.size = {finite_f32(natural.first) ? float(natural.first) : 0.0f,
                 finite_f32(natural.second) ? float(natural.second) : 0.0f};
     pic.items.reserve(raws.size());
+    pic.clips.reserve(clips.size());
+    for (const auto& area : clips) {
+        Clip clip;
+        for (const auto& path : area) {
+            ClipPath cp{{}, path.even_odd, path.outside};
+            bool ok = true;
+            for (const Op& op : path.ops) {
+                auto s = seg(op, origin, m);
+                if (!s) {
+                    ok = false;
+                    break;
+                }
+                cp.segs.push_back(*s);
+            }
+            // A path that cannot be placed keeps nothing out.
+            if (ok) clip.push_back(std::move(cp));
+        }
+        pic.clips.push_back(std::move(clip));
+    }
     for (auto& raw : raws) {
+        if (auto* tx = std::get_if<canvas::RawText>(&raw)) {
+            if (auto it = text_item(*tx, origin, m)) pic.items.emplace_back(std::move(*it));
+            continue;
+        }
         if (auto* bm = std::get_if<canvas::RawBitmap>(&raw)) {
             const double v[4] = {(bm->x - origin.first) * m.first, (bm->y - origin.second) * m.second,
                                  bm->w * m.first, bm->h * m.second};
             if (!std::all_of(v, v + 4, finite_f32)) continue;
             BitmapItem it;
+            it.clip = bm->clip;
             it.width = bm->image.width;
             it.height = bm->image.height;
             it.x = float(v[0]);
@@ -104,6 +159,7 @@ Picture build(std::vector<canvas::Raw> raws, Pt origin, Pt extent, Pt natural) {
         }
         auto& path = std::get<canvas::RawPath>(raw);
         PathItem it;
+        it.clip = path.clip;
         it.segs.reserve(path.ops.size());
         bool ok = true;
         for (const Op& op : path.ops) {
@@ -206,11 +262,11 @@ std::optional<Picture> parse(std::span<const std::uint8_t> bytes) {
                         std::isfinite(e.first) && std::isfinite(e.second) && e.first > 0 && e.second > 0;
     if (usable) {
         const Pt natural = parsed->kind == canvas::FrameKind::Points ? parsed->size_points : e;
-        return build(std::move(raws), o, e, natural);
+        return build(std::move(raws), parsed->canvas.clips, o, e, natural);
     }
     auto frame = raws.empty() ? std::nullopt : bounds_frame(raws);
     if (!frame) return Picture{};
-    return build(std::move(raws), frame->origin, frame->extent, frame->size);
+    return build(std::move(raws), parsed->canvas.clips, frame->origin, frame->extent, frame->size);
 }
 
 std::vector<Op> bez(std::span<const Seg> segs) {
@@ -241,34 +297,64 @@ std::vector<Op> bez(std::span<const Seg> segs) {
     return out;
 }
 
-std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<float, 4> crop) const {
+namespace {
+
+// Where picture units land in a target: p ↦ (tx + sx·p.x, ty + sy·p.y).
+struct Placement {
+    double sx = 0, sy = 0, tx = 0, ty = 0;
+    Pt map(Pt p) const { return {tx + sx * p.first, ty + sy * p.second}; }
+};
+
+std::optional<Placement> placement(const std::array<float, 2>& size, std::array<double, 4> target,
+                                   std::array<float, 4> crop) {
     for (float& c : crop) c = std::isfinite(c) ? std::clamp(c, 0.0f, 0.95f) : 0.0f;
     const double vx = std::max(1.0 - crop[0] - crop[2], 0.05), vy = std::max(1.0 - crop[1] - crop[3], 0.05);
     const double sx = (target[2] - target[0]) / (vx * size[0]), sy = (target[3] - target[1]) / (vy * size[1]);
-    if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0) || !(sy > 0)) return {};
+    if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0) || !(sy > 0)) return std::nullopt;
+    return Placement{sx, sy, target[0] - crop[0] * size[0] * sx, target[1] - crop[1] * size[1] * sy};
+}
+
+std::vector<Op> placed_path(std::span<const Seg> segs, const Placement& pl) {
+    std::vector<Op> path = bez(segs);
+    for (Op& op : path) {
+        const int n = op.kind == Op::Cubic ? 3 : op.kind == Op::Close ? 0 : 1;
+        for (int k = 0; k < n; ++k) op.p[k] = pl.map(op.p[k]);
+    }
+    return path;
+}
+
+}  // namespace
+
+std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<float, 4> crop) const {
+    const auto pl = placement(size, target, crop);
+    if (!pl) return {};
     if (items.empty()) return {};
-    const double tx = target[0] - crop[0] * size[0] * sx, ty = target[1] - crop[1] * size[1] * sy;
-    const double mean = (sx + sy) / 2;
-    auto map = [&](Pt p) { return Pt{tx + sx * p.first, ty + sy * p.second}; };
+    const double mean = (pl->sx + pl->sy) / 2;
     std::vector<PlacedItem> out;
     out.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (const auto* bm = std::get_if<BitmapItem>(&items[i])) {
-            const Pt a = map({bm->x, bm->y}), b = map({double(bm->x) + bm->w, double(bm->y) + bm->h});
+            const Pt a = pl->map({bm->x, bm->y}), b = pl->map({double(bm->x) + bm->w, double(bm->y) + bm->h});
             PlacedImage im{std::min(a.first, b.first), std::min(a.second, b.second), std::max(a.first, b.first),
-                           std::max(a.second, b.second), i};
+                           std::max(a.second, b.second), i, bm->clip};
             if (within(im.x0) && within(im.y0) && within(im.x1) && within(im.y1) && im.x1 - im.x0 > 0.000001 &&
                 im.y1 - im.y0 > 0.000001)
                 out.emplace_back(im);
             continue;
         }
+        if (const auto* tx = std::get_if<TextItem>(&items[i])) {
+            const Pt at = pl->map({tx->x, tx->y});
+            PlacedText pt{at.first, at.second, tx->height * pl->sy, pl->sx / pl->sy, {}, i, tx->clip};
+            if (!within(pt.x) || !within(pt.y) || !within(pt.height)) continue;
+            pt.dx.reserve(tx->dx.size());
+            for (float d : tx->dx) pt.dx.push_back(d * pl->sx);
+            out.emplace_back(std::move(pt));
+            continue;
+        }
         const auto& p = std::get<PathItem>(items[i]);
         PlacedPath pp;
-        pp.path = bez(p.segs);
-        for (Op& op : pp.path) {
-            const int n = op.kind == Op::Cubic ? 3 : op.kind == Op::Close ? 0 : 1;
-            for (int k = 0; k < n; ++k) op.p[k] = map(op.p[k]);
-        }
+        pp.clip = p.clip;
+        pp.path = placed_path(p.segs, *pl);
         auto bounds = path_bounds(pp.path);
         if (!bounds || !std::all_of(bounds->begin(), bounds->end(), within)) continue;
         if (p.stroke) pp.stroke = canvas::Stroke{p.stroke->colour, p.stroke->width * mean};
@@ -276,6 +362,29 @@ std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<
         pp.fill_colour = p.fill_colour;
         pp.even_odd = p.even_odd;
         out.emplace_back(std::move(pp));
+    }
+    return out;
+}
+
+std::vector<std::vector<PlacedClipPath>> Picture::place_clips(std::array<double, 4> target,
+                                                              std::array<float, 4> crop) const {
+    const auto pl = placement(size, target, crop);
+    if (!pl) return {};
+    std::vector<std::vector<PlacedClipPath>> out;
+    out.reserve(clips.size());
+    for (const Clip& clip : clips) {
+        std::vector<PlacedClipPath> area;
+        for (const ClipPath& cp : clip) {
+            PlacedClipPath p{placed_path(cp.segs, *pl), cp.even_odd, cp.outside};
+            // Far-away points are pulled in so that back ends keep their precision.
+            for (Op& op : p.path)
+                for (auto& q : op.p) {
+                    q.first = std::isfinite(q.first) ? std::clamp(q.first, -1e6, 1e6) : 0;
+                    q.second = std::isfinite(q.second) ? std::clamp(q.second, -1e6, 1e6) : 0;
+                }
+            area.push_back(std::move(p));
+        }
+        out.push_back(std::move(area));
     }
     return out;
 }

@@ -64,6 +64,8 @@ void draw_vector(writer::Surface& s, const Vector& v, const Rect& r, writer::Pat
             s.pop();
             continue;
         }
+        // Metafile text is drawn by the raster renderer only; the PDF keeps the picture's shapes.
+        if (std::holds_alternative<metafile::PlacedText>(item)) continue;
         const auto& p = std::get<metafile::PlacedPath>(item);
         writer::PathBuilder b;
         for (const auto& op : p.path) {

@@ -203,6 +203,9 @@ struct Painter::Impl {
     void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
     void group(const std::vector<ld::Draw>& items, const Affine& t, const Affine& local, const Area& vis);
     void pixmap_brush(const Pixmap& p, const Affine& brush, cairo_extend_t extend);
+    void picture_text(const ShapedText& shaped, const metafile::TextItem& item, const metafile::PlacedText& placed,
+                      const Affine& t, const Area& vis);
+    void add_ops(const std::vector<metafile::geom::Op>& ops);
 };
 
 double alpha_of(float opacity) {
@@ -645,9 +648,40 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
         double q = (std::hypot(t.a, t.b) + std::hypot(t.c, t.d)) / 2;
         double hw = std::isfinite(q) && q > 1e-9 ? 1 / q : 1;
         auto placed = vec->picture.place({x, y, x + w, y + h}, im.crop);
+        // Clip areas of the picture, placed when an item first needs one.
+        std::vector<std::vector<metafile::PlacedClipPath>> clips;
+        bool clips_placed = false;
+        auto enter_clip = [&](std::uint32_t clip) {
+            if (clip == 0) return false;
+            if (!clips_placed) {
+                clips = vec->picture.place_clips({x, y, x + w, y + h}, im.crop);
+                clips_placed = true;
+            }
+            if (clip > clips.size()) return false;
+            cairo_save(cr);
+            for (const auto& cp : clips[clip - 1]) {
+                cairo_new_path(cr);
+                if (cp.outside) rect(x, y, x + w, y + h);
+                add_ops(cp.path);
+                cairo_set_fill_rule(cr, cp.even_odd || cp.outside ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                cairo_clip(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            return true;
+        };
         for (const auto& item : placed) {
+            if (const auto* pt = std::get_if<metafile::PlacedText>(&item)) {
+                if (pt->item >= vec->texts.size() || !vec->texts[pt->item]) continue;
+                const bool clipped = enter_clip(pt->clip);
+                picture_text(*vec->texts[pt->item], std::get<metafile::TextItem>(vec->picture.items[pt->item]), *pt,
+                             t, vis);
+                set(t);
+                if (clipped) cairo_restore(cr);
+                continue;
+            }
             if (const auto* b = std::get_if<metafile::PlacedImage>(&item)) {
                 if (b->item >= vec->pixmaps.size() || !vec->pixmaps[b->item]) continue;
+                const bool clipped = enter_clip(b->clip);
                 const Pixmap& p = *vec->pixmaps[b->item];
                 double pw = std::max<double>(p.width, 1), ph = std::max<double>(p.height, 1);
                 pixmap_brush(
@@ -656,27 +690,13 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
                 cairo_new_path(cr);
                 rect(b->x0, b->y0, b->x1, b->y1);
                 cairo_fill(cr);
+                if (clipped) cairo_restore(cr);
                 continue;
             }
             const auto& pp = std::get<metafile::PlacedPath>(item);
+            const bool clipped = enter_clip(pp.clip);
             cairo_new_path(cr);
-            for (const auto& op : pp.path) {
-                switch (op.kind) {
-                case metafile::geom::Op::Move:
-                    cairo_move_to(cr, op.p[0].first, op.p[0].second);
-                    break;
-                case metafile::geom::Op::Line:
-                    cairo_line_to(cr, op.p[0].first, op.p[0].second);
-                    break;
-                case metafile::geom::Op::Cubic:
-                    cairo_curve_to(cr, op.p[0].first, op.p[0].second, op.p[1].first, op.p[1].second, op.p[2].first,
-                                   op.p[2].second);
-                    break;
-                case metafile::geom::Op::Close:
-                    cairo_close_path(cr);
-                    break;
-                }
-            }
+            add_ops(pp.path);
             auto rgba = [&](metafile::Colour c) {
                 cairo_set_source_rgba(cr, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0,
                                       (c >> 24 & 0xFF) / 255.0);
@@ -694,6 +714,8 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
                 round_stroke(std::max(pp.stroke->width, hw));
                 stroke();
             }
+            cairo_new_path(cr);
+            if (clipped) cairo_restore(cr);
         }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_restore(cr);
@@ -714,6 +736,108 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
         cairo_fill(cr);
     }
     if (layer) pop_opacity_layer(cr, im.opacity);
+}
+
+void Painter::Impl::add_ops(const std::vector<metafile::geom::Op>& ops) {
+    for (const auto& op : ops) {
+        switch (op.kind) {
+        case metafile::geom::Op::Move:
+            cairo_move_to(cr, op.p[0].first, op.p[0].second);
+            break;
+        case metafile::geom::Op::Line:
+            cairo_line_to(cr, op.p[0].first, op.p[0].second);
+            break;
+        case metafile::geom::Op::Cubic:
+            cairo_curve_to(cr, op.p[0].first, op.p[0].second, op.p[1].first, op.p[1].second, op.p[2].first,
+                           op.p[2].second);
+            break;
+        case metafile::geom::Op::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+// A metafile text: its shaped glyphs laid along the baseline from the reference point, spaced by
+// the file's advances when it gives them, aligned as the file asks and turned by its angle.
+void Painter::Impl::picture_text(const ShapedText& shaped, const metafile::TextItem& item,
+                                 const metafile::PlacedText& placed, const Affine& t, const Area& vis) {
+    double em = placed.height;
+    if (item.cell) em /= std::max(shaped.ascent + shaped.descent, 0.01);
+    if (!(em > 0)) em = 10;  // the default font of a device context
+    if (!std::isfinite(em) || em > 100000) return;
+    const double ws = std::isfinite(placed.width_scale) && placed.width_scale > 0 ? placed.width_scale : 1;
+    // Pen position of each character in the text's own frame (x along the baseline, unstretched).
+    const bool fixed = placed.dx.size() == shaped.chars;
+    std::vector<double> pen_at;
+    if (fixed) {
+        pen_at.reserve(shaped.chars + 1);
+        double x = 0;
+        for (double d : placed.dx) {
+            pen_at.push_back(x);
+            x += std::isfinite(d) ? d / ws : 0;
+        }
+        pen_at.push_back(x);
+    }
+    struct Placed {
+        const TextRun* run;
+        std::vector<ld::GlyphPos> glyphs;
+    };
+    std::vector<Placed> runs;
+    double pen = 0;
+    for (const auto& run : shaped.runs) {
+        Placed p{&run, {}};
+        std::uint32_t cluster_ch = UINT32_MAX;
+        double cluster_x = 0;
+        for (const auto& g : run.glyphs) {
+            if (fixed) {
+                if (g.ch != cluster_ch) cluster_ch = g.ch, cluster_x = 0;
+                const double base = g.ch < pen_at.size() ? pen_at[g.ch] : pen_at.back();
+                p.glyphs.push_back({g.id, float(base + (cluster_x + g.dx) * em), float(-g.dy * em)});
+                cluster_x += g.adv;
+            } else {
+                p.glyphs.push_back({g.id, float(pen + g.dx * em), float(-g.dy * em)});
+                pen += g.adv * em;
+            }
+        }
+        runs.push_back(std::move(p));
+    }
+    const double width = fixed ? pen_at.back() : pen;
+    double ox = 0, oy = 0;
+    if ((item.align & metafile::kAlignCenter) == metafile::kAlignCenter) ox = -width / 2;
+    else if (item.align & metafile::kAlignRight) ox = -width;
+    if ((item.align & metafile::kAlignBaseline) == metafile::kAlignBaseline) oy = 0;
+    else if (item.align & metafile::kAlignBottom) oy = -shaped.descent * em;
+    else oy = shaped.ascent * em;
+    const double rad = (std::isfinite(item.angle) ? item.angle : 0) * 3.14159265358979323846 / 180;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    // Counter-clockwise on a page whose y grows downwards.
+    const Affine local = Affine::translate(placed.x, placed.y) * Affine{cs, -sn, sn, cs, 0, 0} *
+                         Affine::scale(ws, 1) * Affine::translate(ox, oy);
+    const auto inv = local.inverse();
+    if (!inv) return;
+    const Area v = vis.mapped(*inv);
+    const Affine m = t * local;
+    const Rgb colour{std::uint8_t(item.colour & 0xFF), std::uint8_t(item.colour >> 8 & 0xFF),
+                     std::uint8_t(item.colour >> 16 & 0xFF)};
+    for (const auto& p : runs) {
+        ld::Glyphs g;
+        g.glyphs = p.glyphs;
+        g.face = p.run->face;
+        g.size = float(em);
+        g.bold = p.run->bold;
+        g.italic = p.run->italic;
+        g.color = colour;
+        glyphs(g, m, v);
+    }
+    if ((item.underline || item.strike) && width > 0) {
+        set(m);
+        paint(options->ink(colour), 1);
+        const double th = std::max(em / 18, 0.05);
+        if (item.underline) rect(0, 0.12 * em, width, 0.12 * em + th);
+        if (item.strike) rect(0, -0.28 * em, width, -0.28 * em + th);
+        cairo_fill(cr);
+    }
 }
 
 // ---- ZuvaArt -----------------------------------------------------------------------------
@@ -839,7 +963,16 @@ void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws)
     auto& db = fonts::FontDb::global();
     for (const auto& d : draws) {
         if (const auto* im = std::get_if<ld::Image>(&d)) {
-            if (!pictures_.contains(im->media)) pictures_.emplace(im->media, fetch_picture(document, im->media));
+            if (pictures_.contains(im->media)) continue;
+            const auto& fetched = pictures_.emplace(im->media, fetch_picture(document, im->media)).first->second;
+            if (fetched.first)
+                for (const auto& text : fetched.first->texts)
+                    if (text)
+                        for (const auto& run : text->runs)
+                            for (const auto& g : run.glyphs) {
+                                std::uint64_t key = std::uint64_t(run.face->id) << 32 | g.id;
+                                if (!map_.contains(key)) map_.emplace(key, db.outline(*run.face, g.id));
+                            }
             continue;
         }
         if (const auto* g = std::get_if<ld::Glyphs>(&d)) {

@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/shape.hpp"
+#include "fonts/zuva.hpp"
 #include "picture/picture.hpp"
 
 namespace quirewell::render {
@@ -158,9 +161,72 @@ std::optional<MetafileSize> metafile_size(std::span<const std::uint8_t> bytes) {
     return MetafileSize{w * k, h * k, emf ? "emf" : "wmf"};
 }
 
+ShapedText shape_text(const metafile::TextItem& item) {
+    ShapedText out;
+    const bool bold = item.weight >= 600;
+    const auto resolved = fonts::zuva::resolve(item.face.empty() ? std::string_view("Arial") : std::string_view(item.face),
+                                               bold, item.italic);
+    if (!resolved.face) return out;
+    const fonts::FontFace& primary = *resolved.face;
+    {
+        const auto [asc, desc] = fonts::zuva::line_metrics(primary);
+        const double upm = std::max(primary.units_per_em, 1.0);
+        if (asc > 0 && desc >= 0 && std::isfinite(asc + desc)) out.ascent = asc / upm, out.descent = desc / upm;
+    }
+    // Characters with their byte offsets, and runs of those one face draws.
+    std::vector<std::pair<std::size_t, char32_t>> chars;
+    const std::string& t = item.text;
+    for (std::size_t i = 0; i < t.size();) {
+        const unsigned char b = t[i];
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : (b & (0x7F >> n));
+        for (int j = 1; j < n && i + j < t.size(); ++j) c = c << 6 | (t[i + j] & 0x3F);
+        chars.emplace_back(i, c);
+        i += n;
+    }
+    out.chars = static_cast<std::uint32_t>(chars.size());
+    auto& db = fonts::FontDb::global();
+    std::size_t start = 0;
+    while (start < chars.size()) {
+        fonts::FaceRef face = resolved.face;
+        bool synth_bold = resolved.synthetic_bold, synth_italic = resolved.synthetic_italic;
+        if (primary.glyph_for(chars[start].second) == 0 && chars[start].second > 0x20)
+            if (auto fb = db.fallback_styled(chars[start].second, primary.id, bold, item.italic)) {
+                face = fonts::FaceRef::of(fb);
+                synth_bold = synth_italic = false;
+            }
+        std::size_t end = start + 1;
+        while (end < chars.size()) {
+            const bool has = primary.glyph_for(chars[end].second) != 0 || chars[end].second <= 0x20;
+            if (has != (face == resolved.face)) break;
+            if (!has && face->glyph_for(chars[end].second) == 0) break;
+            ++end;
+        }
+        const std::size_t b0 = chars[start].first, b1 = end < chars.size() ? chars[end].first : t.size();
+        auto shaped = fonts::shape(*face, std::string_view(t).substr(b0, b1 - b0), {});
+        TextRun run{face, synth_bold, synth_italic, {}};
+        const double em = 1.0 / std::max(face->units_per_em, 1.0);
+        for (const auto& g : shaped) {
+            const std::size_t at = b0 + g.cluster;
+            auto it = std::upper_bound(chars.begin() + start, chars.begin() + end, at,
+                                       [](std::size_t v, const auto& c) { return v < c.first; });
+            const auto ch = static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(it - chars.begin() - 1, 0));
+            run.glyphs.push_back({g.glyph, ch, g.x_advance * em, g.x_offset * em, g.y_offset * em});
+        }
+        out.runs.push_back(std::move(run));
+        start = end;
+    }
+    return out;
+}
+
 Vector build_vector(metafile::Picture picture) {
     Vector v;
     v.pixmaps.reserve(picture.items.size());
+    v.texts.resize(picture.items.size());
+    for (std::size_t i = 0; i < picture.items.size(); ++i)
+        if (const auto* t = std::get_if<metafile::TextItem>(&picture.items[i]))
+            if (auto shaped = shape_text(*t); !shaped.runs.empty())
+                v.texts[i] = std::make_shared<const ShapedText>(std::move(shaped));
     for (auto& item : picture.items) {
         PixmapPtr slot;
         if (auto* b = std::get_if<metafile::BitmapItem>(&item)) {
@@ -201,6 +267,9 @@ VectorPtr vector_for(std::string_view name, const base::Shared<std::vector<std::
                 cost = sat_add(cost, 28ull * path->segs.size());
         for (const auto& p : v->pixmaps)
             if (p) cost = sat_add(cost, 4ull * p->width * p->height);
+        for (const auto& t : v->texts)
+            if (t)
+                for (const auto& run : t->runs) cost = sat_add(cost, 64 + 32ull * run.glyphs.size());
         value = std::move(v);
     } else {
         QW_LOG_WARN("quirewell_render", "picture `{}` is a metafile that could not be read", name);

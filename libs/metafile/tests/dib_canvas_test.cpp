@@ -207,11 +207,11 @@ TEST(Canvas, SavedStates) {
 
 TEST(Canvas, ObjectTable) {
     Canvas cv;
-    Obj pen{Obj::Pen, {5, 0, 0xFF0000FF}, {}};
+    Obj pen{Obj::Pen, {5, 0, 0xFF0000FF}, {}, {}};
     cv.add_object(10, pen);
     EXPECT_EQ(cv.objects.size(), 11u);
     EXPECT_EQ(cv.free.size(), 10u);
-    Obj brush{Obj::Brush, {}, {0, 0xFF00FF00}};
+    Obj brush{Obj::Brush, {}, {0, 0xFF00FF00}, {}};
     cv.add_object(std::nullopt, brush);
     ASSERT_TRUE(cv.objects[0]);
     EXPECT_EQ(cv.objects[0]->kind, Obj::Brush);

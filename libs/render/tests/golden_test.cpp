@@ -66,6 +66,10 @@ Rendered metafile(const std::string& file, float w, float h) {
 TEST(RenderGolden, Metafiles) {
     expect_golden("santa.wmf", metafile("santa.wmf", 300, 323));
     expect_golden("vector_image.emf", metafile("vector_image.emf", 300, 300));
+    // Text records and clip areas: embedded-object labels, and a bitmap kept inside a star.
+    expect_golden("object_label.emf", metafile("object_label.emf", 274, 178));
+    expect_golden("object_label.wmf", metafile("object_label.wmf", 273, 153));
+    expect_golden("star_picture_save_as.emf", metafile("star_picture_save_as.emf", 200, 200));
 }
 
 TEST(RenderGolden, Icons) {
