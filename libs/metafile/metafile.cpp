@@ -79,6 +79,18 @@ std::optional<Seg> seg(const Op& op, Pt origin, Pt m) {
     return s;
 }
 
+// Device-space ops in picture units; nothing when a coordinate overflows 32-bit floats.
+std::optional<std::vector<Seg>> segs_of(const std::vector<Op>& ops, Pt origin, Pt m) {
+    std::vector<Seg> out;
+    out.reserve(ops.size());
+    for (const Op& op : ops) {
+        auto s = seg(op, origin, m);
+        if (!s) return std::nullopt;
+        out.push_back(*s);
+    }
+    return out;
+}
+
 // A text record in picture units; nothing when a value overflows 32-bit floats.
 std::optional<TextItem> text_item(canvas::RawText& raw, Pt origin, Pt m) {
     TextItem it;
@@ -120,20 +132,10 @@ Picture build(std::vector<canvas::Raw> raws, const std::vector<canvas::ClipArea>
     pic.clips.reserve(clips.size());
     for (const auto& area : clips) {
         Clip clip;
-        for (const auto& path : area) {
-            ClipPath cp{{}, path.even_odd, path.outside};
-            bool ok = true;
-            for (const Op& op : path.ops) {
-                auto s = seg(op, origin, m);
-                if (!s) {
-                    ok = false;
-                    break;
-                }
-                cp.segs.push_back(*s);
-            }
+        for (const auto& path : area)
             // A path that cannot be placed keeps nothing out.
-            if (ok) clip.push_back(std::move(cp));
-        }
+            if (auto segs = segs_of(path.ops, origin, m))
+                clip.push_back(ClipPath{std::move(*segs), path.even_odd, path.outside});
         pic.clips.push_back(std::move(clip));
     }
     for (auto& raw : raws) {
@@ -158,19 +160,11 @@ Picture build(std::vector<canvas::Raw> raws, const std::vector<canvas::ClipArea>
             continue;
         }
         auto& path = std::get<canvas::RawPath>(raw);
+        auto segs = segs_of(path.ops, origin, m);
+        if (!segs || segs->size() < 2) continue;
         PathItem it;
         it.clip = path.clip;
-        it.segs.reserve(path.ops.size());
-        bool ok = true;
-        for (const Op& op : path.ops) {
-            auto s = seg(op, origin, m);
-            if (!s) {
-                ok = false;
-                break;
-            }
-            it.segs.push_back(*s);
-        }
-        if (!ok || it.segs.size() < 2) continue;
+        it.segs = std::move(*segs);
         if (path.stroke) {
             double w = path.stroke->width * mean;
             if (!std::isnan(diagonal)) w = std::min(w, diagonal);
