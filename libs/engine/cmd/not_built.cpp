@@ -21,7 +21,6 @@ CmdResult missing(const char* what) {
 }
 }  // namespace
 
-CmdResult typing(Session&, const Json&) { return missing("typing, selection, clipboard and find commands"); }
 CmdResult tables(Session&, const Json&) { return missing("table, chart and SmartArt commands"); }
 CmdResult inserting(Session&, const Json&) { return missing("insert, reference and page-setup commands"); }
 CmdResult drawing(Session&, const Json&) { return missing("picture, shape and ink commands"); }

@@ -10,6 +10,7 @@
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/inspector/inspector.hpp"
+#include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
 
 namespace quirewell::engine::cmd {
@@ -49,10 +50,10 @@ std::vector<CommandSpec> own_lists_inspector() {
     return {
         {"list.define", "Define New Multilevel List", "Home › Paragraph › Multilevel List", "",
          R"~({"levels": [{"format"?: "decimal|lowerLetter|upperLetter|lowerRoman|upperRoman|decimalZero|ordinal|bullet|none", "text"?: "%1.%2." (%n = level n's number; the bullet character for bullet), "start"?: n, "restartAfter"?: 0-8 (0 = never; omit = the level above), "style"?: paragraph style linked to the level | null, "align"?: "left|center|right", "alignedAt"?: pt, "indentAt"?: pt, "follow"?: "tab|space|nothing", "tabAt"?: pt | null, "font"?: string | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "legal"?: bool}, …] (index = level, up to 9; fields left out keep the base list's), "num"?: list id to change in place (default: a new list), "apply"?: bool (default true: number the selected paragraphs), "name"?: string})~",
-         always, not_built::typing, true},
+         always, lists::define, true},
         {"list.get", "List Definition", "Home › Paragraph › Multilevel List", "",
          R"~({"num"?: list id (default: the caret's list)} → {"num", "levels": [as list.define]})~", always,
-         not_built::typing, false},
+         lists::get, false},
         {"styles.inspector", "Style Inspector", "Home › Styles", "", R"~({"value"?: bool (show/hide the pane)})~",
          always, inspector::pane, false},
         {"styles.inspect", "Inspect Styles at Selection", "Home › Styles › Style Inspector", "", R"~({})~", always,

@@ -26,7 +26,6 @@ Registry registry();
 // Handlers that fail with NotAvailable because the module that carries the command out is not
 // built yet; the module replaces them with its own handlers.
 namespace not_built {
-CmdResult typing(Session&, const Json&);
 CmdResult tables(Session&, const Json&);
 CmdResult inserting(Session&, const Json&);
 CmdResult drawing(Session&, const Json&);

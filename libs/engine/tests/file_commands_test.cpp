@@ -142,7 +142,6 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
         const char* text;
     };
     const Case cases[] = {
-        {"list.define", "not available: the typing, selection, clipboard and find commands are not built yet"},
         {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},
         {"tools.macros", "not available: the review, proofing, protection and tool commands are not built yet"},
         {"insert.equation",

@@ -83,16 +83,19 @@ CmdResult list(Session& s, const Json& a, ListKind fallback) {
         if (!added) return std::unexpected(CmdError::plain("no free list id"));
         id = *added;
     }
-    const std::uint32_t n = *id;
+    return number_selection(s, *id);
+}
+
+}  // namespace
+
+CmdResult number_selection(Session& s, std::uint32_t num) {
     return fmt(s, [&](ParaProps& p) {
         const std::uint8_t level = in_list(p) ? p.numbering->level : 0;
-        p.numbering = doc::props::NumRef{n, level};
+        p.numbering = doc::props::NumRef{num, level};
         clear_list_indents(p);
         if (!p.style || *p.style == "Normal") p.style = std::string(kListStyle);
     });
 }
-
-}  // namespace
 
 CmdResult bullets(Session& s, const Json& a) { return list(s, a, ListKind{ListKind::bullet}); }
 CmdResult numbering(Session& s, const Json& a) { return list(s, a, ListKind{ListKind::number}); }

@@ -76,6 +76,10 @@ CmdResult numbering(Session& s, const Json& a);
 CmdResult multilevel(Session& s, const Json& a);
 CmdResult list_level(Session& s, const Json& a);
 CmdResult restart_numbering(Session& s, const Json& a);
+// Numbers the selected paragraphs with the list: a paragraph already in a list of its own keeps
+// its level, others take level 0; the list indents become unset; a paragraph with no style or
+// "Normal" takes "ListParagraph". Gives the selection.
+CmdResult number_selection(Session& s, std::uint32_t num);
 // Which list buttons show as active for a paragraph's resolved list reference: bullets,
 // numbering, multilevel.
 std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc::props::NumRef>& ref);
