@@ -9,7 +9,6 @@
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/draw/connectors.hpp"
-#include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/session.hpp"
@@ -41,9 +40,6 @@ void table::extend_selection(Session& s, const doc::Pos& focus) {
     s.selection.focus = focus;
     s.column_block.reset();
 }
-
-// Formatting changes are not recorded as revisions yet.
-void fmt_revisions::record(Session&, std::string_view, const doc::Document&) {}
 
 bool connectors::reroute(Session&) { return false; }
 

@@ -1,0 +1,429 @@
+// Tracked formatting changes: recording them after commands while changes are tracked,
+// describing them in words, and accepting or rejecting them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "command_fixture.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/format/revisions.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using doc::props::CharProps;
+using doc::props::ParaProps;
+using nlohmann::json;
+namespace fr = quirewell::engine::cmd::fmt_revisions;
+
+namespace {
+
+CharProps bold() {
+    CharProps c;
+    c.bold = true;
+    return c;
+}
+
+// A story of one paragraph with the text nested `levels` tables deep.
+doc::Blocks nested(std::size_t levels, std::string_view text) {
+    doc::Blocks blocks;
+    blocks.push_back(doc::para_block(doc::para::Paragraph::with_text(text, {})));
+    for (std::size_t i = 0; i < levels; ++i) {
+        doc::table::Table t(1, 1, 100);
+        t.rows[0].cells[0].blocks = blocks;
+        doc::Blocks outer;
+        outer.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+        blocks = std::move(outer);
+    }
+    return blocks;
+}
+
+// The paragraph at the bottom of a story made by `nested`.
+doc::para::Paragraph& innermost(doc::Blocks& blocks) {
+    doc::Block* b = &doc::unshare(blocks[0]);
+    while (b->table()) b = &doc::unshare(b->table()->rows[0].cells[0].blocks[0]);
+    return *b->para();
+}
+
+class FmtRevisions : public engine::testing::CommandTest {
+protected:
+    void track(bool formatting = true) {
+        s.doc.settings.trackChanges = true;
+        s.prefs.markup.trackFormatting = formatting;
+    }
+    const std::vector<doc::para::Run>& runs(uint32_t block = 0) const { return para(block).runs; }
+    // Whether any run or the paragraph carries a formatting record.
+    bool any_record(const doc::para::Paragraph& p) const {
+        for (const auto& r : p.runs)
+            if (r.props.fmtChange) return true;
+        return p.props.fmtChange || p.mark.fmtChange;
+    }
+};
+
+TEST_F(FmtRevisions, RecordsOnlyWhileChangesAndFormattingAreTracked) {
+    struct Case {
+        bool changes, formatting, recorded;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        load("hello world");
+        s.doc.settings.trackChanges = c.changes;
+        s.prefs.markup.trackFormatting = c.formatting;
+        select(0, 0, 0, 5);
+        run("format.bold");
+        EXPECT_EQ(any_record(para()), c.recorded) << c.changes << c.formatting;
+        EXPECT_EQ(s.doc.revisions.size(), c.recorded ? 1u : 0u);
+    }
+    const auto& rec = *runs()[0].props.fmtChange;
+    EXPECT_EQ(rec.old, CharProps{});
+    EXPECT_EQ(s.doc.revisions[rec.rev].kind, doc::RevisionKind::format);
+    EXPECT_EQ(s.doc.revisions[rec.rev].author, s.author);
+    EXPECT_FALSE(runs()[1].props.fmtChange);  // " world" did not change
+
+    // Undo takes the record away with the bold.
+    run("edit.undo");
+    EXPECT_FALSE(any_record(para()));
+}
+
+TEST_F(FmtRevisions, EachPieceKeepsTheFormattingItHad) {
+    load("bold plain");
+    (void)edit_para(0).format(0, 4, [](CharProps& c) { c.bold = true; });
+    track();
+    select(0, 0, 0, 10);
+    run("format.italic");
+    ASSERT_EQ(runs().size(), 2u);
+    EXPECT_EQ(runs()[0].len, 4u);
+    EXPECT_EQ(runs()[0].props.fmtChange->old, bold());
+    EXPECT_EQ(runs()[1].props.fmtChange->old, CharProps{});
+    EXPECT_EQ(runs()[0].props.fmtChange->rev, runs()[1].props.fmtChange->rev);
+    EXPECT_EQ(s.doc.revisions.size(), 1u);  // one revision per recording
+}
+
+TEST_F(FmtRevisions, SameAuthorContinuesOtherAuthorsStack) {
+    // Bold turned off is an explicit "not bold": start from that so that turning it off again
+    // comes back to where the word started.
+    auto plain = [&] {
+        load("word");
+        (void)edit_para(0).format(0, 4, [](CharProps& c) { c.bold = false, c.boldCs = false; });
+        track();
+        select(0, 0, 0, 4);
+    };
+    plain();
+    const CharProps start = runs()[0].props;
+    run("format.bold");
+    const auto first = runs()[0].props.fmtChange->rev;
+    run("format.italic");  // same author: one record, the formatting before the bold
+    EXPECT_EQ(runs()[0].props.fmtChange->rev, first);
+    EXPECT_EQ(runs()[0].props.fmtChange->old, start);
+    EXPECT_EQ(s.doc.revisions.size(), 1u);
+
+    plain();
+    run("format.bold");
+    ASSERT_TRUE(runs()[0].props.fmtChange);
+    run("format.bold");  // back where it started: no record
+    EXPECT_FALSE(runs()[0].props.fmtChange);
+
+    plain();
+    run("format.bold");
+    const CharProps bolded = runs()[0].props.formatting();
+    s.author = "Someone Else";
+    run("format.italic");
+    const auto& rec = *runs()[0].props.fmtChange;
+    EXPECT_EQ(rec.old, bolded);  // holds the first author's bold
+    EXPECT_EQ(s.doc.revisions[rec.rev].author, "Someone Else");
+    EXPECT_EQ(s.doc.revisions.size(), 2u);
+}
+
+TEST_F(FmtRevisions, OwnTrackedInsertionsAreNotRecorded) {
+    for (const bool own : {true, false}) {
+        load("ab");
+        track();
+        s.doc.revisions.push_back(
+            {doc::RevisionKind::insert, own ? s.author : std::string("Other"), "2026-01-01T00:00:00Z"});
+        (void)edit_para(0).format(0, 2, [](CharProps& c) { c.ins = 0; });
+        select(0, 0, 0, 2);
+        run("format.bold");
+        EXPECT_EQ(runs()[0].props.fmtChange.has_value(), !own) << own;
+        EXPECT_EQ(runs()[0].props.ins, 0u);
+    }
+}
+
+TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
+    // A story whose block count changed records nothing in it; the same-length part does.
+    load("one\ntwo");
+    track();
+    const auto header = s.doc.add_part(doc::PartKind::header, nested(0, "head"));
+    const doc::Document before = s.doc;
+    (void)edit_para(0).format(0, 3, [](CharProps& c) { c.bold = true; });
+    (void)s.doc.split_paragraph(doc::Pos::body(1, 1));
+    (void)innermost(s.doc.parts.at(header).blocks).format(0, 4, [](CharProps& c) { c.bold = true; });
+    fr::record(s, "format.bold", before);
+    EXPECT_FALSE(any_record(para(0)));
+    EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props.fmtChange);
+
+    // Typing and formatting in one paragraph: its text changed, so it is not looked at.
+    load("abc");
+    track();
+    const doc::Document b2 = s.doc;
+    (void)edit_para(0).insert_text(3, "d", bold());
+    fr::record(s, "text.insert", b2);
+    EXPECT_FALSE(any_record(para()));
+}
+
+TEST_F(FmtRevisions, TablesToTheDepthLimit) {
+    for (const std::size_t levels : {1u, 16u, 17u}) {
+        s.set_document(doc::Document());
+        s.doc.body = nested(levels, "cell");
+        track();
+        const doc::Document before = s.doc;
+        auto& t = *doc::unshare(s.doc.body[0]).table();
+        t.props.indent = 12.0f;  // table, row and cell properties are never recorded
+        t.rows[0].props.cantSplit = true;
+        t.rows[0].cells[0].props.noWrap = true;
+        (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
+        fr::record(s, "format.italic", before);
+        const auto& inner = innermost(s.doc.body);
+        EXPECT_EQ(inner.runs[0].props.fmtChange.has_value(), levels <= 16) << levels;
+        const auto& t2 = *s.doc.body[0]->table();
+        EXPECT_FALSE(t2.props.fmtChange || t2.rows[0].props.fmtChange || t2.rows[0].cells[0].props.fmtChange);
+    }
+}
+
+TEST_F(FmtRevisions, UnchangedBlocksAreNeitherExaminedNorCopied) {
+    load("a\nb\nc");
+    track();
+    select(1, 0, 1, 1);
+    const doc::Document before = s.doc;
+    run("format.bold");
+    EXPECT_TRUE(doc::SharedBlock::ptr_eq(s.doc.body[0], before.body[0]));
+    EXPECT_TRUE(doc::SharedBlock::ptr_eq(s.doc.body[2], before.body[2]));
+    EXPECT_TRUE(para(1).runs[0].props.fmtChange);
+
+    // A paragraph rebuilt with the same formatting keeps its record and is not copied again.
+    const doc::Document b2 = s.doc;
+    const auto stamp = para(1).rev;
+    fr::record(s, "format.bold", b2);
+    EXPECT_EQ(para(1).rev, stamp);
+}
+
+TEST_F(FmtRevisions, ParagraphPropertiesAndMarks) {
+    load("text");
+    track();
+    run("para.alignCenter");
+    ASSERT_TRUE(para().props.fmtChange);
+    EXPECT_EQ(para().props.fmtChange->old, ParaProps{});
+    EXPECT_EQ(fr::para_diff(para().props), (std::vector<json>{{{"prop", "align"}, {"value", "center"}}}));
+    EXPECT_EQ(fr::describe(fr::para_diff(para().props)), "Formatted: Align: center");
+}
+
+TEST_F(FmtRevisions, CommandsThatNeverRecord) {
+    for (const char* id : {"review.accept", "review.acceptAll", "review.reject", "review.rejectAll", "edit.undo",
+                           "edit.redo", "review.compare", "review.combine", "file.properties", "file.open"}) {
+        load("x");
+        track();
+        const doc::Document before = s.doc;
+        (void)edit_para(0).format(0, 1, [](CharProps& c) { c.bold = true; });
+        fr::record(s, id, before);
+        EXPECT_FALSE(any_record(para())) << id;
+    }
+}
+
+TEST_F(FmtRevisions, CompareMarksTheRevisedParagraphOnce) {
+    const auto original = doc::para::Paragraph::with_text("same", {});
+    auto revised = doc::para::Paragraph::with_text("same", bold());
+    std::vector<doc::Revision> revisions{{doc::RevisionKind::format, "A", "2026-01-01T00:00:00Z"}};
+    fr::compare_formatting(original, revised, revisions, "A", "2026-01-01T00:00:00Z");
+    ASSERT_EQ(revisions.size(), 1u);  // same author and date: the revision is shared
+    EXPECT_EQ(revised.runs[0].props.fmtChange->rev, 0u);
+    EXPECT_EQ(revised.runs[0].props.fmtChange->old, CharProps{});
+    EXPECT_EQ(revised.mark.fmtChange->old, CharProps{});
+    auto other = doc::para::Paragraph::with_text("same", bold());
+    fr::compare_formatting(original, other, revisions, "A", "2026-01-01T00:00:01Z");
+    EXPECT_EQ(revisions.size(), 2u);
+    EXPECT_EQ(other.runs[0].props.fmtChange->rev, 1u);
+}
+
+TEST(FmtRevisionDiffs, ChangedMembersThenRemovedOnes) {
+    CharProps now;
+    now.size = 12.0f;
+    now.italic = true;
+    now.link = "http://example.com";  // links, marks and records are not formatting
+    CharProps was;
+    was.bold = true;
+    was.italic = true;
+    now.fmtChange = doc::props::PropChange<CharProps>{0, was};
+    EXPECT_EQ(fr::char_diff(now),
+              (std::vector<json>{{{"prop", "size"}, {"value", 12}}, {{"prop", "bold"}, {"value", false}}}));
+    EXPECT_TRUE(fr::char_diff(CharProps{}).empty());
+
+    ParaProps p;
+    p.keepLines = true;
+    p.keepNext = true;
+    p.spaceAfter = 6.0f;
+    ParaProps pw;
+    pw.spaceBefore = 3.0f;
+    p.fmtChange = doc::props::PropChange<ParaProps>{0, pw};
+    const auto d = fr::para_diff(p);
+    std::vector<std::string> names;
+    for (const auto& i : d) names.push_back(i["prop"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"keepLines", "keepNext", "spaceAfter", "spaceBefore"}));
+    EXPECT_EQ(d.back()["value"], nullptr);
+
+    doc::section::SectionProps sec;
+    sec.headers.default_ = 4;
+    doc::section::SectionProps old_sec;
+    sec.fmtChange = doc::props::PropChange<doc::section::SectionProps>{0, old_sec};
+    EXPECT_TRUE(fr::section_diff(sec).empty());  // only the header references changed
+    sec.pageW = 595.3f;
+    sec.pageH = 841.9f;
+    const auto sd = fr::section_diff(sec);
+    ASSERT_EQ(sd.size(), 2u);
+    EXPECT_EQ(sd[0]["prop"], "pageH");
+    EXPECT_EQ(fr::describe({sd[1]}), "Formatted: Page w: 595.3");
+}
+
+TEST(FmtRevisionDiffs, Phrases) {
+    struct Case {
+        json item;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {{{"prop", "bold"}, {"value", true}}, "Bold"},
+        {{{"prop", "italic"}, {"value", false}}, "Not italic"},
+        {{{"prop", "keepNext"}, {"value", false}}, "Not keep next"},
+        {{{"prop", "size"}, {"value", nullptr}}, "Size: (default)"},
+        {{{"prop", "size"}}, "Size: (default)"},
+        {{{"prop", "size"}, {"value", 12}}, "Size: 12"},
+        {{{"prop", "size"}, {"value", 10.5}}, "Size: 10.5"},
+        {{{"prop", "spaceBefore"}, {"value", 1.333}}, "Space before: 1.33"},
+        {{{"prop", "indentLeft"}, {"value", 0}}, "Indent left: 0"},
+        {{{"prop", "underline"}, {"value", "single"}}, "Underline: single"},
+        {{{"prop", "underlineColor"}, {"value", {255, 0, 0}}}, "Underline color: [255,0,0]"},
+        {{{"prop", "autoSpaceDE"}, {"value", true}}, "Auto space d e"},
+        {{{"prop", "pageW"}, {"value", 595.3}}, "Page w: 595.3"},
+        {{{"prop", "shading"}, {"value", {{"fill", "FF0000"}}}}, R"(Shading: {"fill":"FF0000"})"},
+        {{{"prop", "ßize"}, {"value", true}}, "SSize"},  // full case mapping of the first character
+        {{{"prop", std::string(100, 'a')}, {"value", true}}, nullptr},
+        {{{"value", nullptr}}, ": (default)"},
+        {json(7), ": (default)"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = fr::describe({c.item});
+        if (c.phrase)
+            EXPECT_EQ(got, std::string("Formatted: ") + c.phrase) << c.item.dump();
+        else
+            EXPECT_EQ(got, "Formatted: A" + std::string(63, 'a'));
+    }
+    EXPECT_EQ(fr::describe({}), "Formatted");
+    EXPECT_EQ(fr::describe({{{"prop", "bold"}, {"value", true}}, {{"prop", "size"}, {"value", 12}}}),
+              "Formatted: Bold, Size: 12");
+}
+
+TEST(FmtRevisionResolve, RunsAndParagraphs) {
+    CharProps run;
+    run.italic = true;
+    run.link = "L";
+    run.ins = 2;
+    CharProps was;
+    was.bold = true;
+    was.link = "old link";
+    run.fmtChange = doc::props::PropChange<CharProps>{1, was};
+    CharProps accepted = run;
+    fr::resolve_char(accepted, true);
+    EXPECT_FALSE(accepted.fmtChange);
+    EXPECT_EQ(accepted.italic, true);
+    fr::resolve_char(run, false);
+    EXPECT_FALSE(run.fmtChange);
+    EXPECT_EQ(run.bold, true);
+    EXPECT_FALSE(run.italic);
+    EXPECT_EQ(run.link, "L");  // stays in its link with its mark
+    EXPECT_EQ(run.ins, 2u);
+
+    ParaProps p;
+    p.numChange = doc::props::NumChange{0, "1."};
+    ParaProps untouched = p;
+    fr::resolve_para(untouched, false);
+    EXPECT_FALSE(untouched.numChange);
+    p.align = doc::props::Align::center;
+    ParaProps pw;
+    pw.spaceAfter = 4.0f;
+    p.fmtChange = doc::props::PropChange<ParaProps>{0, pw};
+    fr::resolve_para(p, false);
+    EXPECT_EQ(p, pw);
+}
+
+TEST(FmtRevisionResolve, ContainersAndSections) {
+    // A table nested in a cell, each with records on the table, its row and its cell, and a
+    // section break with a record in the inner cell.
+    doc::Blocks body = nested(2, "x");
+    auto mark = [](doc::table::Table& t) {
+        doc::props::TableProps tw = t.props;
+        tw.indent = 5.0f;
+        t.props.fmtChange = doc::props::PropChange<doc::props::TableProps>{0, tw};
+        t.rows[0].props.fmtChange = doc::props::PropChange<doc::props::RowProps>{0, {}};
+        doc::props::CellProps cw;
+        cw.noWrap = true;
+        t.rows[0].cells[0].props.fmtChange = doc::props::PropChange<doc::props::CellProps>{0, cw};
+    };
+    auto& outer = *doc::unshare(body[0]).table();
+    mark(outer);
+    auto& inner = *doc::unshare(outer.rows[0].cells[0].blocks[0]).table();
+    mark(inner);
+    auto& p = innermost(body);
+    p.section = doc::section::SectionProps{};
+    p.section->headers.default_ = 9;
+    doc::section::SectionProps was;
+    was.pageW = 500;
+    p.section->fmtChange = doc::props::PropChange<doc::section::SectionProps>{0, was};
+
+    doc::Blocks accepted = body;
+    fr::resolve_containers(accepted, true, 0);
+    const auto& a_outer = *accepted[0]->table();
+    EXPECT_FALSE(a_outer.props.fmtChange);
+    EXPECT_FALSE(a_outer.props.indent);
+    const auto& a_inner = *a_outer.rows[0].cells[0].blocks[0]->table();
+    EXPECT_FALSE(a_inner.rows[0].cells[0].props.fmtChange);
+    EXPECT_FALSE(a_inner.rows[0].cells[0].props.noWrap);
+    EXPECT_TRUE(body[0]->table()->props.fmtChange);  // the shared original kept its records
+
+    const auto stamp = innermost(body).rev;
+    fr::resolve_containers(body, false, 0);
+    const auto& r_outer = *body[0]->table();
+    EXPECT_EQ(r_outer.props.indent, 5.0f);
+    EXPECT_EQ(r_outer.rows[0].cells[0].props.noWrap, true);
+    const auto& r_inner = *r_outer.rows[0].cells[0].blocks[0]->table();
+    EXPECT_EQ(r_inner.props.indent, 5.0f);
+    EXPECT_FALSE(r_inner.rows[0].props.fmtChange);
+    const auto& sec = *r_inner.rows[0].cells[0].blocks[0]->para()->section;
+    EXPECT_EQ(sec.pageW, 500.0f);
+    EXPECT_EQ(sec.headers.default_, 9u);  // references stay
+    EXPECT_FALSE(sec.fmtChange);
+    EXPECT_NE(r_inner.rows[0].cells[0].blocks[0]->para()->rev, stamp);
+
+    // resolve_table alone leaves rows and cells; nothing below 16 levels is resolved.
+    doc::table::Table t(1, 1, 100);
+    mark(t);
+    fr::resolve_table(t, false);
+    EXPECT_EQ(t.props.indent, 5.0f);
+    EXPECT_TRUE(t.rows[0].props.fmtChange && t.rows[0].cells[0].props.fmtChange);
+    doc::Blocks deep = nested(18, "x");
+    auto* b = &doc::unshare(deep[0]);
+    for (int i = 0; i < 17; ++i) b = &doc::unshare(b->table()->rows[0].cells[0].blocks[0]);
+    mark(*b->table());
+    fr::resolve_containers(deep, false, 0);
+    b = const_cast<doc::Block*>(&*deep[0]);
+    for (int i = 0; i < 17; ++i) b = const_cast<doc::Block*>(&*b->table()->rows[0].cells[0].blocks[0]);
+    EXPECT_TRUE(b->table()->props.fmtChange);
+
+    // Nothing to resolve: nothing copied.
+    doc::Blocks plain = nested(1, "x");
+    const doc::Blocks copy = plain;
+    fr::resolve_containers(plain, true, 0);
+    EXPECT_TRUE(doc::SharedBlock::ptr_eq(plain[0], copy[0]));
+}
+
+}  // namespace
