@@ -1,5 +1,6 @@
 #include "engine/cmd/edit/painter.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/run_at.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -17,16 +18,7 @@ void painter_pick(Session& s) {
         return;
     }
     // The run after the offset (at a run boundary the following one); the mark at the end.
-    const doc::props::CharProps* chars = &p->mark;
-    uint64_t end = 0;
-    for (const auto& run : p->runs) {
-        end += run.len;
-        if (end > start.off) {
-            chars = &run.props;
-            break;
-        }
-    }
-    s.painter.emplace(*chars, p->props);
+    s.painter.emplace(doc::para::props_of_byte(*p, static_cast<std::size_t>(start.off)), p->props);
 }
 
 CmdResult painter(Session& s, const Json& args) {

@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/run_at.hpp"
 #include "doc/text/locale_number.hpp"
 
 namespace quirewell::engine::cmd {
@@ -24,15 +25,7 @@ std::string format::case_text(const std::vector<std::pair<std::size_t, char32_t>
 
 bool format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
                      std::string_view author) {
-    const doc::props::CharProps* props = &p.mark;
-    std::size_t end = 0;
-    for (const auto& run : p.runs) {
-        end += run.len;
-        if (end > start) {
-            props = &run.props;
-            break;
-        }
-    }
+    const doc::props::CharProps* props = &doc::para::props_of_byte(p, start);
     bool own = props->ins && *props->ins < d.revisions.size() && d.revisions[*props->ins].author == author;
     return d.settings.trackChanges && !own;
 }

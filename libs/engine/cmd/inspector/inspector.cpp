@@ -9,6 +9,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/run_at.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/target.hpp"
@@ -57,16 +58,6 @@ Json direct_entries(const Props& own, const std::array<std::string_view, N>& ski
     return out;
 }
 
-// The properties of the run holding the byte at the offset, else of the paragraph mark.
-const CharProps& run_props_at(const doc::para::Paragraph& p, std::size_t off) {
-    std::size_t end = 0;
-    for (const auto& r : p.runs) {
-        end += r.len;
-        if (end > off) return r.props;
-    }
-    return p.mark;
-}
-
 }  // namespace
 
 Json inspect(const Session& s) {
@@ -87,7 +78,7 @@ Json inspect(const Session& s) {
     if (start == end || !p || start.off >= p->text.size())
         own_char = s.typing_props_at();
     else
-        own_char = run_props_at(*p, static_cast<std::size_t>(start.off));
+        own_char = doc::para::props_of_byte(*p, static_cast<std::size_t>(start.off));
     const std::optional<std::string> char_style = own_char.style;
 
     Json character;

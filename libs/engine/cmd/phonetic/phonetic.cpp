@@ -12,6 +12,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/run_at.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 
@@ -39,16 +40,6 @@ std::string cleaned(std::string_view text) {
         i += d.len;
     }
     return out;
-}
-
-// The properties of the run holding the byte at the offset, else of the paragraph mark.
-const doc::props::CharProps& run_props_at(const doc::para::Paragraph& p, std::size_t off) {
-    std::size_t end = 0;
-    for (const auto& r : p.runs) {
-        end += r.len;
-        if (end > off) return r.props;
-    }
-    return p.mark;
 }
 
 float raise_for(float offset, float base, float size) {
@@ -92,7 +83,7 @@ std::optional<doc::Pos> ruby_at(const Session& s) {
 float base_size(const Session& s, const doc::Pos& at) {
     const auto* p = s.doc.para(at.story, at.path);
     if (!p) return kDefaultBaseSize;
-    const auto& props = run_props_at(*p, at.off);
+    const auto& props = doc::para::props_of_byte(*p, at.off);
     const auto style = p->props.style ? std::optional<std::string_view>(*p->props.style) : std::nullopt;
     const float size = s.doc.styles.resolve_char_in(style, nullptr, props).size;
     return std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : kDefaultBaseSize;
@@ -159,7 +150,7 @@ CmdResult phonetic(Session& s, const Json& args) {
         if (base::utf8::count_chars(base) > kMaxChars)
             return std::unexpected(
                 CmdError::plain("a phonetic guide covers at most " + std::to_string(kMaxChars) + " characters"));
-        const doc::props::CharProps props = run_props_at(*p, start.off);
+        const doc::props::CharProps props = doc::para::props_of_byte(*p, start.off);
         doc::para::obj::Ruby r;
         r.base = std::string(base);
         r.ruby = guide;
@@ -179,7 +170,7 @@ CmdResult phonetic(Session& s, const Json& args) {
     auto para = s.doc.para_mut(at->story, at->path);
     if (!para) return std::unexpected(from_doc(para.error()));
     doc::para::Paragraph& p = **para;
-    const doc::props::CharProps props = run_props_at(p, at->off);
+    const doc::props::CharProps props = doc::para::props_of_byte(p, at->off);
     auto* object = p.object_at_mut(at->off);
     auto* r = object ? std::get_if<doc::para::obj::Ruby>(&object->v) : nullptr;
     if (!r) return std::unexpected(CmdError::plain("no phonetic guide at the selection"));
