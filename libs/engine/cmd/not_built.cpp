@@ -7,7 +7,6 @@
 
 #include "doc/props/char_props.hpp"
 #include "engine/cmd/citations/styles.hpp"
-#include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/cmd/table/cells.hpp"
@@ -42,12 +41,6 @@ void table::extend_selection(Session& s, const doc::Pos& focus) {
 }
 
 bool connectors::reroute(Session&) { return false; }
-
-// Content controls refuse nothing yet.
-std::expected<std::optional<doc::props::CharProps>, CmdError> controls::prepare_edit(Session&) { return std::nullopt; }
-std::expected<void, CmdError> controls::check_delete(Session&, const doc::Pos&, const doc::Pos&) { return {}; }
-bool controls::refuses_paragraph(const Session&) { return false; }
-std::expected<void, CmdError> controls::restore_placeholder(Session&) { return {}; }
 
 std::optional<std::string> citations::find_style(std::string_view) { return std::nullopt; }
 

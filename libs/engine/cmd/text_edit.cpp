@@ -70,13 +70,15 @@ bool detect_direction(const doc::Document& d, const doc::para::Paragraph& p) {
 
 }  // namespace
 
-std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list) {
+std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list, Guards guards) {
     doc::props::CharProps props = s.typing_props_at();
     if (s.selection.is_caret()) s.selection = Selection::caret(s.doc.past_field_ends(s.selection.focus));
-    auto prepared = controls::prepare_edit(s);
-    if (!prepared) return std::unexpected(prepared.error());
-    if (*prepared) props = **prepared;
-    if (auto d = delete_selection(s); !d) return std::unexpected(d.error());
+    if (guards == Guards::check) {
+        auto prepared = controls::prepare_edit(s);
+        if (!prepared) return std::unexpected(prepared.error());
+        if (*prepared) props = **prepared;
+    }
+    if (auto d = delete_selection(s, guards); !d) return std::unexpected(d.error());
     props.fmtChange = {};
     props.ins.reset();
     props.del.reset();
@@ -120,10 +122,11 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
     return {};
 }
 
-std::expected<doc::Pos, CmdError> delete_selection(Session& s) {
+std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return start;
-    if (auto r = controls::check_delete(s, start, end); !r) return std::unexpected(r.error());
+    if (guards == Guards::check)
+        if (auto r = controls::check_delete(s, start, end); !r) return std::unexpected(r.error());
     doc::Pos at = start;
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::delete_);

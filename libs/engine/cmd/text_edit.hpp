@@ -32,13 +32,18 @@ bool has_next_para(const Session& s, doc::StoryRef story, const doc::Path& path)
 // Removes an empty paragraph without a section break when a paragraph follows it.
 std::expected<bool, CmdError> remove_empty_para(Session& s, doc::StoryRef story, const doc::Path& path);
 
+// Whether the content-control guards still have to look at an edit, or the caller has looked
+// at all of its edits at once (Replace All).
+enum class Guards : std::uint8_t { check, checked };
+
 // Puts text at the selection as typed text: replaces the selection, takes the typing
 // properties, breaks paragraphs at U+000D and U+2029 (leaving an empty list item's list when
 // `leave_list` is on), turns U+000B into a line break and records insertions while changes
 // are tracked.
-std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list);
+std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
+                                          Guards guards = Guards::check);
 // Deletes the selection (recording the deletion while changes are tracked); gives the caret.
-std::expected<doc::Pos, CmdError> delete_selection(Session& s);
+std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards = Guards::check);
 // Records the range as deleted under the revision; the author's own insertions go outright.
 std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& start, const doc::Pos& end,
                                                   uint32_t revision);

@@ -1,12 +1,21 @@
 #pragma once
-// The content-control guards of typing and deleting.
+// The content-control guards of editing: refusals of edits and deletions that a control's
+// locks or kind forbid, the placeholder text of an emptied control, and the control a
+// content-control command acts on.
 #include <expected>
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/cmd_error.hpp"
 
 namespace quirewell::doc {
 struct Pos;
+}
+namespace quirewell::doc::control {
+struct ControlRange;
 }
 namespace quirewell::doc::props {
 struct CharProps;
@@ -17,19 +26,29 @@ class Session;
 
 namespace quirewell::engine::cmd::controls {
 
-// Before typing or pasting: a refusal of the content control at the selection, or the
-// character properties for text that replaces a control's placeholder.
-std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Session& s);
-// Before deleting a range of one story: a refusal of a control locked against deletion or editing.
+// Before a range of one story is reformatted or rewritten: a refusal when it reaches into the
+// contents of a control locked against editing.
+std::expected<void, CmdError> check_edit(Session& s, const doc::Pos& a, const doc::Pos& b);
+// Before deleting a range of one story (in document order): a refusal of a control locked
+// against deletion or editing.
 std::expected<void, CmdError> check_delete(Session& s, const doc::Pos& start, const doc::Pos& end);
-
-}  // namespace quirewell::engine::cmd::controls
-
-namespace quirewell::engine::cmd::controls {
-
+// `check_delete` for many ranges of one story at once, looking at the story's controls once;
+// the first refusal in the order of the ranges wins.
+std::expected<void, CmdError> check_delete_all(Session& s, const std::vector<std::pair<doc::Pos, doc::Pos>>& ranges);
+// Before typing or pasting: a refusal of the content control at the selection, or the
+// character properties for text that replaces a control's placeholder (the selection then
+// covers the placeholder). May move a caret out of a control that takes no typing.
+std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Session& s);
 // Whether the content control at the caret takes no paragraph break.
 bool refuses_paragraph(const Session& s);
 // Puts the placeholder text back into a content control that an edit left empty.
 std::expected<void, CmdError> restore_placeholder(Session& s);
+// The character properties of the control's content, without the placeholder style.
+doc::props::CharProps content_base(const Session& s, const doc::control::ControlRange& range);
+// The base with the placeholder character style (added to the document when missing) and no link.
+doc::props::CharProps placeholder_props(Session& s, const doc::props::CharProps& base);
+// The control a content-control command acts on: by "control" (tag or title), at "at", or at
+// the selection's focus.
+std::expected<doc::control::ControlRange, CmdError> target(const Session& s, const nlohmann::json& args);
 
 }  // namespace quirewell::engine::cmd::controls

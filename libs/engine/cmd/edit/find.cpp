@@ -156,14 +156,20 @@ CmdResult replace_all(Session& s, const Json& args) {
     const doc::StoryRef story = s.selection.focus.story;
     auto r = search(s, story, s.find.query.get(), true);
     if (!r) return std::unexpected(r.error());
-    for (const Found& f : r->found)
-        if (auto ok = controls::check_delete(s, f.start, f.end); !ok) return std::unexpected(ok.error());
+    // Every match is checked against the story's controls in one pass; the replacements below
+    // then skip the guards, which would look at the whole story once per match.
+    {
+        std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
+        ranges.reserve(r->found.size());
+        for (const Found& f : r->found) ranges.emplace_back(f.start, f.end);
+        if (auto ok = controls::check_delete_all(s, ranges); !ok) return std::unexpected(ok.error());
+    }
     for (std::size_t i = r->found.size(); i-- > 0;) {
         const Found& f = r->found[i];
         const std::string with = f.with.value_or("");
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
-            if (auto ins = insert_text(s, with, true); !ins) return std::unexpected(ins.error());
+            if (auto ins = insert_text(s, with, true, Guards::checked); !ins) return std::unexpected(ins.error());
             continue;
         }
         doc::props::CharProps props;

@@ -10,7 +10,9 @@
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/run_at.hpp"
 #include "doc/text/unicode.hpp"
+#include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
 #include "engine/cmd/format/results.hpp"
@@ -132,12 +134,7 @@ std::vector<Group> case_groups(const doc::para::Paragraph& p, const Chars& chars
 
 // The properties of the run that reaches past `start` (the mark's when none does).
 doc::props::CharProps props_past(const doc::para::Paragraph& p, std::size_t start) {
-    std::size_t end = 0;
-    for (const auto& run : p.runs) {
-        end += run.len;
-        if (end > start) return run.props;
-    }
-    return p.mark;
+    return doc::para::props_of_byte(p, start);
 }
 
 struct Adjust {
@@ -165,6 +162,7 @@ CmdResult change_case(Session& s, const Json& args) {
     if (start == end)
         if (auto t = target(s)) std::tie(start, end) = *t;
     if (start == end) return sel_result(s);
+    if (auto ok = controls::check_edit(s, start, end); !ok) return std::unexpected(ok.error());
 
     struct Item {
         doc::Path path;
