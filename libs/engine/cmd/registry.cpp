@@ -12,6 +12,7 @@
 #include "engine/cmd/inspector/inspector.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
+#include "engine/cmd/table/table_style.hpp"
 
 namespace quirewell::engine::cmd {
 namespace {
@@ -52,8 +53,8 @@ std::vector<CommandSpec> own_lists_inspector() {
          R"~({"levels": [{"format"?: "decimal|lowerLetter|upperLetter|lowerRoman|upperRoman|decimalZero|ordinal|bullet|none", "text"?: "%1.%2." (%n = level n's number; the bullet character for bullet), "start"?: n, "restartAfter"?: 0-8 (0 = never; omit = the level above), "style"?: paragraph style linked to the level | null, "align"?: "left|center|right", "alignedAt"?: pt, "indentAt"?: pt, "follow"?: "tab|space|nothing", "tabAt"?: pt | null, "font"?: string | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "legal"?: bool}, …] (index = level, up to 9; fields left out keep the base list's), "num"?: list id to change in place (default: a new list), "apply"?: bool (default true: number the selected paragraphs), "name"?: string})~",
          always, lists::define, true},
         {"list.get", "List Definition", "Home › Paragraph › Multilevel List", "",
-         R"~({"num"?: list id (default: the caret's list)} → {"num", "levels": [as list.define]})~", always,
-         lists::get, false},
+         R"~({"num"?: list id (default: the caret's list)} → {"num", "levels": [as list.define]})~", always, lists::get,
+         false},
         {"styles.inspector", "Style Inspector", "Home › Styles", "", R"~({"value"?: bool (show/hide the pane)})~",
          always, inspector::pane, false},
         {"styles.inspect", "Inspect Styles at Selection", "Home › Styles › Style Inspector", "", R"~({})~", always,
@@ -73,7 +74,7 @@ std::vector<CommandSpec> own_table_extra() {
          R"~({"style"?: string (default: the current table's), "name"?: string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})~",
          always, not_built::tables, true},
         {"table.deleteStyle", "Delete Table Style", "Table Design › Table Styles", "",
-         R"~({"style"?: string (default: the current table's)})~", always, not_built::tables, true},
+         R"~({"style"?: string (default: the current table's)})~", always, table_style::delete_style, true},
         {"table.draw", "Draw Table", "Insert › Tables", "",
          R"~({"page": n, "x0": pt, "y0": pt, "x1": pt, "y1": pt, "story"?: StoryRef} (a pen stroke in page points, 0-based page: a rectangle at least 12 pt each way outside any table inserts a one-cell table of that size at the paragraph under its start; a straight vertical or horizontal line inside a table splits the cells it crosses there. In the app the button turns the pen on.))~",
          always, not_built::tables, true},

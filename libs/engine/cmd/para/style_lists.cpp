@@ -8,6 +8,7 @@
 #include "base/ascii.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/json_util.hpp"
 #include "engine/p.hpp"
@@ -91,15 +92,16 @@ Json manage_list(const Session& s, bool alphabetical) {
         else if (st.linked && (!by_id(sheet, st.linked) || pairs_with(st, StyleKind::character)))
             type = "linked";
         const Style* base = by_id(sheet, st.basedOn);
-        out.push_back(Json{{"basedOn", base ? Json(base->name) : Json(nullptr)},
-                           {"builtIn", st.builtin},
-                           {"format", own_format(st)},
-                           {"hidden", st.hidden},
-                           {"id", st.id},
-                           {"inGallery", in_gallery(st)},
-                           {"name", st.name},
-                           {"priority", st.priority ? Json(*st.priority) : Json(nullptr)},
-                           {"type", type}});
+        out.push_back(
+            Json{{"basedOn", base ? Json(base->name) : Json(nullptr)},
+                 {"builtIn", st.builtin || (st.kind == StyleKind::table && table_style::is_builtin_table_style(st))},
+                 {"format", own_format(st)},
+                 {"hidden", st.hidden},
+                 {"id", st.id},
+                 {"inGallery", in_gallery(st)},
+                 {"name", st.name},
+                 {"priority", st.priority ? Json(*st.priority) : Json(nullptr)},
+                 {"type", type}});
     }
     return out;
 }

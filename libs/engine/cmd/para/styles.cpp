@@ -12,6 +12,7 @@
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -248,9 +249,8 @@ CmdResult delete_style(Session& s, const Json& a) {
     const Style* st = s.doc.styles.get_mut(id);
     if (!st) return std::unexpected(no_style(id));
     if (st->kind == StyleKind::table) {
-        // Table styles go through the table-style command, which restyles the tables too.
-        s.join_previous = true;
-        auto r = s.run("table.deleteStyle", Json{{"style", id}});
+        // Table styles go through the table-style deletion, which restyles the tables too.
+        auto r = table_style::delete_(s, id);
         if (!r) return r;
         if (r->is_object()) {
             Json out = *r;
