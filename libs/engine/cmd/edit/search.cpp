@@ -1,6 +1,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "engine/cmd/edit/search.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include <pcre2.h>
@@ -74,8 +75,11 @@ struct Searched {
     std::vector<std::size_t> boundaries;  // sorted; no match crosses one
 };
 
-Searched build(const Session& s, doc::StoryRef story, const std::vector<doc::Path>& group) {
-    Searched t;
+// Fills `t` with the searched text of the group; the buffers are reused from group to group.
+void build(const Session& s, doc::StoryRef story, const std::vector<doc::Path>& group, Searched& t) {
+    t.buffer.clear();
+    t.segments.clear();
+    t.boundaries.clear();
     for (std::size_t k = 0; k < group.size(); ++k) {
         const doc::para::Paragraph* p = s.doc.para(story, group[k]);
         if (!p) {
@@ -103,23 +107,22 @@ Searched build(const Session& s, doc::StoryRef story, const std::vector<doc::Pat
         }
     }
     t.boundaries.push_back(t.buffer.size());
-    return t;
 }
 
 // The paragraphs of the story, grouped: consecutive paragraphs of one block list when matches
 // may cross paragraph marks, else one paragraph a group.
-std::vector<std::vector<doc::Path>> groups_of(const std::vector<doc::Path>& paths, bool crosses) {
+std::vector<std::vector<doc::Path>> groups_of(std::vector<doc::Path> paths, bool crosses) {
     std::vector<std::vector<doc::Path>> groups;
-    for (const doc::Path& p : paths) {
+    for (doc::Path& p : paths) {
         if (crosses && !groups.empty()) {
             const doc::Path& prev = groups.back().back();
             if (prev.size() == p.size() && std::equal(p.ix.begin(), p.ix.end() - 1, prev.ix.begin()) &&
                 p.ix.back() == prev.ix.back() + 1) {
-                groups.back().push_back(p);
+                groups.back().push_back(std::move(p));
                 continue;
             }
         }
-        groups.push_back({p});
+        groups.emplace_back().push_back(std::move(p));
     }
     return groups;
 }
@@ -156,8 +159,9 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     const doc::Blocks* blocks = s.doc.story_blocks(story);
     if (!blocks) return result;
     const auto deadline = Clock::now() + limits.budget;
+    Searched t;
     for (const auto& group : groups_of(s.doc.para_paths(story), compiled->crosses_marks)) {
-        const Searched t = build(s, story, group);
+        build(s, story, group, t);
         if (!base::utf8::valid(t.buffer)) continue;
         const auto subject = reinterpret_cast<PCRE2_SPTR>(t.buffer.data());
         std::size_t from = 0;
@@ -186,14 +190,14 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
                     if (word_char(before) && word_char(base::utf8::decode(t.buffer, me).cp)) continue;
                 }
                 // Positions: the start in the segment that holds it, the end in the one it closes.
-                const Segment* sa = nullptr;
-                const Segment* sb = nullptr;
-                for (const Segment& g : t.segments) {
-                    if (!sa && g.at + g.len > ms) sa = &g;
-                    if (!sb && g.at + g.len >= me && g.at < me) sb = &g;
-                    if (sa && sb) break;
-                }
-                if (!sa || !sb) continue;
+                // Segments cover the buffer in order, so both are found by halving.
+                const auto seg_a = std::partition_point(t.segments.begin(), t.segments.end(),
+                                                        [&](const Segment& g) { return g.at + g.len <= ms; });
+                const auto seg_b = std::partition_point(t.segments.begin(), t.segments.end(),
+                                                        [&](const Segment& g) { return g.at + g.len < me; });
+                if (seg_a == t.segments.end() || seg_b == t.segments.end() || seg_b->at >= me) continue;
+                const Segment* sa = &*seg_a;
+                const Segment* sb = &*seg_b;
                 Found f;
                 f.start = doc::Pos{story, group[sa->para], sa->mark ? sa->off : sa->off + (ms - sa->at)};
                 if (sb->mark) {
