@@ -24,6 +24,8 @@ enum class ProofLang : std::uint8_t { english, polish, bulgarian, portuguese, it
 // The proofing language of a language tag, by its primary subtag (ASCII case ignored); none
 // for an absent tag or a language without proofing.
 ProofLang lang_from_tag(std::optional<std::string_view> tag);
+// The two-letter code of a proofing language ("en", "pl", …); empty for none.
+std::string_view lang_code(ProofLang lang);
 
 enum class IssueKind : std::uint8_t { spelling, grammar };
 

@@ -13,6 +13,7 @@
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "base/percent.hpp"
 #include "base/process.hpp"
 #include "base/utf8.hpp"
 
@@ -335,22 +336,7 @@ std::optional<std::string> path_of_uri(const std::string& uri) {
             return std::nullopt;
         rest.remove_prefix(slash);
     }
-    std::string out;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
-            out += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
-            i += 2;
-        } else {
-            out += rest[i];
-        }
-    }
-    return base::utf8::sanitize(out);
+    return base::utf8::sanitize(base::percent_decode(rest));
 }
 
 }  // namespace quirewell::host::file_dialogs

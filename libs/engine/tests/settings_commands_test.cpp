@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/file/options.hpp"
 #include "engine/session.hpp"
 #include "proof/dictionaries.hpp"
 
@@ -237,3 +238,27 @@ TEST_F(SettingsCommands, CustomizeKeyboardSteps) {
 }
 
 }  // namespace
+
+TEST(DictionaryList, NamesEachLanguageByItsCode) {
+    using proof::ProofLang;
+    const std::pair<ProofLang, const char*> langs[] = {
+        {ProofLang::english, "en"},   {ProofLang::polish, "pl"},  {ProofLang::bulgarian, "bg"},
+        {ProofLang::portuguese, "pt"}, {ProofLang::italian, "it"}, {ProofLang::croatian, "hr"},
+        {ProofLang::turkish, "tr"},   {ProofLang::russian, "ru"}, {ProofLang::none, ""},
+    };
+    std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> found;
+    for (const auto& [lang, code] : langs)
+        found.emplace_back(lang, lang == ProofLang::russian
+                                     ? std::optional<std::filesystem::path>()
+                                     : std::filesystem::path(std::string("/dicts/") + code + "\xff.dic"));
+    const json list = cmd::options::dictionary_list(found);
+    ASSERT_EQ(list.size(), std::size(langs));
+    for (std::size_t i = 0; i < std::size(langs); ++i) {
+        EXPECT_EQ(list[i]["language"], langs[i].second) << i;
+        if (langs[i].first == ProofLang::russian)
+            EXPECT_TRUE(list[i]["file"].is_null());
+        else  // the path as text, an invalid byte replaced
+            EXPECT_EQ(list[i]["file"], std::string("/dicts/") + langs[i].second + "\xEF\xBF\xBD.dic") << i;
+    }
+    EXPECT_TRUE(cmd::options::dictionary_list({}).empty());
+}

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "doc/model/block.hpp"
+#include "engine/io/fit_pictures.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::paste {
@@ -68,17 +69,6 @@ void unlink_sections(doc::para::Paragraph& p) {
 
 void visit_blocks(std::vector<doc::Block>& blocks, const ParaVisitor& visit) {
     for (doc::Block& b : blocks) each_para(b, 0, visit);
-}
-
-// The narrowest text width of the document's sections, kept between 36 and 4,000 pt.
-float width_limit(const doc::Document& d) {
-    float limit = std::numeric_limits<float>::infinity();
-    for (const auto& [block, section] : d.sections()) {
-        const float width =
-            std::max(18.0f, section->pageW - section->marginLeft - section->marginRight - section->gutter);
-        limit = std::min(limit, width);
-    }
-    return std::clamp(limit, 36.0f, 4000.0f);
 }
 
 }  // namespace
@@ -149,20 +139,10 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
     for (auto& shared : foreign.body) f.blocks.push_back(*shared);
 
     // 7. Pictures in line with the text are fitted to the narrowest text width.
-    const float limit = width_limit(d);
+    const float limit = io::picture_width_limit(d);
 
     // 8. Four passes.
-    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) {
-        bool changed = false;
-        for (auto& o : p.objects)
-            if (auto* img = o.as<doc::para::obj::Image>();
-                img && img->float_.wrap == doc::para::Wrap::inline_ && std::isfinite(img->w) && img->w > limit) {
-                img->h = std::max(1.0f, img->h * limit / img->w);
-                img->w = limit;
-                changed = true;
-            }
-        if (changed) p.touch();
-    });
+    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) { io::fit_inline_pictures(p, limit); });
     visit_blocks(f.blocks, [&](doc::para::Paragraph& p) {
         if (auto& n = p.props.numbering; n && n->num != 0) {
             auto it = nums.find(n->num);

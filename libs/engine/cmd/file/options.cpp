@@ -149,16 +149,17 @@ void use_dictionaries_folder(const std::optional<std::string>& folder) {
     proof::DICTIONARY_GENERATION.fetch_add(1);
 }
 
+Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::filesystem::path>>> found) {
+    Json out = Json::array();
+    for (auto& [lang, file] : found)
+        out.push_back({{"language", proof::lang_code(lang)},
+                       {"file", file ? Json(base::utf8::sanitize(file->native())) : Json(nullptr)}});
+    return out;
+}
+
 Json current(const Session& s) {
     geom::Region region = s.region();
-    Json dictionaries = Json::array();
-    static constexpr std::string_view kCodes[] = {"pl", "pt", "it", "hr", "tr"};
-    std::size_t i = 0;
-    for (const auto& [lang, file] : proof::installed_dictionaries()) {
-        (void)lang;
-        dictionaries.push_back(
-            {{"language", kCodes[i++]}, {"file", file ? Json(base::utf8::sanitize(file->string())) : Json(nullptr)}});
-    }
+    Json dictionaries = dictionary_list(proof::installed_dictionaries());
     const Prefs& p = s.prefs;
     return Json{{"author", s.author},
                 {"initials", s.user_initials()},

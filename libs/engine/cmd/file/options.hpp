@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/command.hpp"
+#include "proof/proof.hpp"
 
 namespace quirewell::engine::cmd::options {
 
@@ -19,6 +20,9 @@ inline constexpr std::string_view kPanes[] = {"general",  "display",       "proo
 CmdResult options(Session& s, const Json& args);
 // text.overtype {"value"?: bool}: sets or toggles overtype.
 CmdResult overtype(Session& s, const Json& args);
+// The installed spelling dictionaries as the Options page lists them: {"language": its code ("" for
+// none), "file": the path as text, or null when none was found}, in the order given.
+Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::filesystem::path>>> found);
 // The settings as the Options page shows them.
 Json current(const Session& s);
 // The trimmed words of a list member; an error text for a bad list.
