@@ -177,18 +177,32 @@ TEST_F(RecoveryStore, AWriterKilledAtAnyMomentLeavesItsLastCompleteGeneration) {
     for (int round = 0; round < 3; ++round) {
         fs::remove_all(root);
         fs::create_directories(root);
+        // The writer says when its first generation is complete (however slow the machine), and
+        // is killed some moment after that, while it writes the following ones.
+        int first[2];
+        ASSERT_EQ(::pipe(first), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(first[0]);
             // Generation n holds the text "copy n", written over and over until the kill.
             Store store(root);
             std::string big(20000, 'w');
             for (uint64_t n = 1;; ++n) {
                 auto s = snapshot(id, "copy " + std::to_string(n) + "\n" + big);
                 if (!store.write_snapshot(s) || s.generation != n) ::_exit(3);
+                if (n == 1) {
+                    const char c = 1;
+                    (void)!::write(first[1], &c, 1);
+                    ::close(first[1]);
+                }
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 70 * round));
+        ::close(first[1]);
+        char c = 0;
+        const ssize_t got = ::read(first[0], &c, 1);
+        ::close(first[0]);
+        if (got == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5 + 40 * round));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
