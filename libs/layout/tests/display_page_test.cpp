@@ -1,0 +1,106 @@
+// Page display lists: header and footer before the body, the dimming of the part of the page
+// not being edited, and the change bars beside changed lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "doc/model/block.hpp"
+#include "layout/display/page.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::display {
+namespace {
+
+struct PageDisplay : ::testing::Test {
+    test::RealFonts fonts;
+    doc::Document d;
+    LayoutCache cache;
+    DocLayout laid;
+    void lay() { laid = layout(d, cache, {}); }
+};
+
+// Opacity of the first glyph run whose text is `text`, and its place in the list; -1 when none.
+std::pair<float, int> run_of(const DrawList& l, const std::string& text) {
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (const auto* g = std::get_if<Glyphs>(&l[i]); g && g->text == text) return {g->opacity, int(i)};
+    return {-1, -1};
+}
+
+TEST_F(PageDisplay, HeaderFirstAndTheUneditedPartDimmed) {
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(test::para10("top"))});
+    d.body = {doc::para_block(test::para10("body"))};
+    lay();
+    ASSERT_FALSE(laid.pages.empty());
+    struct Case {
+        bool dim_hf, dim_body;
+        float header, body;
+    } cases[] = {{false, false, 1, 1}, {true, false, 0.45f, 1}, {false, true, 1, 0.45f}, {true, true, 0.45f, 0.45f}};
+    for (const auto& c : cases) {
+        DisplayOptions o;
+        o.dim_header_footer = c.dim_hf;
+        o.dim_body = c.dim_body;
+        auto list = page_display(d, laid.pages[0], o);
+        auto [ho, hi] = run_of(list, "top");
+        auto [bo, bi] = run_of(list, "body");
+        ASSERT_GE(hi, 0);
+        ASSERT_GE(bi, 0);
+        EXPECT_LT(hi, bi) << "the body paints over the header";
+        EXPECT_FLOAT_EQ(ho, c.header) << c.dim_hf << c.dim_body;
+        EXPECT_FLOAT_EQ(bo, c.body) << c.dim_hf << c.dim_body;
+    }
+}
+
+TEST_F(PageDisplay, ChangeBarsBesideChangedLines) {
+    auto inserted = test::para10("new");
+    inserted.mark.ins = 0;
+    d.body = {doc::para_block(test::para10("old")), doc::para_block(std::move(inserted))};
+    lay();
+    ASSERT_FALSE(laid.pages.empty());
+    const Page& page = laid.pages[0];
+    const float left = page.body.x - 9, right = page.body.x + page.body.w + 9;
+    struct Case {
+        ChangeBar side;
+        bool mirror;
+        std::uint32_t number;
+        float x;  // NaN: no bar
+    } cases[] = {
+        {ChangeBar::outside, true, 3, right}, {ChangeBar::outside, true, 4, left}, {ChangeBar::outside, false, 3, left},
+        {ChangeBar::right, false, 2, right},  {ChangeBar::left, true, 3, left},    {ChangeBar::none, true, 3, NAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.side) * 100 + c.mirror * 10 + int(c.number));
+        d.settings.mirrorMargins = c.mirror;
+        Page numbered = page;
+        numbered.number = c.number;
+        DisplayOptions o;
+        o.markup = true;
+        o.markup_options.changedLines = c.side;
+        auto list = page_display(d, numbered, o);
+        std::vector<const Line*> bars;
+        for (const auto& cmd : list)
+            if (const auto* l = std::get_if<Line>(&cmd); l && l->x0 == l->x1 && l->width == 0.75f) bars.push_back(l);
+        if (std::isnan(c.x)) {
+            EXPECT_TRUE(bars.empty());
+            continue;
+        }
+        // One bar, beside the inserted paragraph's only line (its mark is inserted), in grey.
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_FLOAT_EQ(bars[0]->x0, c.x);
+        EXPECT_EQ(bars[0]->color, (doc::props::Rgb{80, 80, 80}));
+        EXPECT_GT(bars[0]->y0, page.body.y + 5) << "not beside the first paragraph";
+        EXPECT_GT(bars[0]->y1, bars[0]->y0);
+    }
+    // Markup hidden: no bars.
+    DisplayOptions hidden;
+    auto list = page_display(d, page, hidden);
+    for (const auto& cmd : list) {
+        if (const auto* l = std::get_if<Line>(&cmd)) {
+            EXPECT_FALSE(l->x0 == l->x1 && l->width == 0.75f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::layout::display
