@@ -229,6 +229,12 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
 }  // namespace
 
 std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& params) {
+    // file.recover without arguments shows the recovery copies first.
+    if (id == "file.recover" && !(params.is_object() && !params.empty())) {
+        ui.backstage = true;
+        ui.backstagePage = "recover";
+        options_open = false;
+    }
     if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
         if (const auto* spec = session->registry->get(id)) {
             if (spec->enabled) {
@@ -420,6 +426,10 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
         options_open = ui.backstage && ui.backstagePage == "options";
         return Json{{"backstage", ui.backstage}};
+    }
+    if (id == "ui.openFileDialog") {
+        open_dialog();
+        return Json::object();
     }
     if (id == "ui.collapseRibbon") {
         ui.ribbonCollapsed = !ui.ribbonCollapsed;

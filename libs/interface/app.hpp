@@ -164,6 +164,10 @@ public:
     std::optional<tolvane::ui::printing::Status> print_reported;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
+    // The File view's Info page: the property last edited there and the edit generation right
+    // after it was committed, so that typing into one field makes one undo step.
+    std::optional<std::string> info_last_property;
+    uint64_t info_edit_generation = 0;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/app.hpp"
-#include "interface/backstage_new.hpp"
+#include "interface/backstage.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/colors.hpp"
@@ -439,15 +439,9 @@ void ZuvaApp::ui_frame() {
                      ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar(3);
     if (ui.backstage) {
-        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), col(t.panel));
         canvas.canvas_rect.reset();
         canvas.page_rects.clear();
-        if (ui.backstagePage == "print")
-            print_page::frame(*this, 0, 0, width, height);
-        else if (ui.backstagePage == "new")
-            backstage::new_page(*this, t, ImVec2(0, 0), ImVec2(width, height));
-        else
-            options_window::show(*this, t, ImVec2(0, 0), ImVec2(width, height));
+        backstage::show(*this);
     } else {
         title_bar(*this, t, width);
         float top = kTitleBarHeight;

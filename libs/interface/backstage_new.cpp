@@ -1,5 +1,7 @@
 #include "interface/backstage_new.hpp"
 
+#include <imgui.h>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -8,14 +10,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
+#include "engine/cmd/clock.hpp"
 #include "engine/session.hpp"
+#include "interface/backstage.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage_filters.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
+#include "interface/icons.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 
@@ -25,7 +31,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kTileWidth = 150, kTileHeight = 194;
+constexpr float kTileWidth = 150, kTileHeight = 194, kLabelHeight = 22;
 
 const std::vector<TemplateEntry>& templates() {
     static const std::vector<TemplateEntry> list{{"Blank document", "blank"},
@@ -67,7 +73,7 @@ const Preview& preview(ZuvaApp& app, const std::string& id, float ppp) {
 bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& entry) {
     ImGui::PushID(entry.second.c_str());
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float label_h = 22;
+    const float label_h = kLabelHeight;
     const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight + label_h));
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -96,19 +102,8 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
 
 }  // namespace
 
-void heading(ZuvaApp& app, const ImVec2& min, const char* title) {
-    ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 16));
-    if (ImGui::Button(("\u2190  " + i18n::t("Back")).c_str())) (void)app.run("ui.backstage", Json{{"value", false}});
-    ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 52));
-    fonts::push(fonts::Family::semibold, 26.0f);
-    ImGui::TextUnformatted(i18n::t(title).c_str());
-    fonts::pop();
-}
-
-void new_page(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
-    heading(app, min, "New");
-    ImGui::Dummy(ImVec2(0, 8));
-    ImGui::SetCursorScreenPos(ImVec2(min.x + 24, ImGui::GetCursorScreenPos().y));
+void new_page(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
     // The search text outlasts page changes, not the run.
     static std::string search;
     char buffer[256] = {};
@@ -117,31 +112,110 @@ void new_page(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImV
     if (ImGui::InputTextWithHint("##backstage_template_search", i18n::t("Search for templates").c_str(), buffer,
                                  sizeof buffer))
         search = buffer;
-    ImGui::Dummy(ImVec2(0, 18));
+    ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
     const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
     const auto shown = matching_templates(query, templates());
-    const float left = min.x + 24;
     if (shown.empty()) {
-        ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
                            i18n::t("No templates match your search.").c_str());
         return;
     }
-    // A row that wraps: 18 points between tiles across and down.
+    tile_row(app, shown, 18);
+}
+
+void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_down) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float right = left + ImGui::GetContentRegionAvail().x;
     float x = left;
     float y = ImGui::GetCursorScreenPos().y;
     for (const TemplateEntry& entry : shown) {
-        if (x > left && x + kTileWidth > max.x - 24) {
+        if (x > left && x + kTileWidth > right) {
             x = left;
-            y += kTileHeight + 22 + 18;
+            y += kTileHeight + kLabelHeight + gap_down;
         }
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (template_tile(app, t, entry)) {
             (void)app.run("file.new", Json{{"template", entry.second}});
-            app.ui.backstage = false;
-            app.canvas.focus_request = true;
+            close(app);
         }
         x += kTileWidth + 18;
+    }
+}
+
+void home_page(ZuvaApp& app) {
+    heading(std::string(greeting(engine::cmd::now_iso())).c_str());
+    const auto& all = templates();
+    tile_row(app, std::vector<TemplateEntry>(all.begin(), all.begin() + 4), 0);
+    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    const theme::Tokens& t = theme::Tokens::get();
+    fonts::push(fonts::Family::medium, 13.5f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.accent.packed()));
+    ImGui::TextUnformatted(i18n::t("More templates \u2192").c_str());
+    ImGui::PopStyleColor();
+    fonts::pop();
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (ImGui::IsItemClicked()) app.ui.backstagePage = "new";
+    ImGui::Dummy(ImVec2(0, 24 - ImGui::GetStyle().ItemSpacing.y));
+    open_list(app);
+}
+
+void open_page(ZuvaApp& app) {
+    heading("Open");
+    fonts::push(fonts::Family::medium, 14.0f);
+    const bool browse = ImGui::Button((i18n::t("Browse\u2026") + "##backstage_open_browse").c_str());
+    fonts::pop();
+    if (browse) (void)app.run("ui.openFileDialog", Json::object());
+    ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+    open_list(app);
+}
+
+void save_as_page(ZuvaApp& app) {
+    heading("Save As");
+    fonts::push(fonts::Family::medium, 14.0f);
+    const bool browse = ImGui::Button((i18n::t("Browse\u2026") + "##backstage_save_browse").c_str());
+    fonts::pop();
+    if (browse) (void)app.save_as_dialog();
+}
+
+void open_list(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
+    fonts::push(fonts::Family::semibold, 16.0f);
+    ImGui::TextUnformatted(i18n::t("Recent").c_str());
+    fonts::pop();
+    ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
+    const std::vector<std::string>& recent = app.ui.recent;
+    if (recent.empty()) {
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
+                           i18n::t("Documents you open will show up here.").c_str());
+        return;
+    }
+    const std::size_t rows = recent_rows(recent.size(), app.ui.recentCount);
+    std::optional<std::string> picked;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string& path = recent[i];
+        ImGui::PushID(static_cast<int>(i));
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        const float w = std::min(700.0f, std::max(1.0f, ImGui::GetContentRegionAvail().x));
+        if (ImGui::InvisibleButton("##recent", ImVec2(w, 40))) picked = path;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 40), t.hover.packed(), 4);
+        icons::paint(dl, "printLayout", p.x + 18 - 11, p.y + 20 - 11, 22, t.icon, t.accent);
+        fonts::push(fonts::Family::medium, 13.0f);
+        const std::string name = recent_name(path);
+        dl->AddText(ImVec2(p.x + 40, p.y + 13 - ImGui::GetFontSize() * 0.5f), t.text.packed(), name.c_str());
+        fonts::pop();
+        fonts::push(fonts::Family::proportional, 11.0f);
+        const std::string shown = base::utf8::sanitize(path);
+        dl->AddText(ImVec2(p.x + 40, p.y + 29 - ImGui::GetFontSize() * 0.5f), t.text_muted.packed(), shown.c_str());
+        fonts::pop();
+        ImGui::PopID();
+    }
+    ImGui::PopStyleVar();
+    if (picked) {
+        (void)app.run("file.open", Json{{"path", *picked}});
+        close(app);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The File view's page heading, and its New page: every template as a tile with a picture of its first page, filtered
-// by a search field.
-#include <imgui.h>
+// The File view's template tiles: the New page (every template, filtered by a search field) and
+// the row of tiles on the Home page. A tile shows the template's first page and its title.
+#include <vector>
 
-#include "interface/theme.hpp"
+#include "interface/backstage_filters.hpp"
 
 namespace quirewell::interface {
 
@@ -11,13 +11,11 @@ class ZuvaApp;
 
 namespace backstage {
 
-// The top of a File view page from `min`: the Back button, which closes the File view, and the
-// page's title (translated here) in 26-point semibold.
-void heading(ZuvaApp& app, const ImVec2& min, const char* title);
-
-// Draws the page between `min` and `max`. A tile click starts a document from its template and
-// closes the File view.
-void new_page(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max);
+// The New page below its heading. A tile click starts a document from its template and closes
+// the File view.
+void new_page(ZuvaApp& app);
+// The tiles of `shown` in a row that wraps, 18 points apart across and `gap_down` down.
+void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_down);
 
 }  // namespace backstage
 }  // namespace quirewell::interface

@@ -8,7 +8,7 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/backstage_new.hpp"
+#include "interface/backstage.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/language_names.hpp"
@@ -497,15 +497,14 @@ const FoundDictionaries& found_dictionaries() {
 
 void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    backstage::heading(app, min, "Options");
-    ImGui::Dummy(ImVec2(0, 16));
+    backstage::heading("Options");
     std::string current = "general";
     for (const auto& p : kPanes)
         if (app.ui.optionsPane == p.id) current = p.id;
     const float top = ImGui::GetCursorScreenPos().y;
     float y = top;
     for (const auto& pane : kPanes) {
-        ImVec2 p(min.x + 24, y);
+        ImVec2 p(min.x, y);
         const bool selected = current == pane.id;
         ImGui::SetCursorScreenPos(p);
         if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30)) && !selected) app.ui.optionsPane = pane.id;
@@ -519,12 +518,12 @@ void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2&
         fonts::pop();
         y += 30;
     }
-    const float divider_x = min.x + 24 + 170 + 12;
+    const float divider_x = min.x + 170 + 12;
     dl->AddRectFilled(ImVec2(divider_x, top), ImVec2(divider_x + 1, top + 420), t.border.packed());
     const float body_x = divider_x + 1 + 20;
-    const float body_w = std::min(640.0f, max.x - body_x - 24);
+    const float body_w = std::min(640.0f, max.x - body_x);
     ImGui::SetCursorScreenPos(ImVec2(body_x, top));
-    ImGui::BeginChild("##pane", ImVec2(body_w, max.y - top - 24), false);
+    ImGui::BeginChild("##pane", ImVec2(body_w, std::max(120.0f, max.y - top)), false);
     ImGui::PushTextWrapPos(body_w - 8);
     if (current == "display")
         display(app);

@@ -328,20 +328,6 @@ void show(ZuvaApp& app) {
     ImGui::EndGroup();
 }
 
-void frame(ZuvaApp& app, float x, float y, float width, float height) {
-    ImGui::SetCursorScreenPos(ImVec2(x + 24, y + 16));
-    if (ImGui::Button(("\u2190  " + i18n::t("Back")).c_str())) (void)app.run("ui.backstage", Json{{"value", false}});
-    ImGui::SetCursorScreenPos(ImVec2(x + 24, y + 52));
-    fonts::push(fonts::Family::semibold, 26.0f);
-    ImGui::TextUnformatted(i18n::t("Print").c_str());
-    fonts::pop();
-    ImGui::SetCursorScreenPos(ImVec2(x + 24, y + 100));
-    ImGui::BeginChild("##print_page", ImVec2(std::max(200.0f, width - 48), std::max(200.0f, height - 124)), false,
-                      ImGuiWindowFlags_NoScrollbar);
-    show(app);
-    ImGui::EndChild();
-}
-
 void release(ZuvaApp& app) {
     if (app.print_cache.texture && app.host) app.host->destroy_texture(app.print_cache.texture);
     app.print_cache = PageCache{};

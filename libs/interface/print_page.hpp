@@ -65,8 +65,6 @@ float preview_scale(std::optional<float> zoom, float space_width, float space_he
 // The zoom Zoom In (+1) or Zoom Out (-1) sets from the effective zoom `z`.
 float stepped_zoom(float z, int direction);
 
-// The File view on its Print page, in the rectangle from (x, y) of the given size.
-void frame(ZuvaApp& app, float x, float y, float width, float height);
 // The page's content in the current window.
 void show(ZuvaApp& app);
 // The export buttons, one per format.

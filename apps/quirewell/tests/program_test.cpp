@@ -547,7 +547,7 @@ TEST(Program, FilterAndSortDialogAndTheNewPage) {
     drawn();
     EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["backstage"], true);
     EXPECT_EQ(p.call("document.text")["result"]["text"], "");
-    p.call("ui.click", {{"x", 24 + 2 * 168 + 75}, {"y", 240}});
+    p.call("ui.click", {{"x", 240 + 2 * 168 + 75}, {"y", 240}});
     drawn();
     drawn();
     EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["backstage"], false);

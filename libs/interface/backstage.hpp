@@ -1,0 +1,103 @@
+#pragma once
+// The File view: a navigation column on the left and one page at a time beside it (Home, New,
+// Open, Info, Recover, Save As, Print, Export, Options). While it is open it is the whole window.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "docjson/recovery_info.hpp"
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+struct UiState;
+
+namespace backstage {
+
+// The navigation column's entries in order: (id, English label). "save" and "close" act; the
+// others name pages.
+struct NavEntry {
+    std::string_view id;
+    std::string_view label;
+};
+inline constexpr std::array<NavEntry, 11> kNavigation{{{"home", "Home"},
+                                                        {"new", "New"},
+                                                        {"open", "Open"},
+                                                        {"info", "Info"},
+                                                        {"recover", "Recover"},
+                                                        {"save", "Save"},
+                                                        {"saveAs", "Save As"},
+                                                        {"print", "Print"},
+                                                        {"export", "Export"},
+                                                        {"close", "Close"},
+                                                        {"options", "Options"}}};
+
+// Whether a page or entry works while no document is open (Home, New, Open and Options).
+bool works_without_document(std::string_view id);
+// Whether the navigation entry `id` reacts.
+bool entry_enabled(std::string_view id, bool document_open);
+// The page drawn for a stored page id: the id itself when it names a page, else "home".
+std::string_view page_to_draw(std::string_view stored);
+// With no document open, a stored page that needs one becomes "home".
+void guard_page(UiState& ui, bool document_open);
+
+// Closes the File view and gives the keyboard back to the document.
+void close(ZuvaApp& app);
+// What a click on the navigation entry `id` does (a disabled entry does nothing).
+void activate(ZuvaApp& app, std::string_view id);
+
+// The whole File view for one frame, over the full window.
+void show(ZuvaApp& app);
+// A page heading: the translated text at 26 points, semibold, then 16 points of space.
+void heading(const char* text);
+
+// ---- Home, Open and Save As ----
+// The English greeting for a UTC time text "YYYY-MM-DDTHH…": morning before 12, afternoon until
+// 17, evening from 18; an hour that cannot be read counts as 9.
+std::string_view greeting(std::string_view iso_time);
+// The name shown for a recent path: its last component, else the whole path.
+std::string recent_name(const std::string& path);
+// How many recent paths are listed: at most `count` and at most 50.
+std::size_t recent_rows(std::size_t listed, uint64_t count);
+void home_page(ZuvaApp& app);
+void open_page(ZuvaApp& app);
+void save_as_page(ZuvaApp& app);
+void open_list(ZuvaApp& app);
+
+// ---- Info, Recover, Print and Export ----
+// The five properties the Info page edits, in order, with their row labels.
+inline constexpr std::array<std::string_view, 5> kPropertyLabels{"Title", "Subject", "Author", "Keywords",
+                                                                  "Category"};
+// One frame's edit of the property fields: the five texts, the row whose text changed this frame
+// (if any) and the row holding the keyboard focus (if any). Commits the change with
+// file.properties; keystrokes into one field join one undo step while it keeps the focus and
+// nothing else changed the document.
+void commit_properties(ZuvaApp& app, const std::array<std::string, 5>& texts, std::optional<std::size_t> changed,
+                       std::optional<std::size_t> focused);
+// A statistics line: "Pages: 3", or "Pages: " when the member is missing.
+std::string statistic_line(std::string_view label, const nlohmann::json& info, const char* member);
+// "Location: {path}" with the document's path, or "Not saved yet".
+std::string location_line(const nlohmann::json& info);
+
+// What the Recover page shows of the recovery service.
+struct RecoveryView {
+    std::vector<std::string> notes;  // translated lines above the list
+    std::vector<docjson::RecoveryInfo> entries;
+    bool busy = false;
+    bool can_refresh = false;
+};
+RecoveryView recovery_view(const ZuvaApp& app);
+
+void info_page(ZuvaApp& app);
+void recovery_page(ZuvaApp& app);
+// The Print page when `backstagePage` is "print", the Export page otherwise.
+void export_page(ZuvaApp& app);
+
+}  // namespace backstage
+}  // namespace quirewell::interface

@@ -1,0 +1,257 @@
+// The File view without a window: which entries work with no document, the page guard, what
+// the navigation entries do (Save in particular), the greeting, the recent list, the Info page's
+// property commits and undo steps, its statistics lines, and what the Recover page says about
+// the recovery service.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/recovery/service.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/backstage.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Shell {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Some words of the document")),
+                PlatformHooks{}, nullptr};
+    Shell() {
+        app.ui.backstage = true;
+        app.ui.backstagePage = "home";
+    }
+};
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "qw_backstage_XXXXXX").string();
+        path = ::mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(FileView, EntriesAndPagesWithoutADocument) {
+    const std::set<std::string_view> free{"home", "new", "open", "options"};
+    for (const backstage::NavEntry& e : backstage::kNavigation) {
+        EXPECT_TRUE(backstage::entry_enabled(e.id, true)) << e.id;
+        EXPECT_EQ(backstage::entry_enabled(e.id, false), free.contains(e.id)) << e.id;
+    }
+    // Stored ids that name no page draw Home and stay as they are.
+    const std::pair<const char*, const char*> drawn[] = {
+        {"print", "print"}, {"saveAs", "saveAs"}, {"recover", "recover"}, {"options", "options"},
+        {"save", "home"},   {"close", "home"},    {"Print", "home"},      {"", "home"}};
+    for (const auto& [stored, page] : drawn) EXPECT_EQ(backstage::page_to_draw(stored), page) << stored;
+
+    UiState ui;
+    for (const char* stored : {"print", "info", "export", "nonsense"}) {
+        ui.backstagePage = stored;
+        backstage::guard_page(ui, true);
+        EXPECT_EQ(ui.backstagePage, stored) << "an open document reaches every page";
+        backstage::guard_page(ui, false);
+        EXPECT_EQ(ui.backstagePage, "home") << stored;
+    }
+    for (const char* stored : {"new", "open", "options"}) {
+        ui.backstagePage = stored;
+        backstage::guard_page(ui, false);
+        EXPECT_EQ(ui.backstagePage, stored);
+    }
+}
+
+TEST(FileView, EntriesSwitchPagesAndCloseTheDocument) {
+    Shell s;
+    backstage::activate(s.app, "info");
+    EXPECT_EQ(s.app.ui.backstagePage, "info");
+    backstage::activate(s.app, "options");
+    EXPECT_TRUE(s.app.options_open);
+    backstage::activate(s.app, "print");
+    EXPECT_EQ(s.app.ui.backstagePage, "print");
+    EXPECT_FALSE(s.app.options_open);
+
+    s.app.session->dirty = false;
+    backstage::activate(s.app, "close");
+    EXPECT_FALSE(s.app.document_open());
+    EXPECT_TRUE(s.app.ui.backstage);
+    for (const char* dimmed : {"info", "recover", "save", "saveAs", "export", "close"}) {
+        backstage::activate(s.app, dimmed);
+        EXPECT_EQ(s.app.ui.backstagePage, "print") << dimmed << " does nothing without a document";
+    }
+    backstage::guard_page(s.app.ui, s.app.document_open());
+    EXPECT_EQ(s.app.ui.backstagePage, "home");
+    backstage::activate(s.app, "new");
+    EXPECT_EQ(s.app.ui.backstagePage, "new");
+}
+
+TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
+    {
+        Shell s;  // never saved: Save As, and no command runs
+        backstage::activate(s.app, "save");
+        EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
+        EXPECT_TRUE(s.app.ui.backstage);
+        EXPECT_EQ(s.app.last_command_ms, 0) << "no command ran";
+    }
+    {
+        Shell s;  // the save fails: Save As, the File view stays
+        s.app.session->path = "/nonexistent-qw-folder/Notes.docx";
+        backstage::activate(s.app, "save");
+        EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
+        EXPECT_TRUE(s.app.ui.backstage);
+        EXPECT_GT(s.app.last_command_ms, 0);
+    }
+    {
+        Shell s;  // saved: the File view closes and the document gets the keyboard
+        TempDir dir;
+        s.app.session->path = (dir.path / "Notes.docx").string();
+        s.app.session->dirty = true;
+        s.app.canvas.focus_request = false;
+        backstage::activate(s.app, "save");
+        EXPECT_FALSE(s.app.ui.backstage);
+        EXPECT_TRUE(s.app.canvas.focus_request);
+        EXPECT_TRUE(fs::exists(dir.path / "Notes.docx"));
+        EXPECT_FALSE(s.app.session->dirty);
+    }
+}
+
+TEST(FileView, CommandsThatOpenTheFileView) {
+    Shell s;
+    s.app.ui.backstage = false;
+    (void)s.app.run("file.recover", Json::object());
+    EXPECT_TRUE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.ui.backstagePage, "recover");
+    s.app.ui.backstage = false;
+    (void)s.app.run("file.recover", Json{{"refresh", true}});
+    EXPECT_FALSE(s.app.ui.backstage) << "with arguments the command only acts";
+    ASSERT_TRUE(s.app.run("file.print", Json::object()));
+    EXPECT_TRUE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.ui.backstagePage, "print");
+}
+
+TEST(FileView, GreetingFollowsTheUtcHour) {
+    const std::pair<const char*, std::string_view> cases[] = {
+        {"2026-12-18T00:00:00Z", "Good morning"},   {"2026-12-18T11:59:59Z", "Good morning"},
+        {"2026-12-18T12:00:00Z", "Good afternoon"}, {"2026-12-18T17:59:00Z", "Good afternoon"},
+        {"2026-12-18T18:00:00Z", "Good evening"},   {"2026-12-18T23:10:00Z", "Good evening"},
+        {"2026-12-18T1", "Good morning"},           {"2026-12-18Tx9:00:00Z", "Good morning"},
+        {"", "Good morning"},                       {"2026-12-18T+1:00:00Z", "Good morning"}};
+    for (const auto& [time, text] : cases) EXPECT_EQ(backstage::greeting(time), text) << time;
+}
+
+TEST(FileView, RecentRowsAndNames) {
+    EXPECT_EQ(backstage::recent_rows(80, 100), 50u);
+    EXPECT_EQ(backstage::recent_rows(3, 12), 3u);
+    EXPECT_EQ(backstage::recent_rows(7, 0), 0u);
+    EXPECT_EQ(backstage::recent_name("/home/ana/Reports/June.docx"), "June.docx");
+    EXPECT_EQ(backstage::recent_name("/"), "/");
+    EXPECT_EQ(backstage::recent_name("/home/ana/folder/"), "/home/ana/folder/");
+    EXPECT_EQ(backstage::recent_name("/tmp/bad\xFF.docx"), "bad\xEF\xBF\xBD.docx") << "invalid bytes replaced";
+}
+
+TEST(FileView, TypingIntoOnePropertyIsOneUndoStep) {
+    Shell s;
+    engine::Session& session = *s.app.session;
+    const std::size_t before = session.undo_stack.size();
+    auto type = [&](std::size_t row, const std::string& text) {
+        std::array<std::string, 5> texts{session.doc.core.title, session.doc.core.subject, session.doc.core.creator,
+                                         session.doc.core.keywords, session.doc.core.category};
+        texts[row] = text;
+        backstage::commit_properties(s.app, texts, row, row);
+    };
+    type(0, "P");
+    type(0, "Pl");
+    type(0, "Pla");
+    EXPECT_EQ(session.doc.core.title, "Pla");
+    EXPECT_EQ(session.undo_stack.size(), before + 1) << "three keystrokes, one step";
+
+    type(1, "S");  // another field: a new step
+    type(1, "Su");
+    EXPECT_EQ(session.undo_stack.size(), before + 2);
+
+    ASSERT_TRUE(s.app.run("text.insert", Json{{"text", "x"}}));  // the document changed in between
+    const std::size_t edited = session.undo_stack.size();
+    type(1, "Sub");
+    EXPECT_EQ(session.undo_stack.size(), edited + 1);
+
+    // Leaving the field forgets it: coming back starts a new step.
+    backstage::commit_properties(s.app,
+                                 {session.doc.core.title, session.doc.core.subject, "", "", ""}, std::nullopt,
+                                 std::nullopt);
+    type(1, "Subj");
+    EXPECT_EQ(session.undo_stack.size(), edited + 2);
+    EXPECT_EQ(session.doc.core.subject, "Subj");
+
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(session.doc.core.subject, "Sub");
+}
+
+TEST(FileView, StatisticsAndLocationLines) {
+    const Json info{{"pages", 3}, {"words", 1204}, {"comments", 0}, {"path", "/home/ana/June.docx"}};
+    EXPECT_EQ(backstage::statistic_line("Pages", info, "pages"), "Pages: 3");
+    EXPECT_EQ(backstage::statistic_line("Words", info, "words"), "Words: 1204");
+    EXPECT_EQ(backstage::statistic_line("Comments", info, "comments"), "Comments: 0");
+    EXPECT_EQ(backstage::statistic_line("Sections", info, "sections"), "Sections: ");
+    EXPECT_EQ(backstage::statistic_line("Pages", Json(nullptr), "pages"), "Pages: ") << "a failed file.info";
+    EXPECT_EQ(backstage::location_line(info), "Location: /home/ana/June.docx");
+    EXPECT_EQ(backstage::location_line(Json{{"path", nullptr}}), "Location: Not saved yet");
+    EXPECT_EQ(backstage::location_line(Json(nullptr)), "Location: Not saved yet");
+
+    Shell s;  // the real command's members
+    const Json real = *s.app.session->run("file.info", Json::object());
+    EXPECT_EQ(backstage::statistic_line("Paragraphs", real, "paragraphs"), "Paragraphs: 1");
+    EXPECT_EQ(backstage::statistic_line("Words", real, "words"), "Words: 5");
+}
+
+TEST(FileView, RecoverPageFollowsTheService) {
+    Shell s;
+    using V = backstage::RecoveryView;
+    V stopped = backstage::recovery_view(s.app);
+    EXPECT_EQ(stopped.notes, std::vector<std::string>{"Local recovery is unavailable or still loading."});
+    EXPECT_TRUE(stopped.entries.empty());
+    EXPECT_FALSE(stopped.busy);
+    EXPECT_FALSE(stopped.can_refresh);
+
+    s.app.session->password = engine::Password{};
+    EXPECT_EQ(backstage::recovery_view(s.app).notes.front(),
+              "Recovery is disabled while this document has a password.");
+    s.app.session->password.reset();
+
+    TempDir dir;
+    auto started = engine::recovery::Recovery::start(dir.path / "recovery", [] {});
+    ASSERT_TRUE(started) << started.error();
+    s.app.session->recovery = *started;
+    // The worker lists the (empty) folder first; wait for that answer.
+    for (int i = 0; i < 1000 && !(*started)->enabled; ++i) {
+        s.app.session->recovery_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE((*started)->enabled);
+    V empty = backstage::recovery_view(s.app);
+    EXPECT_EQ(empty.notes, std::vector<std::string>{"No recovery copies."});
+    EXPECT_TRUE(empty.can_refresh);
+    EXPECT_FALSE(empty.busy);
+
+    (*started)->busy = true;  // a job under way
+    V busy = backstage::recovery_view(s.app);
+    EXPECT_TRUE(busy.busy);
+    EXPECT_FALSE(busy.can_refresh);
+    (*started)->busy = false;
+    (*started)->error = "the recovery folder is full";
+    (*started)->documents = {{"0123456789abcdef0123456789abcdef", "Plans", "2026-12-18T06:00:00Z"}};
+    V listed = backstage::recovery_view(s.app);
+    EXPECT_EQ(listed.notes, std::vector<std::string>{"the recovery folder is full"});
+    ASSERT_EQ(listed.entries.size(), 1u);
+    EXPECT_EQ(listed.entries[0].name, "Plans");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
