@@ -68,6 +68,10 @@ void Reader::read_styles() {
         if (xml.size() <= 1048576) sheet.latentStyles = std::move(xml);
     }
 
+    // Style records are large (each has room for a table style's conditional parts): a sheet of
+    // a few thousand styles must not sit in a vector grown by doubling. The room left over takes
+    // the built-in gallery styles that a file without any gets below.
+    sheet.styles.reserve(sheet.styles.size() + style_els.size() + 64);
     std::set<std::string, std::less<>> seen;
     for (const El* s : style_els) {
         auto raw_id = s->attr("w:styleId");

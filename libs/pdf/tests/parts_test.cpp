@@ -9,6 +9,7 @@
 
 #include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
+#include "layout/page/records.hpp"
 #include "pdf/exporter.hpp"
 #include "pdf/tests/peers.hpp"
 #include "pdf/watermark.hpp"
@@ -79,6 +80,52 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
     EXPECT_EQ(check.code, 0) << check.out;
     auto draw = peers::run("pdftoppm -r 30 -png " + f.path() + " " + f.dir() + "/p");
     EXPECT_EQ(draw.out, "") << draw.out;
+}
+
+// The page's own layers: the page colour under the page picture under the watermark; the
+// picture tiles at 96 pixels per inch unless a tile is under a point or there would be more
+// than 4,096 of them, and is otherwise stretched once over the page.
+TEST(PdfPage, PageColourPictureAndWatermarkLayers) {
+    struct Case {
+        const char* file;
+        const char* fill;
+        std::size_t draws;
+    };
+    const Case cases[] = {
+        {"pictures/testPNG.png", "Tile", 9 * 15},  // 75 × 56.25-point tiles: 9 columns, 15 rows
+        {"pictures/testPNG.png", "stretch", 1},
+        {"pictures/grey-10x10.png", "tile", 1},  // 7.5-point tiles: 82 × 106 would exceed 4,096
+        {"pictures/missing.png", "tile", 0},     // not in the document: the grey placeholder
+    };
+    for (const Case& c : cases) {
+        Pass p;
+        if (std::string(c.file) != "pictures/missing.png") p.doc.media["bg.png"] = read_bytes(c.file);
+        p.doc.settings.pageColor = doc::props::Rgb{255, 0, 255};
+        p.doc.settings.pagePicture = doc::PagePicture{"bg.png", c.fill, ""};
+        p.doc.settings.watermark = doc::Watermark{"DRAFT", "DejaVu Sans", {0, 0, 255}, false, true};
+        layout::Page pg;
+        std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
+        EXPECT_EQ(count(pdf, " Do Q\n"), c.draws) << c.file << " " << c.fill;
+        // Operators in the page's content stream (picture streams may hold the same bytes).
+        const auto colour = pdf.find("\n1 0 1 rg\n"), text = pdf.find("\nBT\n", colour);
+        const auto picture = c.draws ? pdf.find(" Do Q\n") : pdf.find("0.8157 0.8157 0.8157 rg");
+        ASSERT_NE(colour, std::string::npos);
+        ASSERT_NE(picture, std::string::npos);
+        ASSERT_NE(text, std::string::npos) << "the watermark is drawn as text";
+        EXPECT_LT(colour, picture);
+        EXPECT_LT(picture, text);
+        if (c.draws > 1) {
+            // Tiles start at the page's top left and run past the right and bottom edges.
+            EXPECT_NE(pdf.find("75 0 0 -56.25 0 56.25 cm"), std::string::npos) << "one tile's size";
+        }
+    }
+    // A blank watermark, no colour and no picture: nothing at all on the page.
+    Pass p;
+    p.doc.settings.watermark = doc::Watermark{" \t ", "DejaVu Sans", {0, 0, 255}, true, false};
+    layout::Page pg;
+    std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
+    EXPECT_EQ(pdf.find("\nBT\n"), std::string::npos);
+    EXPECT_EQ(pdf.find(" re\n"), std::string::npos);
 }
 
 TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
