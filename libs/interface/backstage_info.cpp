@@ -2,6 +2,7 @@
 // location), Recover (the crash-recovery copies), Print (the Print Markup switch above the print
 // page) and Export (the export buttons).
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,13 @@ void info_page(ZuvaApp& app) {
     if (ImGui::BeginTable("backstage_info_columns", 2, ImGuiTableFlags_SizingStretchSame)) {
         ImGui::TableNextColumn();
         section("Properties");
+        // Something else changed the document while a field was being typed into (an undo, a
+        // script): the field lets go, so that it shows the properties as they now are instead
+        // of writing its own text back over them.
+        if (app.info_last_property && app.info_edit_generation != app.session->edit_generation) {
+            ImGui::ClearActiveID();
+            app.info_last_property.reset();
+        }
         std::array<std::string, 5> texts = property_texts(app.session->doc.core);
         std::optional<std::size_t> changed, focused;
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 3));

@@ -95,6 +95,8 @@ TEST(FileViewProgram, TypingATitleOnTheInfoPageIsOneUndoStep) {
     EXPECT_EQ(title(), "Q3 plan");
     ASSERT_EQ(p.call("engine.execute", {{"command", "edit.undo"}})["ok"], true);
     EXPECT_EQ(title(), "") << "one undo takes the whole title back";
+    v.frames(3);
+    EXPECT_EQ(title(), "") << "the field still holding the focus does not write its text back";
 }
 
 TEST(FileViewProgram, PrintMarkupSwitch) {

@@ -395,8 +395,8 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
     auto pic = read_png(shot);
     ASSERT_TRUE(pic);
-    EXPECT_EQ(pic->at(206, 300), 0xE1E1E1u) << "the divider beside the pane list";
-    EXPECT_EQ(pic->at(204, 300), 0xF9F9F9u);
+    EXPECT_EQ(pic->at(422, 300), 0xE1E1E1u) << "the divider beside the pane list";
+    EXPECT_EQ(pic->at(420, 300), 0xF9F9F9u);
     fs::remove(shot);
 }
 
@@ -561,7 +561,7 @@ TEST(Program, ProofingPaneTakesWordsOfAtMost64Characters) {
     auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
     ASSERT_EQ(p.call("file.options", {{"pane", "proofing"}})["ok"], true);
     drawn();
-    p.call("ui.click", {{"x", 300}, {"y", 378}});  // the "New word" field
+    p.call("ui.click", {{"x", 520}, {"y", 352}});  // the "New word" field
     drawn();
     drawn();
     std::string seventy;
