@@ -337,6 +337,9 @@ struct GroupXfrm {
 GroupXfrm group_xfrm(const El* props);
 // The value of one property of a VML style ("name: value; ..."); the last declaration wins.
 std::optional<std::string> vml_style(std::string_view style, std::string_view name);
+// The stacking number of a VML shape's z-index, in the order `Float::relativeHeight` keeps
+// within a layer (a larger z-index is drawn over a smaller one).
+std::uint32_t vml_stacking(std::int64_t z_index);
 // The placement a VML shape's style gives.
 doc::para::Float vml_float(const El& shape, std::string_view style);
 // The rotation ("rotation", degrees or "fd" sixty-five-thousandths) and "flip" of a VML style.

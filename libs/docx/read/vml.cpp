@@ -100,6 +100,15 @@ Spin vml_spin(std::string_view style) {
     return s;
 }
 
+std::uint32_t vml_stacking(std::int64_t z_index) {
+    // Word numbers the objects behind the text from 0x1E000000 down (z-index −251,650,048 goes
+    // with relativeHeight 251,666,432), those in front from 0 up, so a larger z-index is drawn
+    // over a smaller one in both layers; beyond the range the order is kept by clamping.
+    constexpr std::int64_t kBehindBase = 0x1E000000;
+    std::int64_t v = z_index < 0 ? z_index + kBehindBase : z_index;
+    return std::uint32_t(std::clamp<std::int64_t>(v, 0, UINT32_MAX));
+}
+
 Float vml_float(const El& shape, std::string_view style) {
     Float f;
     auto get = [&](std::string_view name) { return vml_style(style, name); };
@@ -109,6 +118,7 @@ Float vml_float(const El& shape, std::string_view style) {
         auto z = get("z-index");
         auto zi = z ? units::int_(*z) : std::nullopt;
         f.wrap = zi && *zi < 0 ? Wrap::behindText : Wrap::inFrontOfText;
+        if (zi) f.relativeHeight = vml_stacking(*zi);
         if (const El* w10 = shape.child("w10:wrap")) {
             auto t = w10->attr("type").value_or("");
             if (t == "square")

@@ -3,6 +3,7 @@
 
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -282,6 +283,76 @@ TEST(ReadVml, HorizontalRulesOfARealFile) {
     EXPECT_EQ(images, 16u);  // fifteen pictures and the preview of an embedded object
     EXPECT_EQ(rules, 5u);
     EXPECT_EQ(d->media.size(), 10u);  // a spacer picture used many times is stored once
+}
+
+// The z-index of a VML shape gives its stacking number in its layer, as `relativeHeight` does
+// for DrawingML: a larger z-index is drawn over a smaller one, behind the text and in front.
+TEST(ReadVml, StackingNumbersFromZIndex) {
+    auto stacking = [](const std::string& style) -> std::optional<std::uint32_t> {
+        auto r = read_pict(R"(<v:rect style=")" + style + R"("/>)");
+        return r.obj && r.obj->float_() ? r.obj->float_()->relativeHeight : std::nullopt;
+    };
+    struct Case {
+        const char* style;
+        std::optional<std::uint32_t> want;
+    } cases[] = {
+        {"position:absolute;z-index:251659264", 251659264u},
+        {"position:absolute;z-index:2", 2u},
+        {"position:absolute;z-index:0", 0u},
+        {"position:absolute;z-index:-251650048", 251666432u},  // Word's pair for the same object
+        {"position:absolute;z-index:-251650049", 251666431u},  // further back, lower
+        {"position:absolute;z-index:-600000000", 0u},          // beyond Word's range: at the bottom
+        {"position:absolute;z-index:99999999999", 4294967295u},
+        {"position:absolute;z-index:high", std::nullopt},
+        {"position:absolute", std::nullopt},
+        {"z-index:5", std::nullopt},  // in line: not stacked
+    };
+    for (const auto& c : cases) EXPECT_EQ(stacking(c.style), c.want) << c.style;
+}
+
+// A document Word wrote with DrawingML objects and their VML fallbacks: reading only the
+// fallbacks gives every floating object the same layer and stacking number.
+TEST(ReadVml, FallbacksStackAsTheirDrawings) {
+    std::string flat = read_fixture("docx-flat/test_2006ml.xml");
+    std::string vml_only;
+    for (std::size_t at = 0;;) {
+        std::size_t open = flat.find("<mc:Choice", at);
+        if (open == std::string::npos) {
+            vml_only += flat.substr(at);
+            break;
+        }
+        vml_only += flat.substr(at, open - at);
+        // Drawings hold alternate content of their own (wp14 positions): skip to the matching end.
+        std::size_t pos = open + 1;
+        for (int depth = 1; depth > 0;) {
+            std::size_t inner = flat.find("<mc:Choice", pos), close = flat.find("</mc:Choice>", pos);
+            ASSERT_NE(close, std::string::npos);
+            depth += inner < close ? 1 : -1;
+            pos = (inner < close ? inner : close) + 1;
+            if (depth == 0) at = close + std::string_view("</mc:Choice>").size();
+        }
+    }
+    using Stack = std::pair<std::optional<std::uint32_t>, doc::para::Wrap>;
+    auto stacks = [](const doc::Document& d) {
+        std::vector<const doc::para::InlineObject*> objs;
+        objects_of(d.body, objs);
+        std::vector<Stack> out;
+        for (const auto* o : objs)
+            if (const auto* f = o->float_(); f && f->is_floating()) out.emplace_back(f->relativeHeight, f->wrap);
+        return out;
+    };
+    auto drawings = read_xml(flat);
+    auto fallbacks = read_xml(vml_only);
+    ASSERT_TRUE(drawings && fallbacks);
+    auto want = stacks(*drawings);
+    ASSERT_EQ(want.size(), 9u);
+    EXPECT_EQ(std::count(want.begin(), want.end(), Stack{251666432u, doc::para::Wrap::behindText}), 1);
+    auto got = stacks(*fallbacks);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].first, want[i].first) << i;
+        EXPECT_EQ(got[i].second == doc::para::Wrap::behindText, want[i].second == doc::para::Wrap::behindText) << i;
+    }
 }
 
 }  // namespace
