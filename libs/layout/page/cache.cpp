@@ -45,6 +45,7 @@ void LayoutCache::clear() {
     paragraphs.clear();
     sizes.clear();
     outlines.clear();
+    outline.reset();
 }
 
 void LayoutCache::prune() {

@@ -62,6 +62,7 @@ struct StyleInputs {
 };
 
 struct FlowRecord;
+struct BodyOutline;
 
 struct LayoutCache {
     LayoutCache();
@@ -85,6 +86,8 @@ struct LayoutCache {
     std::uint64_t style_index_fingerprint = 0;
     // The last pass's pages with the flow's checkpoints, for passes that re-lay only what changed.
     std::unique_ptr<FlowRecord> flow;
+    // The body's sections and note references as the last layout found them.
+    std::shared_ptr<const BodyOutline> outline;
 
     // Empties the paragraphs, sizes and outlines and drops the last pass's pages; the used set,
     // fingerprint and counters stay.

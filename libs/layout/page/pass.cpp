@@ -57,6 +57,12 @@ std::uint64_t fingerprint(const doc::Document& d, LayoutCache& cache, const Layo
 PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o,
                         const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
                         bool may_recount) {
+    return layout_pass(d, BodyOutline::of(d), cache, o, note_pages, counts, may_recount);
+}
+
+PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutCache& cache, const LayoutOptions& o,
+                        const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
+                        bool may_recount) {
     // 1. Fingerprint.
     std::uint64_t fp = fingerprint(d, cache, o);
     if (fp != cache.fingerprint) {
@@ -66,9 +72,9 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
     }
     cache.used.clear();
     Ctx ctx(d, cache, o);
-    auto sections = d.sections();
+    const SectionList& sections = body.sections;
     // 3-4. Note numbering.
-    ctx.fields.notes = number_notes(ctx, sections, note_pages);
+    ctx.fields.notes = number_notes(ctx, body, note_pages);
     {
         base::SipHasher13 h;
         put(h, ctx.fields.notes.size(), 8);
@@ -178,18 +184,21 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
 
 DocLayout layout(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
     auto t0 = std::chrono::steady_clock::now();
+    // The body is walked once for all passes: they differ in page counts and note pages only.
+    cache.outline = std::make_shared<const BodyOutline>(BodyOutline::of(d, cache.outline.get()));
+    const BodyOutline& body = *cache.outline;
     PageCounts counts;
-    counts.sections.assign(d.sections().size(), 1);
+    counts.sections.assign(body.sections.size(), 1);
     counts.total = 1;
     bool iterate = false;
     if (o.mode == ViewMode::print)
-        for (const auto& [last, s] : d.sections())
+        for (const auto& [last, s] : body.sections)
             if (d.note_options(*s, false).restart == NoteRestart::eachPage) iterate = true;
     std::map<std::uint32_t, std::size_t> note_pages;
     DocLayout out;
     int retries = 0;
     for (int laid = 0; laid < 3;) {
-        PassOutcome r = layout_pass(d, cache, o, note_pages, counts, retries < 3);
+        PassOutcome r = layout_pass(d, body, cache, o, note_pages, counts, retries < 3);
         if (auto* c = std::get_if<PageCounts>(&r)) {
             counts = std::move(*c);
             ++retries;

@@ -21,18 +21,69 @@ using doc::section::SectionStart;
 }  // namespace
 
 std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache) {
-    StyleInputs now{d.styles, d.numbering,
-                    std::isfinite(d.settings.defaultTab) ? std::optional<float>(d.settings.defaultTab) : std::nullopt,
-                    d.settings.footnoteFormat};
-    if (!cache.style_inputs || !(*cache.style_inputs == now)) {
-        cache.style_inputs = std::make_shared<const StyleInputs>(std::move(now));
+    const std::optional<float> tab =
+        std::isfinite(d.settings.defaultTab) ? std::optional<float>(d.settings.defaultTab) : std::nullopt;
+    // Compared in place: the style sheet is copied only when it changed.
+    const StyleInputs* last = cache.style_inputs.get();
+    if (!last || !(last->default_tab == tab && last->footnote_format == d.settings.footnoteFormat &&
+                   last->numbering == d.numbering && last->styles == d.styles)) {
+        cache.style_inputs =
+            std::make_shared<const StyleInputs>(StyleInputs{d.styles, d.numbering, tab, d.settings.footnoteFormat});
         ++cache.style_generation;
     }
     return cache.style_generation;
 }
 
-std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& sections,
+BodyOutline BodyOutline::of(const doc::Document& d, const BodyOutline* before) {
+    BodyOutline out;
+    out.body = d.body;
+    const std::size_t n = d.body.size();
+    doc::BoxBudget budget;
+    auto walk = [&](std::size_t i) {
+        const doc::Block& block = *d.body[i];
+        bool boxed = false;
+        d.walk_objects(block, budget, [&](const doc::para::Paragraph& p, std::size_t j) {
+            const auto& o = p.objects[j];
+            if (const auto* nr = o.as<doc::para::obj::NoteRef>())
+                out.notes.push_back({i, nr->id, nr->kind == doc::para::NoteKind::endnote});
+            else if (!boxed && !o.text_boxes().empty())
+                boxed = true;
+            return true;
+        });
+        if (boxed) out.boxed.push_back(i);
+        if (const auto* p = block.para(); p && p->section) out.sections.emplace_back(i, p->section.get());
+    };
+    // Blocks before `first` and from `tail` on are the very objects of the earlier outline.
+    BodyDiff diff{0, n, 0};
+    if (before) diff = diff_body(before->body, d.body);
+    const std::size_t old_sections = before ? before->sections.size() - 1 : 0;  // the last is the document's
+    std::size_t si = 0, ni = 0, bi = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!before || (i >= diff.first && i < diff.tail)) {
+            walk(i);
+            continue;
+        }
+        const std::size_t old = i < diff.first ? i : std::size_t(std::ptrdiff_t(i) - diff.delta);
+        while (si < old_sections && before->sections[si].first < old) ++si;
+        while (ni < before->notes.size() && before->notes[ni].block < old) ++ni;
+        while (bi < before->boxed.size() && before->boxed[bi] < old) ++bi;
+        if (bi < before->boxed.size() && before->boxed[bi] == old) {
+            walk(i);
+            continue;
+        }
+        for (; ni < before->notes.size() && before->notes[ni].block == old; ++ni) {
+            out.notes.push_back(before->notes[ni]);
+            out.notes.back().block = i;
+        }
+        if (si < old_sections && before->sections[si].first == old) out.sections.emplace_back(i, before->sections[si].second);
+    }
+    out.sections.emplace_back(n == 0 ? 0 : n - 1, &d.lastSection);
+    return out;
+}
+
+std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
                                               const std::map<std::uint32_t, std::size_t>& note_pages) {
+    const SectionList& sections = body.sections;
     std::map<std::uint32_t, NoteNum> out;
     struct State {
         bool any = false;
@@ -45,15 +96,14 @@ std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& secti
     for (const auto& [last, s] : sections)
         opts.push_back({ctx.doc.note_options(*s, false), ctx.doc.note_options(*s, true)});
     std::size_t cur = 0;
-    ctx.doc.objects_in_reading_order_by_block([&](std::size_t b, const doc::para::Paragraph& p, std::size_t oi) {
-        const auto* nr = p.objects[oi].as<doc::para::obj::NoteRef>();
-        if (!nr) return true;
+    for (const BodyNote& nr : body.notes) {
+        const std::size_t b = nr.block;
         while (cur + 1 < sections.size() && sections[cur].first < b) ++cur;
-        if (cur >= sections.size()) return true;
-        int kind = nr->kind == doc::para::NoteKind::endnote ? 1 : 0;
+        if (cur >= sections.size()) continue;
+        int kind = nr.endnote ? 1 : 0;
         std::optional<std::size_t> page;
         if (kind == 0)
-            if (auto it = note_pages.find(nr->id); it != note_pages.end()) page = it->second;
+            if (auto it = note_pages.find(nr.id); it != note_pages.end()) page = it->second;
         const auto& O = opts[cur][kind];
         State& S = st[kind];
         auto inc = [](std::uint32_t v) { return v == 0xFFFFFFFFu ? v : v + 1; };
@@ -67,9 +117,8 @@ std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& secti
         else
             n = page && (!S.page || *S.page != *page) ? O.start : inc(S.number);
         S = {true, cur, n, page, inc(S.ordinal)};
-        out[nr->id] = NoteNum{cur, n, S.ordinal, O.format};
-        return true;
-    });
+        out[nr.id] = NoteNum{cur, n, S.ordinal, O.format};
+    }
     return out;
 }
 

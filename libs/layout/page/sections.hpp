@@ -26,7 +26,29 @@ struct PageCounts {
 // A finished layout, or the page counts to assume in another pass.
 using PassOutcome = std::variant<DocLayout, PageCounts>;
 
+// A footnote or endnote reference of the body, in reading order (text boxes included).
+struct BodyNote {
+    std::size_t block = 0;
+    std::uint32_t id = 0;
+    bool endnote = false;
+};
+
+// What every pass of a layout reads of the body as a whole, gathered in one walk: the sections
+// (each with its last block) and the note references. The walk of the next layout visits only
+// the blocks an edit replaced, and those holding text boxes (whose stories may change apart).
+struct BodyOutline {
+    SectionList sections;
+    std::vector<BodyNote> notes;
+    doc::Blocks body;                 // the blocks walked
+    std::vector<std::size_t> boxed;  // blocks with objects that hold text boxes, ascending
+    // `before`: the outline of an earlier state of the document, or null.
+    static BodyOutline of(const doc::Document& d, const BodyOutline* before = nullptr);
+};
+
 PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o,
+                        const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
+                        bool may_recount);
+PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutCache& cache, const LayoutOptions& o,
                         const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
                         bool may_recount);
 
@@ -36,7 +58,7 @@ PassOutcome layout_pass(const doc::Document& d, LayoutCache& cache, const Layout
 std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache);
 
 // The number of every footnote and endnote reference of the body.
-std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const SectionList& sections,
+std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
                                               const std::map<std::uint32_t, std::size_t>& note_pages);
 
 struct FlowRecord;

@@ -2,12 +2,14 @@
 // pages over and must give exactly what a fresh layout gives, whatever the edit was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/page/sections.hpp"
 #include "support.hpp"
 
 namespace quirewell::layout::test {
@@ -226,6 +228,119 @@ TEST(PageReuse, OtherOptionsOrAClearedCacheLayEverythingOutAgain) {
     DocLayout again = layout(d, cache, {});
     EXPECT_FALSE(again.pages[0].items.same(first.pages[0].items));
     EXPECT_EQ(dump(d, again), dump(d, first));
+}
+
+// Edits that change what every pass reads of the body as a whole: its sections and the note
+// references, some inside a text box whose paragraph stays the same block.
+struct BodyEdit {
+    const char* what;
+    std::function<void(Document&)> apply;
+};
+
+std::uint32_t boxed_note(Document& d) {
+    obj::NoteRef ref;
+    ref.id = d.add_part(doc::PartKind::footnote, {doc::para_block(para10("A boxed note"))});
+    Paragraph inside = para10("In the box ");
+    EXPECT_TRUE(inside.insert_object(inside.text.size(), ref, size10()));
+    return d.add_part(doc::PartKind::textBox, {doc::para_block(std::move(inside))});
+}
+
+void add_note(Document& d, std::size_t block) {
+    obj::NoteRef ref;
+    ref.id = d.add_part(doc::PartKind::footnote, {doc::para_block(para10("A new note"))});
+    auto& p = *doc::unshare(d.body[para_at_or_after(d, block)]).para();
+    EXPECT_TRUE(p.insert_object(0, ref, size10()));
+}
+
+const BodyEdit kBodyEdits[] = {
+    {"a footnote added in the middle (the later ones renumber)", [](Document& d) { add_note(d, 100); }},
+    {"a footnote added before the first", [](Document& d) { add_note(d, 0); }},
+    {"a paragraph with a footnote removed",
+     [](Document& d) {
+         auto has_note = [](const doc::Block& b) {
+             const auto* p = b.para();
+             return p && std::any_of(p->objects.begin(), p->objects.end(),
+                                     [](const auto& o) { return o.template as<obj::NoteRef>() != nullptr; });
+         };
+         std::size_t i = 0;
+         for (std::size_t seen = 0; i < d.body.size(); ++i)
+             if (has_note(*d.body[i]) && ++seen == 3) break;
+         ASSERT_LT(i, d.body.size());
+         (void)d.remove_block(doc::StoryRef::Body(), doc::Path::top(std::uint32_t(i)));
+     }},
+    {"a section ends in the middle",
+     [](Document& d) {
+         doc::section::SectionProps s;
+         s.marginLeft = 150;
+         doc::unshare(d.body[para_at_or_after(d, 60)]).para()->section = s;
+     }},
+    {"the first section's break removed",
+     [](Document& d) {
+         for (auto& b : d.body)
+             if (b->para() && b->para()->section) doc::unshare(b).para()->section.reset();
+     }},
+    {"blocks added and removed at both ends",
+     [](Document& d) {
+         d.body.insert(d.body.begin(), doc::para_block(para10("A new first paragraph")));
+         d.body.erase(d.body.end() - 2);
+     }},
+    {"a footnote added inside a text box the body already shows",
+     [](Document& d) {
+         // The text box was there before the first layout; only its story changes.
+         std::uint32_t box = 0;
+         for (auto& [id, part] : d.parts)
+             if (part.kind == doc::PartKind::textBox) box = id;
+         ASSERT_NE(box, 0u);
+         obj::NoteRef ref;
+         ref.id = d.add_part(doc::PartKind::footnote, {doc::para_block(para10("Another boxed note"))});
+         Paragraph more = para10("More in the box ");
+         EXPECT_TRUE(more.insert_object(more.text.size(), ref, size10()));
+         d.parts[box].blocks.push_back(doc::para_block(std::move(more)));
+     }},
+};
+
+// A document with a text box (holding a footnote) shown by a body paragraph.
+Document sample_with_box() {
+    Document d = sample();
+    obj::Shape s;
+    s.kind = doc::para::ShapeKind::textBox;
+    s.w = 100;
+    s.h = 40;
+    s.story = boxed_note(d);
+    auto& p = *doc::unshare(d.body[para_at_or_after(d, 70)]).para();
+    EXPECT_TRUE(p.insert_object(0, s, size10()));
+    return d;
+}
+
+// The body's outline is gathered again only where the body changed; it must equal the outline of
+// a fresh walk, and the relayout must equal a fresh layout.
+TEST(PageReuse, BodyOutlineAfterAnEditEqualsAFreshWalk) {
+    auto same = [](const BodyOutline& a, const BodyOutline& b, const std::string& what) {
+        ASSERT_EQ(a.sections.size(), b.sections.size()) << what;
+        for (std::size_t i = 0; i < a.sections.size(); ++i) {
+            EXPECT_EQ(a.sections[i].first, b.sections[i].first) << what << " section " << i;
+            EXPECT_EQ(a.sections[i].second, b.sections[i].second) << what << " section " << i;
+        }
+        ASSERT_EQ(a.notes.size(), b.notes.size()) << what;
+        for (std::size_t i = 0; i < a.notes.size(); ++i) {
+            EXPECT_EQ(a.notes[i].block, b.notes[i].block) << what << " note " << i;
+            EXPECT_EQ(a.notes[i].id, b.notes[i].id) << what << " note " << i;
+        }
+        EXPECT_EQ(a.boxed, b.boxed) << what;
+    };
+    for (const auto& e : kBodyEdits) {
+        Document d = sample_with_box();
+        const BodyOutline first = BodyOutline::of(d);
+        ASSERT_EQ(first.boxed.size(), 1u);
+        ASSERT_GE(first.notes.size(), 12u);
+        LayoutCache cache;
+        DocLayout before = layout(d, cache, {});
+        e.apply(d);
+        if (::testing::Test::HasFatalFailure()) return;
+        same(BodyOutline::of(d, &first), BodyOutline::of(d), e.what);
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, e.what);
+    }
 }
 
 }  // namespace
