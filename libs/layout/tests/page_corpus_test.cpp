@@ -43,9 +43,7 @@ std::map<std::string, int> reference_pages() {
 // largest difference accepted and why.
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
     {"bug65649.docx",
-     {4,
-      "most paragraphs keep with the next: long keep chains (also across section breaks) move paragraphs to the "
-      "next page"}},
+     {2, "most paragraphs keep with the next: long keep chains move paragraphs to the next page"}},
     {"drawing.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
     {"test_2006ml.docx",
      {3,
