@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <future>
 #include <mutex>
 
@@ -151,6 +152,31 @@ public:
         SDL_SetTextInputRect(&r);
     }
 };
+
+// Shows the pointer shape a frame ended with, creating each system cursor once.
+void show_cursor(const std::string& name) {
+    static std::map<std::string, SDL_Cursor*> made;
+    static std::string shown;
+    if (name == shown) return;
+    shown = name;
+    if (name == "none") {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    static const std::pair<const char*, SDL_SystemCursor> kShapes[] = {
+        {"text", SDL_SYSTEM_CURSOR_IBEAM},          {"hand", SDL_SYSTEM_CURSOR_HAND},
+        {"resizeEW", SDL_SYSTEM_CURSOR_SIZEWE},     {"resizeNS", SDL_SYSTEM_CURSOR_SIZENS},
+        {"move", SDL_SYSTEM_CURSOR_SIZEALL},        {"resizeNESW", SDL_SYSTEM_CURSOR_SIZENESW},
+        {"resizeNWSE", SDL_SYSTEM_CURSOR_SIZENWSE}, {"notAllowed", SDL_SYSTEM_CURSOR_NO},
+        {"crosshair", SDL_SYSTEM_CURSOR_CROSSHAIR}, {"grabbing", SDL_SYSTEM_CURSOR_SIZEALL}};
+    SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+    for (const auto& [n, c] : kShapes)
+        if (name == n) shape = c;
+    SDL_Cursor*& cursor = made[name];
+    if (!cursor) cursor = SDL_CreateSystemCursor(shape);
+    if (cursor) SDL_SetCursor(cursor);
+}
 
 // Under GLX with GLX_MESA_copy_sub_buffer (Mesa's drivers, Xvfb), a changed rectangle of the back
 // buffer can be put on the window without a swap; nothing when the window system cannot.
@@ -615,6 +641,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.logic();
         dialogs->show(dialog_parent);
         app.ui_frame();
+        show_cursor(app.canvas.cursor_name);
         dialogs->show(dialog_parent);
         ImGui::Render();
         const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];

@@ -17,6 +17,7 @@
 #include "engine/cmd_error.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/table_pen.hpp"
 #include "interface/colors.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/file_browser.hpp"
@@ -323,6 +324,7 @@ std::expected<Json, std::string> ZuvaApp::run_after_prompt(const std::string& co
 
 std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Json& params) {
     if (id.starts_with("ui.")) return ui_command(id, params);
+    if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
     const uint64_t generation = session->document_generation;
     // A paste takes what its caller left out from the system pasteboard.
     Json args = params.is_null() ? Json::object() : params;
@@ -358,6 +360,8 @@ std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Jso
         session->message.clear();
     }
     if (session->document_generation != generation) {
+        canvas.table_pen_mode = canvas::TablePen::none;
+        canvas.table_pen_stroke.reset();
         closed_document.reset();
         save_prompt.reset();  // the prompt asked about the document that is gone
         user_saved_path.reset();
@@ -1042,8 +1046,19 @@ Json ZuvaApp::inspect() const {
             out["caret"] = {{"x", engine::f32_value(caret->x)},
                             {"y", engine::f32_value(caret->y)},
                             {"h", engine::f32_value(caret->h)}};
-    out["balloons"] = Json::array();
-    out["balloon"] = nullptr;
+    Json balloons = Json::array();
+    for (const auto& [id, r] : canvas.balloon_rects) balloons.push_back({{"id", id}, {"rect", rect_json(r)}});
+    out["balloons"] = std::move(balloons);
+    out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
+    out["contextMenu"] = {{"open", canvas.context_menu_open},
+                          {"anchor", canvas.context_menu_anchor
+                                         ? Json::array({engine::f32_value(canvas.context_menu_anchor->first),
+                                                        engine::f32_value(canvas.context_menu_anchor->second)})
+                                         : Json(nullptr)}};
+    static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
+    const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
+    out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
+    out["cursor"] = canvas.cursor_name;
     out["focused"] = canvas.had_focus;
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
     out["composition"] = canvas.composition_text;

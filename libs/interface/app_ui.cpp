@@ -469,6 +469,9 @@ void ZuvaApp::ui_frame() {
     // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
 
+    canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
+    canvas.pointer_shape = canvas::PointerShape::toolkit;
+
     std::string t_now = title();
     if (t_now != window_title) {
         window_title = t_now;

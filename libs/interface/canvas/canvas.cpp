@@ -10,9 +10,12 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/balloons.hpp"
+#include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
+#include "interface/canvas/table_pen.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -37,23 +40,40 @@ constexpr double kBlink = 530.0;     // ms of one blink half
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
-float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback) {
-    if (page < laid.pages.size() && laid.pages[page].w > 0) return r.w / laid.pages[page].w;
-    return fallback;
-}
-
 float clamped(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 
 }  // namespace
 
+// A colour token scaled by a factor in linear light, alpha included.
+uint32_t scaled_color(theme::Rgba c, float f) {
+    auto linear = [](uint8_t v) {
+        const float x = v / 255.0f;
+        return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+    };
+    auto back = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        const float x = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+        return static_cast<uint8_t>(std::lround(x * 255));
+    };
+    return theme::Rgba{back(linear(c.r) * f), back(linear(c.g) * f), back(linear(c.b) * f),
+                       static_cast<uint8_t>(std::lround(std::clamp(c.a * f, 0.0f, 255.0f)))}
+        .packed();
+}
+
+float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback) {
+    if (page < laid.pages.size() && laid.pages[page].w > 0) return r.w / laid.pages[page].w;
+    return fallback;
+}
+
 Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
-                  bool focus_in_body) {
+                  bool focus_in_body, float markup) {
     Geometry g;
     const std::size_t n = laid.pages.size();
-    // Laid-out pages carry the markup column beside them in their width.
-    float m = 0;
+    // Laid-out pages may carry the markup column in their width; the screen's column stands
+    // beside them.
+    float m = clamped(markup, 0, 10000, 0);
     for (const auto& p : laid.pages) m = std::max(m, clamped(p.markup_w, 0, 10000, 0));
     auto text_w = [&](const layout::Page& p) { return clamped(p.w - clamped(p.markup_w, 0, 10000, 0), 1, 100000, 72); };
     float W2 = 72, H = 72;
@@ -339,21 +359,7 @@ void dashed(ImDrawList* dl, float x0, float x1, float y, ImU32 c) {
     for (float x = x0; x < x1; x += 7) dl->AddLine(ImVec2(x, y), ImVec2(std::min(x + 4, x1), y), c, 1.0f);
 }
 
-// A colour token scaled by a factor in linear light, alpha included.
-ImU32 scaled(theme::Rgba c, float f) {
-    auto linear = [](uint8_t v) {
-        const float x = v / 255.0f;
-        return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
-    };
-    auto back = [](float v) {
-        v = std::clamp(v, 0.0f, 1.0f);
-        const float x = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
-        return static_cast<uint8_t>(std::lround(x * 255));
-    };
-    return theme::Rgba{back(linear(c.r) * f), back(linear(c.g) * f), back(linear(c.b) * f),
-                       static_cast<uint8_t>(std::lround(std::clamp(c.a * f, 0.0f, 255.0f)))}
-        .packed();
-}
+ImU32 scaled(theme::Rgba c, float f) { return scaled_color(c, f); }
 
 // What belongs to a page but not to the document, over its image: the header and footer
 // boundaries while the caret is in one of the page's, the layout grid and the table gridlines.
@@ -531,6 +537,90 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     }
 }
 
+Json math_pos_json(const doc::math_edit::MathPos& p) {
+    Json path = Json::array();
+    for (const auto& [node, child] : p.path) path.push_back(Json::array({node, child}));
+    return Json{{"path", std::move(path)}, {"off", p.off}};
+}
+
+std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef story) {
+    if (story.is_body()) return std::nullopt;
+    auto it = d.parts.find(story.id);
+    if (it == d.parts.end()) return std::nullopt;
+    return it->second.kind;
+}
+
+}  // namespace
+
+PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at, bool zone) {
+    const engine::Session& s = *app.session;
+    const doc::StoryRef f = s.selection.focus.story;
+    const auto kind = part_kind(s.doc, f);
+    using K = doc::PartKind;
+    PressStory out;
+    out.switching = (f.is_body() && zone) || (!f.is_body() && kind != K::textBox && !zone);
+    doc::StoryRef fallback{};
+    bool boxes = true;
+    if (f.is_body()) {
+    } else if (kind == K::textBox) {
+        auto host = layout::hit::text_box(laid, f.id, s.caret_page);
+        if (host && !host->story.is_body()) fallback = f;
+    } else if (kind == K::header || kind == K::footer) {
+        if (auto box = layout::hit::header_footer_text_box_at(laid, at.page, at.x, at.y)) {
+            out.target = doc::StoryRef::Part(*box);
+            return out;
+        }
+        fallback = f;
+        boxes = false;
+    } else {
+        fallback = f;
+    }
+    const auto under = layout::hit::story_at(laid, at.page, at.x, at.y);
+    const auto under_kind = under ? part_kind(s.doc, *under) : std::nullopt;
+    const bool f_note = kind == K::footnote || kind == K::endnote;
+    if (under_kind == K::footnote || under_kind == K::endnote)
+        out.target = *under;
+    else if (under_kind == K::textBox && boxes)
+        out.target = *under;
+    else if (under && under->is_body() && f_note)
+        out.target = doc::StoryRef{};
+    else if (f.is_body())
+        out.target = doc::StoryRef{};
+    else if (kind == K::textBox)
+        out.target = fallback;
+    else
+        out.target = f;
+    return out;
+}
+
+namespace {
+
+// The rules of a completed double click: open the header or footer of a margin, leave a part for
+// the body; false when none applied.
+bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at,
+                        const std::optional<std::pair<std::optional<doc::StoryRef>, bool>>& zone) {
+    engine::Session& s = *app.session;
+    const doc::StoryRef f = s.selection.focus.story;
+    const auto& service = s.services.layout;
+    if (zone && f.is_body()) {
+        if (!app.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
+        if (auto fresh = s.layout(); fresh && service.hit)
+            if (auto h = service.hit(*fresh, at.page, s.selection.focus.story, at.x, at.y))
+                s.selection = engine::Selection::caret(*h);
+        s.caret_page = at.page;
+        return true;
+    }
+    if (!f.is_body() && !zone && part_kind(s.doc, f) != doc::PartKind::textBox) {
+        (void)app.run("insert.closeHeader", Json::object());
+        if (service.hit)
+            if (auto h = service.hit(laid, at.page, doc::StoryRef{}, at.x, at.y))
+                s.selection = engine::Selection::caret(*h);
+        s.caret_page = at.page;
+        return true;
+    }
+    return false;
+}
+
 // Presses and drags on the pages: caret placement, word and paragraph selection, drag selection.
 void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     CanvasState& c = app.canvas;
@@ -550,18 +640,63 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     const doc::StoryRef focus_story = s.selection.focus.story;
     const Mods mods{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
 
-    if (io.MouseClicked[0] && hovered) {
+    // The margins above and below the body are the header's and the footer's in print layout.
+    std::optional<std::pair<std::optional<doc::StoryRef>, bool>> zone;
+    if (s.view.mode == engine::ViewMode::print && !s.view.readMode)
+        zone = layout::hit::header_footer_zone(laid, at->page, at->y);
+
+    // A click completed by its release: the second of a double click, the third of a triple.
+    const uint8_t completed =
+        io.MouseReleased[0] && c.text_drag_active && !mods.shift && c.last_press ? c.last_press->count : 0;
+    if (completed >= 2) {
+        if (layout::hit::equation_hit(laid, at->page, focus_story, at->x, at->y)) return;
+    }
+    // Outline symbols expand and collapse on a double click, select their part on a press.
+    if (s.view.mode == engine::ViewMode::outline)
+        if (auto block = layout::hit::outline_symbol_at(laid, at->page, at->x, at->y)) {
+            if (completed == 2) {
+                (void)app.run("outline.toggle", Json{{"block", *block}});
+            } else if (io.MouseClicked[0] && hovered) {
+                (void)app.run("outline.selectSubtree", Json{{"block", *block}});
+                s.caret_page = at->page;
+            }
+            return;
+        }
+    if (completed >= 2 && c.unit_drag && c.unit_drag->clicks == completed) {
+        c.unit_drag.reset();
+        c.text_drag_active = false;
+        return;
+    }
+    if (completed == 2 && !c.unit_drag) {
+        c.text_drag_active = false;
+        c.column_drag.reset();
+        if (!double_click_rules(app, laid, *at, zone)) (void)app.run("select.zuva", Json::object());
+        return;
+    }
+    if (completed == 3 && !c.unit_drag) {
+        c.text_drag_active = false;
+        (void)app.run("select.paragraph", Json::object());
+        return;
+    }
+
+    bool on_balloon = false;
+    for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
+    if (io.MouseClicked[0] && hovered && !on_balloon) {
         const double now = ImGui::GetTime();
         const uint8_t count = click_count(c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
         c.unit_drag.reset();
         c.column_drag.reset();
-        // The story under the point: the current one when the press lies in it, else the body.
-        doc::StoryRef target = doc::StoryRef{};
-        if (!focus_story.is_body()) {
-            if (auto here = layout::hit::story_at(laid, at->page, at->x, at->y); here && *here == focus_story)
-                target = focus_story;
-        }
+        const PressStory story = press_story(app, laid, *at, zone.has_value());
+        const doc::StoryRef target = story.target;
+        // A press on an equation enters it; any other press leaves the one being edited.
+        if (!mods.shift)
+            if (auto eq = layout::hit::equation_hit(laid, at->page, target, at->x, at->y)) {
+                s.selection = engine::Selection::caret(eq->pos);
+                (void)app.run("equation.edit", Json{{"pos", math_pos_json(eq->slot)}});
+                s.caret_page = at->page;
+                return;
+            }
         if (s.math) (void)app.run("equation.exit", Json::object());
         // The selection bar beside the lines selects lines, paragraphs or the whole story.
         if (target.is_body() && !mods.alt) {
@@ -599,7 +734,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             return;
         }
         (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
-        if (mods.shift) return;
+        if (mods.shift || (story.switching && count >= 2)) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
                            : count == 3               ? "paragraph"
@@ -723,6 +858,33 @@ float wheel_step(float scale) {
     const float z = scale / kPointScale;
     if (!std::isnormal(z) || z < 0) return 56.0f;
     return 56.0f * std::clamp(std::sqrt(z), 0.75f, 2.0f);
+}
+
+std::string cursor_name(PointerShape own, int toolkit_cursor) {
+    if (own == PointerShape::crosshair) return "crosshair";
+    if (own == PointerShape::grabbing) return "grabbing";
+    switch (toolkit_cursor) {
+    case ImGuiMouseCursor_TextInput:
+        return "text";
+    case ImGuiMouseCursor_Hand:
+        return "hand";
+    case ImGuiMouseCursor_ResizeEW:
+        return "resizeEW";
+    case ImGuiMouseCursor_ResizeNS:
+        return "resizeNS";
+    case ImGuiMouseCursor_ResizeAll:
+        return "move";
+    case ImGuiMouseCursor_ResizeNESW:
+        return "resizeNESW";
+    case ImGuiMouseCursor_ResizeNWSE:
+        return "resizeNWSE";
+    case ImGuiMouseCursor_NotAllowed:
+        return "notAllowed";
+    case ImGuiMouseCursor_None:
+        return "none";
+    default:
+        return "arrow";
+    }
 }
 
 std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects) {
@@ -867,7 +1029,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Where the pages stand; a fit mode keeps the zoom it comes to.
     const Geometry g = geometry(*laid, s.view, s.view.readMode ? area.w : area.w - kScrollBar, area.h,
-                                s.selection.focus.story.is_body());
+                                s.selection.focus.story.is_body(), markup_width(app));
     const float scale = g.scale;
     const bool reading = s.view.readMode;
     if (g.per_row != c.page_columns && !reading) c.keep_caret_visible = true;
@@ -1001,6 +1163,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // The page area: hit by presses and drags.
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
+    ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
     const bool hovered = ImGui::IsItemHovered();
     c.viewport_rect = area;
 
@@ -1071,12 +1234,16 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     images.keep_only([&](std::size_t i) { return i < c.page_rects.size() && overlaps(c.page_rects[i], keep); });
 
     // Focus: a press on the pages takes it, a press elsewhere gives it up.
-    if (io.MouseClicked[0] || io.MouseClicked[1]) c.had_focus = hovered;
+    // A click that closes the context menu over the pages keeps the keyboard on them.
+    if (io.MouseClicked[0] || io.MouseClicked[1])
+        c.had_focus = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
     const bool focused = c.had_focus && !io.WantTextInput;
 
     overlays(app, t, *laid, g, origin, focused);
+    table_pen::paint(app, dl, t, *laid, g.scale);
+    balloons(app, dl, *laid, g.scale, area);
 
     // Scroll bars, shown when the content is larger than the view (never in read mode).
     if (c.max_scroll_y > 0 && !reading) {
@@ -1093,6 +1260,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
     dl->PopClipRect();
 
+    // A press on the pages outside every balloon closes the open one.
+    if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
+        area.contains(io.MousePos.x, io.MousePos.y)) {
+        bool on_balloon = false;
+        for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(io.MousePos.x, io.MousePos.y);
+        if (!on_balloon) deselect_balloon(app);
+    }
+
     // A double-click between two pages shows or hides the white space between them; the pages'
     // own mouse handling does not see it.
     bool white_space_click = false;
@@ -1105,22 +1280,16 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             white_space_click = true;
         }
     }
-    if (!white_space_click) mouse(app, *laid, hovered);
+    if (!white_space_click && !table_pen::pointer(app, hovered, *laid, g.scale)) mouse(app, *laid, hovered);
 
     if (reading) {
         read::record_place(app, *laid, c.read_stride);
         read_bar(app, area, laid->pages.size());
     }
 
-    // The pointer: a text cursor over the pages, an arrow in the selection bar beside the lines.
-    if (hovered) {
-        ImGuiMouseCursor cursor = ImGuiMouseCursor_TextInput;
-        if (s.selection.focus.story.is_body()) {
-            if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
-                if (layout::hit::selection_bar_at(*laid, at->page, at->x, at->y)) cursor = ImGuiMouseCursor_Arrow;
-        }
-        ImGui::SetMouseCursor(cursor);
-    }
+    // The context menu, then the pointer's shape.
+    context_step(app, *laid, hovered, false);
+    pointer_shape(app, *laid, hovered);
 
     if (with_rulers) rulers::show(app, whole, *laid);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace quirewell::interface {
 class ZuvaApp;
 namespace theme {
 struct Tokens;
+struct Rgba;
 }
 }  // namespace quirewell::interface
 
@@ -52,7 +54,7 @@ struct Geometry {
     std::size_t per_row = 1;
 };
 Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
-                  bool focus_in_body = true);
+                  bool focus_in_body = true, float markup = 0);
 
 // Whether some page shows less than its whole height.
 bool white_space_hidden(const Geometry& g);
@@ -65,6 +67,9 @@ std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 // the vertical distance counting twice); none without pages.
 std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, float x, float y);
 
+// A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
+float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);
+
 struct PagePoint {
     std::size_t page = 0;
     float x = 0, y = 0;  // page points
@@ -72,6 +77,17 @@ struct PagePoint {
 // The nearest page to a screen point and the point on it.
 std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const layout::DocLayout& laid,
                                  float fallback_scale, float x, float y);
+
+// The story a press at a page point edits, for the current story and whether the point lies in a
+// header or footer margin of print layout: notes and text boxes are entered with one click, a
+// header or footer (and a text box in it) keeps the caret until a double click leaves it. A
+// press that switches stories (into a margin from the body, or out of a header, footer or note
+// onto the body) selects no word or paragraph with its second and third clicks.
+struct PressStory {
+    doc::StoryRef target;
+    bool switching = false;
+};
+PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at, bool zone);
 
 // The caret's top-left screen point and its screen length.
 struct CaretScreen {
@@ -90,6 +106,13 @@ bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
 
 // The wheel step in points for a scale: one notch scrolls farther at high zoom.
 float wheel_step(float scale);
+
+// A colour scaled by a factor in linear light, alpha included, packed for the toolkit.
+uint32_t scaled_color(theme::Rgba c, float f);
+
+// The name of the pointer shape a frame ends with: the canvas's own shape, else the toolkit's
+// cursor ("arrow", "text", "hand", "resizeEW", "resizeNS", "crosshair", "grabbing", …).
+std::string cursor_name(PointerShape own, int toolkit_cursor);
 
 // The parts of `area` that none of `rects` covers, as rectangles that do not overlap.
 std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects);

@@ -218,6 +218,11 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         (void)app.run("draw.select", Json::object());
         return;
     }
+    if (e.key == SDL_SCANCODE_ESCAPE && app.canvas.table_pen_mode != canvas::TablePen::none) {
+        app.canvas.table_pen_mode = canvas::TablePen::none;
+        app.canvas.table_pen_stroke.reset();
+        return;
+    }
     if (e.key == SDL_SCANCODE_F10 && e.mods.shift && !e.mods.alt && !e.mods.command && !e.mods.ctrl) {
         app.canvas.context_menu_request = true;
         return;

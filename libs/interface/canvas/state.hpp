@@ -3,11 +3,14 @@
 // drew (the page area, the page rectangles, the scale, the scroll offset), the requests for the
 // next frame (focus, caret into view) and the memories of the mouse and keyboard handling.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "doc/model/position.hpp"
 #include "interface/canvas/caret_glide.hpp"
@@ -38,6 +41,27 @@ struct UnitDrag {
     std::optional<doc::Pos> last;  // the last position sent
     uint8_t clicks = 0;
 };
+
+// The table tools of the canvas: the pen draws tables and splits cells, the eraser merges them.
+enum class TablePen : uint8_t { none, draw, eraser };
+
+// A stroke of a table tool in progress: its page and its start and current points (page points).
+struct PenStroke {
+    std::size_t page = 0;
+    float x0 = 0, y0 = 0;
+    float x1 = 0, y1 = 0;
+};
+
+// What a document holds that needs the markup column beside the pages.
+struct MarkupNeeds {
+    bool comments = false;    // at least one comment
+    bool formatting = false;  // tracked formatting changes
+    bool moves = false;       // tracked moves
+    bool deletions = false;   // tracked deletions (not moves)
+};
+
+// A pointer shape the toolkit has no name for, set by the canvas for the frame.
+enum class PointerShape : uint8_t { toolkit, crosshair, grabbing };
 
 // A column (block) selection drag: where it began and the last corner sent, in page points.
 struct ColumnDrag {
@@ -83,6 +107,29 @@ struct CanvasState {
     bool focus_request = true;
     bool keep_caret_visible = true;
     bool context_menu_request = false;  // open the context menu at the caret
+
+    // ---- context menu ----
+    std::optional<std::pair<float, float>> context_menu_anchor;  // where it opens (screen)
+    bool context_menu_open = false;                              // it was open at the end of the last frame
+    std::optional<nlohmann::json> context_spelling;              // the finding at the caret when it opened
+    std::optional<nlohmann::json> context_synonyms;              // the synonyms of the word at the caret
+
+    PointerShape pointer_shape = PointerShape::toolkit;  // this frame's shape over the pages
+    std::string cursor_name = "arrow";                   // the shape shown after the last frame
+
+    // ---- table tools ----
+    TablePen table_pen_mode = TablePen::none;
+    std::optional<PenStroke> table_pen_stroke;
+
+    // ---- markup balloons ----
+    std::vector<std::pair<uint32_t, ScreenRect>> balloon_rects;  // the comment cards of the last frame
+    std::optional<uint32_t> selected_balloon;                    // the comment open for editing
+    float balloon_height = 0;                                    // its card's height in the last frame
+    bool balloon_focus = false;                                  // focus its editor in the next frame
+    bool reply_open = false;                                     // its card shows the reply box
+    std::map<uint32_t, std::string> comment_drafts;              // edits of its comments not yet committed
+    std::string reply_draft;                                     // its reply being written
+    std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
 
     // ---- mouse ----
     std::optional<Press> last_press;

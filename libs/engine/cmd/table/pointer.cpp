@@ -1,6 +1,11 @@
 #include "engine/cmd/table/pointer.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+
+#include "doc/model/document.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -43,6 +48,120 @@ table_draw::Rect table_draw::new_table_rect(float x0, float y0, float x1, float 
 bool table_draw::big_enough(float x0, float y0, float x1, float y1) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
     return std::fabs(x1 - x0) >= kMinNewTable && std::fabs(y1 - y0) >= kMinNewTable;
+}
+
+namespace {
+
+// Every table cell piece of a list of items, clipped groups included.
+template <class F>
+void each_cell(const std::vector<layout::Placed>& items, F&& f) {
+    for (const layout::Placed& item : items) {
+        if (const auto* cell = item.get<layout::placed::Cell>())
+            f(*cell);
+        else if (const auto* clip = item.get<layout::placed::Clip>())
+            each_cell(clip->items, f);
+    }
+}
+
+bool finite(std::initializer_list<float> vs) {
+    return std::all_of(vs.begin(), vs.end(), [](float v) { return std::isfinite(v); });
+}
+
+bool cell_under(const layout::Page& page, float x, float y) {
+    bool found = false;
+    each_cell(page.items, [&](const layout::placed::Cell& c) {
+        const auto& r = c.rect;
+        found = found || (!c.covered && x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h);
+    });
+    return found;
+}
+
+float segment_distance(float px, float py, float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0, len = dx * dx + dy * dy;
+    const float t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+}
+
+}  // namespace
+
+std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayout& laid, const doc::Document& d,
+                                                           const CellRange& range) {
+    std::vector<PageRect> out;
+    const doc::table::Table* table = d.table(range.story, range.table);
+    if (!table) return out;
+    const auto cells = range.cells(*table);
+    const std::set<std::pair<std::size_t, std::size_t>> wanted(cells.begin(), cells.end());
+    for (std::size_t i = 0; i < laid.pages.size(); ++i) {
+        const layout::Page& page = laid.pages[i];
+        for (const layout::ItemList* list : {&page.items, &page.header_items, &page.footer_items})
+            each_cell(list->get(), [&](const layout::placed::Cell& c) {
+                if (c.story == range.story && c.table == range.table && wanted.count({c.row, c.cell}))
+                    out.push_back(PageRect{i, c.rect.x, c.rect.y, c.rect.w, c.rect.h});
+            });
+    }
+    return out;
+}
+
+std::optional<table_draw::Plan> table_draw::stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0,
+                                                   float y0, float x1, float y1) {
+    if (!finite({x0, y0, x1, y1})) return std::nullopt;
+    const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
+    const bool over_table =
+        page < pages.size() && (cell_under(pages[page], x0, y0) || cell_under(pages[page], mx, my));
+    if (over_table) {
+        if (h >= 6 && h >= w && w <= std::max(0.2f * h, 12.0f))
+            return Plan{Plan::Kind::vertical, {}, mx, std::min(y0, y1), std::max(y0, y1)};
+        if (w >= 6 && w > h && h <= std::max(0.2f * w, 12.0f))
+            return Plan{Plan::Kind::horizontal, {}, my, std::min(x0, x1), std::max(x0, x1)};
+        return std::nullopt;
+    }
+    if (!big_enough(x0, y0, x1, y1)) return std::nullopt;
+    return Plan{Plan::Kind::table, new_table_rect(x0, y0, x1, y1), 0, 0, 0};
+}
+
+std::optional<table_draw::Segment> table_draw::erase_target(const std::vector<layout::Page>& pages,
+                                                            std::size_t page, float x, float y) {
+    if (page >= pages.size() || !finite({x, y})) return std::nullopt;
+    // Only cells that come within reach of the point can have a border there.
+    std::vector<const layout::placed::Cell*> near;
+    each_cell(pages[page].items, [&](const layout::placed::Cell& c) {
+        const auto& r = c.rect;
+        if (x >= r.x - kEraserReach && x <= r.x + r.w + kEraserReach && y >= r.y - kEraserReach &&
+            y <= r.y + r.h + kEraserReach)
+            near.push_back(&c);
+    });
+    std::optional<EraseCandidate> best;
+    std::vector<Segment> segments;
+    constexpr float kTouch = 0.5f;
+    for (const auto* a : near)
+        for (const auto* b : near) {
+            if (a == b || a->story != b->story || a->table != b->table) continue;
+            const auto &ra = a->rect, &rb = b->rect;
+            std::optional<Segment> seg;
+            bool vertical = false;
+            if (std::fabs(ra.x + ra.w - rb.x) <= kTouch) {
+                const float top = std::max(ra.y, rb.y), bottom = std::min(ra.y + ra.h, rb.y + rb.h);
+                const float at = (ra.x + ra.w + rb.x) / 2;
+                if (bottom > top) seg = Segment{at, top, at, bottom}, vertical = true;
+            } else if (std::fabs(ra.y + ra.h - rb.y) <= kTouch) {
+                const float left = std::max(ra.x, rb.x), right = std::min(ra.x + ra.w, rb.x + rb.w);
+                const float at = (ra.y + ra.h + rb.y) / 2;
+                if (right > left) seg = Segment{left, at, right, at};
+            }
+            if (!seg) continue;
+            EraseCandidate p;
+            p.distance = segment_distance(x, y, seg->x0, seg->y0, seg->x1, seg->y1);
+            p.path_len = a->table.size();
+            p.vertical = vertical;
+            p.from = vertical ? seg->y0 : seg->x0;
+            p.to = vertical ? seg->y1 : seg->x1;
+            p.id = static_cast<uint32_t>(segments.size());
+            segments.push_back(*seg);
+            keep_best(best, p);
+        }
+    if (!best) return std::nullopt;
+    return segments[best->id];
 }
 
 }  // namespace quirewell::engine::cmd

@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "engine/cmd_error.hpp"
+#include "engine/session/selection.hpp"
+
+namespace quirewell::layout {
+struct Page;
+struct DocLayout;
+}  // namespace quirewell::layout
 
 namespace quirewell::engine::cmd {
 
@@ -23,6 +29,15 @@ inline constexpr float kRowBorderReach = 3.5f;
 // `reach`; the earlier candidate wins a tie.
 std::optional<uint32_t> nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
                                            float reach = kRowBorderReach);
+
+// A cell's rectangle on a page, page points.
+struct PageRect {
+    std::size_t page = 0;
+    float x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const PageRect&, const PageRect&) = default;
+};
+// Where the cells of a range are drawn: one rectangle per piece of each of its cells.
+std::vector<PageRect> cell_rects(const layout::DocLayout& laid, const doc::Document& d, const CellRange& range);
 }  // namespace table_mouse
 
 namespace table_draw {
@@ -51,6 +66,27 @@ inline constexpr float kMinNewTable = 12.0f;
 Rect new_table_rect(float x0, float y0, float x1, float y1);
 // Whether a pen stroke of that size is large enough to draw a new table.
 bool big_enough(float x0, float y0, float x1, float y1);
+
+// What a pen stroke from (x0, y0) to (x1, y1) on a page would do: over a table, split its cells
+// along a vertical or a horizontal line through the stroke's middle; elsewhere, draw a new table.
+struct Plan {
+    enum class Kind : uint8_t { table, vertical, horizontal };
+    Kind kind = Kind::table;
+    Rect table;             // a new table
+    float at = 0;           // the split line's x (vertical) or y (horizontal)
+    float from = 0, to = 0; // its extent along the line
+    friend bool operator==(const Plan&, const Plan&) = default;
+};
+std::optional<Plan> stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0, float y0, float x1,
+                           float y1);
+
+// The border between two cells of a table within reach of a point that the eraser would remove:
+// its segment's end points.
+struct Segment {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    friend bool operator==(const Segment&, const Segment&) = default;
+};
+std::optional<Segment> erase_target(const std::vector<layout::Page>& pages, std::size_t page, float x, float y);
 
 }  // namespace table_draw
 }  // namespace quirewell::engine::cmd

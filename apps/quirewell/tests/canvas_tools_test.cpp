@@ -1,0 +1,230 @@
+// The canvas's context menu, table pen and markup balloons in the real window.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_driver.hpp"
+#include "screenshot.hpp"
+#include "testing/testdata.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+#define REQUIRE_DISPLAY() \
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
+
+// The interface's state after one more frame.
+Json state_after_frame(Program& p) {
+    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+    return p.call("ui.inspect")["result"];
+}
+
+// Whether `done` comes true within five seconds (scripted input is taken a step a frame).
+template <class Done>
+bool soon(Done&& done) {
+    for (int i = 0; i < 100; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+std::string copied(Program& p) {
+    const Json r = p.call("edit.copy");
+    return r["ok"] == true ? r["result"].value("text", "") : "";
+}
+
+int channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+// A right click places the caret unless it lands in the selection, and opens the menu there;
+// Shift+F10 opens it at the foot of the caret; a click on the pages closes it.
+TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to click on.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    Json now = state_after_frame(p);
+    ASSERT_FALSE(now["contextMenu"]["open"].get<bool>());
+    const Json page = now["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    auto screen = [&](float x, float y) {
+        return std::make_pair(page[0].get<float>() + x * s, page[1].get<float>() + y * s);
+    };
+
+    // Select "plain" on the first line, then right-click inside it: the selection stays.
+    auto range = [](int para, int a, int b) {
+        return Json{{"anchor", {{"story", "body"}, {"path", {para}}, {"off", a}}},
+                    {"focus", {{"story", "body"}, {"path", {para}}, {"off", b}}}};
+    };
+    ASSERT_EQ(p.call("select.range", range(0, 10, 15))["ok"], true);
+    ASSERT_EQ(copied(p), "plain");
+    now = state_after_frame(p);
+    const Json caret = p.call("ui.inspect")["result"]["caret"];
+    ASSERT_TRUE(caret.is_object());
+    // The caret (the selection's focus) stands after "plain": a point just before it is inside.
+    const float in_x = caret["x"].get<float>() - 6, in_y = caret["y"].get<float>() + caret["h"].get<float>() / 2;
+    const fs::path shot = fs::temp_directory_path() / ("qw-context-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto before = read_png(shot);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(p.call("ui.click", {{"x", in_x}, {"y", in_y}, {"button", "right"}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
+    now = p.call("ui.inspect")["result"];
+    EXPECT_NEAR(now["contextMenu"]["anchor"][0].get<float>(), in_x, 1);
+    EXPECT_NEAR(now["contextMenu"]["anchor"][1].get<float>(), in_y, 1);
+    EXPECT_EQ(copied(p), "plain") << "a right click inside the selection keeps it";
+
+    // The menu shows at the click: its entries and frame change what lies below and right of it.
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto after = read_png(shot);
+    ASSERT_TRUE(after);
+    int changed = 0, changed_left = 0;
+    for (int y = static_cast<int>(in_y) + 4; y < static_cast<int>(in_y) + 200; ++y) {
+        for (int x = static_cast<int>(in_x) + 10; x < static_cast<int>(in_x) + 220; ++x)
+            changed += before->at(x, y) != after->at(x, y);
+        for (int x = static_cast<int>(in_x) - 120; x < static_cast<int>(in_x) - 20; ++x)
+            changed_left += before->at(x, y) != after->at(x, y);
+    }
+    EXPECT_GT(changed, 400) << "the menu's entries right of and below the click";
+    EXPECT_LT(changed_left, 50) << "nothing changes left of it";
+
+    // A click on the pages closes it; a right click on another line moves the caret there.
+    const auto [cx, cy] = screen(520, 72 + 14 * 10);  // right of the text, clear of the menu
+    ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == false; }));
+    ASSERT_EQ(p.call("select.range", range(0, 10, 15))["ok"], true);
+    const auto [ox, oy] = screen(200, 72 + 14 * 6);
+    ASSERT_EQ(p.call("ui.click", {{"x", ox}, {"y", oy}, {"button", "right"}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
+    EXPECT_EQ(copied(p), "") << "a right click outside the selection leaves a caret";
+    now = state_after_frame(p);
+    EXPECT_LE(now["caret"]["y"].get<float>(), oy);
+    EXPECT_GE(now["caret"]["y"].get<float>() + now["caret"]["h"].get<float>(), oy) << "the caret is on the clicked line";
+
+    // Shift+F10: the menu opens at the foot of the caret.
+    ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == false; }));
+    ASSERT_EQ(p.call("ui.key", {{"key", "F10"}, {"shift", true}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
+    now = p.call("ui.inspect")["result"];
+    EXPECT_NEAR(now["contextMenu"]["anchor"][0].get<float>(), now["caret"]["x"].get<float>(), 1);
+    EXPECT_NEAR(now["contextMenu"]["anchor"][1].get<float>(),
+                now["caret"]["y"].get<float>() + now["caret"]["h"].get<float>(), 1);
+    fs::remove(shot);
+    p.call("app.quit", {{"force", true}});
+}
+
+// "Draw Table" turns the pen on: the pointer is a crosshair over the pages, a drag shows the
+// table it would draw instead of selecting, and Escape turns the pen off.
+TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Some text above the table.\nAnd more text.\n"}})["ok"], true);
+    Json r = p.call("table.draw");
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    EXPECT_EQ(r["result"]["tool"], "table.draw");
+    Json now = state_after_frame(p);
+    EXPECT_EQ(now["tablePen"], "table.draw");
+    EXPECT_NE(now["status"].get<std::string>().find("Esc stops"), std::string::npos) << now["status"];
+    const Json page = now["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    const float x0 = page[0].get<float>() + 150 * s, y0 = page[1].get<float>() + 300 * s;
+    const float x1 = page[0].get<float>() + 400 * s, y1 = page[1].get<float>() + 420 * s;
+    ASSERT_EQ(p.call("ui.move", {{"x", x0}, {"y", y0}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["cursor"] == "crosshair"; }));
+
+    // Pressed and moved, not yet released: the new table's outline in the accent colour.
+    ASSERT_EQ(p.call("ui.press", {{"x", x0}, {"y", y0}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", x1}, {"y", y1}})["ok"], true);
+    const fs::path shot = fs::temp_directory_path() / ("qw-pen-" + std::to_string(::getpid()) + ".png");
+    int blue = 0;
+    ASSERT_TRUE(soon([&] {
+        EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        auto pic = read_png(shot);
+        if (!pic) return false;
+        blue = 0;
+        for (int x = static_cast<int>(x0) + 10; x < static_cast<int>(x1) - 10; ++x)
+            for (int y = static_cast<int>(y0) - 2; y <= static_cast<int>(y0) + 2; ++y) {
+                const uint32_t c = pic->at(x, y);
+                blue += channel(c, 0) > 180 && channel(c, 16) < 120;
+            }
+        return blue > (x1 - x0 - 20) / 2;
+    })) << "the outline along the top: " << blue;
+    ASSERT_EQ(p.call("ui.release", {{"x", x1}, {"y", y1}})["ok"], true);
+    now = state_after_frame(p);
+    EXPECT_EQ(now["tablePen"], "table.draw") << "the pen stays on after a stroke";
+    EXPECT_EQ(copied(p), "") << "the stroke selected nothing";
+
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["tablePen"].is_null(); }));
+    ASSERT_EQ(p.call("ui.move", {{"x", x0 + 3}, {"y", y0 + 3}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["cursor"] == "text"; }));
+    fs::remove(shot);
+    p.call("app.quit", {{"force", true}});
+}
+
+// A document with comments shows them as cards in a column beside its pages; a click on a card
+// opens it and puts the caret at its comment; a press on the page closes it again.
+TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-balloons-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path docx = dir / "Comment002.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Comment002.docx", docx);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 60}})["ok"], true);
+    Json now = state_after_frame(p);
+    ASSERT_TRUE(soon([&] { return !(now = state_after_frame(p))["balloons"].empty(); })) << now.dump().substr(0, 600);
+    const Json page = now["pages"][0];
+    const float right = page[0].get<float>() + page[2].get<float>();
+    for (const Json& b : now["balloons"]) {
+        EXPECT_GE(b["rect"][0].get<float>(), right + 9) << "cards stand right of the page";
+        EXPECT_GT(b["rect"][3].get<float>(), 10);
+    }
+    // Cards of one page do not overlap.
+    for (std::size_t i = 1; i < now["balloons"].size(); ++i) {
+        const Json &a = now["balloons"][i - 1]["rect"], &b = now["balloons"][i]["rect"];
+        if (std::fabs(a[0].get<float>() - b[0].get<float>()) < 1 && b[1].get<float>() > a[1].get<float>())
+            EXPECT_GE(b[1].get<float>(), a[1].get<float>() + a[3].get<float>() + 5);
+    }
+    // The column's grey beside the page.
+    const fs::path shot = dir / "window.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    const uint32_t grey = pic->at(static_cast<int>(right + 4), static_cast<int>(page[1].get<float>() + 4));
+    EXPECT_EQ(channel(grey, 16), 0xF3) << std::hex << grey;
+
+    // The caret elsewhere; a click on the first card brings it to the card's comment.
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {2}}, {"off", 5}}}})["ok"], true);
+    now = state_after_frame(p);
+    const Json card = now["balloons"][0];
+    const uint32_t id = card["id"].get<uint32_t>();
+    const Json before = now["caret"];
+    ASSERT_EQ(p.call("ui.click", {{"x", card["rect"][0].get<float>() + 30}, {"y", card["rect"][1].get<float>() + 8}})["ok"],
+              true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["balloon"] == id; }));
+    now = state_after_frame(p);
+    EXPECT_NE(now["caret"], before) << "the caret moved to the comment";
+    EXPECT_FALSE(now["balloons"].empty()) << "the open card is still listed";
+    ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<float>() + 100}, {"y", page[1].get<float>() + 200}})["ok"], true);
+    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["balloon"].is_null(); }));
+    p.call("app.quit", {{"force", true}});
+    fs::remove_all(dir);
+}
+
+}  // namespace

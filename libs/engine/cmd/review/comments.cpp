@@ -1,0 +1,69 @@
+#include "engine/cmd/review/comments.hpp"
+
+#include <map>
+#include <set>
+
+#include "doc/model/block.hpp"
+
+namespace quirewell::engine::cmd::review {
+
+namespace {
+
+// The comment markers of the main story in document order: (id, position, whether a start).
+struct Marker {
+    uint32_t id = 0;
+    doc::Pos pos;
+    bool start = false;
+};
+
+std::vector<Marker> markers(const doc::Document& d) {
+    std::vector<Marker> out;
+    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
+        const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
+        if (!p) continue;
+        std::size_t k = 0;
+        for (std::size_t off : p->object_offsets()) {
+            if (k >= p->objects.size()) break;
+            const auto& o = p->objects[k++];
+            if (const auto* s = o.as<doc::para::obj::CommentStart>())
+                out.push_back({s->id, doc::Pos{doc::StoryRef::Body(), path, off}, true});
+            else if (const auto* e = o.as<doc::para::obj::CommentEnd>())
+                out.push_back({e->id, doc::Pos{doc::StoryRef::Body(), path, off}, false});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comment_list(const doc::Document& d) {
+    std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> out;
+    std::set<uint32_t> placed;
+    for (const Marker& m : markers(d))
+        if (m.start && d.comments.count(m.id) && placed.insert(m.id).second) out.emplace_back(m.id, m.pos);
+    for (const auto& [id, comment] : d.comments)
+        if (!placed.count(id)) out.emplace_back(id, std::nullopt);
+    return out;
+}
+
+std::optional<uint32_t> comment_range_at(const doc::Document& d, const doc::Pos& pos) {
+    std::map<uint32_t, doc::Pos> open;
+    std::optional<std::pair<doc::Pos, uint32_t>> best;  // the latest start holding the position
+    auto offer = [&](uint32_t id, const doc::Pos& start, const doc::Pos& end) {
+        if (!d.comments.count(id) || pos < start || end < pos) return;
+        if (!best || best->first < start) best = std::pair{start, id};
+    };
+    for (const Marker& m : markers(d)) {
+        if (m.start) {
+            open.emplace(m.id, m.pos);
+            continue;
+        }
+        auto it = open.find(m.id);
+        if (it == open.end()) continue;
+        offer(m.id, it->second, m.pos);
+        open.erase(it);
+    }
+    return best ? std::optional<uint32_t>(best->second) : std::nullopt;
+}
+
+}  // namespace quirewell::engine::cmd::review

@@ -1,0 +1,189 @@
+// What the canvas asks of the table and review commands: the plan of a pen stroke, the border
+// the eraser would take, where a range of cells is drawn, and where the comments are anchored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/review/comments.hpp"
+#include "engine/cmd/table/pointer.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::engine::cmd {
+namespace {
+
+// A paragraph, a table of two rows of three cells 300 pt wide, and a paragraph.
+struct TablePenLayoutFixture {
+    doc::Document doc = doc::Document::from_text("Before\nAfter");
+    layout::LayoutCache cache;
+    layout::DocLayout laid;
+    std::vector<layout::placed::Cell> cells;  // of the table, as laid out
+    TablePenLayoutFixture() {
+        EXPECT_TRUE(doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(2, 3, 300))));
+        laid = layout::layout(doc, cache, {});
+        for (const auto& item : laid.pages.at(0).items)
+            if (const auto* c = item.get<layout::placed::Cell>()) cells.push_back(*c);
+    }
+    const layout::placed::Cell& cell(std::size_t row, std::size_t col) const {
+        for (const auto& c : cells)
+            if (c.row == row && c.cell == col) return c;
+        ADD_FAILURE() << "no cell " << row << "," << col;
+        return cells.front();
+    }
+};
+
+TEST(TablePenQueries, StrokesSplitCellsOverATableAndDrawTablesElsewhere) {
+    TablePenLayoutFixture f;
+    ASSERT_EQ(f.cells.size(), 6u);
+    const auto& a = f.cell(0, 0).rect;
+    const float cx = a.x + a.w / 2, cy = a.y + a.h / 2;
+    const float below = f.cell(1, 0).rect.y + f.cell(1, 0).rect.h + 60;  // well under the table
+    using Kind = table_draw::Plan::Kind;
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        std::optional<Kind> kind;
+    };
+    const Case cases[] = {
+        {"a straight line down a cell", cx, a.y + 1, cx, a.y + 30, Kind::vertical},
+        {"down, a little slanted (within 12 pt)", cx, a.y + 1, cx + 8, a.y + 30, Kind::vertical},
+        {"a line across the table", a.x + 2, cy, a.x + 200, cy + 5, Kind::horizontal},
+        {"too short to split", cx, cy, cx + 1, cy + 5, std::nullopt},
+        {"a diagonal over the table", a.x + 2, a.y + 1, a.x + 80, a.y + 60, std::nullopt},
+        {"a rectangle under the table", 80, below, 200, below + 40, Kind::table},
+        {"narrower than 12 pt under the table", 80, below, 91, below + 40, std::nullopt},
+        {"from outside, its middle over the table", cx, a.y - 40, cx, a.y + 40, Kind::vertical},
+        {"a coordinate that is not a number", NAN, cy, cx, cy + 30, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto plan = table_draw::stroke(f.laid.pages, 0, c.x0, c.y0, c.x1, c.y1);
+        ASSERT_EQ(plan.has_value(), c.kind.has_value()) << c.what;
+        if (!plan) continue;
+        EXPECT_EQ(plan->kind, *c.kind) << c.what;
+        if (plan->kind == Kind::vertical) {
+            EXPECT_FLOAT_EQ(plan->at, (c.x0 + c.x1) / 2) << c.what;
+            EXPECT_FLOAT_EQ(plan->from, std::min(c.y0, c.y1)) << c.what;
+            EXPECT_FLOAT_EQ(plan->to, std::max(c.y0, c.y1)) << c.what;
+        } else if (plan->kind == Kind::horizontal) {
+            EXPECT_FLOAT_EQ(plan->at, (c.y0 + c.y1) / 2) << c.what;
+            EXPECT_FLOAT_EQ(plan->from, c.x0) << c.what;
+            EXPECT_FLOAT_EQ(plan->to, c.x1) << c.what;
+        } else {
+            EXPECT_EQ(plan->table, (table_draw::Rect{80, below, 120, 40})) << c.what;
+        }
+    }
+    EXPECT_FALSE(table_draw::stroke(f.laid.pages, 7, cx, a.y + 1, cx, a.y + 30))
+        << "a page that does not exist holds no table";
+}
+
+TEST(TablePenQueries, TheEraserFindsOnlyBordersBetweenTwoCellsWithinReach) {
+    TablePenLayoutFixture f;
+    ASSERT_EQ(f.cells.size(), 6u);
+    const auto& a = f.cell(0, 0).rect;
+    const auto& b = f.cell(0, 1).rect;
+    const auto& d = f.cell(1, 0).rect;
+    const float border_x = a.x + a.w, mid_y = a.y + a.h / 2;
+    struct Case {
+        const char* what;
+        float x, y;
+        bool found;
+        bool vertical;
+    };
+    const Case cases[] = {
+        {"on the border between the first two cells", border_x, mid_y, true, true},
+        {"3 pt beside it", border_x + 3, mid_y, true, true},
+        {"5 pt beside it, nearer the cell's middle", border_x - 5, mid_y, false, false},
+        {"on the border under the first cell", a.x + a.w / 2, d.y, true, false},
+        {"on the table's outer left edge", a.x, mid_y, false, false},
+        {"far from the table", a.x + 100, d.y + d.h + 100, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto seg = table_draw::erase_target(f.laid.pages, 0, c.x, c.y);
+        ASSERT_EQ(seg.has_value(), c.found) << c.what;
+        if (!seg) continue;
+        if (c.vertical) {
+            EXPECT_NEAR(seg->x0, border_x, 0.5f) << c.what;
+            EXPECT_EQ(seg->x0, seg->x1) << c.what;
+            EXPECT_NEAR(seg->y0, std::max(a.y, b.y), 0.01f) << c.what;
+            EXPECT_NEAR(seg->y1, std::min(a.y + a.h, b.y + b.h), 0.01f) << c.what;
+        } else {
+            EXPECT_EQ(seg->y0, seg->y1) << c.what;
+            EXPECT_NEAR(seg->y0, d.y, 0.5f) << c.what;
+            EXPECT_NEAR(seg->x0, a.x, 0.01f) << c.what;
+            EXPECT_NEAR(seg->x1, a.x + a.w, 0.01f) << c.what;
+        }
+    }
+    EXPECT_FALSE(table_draw::erase_target(f.laid.pages, 3, border_x, mid_y)) << "no such page";
+    EXPECT_FALSE(table_draw::erase_target(f.laid.pages, 0, NAN, mid_y));
+}
+
+TEST(TablePenQueries, CellRectsAreTheRangesCellsAsLaidOut) {
+    TablePenLayoutFixture f;
+    CellRange range;
+    range.table = doc::Path::top(1);
+    range.first_row = 1;
+    range.last_row = 1;
+    range.first_col = 1;
+    range.last_col = 2;
+    const auto rects = table_mouse::cell_rects(f.laid, f.doc, range);
+    ASSERT_EQ(rects.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& want = f.cell(1, k + 1).rect;
+        EXPECT_EQ(rects[k], (table_mouse::PageRect{0, want.x, want.y, want.w, want.h}));
+    }
+    range.table = doc::Path::top(0);  // a paragraph, not a table
+    EXPECT_TRUE(table_mouse::cell_rects(f.laid, f.doc, range).empty());
+}
+
+// ---- comments ----
+
+doc::Document comment_marks_document() {
+    // "one two three": comment 1 over "two", comment 2 (inside it) over "w", comment 3 a reply
+    // to 1 without marks, comment 5 with marks but no record.
+    doc::Document d = doc::Document::from_text("one two three\nnext");
+    auto found = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    EXPECT_TRUE(found);
+    doc::para::Paragraph* p = *found;
+    // Insert from the back so that earlier offsets stay put.
+    EXPECT_TRUE(p->insert_object(7, doc::para::obj::CommentEnd{1}, {}));
+    EXPECT_TRUE(p->insert_object(6, doc::para::obj::CommentEnd{2}, {}));
+    EXPECT_TRUE(p->insert_object(5, doc::para::obj::CommentStart{2}, {}));
+    EXPECT_TRUE(p->insert_object(4, doc::para::obj::CommentStart{1}, {}));
+    EXPECT_TRUE(p->insert_object(0, doc::para::obj::CommentStart{5}, {}));
+    d.comments[1].author = "Ann";
+    d.comments[2].author = "Bo";
+    d.comments[3].parent = 1;
+    d.comments[9].author = "unanchored";
+    return d;
+}
+
+TEST(CommentAnchors, ListedInTextOrderThenTheRestByIdAndFoundAroundTheCaret) {
+    const doc::Document d = comment_marks_document();
+    const auto list = review::comment_list(d);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].first, 1u);
+    EXPECT_EQ(list[0].second, doc::Pos::body(0, 7)) << "after the mark of comment 5 (3 bytes)";
+    EXPECT_EQ(list[1].first, 2u);
+    EXPECT_EQ(list[1].second, doc::Pos::body(0, 11));
+    EXPECT_EQ(list[2].first, 3u) << "no marks: after the anchored ones, by id";
+    EXPECT_FALSE(list[2].second);
+    EXPECT_EQ(list[3].first, 9u);
+    EXPECT_FALSE(list[3].second);
+
+    // "one " + mark5 (0..3) → text "one " 3..7, mark1 at 7, "t" 10, mark2 at 11, "w" 14, end2 at
+    // 15, "o" 18, end1 at 19.
+    struct Case {
+        std::size_t off;
+        std::optional<uint32_t> id;
+    };
+    const Case cases[] = {{3, std::nullopt}, {7, 1u}, {10, 1u}, {12, 2u}, {15, 2u}, {18, 1u}, {19, 1u}, {22, std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(review::comment_range_at(d, doc::Pos::body(0, c.off)), c.id) << c.off;
+    EXPECT_EQ(review::comment_range_at(d, doc::Pos::body(1, 0)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quirewell::engine::cmd

@@ -1,0 +1,527 @@
+#include "interface/canvas/balloons.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <set>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/white_space.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/review/comments.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::canvas {
+
+using engine::Json;
+
+namespace {
+
+constexpr std::size_t kChangeLimit = 500;
+
+// The tracked changes of the main story as the column shows them.
+struct ChangeBalloon {
+    doc::Pos pos;
+    std::string author, label;
+};
+struct Changes {
+    std::vector<ChangeBalloon> formatting, moves, deletions;
+};
+
+std::string author_of(const doc::Document& d, std::optional<uint32_t> rev) {
+    if (!rev || *rev >= d.revisions.size()) return {};
+    return d.revisions[*rev].author;
+}
+
+bool is_move(const doc::Document& d, std::optional<uint32_t> rev) {
+    return rev && *rev < d.revisions.size() && d.revisions[*rev].move_name.has_value();
+}
+
+// Walks the main story's runs once: formatting changes, the first run of each move side, and
+// deletions (neighbouring deleted runs of one revision joined).
+Changes tracked_changes(const doc::Document& d, bool want_text) {
+    Changes out;
+    std::set<std::pair<std::string, bool>> moves_seen;
+    std::optional<uint32_t> open_deletion;  // the revision of the deletion being joined
+    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
+        const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
+        if (!p) continue;
+        std::size_t off = 0;
+        for (const doc::para::Run& run : p->runs) {
+            const auto& pr = run.props;
+            const doc::Pos at{doc::StoryRef::Body(), path, off};
+            if (pr.fmtChange && out.formatting.size() < kChangeLimit)
+                out.formatting.push_back({at, author_of(d, pr.fmtChange->rev), ""});
+            for (const auto& [rev, from] : {std::pair{pr.del, true}, std::pair{pr.ins, false}}) {
+                if (!is_move(d, rev) || out.moves.size() >= kChangeLimit) continue;
+                if (moves_seen.insert({*d.revisions[*rev].move_name, from}).second)
+                    out.moves.push_back({at, author_of(d, rev), from ? "Moved from" : "Moved to"});
+            }
+            if (pr.del && !is_move(d, pr.del)) {
+                const std::string text =
+                    want_text && off + run.len <= p->text.size() ? p->text.substr(off, run.len) : std::string();
+                if (open_deletion == pr.del && !out.deletions.empty())
+                    out.deletions.back().label += text;
+                else if (out.deletions.size() < kChangeLimit)
+                    out.deletions.push_back({at, author_of(d, pr.del), text});
+                open_deletion = pr.del;
+            } else {
+                open_deletion.reset();
+            }
+            off += run.len;
+        }
+    }
+    return out;
+}
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+bool blank(std::string_view s) { return base::trim_white_space(s).empty(); }
+
+// Five author colours, the same author keeping one within a frame.
+struct Authors {
+    std::vector<std::string> seen;
+    theme::Rgba colour(const std::string& name, const theme::Tokens& t) {
+        auto it = std::find(seen.begin(), seen.end(), name);
+        std::size_t i = it - seen.begin();
+        if (it == seen.end()) seen.push_back(name);
+        static constexpr theme::Rgba kFixed[] = {{0xB0, 0x3A, 0x2E, 255}, {0x2E, 0x7D, 0x32, 255}, {0x8E, 0x44, 0xAD, 255}};
+        switch (i % 5) {
+        case 0:
+            return t.blue;
+        case 4:
+            return t.orange;
+        default:
+            return kFixed[i % 5 - 1];
+        }
+    }
+};
+
+std::string shown_author(const std::string& a) { return blank(a) ? i18n::t("Author") : a; }
+
+std::string comment_text(const doc::Document& d, uint32_t id) {
+    auto c = d.comments.find(id);
+    if (c == d.comments.end()) return {};
+    return std::string(base::trim_white_space(d.story_text(doc::StoryRef::Part(c->second.part), false)));
+}
+
+struct TextBlock {
+    std::string text;
+    fonts::Family family = fonts::Family::proportional;
+    float size = 11;
+    float height = 0;
+};
+
+float measure(const std::string& text, fonts::Family family, float size, float wrap) {
+    fonts::push(family, size);
+    const float h = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y;
+    fonts::pop();
+    return h;
+}
+
+void draw_text(ImDrawList* dl, const std::string& text, fonts::Family family, float size, float x, float y, float wrap,
+               ImU32 c) {
+    fonts::push(family, size);
+    dl->AddText(ImGui::GetFont(), size, ImVec2(x, y), c, text.c_str(), nullptr, wrap);
+    fonts::pop();
+}
+
+// A card: a shadow 1 px below, the card, a border inside it in the author colour (1.5 px when
+// current) and a 4 px bar along its left edge.
+void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba author,
+                 bool current) {
+    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+    dl->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), col(shadow), 4.0f);
+    dl->AddRectFilled(a, b, current ? col(fill) : IM_COL32(255, 255, 255, 255), 4.0f);
+    const float w = current ? 1.5f : 1.0f;
+    dl->AddRect(ImVec2(a.x + w / 2, a.y + w / 2), ImVec2(b.x - w / 2, b.y - w / 2), col(author), 4.0f, 0, w);
+    dl->AddRectFilled(a, ImVec2(a.x + 4, b.y), col(author), 4.0f, ImDrawFlags_RoundCornersLeft);
+}
+
+// The connector: dashed from the anchor to the page's edge, then straight to the card.
+void connector(ImDrawList* dl, float ax, float ay, float page_right, float card_x, float card_top, float width,
+               ImU32 c) {
+    for (float x = ax; x < page_right; x += 7)
+        dl->AddLine(ImVec2(x, ay), ImVec2(std::min(x + 4, page_right), ay), c, width);
+    dl->AddLine(ImVec2(page_right, ay), ImVec2(card_x, card_top + 10), c, width);
+}
+
+void commit_drafts(ZuvaApp& app, uint32_t id) {
+    CanvasState& c = app.canvas;
+    std::vector<uint32_t> ids{id};
+    for (uint32_t r : comment_replies(app.session->doc)[id]) ids.push_back(r);
+    for (uint32_t k : ids) {
+        auto it = c.comment_drafts.find(k);
+        if (it == c.comment_drafts.end()) continue;
+        const std::string draft = it->second;
+        c.comment_drafts.erase(it);
+        if (std::string(base::trim_white_space(draft)) != comment_text(app.session->doc, k))
+            (void)app.run("review.editComment", Json{{"id", k}, {"text", draft}});
+    }
+    if (!blank(c.reply_draft)) (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
+    c.reply_draft.clear();
+}
+
+// A multi-line editor of a draft that starts as `initial`; true when it changed.
+bool editor(const char* id, std::string& draft, float width, float size, bool focus) {
+    std::vector<char> buf(draft.begin(), draft.end());
+    buf.resize(draft.size() + 4096, '\0');
+    fonts::push(fonts::Family::proportional, size);
+    const float h = ImGui::CalcTextSize(draft.empty() ? " " : draft.c_str(), nullptr, false, width - 8).y + 8;
+    if (focus) ImGui::SetKeyboardFocusHere();
+    const bool changed = ImGui::InputTextMultiline(id, buf.data(), buf.size(), ImVec2(width, std::max(h, size + 8)));
+    fonts::pop();
+    if (changed) draft = buf.data();
+    return changed;
+}
+
+}  // namespace
+
+MarkupNeeds markup_needs(const engine::Session& s) {
+    MarkupNeeds n;
+    n.comments = !s.doc.comments.empty();
+    const Changes ch = tracked_changes(s.doc, false);
+    n.formatting = !ch.formatting.empty();
+    n.moves = !ch.moves.empty();
+    n.deletions = !ch.deletions.empty();
+    return n;
+}
+
+namespace {
+
+const MarkupNeeds& needs(ZuvaApp& app) {
+    CanvasState& c = app.canvas;
+    if (!c.markup_needs || c.markup_needs->first != app.session->edit_generation)
+        c.markup_needs = std::make_pair(app.session->edit_generation, markup_needs(*app.session));
+    return c.markup_needs->second;
+}
+
+bool column_view(const engine::Session& s) {
+    const auto& v = s.view;
+    return v.showMarkup && !v.commentsPane && !v.readMode && !v.multiPage && v.mode == engine::ViewMode::print &&
+           s.prefs.markup.balloons != layout::display::BalloonMode::inline_;
+}
+
+}  // namespace
+
+float markup_width(ZuvaApp& app) {
+    const engine::Session& s = *app.session;
+    if (!column_view(s)) return 0;
+    const auto& m = s.prefs.markup;
+    const MarkupNeeds& n = needs(app);
+    const bool wanted = (m.comments && n.comments && m.commentDisplay == layout::display::CommentDisplay::margin) ||
+                        (m.formatting && n.formatting) || (m.insertionsDeletions && n.moves) ||
+                        (m.insertionsDeletions && m.balloons == layout::display::BalloonMode::revisions && n.deletions);
+    return wanted ? kMarkupColumn : 0;
+}
+
+bool floating_comment(ZuvaApp& app) {
+    const engine::Session& s = *app.session;
+    const auto& m = s.prefs.markup;
+    return column_view(s) && m.comments && m.commentDisplay == layout::display::CommentDisplay::selected &&
+           !s.doc.comments.empty() && markup_width(app) <= 0;
+}
+
+std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d) {
+    std::map<uint32_t, std::vector<uint32_t>> out;
+    for (const auto& [id, c] : d.comments)
+        if (c.parent && d.comments.count(*c.parent)) out[*c.parent].push_back(id);
+    return out;
+}
+
+float card_top(float anchor_y, float next_free, bool overlay_comment) {
+    return std::max(overlay_comment ? anchor_y + 4 : anchor_y - 12, next_free);
+}
+
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, const layout::DocLayout& laid,
+                                                                 bool floating) {
+    engine::Session& s = *app.session;
+    const auto& m = s.prefs.markup;
+    std::map<std::size_t, std::vector<BalloonEntry>> pages;
+    const auto& caret_on = s.services.layout.caret_on;
+    if (!caret_on) return pages;
+    auto add = [&](const doc::Pos& pos, Balloon b) {
+        auto caret = caret_on(laid, pos, s.caret_page);
+        if (!caret) return;
+        pages[caret->page].push_back({caret->x, caret->y + caret->height, std::move(b), pos});
+    };
+    if (m.comments) {
+        std::optional<uint32_t> active = app.canvas.selected_balloon;
+        if (!active) active = engine::cmd::review::comment_range_at(s.doc, s.selection.focus);
+        const bool only_active = m.commentDisplay == layout::display::CommentDisplay::selected;
+        for (const auto& [id, pos] : engine::cmd::review::comment_list(s.doc)) {
+            if (!pos) continue;
+            auto c = s.doc.comments.find(id);
+            if (c != s.doc.comments.end() && c->second.parent && s.doc.comments.count(*c->second.parent)) continue;
+            if (only_active && active != id) continue;
+            add(*pos, Balloon{id, "", ""});
+        }
+    }
+    if (!floating && (m.formatting || m.insertionsDeletions)) {
+        const bool deletions = column_view(s) && m.balloons == layout::display::BalloonMode::revisions &&
+                               m.insertionsDeletions;
+        const Changes ch = tracked_changes(s.doc, deletions);
+        if (m.formatting)
+            for (const auto& f : ch.formatting) add(f.pos, Balloon{std::nullopt, f.author, i18n::t("Formatted")});
+        if (m.insertionsDeletions)
+            for (const auto& mv : ch.moves) add(mv.pos, Balloon{std::nullopt, mv.author, i18n::t(mv.label)});
+        if (deletions)
+            for (const auto& dl : ch.deletions)
+                add(dl.pos, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.label});
+    }
+    for (auto& [page, list] : pages)
+        std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {
+            if (auto by_y = std::strong_order(a.y, b.y); by_y != 0) return by_y < 0;
+            return std::strong_order(a.x, b.x) < 0;
+        });
+    return pages;
+}
+
+void deselect_balloon(ZuvaApp& app) {
+    CanvasState& c = app.canvas;
+    if (!c.selected_balloon) return;
+    const uint32_t id = *c.selected_balloon;
+    c.selected_balloon.reset();
+    c.balloon_focus = false;
+    c.reply_open = false;
+    commit_drafts(app, id);
+}
+
+void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale, const ScreenRect& visible) {
+    CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    const theme::Tokens& t = theme::Tokens::get();
+    c.balloon_rects.clear();
+    const float w = markup_width(app);
+    const bool floating = w <= 0 && floating_comment(app);
+    if (c.selected_balloon && (!(w > 0 || floating) || !s.doc.comments.count(*c.selected_balloon)))
+        deselect_balloon(app);
+    if (w <= 0 && !floating) return;
+
+    auto page_s = [&](std::size_t i) { return page_scale(c.page_rects[i], laid, i, scale); };
+    // The column beside each page.
+    if (w > 0)
+        for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
+            const ScreenRect& r = c.page_rects[i];
+            const float right = r.x + r.w, sw = w * page_s(i);
+            if (r.y > visible.y + visible.h || r.y + r.h < visible.y) continue;
+            if (right > visible.x + visible.w || right + sw < visible.x) continue;
+            dl->AddRectFilled(ImVec2(right, r.y), ImVec2(right + sw, r.y + r.h), IM_COL32(0xF3, 0xF3, 0xF3, 255));
+            dl->AddLine(ImVec2(right, r.y), ImVec2(right, r.y + r.h), IM_COL32(0xE0, 0xE0, 0xE0, 255), 1.0f);
+        }
+
+    const auto replies = comment_replies(s.doc);
+    Authors authors;
+    std::optional<uint32_t> clicked;
+    doc::Pos clicked_at;
+    const auto pages = gather_balloons(app, laid, floating);
+    for (const auto& [page, list] : pages) {
+        if (page >= c.page_rects.size()) continue;
+        const ScreenRect& r = c.page_rects[page];
+        if (r.x - 400 > visible.x + visible.w || r.x + r.w + 400 < visible.x || r.y - 400 > visible.y + visible.h ||
+            r.y + r.h + 400 < visible.y)
+            continue;
+        const float ps = page_s(page);
+        const float bw = std::max(kMarkupColumn * ps - 20, 60.0f);
+        float x = r.x + r.w + 10;
+        bool overlay = false;
+        if (floating && x + bw > visible.x + visible.w - 8) {
+            x = std::max(visible.x + visible.w - bw - 8, visible.x + 8);
+            overlay = true;
+        }
+        const float T = std::clamp(11 * ps / kPointScale, 8.0f, 16.0f);
+        const float small = std::max(0.9f * T, 8.0f);
+        const float wrap = bw - 16;
+        const bool column_visible = x <= visible.x + visible.w && visible.x <= x + bw;
+        float next = r.y;
+        for (const BalloonEntry& e : list) {
+            const float ax = r.x + e.x * ps, ay = r.y + e.y * ps;
+            const bool vis_x = column_visible;
+            auto vis_y = [&](float top, float bottom) { return bottom >= visible.y && top <= visible.y + visible.h; };
+            if (!e.balloon.comment) {
+                const theme::Rgba ac = authors.colour(e.balloon.author, t);
+                const std::string author = shown_author(e.balloon.author);
+                const float ah = measure(author, fonts::Family::semibold, T, wrap);
+                const float lh = measure(e.balloon.label, fonts::Family::proportional, T, wrap);
+                const float top = card_top(ay, next, false), h = ah + lh + 16;
+                next = top + h + 6;
+                if (!vis_x || !vis_y(top, top + h)) continue;
+                connector(dl, ax, ay, r.x + r.w, x, top, 1.0f, scaled_color(ac, 0.7f));
+                card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, h}, ac, false);
+                draw_text(dl, author, fonts::Family::semibold, T, x + 10, top + 6, wrap, col(t.text));
+                draw_text(dl, e.balloon.label, fonts::Family::proportional, T, x + 10, top + 6 + ah + 4, wrap,
+                          col(t.text_muted));
+                continue;
+            }
+            const uint32_t id = *e.balloon.comment;
+            auto found = s.doc.comments.find(id);
+            if (found == s.doc.comments.end()) continue;
+            const doc::Comment& cm = found->second;
+            const theme::Rgba ac = authors.colour(cm.author, t);
+            const bool overlay_comment = overlay;
+            const float top = card_top(ay, next, overlay_comment);
+            auto it = replies.find(id);
+            const std::vector<uint32_t> kids = it == replies.end() ? std::vector<uint32_t>{} : it->second;
+
+            if (c.selected_balloon == id) {
+                // The open card: its editors decide its height, kept for the next frame's place.
+                const float provisional = top + std::max(c.balloon_height, 24.0f);
+                if (!vis_x || !vis_y(top, provisional)) {
+                    next = provisional + 6;
+                    continue;
+                }
+                if (!overlay) connector(dl, ax, ay, r.x + r.w, x, top, 1.5f, col(ac));
+                dl->ChannelsSplit(2);
+                dl->ChannelsSetCurrent(1);
+                ImGui::PushID("balloon");
+                ImGui::PushID(static_cast<int>(id));
+                const bool take_focus = c.balloon_focus;
+                c.balloon_focus = false;
+                const float ew = bw - 16;
+                ImGui::SetCursorScreenPos(ImVec2(x + 10, top + 6));
+                ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ew);
+                ImGui::BeginGroup();
+                fonts::push(fonts::Family::semibold, T);
+                ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s", shown_author(cm.author).c_str());
+                fonts::pop();
+                if (cm.resolved) {
+                    ImGui::SameLine();
+                    fonts::push(fonts::Family::proportional, small);
+                    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.green)), "%s", i18n::t("Resolved").c_str());
+                    fonts::pop();
+                }
+                auto draft_of = [&](uint32_t k) -> std::string& {
+                    auto d = c.comment_drafts.find(k);
+                    if (d == c.comment_drafts.end()) d = c.comment_drafts.emplace(k, comment_text(s.doc, k)).first;
+                    return d->second;
+                };
+                editor("##text", draft_of(id), ew, T, take_focus && !c.reply_open);
+                for (uint32_t k : kids) {
+                    ImGui::Dummy(ImVec2(1, 4));
+                    auto rc = s.doc.comments.find(k);
+                    fonts::push(fonts::Family::semibold, T);
+                    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s",
+                                       shown_author(rc == s.doc.comments.end() ? "" : rc->second.author).c_str());
+                    fonts::pop();
+                    ImGui::PushID(static_cast<int>(k));
+                    editor("##reply_text", draft_of(k), ew, T, false);
+                    ImGui::PopID();
+                }
+                if (c.reply_open) {
+                    editor("##new_reply", c.reply_draft, ew, T, take_focus);
+                    if (ImGui::IsItemFocused() && ImGui::GetIO().KeyCtrl &&
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) && !blank(c.reply_draft)) {
+                        (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
+                        c.reply_draft.clear();
+                        c.reply_open = false;
+                    }
+                }
+                ImGui::Dummy(ImVec2(1, 2));
+                fonts::push(fonts::Family::proportional, small);
+                const bool reply = ImGui::SmallButton(i18n::t("Reply").c_str());
+                ImGui::SameLine();
+                const bool resolve = ImGui::SmallButton(i18n::t(cm.resolved ? "Reopen" : "Resolve").c_str());
+                ImGui::SameLine();
+                const bool remove = ImGui::SmallButton(i18n::t("Delete").c_str());
+                fonts::pop();
+                ImGui::EndGroup();
+                ImGui::PopTextWrapPos();
+                const float bottom = ImGui::GetItemRectMax().y + 6;
+                ImGui::PopID();
+                ImGui::PopID();
+                dl->ChannelsSetCurrent(0);
+                card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true);
+                dl->ChannelsMerge();
+                if (std::fabs(c.balloon_height - (bottom - top)) > 0.5f && app.host) app.host->request_repaint();
+                c.balloon_height = bottom - top;
+                if (reply) {
+                    c.balloon_focus = true;
+                    c.reply_open = true;
+                }
+                if (resolve) (void)app.run("review.resolveComment", Json{{"id", id}});
+                if (remove) {
+                    deselect_balloon(app);
+                    (void)app.run("review.deleteComment", Json{{"id", id}});
+                }
+                c.balloon_rects.emplace_back(id, ScreenRect{x, top, bw, bottom - top});
+                next = bottom + 6;
+                continue;
+            }
+
+            // A closed card: the author and the text, then each reply under a thin line.
+            struct Row {
+                std::string text;
+                fonts::Family family;
+                float gap, height;
+                bool line_above;
+            };
+            std::vector<Row> rows;
+            auto row = [&](std::string text, fonts::Family f, float gap, bool line = false) {
+                const float h = measure(text, f, T, wrap);
+                rows.push_back({std::move(text), f, gap, h, line});
+            };
+            row(shown_author(cm.author), fonts::Family::semibold, 0);
+            row(comment_text(s.doc, id), fonts::Family::proportional, 4);
+            for (uint32_t k : kids) {
+                auto rc = s.doc.comments.find(k);
+                row(shown_author(rc == s.doc.comments.end() ? "" : rc->second.author), fonts::Family::semibold, 9,
+                    true);
+                row(comment_text(s.doc, k), fonts::Family::proportional, 4);
+            }
+            float h = 12;
+            for (const Row& rw : rows) h += rw.gap + rw.height;
+            next = top + h + 6;
+            if (!vis_x || !vis_y(top, top + h)) continue;
+            const doc::Pos& f = s.selection.focus;
+            const bool current = f.story == e.anchor.story && f.path == e.anchor.path;
+            if (!overlay)
+                connector(dl, ax, ay, r.x + r.w, x, top, current ? 1.5f : 1.0f,
+                          current ? col(ac) : scaled_color(ac, 0.7f));
+            card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, h}, ac, current);
+            const ImU32 text_col = col(cm.resolved ? t.text_muted : t.text);
+            float y = top + 6;
+            for (const Row& rw : rows) {
+                if (rw.line_above)
+                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(t.border),
+                                1.0f);
+                y += rw.gap;
+                draw_text(dl, rw.text, rw.family, T, x + 10, y, wrap,
+                          rw.family == fonts::Family::semibold ? col(t.text) : text_col);
+                y += rw.height;
+            }
+            ImGui::SetCursorScreenPos(ImVec2(x, top));
+            ImGui::PushID("balloon");
+            ImGui::PushID(static_cast<int>(id));
+            if (ImGui::InvisibleButton("##card", ImVec2(bw, std::max(h, 1.0f)))) {
+                clicked = id;
+                clicked_at = e.anchor;
+            }
+            if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            ImGui::PopID();
+            ImGui::PopID();
+            c.balloon_rects.emplace_back(id, ScreenRect{x, top, bw, h});
+        }
+    }
+    // A click opens the card and puts the caret at its comment's place.
+    if (clicked) {
+        if (c.selected_balloon != clicked) {
+            deselect_balloon(app);
+            c.selected_balloon = clicked;
+            c.balloon_focus = true;
+            c.balloon_height = 0;
+        }
+        s.selection = engine::Selection::caret(clicked_at);
+        if (app.host) app.host->request_repaint();
+    }
+}
+
+}  // namespace quirewell::interface::canvas

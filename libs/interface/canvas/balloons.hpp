@@ -1,0 +1,70 @@
+#pragma once
+// The markup column beside the pages in print layout: one card per comment thread and per
+// tracked formatting change, move side and deletion, stacked without overlap beside its page and
+// joined to its place in the text; a click on a comment card opens it for editing.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "doc/model/position.hpp"
+#include "interface/canvas/state.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+namespace quirewell::engine {
+class Session;
+}
+namespace quirewell::interface {
+class ZuvaApp;
+}
+
+namespace quirewell::interface::canvas {
+
+inline constexpr float kMarkupColumn = 216;  // points beside each page
+
+// What the document holds that needs the markup column, for the view's settings.
+MarkupNeeds markup_needs(const engine::Session& s);
+
+// The markup column's width in points: 216 when balloons show beside the pages, else 0.
+float markup_width(ZuvaApp& app);
+
+// Whether the one card of the active comment floats over the canvas: comments shown in
+// "selected" display while nothing else needs the column.
+bool floating_comment(ZuvaApp& app);
+
+// One card of the column.
+struct Balloon {
+    std::optional<uint32_t> comment;  // a comment thread; else a change
+    std::string author, label;
+    friend bool operator==(const Balloon&, const Balloon&) = default;
+};
+struct BalloonEntry {
+    float x = 0, y = 0;  // the anchor: the bottom of its caret, page points
+    Balloon balloon;
+    doc::Pos anchor;
+};
+// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
+// comments, formatting, moves and deletions in that order).
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, const layout::DocLayout& laid,
+                                                                 bool floating);
+
+// The replies of each top-level comment, by ascending id.
+std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
+
+// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
+float card_top(float anchor_y, float next_free, bool overlay_comment);
+
+// Paints the column and the cards (inside the page area's clip) and takes clicks on them.
+void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale, const ScreenRect& visible);
+
+// Closes the open comment card, committing its pending edits and reply.
+void deselect_balloon(ZuvaApp& app);
+
+}  // namespace quirewell::interface::canvas

@@ -1,0 +1,464 @@
+#include "interface/canvas/context_menu.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/fields/selected.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/cmd/table/pointer.hpp"
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/widgets.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::canvas {
+
+using engine::Json;
+
+namespace {
+
+constexpr const char* kPopup = "##pages_popup";
+
+Json math_pos_json(const doc::math_edit::MathPos& p) {
+    Json path = Json::array();
+    for (const auto& [node, child] : p.path) path.push_back(Json::array({node, child}));
+    return Json{{"path", std::move(path)}, {"off", p.off}};
+}
+
+// Whether the selection is exactly one inline object.
+bool one_object(const engine::Session& s) {
+    const auto [a, b] = s.selection.ordered();
+    if (a.story != b.story || a.path != b.path || b.off != a.off + 3) return false;
+    const doc::para::Paragraph* p = s.doc.para(a.story, a.path);
+    return p && p->object_at(a.off);
+}
+
+// Whether the selection holds an inline object anywhere.
+bool holds_object(const engine::Session& s) {
+    if (s.selection.is_caret()) return false;
+    const auto [a, b] = s.selection.ordered();
+    if (a.story != b.story) return false;
+    for (const doc::Path& path : s.doc.para_paths_in(a, b)) {
+        const doc::para::Paragraph* p = s.doc.para(a.story, path);
+        if (!p) continue;
+        for (std::size_t off : p->object_offsets()) {
+            const bool after_start = path != a.path || off >= a.off;
+            const bool before_end = path != b.path || off < b.off;
+            if (after_start && before_end) return true;
+        }
+    }
+    return false;
+}
+
+// Whether a path leads into a table cell (it then has more than one step).
+bool in_table(const doc::Pos& p) { return p.path.size() > 1; }
+
+std::vector<std::string> texts_of(const Json& v) {
+    std::vector<std::string> out;
+    if (!v.is_array()) return out;
+    for (const Json& e : v)
+        if (e.is_string()) out.push_back(e.get<std::string>());
+    return out;
+}
+
+std::string first_chord(std::string_view chords) {
+    const auto cut = chords.find(" / ");
+    return widgets::shortcut_text(chords.substr(0, cut));
+}
+
+}  // namespace
+
+TableSelection table_selection_kind(const engine::Session& s) {
+    if (auto range = s.cell_range()) {
+        if (const doc::table::Table* table = s.doc.table(range->story, range->table)) {
+            const std::size_t rows = table->rows.size();
+            std::size_t columns = table->grid.size();
+            for (const auto& row : table->rows) {
+                std::size_t sum = 0;
+                for (const auto& cell : row.cells) sum += std::min<std::size_t>(cell.props.columns(), 63);
+                columns = std::max(columns, sum);
+            }
+            const bool all_rows = range->first_row == 0 && rows > 0 && range->last_row + 1 == rows;
+            const bool all_columns = range->first_col == 0 && columns > 0 && range->last_col + 1 == columns;
+            if (all_rows && all_columns) return TableSelection::whole_table;
+            if (all_rows) return TableSelection::whole_columns;
+            if (all_columns) return TableSelection::whole_rows;
+            return range->cells(*table).size() >= 2 ? TableSelection::several_cells : TableSelection::one_cell;
+        }
+    }
+    const doc::Pos &a = s.selection.anchor, &f = s.selection.focus;
+    if (a.story == f.story && a.path.size() == f.path.size() && a.path.size() >= 3) {
+        // A path into a table cell ends (…, table, row, cell, block): the cell is the pair
+        // before the block, the table what comes before it.
+        const std::size_t n = a.path.size();
+        const bool same_table = std::equal(a.path.ix.begin(), a.path.ix.begin() + (n - 3), f.path.ix.begin());
+        const bool other_cell = a.path.ix[n - 3] != f.path.ix[n - 3] || a.path.ix[n - 2] != f.path.ix[n - 2];
+        if (same_table && other_cell) return TableSelection::several_cells;
+    }
+    return TableSelection::one_cell;
+}
+
+void context_suggestions(ZuvaApp& app) {
+    engine::Session& s = *app.session;
+    CanvasState& c = app.canvas;
+    c.context_spelling.reset();
+    c.context_synonyms.reset();
+    // Failures leave the menu without suggestions and show nothing.
+    const std::string message = s.message;
+    if (auto r = s.run("review.suggestions", Json::object()); r && !r->is_null()) c.context_spelling = *r;
+    if (auto r = s.run("review.thesaurus", Json::object()); r && r->is_object() && r->contains("synonyms"))
+        c.context_synonyms = (*r)["synonyms"];
+    s.message = message;
+}
+
+std::vector<MenuEntry> context_entries(ZuvaApp& app) {
+    engine::Session& s = *app.session;
+    const CanvasState& c = app.canvas;
+    std::vector<MenuEntry> out;
+    using K = MenuEntry::Kind;
+    auto item = [&](const char* label, const char* id, Json args = Json::object()) {
+        out.push_back({K::item, label, id, args.dump()});
+    };
+    auto sep = [&] { out.push_back({K::separator, "", "", "{}"}); };
+    auto sub = [&](const char* label) { out.push_back({K::submenu, label, "", "{}"}); };
+    auto end = [&] { out.push_back({K::end, "", "", "{}"}); };
+
+    if (s.math) {
+        if (auto r = s.run("equation.structureActions", Json::object()); r && r->is_object()) {
+            std::optional<int64_t> level;
+            bool any = false;
+            for (const Json& a : r->value("actions", Json::array())) {
+                if (!a.is_object() || !a.contains("action") || !a["action"].is_string() || !a.contains("label") ||
+                    !a["label"].is_string() || !a.contains("level") || !a["level"].is_number_integer() ||
+                    a["level"].get<int64_t>() < 0)
+                    continue;
+                const int64_t l = a["level"].get<int64_t>();
+                if (level && *level != l) sep();
+                level = l;
+                any = true;
+                out.push_back({K::item, a["label"].get<std::string>(), "equation.structure",
+                               Json{{"action", a["action"]}, {"level", l}}.dump()});
+            }
+            if (any) sep();
+        }
+        bool display = false;
+        if (auto r = s.run("equation.get", Json::object()); r && r->is_object())
+            display = r->value("display", Json(false)) == Json(true);
+        item(display ? "Change to Inline" : "Change to Display", "equation.display", Json{{"value", !display}});
+        item("Professional", "equation.convert", Json{{"to", "professional"}});
+        item("Linear", "equation.convert", Json{{"to", "linear"}});
+        item("Equation Number", "equation.number");
+        item("Close Equation", "equation.exit");
+        return out;
+    }
+
+    // The spelling or grammar finding at the caret.
+    if (c.context_spelling && c.context_spelling->is_object()) {
+        const Json& f = *c.context_spelling;
+        const Json message = f.value("message", Json(""));
+        out.push_back({K::label, message.is_string() ? message.get<std::string>() : "", "", "{}"});
+        const auto suggestions = texts_of(f.value("suggestions", Json::array()));
+        for (const std::string& t : suggestions)
+            out.push_back({K::suggestion, t, "review.applySuggestion", Json{{"text", t}}.dump()});
+        if (suggestions.empty()) out.push_back({K::note, "(no suggestions)", "", "{}"});
+        if (f.value("kind", Json("")) == Json("spelling")) {
+            item("Ignore All", "review.ignoreAll");
+            item("Add to Dictionary", "review.addToDictionary");
+        }
+        sep();
+    }
+    item("Cut", "edit.cut");
+    item("Copy", "edit.copy");
+    item("Paste", "edit.paste");
+    sep();
+    if (c.context_synonyms) {
+        const auto synonyms = texts_of(*c.context_synonyms);
+        if (!synonyms.empty()) {
+            sub("Synonyms");
+            for (const std::string& t : synonyms) out.push_back({K::synonym, t, "text.insert", "{}"});
+            end();
+        }
+    }
+    item("Font\u2026", "ui.dialog", Json{{"name", "font"}});
+    item("Paragraph\u2026", "ui.dialog", Json{{"name", "paragraph"}});
+    item("Link\u2026", "ui.dialog", Json{{"name", "link"}});
+    item("New Comment", "review.newComment");
+    if (!engine::cmd::fields::selected(s.doc, s.selection).empty()) {
+        sep();
+        item("Update Field", "references.updateFields");
+        item("Edit Field\u2026", "fields.setCode");
+        item("Toggle Field Codes", "fields.toggleCode");
+    }
+    const bool cell = in_table(s.selection.focus);
+    if (holds_object(s) || cell) item("View Alt Text\u2026", "view.altTextPane", Json{{"value", true}});
+    const bool single = one_object(s);
+    const bool picture = app.selected_picture_media().has_value();
+    if (single || picture) {
+        sep();
+        if (picture) {
+            item("Change Picture\u2026", "ui.changePicture");
+            item("Reset Picture", "picture.reset");
+            item("Size and Crop\u2026", "ui.tab", Json{{"tab", "Picture Format"}});
+        }
+        if (single) {
+            sub("Wrap Text");
+            static constexpr std::pair<const char*, const char*> kWraps[] = {
+                {"In Line with Text", "inline"}, {"Square", "square"},      {"Tight", "tight"},
+                {"Through", "through"},          {"Top and Bottom", "topAndBottom"},
+                {"Behind Text", "behindText"},   {"In Front of Text", "inFrontOfText"}};
+            for (const auto& [label, wrap] : kWraps) item(label, "arrange.wrap", Json{{"wrap", wrap}});
+            item("Move with Text", "arrange.moveWithText", Json{{"value", true}});
+            item("Fix Position on Page", "arrange.moveWithText", Json{{"value", false}});
+            end();
+        }
+    }
+    if (cell) {
+        sep();
+        sub("Insert");
+        item("Insert Columns to the Left", "table.insertColumnLeft");
+        item("Insert Columns to the Right", "table.insertColumnRight");
+        item("Insert Rows Above", "table.insertRowAbove");
+        item("Insert Rows Below", "table.insertRowBelow");
+        end();
+        sub("Delete");
+        item("Delete Cells", "table.deleteCells");
+        item("Delete Columns", "table.deleteColumn");
+        item("Delete Rows", "table.deleteRow");
+        item("Delete Table", "table.deleteTable");
+        end();
+        const TableSelection kind = table_selection_kind(s);
+        switch (kind) {
+        case TableSelection::one_cell:
+            item("Split Cells", "table.split");
+            break;
+        case TableSelection::several_cells:
+            item("Merge Cells", "table.merge");
+            break;
+        case TableSelection::whole_rows:
+        case TableSelection::whole_columns:
+            item("Merge Cells", "table.merge");
+            item("Distribute Rows", "table.distributeRows");
+            item("Distribute Columns", "table.distributeColumns");
+            break;
+        case TableSelection::whole_table:
+            item("Distribute Rows", "table.distributeRows");
+            item("Distribute Columns", "table.distributeColumns");
+            sub("AutoFit");
+            item("AutoFit Contents", "table.autofit", Json{{"mode", "contents"}});
+            item("AutoFit Window", "table.autofit", Json{{"mode", "window"}});
+            item("Fixed Column Width", "table.autofit", Json{{"mode", "fixed"}});
+            end();
+            break;
+        }
+        item("Text Direction", "table.textDirection");
+        if (kind == TableSelection::whole_table) item("Insert Caption\u2026", "references.caption");
+        item("Table Properties\u2026", "table.properties");
+    }
+    return out;
+}
+
+namespace {
+
+// Replaces the word at the caret with a synonym, keeping the spaces after the word.
+void apply_synonym(ZuvaApp& app, const std::string& synonym) {
+    engine::Session& s = *app.session;
+    (void)app.run("select.zuva", Json::object());
+    const auto [a, b] = s.selection.ordered();
+    if (a.story == b.story && a.path == b.path && b.off > a.off) {
+        if (const doc::para::Paragraph* p = s.doc.para(a.story, a.path)) {
+            std::size_t end = std::min<std::size_t>(b.off, p->text.size());
+            while (end > a.off && (p->text[end - 1] == ' ' || p->text[end - 1] == '\t' || p->text[end - 1] == '\n'))
+                --end;
+            s.selection = engine::Selection{a, doc::Pos{a.story, a.path, end}};
+        }
+    }
+    (void)app.run("text.insert", Json{{"text", synonym}, {"raw", true}});
+}
+
+// Draws the entries from `i` up to the matching end of a sub-menu (or the list's end).
+void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size_t& i) {
+    using K = MenuEntry::Kind;
+    while (i < entries.size()) {
+        const MenuEntry& e = entries[i++];
+        switch (e.kind) {
+        case K::end:
+            return;
+        case K::separator:
+            ImGui::Separator();
+            break;
+        case K::label:
+            ImGui::TextDisabled("%s", i18n::t(e.label).c_str());
+            break;
+        case K::note:
+            ImGui::TextDisabled("%s", i18n::t(e.label).c_str());
+            break;
+        case K::submenu: {
+            const bool open = ImGui::BeginMenu(i18n::t(e.label).c_str());
+            if (open) {
+                draw_entries(app, entries, i);
+                ImGui::EndMenu();
+            } else {
+                // Skip the closed sub-menu's entries.
+                int depth = 1;
+                while (i < entries.size() && depth > 0) {
+                    if (entries[i].kind == K::submenu) ++depth;
+                    if (entries[i].kind == K::end) --depth;
+                    ++i;
+                }
+            }
+            break;
+        }
+        case K::suggestion:
+        case K::synonym:
+            if (ImGui::MenuItem(e.label.c_str())) {
+                if (e.kind == K::synonym)
+                    apply_synonym(app, e.label);
+                else
+                    (void)app.run(e.id, Json::parse(e.args));
+                ImGui::CloseCurrentPopup();
+            }
+            break;
+        case K::item: {
+            const auto* spec = app.session->registry->get(e.id);
+            const std::string shortcut =
+                spec && !spec->shortcut.empty() && !e.id.starts_with("equation.") ? first_chord(spec->shortcut) : "";
+            const bool enabled = e.id.starts_with("equation.") || !widgets::disabled_reason(app, e.id);
+            if (ImGui::MenuItem(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), false,
+                                enabled)) {
+                (void)app.run(e.id, Json::parse(e.args));
+                ImGui::CloseCurrentPopup();
+            }
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, bool autoscrolling) {
+    CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    const ImGuiIO& io = ImGui::GetIO();
+    bool open = false;
+    const bool secondary = io.MouseClicked[1] && hovered && !autoscrolling;
+    if (secondary) {
+        const float px = io.MousePos.x, py = io.MousePos.y;
+        const bool known = std::isfinite(px) && std::isfinite(py) && px > -1e6f;
+        if (known) {
+            const auto at = page_at(c.page_rects, laid, c.last_scale, px, py);
+            const auto& service = s.services.layout;
+            const doc::StoryRef story = s.selection.focus.story;
+            auto hit = [&]() -> std::optional<doc::Pos> {
+                if (!at || !service.hit) return std::nullopt;
+                return service.hit(laid, at->page, story, at->x, at->y);
+            };
+            // A click outside a selected block of cells drops the block.
+            if (auto range = s.cell_range(); range && at) {
+                bool inside = false;
+                for (const auto& r : engine::cmd::table_mouse::cell_rects(laid, s.doc, *range))
+                    inside = inside || (r.page == at->page && at->x >= r.x && at->x <= r.x + r.w && at->y >= r.y &&
+                                        at->y <= r.y + r.h);
+                if (!inside)
+                    if (auto h = hit()) s.selection = engine::Selection::caret(*h);
+            }
+            if (at) {
+                if (auto eq = layout::hit::equation_hit(laid, at->page, story, at->x, at->y)) {
+                    s.selection = engine::Selection::caret(eq->pos);
+                    (void)app.run("equation.edit", Json{{"pos", math_pos_json(eq->slot)}});
+                } else if (s.math) {
+                    (void)app.run("equation.exit", Json::object());
+                }
+            }
+            if (!s.math && at) {
+                if (auto h = hit()) {
+                    const auto [a, b] = s.selection.ordered();
+                    if (*h < a || b < *h || s.selection.is_caret()) s.selection = engine::Selection::caret(*h);
+                }
+                context_suggestions(app);
+            }
+            c.context_menu_anchor = std::make_pair(px, py);
+        } else {
+            c.context_menu_anchor.reset();
+        }
+        open = true;
+    }
+    if (c.context_menu_request) {
+        c.context_menu_request = false;
+        context_suggestions(app);
+        if (auto caret = caret_screen(app))
+            c.context_menu_anchor = std::make_pair(caret->x, caret->y + caret->h);
+        else
+            c.context_menu_anchor.reset();
+        open = true;
+    }
+    const bool close = !open && io.MouseClicked[0] && hovered;
+    if (open) {
+        ImGui::OpenPopup(kPopup);
+        if (app.host) app.host->request_repaint();
+    }
+    if (ImGui::IsPopupOpen(kPopup) && c.context_menu_anchor)
+        ImGui::SetNextWindowPos(ImVec2(c.context_menu_anchor->first, c.context_menu_anchor->second),
+                                ImGuiCond_Appearing);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(s.math ? 260.0f : 220.0f, 0), ImVec2(FLT_MAX, FLT_MAX));
+    if (ImGui::BeginPopup(kPopup)) {
+        fonts::push(fonts::Family::proportional, 13.0f);
+        if (close) {
+            ImGui::CloseCurrentPopup();
+        } else {
+            const auto entries = context_entries(app);
+            std::size_t i = 0;
+            draw_entries(app, entries, i);
+        }
+        fonts::pop();
+        ImGui::EndPopup();
+    }
+    const bool now_open = ImGui::IsPopupOpen(kPopup);
+    if (now_open != c.context_menu_open && app.host) app.host->request_repaint();
+    c.context_menu_open = now_open;
+}
+
+void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
+    CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    const ImGuiIO& io = ImGui::GetIO();
+    c.pointer_shape = PointerShape::toolkit;
+    std::optional<ImGuiMouseCursor> cursor;
+    auto select_rule = [&] {
+        if (!s.selection.focus.story.is_body()) return ImGuiMouseCursor_TextInput;
+        if (c.unit_drag && c.unit_drag->unit == "line") return ImGuiMouseCursor_Arrow;
+        const float px = io.MousePos.x, py = io.MousePos.y;
+        if (std::isfinite(px) && std::isfinite(py))
+            if (auto at = page_at(c.page_rects, laid, c.last_scale, px, py))
+                return layout::hit::selection_bar_at(laid, at->page, at->x, at->y) ? ImGuiMouseCursor_Arrow
+                                                                                   : ImGuiMouseCursor_TextInput;
+        return ImGuiMouseCursor_TextInput;
+    };
+    switch (s.view.draw.mode.kind) {
+    case engine::DrawMode::pen:
+    case engine::DrawMode::eraser:
+    case engine::DrawMode::lasso:
+        if (hovered) c.pointer_shape = PointerShape::crosshair;
+        break;
+    case engine::DrawMode::select:
+        if (hovered) cursor = select_rule();
+        break;
+    }
+    if (c.table_pen_mode != TablePen::none && (hovered || c.table_pen_stroke)) {
+        c.pointer_shape = PointerShape::crosshair;
+        cursor.reset();
+    }
+    if (cursor) ImGui::SetMouseCursor(*cursor);
+}
+
+}  // namespace quirewell::interface::canvas

@@ -1,0 +1,46 @@
+#pragma once
+// The canvas's context menu and pointer shape: what a secondary click does before the menu
+// opens (the caret moves to the click unless it lands in the selection, an equation is entered
+// or left), the menu itself with entries for the text, fields, objects, tables and equations at
+// the caret, and the pointer's shape over the pages.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+}
+
+namespace quirewell::interface::canvas {
+
+// What a table selection covers, for the table entries of the menu.
+enum class TableSelection { one_cell, several_cells, whole_rows, whole_columns, whole_table };
+TableSelection table_selection_kind(const engine::Session& s);
+
+// The caret's spelling finding and synonyms, asked for when the menu opens.
+void context_suggestions(ZuvaApp& app);
+
+// One entry of the menu as it is shown: a command with its arguments, a sub-menu (its label,
+// the entries after it up to the matching `end`), a separator or a text.
+struct MenuEntry {
+    enum class Kind { item, suggestion, synonym, submenu, end, separator, label, note } kind = Kind::item;
+    std::string label;  // not yet translated (suggestions and synonyms are shown as they are)
+    std::string id;     // the command
+    std::string args = "{}";
+    friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+// The entries of the menu for the session's caret and selection and the kept suggestions.
+std::vector<MenuEntry> context_entries(ZuvaApp& app);
+
+// Frame steps after the pointer routing: the secondary click and the menu, then the pointer.
+void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, bool autoscrolling);
+void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered);
+
+}  // namespace quirewell::interface::canvas

@@ -1,0 +1,47 @@
+#pragma once
+// The draw-table pen and the table eraser: "Draw Table" and "Eraser" switch the tool on or off;
+// while one is on, a stroke on the pages draws a table or splits cells, a click on a border
+// merges the cells beside it, and the pages show what the stroke or the click would do.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "interface/canvas/state.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+namespace theme {
+struct Tokens;
+}
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::table_pen {
+
+// The command entry's turn: `table.draw` and `table.eraser` without a page switch their tool
+// (on, off, or as {"on": bool} says) and answer {"tool": …}; anything else is not for the pen.
+std::optional<nlohmann::json> toggle(ZuvaApp& app, std::string_view id, const nlohmann::json& args);
+
+// The pointer while a tool is on: true when it took it (the canvas's own mouse handling then
+// skips the frame).
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+
+// The tool's feedback over the pages.
+void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+
+// The dashes of a rectangle's outline: 5 px dashes with 3 px gaps running around it from the
+// top-left corner clockwise, a dash first; each dash a list of points (a dash may turn a corner).
+std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
+void dashed_rect(ImDrawList* dl, const ScreenRect& r, float width, uint32_t color);
+
+}  // namespace quirewell::interface::table_pen

@@ -1,0 +1,328 @@
+// The canvas's table tools, its context menu and its markup balloons, without a window.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/balloons.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context_menu.hpp"
+#include "interface/canvas/table_pen.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+using canvas::TablePen;
+
+std::unique_ptr<ZuvaApp> app_with(doc::Document d, bool laid_out = false) {
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    if (laid_out) {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        app->session->set_services(std::move(services));
+    }
+    return app;
+}
+
+// ---- table pen ----
+
+TEST(TablePenTool, TheButtonsSwitchTheToolsAndPenStrokesGoToTheTableCommands) {
+    auto app = app_with(doc::Document::from_text("ab"));
+    struct Step {
+        const char* id;
+        Json args;
+        Json tool;  // the answer's "tool"
+        TablePen mode;
+        const char* status;  // the hint shown, or "" for none new
+    };
+    const char* pen_hint = "Drag a rectangle to draw a table, or a line across cells to split them. Esc stops.";
+    const char* eraser_hint = "Click a border between two cells to merge them. Esc stops.";
+    const Step steps[] = {
+        {"table.draw", Json::object(), "table.draw", TablePen::draw, pen_hint},
+        {"table.draw", Json::object(), nullptr, TablePen::none, ""},
+        {"table.eraser", Json::object(), "table.eraser", TablePen::eraser, eraser_hint},
+        {"table.draw", Json::object(), "table.draw", TablePen::draw, pen_hint},
+        {"table.draw", Json{{"on", true}}, "table.draw", TablePen::draw, pen_hint},
+        {"table.eraser", Json{{"on", false}}, nullptr, TablePen::none, ""},
+        {"table.eraser", Json{{"on", false}}, nullptr, TablePen::none, ""},
+        {"table.eraser", Json{{"on", true}}, "table.eraser", TablePen::eraser, eraser_hint},
+    };
+    for (const Step& step : steps) {
+        app->status_message.reset();
+        app->canvas.table_pen_stroke = canvas::PenStroke{0, 1, 2, 3, 4};
+        app->canvas.focus_request = false;
+        auto r = app->run(step.id, step.args);
+        ASSERT_TRUE(r) << step.id << " " << step.args.dump() << ": " << r.error();
+        EXPECT_EQ((*r)["tool"], step.tool) << step.id << " " << step.args.dump();
+        EXPECT_EQ(app->canvas.table_pen_mode, step.mode) << step.id << " " << step.args.dump();
+        EXPECT_FALSE(app->canvas.table_pen_stroke) << "every switch drops the stroke";
+        EXPECT_EQ(app->status_message.value_or(""), step.status) << step.id << " " << step.args.dump();
+        EXPECT_EQ(app->canvas.focus_request, *step.status != 0) << "switching on gives the pages the keyboard";
+    }
+    // A stroke (with its page) is the table command's, not a switch.
+    auto stroke = app->run("table.draw", Json{{"page", 0}, {"x0", 10}, {"y0", 10}, {"x1", 100}, {"y1", 80}});
+    EXPECT_EQ(app->canvas.table_pen_mode, TablePen::eraser);
+    if (stroke) {
+        EXPECT_FALSE(stroke->contains("tool")) << stroke->dump();
+    }
+}
+
+TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
+    const auto dashes = table_pen::dashes(ScreenRect{10, 20, 20, 10});
+    // 60 px around: a 5 px dash every 8 px.
+    ASSERT_EQ(dashes.size(), 8u);
+    using P = std::pair<float, float>;
+    EXPECT_EQ(dashes[0], (std::vector<P>{{10, 20}, {15, 20}}));
+    EXPECT_EQ(dashes[2], (std::vector<P>{{26, 20}, {30, 20}, {30, 21}})) << "the third dash turns the corner";
+    EXPECT_EQ(dashes[4], (std::vector<P>{{28, 30}, {23, 30}})) << "back along the bottom";
+    EXPECT_EQ(dashes[7], (std::vector<P>{{10, 24}, {10, 20}})) << "the last dash is cut at the start";
+    EXPECT_TRUE(table_pen::dashes(ScreenRect{0, 0, 0, 0}).empty());
+    EXPECT_TRUE(table_pen::dashes(ScreenRect{0, 0, NAN, 5}).empty());
+}
+
+// ---- context menu ----
+
+std::vector<std::string> labels(const std::vector<canvas::MenuEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) {
+        using K = canvas::MenuEntry::Kind;
+        switch (e.kind) {
+        case K::separator:
+            out.push_back("-");
+            break;
+        case K::end:
+            out.push_back("]");
+            break;
+        case K::submenu:
+            out.push_back(e.label + "[");
+            break;
+        default:
+            out.push_back(e.label);
+        }
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
+    auto app = app_with(doc::Document::from_text("one two"));
+    using V = std::vector<std::string>;
+    auto head = [&](std::size_t n) {
+        V all = labels(canvas::context_entries(*app));
+        all.resize(std::min(all.size(), n));
+        return all;
+    };
+    EXPECT_EQ(head(4), (V{"Cut", "Copy", "Paste", "-"})) << "no finding: the menu starts with Cut";
+    app->canvas.context_spelling = Json{{"message", "Not in the dictionary"}, {"suggestions", Json::array()},
+                                        {"kind", "spelling"}};
+    EXPECT_EQ(head(6), (V{"Not in the dictionary", "(no suggestions)", "Ignore All", "Add to Dictionary", "-", "Cut"}));
+    app->canvas.context_spelling =
+        Json{{"message", "Repeated word"}, {"suggestions", {"two", 7, "too"}}, {"kind", "grammar"}};
+    EXPECT_EQ(head(5), (V{"Repeated word", "two", "too", "-", "Cut"})) << "no dictionary entries for grammar";
+    const auto entries = canvas::context_entries(*app);
+    EXPECT_EQ(entries[1].id, "review.applySuggestion");
+    EXPECT_EQ(Json::parse(entries[1].args), (Json{{"text", "two"}}));
+
+    app->canvas.context_spelling.reset();
+    app->canvas.context_synonyms = Json::array({"pair", "couple"});
+    V all = labels(canvas::context_entries(*app));
+    auto at = std::find(all.begin(), all.end(), "Synonyms[");
+    ASSERT_NE(at, all.end());
+    EXPECT_EQ(V(at, at + 4), (V{"Synonyms[", "pair", "couple", "]"}));
+    EXPECT_FALSE(has(all, "View Alt Text\u2026")) << "no object and no table cell";
+    EXPECT_FALSE(has(all, "Table Properties\u2026"));
+    app->canvas.context_synonyms = Json::array();
+    EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
+}
+
+// A paragraph, then a table of `rows` × `cols`, then a paragraph.
+std::unique_ptr<ZuvaApp> app_with_table(std::size_t rows, std::size_t cols) {
+    doc::Document d = doc::Document::from_text("Before\nAfter");
+    EXPECT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(rows, cols, 300))));
+    return app_with(std::move(d));
+}
+
+doc::Pos in_cell(uint32_t row, uint32_t cell) { return doc::Pos{doc::StoryRef::Body(), doc::Path{{1, row, cell, 0}}, 0}; }
+
+TEST(CanvasContextMenu, TableEntriesFollowWhatTheSelectionCovers) {
+    using TS = canvas::TableSelection;
+    struct Case {
+        const char* what;
+        std::size_t rows, cols;
+        uint32_t r0, r1, c0, c1;  // a block of cells; r0 > r1 for a plain selection
+        doc::Pos anchor, focus;
+        TS kind;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"a caret in a cell", 2, 3, 1, 0, 0, 0, in_cell(0, 0), in_cell(0, 0), TS::one_cell,
+         {"Split Cells", "View Alt Text\u2026", "Insert[", "Delete[", "Text Direction", "Table Properties\u2026"},
+         {"Merge Cells", "AutoFit[", "Insert Caption\u2026"}},
+        {"text across two cells", 2, 3, 1, 0, 0, 0, in_cell(0, 0), in_cell(0, 2), TS::several_cells,
+         {"Merge Cells"}, {"Split Cells", "Distribute Rows"}},
+        {"two cells in the middle of a row", 3, 4, 1, 1, 1, 2, in_cell(1, 1), in_cell(1, 2), TS::several_cells,
+         {"Merge Cells"}, {"Distribute Rows", "AutoFit["}},
+        {"one cell as a block", 2, 3, 0, 0, 1, 1, in_cell(0, 1), in_cell(0, 1), TS::one_cell, {"Split Cells"}, {}},
+        {"a whole row", 2, 3, 0, 0, 0, 2, in_cell(0, 0), in_cell(0, 2), TS::whole_rows,
+         {"Merge Cells", "Distribute Rows", "Distribute Columns"}, {"AutoFit["}},
+        {"a whole column", 2, 3, 0, 1, 1, 1, in_cell(0, 1), in_cell(1, 1), TS::whole_columns,
+         {"Merge Cells", "Distribute Columns"}, {"Insert Caption\u2026"}},
+        {"every cell of a one-row table", 1, 3, 0, 0, 0, 2, in_cell(0, 0), in_cell(0, 2), TS::whole_table,
+         {"AutoFit[", "Insert Caption\u2026", "Distribute Rows"}, {"Merge Cells", "Split Cells"}},
+    };
+    for (const Case& c : cases) {
+        auto app = app_with_table(c.rows, c.cols);
+        engine::Session& s = *app->session;
+        s.selection = engine::Selection{c.anchor, c.focus};
+        if (c.r0 <= c.r1) {
+            engine::CellRange range;
+            range.table = doc::Path::top(1);
+            range.first_row = c.r0;
+            range.last_row = c.r1;
+            range.first_col = c.c0;
+            range.last_col = c.c1;
+            s.column_block = engine::ColumnBlock{s.selection, {}, range, 0, 0};
+        }
+        EXPECT_EQ(canvas::table_selection_kind(s), c.kind) << c.what;
+        const auto all = labels(canvas::context_entries(*app));
+        for (const auto& l : c.present) EXPECT_TRUE(has(all, l)) << c.what << " lacks " << l;
+        for (const auto& l : c.absent) EXPECT_FALSE(has(all, l)) << c.what << " has " << l;
+    }
+}
+
+// ---- stories ----
+
+TEST(CanvasStories, OneClickEntersNotesAndLeavesThemAHeaderKeepsTheCaret) {
+    doc::Document d = doc::Document::from_text("Body text with a note mark in it.\nMore body text.");
+    const uint32_t note = d.add_part(doc::PartKind::footnote,
+                                     {doc::para_block(doc::para::Paragraph::with_text("The note's own text.", {}))});
+    const uint32_t header =
+        d.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("A header", {}))});
+    auto found = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE((*found)->insert_object(4, doc::para::obj::NoteRef{doc::para::NoteKind::footnote, note, ""}, {}));
+    auto app = app_with(std::move(d));
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(app->session->doc, cache, {});
+    const auto at_note = layout::hit::caret_on(laid, doc::Pos{doc::StoryRef::Part(note), doc::Path::top(0), 4}, 0);
+    const auto at_body = layout::hit::caret_on(laid, doc::Pos::body(1, 4), 0);
+    ASSERT_TRUE(at_note && at_body);
+    ASSERT_GT(at_note->y, at_body->y) << "the note stands at the page's foot";
+    const canvas::PagePoint on_note{at_note->page, at_note->x, at_note->y + at_note->height / 2};
+    const canvas::PagePoint on_body{at_body->page, at_body->x, at_body->y + at_body->height / 2};
+    const doc::StoryRef body{}, in_note = doc::StoryRef::Part(note), in_header = doc::StoryRef::Part(header);
+    struct Case {
+        const char* what;
+        doc::StoryRef from;
+        canvas::PagePoint at;
+        bool zone;
+        doc::StoryRef target;
+        bool switching;
+    };
+    const Case cases[] = {
+        {"from the body onto the note", body, on_note, false, in_note, false},
+        {"from the note onto the body", in_note, on_body, false, body, true},
+        {"within the note", in_note, on_note, false, in_note, true},
+        {"within the body", body, on_body, false, body, false},
+        {"from the body into a margin", body, on_body, true, body, true},
+        {"from a header onto the body", in_header, on_body, false, in_header, true},
+        {"within a header's margin", in_header, on_body, true, in_header, false},
+    };
+    for (const Case& c : cases) {
+        app->session->selection = engine::Selection::caret(doc::Pos{c.from, doc::Path::top(0), 0});
+        const canvas::PressStory got = canvas::press_story(*app, laid, c.at, c.zone);
+        EXPECT_EQ(got.target, c.target) << c.what;
+        EXPECT_EQ(got.switching, c.switching) << c.what;
+    }
+}
+
+// ---- balloons ----
+
+doc::Document commented_document() {
+    doc::Document d = doc::Document::from_text("First line of text here\nSecond line");
+    auto found = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    EXPECT_TRUE(found);
+    doc::para::Paragraph* p = *found;
+    EXPECT_TRUE(p->insert_object(10, doc::para::obj::CommentEnd{4}, {}));
+    EXPECT_TRUE(p->insert_object(6, doc::para::obj::CommentStart{4}, {}));
+    d.comments[4].author = "Ann";
+    d.comments[6].parent = 4;  // a reply: inside its parent's card
+    return d;
+}
+
+TEST(MarkupBalloons, TheColumnShowsOnlyInPrintLayoutWithMarkupAndSomethingToShow) {
+    auto app = app_with(commented_document());
+    engine::Session& s = *app->session;
+    EXPECT_EQ(canvas::markup_width(*app), 216);
+    struct Case {
+        const char* what;
+        std::function<void(engine::Session&)> change;
+        float width;
+        bool floating;
+    };
+    const Case cases[] = {
+        {"markup hidden", [](engine::Session& s) { s.view.showMarkup = false; }, 0, false},
+        {"comments pane open", [](engine::Session& s) { s.view.commentsPane = true; }, 0, false},
+        {"read mode", [](engine::Session& s) { s.view.readMode = true; }, 0, false},
+        {"two pages side by side", [](engine::Session& s) { s.view.multiPage = true; }, 0, false},
+        {"web layout", [](engine::Session& s) { s.view.mode = engine::ViewMode::web; }, 0, false},
+        {"balloons inline",
+         [](engine::Session& s) { s.prefs.markup.balloons = layout::display::BalloonMode::inline_; }, 0, false},
+        {"comments hidden", [](engine::Session& s) { s.prefs.markup.comments = false; }, 0, false},
+        {"comments shown when selected",
+         [](engine::Session& s) { s.prefs.markup.commentDisplay = layout::display::CommentDisplay::selected; }, 0,
+         true},
+    };
+    for (const Case& c : cases) {
+        const engine::ViewState view = s.view;
+        const auto prefs = s.prefs;
+        c.change(s);
+        EXPECT_EQ(canvas::markup_width(*app), c.width) << c.what;
+        EXPECT_EQ(canvas::floating_comment(*app), c.floating) << c.what;
+        s.view = view;
+        s.prefs = prefs;
+    }
+    auto plain = app_with(doc::Document::from_text("nothing to show"));
+    EXPECT_EQ(canvas::markup_width(*plain), 0) << "no comments and no tracked changes";
+}
+
+TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
+    auto app = app_with(commented_document(), true);
+    engine::Session& s = *app->session;
+    auto laid = s.layout();
+    ASSERT_TRUE(laid);
+    const auto pages = canvas::gather_balloons(*app, *laid, false);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& list = pages.at(0);
+    ASSERT_EQ(list.size(), 1u) << "the reply has no card of its own";
+    EXPECT_EQ(list[0].balloon.comment, std::optional<uint32_t>(4));
+    EXPECT_EQ(list[0].anchor, doc::Pos::body(0, 6));
+    EXPECT_GT(list[0].y, 0) << "the anchor is the bottom of its caret";
+    EXPECT_EQ(canvas::comment_replies(s.doc), (std::map<uint32_t, std::vector<uint32_t>>{{4, {6}}}));
+
+    // In "selected" display only the comment around the caret has a card.
+    s.prefs.markup.commentDisplay = layout::display::CommentDisplay::selected;
+    s.selection = engine::Selection::caret(doc::Pos::body(1, 2));
+    EXPECT_TRUE(canvas::gather_balloons(*app, *laid, true).empty());
+    s.selection = engine::Selection::caret(doc::Pos::body(0, 11));
+    EXPECT_EQ(canvas::gather_balloons(*app, *laid, true).at(0).size(), 1u);
+
+    // Cards are pushed down below the one before them.
+    EXPECT_EQ(canvas::card_top(100, 50, false), 88);
+    EXPECT_EQ(canvas::card_top(100, 95, false), 95);
+    EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
