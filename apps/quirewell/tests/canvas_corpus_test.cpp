@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
@@ -130,22 +131,6 @@ TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, CanvasCorpus, ::testing::Values("bug65649", "toc"));
-
-// The interface's state after one more frame.
-Json inspect_after_frame(Program& p) {
-    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
-    return p.call("ui.inspect")["result"];
-}
-
-// Whether `done` comes true within five seconds (scripted input is taken a step a frame).
-template <class Done>
-bool until(Done&& done) {
-    for (int i = 0; i < 100; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 // A typed character reaches its page by drawing only the rows that changed into the page's
 // texture: the page then looks exactly as when it is drawn again in full.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
@@ -20,22 +21,6 @@ using namespace quirewell::testing;
 
 #define REQUIRE_DISPLAY() \
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
-
-// The interface's state after one more frame.
-Json state_after_frame(Program& p) {
-    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
-    return p.call("ui.inspect")["result"];
-}
-
-// Whether `done` comes true within five seconds (scripted input is taken a step a frame).
-template <class Done>
-bool soon(Done&& done) {
-    for (int i = 0; i < 100; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 std::string copied(Program& p) {
     const Json r = p.call("edit.copy");
@@ -53,7 +38,7 @@ TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
     std::string text;
     for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to click on.\n";
     ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
-    Json now = state_after_frame(p);
+    Json now = inspect_after_frame(p);
     ASSERT_FALSE(now["contextMenu"]["open"].get<bool>());
     const Json page = now["pages"][0];
     const float s = page[2].get<float>() / 612;
@@ -68,7 +53,7 @@ TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
     };
     ASSERT_EQ(p.call("select.range", range(0, 10, 15))["ok"], true);
     ASSERT_EQ(copied(p), "plain");
-    now = state_after_frame(p);
+    now = inspect_after_frame(p);
     const Json caret = p.call("ui.inspect")["result"]["caret"];
     ASSERT_TRUE(caret.is_object());
     // The caret (the selection's focus) stands after "plain": a point just before it is inside.
@@ -78,7 +63,7 @@ TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
     auto before = read_png(shot);
     ASSERT_TRUE(before);
     ASSERT_EQ(p.call("ui.click", {{"x", in_x}, {"y", in_y}, {"button", "right"}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
     now = p.call("ui.inspect")["result"];
     EXPECT_NEAR(now["contextMenu"]["anchor"][0].get<float>(), in_x, 1);
     EXPECT_NEAR(now["contextMenu"]["anchor"][1].get<float>(), in_y, 1);
@@ -101,21 +86,21 @@ TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
     // A click on the pages closes it; a right click on another line moves the caret there.
     const auto [cx, cy] = screen(520, 72 + 14 * 10);  // right of the text, clear of the menu
     ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == false; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == false; }));
     ASSERT_EQ(p.call("select.range", range(0, 10, 15))["ok"], true);
     const auto [ox, oy] = screen(200, 72 + 14 * 6);
     ASSERT_EQ(p.call("ui.click", {{"x", ox}, {"y", oy}, {"button", "right"}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
     EXPECT_EQ(copied(p), "") << "a right click outside the selection leaves a caret";
-    now = state_after_frame(p);
+    now = inspect_after_frame(p);
     EXPECT_LE(now["caret"]["y"].get<float>(), oy);
     EXPECT_GE(now["caret"]["y"].get<float>() + now["caret"]["h"].get<float>(), oy) << "the caret is on the clicked line";
 
     // Shift+F10: the menu opens at the foot of the caret.
     ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == false; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == false; }));
     ASSERT_EQ(p.call("ui.key", {{"key", "F10"}, {"shift", true}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["contextMenu"]["open"] == true; }));
     now = p.call("ui.inspect")["result"];
     EXPECT_NEAR(now["contextMenu"]["anchor"][0].get<float>(), now["caret"]["x"].get<float>(), 1);
     EXPECT_NEAR(now["contextMenu"]["anchor"][1].get<float>(),
@@ -134,7 +119,7 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
     Json r = p.call("table.draw");
     ASSERT_EQ(r["ok"], true) << r.dump();
     EXPECT_EQ(r["result"]["tool"], "table.draw");
-    Json now = state_after_frame(p);
+    Json now = inspect_after_frame(p);
     EXPECT_EQ(now["tablePen"], "table.draw");
     EXPECT_NE(now["status"].get<std::string>().find("Esc stops"), std::string::npos) << now["status"];
     const Json page = now["pages"][0];
@@ -142,14 +127,14 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
     const float x0 = page[0].get<float>() + 150 * s, y0 = page[1].get<float>() + 300 * s;
     const float x1 = page[0].get<float>() + 400 * s, y1 = page[1].get<float>() + 420 * s;
     ASSERT_EQ(p.call("ui.move", {{"x", x0}, {"y", y0}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["cursor"] == "crosshair"; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["cursor"] == "crosshair"; }));
 
     // Pressed and moved, not yet released: the new table's outline in the accent colour.
     ASSERT_EQ(p.call("ui.press", {{"x", x0}, {"y", y0}})["ok"], true);
     ASSERT_EQ(p.call("ui.move", {{"x", x1}, {"y", y1}})["ok"], true);
     const fs::path shot = fs::temp_directory_path() / ("qw-pen-" + std::to_string(::getpid()) + ".png");
     int blue = 0;
-    ASSERT_TRUE(soon([&] {
+    ASSERT_TRUE(until([&] {
         EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
         auto pic = read_png(shot);
         if (!pic) return false;
@@ -162,14 +147,14 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
         return blue > (x1 - x0 - 20) / 2;
     })) << "the outline along the top: " << blue;
     ASSERT_EQ(p.call("ui.release", {{"x", x1}, {"y", y1}})["ok"], true);
-    now = state_after_frame(p);
+    now = inspect_after_frame(p);
     EXPECT_EQ(now["tablePen"], "table.draw") << "the pen stays on after a stroke";
     EXPECT_EQ(copied(p), "") << "the stroke selected nothing";
 
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["tablePen"].is_null(); }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["tablePen"].is_null(); }));
     ASSERT_EQ(p.call("ui.move", {{"x", x0 + 3}, {"y", y0 + 3}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["cursor"] == "text"; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["cursor"] == "text"; }));
     fs::remove(shot);
     p.call("app.quit", {{"force", true}});
 }
@@ -187,8 +172,8 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
     ASSERT_EQ(p.call("view.zoom", {{"value", 60}})["ok"], true);
-    Json now = state_after_frame(p);
-    ASSERT_TRUE(soon([&] { return !(now = state_after_frame(p))["balloons"].empty(); })) << now.dump().substr(0, 600);
+    Json now = inspect_after_frame(p);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump().substr(0, 600);
     const Json page = now["pages"][0];
     const float right = page[0].get<float>() + page[2].get<float>();
     for (const Json& b : now["balloons"]) {
@@ -211,18 +196,18 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
 
     // The caret elsewhere; a click on the first card brings it to the card's comment.
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {2}}, {"off", 5}}}})["ok"], true);
-    now = state_after_frame(p);
+    now = inspect_after_frame(p);
     const Json card = now["balloons"][0];
     const uint32_t id = card["id"].get<uint32_t>();
     const Json before = now["caret"];
     ASSERT_EQ(p.call("ui.click", {{"x", card["rect"][0].get<float>() + 30}, {"y", card["rect"][1].get<float>() + 8}})["ok"],
               true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["balloon"] == id; }));
-    now = state_after_frame(p);
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["balloon"] == id; }));
+    now = inspect_after_frame(p);
     EXPECT_NE(now["caret"], before) << "the caret moved to the comment";
     EXPECT_FALSE(now["balloons"].empty()) << "the open card is still listed";
     ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<float>() + 100}, {"y", page[1].get<float>() + 200}})["ok"], true);
-    ASSERT_TRUE(soon([&] { return p.call("ui.inspect")["result"]["balloon"].is_null(); }));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["balloon"].is_null(); }));
     p.call("app.quit", {{"force", true}});
     fs::remove_all(dir);
 }

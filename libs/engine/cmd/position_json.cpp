@@ -28,6 +28,12 @@ Json story_json(const doc::StoryRef& story) { return docjson::to_value(story); }
 
 Json pos_json(const doc::Pos& pos) { return docjson::to_value(pos); }
 
+Json math_pos_json(const doc::math_edit::MathPos& pos) {
+    Json path = Json::array();
+    for (const auto& [node, child] : pos.path) path.push_back(Json::array({node, child}));
+    return Json{{"path", std::move(path)}, {"off", pos.off}};
+}
+
 Json pos_list_json(const std::vector<doc::Pos>& positions) {
     Json out = Json::array();
     for (const auto& p : positions) out.push_back(pos_json(p));

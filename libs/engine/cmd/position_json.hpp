@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "doc/eq/math_pos.hpp"
 #include "doc/model/position.hpp"
 
 namespace quirewell::engine::cmd {
@@ -20,6 +21,8 @@ using Json = nlohmann::json;
 Json story_json(const doc::StoryRef& story);
 Json pos_json(const doc::Pos& pos);
 Json pos_list_json(const std::vector<doc::Pos>& positions);
+// A position inside an equation: {"path": [[node, child], …], "off": n}.
+Json math_pos_json(const doc::math_edit::MathPos& pos);
 
 // The story or position of the document JSON form, or the reading error's text.
 std::expected<doc::StoryRef, std::string> read_story(const Json& value);

@@ -537,12 +537,6 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     }
 }
 
-Json math_pos_json(const doc::math_edit::MathPos& p) {
-    Json path = Json::array();
-    for (const auto& [node, child] : p.path) path.push_back(Json::array({node, child}));
-    return Json{{"path", std::move(path)}, {"off", p.off}};
-}
-
 std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef story) {
     if (story.is_body()) return std::nullopt;
     auto it = d.parts.find(story.id);
@@ -693,7 +687,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         if (!mods.shift)
             if (auto eq = layout::hit::equation_hit(laid, at->page, target, at->x, at->y)) {
                 s.selection = engine::Selection::caret(eq->pos);
-                (void)app.run("equation.edit", Json{{"pos", math_pos_json(eq->slot)}});
+                (void)app.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
                 s.caret_page = at->page;
                 return;
             }

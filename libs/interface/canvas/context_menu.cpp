@@ -29,12 +29,6 @@ namespace {
 
 constexpr const char* kPopup = "##pages_popup";
 
-Json math_pos_json(const doc::math_edit::MathPos& p) {
-    Json path = Json::array();
-    for (const auto& [node, child] : p.path) path.push_back(Json::array({node, child}));
-    return Json{{"path", std::move(path)}, {"off", p.off}};
-}
-
 // Whether the selection is exactly one inline object.
 bool one_object(const engine::Session& s) {
     const auto [a, b] = s.selection.ordered();
@@ -375,7 +369,7 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
             if (at) {
                 if (auto eq = layout::hit::equation_hit(laid, at->page, story, at->x, at->y)) {
                     s.selection = engine::Selection::caret(eq->pos);
-                    (void)app.run("equation.edit", Json{{"pos", math_pos_json(eq->slot)}});
+                    (void)app.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
                 } else if (s.math) {
                     (void)app.run("equation.exit", Json::object());
                 }
