@@ -34,7 +34,9 @@
 
 namespace quirewell::engine {
 
+namespace speech {
 class ReadAloud;
+}
 
 // One undo or redo step; shared and never changed once made.
 struct Undo {
@@ -180,7 +182,7 @@ public:
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry> cached_layout;
-    std::shared_ptr<ReadAloud> read_aloud;
+    std::shared_ptr<speech::ReadAloud> read_aloud;  // the reading-aloud controller
     base::Shared<Registry> registry;
     std::unordered_map<std::string, std::string> picture_resets;
     std::size_t caret_page = 0;

@@ -15,6 +15,7 @@
 #include "engine/catalog.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/table_pen.hpp"
@@ -23,12 +24,18 @@
 #include "interface/file_browser.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
+#include "interface/language_dialog.hpp"
 #include "interface/page_images.hpp"
+#include "interface/panes.hpp"
 #include "interface/paste_picture.hpp"
 #include "interface/png.hpp"
+#include "interface/read_aloud_player.hpp"
 #include "interface/recipient_filter.hpp"
+#include "interface/recipient_list.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/theme.hpp"
+#include "interface/track_options.hpp"
+#include "interface/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "proof/dictionaries.hpp"
 #include "xml/base64.hpp"
@@ -116,7 +123,10 @@ double ZuvaApp::now_ms() {
     return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
-bool ZuvaApp::modal_open() const { return save_prompt || customize || colors_dialog || about_tab || recipient_filter; }
+bool ZuvaApp::modal_open() const {
+    return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form ||
+           language_form || recipient_list;
+}
 
 bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
 
@@ -169,6 +179,10 @@ UiState ZuvaApp::prefs() const {
     s.author = session->author;
     s.initials = session->initials;
     s.dictionary = proof::user_dictionary();
+    if (session->read_aloud) {
+        s.readAloudRate = session->read_aloud->rate();
+        s.readAloudSkipCitations = session->read_aloud->skip_citations;
+    }
     return s;
 }
 
@@ -185,6 +199,10 @@ void ZuvaApp::apply_prefs(UiState s) {
     session->keymap = s.keyboard;
     session->keymap.retain_known(*session->registry);
     session->prefs = s.editing;
+    if (session->read_aloud) {
+        session->read_aloud->set_rate(s.readAloudRate);
+        session->read_aloud->skip_citations = s.readAloudSkipCitations;
+    }
     if (session->prefs.dictionariesFolder)
         engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
     const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
@@ -216,6 +234,35 @@ void ZuvaApp::apply_prefs(UiState s) {
 
 namespace {
 
+// The dialog a command opens instead of running when it comes without the settings it needs.
+std::optional<std::string> dialog_for(std::string_view id, const Json& args) {
+    const bool empty = !args.is_object() || args.empty();
+    if (id == "review.trackingOptions" && empty) return "trackChangesOptions";
+    if (id == "review.language" && empty) return "language";
+    const auto lacks = [&](const char* name) {
+        return !args.is_object() || !args.contains(name) || args[name].is_null();
+    };
+    if (id == "mailings.recipients" && lacks("csv") && lacks("path") && lacks("data") && lacks("rows"))
+        return "recipientList";
+    if (id == "mailings.editRecipients" && lacks("rows")) return "recipientList";
+    return std::nullopt;
+}
+
+// Opens a dialog of the dialog modules by name; false for a name they do not know.
+bool open_dialog_named(ZuvaApp& app, std::string_view name) {
+    if (name == "trackChangesOptions")
+        dialogs_lists::open(app);
+    else if (name == "language")
+        dialogs_layout::open(app);
+    else if (name == "recipientList" || name == "newRecipientList")
+        app.recipient_list =
+            std::make_unique<dialogs::RecipientList>(dialogs::RecipientList::open(app, name == "newRecipientList"));
+    else
+        return false;
+    if (app.host) app.host->request_repaint();
+    return true;
+}
+
 // Whether the command would replace or close the document, so that unsaved changes are asked about.
 bool asks_about_unsaved(std::string_view id, const Json& args) {
     auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
@@ -243,6 +290,10 @@ std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& p
             }
         }
     }
+    if (const auto dialog = dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
+        open_dialog_named(*this, *dialog);
+        return Json{{"pending", *dialog}};
+    }
     if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
         options_open = false;
         save_prompt =
@@ -250,7 +301,9 @@ std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& p
         if (host) host->request_repaint();
         return Json{{"pending", "saveChanges"}};
     }
-    return execute(id, params);
+    auto result = execute(id, params);
+    if (result && id == "file.accessibility") session->view.accessibilityPane = true;
+    return result;
 }
 
 std::string ZuvaApp::prompt_name() const {
@@ -562,6 +615,7 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
             if (host) host->request_repaint();
             return Json{{"dialog", "filterRecipients"}};
         }
+        if (name && open_dialog_named(*this, *name)) return Json{{"dialog", *name}};
         if (name == "about") {
             const auto tab = text(args, "tab");
             about_tab = tab == "contributors" ? 1 : tab == "models" ? 2 : 0;
@@ -569,6 +623,10 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
             return Json{{"dialog", "about"}};
         }
         return std::unexpected("unknown dialog " + quoted_value(name ? Json(*name) : Json(nullptr)));
+    }
+    if (id == "ui.openRecipientList") {
+        (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
+        return Json{{"pending", false}};
     }
     if (id == "ui.fileBrowser") {
         const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
@@ -685,6 +743,7 @@ void ZuvaApp::logic() {
             handle_request(std::move(*request));
         }
     (void)poll_file_dialog();
+    read_aloud::poll(*this);
     recovery_tick();
     poll_screenshots();
     if (!scripted_input.empty() && host) host->request_repaint();
@@ -1015,6 +1074,18 @@ Json ZuvaApp::inspect() const {
     if (recipient_filter)
         out["dialog"] = {
             {"name", "filterRecipients"}, {"dialog", "filterRecipients"}, {"form", recipient_filter->to_json()}};
+    if (recipient_list)
+        out["dialog"] = {{"name", "recipientList"},
+                         {"dialog", "recipientList"},
+                         {"form", Json::parse(recipient_list->to_json().dump())}};
+    if (language_form)
+        out["dialog"] = {{"name", "language"},
+                         {"dialog", "layout"},
+                         {"form", Json::parse(language_form->to_json().dump())}};
+    if (track_form)
+        out["dialog"] = {{"name", "trackChangesOptions"},
+                         {"dialog", "trackOptions"},
+                         {"form", Json::parse(track_form->to_json().dump())}};
     if (about_tab) {
         static constexpr const char* kTabs[] = {"about", "contributors", "models"};
         out["dialog"] = {
@@ -1036,6 +1107,11 @@ Json ZuvaApp::inspect() const {
     float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
+    out["panes"] = panes::placed_json(*this);
+    out["readAloud"] = {{"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
+                        {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect
+                                       ? rect_json(*read_aloud_rect)
+                                       : Json(nullptr)}};
     Json pages = Json::array();
     for (const auto& r : canvas.page_rects) pages.push_back(rect_json(r));
     out["pages"] = std::move(pages);

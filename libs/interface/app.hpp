@@ -37,9 +37,19 @@ struct ColorsDialog;
 struct CustomizeDialog;
 namespace dialogs {
 struct RecipientFilter;
+struct RecipientList;
 }
 namespace file_browser {
 struct FileBrowser;
+}
+namespace panes {
+struct Memory;
+}
+namespace dialogs_lists {
+struct TrackForm;
+}
+namespace dialogs_layout {
+struct LanguageForm;
 }
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
@@ -152,6 +162,12 @@ public:
     std::optional<std::string> change_picture;                   // the media a pending Change Picture replaces
     std::unique_ptr<dialogs::RecipientFilter> recipient_filter;  // the Filter and Sort dialog while open
     std::optional<uint8_t> about_tab;                            // the About dialog's tab while it is open
+    std::unique_ptr<panes::Memory> pane_memory;                  // the side panes between frames
+    std::unique_ptr<dialogs_lists::TrackForm> track_form;        // the Track Changes Options dialog while open
+    std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
+    std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
+    std::optional<std::string> read_aloud_announced;             // the read-aloud error last shown in the status line
+    std::optional<ScreenRect> read_aloud_rect;                   // the read-aloud player as last drawn
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;

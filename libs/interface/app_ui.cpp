@@ -18,11 +18,16 @@
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/language_dialog.hpp"
 #include "interface/options_window.hpp"
+#include "interface/panes.hpp"
+#include "interface/read_aloud_player.hpp"
 #include "interface/recipient_filter.hpp"
+#include "interface/recipient_list.hpp"
 #include "interface/ribbon.hpp"
 #include "interface/scroll.hpp"
 #include "interface/status_bar.hpp"
+#include "interface/track_options.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -452,7 +457,7 @@ void ZuvaApp::ui_frame() {
             bottom -= chrome::kStatusBarHeight;
         }
         if (document_open()) {
-            canvas::show(*this, t, ScreenRect{0, top, width, bottom - top});
+            canvas::show(*this, t, panes::show(*this, t, ScreenRect{0, top, width, bottom - top}));
         } else {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
             canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};
@@ -464,8 +469,12 @@ void ZuvaApp::ui_frame() {
     customize::show(*this);
     file_browser_frame();
     colors::show(*this);
+    read_aloud::show(*this);
     credits::about_dialog(*this);
     dialogs::filter_dialog(*this);
+    dialogs_lists::track_options(*this);
+    dialogs_layout::language_dialog(*this);
+    dialogs::recipient_list_dialog(*this);
     // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
 

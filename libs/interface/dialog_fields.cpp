@@ -72,7 +72,7 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
         for (int i = 0; i < 3; ++i)
             dl->AddRectFilled(ImVec2(a.x + 16.0f * static_cast<float>(i) / 3, a.y),
                               ImVec2(a.x + 16.0f * static_cast<float>(i + 1) / 3, b.y), packed(kStripes[i]));
-    dl->AddRect(a, b, t.border.packed(), 2.0f, 0, 1.0f);
+    dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
     ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
     ImGui::SameLine();
     bool shown = false;

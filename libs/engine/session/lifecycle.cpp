@@ -14,6 +14,7 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/speech/read_aloud.hpp"
 #include "engine/text/lang_tags.hpp"
 
 namespace quirewell::engine {
@@ -33,7 +34,10 @@ Session::Session(doc::Document document, Services svc)
     : Session(std::move(document), cmd::registry(), std::move(svc)) {}
 
 Session::Session(doc::Document document, Registry reg, Services svc)
-    : services(std::move(svc)), doc(std::move(document)), registry(std::move(reg)) {
+    : services(std::move(svc)),
+      doc(std::move(document)),
+      read_aloud(std::make_shared<speech::ReadAloud>()),
+      registry(std::move(reg)) {
     docjson::keep_floats_finite(doc);
     doc.ensure_nonempty();
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));

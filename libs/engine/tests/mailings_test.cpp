@@ -99,8 +99,9 @@ TEST(MergeRules, RecordOrder) {
     std::vector<std::vector<std::string>> recs{{"b", "10"}, {"a", "9"}, {"c"}, {"A", "9"}, {"d", "x"}};
     std::vector<std::size_t> idx{0, 1, 2, 3, 4};
     order_records(idx, recs, fields, {{"age", false}});
-    // Numbers compare as numbers; a missing cell reads as empty text, which sorts before text.
-    EXPECT_EQ(idx, (std::vector<std::size_t>{2, 1, 3, 0, 4}));
+    // Numbers compare as numbers and come before texts; a missing cell reads as empty text,
+    // which sorts before other text.
+    EXPECT_EQ(idx, (std::vector<std::size_t>{1, 3, 0, 2, 4}));
     idx = {0, 1, 2, 3, 4};
     order_records(idx, recs, fields, {{"Name", true}});
     EXPECT_EQ(idx, (std::vector<std::size_t>{4, 2, 0, 1, 3}));  // a and A are equal: table order kept

@@ -1,4 +1,5 @@
 // The command records of the `mailings` module, in registry order.
+#include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::mailings {
@@ -9,16 +10,16 @@ std::vector<CommandSpec> specs() {
          R"~({"kind": "letters|emails|envelopes|labels|directory|normal"})~", always, not_built::equations, false},
         {"mailings.recipients", "Select Recipients", "Mailings › Start Mail Merge", "",
          R"~({"csv"?: string, "path"?: string (.csv/.tsv/.txt, or a .xlsx/.xlsm/.xls/.ods workbook), "data"?: base64 (a file's bytes, as for path), "encoding"?: string (a text list's encoding, e.g. "gbk", "big5", "shift_jis", "utf-16le"; default: detected), "sheet"?: name | number (1 = first; a workbook with several sheets and no sheet answers {"sheets": [...], "chooseSheet": true} and loads nothing), "headers"?: bool (default true: the first non-blank row names the fields; false: fields are Column 1…N), "rows"?: [{field: value}] | [[value]], "fields"?: [string] (column order; required with array rows)})~",
-         always, not_built::equations, false},
+         always, mailings::recipients, false},
         {"mailings.editRecipients", "Edit Recipient List", "Mailings › Start Mail Merge", "",
          R"~({"rows"?: [{field: value}] | [[value]], "fields"?: [string]} (no params: the list as {headers, rows (every record), records (how many merge), rules, sort}))~",
          mailings::has_list, not_built::equations, false},
         {"mailings.filterRecipients", "Filter Recipients", "Mailings › Start Mail Merge › Edit Recipient List", "",
          R"~({"rules"?: [{"field": string, "op": "equal|notEqual|less|greater|lessOrEqual|greaterOrEqual|blank|notBlank|contains|notContains", "value"?: string, "join"?: "and|or" (with the rule before; And binds tighter)}], "sort"?: [{"field": string, "descending"?: bool}]} (replaces the filter; `sort` too when given; {} clears both). Preview, Finish & Merge and labels use only the matching records, in sort order)~",
-         mailings::has_list, not_built::equations, false},
+         mailings::has_list, mailings::filter_recipients, false},
         {"mailings.sortRecipients", "Sort Recipients", "Mailings › Start Mail Merge › Edit Recipient List", "",
          R"~({"sort"?: [{"field": string, "descending"?: bool}]} | {"field": string, "descending"?: bool} (no params: the list's own order))~",
-         mailings::has_list, not_built::equations, false},
+         mailings::has_list, mailings::sort_recipients, false},
         {"mailings.insertField", "Insert Merge Field", "Mailings › Write & Insert Fields", "", R"~({"field": string})~",
          always, not_built::equations, true},
         {"mailings.addressBlock", "Address Block", "Mailings › Write & Insert Fields", "", R"~({})~", always,

@@ -1,4 +1,5 @@
 // The command records of the `review` module, in registry order.
+#include "engine/cmd/review/tracking.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::review {
@@ -32,7 +33,7 @@ std::vector<CommandSpec> specs() {
          false},
         {"review.trackingOptions", "Track Changes Options", "Review › Tracking", "",
          R"~({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "commentDisplay"?: "margin|selected", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))~",
-         always, not_built::reviewing, false},
+         always, review::tracking_options, false},
         {"review.zuvaCount", "Dore Count", "Review › Proofing", "", R"~({"includeTextBoxes"?: bool})~", always,
          not_built::reviewing, false},
         {"review.changes", "Reviewing Pane", "Review › Tracking", "", R"~({})~", always, not_built::reviewing, false},

@@ -1,8 +1,10 @@
 // The command records of the `tools` module, in registry order.
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/review/accessibility.hpp"
 #include "engine/cmd/specs.hpp"
 #include "engine/cmd/tools/keyboard.hpp"
+#include "engine/cmd/tools/language.hpp"
 #include "engine/cmd/tools/ribbon.hpp"
 #include "engine/session.hpp"
 
@@ -36,7 +38,7 @@ std::vector<CommandSpec> specs() {
          R"~({"path"?: string (revised document), "text"?: string (revised text), "original"?: string (original document; default: this one), "author"?: string (label changes with), "caseChanges"?: bool, "whiteSpace"?: bool, "formatting"?: bool (default true: differences count), "level"?: "zuva|character", "showIn"?: "original|revised|new" (revised/new: an untitled document), "moves"|"comments"|"tables"|"headersFooters"|"footnotes"|"textBoxes"|"fields"?: bool (accepted; not honoured yet except tables, always compared)})~", always,
          not_built::reviewing, true},
         {"file.accessibility", "Check Accessibility", "Review › Accessibility", "", R"~({})~", always,
-         not_built::reviewing, false},
+         accessibility::check_command, false},
         {"file.inspect", "Inspect Document", "File › Info", "",
          R"~({"remove"?: ["comments", "revisions", "properties", "hidden", "headers"]} → {found: {comments, revisions, properties, hiddenText, hiddenCount, hidden: [{story: "body|header|footer|footnote|endnote|comment|textBox", part?, text}] (at most 1000), truncated, unsupported: [{story, object: "table|opaque", ..}] (hidden text not inspected: table styles, verbatim objects), headers}, removed, residual: [..] (hidden text a removal couldn't reach), removedNotes: [{kind, part, text}] (notes whose hidden reference was removed)}; whole hidden paragraphs go with their marks)~",
          always, not_built::reviewing, true},
@@ -87,7 +89,7 @@ std::vector<CommandSpec> specs() {
          not_built::reviewing, true},
         {"review.language", "Language", "Review › Language", "",
          R"~({"lang"?: "en-US|en-GB|pl-PL|fr-FR|…" (BCP 47; default en-US), "noProof"?: bool, "detect"?: bool (detect language automatically, a preference), "default"?: bool (also the document's default language)})~",
-         always, not_built::reviewing, true},
+         always, tools::language, true},
         {"review.showMarkup", "Show Markup", "Review › Tracking", "", R"~({})~", always, not_built::reviewing, false},
         {"review.editor", "Editor", "Home › Editor", "", R"~({})~", always, not_built::reviewing, false},
         {"select.similar", "Select Text with Similar Formatting", "Home › Editing › Select", "", R"~({})~", always,

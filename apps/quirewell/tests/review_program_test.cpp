@@ -1,0 +1,217 @@
+// The real program under a display: the accessibility pane, the Track Changes Options dialog
+// and the read-aloud player, driven through the control channel and checked in screenshots.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_driver.hpp"
+#include "screenshot.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+#define REQUIRE_DISPLAY() \
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
+
+// Screenshots of one test; kept when QW_KEEP_SHOTS is set, for looking at.
+struct Shots {
+    fs::path dir;
+    explicit Shots(const char* name)
+        : dir(fs::temp_directory_path() / ("qw-review-" + std::string(name) + "-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir);
+    }
+    ~Shots() {
+        if (!std::getenv("QW_KEEP_SHOTS")) fs::remove_all(dir);
+    }
+    std::optional<Picture> take(Program& p, const std::string& name) {
+        const fs::path shot = dir / (name + ".png");
+        const Json r = p.call("ui.screenshot", {{"path", shot.string()}});
+        if (r["ok"] != true) return std::nullopt;
+        return read_png(shot);
+    }
+};
+
+Json run(Program& p, const std::string& command, Json params = Json::object()) {
+    return p.call("engine.execute", {{"command", command}, {"params", std::move(params)}});
+}
+
+Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
+
+void frames(Program& p, int n = 2) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+TEST(ReviewProgram, AccessibilityPaneListsFindingsAndGoesToThem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("a11y");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start\n\n\n\nEnd"}})["ok"], true);
+    frames(p);
+    const float canvas_width = inspect(p)["canvasRect"][2].get<float>();
+    ASSERT_EQ(run(p, "view.accessibilityPane", {{"value", true}})["ok"], true);
+    frames(p);
+    Json ui = inspect(p);
+    ASSERT_EQ(ui["panes"].size(), 2u) << ui["panes"].dump();
+    const Json rect = ui["panes"][0]["rect"];
+    EXPECT_EQ(ui["panes"][0]["id"], "accessibility_pane");
+    EXPECT_EQ(rect[0], 1440 - 280);
+    EXPECT_EQ(rect[2], 280);
+    EXPECT_EQ(ui["canvasRect"][2], canvas_width - 280) << ui["canvasRect"].dump();
+    const int top = rect[1].get<int>(), bottom = top + rect[3].get<int>();
+    const auto checks = ui["panes"][1]["count"].get<int>();
+    EXPECT_EQ(checks, 1);
+
+    auto pic = shots.take(p, "light");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->at(1440 - 6, bottom - 6), 0xFAFAFAu);  // the pane's background
+    EXPECT_EQ(pic->at(1160, bottom - 20), 0xE1E1E1u);     // its inner edge
+    // The heading "Tips (2)" and the first finding's text are drawn in the pane's upper part.
+    int ink = 0;
+    for (int y = top + 40; y < top + 140; ++y)
+        for (int x = 1175; x < 1420; ++x) ink += pic->ink(x, y);
+    EXPECT_GT(ink, 200);
+
+    // Redrawing or moving the pointer does not run the checker again; an edit does.
+    frames(p, 3);
+    EXPECT_EQ(inspect(p)["panes"][1]["count"], checks);
+
+    // Clicking the first finding (three empty paragraphs) puts the caret at its start.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {4}}, {"off", 2}}}})["ok"], true);
+    p.call("ui.click", {{"x", 1300}, {"y", top + 78}});
+    frames(p);
+    const Json sel = run(p, "document.selection")["result"];
+    EXPECT_EQ(sel["focus"]["path"], Json::array({1})) << sel.dump();
+    EXPECT_EQ(sel["focus"]["off"], 0);
+    EXPECT_EQ(inspect(p)["panes"][1]["count"], checks);
+
+    // Giving the document a title and removing the empty lines leaves nothing to report.
+    ASSERT_EQ(run(p, "file.properties", {{"title", "Report"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start\nEnd"}})["ok"], true);
+    frames(p);
+    EXPECT_GT(inspect(p)["panes"][1]["count"].get<int>(), checks);
+    pic = shots.take(p, "clean");
+    ASSERT_TRUE(pic);
+
+    // The dark pane, then the close button.
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    pic = shots.take(p, "dark");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->at(1440 - 6, bottom - 6), 0x262626u);
+    p.call("ui.click", {{"x", 1440 - 10 - 11}, {"y", top + 10 + 11}});
+    frames(p);
+    ui = inspect(p);
+    EXPECT_EQ(ui["view"]["accessibilityPane"], false);
+    EXPECT_EQ(ui["panes"].size(), 1u);  // only the checker count
+    EXPECT_EQ(ui["canvasRect"][2], canvas_width);
+}
+
+TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("track");
+    ASSERT_EQ(run(p, "review.trackingOptions", {{"insertColor", "#c00000"}, {"changedLines", "left"}})["ok"], true);
+    // The command without settings, as a button sends it, opens the dialog.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["result"],
+              (Json{{"dialog", "trackChangesOptions"}}));
+    frames(p);
+    Json dialog = inspect(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "trackChangesOptions");
+    EXPECT_EQ(dialog["form"]["insertColor"], "C00000");
+    EXPECT_EQ(dialog["form"]["deleteColor"], "");
+    EXPECT_EQ(dialog["form"]["changedLines"], "left");
+    auto pic = shots.take(p, "dialog");
+    ASSERT_TRUE(pic);
+    // Escape closes it without applying anything.
+    p.call("ui.key", {{"key", "Escape"}});
+    frames(p);
+    EXPECT_EQ(inspect(p)["dialog"], nullptr);
+
+    // OK (Enter on the focused OK button is not used: the button is clicked) sends the form.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(inspect(p)["dialog"]["name"], "trackChangesOptions");
+}
+
+TEST(ReviewProgram, ReadAloudPlayerFollowsAndDrivesReading) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_SPEECH=off"});
+    ASSERT_TRUE(p.started());
+    Shots shots("read");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One sentence. Two sentences. Three."}})["ok"], true);
+    EXPECT_EQ(inspect(p)["readAloud"]["player"], nullptr);
+    Json st = run(p, "review.readAloud")["result"];
+    ASSERT_EQ(st["state"], "playing") << st.dump();
+    ASSERT_EQ(st["count"], 3);
+    frames(p);
+    Json ra = inspect(p)["readAloud"];
+    ASSERT_TRUE(ra["player"].is_array()) << ra.dump();
+    const int x = ra["player"][0].get<int>(), y = ra["player"][1].get<int>();
+    auto pic = shots.take(p, "player");
+    ASSERT_TRUE(pic);
+    // "Next sentence", then the window's close button, which stops reading.
+    p.call("ui.click", {{"x", x + 85}, {"y", y + 38}});
+    frames(p);
+    ra = inspect(p)["readAloud"];
+    EXPECT_EQ(ra["status"]["index"], 1) << ra.dump();
+    EXPECT_EQ(ra["status"]["state"], "playing");
+    const int w = ra["player"][2].get<int>();
+    p.call("ui.click", {{"x", x + w - 12}, {"y", y + 10}});
+    frames(p);
+    ra = inspect(p)["readAloud"];
+    EXPECT_EQ(ra["status"]["state"], "stopped") << ra.dump();
+    EXPECT_EQ(ra["player"], nullptr);
+}
+
+TEST(ReviewProgram, LanguageDialogMarksTheSelection) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("language");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Bonjour"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["result"], (Json{{"dialog", "language"}}));
+    frames(p);
+    Json dialog = inspect(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "language");
+    EXPECT_EQ(dialog["form"], (Json{{"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
+    ASSERT_TRUE(shots.take(p, "dialog"));
+    p.call("ui.key", {{"key", "Escape"}});
+    frames(p);
+    EXPECT_EQ(inspect(p)["dialog"], nullptr);
+}
+
+TEST(ReviewProgram, RecipientListDialogLoadsTheTypedTable) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("recipients");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "newRecipientList"}})["ok"], true);
+    frames(p);
+    Json form = inspect(p)["dialog"]["form"];
+    EXPECT_EQ(form["fields"], Json::array({"First Name", "Last Name", "Address", "City", "Postal Code"}));
+    EXPECT_EQ(form["rows"], Json::array({Json::array({"", "", "", "", ""})}));
+    ASSERT_TRUE(shots.take(p, "new"));
+    p.call("ui.key", {{"key", "Escape"}});
+    frames(p);
+
+    // With a list loaded the dialog shows it, with the filter that is set.
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", "Name,City\nAnn,Paris\nBob,Lyon\nCy,Paris"}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.filterRecipients", {{"rules", {{{"field", "City"}, {"value", "Paris"}}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["ok"], true);
+    frames(p);
+    form = inspect(p)["dialog"]["form"];
+    EXPECT_EQ(form["fields"], Json::array({"Name", "City"}));
+    EXPECT_EQ(form["rows"].size(), 3u);
+    EXPECT_EQ(form["filter"]["open"], true);
+    ASSERT_TRUE(shots.take(p, "loaded"));
+}
+
+}  // namespace

@@ -1,0 +1,417 @@
+#include "engine/cmd/mailings/recipients.hpp"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/cmd/insert/base64.hpp"
+#include "engine/io/io.hpp"
+#include "engine/session.hpp"
+#include "engine/text/unicode.hpp"
+
+namespace quirewell::engine::cmd::mailings {
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+constexpr std::size_t kMaxTextRows = kMaxRecords + 1;
+
+CmdError bad(std::string text) { return CmdError::bad_params(std::move(text)); }
+
+bool spreadsheet_name(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..") return false;
+    const std::string_view ext = name.substr(dot + 1);
+    for (std::string_view e : {"xlsx", "xlsm", "xls", "ods"})
+        if (base::ascii_iequal(ext, e)) return true;
+    return false;
+}
+
+bool workbook_bytes(std::string_view bytes) {
+    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+// Text bytes as UTF-8: a byte-order mark dropped; bytes that are not UTF-8 read as Latin-1.
+std::expected<std::string, CmdError> decode(std::string_view bytes, const Json& args) {
+    std::string label;
+    if (const auto e = args.find("encoding"); e != args.end() && e->is_string())
+        label = std::string(base::trim_white_space(e->get_ref<const std::string&>()));
+    std::string lower = label;
+    for (char& c : lower) c = static_cast<char>(base::ascii_lower(c));
+    const bool latin = lower == "latin1" || lower == "iso-8859-1" || lower == "iso8859-1" || lower == "windows-1252" ||
+                       lower == "cp1252";
+    if (!label.empty() && !latin && lower != "utf-8" && lower != "utf8")
+        return std::unexpected(bad("unknown `encoding` `" + label + "`"));
+    if (!latin) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        if (base::utf8::valid(bytes)) return std::string(bytes);
+    }
+    std::string out;
+    for (unsigned char c : bytes) base::utf8::append(out, c);
+    return out;
+}
+
+std::size_t widest(const Rows& rows) {
+    std::size_t n = 0;
+    for (const auto& r : rows) n = std::max(n, r.size());
+    return std::min(n, kMaxFields);
+}
+
+void fit(std::vector<std::string>& row, std::size_t count) { row.resize(count); }
+
+// Stores the list; the filter and sort start empty.
+void store(Session& s, std::vector<std::string> fields, Rows records) {
+    s.merge.fields = std::move(fields);
+    s.merge.all = std::move(records);
+    s.merge.rules.clear();
+    s.merge.sort.clear();
+    s.merge.records.clear();
+    for (std::size_t i = 0; i < s.merge.all.size(); ++i) s.merge.records.push_back(i);
+    s.merge.current = 0;
+}
+
+std::vector<FilterRule> stored_rules(const Session& s) {
+    std::vector<FilterRule> out;
+    for (const JsonBox& box : s.merge.rules) {
+        const Json& r = box.get();
+        if (!r.is_object()) continue;
+        FilterRule rule;
+        rule.field = r.value("field", std::string());
+        rule.op = parse_filter_op(r.value("op", std::string("equal"))).value_or(FilterOp::equal);
+        rule.value = r.value("value", std::string());
+        rule.join_or = r.value("join", std::string()) == "or";
+        out.push_back(std::move(rule));
+    }
+    return out;
+}
+
+std::vector<SortKey> stored_sort(const Session& s) {
+    std::vector<SortKey> out;
+    for (const JsonBox& box : s.merge.sort) {
+        const Json& k = box.get();
+        if (k.is_object()) out.push_back({k.value("field", std::string()), k.value("descending", false)});
+    }
+    return out;
+}
+
+void keep(Session& s, const std::vector<FilterRule>& rules, const std::vector<SortKey>& sort) {
+    s.merge.rules.clear();
+    for (const Json& r : rules_json(rules)) s.merge.rules.emplace_back(r);
+    s.merge.sort.clear();
+    for (const Json& k : sort_json(sort)) s.merge.sort.emplace_back(k);
+}
+
+bool holds(const FilterRule& rule, std::size_t column, const std::vector<std::string>& record) {
+    static const std::string empty;
+    const std::string& cell_text = column < record.size() ? record[column] : empty;
+    const int c = compare_cells(cell_text, rule.value);
+    switch (rule.op) {
+    case FilterOp::equal:
+        return c == 0;
+    case FilterOp::notEqual:
+        return c != 0;
+    case FilterOp::less:
+        return c < 0;
+    case FilterOp::greater:
+        return c > 0;
+    case FilterOp::lessOrEqual:
+        return c <= 0;
+    case FilterOp::greaterOrEqual:
+        return c >= 0;
+    case FilterOp::blank:
+        return base::trim_white_space(cell_text).empty();
+    case FilterOp::notBlank:
+        return !base::trim_white_space(cell_text).empty();
+    case FilterOp::contains:
+    case FilterOp::notContains: {
+        const bool found = unicode::to_lower(cell_text).find(unicode::to_lower(base::trim_white_space(rule.value))) !=
+                           std::string::npos;
+        return rule.op == FilterOp::contains ? found : !found;
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
+    const std::size_t lf = text.find('\n');
+    std::string_view first = text.substr(0, lf);
+    if (lf != std::string_view::npos && first.ends_with('\r')) first.remove_suffix(1);
+    const auto count = [&](char c) { return std::count(first.begin(), first.end(), c); };
+    const long commas = count(','), semicolons = count(';'), tabs = count('\t');
+    char delimiter = '\t';
+    if (commas > semicolons && commas > tabs)
+        delimiter = ',';
+    else if (semicolons > tabs)
+        delimiter = ';';
+    Rows rows;
+    std::vector<std::string> row;
+    std::string cell;
+    bool quoted = false;
+    const auto end_row = [&] {
+        row.push_back(std::move(cell));
+        cell.clear();
+        if (std::any_of(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); }))
+            rows.push_back(std::move(row));
+        row.clear();
+    };
+    for (std::size_t i = 0; i < text.size() && rows.size() < kMaxTextRows; ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+        } else if (c == delimiter) {
+            row.push_back(std::move(cell));
+            cell.clear();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            end_row();
+        } else {
+            cell += c;
+        }
+    }
+    if (rows.size() < kMaxTextRows && (!cell.empty() || !row.empty())) end_row();
+    return rows;
+}
+
+std::vector<std::string> field_names(const std::vector<std::string>& heading) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < heading.size() && i < kMaxFields; ++i) {
+        std::string name(base::trim_white_space(heading[i]));
+        if (name.empty()) name = "Column " + std::to_string(i + 1);
+        const auto taken = [&](const std::string& n) {
+            return std::any_of(out.begin(), out.end(), [&](const std::string& o) { return base::ascii_iequal(o, n); });
+        };
+        if (taken(name)) {
+            std::string numbered;
+            for (int k = 2; taken(numbered = name + " " + std::to_string(k)); ++k) {}
+            name = numbered;
+        }
+        out.push_back(std::move(name));
+    }
+    return out;
+}
+
+std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
+                                        const std::vector<std::vector<std::string>>& all,
+                                        const std::vector<FilterRule>& rules, const std::vector<SortKey>& sort) {
+    // Rules resolved to columns once; groups split at each "or" (And binds tighter).
+    std::vector<std::vector<std::pair<const FilterRule*, std::size_t>>> groups;
+    for (const FilterRule& rule : rules) {
+        const auto column = column_of(fields, rule.field);
+        if (!column) continue;
+        if (groups.empty() || rule.join_or) groups.emplace_back();
+        groups.back().emplace_back(&rule, *column);
+    }
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool passes = groups.empty() || std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
+                                return std::all_of(group.begin(), group.end(),
+                                                   [&](const auto& r) { return holds(*r.first, r.second, all[i]); });
+                            });
+        if (passes) out.push_back(i);
+    }
+    order_records(out, all, fields, sort);
+    return out;
+}
+
+std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<std::string>& fields,
+                                                             const Json& value) {
+    std::vector<FilterRule> out;
+    if (value.is_null()) return out;
+    if (!value.is_array()) return std::unexpected(bad("`rules` must be an array of {field, op, value, join}"));
+    if (value.size() > kMaxRules) return std::unexpected(bad("at most " + std::to_string(kMaxRules) + " filter rules"));
+    for (const Json& element : value) {
+        if (!element.is_object() || !element.contains("field") || !element["field"].is_string())
+            return std::unexpected(bad("each rule needs a `field`"));
+        std::string op_text = "equal";
+        if (const auto op = element.find("op"); op != element.end() && op->is_string())
+            op_text = op->get<std::string>();
+        else if (const auto cmp = element.find("comparison"); cmp != element.end() && cmp->is_string())
+            op_text = cmp->get<std::string>();
+        const auto op = parse_filter_op(op_text);
+        if (!op) {
+            std::string names;
+            for (std::string_view n : kFilterOpCodes) names += (names.empty() ? "" : ", ") + std::string(n);
+            return std::unexpected(bad("unknown `op` `" + op_text + "`; one of " + names));
+        }
+        bool join_or = false;
+        if (const auto join = element.find("join"); join != element.end() && join->is_string()) {
+            std::string j(base::trim_white_space(join->get_ref<const std::string&>()));
+            for (char& c : j) c = static_cast<char>(base::ascii_lower(c));
+            if (j != "and" && j != "or") return std::unexpected(bad("`join` must be \"and\" or \"or\""));
+            join_or = j == "or";
+        }
+        const auto v = element.find("value");
+        auto field = known_field(fields, element["field"].get_ref<const std::string&>());
+        if (!field) return std::unexpected(field.error());
+        out.push_back({*field, *op, v == element.end() ? std::string() : cell(*v), join_or});
+    }
+    return out;
+}
+
+std::expected<std::vector<SortKey>, CmdError> parse_sort(const std::vector<std::string>& fields, const Json& value) {
+    std::vector<SortKey> out;
+    if (value.is_null()) return out;
+    const Json list = value.is_string() || value.is_object() ? Json::array({value}) : value;
+    if (!list.is_array()) return std::unexpected(bad("`sort` must be an array of {field, descending}"));
+    if (list.size() > kMaxSortKeys)
+        return std::unexpected(bad("at most " + std::to_string(kMaxSortKeys) + " sort keys"));
+    for (const Json& element : list) {
+        auto key = read_sort_key(element, fields);
+        if (!key) return std::unexpected(key.error());
+        out.push_back(std::move(*key));
+    }
+    return out;
+}
+
+void apply_filter(Session& s) {
+    auto rules = stored_rules(s);
+    auto sort = stored_sort(s);
+    std::erase_if(rules, [&](const FilterRule& r) { return !column_of(s.merge.fields, r.field); });
+    std::erase_if(sort, [&](const SortKey& k) { return !column_of(s.merge.fields, k.field); });
+    keep(s, rules, sort);
+    s.merge.records = select_records(s.merge.fields, s.merge.all, rules, sort);
+    s.merge.current = 0;
+    if (s.merge.records.empty()) s.merge.preview = false;
+}
+
+Json filter_result(const Session& s) {
+    return Json{{"records", s.merge.records.size()},
+                {"of", s.merge.all.size()},
+                {"rules", rules_json(stored_rules(s))},
+                {"sort", sort_json(stored_sort(s))}};
+}
+
+CmdResult recipients(Session& s, const Json& args) {
+    if (!args.is_object()) return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
+    const auto member = [&](const char* name) -> const Json* {
+        const auto it = args.find(name);
+        return it == args.end() ? nullptr : &*it;
+    };
+    std::vector<std::string> fields;
+    Rows records;
+    if (const Json* rows = member("rows"); rows && rows->is_array()) {
+        if (const Json* f = member("fields"); f && f->is_array()) {
+            fields = field_texts(*f);
+        } else {
+            if (std::any_of(rows->begin(), rows->end(), [](const Json& r) { return r.is_array(); }))
+                return std::unexpected(bad("`fields` is required when `rows` are arrays"));
+            for (const Json& r : *rows) {
+                if (!r.is_object()) continue;
+                for (const auto& [name, v] : r.items()) {
+                    if (fields.size() >= kMaxFields) break;
+                    if (std::find(fields.begin(), fields.end(), name) == fields.end()) fields.push_back(name);
+                }
+            }
+        }
+        for (const Json& r : *rows) {
+            if (records.size() >= kMaxRecords) break;
+            std::vector<std::string> record;
+            if (r.is_object()) {
+                for (const std::string& f : fields) record.push_back(r.contains(f) ? cell(r[f]) : std::string());
+            } else if (r.is_array()) {
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    record.push_back(i < r.size() ? cell(r[i]) : std::string());
+            } else {
+                continue;
+            }
+            records.push_back(std::move(record));
+        }
+    } else {
+        std::string text;
+        if (const Json* csv = member("csv"); csv && csv->is_string()) {
+            text = csv->get<std::string>();
+        } else {
+            const Json* data = member("data");
+            const Json* path = member("path");
+            const std::string name = path && path->is_string() ? path->get<std::string>() : std::string();
+            std::string bytes;
+            if (data && data->is_string()) {
+                const auto decoded = insert::base64_decode(base::trim_white_space(data->get_ref<const std::string&>()));
+                if (!decoded) return std::unexpected(bad("`data` isn't valid base64"));
+                bytes.assign(decoded->begin(), decoded->end());
+            } else if (path && path->is_string()) {
+                auto read = io::read_file(name);
+                if (!read) return std::unexpected(CmdError::plain(read.error()));
+                bytes = std::move(*read);
+            } else {
+                return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
+            }
+            if (workbook_bytes(bytes))
+                return std::unexpected(CmdError::not_available("reading spreadsheet workbooks is not built yet"));
+            auto decoded = decode(bytes, args);
+            if (!decoded) return std::unexpected(decoded.error());
+            text = std::move(*decoded);
+            if (spreadsheet_name(name) && base::trim_white_space_start(text).starts_with("<"))
+                return std::unexpected(CmdError::plain(
+                    "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save "
+                    "it as .xlsx or .csv and select it again"));
+        }
+        Rows table = parse_csv(text);
+        if (table.empty()) return std::unexpected(CmdError::plain("the recipient list is empty"));
+        const auto headers = args.find("headers");
+        if (headers != args.end() && headers->is_boolean() && !headers->get<bool>()) {
+            for (std::size_t i = 0; i < widest(table); ++i) fields.push_back("Column " + std::to_string(i + 1));
+        } else {
+            fields = field_names(table.front());
+            table.erase(table.begin());
+        }
+        if (table.size() > kMaxRecords) table.resize(kMaxRecords);
+        records = std::move(table);
+    }
+    for (auto& record : records) fit(record, fields.size());
+    const std::size_t count = records.size();
+    Json names = fields;
+    store(s, std::move(fields), std::move(records));
+    return Json{{"fields", std::move(names)}, {"records", count}};
+}
+
+CmdResult filter_recipients(Session& s, const Json& args) {
+    const Json empty = Json::object();
+    const Json& a = args.is_object() ? args : empty;
+    auto rules = parse_rules(s.merge.fields, a.contains("rules") ? a["rules"] : Json());
+    if (!rules) return std::unexpected(rules.error());
+    std::vector<SortKey> sort;
+    if (a.contains("sort")) {
+        auto parsed = parse_sort(s.merge.fields, a["sort"]);
+        if (!parsed) return std::unexpected(parsed.error());
+        sort = std::move(*parsed);
+    } else if (!a.empty()) {
+        sort = stored_sort(s);  // only the filter is replaced
+    }
+    keep(s, *rules, sort);
+    apply_filter(s);
+    return filter_result(s);
+}
+
+CmdResult sort_recipients(Session& s, const Json& args) {
+    Json value;
+    if (args.is_object() && args.contains("sort"))
+        value = args["sort"];
+    else if (args.is_object() && args.contains("field"))
+        value = args;
+    auto sort = parse_sort(s.merge.fields, value);
+    if (!sort) return std::unexpected(sort.error());
+    keep(s, stored_rules(s), *sort);
+    apply_filter(s);
+    return filter_result(s);
+}
+
+}  // namespace quirewell::engine::cmd::mailings

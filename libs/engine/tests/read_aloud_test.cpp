@@ -1,0 +1,318 @@
+// Reading aloud: the sentences of a document range, the controller and its speech worker, and
+// the read-aloud commands.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "engine/speech/read_aloud.hpp"
+
+namespace quirewell::engine {
+namespace read_aloud_tests {
+
+using nlohmann::json;
+namespace sp = speech;
+using doc::Path;
+using doc::StoryRef;
+
+std::vector<std::string> texts(const std::vector<sp::Utterance>& list) {
+    std::vector<std::string> out;
+    for (const auto& u : list) out.push_back(u.text);
+    return out;
+}
+
+std::vector<std::string> read(std::string_view text) {
+    const doc::Document d = doc::Document::from_text(text);
+    return texts(sp::sentences(d, d.start_of(StoryRef::Body()), std::nullopt, true));
+}
+
+TEST(ReadAloudSentences, SentenceEnds) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Dr. X arrived. He sat down.", {"Dr. X arrived.", "He sat down."}},
+        {"See e.g. the table.", {"See e.g. the table."}},
+        {"It cost 5. Then", {"It cost 5.", "Then"}},
+        {"She said (quietly.) Then left.", {"She said (quietly.)", "Then left."}},
+        {"He said \u201CNo!\u201D Then went.", {"He said \u201CNo!\u201D", "Then went."}},
+        {"Wait... what", {"Wait...", "what"}},
+        {"Version 2.0 is out", {"Version 2.0 is out"}},
+        {"A\u3002B\u3002", {"A\u3002B\u3002"}},
+        {"J. Smith wrote it. The U.S. agreed. Fig. 2 shows it.",
+         {"J. Smith wrote it.", "The U.S.", "agreed.", "Fig. 2 shows it."}},
+        {"One\ttwo  three.\nFour", {"One two three.", "Four"}},
+        {"\u2014 .", {}},
+        {"text ( ) .", {"text."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;
+}
+
+TEST(ReadAloudSentences, LongTextIsCutAtSpacesAfter600Characters) {
+    std::string words;
+    while (words.size() < 1500) words += "word ";
+    const auto list = read(words);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_GE(list[0].size(), 600u);
+    EXPECT_LT(list[0].size(), 610u);
+    EXPECT_EQ(list[0].back(), 'd');
+}
+
+TEST(ReadAloudSentences, RangesObjectsAndLimits) {
+    doc::Document d = doc::Document::from_text("Alpha beta. Gamma delta.\nSecond one.");
+    auto list = sp::sentences(d, doc::Pos::body(0, 2), doc::Pos::body(0, 15), true);
+    ASSERT_EQ(texts(list), (std::vector<std::string>{"pha beta.", "Gam"}));
+    EXPECT_EQ(list[0].start, doc::Pos::body(0, 2));
+    EXPECT_EQ(list[0].end, doc::Pos::body(0, 11));
+    EXPECT_EQ(list[1].start, doc::Pos::body(0, 12));
+    EXPECT_EQ(list[1].end, doc::Pos::body(0, 15));
+    EXPECT_EQ(list[0].to_json()["start"], json({{"story", "body"}, {"path", {0}}, {"off", 2}}));
+
+    // Citations: a simple citation field is left out when skipping, read otherwise; the
+    // parentheses left around it are cleaned away.
+    doc::Document cited = doc::Document::from_text("See (");
+    auto& para = **cited.para_mut(StoryRef::Body(), Path::top(0));
+    doc::para::obj::Field field;
+    field.instr = "ADDIN ZOTERO_ITEM CSL_CITATION {}";
+    field.result = "Author 2020";
+    ASSERT_TRUE(para.insert_object(5, field, {}));
+    ASSERT_TRUE(para.insert_text(para.text.size(), ") here.", {}));
+    const doc::Pos start = cited.start_of(StoryRef::Body());
+    EXPECT_EQ(texts(sp::sentences(cited, start, std::nullopt, true)), std::vector<std::string>{"See here."});
+    list = sp::sentences(cited, start, std::nullopt, false);
+    ASSERT_EQ(texts(list), std::vector<std::string>{"See (Author 2020) here."});
+    EXPECT_EQ(list[0].end.off, para.text.size());
+
+    std::string many;
+    for (int i = 0; i < 25000; ++i) many += "Go. ";
+    const doc::Document big = doc::Document::from_text(many);
+    EXPECT_EQ(sp::sentences(big, big.start_of(StoryRef::Body()), std::nullopt, true).size(), sp::kMaxUtterances);
+}
+
+TEST(ReadAloudSentences, CitationCodes) {
+    for (const auto& [instr, yes] :
+         std::vector<std::pair<const char*, bool>>{{"ADDIN ZOTERO_ITEM CSL_CITATION {}", true},
+                                                   {" citation key2020", true},
+                                                   {"BIBLIOGRAPHY", true},
+                                                   {"ADDIN  en.cite <x/>", true},
+                                                   {"ADDIN", false},
+                                                   {"ADDIN SOMETHING", false},
+                                                   {"PAGE", false},
+                                                   {"", false}})
+        EXPECT_EQ(sp::is_citation_code(instr), yes) << instr;
+}
+
+TEST(ReadAloudController, RatesAndWordsPerMinute) {
+    struct Case {
+        float rate, stored;
+        int wpm;
+    };
+    for (const Case& c : {Case{0.2f, 0.5f, 90}, Case{7, 3, 540}, Case{1.25f, 1.25f, 225}, Case{0.75f, 0.75f, 135},
+                          Case{NAN, 1, 180}, Case{INFINITY, 1, 180}}) {
+        sp::ReadAloud ra(true, {});
+        ra.set_rate(c.rate);
+        EXPECT_EQ(ra.rate(), c.stored) << c.rate;
+        EXPECT_EQ(sp::words_per_minute(ra.rate()), c.wpm) << c.rate;
+    }
+}
+
+std::vector<sp::Utterance> three() {
+    return {{"One.", doc::Pos::body(0, 0), doc::Pos::body(0, 4)},
+            {"Two.", doc::Pos::body(0, 5), doc::Pos::body(0, 9)},
+            {"Three.", doc::Pos::body(0, 10), doc::Pos::body(0, 16)}};
+}
+
+TEST(ReadAloudController, SilentReadingMovesOnlyByRequests) {
+    sp::ReadAloud ra(true, {});
+    ra.skip(1);  // an empty list: nothing changes
+    EXPECT_EQ(ra.state(), sp::PlayState::stopped);
+    EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{0, 0}));
+    ra.start(three());
+    EXPECT_TRUE(ra.open);
+    EXPECT_EQ(ra.state(), sp::PlayState::playing);
+    ra.skip(1);
+    EXPECT_EQ(ra.progress().first, 1u);
+    EXPECT_EQ(ra.current()->text, "Two.");
+    ra.skip(-5);
+    EXPECT_EQ(ra.progress().first, 0u);
+    ra.skip(5);
+    EXPECT_EQ(ra.progress().first, 2u);
+    ra.play_pause();
+    EXPECT_EQ(ra.state(), sp::PlayState::paused);
+    ra.set_rate(2);  // a rate change while paused does not resume
+    EXPECT_EQ(ra.state(), sp::PlayState::paused);
+    ra.stop();
+    EXPECT_FALSE(ra.open);
+    EXPECT_EQ(ra.state(), sp::PlayState::stopped);
+    EXPECT_FALSE(ra.current());
+    ra.skip(0);  // resumes at the same utterance
+    EXPECT_EQ(ra.state(), sp::PlayState::playing);
+    EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{2, 3}));
+    const json status = ra.status();
+    EXPECT_EQ(status["state"], "playing");
+    EXPECT_EQ(status["current"]["text"], "Three.");
+    EXPECT_EQ(status["rate"], 2.0);
+    EXPECT_EQ(status["error"], nullptr);
+    ra.start({});
+    EXPECT_EQ(ra.state(), sp::PlayState::stopped);
+}
+
+// Waits (bounded) until the condition holds.
+template <class F>
+bool eventually(F condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+class SpeechProgram : public ::testing::Test {
+protected:
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-speech-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string file(const char* name) const { return (dir / name).string(); }
+    static std::string slurp(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(SpeechProgram, SpeaksEachUtteranceThenStops) {
+    // The stand-in program appends what it reads and its rate arguments.
+    const std::string script = "cat >> '" + file("spoken") + "'; echo \" $1 $2\" >> '" + file("spoken") + "'";
+    sp::ReadAloud ra(false, {{"/nonexistent/speech"}, {"/bin/sh", "-c", script, "sh"}});
+    ra.set_rate(1.25f);
+    ra.start(three());
+    ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+    EXPECT_EQ(slurp(file("spoken")), "One. -s 225\nTwo. -s 225\nThree. -s 225\n");
+    EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{3, 3}));
+    EXPECT_FALSE(ra.current());
+    EXPECT_FALSE(ra.error());
+    ra.play_pause();  // after the end, from the start again
+    EXPECT_EQ(ra.progress().first, 0u);
+    ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+}
+
+TEST_F(SpeechProgram, MissingProgramIsReportedAndKeepsThePlace) {
+    sp::ReadAloud ra(false, {{"/nonexistent/speech"}});
+    ra.start(three());
+    ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+    EXPECT_EQ(ra.error(), "Read Aloud couldn't start the speech program: No such file or directory");
+    EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{0, 3}));
+    EXPECT_EQ(ra.status()["error"], *ra.error());
+}
+
+TEST_F(SpeechProgram, StopEndsTheRunningProgram) {
+    const std::string script = "echo $$ > '" + file("pid") + "'; cat > /dev/null; exec sleep 60";
+    sp::ReadAloud ra(false, {{"/bin/sh", "-c", script, "sh"}});
+    ra.start(three());
+    ASSERT_TRUE(eventually([&] { return !slurp(file("pid")).empty() && slurp(file("pid")).back() == '\n'; }));
+    const pid_t pid = std::stoi(slurp(file("pid")));
+    EXPECT_EQ(::kill(pid, 0), 0);
+    ra.stop();
+    EXPECT_TRUE(eventually([&] { return ::kill(pid, 0) != 0; }));
+    EXPECT_EQ(ra.progress().first, 0u);
+}
+
+class ReadAloudCommands : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text("First one. Second one.\nThird one.")};
+    void SetUp() override {
+        s.read_aloud = std::make_shared<sp::ReadAloud>(true, std::vector<sp::ReadAloud::Program>{});
+    }
+    json run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());
+        return r ? *r : json();
+    }
+    std::string fails(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        return r ? "(succeeded)" : r.error().message();
+    }
+};
+
+TEST_F(ReadAloudCommands, StartPauseResumeAndStatus) {
+    s.selection = Selection::caret(doc::Pos::body(1, 10));  // at the very end: reads from the start
+    json st = run("review.readAloud");
+    EXPECT_EQ(st["state"], "playing");
+    EXPECT_EQ(st["count"], 3);
+    EXPECT_EQ(st["open"], true);
+    EXPECT_EQ(st["current"]["text"], "First one.");
+    EXPECT_EQ(run("review.readAloud", {{"skipCitations", false}})["state"], "paused");
+    EXPECT_EQ(s.read_aloud->skip_citations, false);
+    EXPECT_EQ(run("readAloud.playPause")["state"], "playing");
+    EXPECT_EQ(run("readAloud.next")["index"], 1);
+    EXPECT_EQ(run("readAloud.previous")["index"], 0);
+    st = run("readAloud.stop");
+    EXPECT_EQ(st["state"], "stopped");
+    EXPECT_EQ(st["open"], false);
+    EXPECT_EQ(run("readAloud.status"), st);
+
+    // A selection reads only what it covers.
+    s.selection = Selection{doc::Pos::body(0, 11), doc::Pos::body(1, 5)};
+    EXPECT_EQ(run("review.readAloud")["count"], 2);
+    EXPECT_EQ(s.read_aloud->current()->text, "Second one.");
+}
+
+TEST_F(ReadAloudCommands, NothingToRead) {
+    s.set_document(doc::Document::from_text(""));
+    EXPECT_EQ(fails("review.readAloud"), "there's nothing to read");
+    EXPECT_EQ(fails("readAloud.playPause"), "there's nothing to read");
+}
+
+TEST_F(ReadAloudCommands, SpeedAndCitationSwitch) {
+    EXPECT_EQ(run("readAloud.speed", {{"value", 10}})["rate"], 3.0);
+    EXPECT_NEAR(run("readAloud.speed", {{"rate", 0.8}})["rate"].get<double>(), 0.8, 1e-6);
+    EXPECT_EQ(fails("readAloud.speed", {{"value", "fast"}}), "bad parameters: `value` (number, 0.5…3) is required");
+    EXPECT_EQ(fails("readAloud.speed"), "bad parameters: `value` (number, 0.5…3) is required");
+
+    run("review.readAloud");
+    run("readAloud.next");
+    EXPECT_EQ(run("readAloud.skipCitations", {{"value", true}})["index"], 1);  // unchanged: no restart
+    run("readAloud.playPause");
+    const json st = run("readAloud.skipCitations");  // toggled: read again from the current sentence, still paused
+    EXPECT_EQ(st["skipCitations"], false);
+    EXPECT_EQ(st["index"], 0);
+    EXPECT_EQ(st["count"], 2);
+    EXPECT_EQ(st["state"], "paused");
+}
+
+TEST_F(ReadAloudCommands, MovePastCitations) {
+    doc::Document d = doc::Document::from_text("See ");
+    auto& para = **d.para_mut(StoryRef::Body(), Path::top(0));
+    doc::para::obj::Field cite;
+    cite.instr = "CITATION a2020";
+    ASSERT_TRUE(para.insert_object(4, cite, {}));
+    ASSERT_TRUE(para.insert_text(para.text.size(), "; ", {}));
+    ASSERT_TRUE(para.insert_object(para.text.size(), cite, {}));
+    ASSERT_TRUE(para.insert_text(para.text.size(), " and ", {}));
+    ASSERT_TRUE(para.insert_object(para.text.size(), cite, {}));
+    const std::size_t third = para.text.size() - 3;
+    ASSERT_TRUE(para.insert_text(para.text.size(), ".", {}));
+    s.set_document(std::move(d));
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    EXPECT_EQ(run("caret.pastCitation")["focus"]["off"], 12);  // past both, joined by "; "
+    EXPECT_EQ(run("caret.pastCitation")["focus"]["off"], third + 3);
+    EXPECT_EQ(fails("caret.pastCitation"), "there's no citation after the caret");
+}
+
+}  // namespace read_aloud_tests
+}  // namespace quirewell::engine

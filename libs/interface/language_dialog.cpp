@@ -1,0 +1,164 @@
+#include "interface/language_dialog.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::pair<std::string_view, std::string_view> kLanguages[] = {
+    {"en-US", "English (United States)"},
+    {"en-GB", "English (United Kingdom)"},
+    {"de-DE", "German (Germany)"},
+    {"fr-FR", "French (France)"},
+    {"es-ES", "Spanish (Spain)"},
+    {"es-MX", "Spanish (Mexico)"},
+    {"it-IT", "Italian"},
+    {"pt-BR", "Portuguese (Brazil)"},
+    {"pt-PT", "Portuguese (Portugal)"},
+    {"nl-NL", "Dutch"},
+    {"sv-SE", "Swedish"},
+    {"da-DK", "Danish"},
+    {"nb-NO", "Norwegian (Bokmål)"},
+    {"fi-FI", "Finnish"},
+    {"et-EE", "Estonian"},
+    {"pl-PL", "Polish"},
+    {"cs-CZ", "Czech"},
+    {"uk-UA", "Ukrainian"},
+    {"ru-RU", "Russian"},
+    {"sr-Cyrl-RS", "Serbian (Cyrillic)"},
+    {"sr-Latn-RS", "Serbian (Latin)"},
+    {"el-GR", "Greek"},
+    {"tr-TR", "Turkish"},
+    {"ja-JP", "Japanese"},
+    {"zh-CN", "Chinese (Simplified)"},
+    {"zh-TW", "Chinese (Traditional)"},
+    {"ko-KR", "Korean"},
+    {"ar-SA", "Arabic"},
+    {"he-IL", "Hebrew"},
+};
+
+bool same_ascii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return low(x) == low(y);
+           });
+}
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+LanguageForm LanguageForm::read(const engine::Session& session) {
+    const doc::props::CharProps typing = session.typing_props_at();
+    LanguageForm f;
+    f.lang = typing.lang                          ? *typing.lang
+             : session.doc.styles.defaultChr.lang ? *session.doc.styles.defaultChr.lang
+                                                  : std::string("en-US");
+    f.noProof = typing.noProof.value_or(false);
+    f.detect = session.prefs.detectLanguage;
+    return f;
+}
+
+Json LanguageForm::params() const { return Json{{"lang", lang}, {"noProof", noProof}, {"detect", detect}}; }
+
+nlohmann::ordered_json LanguageForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["lang"] = lang;
+    o["noProof"] = noProof;
+    o["detect"] = detect;
+    return o;
+}
+
+std::span<const std::pair<std::string_view, std::string_view>> proof_languages() { return kLanguages; }
+
+std::string language_name(std::string_view tag) {
+    for (const auto& [t, name] : kLanguages)
+        if (same_ascii(t, tag)) return i18n::t(name);
+    return std::string(tag);
+}
+
+std::vector<std::pair<std::string, std::string>> choices(std::string_view current) {
+    std::vector<std::pair<std::string, std::string>> out;
+    bool known = false;
+    for (const auto& [t, name] : kLanguages) {
+        out.emplace_back(t, i18n::t(name));
+        known |= same_ascii(t, current);
+    }
+    if (!known) out.emplace_back(current, current);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return lower_ascii(a.second) < lower_ascii(b.second); });
+    return out;
+}
+
+void open(ZuvaApp& app) { app.language_form = std::make_unique<LanguageForm>(LanguageForm::read(*app.session)); }
+
+void language_dialog(ZuvaApp& app) {
+    const char* id = "##languageDialog";
+    if (!app.language_form) return;
+    LanguageForm& form = *app.language_form;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    ImGui::TextUnformatted(i18n::t("Language").c_str());
+    ImGui::Separator();
+    ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
+    if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
+        for (const auto& [tag, name] : choices(form.lang)) {
+            ImGui::PushID(tag.c_str());
+            if (ImGui::Selectable(name.c_str(), same_ascii(tag, form.lang))) form.lang = tag;
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor(2);
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::Checkbox(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
+    ImGui::Checkbox(i18n::t("Detect language automatically").c_str(), &form.detect);
+    ImGui::Dummy(ImVec2(0, 4));
+    if (ImGui::Button(i18n::t("Set As Default").c_str())) {
+        const auto r =
+            app.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
+        app.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
+                                 {{"language", language_name(form.lang)}})
+                     : r.error());
+    }
+    ImGui::Separator();
+    const bool ok = ImGui::Button(i18n::t("OK").c_str());
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
+                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
+    bool close = cancel;
+    if (ok) {
+        const auto r = app.run("review.language", form.params());
+        if (r)
+            close = true;
+        else
+            app.status(r.error());
+    }
+    if (close) {
+        app.language_form.reset();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,237 @@
+#include "interface/panes.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include <imgui.h>
+
+#include "engine/cmd/review/accessibility.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "interface/accessibility_list.hpp"
+#include "interface/app.hpp"
+#include "interface/fonts.hpp"
+#include "interface/i18n.hpp"
+#include "interface/icons.hpp"
+
+namespace quirewell::interface {
+
+using engine::Json;
+
+namespace {
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+enum class Side { left, right };
+
+struct PaneRow {
+    const char* id;
+    Side side;
+    float width;
+    std::function<bool(const ZuvaApp&)> shown;
+    std::function<void(ZuvaApp&, const theme::Tokens&)> body;
+};
+
+// The panes that exist, in placement order: a pane shown earlier on a side lies further out.
+const std::vector<PaneRow>& pane_rows() {
+    static const std::vector<PaneRow> rows = {
+        {"accessibility_pane", Side::right, 280.0f,
+         [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
+    };
+    return rows;
+}
+
+panes::Memory& memory(ZuvaApp& app) {
+    if (!app.pane_memory) app.pane_memory = std::make_unique<panes::Memory>();
+    return *app.pane_memory;
+}
+
+// The column's width, kept in the toolkit's memory under the pane's id.
+float& remembered_width(const char* id, float initial) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    return *storage->GetFloatRef(ImGui::GetID(id), initial);
+}
+
+void column(ZuvaApp& app, const theme::Tokens& t, const PaneRow& row, ScreenRect rect) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.faint));
+    ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    if (ImGui::BeginChild(row.id, ImVec2(rect.w, rect.h), false, ImGuiWindowFlags_AlwaysUseWindowPadding))
+        row.body(app, t);
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    dl->AddRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.border));
+    const float edge = row.side == Side::left ? rect.x + rect.w - 0.5f : rect.x + 0.5f;
+    dl->AddLine(ImVec2(edge, rect.y), ImVec2(edge, rect.y + rect.h), col(t.border));
+}
+
+// The drag strip on a column's inner edge; gives the width after this frame's drag.
+float resize_strip(const PaneRow& row, ScreenRect rect, float width) {
+    const float x = row.side == Side::left ? rect.x + rect.w - 3 : rect.x - 3;
+    ImGui::SetCursorScreenPos(ImVec2(x, rect.y));
+    ImGui::PushID(row.id);
+    ImGui::InvisibleButton("##resize", ImVec2(6, std::max(1.0f, rect.h)));
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (ImGui::IsItemActive()) {
+        const float dx = ImGui::GetIO().MouseDelta.x;
+        width += row.side == Side::left ? dx : -dx;
+    }
+    ImGui::PopID();
+    return std::max(panes::kMinWidth, width);
+}
+
+}  // namespace
+
+namespace panes {
+
+ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
+    Memory& mem = memory(app);
+    mem.placed.clear();
+    for (const PaneRow& row : pane_rows()) {
+        if (!row.shown(app)) continue;
+        float& width = remembered_width(row.id, row.width);
+        const float w = std::min(width, std::max(0.0f, area.w));
+        if (w <= 0) break;
+        ScreenRect rect{row.side == Side::left ? area.x : area.x + area.w - w, area.y, w, area.h};
+        column(app, t, row, rect);
+        width = resize_strip(row, rect, width);
+        if (row.side == Side::left) area.x += w;
+        area.w -= w;
+        mem.placed.push_back({row.id, rect});
+    }
+    return area;
+}
+
+bool header(const theme::Tokens& t, const char* title) {
+    const float size = 22.0f;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float right = start.x + ImGui::GetContentRegionAvail().x;
+    fonts::push(fonts::Family::semibold, 15.0f);
+    const float text_h = ImGui::GetTextLineHeight();
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + std::max(0.0f, (size - text_h) * 0.5f)));
+    ImGui::TextUnformatted(i18n::t(title).c_str());
+    fonts::pop();
+    const ImVec2 at(right - size, start.y);
+    ImGui::SetCursorScreenPos(at);
+    const bool clicked = ImGui::InvisibleButton("##pane_close", ImVec2(size, size));
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered) ImGui::SetTooltip("%s", i18n::t("Close").c_str());
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (hovered) dl->AddRectFilled(at, ImVec2(at.x + size, at.y + size), col(t.hover), 3.0f);
+    icons::paint(dl, "close", at.x + 3, at.y + 3, size - 6, t.icon, t.accent);
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + size));
+    ImGui::Dummy(ImVec2(0, 0));
+    return clicked;
+}
+
+Json placed_json(const ZuvaApp& app) {
+    Json out = Json::array();
+    if (!app.pane_memory) return out;
+    for (const Placed& p : app.pane_memory->placed)
+        out.push_back({{"id", p.id},
+                       {"rect", Json::array({engine::f32_value(p.rect.x), engine::f32_value(p.rect.y),
+                                             engine::f32_value(p.rect.w), engine::f32_value(p.rect.h)})}});
+    out.push_back({{"id", "checks"}, {"count", app.pane_memory->checks}});
+    return out;
+}
+
+}  // namespace panes
+
+namespace a11y_pane {
+
+const Json& issues(ZuvaApp& app) {
+    panes::Memory& mem = memory(app);
+    const std::pair<uint64_t, uint64_t> now{app.session->document_generation, app.session->edit_generation};
+    if (mem.checked_for != now) {
+        mem.findings = Json(engine::cmd::accessibility::check(app.session->doc));
+        mem.checked_for = now;
+        ++mem.checks;
+    }
+    return mem.findings;
+}
+
+namespace {
+
+// One finding: its text as a button, the advice dimmed and the fix's button. Sets `chosen`
+// (and `with_action`) when clicked.
+void issue_row(const theme::Tokens& t, const Json& finding, const Json*& chosen, bool& with_action) {
+    const auto issue = finding.find("issue");
+    const std::string text = issue != finding.end() && issue->is_string() ? issue->get<std::string>() : std::string();
+    fonts::push(fonts::Family::proportional, 12.5f);
+    const float avail = std::max(20.0f, ImGui::GetContentRegionAvail().x);
+    const ImVec2 pad(6, 4);
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, avail - 2 * pad.x);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 box(avail, size.y + 2 * pad.y);
+    if (ImGui::InvisibleButton("##issue", box)) {
+        chosen = &finding;
+        with_action = false;
+    }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const theme::Rgba back = ImGui::IsItemActive() ? t.pressed : ImGui::IsItemHovered() ? t.hover : t.field;
+    dl->AddRectFilled(at, ImVec2(at.x + box.x, at.y + box.y), col(back), 3.0f);
+    dl->AddRect(at, ImVec2(at.x + box.x, at.y + box.y), col(t.border), 3.0f);
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + pad.x, at.y + pad.y), col(t.text), text.c_str(),
+                nullptr, avail - 2 * pad.x);
+    fonts::pop();
+    const auto fix = finding.find("fix");
+    if (fix != finding.end() && fix->is_string()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
+        ImGui::TextUnformatted(fix->get_ref<const std::string&>().c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    const auto action = finding.find("action");
+    if (action != finding.end() && action->is_object() && action->contains("label") && (*action)["label"].is_string()) {
+        if (ImGui::SmallButton(i18n::t((*action)["label"].get<std::string>()).c_str())) {
+            chosen = &finding;
+            with_action = true;
+        }
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+}
+
+}  // namespace
+
+void accessibility(ZuvaApp& app, const theme::Tokens& t) {
+    const bool close = panes::header(t, "Accessibility");
+    ImGui::Dummy(ImVec2(0, 4));
+    if (close) {
+        (void)app.run("view.accessibilityPane", Json{{"value", false}});
+        return;
+    }
+    const Json findings = issues(app);  // a copy: the commands below may refresh the cache
+    if (findings.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextDisabled("%s", i18n::t("No accessibility issues found.").c_str());
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    const Json* chosen = nullptr;
+    bool with_action = false;
+    if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
+        accessibility_list::show(findings, [&](const Json& f) { issue_row(t, f, chosen, with_action); });
+    ImGui::EndChild();
+    if (!chosen) return;
+    const Json finding = *chosen;
+    const auto select = finding.find("select");
+    const auto pos = finding.find("pos");
+    if (select != finding.end() && select->is_object())
+        (void)app.run("select.range", *select);
+    else if (pos != finding.end() && pos->is_object())
+        (void)app.run("caret.set", Json{{"pos", *pos}});
+    app.canvas_focus_request = true;
+    if (!with_action) return;
+    const Json& action = finding["action"];
+    const auto command = action.find("command");
+    if (command == action.end() || !command->is_string()) return;
+    const auto params = action.find("params");
+    (void)app.run(command->get<std::string>(), params != action.end() ? *params : Json::object());
+}
+
+}  // namespace a11y_pane
+}  // namespace quirewell::interface

@@ -1,0 +1,55 @@
+#pragma once
+// The side panes: docked columns beside the document canvas, each with a header and a close
+// button, resizable at their inner edge. The accessibility checker's pane lists the checker's
+// findings grouped by severity; the SmartArt text pane edits the selected diagram's items.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/canvas/state.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace panes {
+
+inline constexpr float kMinWidth = 96.0f;
+
+// One docked column as last drawn: its toolkit id and its rectangle.
+struct Placed {
+    std::string id;
+    ScreenRect rect;
+};
+
+// What the panes keep between frames beyond the toolkit's own memory.
+struct Memory {
+    // The checker's findings and the (document, edit) counters they were made for.
+    std::optional<std::pair<uint64_t, uint64_t>> checked_for;
+    nlohmann::json findings = nlohmann::json::array();
+    uint64_t checks = 0;  // how many times the checker ran (for inspection)
+    std::vector<Placed> placed;
+};
+
+// Draws every open pane docked inside `area` (left panes from the left edge inwards, right
+// panes from the right edge inwards) and gives what is left for the canvas.
+ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
+// A pane's header row: the translated title and a close button; true when it was clicked.
+bool header(const theme::Tokens& t, const char* title);
+// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}].
+nlohmann::json placed_json(const ZuvaApp& app);
+
+}  // namespace panes
+
+namespace a11y_pane {
+// The checker's findings for the document as it is now, run again only after a change.
+const nlohmann::json& issues(ZuvaApp& app);
+// The accessibility pane's body.
+void accessibility(ZuvaApp& app, const theme::Tokens& t);
+}  // namespace a11y_pane
+
+}  // namespace quirewell::interface

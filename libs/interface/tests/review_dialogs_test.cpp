@@ -1,0 +1,169 @@
+// Review and mailing dialogs: the Track Changes Options form, the read-aloud player's speed field
+// and status, the Recipient List table and the Language dialog's choices.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/review/tracking.hpp"
+#include "engine/speech/read_aloud.hpp"
+#include "interface/i18n.hpp"
+#include "interface/language_dialog.hpp"
+#include "interface/read_aloud_player.hpp"
+#include "interface/recipient_list.hpp"
+#include "interface/track_options.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_lists::TrackForm;
+using nlohmann::json;
+
+TEST(TrackOptionsForm, ReadsTheOptionsAndSendsThemBack) {
+    layout::display::MarkupOptions defaults;
+    const TrackForm f = TrackForm::read(engine::cmd::review::tracking_json(defaults));
+    EXPECT_TRUE(f.comments && f.ink && f.insertionsDeletions && f.formatting && f.trackFormatting);
+    EXPECT_EQ(f.balloons, "commentsAndFormatting");
+    EXPECT_EQ(f.insertColor, "");  // by author
+    EXPECT_EQ(f.changedLinesColor, "");
+    // OK without a change sends all thirteen members, the automatic colours by their words.
+    EXPECT_EQ(f.params(), json::parse(R"({"comments": true, "ink": true, "insertionsDeletions": true,
+        "formatting": true, "balloons": "commentsAndFormatting", "commentDisplay": "margin",
+        "insertMark": "underline", "insertColor": "byAuthor", "deleteMark": "strikethrough",
+        "deleteColor": "byAuthor", "changedLines": "outside", "changedLinesColor": "auto",
+        "trackFormatting": true})"));
+}
+
+TEST(TrackOptionsForm, LenientReading) {
+    const TrackForm f = TrackForm::read(json{{"comments", false},
+                                             {"formatting", "no"},
+                                             {"insertColor", " #a1b2c3 "},
+                                             {"deleteColor", "red"},
+                                             {"changedLinesColor", "auto"},
+                                             {"insertMark", "wavy"},
+                                             {"balloons", 3}});
+    EXPECT_FALSE(f.comments);
+    EXPECT_TRUE(f.formatting);  // not a boolean: true
+    EXPECT_TRUE(f.ink);         // missing: true
+    EXPECT_EQ(f.insertColor, "A1B2C3");
+    EXPECT_EQ(f.deleteColor, "");
+    EXPECT_EQ(f.balloons, "");
+    EXPECT_EQ(f.params()["insertColor"], "A1B2C3");
+    EXPECT_EQ(f.params()["deleteColor"], "byAuthor");
+    EXPECT_EQ(f.params()["changedLinesColor"], "auto");
+    EXPECT_EQ(f.params()["insertMark"], "wavy");  // an unknown mark is sent unchanged
+    const TrackForm none = TrackForm::read(json::array());
+    EXPECT_TRUE(none.comments && none.trackFormatting);
+    EXPECT_EQ(none.insertMark, "");
+}
+
+TEST(TrackOptionsForm, ChoiceCaptions) {
+    const dialogs_lists::Option marks[] = {{"caret", "^"}, {"hash", "#"}, {"hidden", "Hidden"}};
+    EXPECT_EQ(dialogs_lists::caption_of("hash", marks), "#");
+    EXPECT_EQ(dialogs_lists::caption_of("Hash", marks), "");
+    EXPECT_EQ(dialogs_lists::caption_of("", marks), "");
+}
+
+TEST(ReadAloudPlayer, TypedSpeeds) {
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    };
+    const Case cases[] = {
+        {"1.5\u00D7", 1.5f},    {"1.5 x", 1.5f},        {"  2 ", 2.0f},     {"1.5xx\u00D7", 1.5f},
+        {"1.5X", std::nullopt}, {"fast", std::nullopt}, {"", std::nullopt}, {"\u00D7", std::nullopt},
+        {"0.75", 0.75f},        {"1,5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_aloud::parse_speed(c.text), c.value) << c.text;
+}
+
+TEST(ReadAloudPlayer, StatusText) {
+    i18n::set_current(i18n::english());
+    using engine::speech::PlayState;
+    EXPECT_EQ(read_aloud::status_text(PlayState::playing, 11, 12), "Sentence 12 / 12");
+    EXPECT_EQ(read_aloud::status_text(PlayState::playing, 12, 12), "Sentence 12 / 12");
+    EXPECT_EQ(read_aloud::status_text(PlayState::paused, 3, 12), "Paused");
+    EXPECT_EQ(read_aloud::status_text(PlayState::stopped, 12, 12), "Finished");
+    EXPECT_EQ(read_aloud::status_text(PlayState::stopped, 4, 12), "Stopped");
+    EXPECT_EQ(read_aloud::status_text(PlayState::stopped, 0, 0), "Stopped");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+TEST(RecipientListForm, TableChecks) {
+    using dialogs::recipient_table;
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::vector<std::string> fields;
+        Rows rows;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{}, {{"a"}}, "Add at least one field."},
+        {{"Name", "   "}, {{"a", "b"}}, "Every field needs a name."},
+        {{" City", "city"}, {{"a", "b"}}, "Field names must be different."},
+        {{"Name"}, {{"  "}, {""}}, "Type at least one recipient."},
+        {{" Name ", "City"}, {{"  ", " "}, {" Ann ", ""}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto r = recipient_table(c.fields, c.rows);
+        if (c.error) {
+            EXPECT_EQ(r ? std::string() : r.error(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, json::parse(R"({"fields": ["Name", "City"], "rows": [[" Ann ", ""]]})"));
+    }
+}
+
+TEST(RecipientListForm, EditsKeepRowsAsLongAsTheFields) {
+    dialogs::RecipientList f;
+    f.fields = {"A", "B", "C"};
+    f.rows = {{"1", "2", "3"}, {"4", "5", "6"}};
+    f.remove_field(1);
+    EXPECT_EQ(f.fields, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(f.rows[1], (std::vector<std::string>{"4", "6"}));
+    f.add_field();
+    f.add_row();
+    EXPECT_EQ(f.rows[0].size(), 3u);
+    EXPECT_EQ(f.rows[2], (std::vector<std::string>(3)));
+    f.fields = {"only"};
+    f.rows = {{"x"}};
+    f.remove_field(0);  // the last field stays
+    EXPECT_EQ(f.fields.size(), 1u);
+    f.remove_row(0);
+    f.remove_row(0);
+    EXPECT_TRUE(f.rows.empty());
+}
+
+TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
+    dialogs::RecipientList f;
+    f.fields = {"Name", "Amount"};
+    f.rows = {{"Ann", "30"}, {"Bob", "5"}, {"Cy", "20"}};
+    EXPECT_FALSE(dialogs::merge_numbers(f));
+    f.filter.rules.push_back({"Amount", 3, "10", false});  // greater than 10
+    f.filter.sort[0] = {"Amount", false};
+    const auto numbers = dialogs::merge_numbers(f);
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(*numbers, (std::vector<std::optional<std::size_t>>{2, std::nullopt, 1}));
+}
+
+TEST(LanguageDialogForm, ChoicesAndNames) {
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
+    EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
+    auto rows = dialogs_layout::choices("en-us");
+    EXPECT_EQ(rows.size(), dialogs_layout::proof_languages().size());
+    EXPECT_EQ(rows.front().second, "Arabic");
+    rows = dialogs_layout::choices("xx-YY");
+    ASSERT_EQ(rows.size(), dialogs_layout::proof_languages().size() + 1);
+    EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>{"xx-YY", "xx-YY"}));
+    const dialogs_layout::LanguageForm form{"pl-PL", true, false};
+    EXPECT_EQ(form.params(), json({{"lang", "pl-PL"}, {"noProof", true}, {"detect", false}}));
+}
+
+}  // namespace
+}  // namespace quirewell::interface

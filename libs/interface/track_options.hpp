@@ -1,0 +1,49 @@
+#pragma once
+// The Track Changes Options dialog: which markup shows, balloons, where comments show, the
+// marks and colours of insertions, deletions and changed lines, and whether formatting changes
+// are tracked. Read from the session's markup options when it opens; OK sends every setting
+// to `review.trackingOptions`.
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace dialogs_lists {
+
+struct TrackForm {
+    bool comments = true, ink = true, insertionsDeletions = true, formatting = true;
+    std::string balloons, commentDisplay, insertMark;
+    std::string insertColor;  // "RRGGBB", or empty: by author
+    std::string deleteMark;
+    std::string deleteColor;  // "RRGGBB", or empty: by author
+    std::string changedLines;
+    std::string changedLinesColor;  // "RRGGBB", or empty: automatic
+    bool trackFormatting = true;
+
+    // The form from a description of the markup options (as `review.trackingOptions` gives
+    // it): missing or mistyped booleans read as true, texts as empty, non-colours as empty.
+    static TrackForm read(const nlohmann::json& options);
+    // The thirteen arguments of `review.trackingOptions`.
+    nlohmann::json params() const;
+    // The form as scripts see it, fields in order.
+    nlohmann::ordered_json to_json() const;
+};
+
+using Option = std::pair<std::string_view, std::string_view>;  // value, English caption
+
+// The caption `choice` shows for a value: the first option with that value, else empty.
+std::string_view caption_of(std::string_view value, std::span<const Option> options);
+
+// Opens the dialog on the session's current options.
+void open(ZuvaApp& app);
+// The open dialog, each frame: draws and edits the form; OK applies it, Cancel drops it.
+void track_options(ZuvaApp& app);
+
+}  // namespace dialogs_lists
+}  // namespace quirewell::interface
