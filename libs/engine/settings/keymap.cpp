@@ -180,11 +180,11 @@ std::vector<std::string> KeyMap::keys_for(const Registry& registry, std::string_
     return out;
 }
 
-std::expected<std::optional<std::string>, std::string> KeyMap::assign(const Registry& registry, std::string_view id,
+std::expected<std::optional<std::string>, CmdError> KeyMap::assign(const Registry& registry, std::string_view id,
                                                                       std::string_view chord) {
-    if (!registry.get(id)) return std::unexpected("unknown command `" + std::string(id) + "`");
+    if (!registry.get(id)) return std::unexpected(CmdError::bad_params("unknown command `" + std::string(id) + "`"));
     auto c = keymap::normalize(chord);
-    if (!c) return std::unexpected("`" + std::string(chord) + "` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)");
+    if (!c) return std::unexpected(CmdError::bad_params("`" + std::string(chord) + "` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)"));
     std::optional<std::string> previous;
     if (const CommandSpec* before = resolve(registry, *c); before && before->id != id)
         previous = std::string(before->id);
@@ -199,9 +199,9 @@ std::expected<std::optional<std::string>, std::string> KeyMap::assign(const Regi
     return previous;
 }
 
-std::expected<bool, std::string> KeyMap::remove(const Registry& registry, std::string_view id, std::string_view chord) {
+std::expected<bool, CmdError> KeyMap::remove(const Registry& registry, std::string_view id, std::string_view chord) {
     auto c = keymap::normalize(chord);
-    if (!c) return std::unexpected("`" + std::string(chord) + "` isn't a key");
+    if (!c) return std::unexpected(CmdError::bad_params("`" + std::string(chord) + "` isn't a key"));
     const CommandSpec* r = resolve(registry, *c);
     if (!r || r->id != id) return false;
     assigned.erase(*c);

@@ -47,11 +47,11 @@ struct KeyMap {
 
     void retain_known(const Registry& registry);
     void reset();
-    // The id of the command that had the chord before, when another command; or the message.
-    std::expected<std::optional<std::string>, std::string> assign(const Registry& registry, std::string_view id,
-                                                                  std::string_view chord);
-    // Whether a binding was removed; or the message.
-    std::expected<bool, std::string> remove(const Registry& registry, std::string_view id, std::string_view chord);
+    // The id of the command that had the chord before, when another command; or a bad-parameters error.
+    std::expected<std::optional<std::string>, CmdError> assign(const Registry& registry, std::string_view id,
+                                                               std::string_view chord);
+    // Whether a binding was removed; or a bad-parameters error.
+    std::expected<bool, CmdError> remove(const Registry& registry, std::string_view id, std::string_view chord);
     const CommandSpec* resolve(const Registry& registry, std::string_view chord) const;
     std::vector<std::string> keys_for(const Registry& registry, std::string_view id) const;
 

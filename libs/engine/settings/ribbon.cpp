@@ -101,6 +101,7 @@ std::string no_group(std::string_view tab, std::string_view group) {
     return "tab " + bt(tab) + " has no custom group " + bt(group);
 }
 std::string doesnt_have(std::string_view group, std::string_view cmd) { return bt(group) + " doesn't have " + bt(cmd); }
+std::unexpected<CmdError> refuse(std::string text) { return std::unexpected(CmdError::bad_params(std::move(text))); }
 
 // base, or base + " " + n for the first n from 2 that clashes with no name of the set.
 template <class Clash>
@@ -230,25 +231,25 @@ void RibbonLayout::store(std::vector<TabEntry> working) {
     normalize();
 }
 
-std::expected<void, std::string> RibbonLayout::set_hidden(std::string_view tab, bool hidden) {
+std::expected<void, CmdError> RibbonLayout::set_hidden(std::string_view tab, bool hidden) {
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
-    if (!t) return std::unexpected(no_tab(tab));
+    if (!t) return refuse(no_tab(tab));
     t->hidden = hidden;
     store(std::move(working));
     return {};
 }
 
-std::expected<std::string, std::string> RibbonLayout::new_tab(std::optional<std::string_view> name,
+std::expected<std::string, CmdError> RibbonLayout::new_tab(std::optional<std::string_view> name,
                                                               std::optional<std::string_view> after) {
     std::string base = "New Tab";
     if (name) {
         auto clean = ribbon::clean_name(*name);
-        if (!clean) return std::unexpected(std::string("a tab needs a name"));
+        if (!clean) return refuse("a tab needs a name");
         base = *clean;
     }
     auto working = effective_tabs();
-    if (working.size() >= ribbon::kMaxTabs) return std::unexpected(std::string("too many tabs"));
+    if (working.size() >= ribbon::kMaxTabs) return refuse("too many tabs");
     std::string chosen = unique_name(base, [&](const std::string& n) {
         if (is_reserved(n)) return true;
         return std::any_of(working.begin(), working.end(), [&](const TabEntry& t) { return ribbon::same(t.name, n); });
@@ -256,7 +257,7 @@ std::expected<std::string, std::string> RibbonLayout::new_tab(std::optional<std:
     std::size_t at = working.size();
     if (after) {
         auto it = std::find_if(working.begin(), working.end(), [&](const TabEntry& t) { return t.name == *after; });
-        if (it == working.end()) return std::unexpected(no_tab(*after));
+        if (it == working.end()) return refuse(no_tab(*after));
         at = static_cast<std::size_t>(it - working.begin()) + 1;
     }
     working.insert(working.begin() + static_cast<std::ptrdiff_t>(at),
@@ -265,18 +266,18 @@ std::expected<std::string, std::string> RibbonLayout::new_tab(std::optional<std:
     return chosen;
 }
 
-std::expected<std::string, std::string> RibbonLayout::new_group(std::string_view tab,
+std::expected<std::string, CmdError> RibbonLayout::new_group(std::string_view tab,
                                                                 std::optional<std::string_view> name) {
     std::string base = "New Group";
     if (name) {
         auto clean = ribbon::clean_name(*name);
-        if (!clean) return std::unexpected(std::string("a group needs a name"));
+        if (!clean) return refuse("a group needs a name");
         base = *clean;
     }
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
-    if (!t) return std::unexpected(no_tab(tab));
-    if (t->groups.size() >= ribbon::kMaxGroups) return std::unexpected(std::string("too many groups on this tab"));
+    if (!t) return refuse(no_tab(tab));
+    if (t->groups.size() >= ribbon::kMaxGroups) return refuse("too many groups on this tab");
     std::string chosen = unique_name(base, [&](const std::string& n) {
         return std::any_of(t->groups.begin(), t->groups.end(),
                            [&](const CustomGroup& g) { return ribbon::same(g.name, n); });
@@ -286,18 +287,18 @@ std::expected<std::string, std::string> RibbonLayout::new_group(std::string_view
     return chosen;
 }
 
-std::expected<bool, std::string> RibbonLayout::add(const Registry& registry, std::string_view tab,
+std::expected<bool, CmdError> RibbonLayout::add(const Registry& registry, std::string_view tab,
                                                    std::string_view group, std::string_view command,
                                                    std::optional<std::string_view> after) {
-    if (!registry.get(command)) return std::unexpected("unknown command " + bt(command));
+    if (!registry.get(command)) return refuse("unknown command " + bt(command));
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
-    if (!t) return std::unexpected(no_tab(tab));
+    if (!t) return refuse(no_tab(tab));
     CustomGroup* g = find_group(*t, group);
-    if (!g) return std::unexpected(no_group(tab, group));
+    if (!g) return refuse(no_group(tab, group));
     auto& cmds = g->commands;
     if (std::find(cmds.begin(), cmds.end(), command) != cmds.end()) return false;
-    if (cmds.size() >= ribbon::kMaxCommands) return std::unexpected(std::string("too many commands in this group"));
+    if (cmds.size() >= ribbon::kMaxCommands) return refuse("too many commands in this group");
     auto at = cmds.end();
     if (after) {
         auto it = std::find(cmds.begin(), cmds.end(), *after);
@@ -308,22 +309,22 @@ std::expected<bool, std::string> RibbonLayout::add(const Registry& registry, std
     return true;
 }
 
-std::expected<void, std::string> RibbonLayout::remove(std::string_view tab, std::optional<std::string_view> group,
+std::expected<void, CmdError> RibbonLayout::remove(std::string_view tab, std::optional<std::string_view> group,
                                                       std::optional<std::string_view> command) {
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
-    if (!t) return std::unexpected(no_tab(tab));
+    if (!t) return refuse(no_tab(tab));
     if (!group) {
-        if (!t->custom) return std::unexpected(bt(tab) + " is a built-in tab: hide it instead");
+        if (!t->custom) return refuse(bt(tab) + " is a built-in tab: hide it instead");
         working.erase(working.begin() + (t - working.data()));
     } else {
         CustomGroup* g = find_group(*t, *group);
-        if (!g) return std::unexpected(no_group(tab, *group));
+        if (!g) return refuse(no_group(tab, *group));
         if (!command) {
             t->groups.erase(t->groups.begin() + (g - t->groups.data()));
         } else {
             auto it = std::find(g->commands.begin(), g->commands.end(), *command);
-            if (it == g->commands.end()) return std::unexpected(doesnt_have(*group, *command));
+            if (it == g->commands.end()) return refuse(doesnt_have(*group, *command));
             g->commands.erase(it);
         }
     }
@@ -331,48 +332,48 @@ std::expected<void, std::string> RibbonLayout::remove(std::string_view tab, std:
     return {};
 }
 
-std::expected<std::string, std::string> RibbonLayout::rename(std::string_view tab,
+std::expected<std::string, CmdError> RibbonLayout::rename(std::string_view tab,
                                                              std::optional<std::string_view> group,
                                                              std::string_view new_name) {
     auto clean = ribbon::clean_name(new_name);
-    if (!clean) return std::unexpected(std::string("the new name is empty"));
+    if (!clean) return refuse("the new name is empty");
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
-    if (!t) return std::unexpected(no_tab(tab));
+    if (!t) return refuse(no_tab(tab));
     if (group) {
         CustomGroup* g = find_group(*t, *group);
-        if (!g) return std::unexpected(no_group(tab, *group));
+        if (!g) return refuse(no_group(tab, *group));
         for (const auto& other : t->groups)
             if (&other != g && ribbon::same(other.name, *clean))
-                return std::unexpected(bt(tab) + " already has a group named " + bt(*clean));
+                return refuse(bt(tab) + " already has a group named " + bt(*clean));
         g->name = *clean;
     } else {
-        if (!t->custom) return std::unexpected(bt(tab) + " is a built-in tab and keeps its name");
+        if (!t->custom) return refuse(bt(tab) + " is a built-in tab and keeps its name");
         bool taken = is_reserved(*clean);
         for (const auto& other : working)
             if (&other != t && ribbon::same(other.name, *clean)) taken = true;
-        if (taken) return std::unexpected("there is already a tab named " + bt(*clean));
+        if (taken) return refuse("there is already a tab named " + bt(*clean));
         t->name = *clean;
     }
     store(std::move(working));
     return *clean;
 }
 
-std::expected<void, std::string> RibbonLayout::move_by(std::string_view tab, std::optional<std::string_view> group,
+std::expected<void, CmdError> RibbonLayout::move_by(std::string_view tab, std::optional<std::string_view> group,
                                                        std::optional<std::string_view> command, int64_t step) {
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
-    if (!t) return std::unexpected(no_tab(tab));
+    if (!t) return refuse(no_tab(tab));
     if (!group) {
         ribbon::shift(working, static_cast<std::size_t>(t - working.data()), step);
     } else {
         CustomGroup* g = find_group(*t, *group);
-        if (!g) return std::unexpected(no_group(tab, *group));
+        if (!g) return refuse(no_group(tab, *group));
         if (!command) {
             ribbon::shift(t->groups, static_cast<std::size_t>(g - t->groups.data()), step);
         } else {
             auto it = std::find(g->commands.begin(), g->commands.end(), *command);
-            if (it == g->commands.end()) return std::unexpected(doesnt_have(*group, *command));
+            if (it == g->commands.end()) return refuse(doesnt_have(*group, *command));
             ribbon::shift(g->commands, static_cast<std::size_t>(it - g->commands.begin()), step);
         }
     }
@@ -380,12 +381,12 @@ std::expected<void, std::string> RibbonLayout::move_by(std::string_view tab, std
     return {};
 }
 
-std::expected<bool, std::string> RibbonLayout::qat_add(const Registry& registry, std::string_view command,
+std::expected<bool, CmdError> RibbonLayout::qat_add(const Registry& registry, std::string_view command,
                                                        std::optional<std::string_view> after) {
-    if (!registry.get(command)) return std::unexpected("unknown command " + bt(command));
+    if (!registry.get(command)) return refuse("unknown command " + bt(command));
     auto list = effective_qat();
     if (std::find(list.begin(), list.end(), command) != list.end()) return false;
-    if (list.size() >= ribbon::kMaxQat) return std::unexpected(std::string("the Quick Access Toolbar is full"));
+    if (list.size() >= ribbon::kMaxQat) return refuse("the Quick Access Toolbar is full");
     auto at = list.end();
     if (after) {
         auto it = std::find(list.begin(), list.end(), *after);
@@ -405,10 +406,10 @@ bool RibbonLayout::qat_remove(std::string_view command) {
     return true;
 }
 
-std::expected<void, std::string> RibbonLayout::qat_move(std::string_view command, int64_t step) {
+std::expected<void, CmdError> RibbonLayout::qat_move(std::string_view command, int64_t step) {
     auto list = effective_qat();
     auto it = std::find(list.begin(), list.end(), command);
-    if (it == list.end()) return std::unexpected(bt(command) + " isn't on the Quick Access Toolbar");
+    if (it == list.end()) return refuse(bt(command) + " isn't on the Quick Access Toolbar");
     ribbon::shift(list, static_cast<std::size_t>(it - list.begin()), step);
     qat = std::move(list);
     return {};

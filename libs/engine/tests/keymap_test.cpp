@@ -168,13 +168,13 @@ TEST_F(KeyMapTest, RemovingADefaultSwitchesItOff) {
 TEST_F(KeyMapTest, FailuresAndTheirMessages) {
     auto unknown = km.assign(reg, "no.such", "garbage");
     ASSERT_FALSE(unknown.has_value());
-    EXPECT_EQ(unknown.error(), "unknown command `no.such`");  // the command test comes first
+    EXPECT_EQ(unknown.error().text(), "unknown command `no.such`");  // the command test comes first
     auto bad = km.assign(reg, "a.bold", "Cmd+B");
     ASSERT_FALSE(bad.has_value());
-    EXPECT_EQ(bad.error(), "`Cmd+B` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)");
+    EXPECT_EQ(bad.error().text(), "`Cmd+B` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)");
     auto bad_remove = km.remove(reg, "a.bold", "+");
     ASSERT_FALSE(bad_remove.has_value());
-    EXPECT_EQ(bad_remove.error(), "`+` isn't a key");
+    EXPECT_EQ(bad_remove.error().text(), "`+` isn't a key");
     EXPECT_TRUE(km.empty());
 }
 

@@ -165,7 +165,7 @@ TEST_F(RibbonEdit, HidingAndShowingABuiltinTab) {
     EXPECT_TRUE(l.tabs.empty());
     auto file = l.set_hidden("File", true);
     ASSERT_FALSE(file.has_value());
-    EXPECT_EQ(file.error(), "no tab `File`");
+    EXPECT_EQ(file.error().text(), "no tab `File`");
 }
 
 TEST_F(RibbonEdit, NewTabsTakeUniqueNames) {
@@ -181,38 +181,38 @@ TEST_F(RibbonEdit, NewTabsTakeUniqueNames) {
     EXPECT_EQ(l.new_tab("Notes", "Home"), "Notes");
     EXPECT_EQ(l.tabs[1].name, "Notes");
     EXPECT_EQ(l.new_tab("notes", std::nullopt), "notes 2");
-    EXPECT_EQ(l.new_tab("  \x01 ", std::nullopt).error(), "a tab needs a name");
-    EXPECT_EQ(l.new_tab("X", "Nowhere").error(), "no tab `Nowhere`");
+    EXPECT_EQ(l.new_tab("  \x01 ", std::nullopt).error().text(), "a tab needs a name");
+    EXPECT_EQ(l.new_tab("X", "Nowhere").error().text(), "no tab `Nowhere`");
 }
 
 TEST_F(RibbonEdit, TooManyTabs) {
     for (int i = 0; i < 52; ++i) ASSERT_TRUE(l.new_tab(std::nullopt, std::nullopt).has_value()) << i;
     EXPECT_EQ(l.tabs.size(), 64u);
-    EXPECT_EQ(l.new_tab(std::nullopt, std::nullopt).error(), "too many tabs");
+    EXPECT_EQ(l.new_tab(std::nullopt, std::nullopt).error().text(), "too many tabs");
 }
 
 TEST_F(RibbonEdit, GroupsAndCommands) {
     EXPECT_EQ(l.new_group("Home", std::nullopt), "New Group");
     EXPECT_EQ(l.new_group("Home", "new group"), "new group 2");
-    EXPECT_EQ(l.new_group("Nowhere", std::nullopt).error(), "no tab `Nowhere`");
-    EXPECT_EQ(l.new_group("Home", " ").error(), "a group needs a name");
+    EXPECT_EQ(l.new_group("Nowhere", std::nullopt).error().text(), "no tab `Nowhere`");
+    EXPECT_EQ(l.new_group("Home", " ").error().text(), "a group needs a name");
 
     EXPECT_EQ(l.add(reg, "Home", "New Group", "format.bold", std::nullopt), true);
     EXPECT_EQ(l.add(reg, "Home", "New Group", "format.bold", "edit.undo"), false);
     EXPECT_EQ(l.add(reg, "Home", "New Group", "edit.undo", "missing.one"), true);  // appended
     EXPECT_EQ(l.add(reg, "Home", "New Group", "format.italic", "format.bold"), true);
     EXPECT_EQ(l.tabs[0].groups[0].commands, (std::vector<std::string>{"format.bold", "format.italic", "edit.undo"}));
-    EXPECT_EQ(l.add(reg, "Nowhere", "x", "no.cmd", std::nullopt).error(), "unknown command `no.cmd`");
-    EXPECT_EQ(l.add(reg, "Home", "Missing", "edit.undo", std::nullopt).error(),
+    EXPECT_EQ(l.add(reg, "Nowhere", "x", "no.cmd", std::nullopt).error().text(), "unknown command `no.cmd`");
+    EXPECT_EQ(l.add(reg, "Home", "Missing", "edit.undo", std::nullopt).error().text(),
               "tab `Home` has no custom group `Missing`");
 
     ASSERT_TRUE(l.move_by("Home", "New Group", "edit.undo", -10).has_value());
     EXPECT_EQ(l.tabs[0].groups[0].commands.front(), "edit.undo");
-    EXPECT_EQ(l.move_by("Home", "New Group", "file.save", 1).error(), "`New Group` doesn't have `file.save`");
-    EXPECT_EQ(l.remove("Home", "New Group", "file.save").error(), "`New Group` doesn't have `file.save`");
+    EXPECT_EQ(l.move_by("Home", "New Group", "file.save", 1).error().text(), "`New Group` doesn't have `file.save`");
+    EXPECT_EQ(l.remove("Home", "New Group", "file.save").error().text(), "`New Group` doesn't have `file.save`");
     ASSERT_TRUE(l.remove("Home", "New Group", "edit.undo").has_value());
     ASSERT_TRUE(l.rename("Home", "new group 2", "Second").has_value());
-    EXPECT_EQ(l.rename("Home", "Second", " NEW GROUP ").error(), "`Home` already has a group named `NEW GROUP`");
+    EXPECT_EQ(l.rename("Home", "Second", " NEW GROUP ").error().text(), "`Home` already has a group named `NEW GROUP`");
     EXPECT_EQ(l.rename("Home", "Second", "second"), "second");
     ASSERT_TRUE(l.remove("Home", "second", std::nullopt).has_value());
     ASSERT_TRUE(l.remove("Home", "New Group", std::nullopt).has_value());
@@ -227,19 +227,19 @@ TEST_F(RibbonEdit, GroupLimit) {
     Registry big(recs);
     ASSERT_TRUE(l.new_group("Help", "G").has_value());
     for (int i = 0; i < 200; ++i) ASSERT_EQ(l.add(big, "Help", "G", ids[i], std::nullopt), true) << i;
-    EXPECT_EQ(l.add(big, "Help", "G", ids[200], std::nullopt).error(), "too many commands in this group");
+    EXPECT_EQ(l.add(big, "Help", "G", ids[200], std::nullopt).error().text(), "too many commands in this group");
 }
 
 TEST_F(RibbonEdit, RemovingAndRenamingTabs) {
     ASSERT_EQ(l.new_tab("Mine", "Insert"), "Mine");
-    EXPECT_EQ(l.remove("Insert", std::nullopt, std::nullopt).error(), "`Insert` is a built-in tab: hide it instead");
-    EXPECT_EQ(l.rename("Insert", std::nullopt, "Other").error(), "`Insert` is a built-in tab and keeps its name");
-    EXPECT_EQ(l.rename("Mine", std::nullopt, "view").error(), "there is already a tab named `view`");
-    EXPECT_EQ(l.rename("Mine", std::nullopt, "chart design").error(), "there is already a tab named `chart design`");
-    EXPECT_EQ(l.rename("Mine", std::nullopt, "  ").error(), "the new name is empty");
+    EXPECT_EQ(l.remove("Insert", std::nullopt, std::nullopt).error().text(), "`Insert` is a built-in tab: hide it instead");
+    EXPECT_EQ(l.rename("Insert", std::nullopt, "Other").error().text(), "`Insert` is a built-in tab and keeps its name");
+    EXPECT_EQ(l.rename("Mine", std::nullopt, "view").error().text(), "there is already a tab named `view`");
+    EXPECT_EQ(l.rename("Mine", std::nullopt, "chart design").error().text(), "there is already a tab named `chart design`");
+    EXPECT_EQ(l.rename("Mine", std::nullopt, "  ").error().text(), "the new name is empty");
     EXPECT_EQ(l.rename("Mine", std::nullopt, "MINE"), "MINE");
     ASSERT_TRUE(l.new_tab("Theirs", std::nullopt).has_value());
-    EXPECT_EQ(l.rename("Theirs", std::nullopt, "mine").error(), "there is already a tab named `mine`");
+    EXPECT_EQ(l.rename("Theirs", std::nullopt, "mine").error().text(), "there is already a tab named `mine`");
     ASSERT_TRUE(l.remove("MINE", std::nullopt, std::nullopt).has_value());
     ASSERT_TRUE(l.remove("Theirs", std::nullopt, std::nullopt).has_value());
     EXPECT_TRUE(l.tabs.empty());
@@ -266,8 +266,8 @@ TEST_F(RibbonEdit, QuickAccessToolbar) {
     EXPECT_EQ(*l.qat, (std::vector<std::string>{"edit.undo", "format.bold", "edit.redo"}));
     ASSERT_TRUE(l.qat_move("edit.redo", -2).has_value());
     EXPECT_EQ(*l.qat, (std::vector<std::string>{"edit.redo", "edit.undo", "format.bold"}));
-    EXPECT_EQ(l.qat_move("file.save", 1).error(), "`file.save` isn't on the Quick Access Toolbar");
-    EXPECT_EQ(l.qat_add(reg, "no.cmd", std::nullopt).error(), "unknown command `no.cmd`");
+    EXPECT_EQ(l.qat_move("file.save", 1).error().text(), "`file.save` isn't on the Quick Access Toolbar");
+    EXPECT_EQ(l.qat_add(reg, "no.cmd", std::nullopt).error().text(), "unknown command `no.cmd`");
 }
 
 TEST_F(RibbonEdit, RetainKnown) {

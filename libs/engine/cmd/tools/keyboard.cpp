@@ -40,16 +40,13 @@ CmdResult customize_keyboard(Session& s, const Json& args) {
     }
     if (const Json* v = member(args, "assign")) {
         Pair p = QW_TRY(pair(*v));
-        auto replaced = map.assign(registry, p.command, p.key);
-        if (!replaced) return std::unexpected(CmdError::bad_params(replaced.error()));
-        out["replaced"] = *replaced ? Json(**replaced) : Json(nullptr);
+        auto replaced = QW_TRY(map.assign(registry, p.command, p.key));
+        out["replaced"] = replaced ? Json(*replaced) : Json(nullptr);
         acted = true;
     }
     if (const Json* v = member(args, "remove")) {
         Pair p = QW_TRY(pair(*v));
-        auto removed = map.remove(registry, p.command, p.key);
-        if (!removed) return std::unexpected(CmdError::bad_params(removed.error()));
-        out["removed"] = *removed;
+        out["removed"] = QW_TRY(map.remove(registry, p.command, p.key));
         acted = true;
     }
     if (const Json* v = member(args, "command"); v && v->is_string()) {

@@ -34,15 +34,6 @@ std::expected<int64_t, CmdError> step(const Json& obj) {
     return std::unexpected(CmdError::bad_params("`by` (integer, e.g. -1 or 1) is required"));
 }
 
-template <class T>
-std::expected<T, CmdError> refused(std::expected<T, std::string> r) {
-    if (!r) return std::unexpected(CmdError::bad_params(std::move(r.error())));
-    if constexpr (std::is_void_v<T>)
-        return {};
-    else
-        return std::move(*r);
-}
-
 }  // namespace
 
 Json ribbon_result(const RibbonLayout& layout) {
@@ -82,44 +73,44 @@ CmdResult customize_ribbon(Session& s, const Json& args) {
     }
     for (auto [name, hidden] : {std::pair{"hide", true}, std::pair{"show", false}})
         if (auto tab = optional_text(args, name)) {
-            QW_TRY(refused(layout.set_hidden(*tab, hidden)));
+            QW_TRY(layout.set_hidden(*tab, hidden));
             acted = true;
         }
     if (const Json* v = member(args, "newTab")) {
-        out["tab"] = QW_TRY(refused(layout.new_tab(optional_text(*v, "name"), optional_text(*v, "after"))));
+        out["tab"] = QW_TRY(layout.new_tab(optional_text(*v, "name"), optional_text(*v, "after")));
         acted = true;
     }
     if (const Json* v = member(args, "newGroup")) {
         auto tab = QW_TRY(required(*v, "tab"));
-        out["group"] = QW_TRY(refused(layout.new_group(tab, optional_text(*v, "name"))));
+        out["group"] = QW_TRY(layout.new_group(tab, optional_text(*v, "name")));
         acted = true;
     }
     if (const Json* v = member(args, "add")) {
         auto tab = QW_TRY(required(*v, "tab"));
         auto group = QW_TRY(required(*v, "group"));
         auto command = QW_TRY(required(*v, "command"));
-        out["added"] = QW_TRY(refused(layout.add(registry, tab, group, command, optional_text(*v, "after"))));
+        out["added"] = QW_TRY(layout.add(registry, tab, group, command, optional_text(*v, "after")));
         acted = true;
     }
     if (const Json* v = member(args, "remove")) {
         auto tab = QW_TRY(required(*v, "tab"));
-        QW_TRY(refused(layout.remove(tab, optional_text(*v, "group"), optional_text(*v, "command"))));
+        QW_TRY(layout.remove(tab, optional_text(*v, "group"), optional_text(*v, "command")));
         acted = true;
     }
     if (const Json* v = member(args, "rename")) {
         auto tab = QW_TRY(required(*v, "tab"));
         auto to = QW_TRY(required(*v, "to"));
-        out["name"] = QW_TRY(refused(layout.rename(tab, optional_text(*v, "group"), to)));
+        out["name"] = QW_TRY(layout.rename(tab, optional_text(*v, "group"), to));
         acted = true;
     }
     if (const Json* v = member(args, "move")) {
         auto tab = QW_TRY(required(*v, "tab"));
         auto by = QW_TRY(step(*v));
-        QW_TRY(refused(layout.move_by(tab, optional_text(*v, "group"), optional_text(*v, "command"), by)));
+        QW_TRY(layout.move_by(tab, optional_text(*v, "group"), optional_text(*v, "command"), by));
         acted = true;
     }
     if (auto id = optional_text(args, "qatAdd")) {
-        out["added"] = QW_TRY(refused(layout.qat_add(registry, *id, std::nullopt)));
+        out["added"] = QW_TRY(layout.qat_add(registry, *id, std::nullopt));
         acted = true;
     }
     if (auto id = optional_text(args, "qatRemove")) {
@@ -129,7 +120,7 @@ CmdResult customize_ribbon(Session& s, const Json& args) {
     if (const Json* v = member(args, "qatMove")) {
         auto command = QW_TRY(required(*v, "command"));
         auto by = QW_TRY(step(*v));
-        QW_TRY(refused(layout.qat_move(command, by)));
+        QW_TRY(layout.qat_move(command, by));
         acted = true;
     }
     if (!acted) s.ui_requests.emplace_back(Json{{"open", "customizeRibbon"}});
