@@ -470,10 +470,21 @@ template <>
 struct Record<d::para::obj::Image> {
     static constexpr std::string_view name = "Image";
     using O = d::para::obj::Image;
-    static constexpr auto fields =
-        std::tuple{field("media", &O::media),       field("w", &O::w),          field("h", &O::h),
-                   field("alt", &O::alt),           field("float", &O::float_), field("crop", &O::crop),
-                   field("ole", &O::ole, WhenSet{})};
+    static constexpr auto fields = std::tuple{field("media", &O::media),
+                                              field("w", &O::w),
+                                              field("h", &O::h),
+                                              field("alt", &O::alt),
+                                              field("float", &O::float_),
+                                              field("crop", &O::crop),
+                                              field("ole", &O::ole, WhenSet{}),
+                                              field("source", &O::source, WhenSet{})};
+};
+
+template <>
+struct Record<d::para::PictureSource> {
+    static constexpr std::string_view name = "PictureSource";
+    using O = d::para::PictureSource;
+    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("image", &O::object)};
 };
 
 template <>
@@ -508,7 +519,7 @@ template <>
 struct Record<d::para::ShapeSource> {
     static constexpr std::string_view name = "ShapeSource";
     using O = d::para::ShapeSource;
-    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("shape", &O::shape)};
+    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("shape", &O::object)};
 };
 
 template <>
@@ -521,7 +532,15 @@ struct Record<d::para::obj::Group> {
                                               field("ch_w", &O::ch_w),
                                               field("ch_h", &O::ch_h),
                                               field("children", &O::children),
-                                              field("canvas", &O::canvas, WhenSet{})};
+                                              field("canvas", &O::canvas, WhenSet{}),
+                                              field("source", &O::source, WhenSet{})};
+};
+
+template <>
+struct Record<d::para::GroupSource> {
+    static constexpr std::string_view name = "GroupSource";
+    using O = d::para::GroupSource;
+    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("group", &O::object)};
 };
 
 template <>
@@ -744,6 +763,7 @@ struct Record<d::props::CharProps> {
         field("fontEaTheme", &C::fontEaTheme, s),
         field("fontCsTheme", &C::fontCsTheme, s),
         field("colorTheme", &C::colorTheme, s),
+        field("shadingTheme", &C::shadingTheme, s),
         field("webHidden", &C::webHidden, s),
         field("specVanish", &C::specVanish, s),
         field("link", &C::link, s),
@@ -806,6 +826,7 @@ struct Record<d::props::ParaProps> {
         field("numbering", &P::numbering, s),
         field("tabs", &P::tabs, s),
         field("shading", &P::shading, s),
+        field("shadingTheme", &P::shadingTheme, s),
         field("borders", &P::borders, s),
         field("suppressHyphens", &P::suppressHyphens, s),
         field("suppressLineNumbers", &P::suppressLineNumbers, s),
@@ -911,6 +932,7 @@ struct Record<d::props::TableProps> {
         field("fmtChange", &T::fmtChange, WhenSet{}),
         field("bidiVisual", &T::bidiVisual, WhenTrue{}),
         field("cellSpacing", &T::cellSpacing, WhenSet{}),
+        field("shadingTheme", &T::shadingTheme, WhenSet{}),
     };
 };
 
@@ -972,6 +994,7 @@ struct Record<d::props::CellProps> {
         field("noWrap", &C::noWrap),
         field("hideMark", &C::hideMark, WhenTrue{}),
         field("fmtChange", &C::fmtChange, WhenSet{}),
+        field("shadingTheme", &C::shadingTheme, WhenSet{}),
     };
 };
 
@@ -1144,12 +1167,14 @@ template <>
 struct Record<d::numbering::AbstractNum> {
     static constexpr std::string_view name = "AbstractNum";
     using A = d::numbering::AbstractNum;
-    static constexpr auto fields = std::tuple{field("id", &A::id),
-                                              field("name", &A::name),
-                                              field("levels", &A::levels),
-                                              field("nsid", &A::nsid, WhenSet{}),
-                                              field("tmpl", &A::tmpl, WhenSet{}),
-                                              field("multi_level_type", &A::multi_level_type, WhenSet{})};
+    static constexpr auto fields =
+        std::tuple{field("id", &A::id),
+                   field("name", &A::name),
+                   field("levels", &A::levels),
+                   field("nsid", &A::nsid, WhenSet{}),
+                   field("tmpl", &A::tmpl, WhenSet{}),
+                   field("multi_level_type", &A::multi_level_type, WhenSet{}),
+                   field("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{})};
 };
 
 template <>

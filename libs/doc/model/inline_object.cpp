@@ -19,7 +19,7 @@ bool Shape::operator==(const Shape&) const = default;
 // of this recursive type.
 bool Group::operator==(const Group& o) const {
     return w == o.w && h == o.h && float_ == o.float_ && ch_w == o.ch_w && ch_h == o.ch_h && children == o.children &&
-           canvas == o.canvas;
+           canvas == o.canvas && source == o.source;
 }
 
 bool Ruby::operator==(const Ruby& o) const {
@@ -34,14 +34,23 @@ bool Ruby::operator==(const Ruby& o) const {
 
 }  // namespace obj
 
-bool ShapeSource::matches(const obj::Shape& s) const {
-    if (!s.source) return shape == s;
-    obj::Shape bare = s;
-    bare.source.reset();
-    return shape == bare;
+template <class T>
+bool KeptMarkup<T>::matches(const T& o) const {
+    if (!o.source) return object == o;
+    // The kept copy with the object's own source compares every other member.
+    T expect = object;
+    expect.source = o.source;
+    return expect == o;
 }
 
-bool ShapeSource::operator==(const ShapeSource&) const = default;
+template <class T>
+bool KeptMarkup<T>::operator==(const KeptMarkup& o) const {
+    return markup == o.markup && object == o.object;
+}
+
+template struct KeptMarkup<obj::Shape>;
+template struct KeptMarkup<obj::Image>;
+template struct KeptMarkup<obj::Group>;
 
 const Float* InlineObject::float_() const {
     if (auto* p = as<obj::Image>()) return &p->float_;

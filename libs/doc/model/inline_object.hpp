@@ -81,7 +81,8 @@ std::optional<RubyAlign> ruby_align_from_ooxml(std::string_view keyword);
 
 struct InlineObject;
 struct GroupChild;
-struct ShapeSource;
+template <class T>
+struct KeptMarkup;
 
 // The kinds of inline object, one record each. Pictures, graphics and shapes hold their large
 // parts (embedded objects, graphic frames, freeform paths) through Shared, declared only here;
@@ -94,8 +95,9 @@ struct Image {
     float h = 0;
     std::string alt;
     Float float_;
-    std::array<float, 4> crop{0, 0, 0, 0};               // fractions cut at left, top, right, bottom
-    std::optional<base::Shared<graphic::Embedded>> ole;  // shared; the embedded object this previews
+    std::array<float, 4> crop{0, 0, 0, 0};                  // fractions cut at left, top, right, bottom
+    std::optional<base::Shared<graphic::Embedded>> ole;     // shared; the embedded object this previews
+    std::optional<base::Shared<KeptMarkup<Image>>> source;  // shared; the markup the picture was read from
     bool operator==(const Image&) const;
 };
 
@@ -120,7 +122,7 @@ struct Shape {
     std::optional<base::Shared<freeform::Freeform>> freeform;  // shared
     effects::ShapeEffects effects;
     ShapeExtra extra;
-    std::optional<base::Shared<ShapeSource>> source;  // shared; the markup the shape was read from
+    std::optional<base::Shared<KeptMarkup<Shape>>> source;  // shared; the markup the shape was read from
     bool operator==(const Shape&) const;
 };
 
@@ -132,6 +134,7 @@ struct Group {
     float ch_h = 0;
     std::vector<GroupChild> children;
     std::optional<CanvasStyle> canvas;
+    std::optional<base::Shared<KeptMarkup<Group>>> source;  // shared; the markup the group was read from
     bool operator==(const Group&) const;
 };
 
@@ -232,17 +235,23 @@ struct Opaque {
 
 }  // namespace obj
 
-// The drawing markup a shape was read from, and the shape as it was read. While the shape is
-// unchanged it is saved from this markup, so that what the model does not hold (theme fills and
-// style references, text-body settings, relative sizes, the drawing older readers show instead)
-// comes back; its text-box content is written fresh each time.
-struct ShapeSource {
+// The drawing markup a picture, shape, group or canvas was read from, and the object as it was
+// read. While the object is unchanged it is saved from this markup, so that what the model does
+// not hold (theme fills and style references, outlines and locks of pictures, text-body
+// settings, relative sizes and ids, extensions, the drawing older readers show instead) comes
+// back; text-box contents and the picture's own image are written fresh each time.
+template <class T>
+struct KeptMarkup {
     base::Shared<graphic::Embedded> markup;  // shared; text-box content left empty
-    obj::Shape shape;                        // as read, without `source`
-    // Whether `s` is still the shape as it was read.
-    bool matches(const obj::Shape& s) const;
-    bool operator==(const ShapeSource&) const;
+    T object;                                // as read, without `source`
+    // Whether `o` (its own `source` aside) is still the object as it was read.
+    bool matches(const T& o) const;
+    bool operator==(const KeptMarkup&) const;
 };
+
+using ShapeSource = KeptMarkup<obj::Shape>;
+using PictureSource = KeptMarkup<obj::Image>;
+using GroupSource = KeptMarkup<obj::Group>;
 
 // The kind of an inline object; the order is that of `InlineObject::Variant`.
 enum class ObjectKind : std::uint8_t {

@@ -123,6 +123,8 @@ struct CharProps {
     std::optional<ThemeFont> fontCsTheme;
     // The theme colour `color` follows; set and compared with `color` like a font slot.
     std::optional<ThemeColor> colorTheme;
+    // The theme colour `shading` follows, written back while `shading` is what it gave.
+    std::optional<ThemeColor> shadingTheme;
     std::optional<bool> webHidden;   // hidden in the web view
     std::optional<bool> specVanish;  // a hidden paragraph mark that joins its paragraph to the next
     std::optional<std::string> link;

@@ -107,6 +107,7 @@ struct ParaProps {
     std::optional<NumRef> numbering;
     std::optional<std::vector<TabStop>> tabs;
     std::optional<Rgb> shading;
+    std::optional<ThemeColor> shadingTheme;  // the theme colour `shading` follows, kept while it is the same
     std::optional<Borders> borders;
     std::optional<bool> suppressHyphens;
     std::optional<bool> suppressLineNumbers;

@@ -44,6 +44,7 @@ struct TableProps {
     bool fixed = false;
     TableLook look;
     std::optional<Rgb> shading;
+    std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
     std::optional<std::string> caption;
     std::optional<std::string> description;
     std::optional<TableFloat> float_;
@@ -85,6 +86,7 @@ struct CellProps {
     std::uint32_t span = 0;  // grid columns covered; 0 counts as 1
     VMerge vmerge = VMerge::none;
     std::optional<Rgb> shading;
+    std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
     std::optional<Borders> borders;
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right

@@ -62,6 +62,9 @@ struct AbstractNum {
     std::optional<std::string> nsid{};
     std::optional<std::string> tmpl{};
     std::optional<std::string> multi_level_type{};
+    // Whether a list that a continuous section break interrupts starts counting again; absent
+    // when the file does not say.
+    std::optional<bool> restartNumberingAfterBreak{};
     bool operator==(const AbstractNum&) const = default;
 };
 

@@ -71,7 +71,7 @@ TEST(ValueForm, RecordsReadBackEqual) {
     shape.w = 10;
     doc::para::ShapeSource source;
     source.markup = doc::graphic::Embedded{"<w:drawing/>", {{"rId1", "image", "media/a.png", false}}};
-    source.shape = shape;
+    source.object = shape;
     shape.source = base::Shared<doc::para::ShapeSource>(std::move(source));
     doc::para::Paragraph kept = doc::para::Paragraph::with_text("a", themed);
     ASSERT_TRUE(kept.insert_object(1, shape, themed));

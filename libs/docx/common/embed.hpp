@@ -3,9 +3,18 @@
 // element as XML that parses on its own.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "docx/common/container.hpp"
+
+namespace quirewell::docx {
+
+// In drawing markup kept with an object, the attribute of a picture ("a:blip") that names the
+// document's media in place of its relationship id; saving relates that media again.
+inline constexpr std::string_view kKeptMediaAttr = "quirewell-media";
+
+}  // namespace quirewell::docx
 
 namespace quirewell::docx::read {
 

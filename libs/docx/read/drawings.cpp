@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "doc/drawing/graphic.hpp"
+#include "docx/common/embed.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -315,23 +316,67 @@ void empty_boxes(El& el, std::size_t& boxes, bool& chained, int depth) {
     }
 }
 
+// The text-box stories an object shows, in the order of its markup.
+std::vector<std::optional<std::uint32_t>> box_stories(const InlineObject& o) {
+    std::vector<std::optional<std::uint32_t>> out;
+    if (const auto* s = o.as<doc::para::obj::Shape>()) {
+        if (s->story) out.push_back(s->story);
+    } else if (const auto* g = o.as<doc::para::obj::Group>()) {
+        for (const auto& c : g->children)
+            if (const auto* s = c.obj.as<doc::para::obj::Shape>(); s && s->story) out.push_back(s->story);
+    }
+    return out;
+}
+
+template <class T>
+void keep_as(InlineObject& o, base::Shared<doc::graphic::Embedded> markup) {
+    auto* x = o.as<T>();
+    doc::para::KeptMarkup<T> src;
+    src.markup = std::move(markup);
+    src.object = *x;
+    x->source = base::Shared<doc::para::KeptMarkup<T>>(std::move(src));
+}
+
 }  // namespace
 
-void Reader::keep_shape_source(InlineObject& o, const El& markup, const Rels& rels) {
-    auto* s = o.as<doc::para::obj::Shape>();
-    if (!s) return;
+void Reader::blip_media(El& el, const Rels& rels, int depth) {
+    if (depth > limits::kMaxTreeDepth) return;
+    if (el.name == "a:blip")
+        if (auto id = el.attr("r:embed"))
+            if (auto media = media_for(rels, *id)) {
+                std::erase_if(el.attrs, [](const Attr& a) { return a.first == "r:embed"; });
+                el.attrs.emplace_back(std::string(kKeptMediaAttr), std::move(*media));
+            }
+    for (Node& n : el.nodes)
+        if (El* c = n.el()) blip_media(*c, rels, depth + 1);
+}
+
+void Reader::keep_source(InlineObject& o, const El& markup, const Rels& rels) {
+    bool group = o.is<doc::para::obj::Group>();
+    if (!o.is<doc::para::obj::Shape>() && !group) {
+        const auto* img = o.as<doc::para::obj::Image>();
+        // A picture that previews an embedded object is saved with that object.
+        if (!img || img->ole) return;
+    }
     El kept = markup.clone();
     if (markup.find("wp:wsp") || markup.find("wp:wgp")) transitional_markup(kept, 0);
     std::size_t boxes = 0;
     bool chained = false;
     empty_boxes(kept, boxes, chained, 0);
-    if (chained || (boxes > 0 && !s->story)) return;
+    // Each emptied box takes the text of one box story, in order; a shape's boxes (its drawing and
+    // the drawing older readers show) all take its one story.
+    std::size_t stories = box_stories(o).size();
+    if (chained || (boxes != stories && !(stories == 1 && !group))) return;
+    // Pictures are related to the document's own media when saving.
+    blip_media(kept, rels, 0);
     auto source = keep_embedded(kept, rels);
     if (!source) return;
-    doc::para::ShapeSource src;
-    src.markup = std::move(*source);
-    src.shape = *s;
-    s->source = base::Shared<doc::para::ShapeSource>(std::move(src));
+    if (o.is<doc::para::obj::Shape>())
+        keep_as<doc::para::obj::Shape>(o, std::move(*source));
+    else if (group)
+        keep_as<doc::para::obj::Group>(o, std::move(*source));
+    else
+        keep_as<doc::para::obj::Image>(o, std::move(*source));
 }
 
 std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& canvas, const Rels& rels, Float f,

@@ -190,14 +190,20 @@ void Reader::keep_glued_ids() {
         // The markup a shape was read from stays its own while only the id goes.
         bool kept = s.source && (*s.source)->matches(s);
         s.extra.id = 0;
-        if (kept) s.source->make_mut().shape.extra.id = 0;
+        if (kept) s.source->make_mut().object.extra.id = 0;
+    };
+    auto unglue = [&](std::vector<doc::para::GroupChild>& children) {
+        for (auto& c : children)
+            if (auto* s = c.obj.as<obj::Shape>()) keep(*s);
     };
     doc.objects_mut(has_id, [&](InlineObject& o) {
-        if (auto* s = o.as<obj::Shape>())
+        if (auto* s = o.as<obj::Shape>()) {
             keep(*s);
-        else if (auto* g = o.as<obj::Group>())
-            for (auto& c : g->children)
-                if (auto* s = c.obj.as<obj::Shape>()) keep(*s);
+        } else if (auto* g = o.as<obj::Group>()) {
+            bool kept = g->source && (*g->source)->matches(*g);
+            unglue(g->children);
+            if (kept) unglue(g->source->make_mut().object.children);
+        }
     });
 }
 

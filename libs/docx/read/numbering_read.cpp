@@ -145,6 +145,8 @@ void Reader::read_numbering() {
         if (const El* m = a->child("w:multiLevelType"))
             if (auto v = m->attr("w:val"); v && (*v == "singleLevel" || *v == "hybridMultilevel"))
                 an.multi_level_type = std::string(*v);
+        if (a->attr("w15:restartNumberingAfterBreak"))
+            an.restartNumberingAfterBreak = story::on_off_attr(*a, "w15:restartNumberingAfterBreak");
         out.abstracts.push_back(std::move(an));
     }
     count = 0;

@@ -174,6 +174,10 @@ std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::stri
     return out;
 }
 
+std::optional<doc::props::ThemeColor> PropCtx::shd_theme(const El& el) const {
+    return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
+}
+
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
     if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade")) return c;
     bool solid = el.attr("w:val") == std::optional<std::string_view>("solid");
@@ -350,9 +354,10 @@ CharProps PropCtx::rpr(const El& el) const {
                 p.vertAlign = VertAlign::subscript;
             else
                 p.vertAlign = VertAlign::baseline;
-        } else if (n == "shd")
+        } else if (n == "shd") {
             p.shading = shd_fill(*c);
-        else if (n == "bdr")
+            p.shadingTheme = shd_theme(*c);
+        } else if (n == "bdr")
             p.border = border(*c);
         else if (n == "lang") {
             p.lang = short_text(*c, "w:val", 63);
@@ -546,9 +551,10 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
             p.tabs = std::move(tabs);
         } else if (n == "pBdr")
             p.borders = borders(*c);
-        else if (n == "shd")
+        else if (n == "shd") {
             p.shading = shd_fill(*c);
-        else if (n == "framePr")
+            p.shadingTheme = shd_theme(*c);
+        } else if (n == "framePr")
             read_frame(*c, p);
         else if (n == "outlineLvl") {
             auto v = int_val(*c, "w:val");
@@ -736,9 +742,10 @@ TableProps PropCtx::tbl_pr(const El& el) const {
             p.indent = units::tw(*c, "w:w");
         else if (n == "w:tblBorders")
             p.borders = borders(*c);
-        else if (n == "w:shd")
+        else if (n == "w:shd") {
             p.shading = shd_fill(*c);
-        else if (n == "w:tblCellMar")
+            p.shadingTheme = shd_theme(*c);
+        } else if (n == "w:tblCellMar")
             p.cellMargins = margins(*c);
         else if (n == "w:tblCellSpacing")
             p.cellSpacing = cell_spacing(*c);
@@ -839,9 +846,10 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
         } else if (n == "w:vAlign") {
             auto v = val(*c).value_or("");
             p.valign = v == "center" ? VAlign::center : v == "bottom" ? VAlign::bottom : VAlign::top;
-        } else if (n == "w:shd")
+        } else if (n == "w:shd") {
             p.shading = shd_fill(*c);
-        else if (n == "w:tcBorders")
+            p.shadingTheme = shd_theme(*c);
+        } else if (n == "w:tcBorders")
             p.borders = borders(*c);
         else if (n == "w:tcMar")
             p.margins = margins(*c);

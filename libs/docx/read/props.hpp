@@ -43,6 +43,8 @@ struct PropCtx {
                                                     std::string_view shade) const;
     // The fill of a "w:shd" element.
     std::optional<Rgb> shd_fill(const El& el) const;
+    // The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
+    std::optional<doc::props::ThemeColor> shd_theme(const El& el) const;
     // A "w:rPr" element.
     doc::props::CharProps rpr(const El& el) const;
     // A "w:pPr" element: the paragraph's properties and those of its mark.
@@ -86,4 +88,11 @@ namespace quirewell::docx::read::drawing_color {
 doc::props::Rgb from_hsl(double h, double s, double l);
 // A colour's hue, saturation and lightness.
 std::array<double, 3> to_hsl(doc::props::Rgb c);
+// The colour with its lightness replaced by `f` of it, limited to 0..1.
+template <class F>
+doc::props::Rgb adjust_lum(doc::props::Rgb c, F f) {
+    auto hsl = to_hsl(c);
+    double l = f(hsl[2]);
+    return from_hsl(hsl[0], hsl[1], l > 1 ? 1.0 : (l < 0 ? 0.0 : l));
+}
 }  // namespace quirewell::docx::read::drawing_color

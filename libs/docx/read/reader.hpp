@@ -177,9 +177,12 @@ public:
     std::optional<InlineObject> read_object(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_content_part(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_alternate_object(StoryCtx& ctx, const El& el, const Rels& rels);
-    // Keeps the run-level markup a shape was read from ("w:drawing" or alternate content around
-    // it) with the shape, for saving it from that markup while it is unchanged.
-    void keep_shape_source(InlineObject& o, const El& markup, const Rels& rels);
+    // Keeps the run-level markup a picture, shape, group or canvas was read from ("w:drawing" or
+    // alternate content around it) with the object, for saving it from that markup while it is
+    // unchanged.
+    void keep_source(InlineObject& o, const El& markup, const Rels& rels);
+    // Names the document's media in place of the relationship ids of the pictures in `el`.
+    void blip_media(El& el, const Rels& rels, int depth);
     // A picture of a graphic: its "a:blip" picture with crop and transform.
     std::optional<InlineObject> read_pic(const El& data, const Rels& rels, const std::string& descr, float w, float h,
                                          doc::para::Float f);

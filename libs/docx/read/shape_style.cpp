@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "docx/common/text_util.hpp"
@@ -22,41 +23,41 @@ struct NamedKind {
     ShapeKind kind;
 };
 
+// The preset names the model has a kind for; every other name ("rect" among them) is drawn as a
+// rectangle.
 constexpr NamedKind kPresets[] = {
-    {"rect", ShapeKind::rectangle},
-    {"line", ShapeKind::line},
-    {"ellipse", ShapeKind::ellipse},
     {"roundRect", ShapeKind::roundedRectangle},
+    {"round1Rect", ShapeKind::roundedRectangle},
+    {"round2SameRect", ShapeKind::roundedRectangle},
+    {"round2DiagRect", ShapeKind::roundedRectangle},
+    {"snipRoundRect", ShapeKind::roundedRectangle},
+    {"plaque", ShapeKind::roundedRectangle},
+    {"flowChartTerminator", ShapeKind::roundedRectangle},
+    {"flowChartAlternateProcess", ShapeKind::roundedRectangle},
+    {"wedgeRoundRectCallout", ShapeKind::roundedRectangle},
+    {"ellipse", ShapeKind::ellipse},
+    {"cloud", ShapeKind::ellipse},
+    {"donut", ShapeKind::ellipse},
+    {"cloudCallout", ShapeKind::ellipse},
+    {"wedgeEllipseCallout", ShapeKind::ellipse},
+    {"flowChartConnector", ShapeKind::ellipse},
+    {"flowChartOnlineStorage", ShapeKind::ellipse},
     {"triangle", ShapeKind::triangle},
+    {"flowChartMerge", ShapeKind::triangle},
+    {"flowChartExtract", ShapeKind::triangle},
     {"rtTriangle", ShapeKind::rightTriangle},
     {"diamond", ShapeKind::diamond},
-    {"heart", ShapeKind::heart},
-    {"straightConnector1", ShapeKind::straightConnector},
-    {"bentConnector2", ShapeKind::elbowConnector},
-    {"bentConnector3", ShapeKind::elbowConnector},
-    {"bentConnector4", ShapeKind::elbowConnector},
-    {"bentConnector5", ShapeKind::elbowConnector},
-    {"curvedConnector2", ShapeKind::curvedConnector},
-    {"curvedConnector3", ShapeKind::curvedConnector},
-    {"curvedConnector4", ShapeKind::curvedConnector},
-    {"curvedConnector5", ShapeKind::curvedConnector},
+    {"flowChartDecision", ShapeKind::diamond},
+    {"line", ShapeKind::line},
+    {"lineInv", ShapeKind::line},
     {"rightArrow", ShapeKind::arrow},
     {"leftArrow", ShapeKind::arrow},
     {"upArrow", ShapeKind::arrow},
     {"downArrow", ShapeKind::arrow},
     {"leftRightArrow", ShapeKind::arrow},
     {"upDownArrow", ShapeKind::arrow},
-    {"quadArrow", ShapeKind::arrow},
     {"notchedRightArrow", ShapeKind::arrow},
     {"stripedRightArrow", ShapeKind::arrow},
-    {"bentArrow", ShapeKind::arrow},
-    {"uturnArrow", ShapeKind::arrow},
-    {"leftUpArrow", ShapeKind::arrow},
-    {"bentUpArrow", ShapeKind::arrow},
-    {"curvedRightArrow", ShapeKind::arrow},
-    {"curvedLeftArrow", ShapeKind::arrow},
-    {"curvedUpArrow", ShapeKind::arrow},
-    {"curvedDownArrow", ShapeKind::arrow},
     {"star4", ShapeKind::star},
     {"star5", ShapeKind::star},
     {"star6", ShapeKind::star},
@@ -67,30 +68,26 @@ constexpr NamedKind kPresets[] = {
     {"star16", ShapeKind::star},
     {"star24", ShapeKind::star},
     {"star32", ShapeKind::star},
-    {"irregularSeal1", ShapeKind::star},
-    {"irregularSeal2", ShapeKind::star},
-    // Flowchart and callout shapes drawn as the nearest simple outline.
-    {"flowChartProcess", ShapeKind::rectangle},
-    {"flowChartAlternateProcess", ShapeKind::roundedRectangle},
-    {"flowChartDecision", ShapeKind::diamond},
-    {"flowChartConnector", ShapeKind::ellipse},
-    {"flowChartExtract", ShapeKind::triangle},
-    {"flowChartMerge", ShapeKind::triangle},
-    {"flowChartTerminator", ShapeKind::roundedRectangle},
-    {"wedgeRectCallout", ShapeKind::rectangle},
-    {"wedgeRoundRectCallout", ShapeKind::roundedRectangle},
-    {"wedgeEllipseCallout", ShapeKind::ellipse},
-    {"cloudCallout", ShapeKind::ellipse},
+    {"heart", ShapeKind::heart},
+    {"straightConnector1", ShapeKind::straightConnector},
+    {"bentConnector2", ShapeKind::elbowConnector},
+    {"bentConnector3", ShapeKind::elbowConnector},
+    {"bentConnector4", ShapeKind::elbowConnector},
+    {"bentConnector5", ShapeKind::elbowConnector},
+    {"curvedConnector2", ShapeKind::curvedConnector},
+    {"curvedConnector3", ShapeKind::curvedConnector},
+    {"curvedConnector4", ShapeKind::curvedConnector},
+    {"curvedConnector5", ShapeKind::curvedConnector},
 };
 
-// VML shape-type numbers and the preset geometry each one draws.
+// VML shape-type numbers and the preset geometry each one draws; other numbers up to 200 draw a
+// rectangle. Type 32, the straight connector of VML, is taken as a plain line.
 struct TypeName {
     std::uint32_t spt;
     std::string_view prst;
 };
 
 constexpr TypeName kVmlTypes[] = {
-    {1, "rect"},
     {2, "roundRect"},
     {3, "ellipse"},
     {4, "diamond"},
@@ -99,6 +96,8 @@ constexpr TypeName kVmlTypes[] = {
     {12, "star5"},
     {13, "rightArrow"},
     {20, "line"},
+    {21, "plaque"},
+    {23, "donut"},
     {32, "line"},
     {33, "bentConnector2"},
     {34, "bentConnector3"},
@@ -111,7 +110,6 @@ constexpr TypeName kVmlTypes[] = {
     {58, "star8"},
     {59, "star16"},
     {60, "star32"},
-    {61, "wedgeRectCallout"},
     {62, "wedgeRoundRectCallout"},
     {63, "wedgeEllipseCallout"},
     {66, "leftArrow"},
@@ -119,266 +117,94 @@ constexpr TypeName kVmlTypes[] = {
     {68, "upArrow"},
     {69, "leftRightArrow"},
     {70, "upDownArrow"},
-    {71, "irregularSeal1"},
-    {72, "irregularSeal2"},
     {74, "heart"},
-    {76, "quadArrow"},
-    {89, "leftUpArrow"},
-    {90, "bentUpArrow"},
-    {91, "bentArrow"},
     {92, "star24"},
     {93, "stripedRightArrow"},
     {94, "notchedRightArrow"},
-    {101, "uturnArrow"},
-    {102, "curvedRightArrow"},
-    {103, "curvedLeftArrow"},
-    {104, "curvedUpArrow"},
-    {105, "curvedDownArrow"},
     {106, "cloudCallout"},
-    {109, "flowChartProcess"},
     {110, "flowChartDecision"},
     {116, "flowChartTerminator"},
     {120, "flowChartConnector"},
     {127, "flowChartExtract"},
     {128, "flowChartMerge"},
+    {130, "flowChartOnlineStorage"},
     {176, "flowChartAlternateProcess"},
     {187, "star4"},
 };
 
-struct NamedColor {
-    std::string_view name;
-    std::uint32_t rgb;
-};
-
-// The preset colour names of DrawingML (the web colour names), as VML writes them too.
-constexpr NamedColor kColors[] = {
-    {"aliceBlue", 0xF0F8FF},
-    {"antiqueWhite", 0xFAEBD7},
-    {"aqua", 0x00FFFF},
-    {"aquamarine", 0x7FFFD4},
-    {"azure", 0xF0FFFF},
-    {"beige", 0xF5F5DC},
-    {"bisque", 0xFFE4C4},
-    {"black", 0x000000},
-    {"blanchedAlmond", 0xFFEBCD},
-    {"blue", 0x0000FF},
-    {"blueViolet", 0x8A2BE2},
-    {"brown", 0xA52A2A},
-    {"burlyWood", 0xDEB887},
-    {"cadetBlue", 0x5F9EA0},
-    {"chartreuse", 0x7FFF00},
-    {"chocolate", 0xD2691E},
-    {"coral", 0xFF7F50},
-    {"cornflowerBlue", 0x6495ED},
-    {"cornsilk", 0xFFF8DC},
-    {"crimson", 0xDC143C},
-    {"cyan", 0x00FFFF},
-    {"darkBlue", 0x00008B},
-    {"darkCyan", 0x008B8B},
-    {"darkGoldenrod", 0xB8860B},
-    {"darkGray", 0xA9A9A9},
-    {"darkGrey", 0xA9A9A9},
-    {"darkGreen", 0x006400},
-    {"darkKhaki", 0xBDB76B},
-    {"darkMagenta", 0x8B008B},
-    {"darkOliveGreen", 0x556B2F},
-    {"darkOrange", 0xFF8C00},
-    {"darkOrchid", 0x9932CC},
-    {"darkRed", 0x8B0000},
-    {"darkSalmon", 0xE9967A},
-    {"darkSeaGreen", 0x8FBC8F},
-    {"darkSlateBlue", 0x483D8B},
-    {"darkSlateGray", 0x2F4F4F},
-    {"darkTurquoise", 0x00CED1},
-    {"darkViolet", 0x9400D3},
-    {"deepPink", 0xFF1493},
-    {"deepSkyBlue", 0x00BFFF},
-    {"dimGray", 0x696969},
-    {"dodgerBlue", 0x1E90FF},
-    {"firebrick", 0xB22222},
-    {"floralWhite", 0xFFFAF0},
-    {"forestGreen", 0x228B22},
-    {"fuchsia", 0xFF00FF},
-    {"gainsboro", 0xDCDCDC},
-    {"ghostWhite", 0xF8F8FF},
-    {"gold", 0xFFD700},
-    {"goldenrod", 0xDAA520},
-    {"gray", 0x808080},
-    {"grey", 0x808080},
-    {"green", 0x008000},
-    {"greenYellow", 0xADFF2F},
-    {"honeydew", 0xF0FFF0},
-    {"hotPink", 0xFF69B4},
-    {"indianRed", 0xCD5C5C},
-    {"indigo", 0x4B0082},
-    {"ivory", 0xFFFFF0},
-    {"khaki", 0xF0E68C},
-    {"lavender", 0xE6E6FA},
-    {"lavenderBlush", 0xFFF0F5},
-    {"lawnGreen", 0x7CFC00},
-    {"lemonChiffon", 0xFFFACD},
-    {"lightBlue", 0xADD8E6},
-    {"lightCoral", 0xF08080},
-    {"lightCyan", 0xE0FFFF},
-    {"lightGoldenrodYellow", 0xFAFAD2},
-    {"lightGray", 0xD3D3D3},
-    {"lightGrey", 0xD3D3D3},
-    {"lightGreen", 0x90EE90},
-    {"lightPink", 0xFFB6C1},
-    {"lightSalmon", 0xFFA07A},
-    {"lightSeaGreen", 0x20B2AA},
-    {"lightSkyBlue", 0x87CEFA},
-    {"lightSlateGray", 0x778899},
-    {"lightSteelBlue", 0xB0C4DE},
-    {"lightYellow", 0xFFFFE0},
-    {"lime", 0x00FF00},
-    {"limeGreen", 0x32CD32},
-    {"linen", 0xFAF0E6},
-    {"magenta", 0xFF00FF},
-    {"maroon", 0x800000},
-    {"mediumAquamarine", 0x66CDAA},
-    {"mediumBlue", 0x0000CD},
-    {"mediumOrchid", 0xBA55D3},
-    {"mediumPurple", 0x9370DB},
-    {"mediumSeaGreen", 0x3CB371},
-    {"mediumSlateBlue", 0x7B68EE},
-    {"mediumSpringGreen", 0x00FA9A},
-    {"mediumTurquoise", 0x48D1CC},
-    {"mediumVioletRed", 0xC71585},
-    {"midnightBlue", 0x191970},
-    {"mintCream", 0xF5FFFA},
-    {"mistyRose", 0xFFE4E1},
-    {"moccasin", 0xFFE4B5},
-    {"navajoWhite", 0xFFDEAD},
-    {"navy", 0x000080},
-    {"oldLace", 0xFDF5E6},
-    {"olive", 0x808000},
-    {"oliveDrab", 0x6B8E23},
-    {"orange", 0xFFA500},
-    {"orangeRed", 0xFF4500},
-    {"orchid", 0xDA70D6},
-    {"paleGoldenrod", 0xEEE8AA},
-    {"paleGreen", 0x98FB98},
-    {"paleTurquoise", 0xAFEEEE},
-    {"paleVioletRed", 0xDB7093},
-    {"papayaWhip", 0xFFEFD5},
-    {"peachPuff", 0xFFDAB9},
-    {"peru", 0xCD853F},
-    {"pink", 0xFFC0CB},
-    {"plum", 0xDDA0DD},
-    {"powderBlue", 0xB0E0E6},
-    {"purple", 0x800080},
-    {"red", 0xFF0000},
-    {"rosyBrown", 0xBC8F8F},
-    {"royalBlue", 0x4169E1},
-    {"saddleBrown", 0x8B4513},
-    {"salmon", 0xFA8072},
-    {"sandyBrown", 0xF4A460},
-    {"seaGreen", 0x2E8B57},
-    {"seaShell", 0xFFF5EE},
-    {"sienna", 0xA0522D},
-    {"silver", 0xC0C0C0},
-    {"skyBlue", 0x87CEEB},
-    {"slateBlue", 0x6A5ACD},
-    {"slateGray", 0x708090},
-    {"snow", 0xFFFAFA},
-    {"springGreen", 0x00FF7F},
-    {"steelBlue", 0x4682B4},
-    {"tan", 0xD2B48C},
-    {"teal", 0x008080},
-    {"thistle", 0xD8BFD8},
-    {"tomato", 0xFF6347},
-    {"turquoise", 0x40E0D0},
-    {"violet", 0xEE82EE},
-    {"wheat", 0xF5DEB3},
-    {"white", 0xFFFFFF},
-    {"whiteSmoke", 0xF5F5F5},
-    {"yellow", 0xFFFF00},
-    {"yellowGreen", 0x9ACD32},
-};
-
-// The theme slot of a scheme colour name.
-std::optional<std::size_t> scheme_slot(std::string_view n) {
-    if (n == "dk1" || n == "tx1") return 0;
-    if (n == "lt1" || n == "bg1") return 1;
-    if (n == "dk2" || n == "tx2") return 2;
-    if (n == "lt2" || n == "bg2") return 3;
-    if (n.size() == 7 && n.substr(0, 6) == "accent" && n[6] >= '1' && n[6] <= '6')
-        return static_cast<std::size_t>(4 + n[6] - '1');
-    if (n == "hlink") return 10;
-    if (n == "folHlink") return 11;
-    return std::nullopt;
-}
-
-// The default theme, for documents whose theme lacks a slot.
-constexpr std::uint32_t kDefaultTheme[12] = {0x000000, 0xFFFFFF, 0x0E2841, 0xE8E8E8, 0x156082, 0xE97132,
-                                             0x196B24, 0x0F9ED5, 0xA02B93, 0x4EA72E, 0x467886, 0x96607D};
-
-std::optional<double> fraction(const El& mod) {
+// A colour modifier's amount: its "val" as a fraction, limited to -10..10; 0 when unreadable.
+double amount(const El& mod) {
     std::string_view text = mod.attr("val").value_or("");
     // Strict files write percentages as "15%", transitional ones in thousandths of a percent.
     if (text.ends_with('%')) {
         auto p = decimal_number(text.substr(0, text.size() - 1));
-        if (!p || !std::isfinite(*p)) return std::nullopt;
-        return std::clamp(*p, -10'000.0, 10'000.0) / 100.0;
+        if (!p || !std::isfinite(*p)) return 0;
+        return std::clamp(*p / 100.0, -10.0, 10.0);
     }
     auto v = units::int_(text);
-    if (!v) return std::nullopt;
-    return static_cast<double>(std::clamp<std::int64_t>(*v, -10'000'000, 10'000'000)) / 100000.0;
+    if (!v) return 0;
+    return static_cast<double>(std::clamp<std::int64_t>(*v, -1'000'000, 1'000'000)) / 100000.0;
 }
 
+std::uint8_t channel_byte(double value) { return static_cast<std::uint8_t>(std::clamp(std::round(value), 0.0, 255.0)); }
+
+std::uint8_t byte_of(double fraction) { return channel_byte(fraction * 255.0); }
+
+// The luminance, tint and shade modifiers among the children of a colour element, in order, each
+// rounding to bytes; tint and shade work on the stored channels directly.
 Rgb apply_modifiers(Rgb c, const El& color) {
-    auto hsl = drawing_color::to_hsl(c);
-    bool changed = false;
     for (const El* m : color.els()) {
-        auto f = fraction(*m);
-        if (!f) continue;
         std::string_view n = m->name;
-        if (n == "a:lumMod")
-            hsl[2] *= *f, changed = true;
-        else if (n == "a:lumOff")
-            hsl[2] += *f, changed = true;
-        else if (n == "a:tint")
-            hsl[2] = hsl[2] * *f + (1 - *f), changed = true;
-        else if (n == "a:shade")
-            hsl[2] *= *f, changed = true;
-        else if (n == "a:satMod")
-            hsl[1] *= *f, changed = true;
-        hsl[1] = std::clamp(hsl[1], 0.0, 1.0);
-        hsl[2] = std::clamp(hsl[2], 0.0, 1.0);
+        if (n != "a:tint" && n != "a:shade" && n != "a:lumMod" && n != "a:lumOff") continue;
+        double v = amount(*m);
+        if (n == "a:tint") {
+            auto f = [v](std::uint8_t x) { return channel_byte(x * v + (1 - v) * 255.0); };
+            c = Rgb{f(c.r), f(c.g), f(c.b)};
+        } else if (n == "a:shade") {
+            auto f = [v](std::uint8_t x) { return channel_byte(x * v); };
+            c = Rgb{f(c.r), f(c.g), f(c.b)};
+        } else {
+            bool mul = n == "a:lumMod";
+            c = drawing_color::adjust_lum(c, [&](double l) { return mul ? l * v : l + v; });
+        }
     }
-    return changed ? drawing_color::from_hsl(hsl[0], hsl[1], hsl[2]) : c;
+    return c;
 }
 
-std::optional<Rgb> fill_color(const El& fill_parent, const std::vector<Rgb>& theme, bool& decided) {
-    decided = false;
-    for (const El* f : fill_parent.els()) {
-        std::string_view n = f->name;
-        if (n == "a:noFill") {
-            decided = true;
-            return std::nullopt;
-        }
-        if (n == "a:solidFill") {
-            decided = true;
-            return color_of(*f, theme);
-        }
-        if (n == "a:gradFill") {
-            decided = true;
-            const El* lst = f->child("a:gsLst");
-            const El* gs = lst ? lst->child("a:gs") : nullptr;
-            return gs ? color_of(*gs, theme) : std::nullopt;
-        }
-        if (n == "a:pattFill") {
-            decided = true;
-            const El* fg = f->child("a:fgClr");
-            return fg ? color_of(*fg, theme) : std::nullopt;
-        }
-        if (n == "a:blipFill" || n == "a:grpFill") {
-            decided = true;
-            return std::nullopt;
-        }
+// The colour a colour element gives before its modifiers.
+std::optional<Rgb> base_color(const El& c, const std::vector<Rgb>& theme) {
+    std::string_view n = c.name;
+    if (n == "a:srgbClr") return Rgb::parse(c.attr("val").value_or(""));
+    if (n == "a:prstClr") return drawing_color::preset_color(c.attr("val").value_or(""));
+    if (n == "a:schemeClr") {
+        auto slot = drawing_color::scheme_slot(c.attr("val").value_or(""));
+        if (!slot || *slot >= theme.size()) return std::nullopt;
+        return theme[*slot];
+    }
+    if (n == "a:sysClr") {
+        if (auto last = Rgb::parse(c.attr("lastClr").value_or(""))) return last;
+        return drawing_color::system_color(c.attr("val").value_or(""));
+    }
+    auto num = [&](std::string_view a) { return static_cast<double>(units::int_(c.attr(a).value_or("")).value_or(0)); };
+    if (n == "a:hslClr") {
+        double deg = std::fmod(num("hue") / 60000.0, 360.0);
+        if (deg < 0) deg += 360;
+        return drawing_color::from_hsl(deg / 360.0, std::clamp(num("sat") / 100000.0, 0.0, 1.0),
+                                       std::clamp(num("lum") / 100000.0, 0.0, 1.0));
+    }
+    if (n == "a:scrgbClr") {
+        // Linear intensities, encoded with the sRGB transfer function.
+        auto channel = [&](std::string_view a) {
+            double x = std::clamp(num(a) / 100000.0, 0.0, 1.0);
+            return byte_of(x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055);
+        };
+        return Rgb{channel("r"), channel("g"), channel("b")};
     }
     return std::nullopt;
+}
+
+bool has_fill(const El& parent) {
+    return parent.child("a:solidFill") || parent.child("a:gradFill") || parent.child("a:pattFill");
 }
 
 std::optional<std::int64_t> ref_idx(const El& ref) { return units::int_(ref.attr("idx").value_or("")); }
@@ -392,77 +218,37 @@ ShapeKind preset_kind(std::string_view prst) {
 }
 
 std::optional<Rgb> color_of(const El& parent, const std::vector<Rgb>& theme) {
-    for (const El* c : parent.els()) {
-        std::string_view n = c->name;
-        std::optional<Rgb> rgb;
-        if (n == "a:srgbClr") {
-            rgb = Rgb::parse(c->attr("val").value_or(""));
-        } else if (n == "a:schemeClr") {
-            auto slot = scheme_slot(c->attr("val").value_or(""));
-            if (slot) rgb = *slot < theme.size() ? theme[*slot] : Rgb::from_u32(kDefaultTheme[*slot]);
-        } else if (n == "a:sysClr") {
-            rgb = Rgb::parse(c->attr("lastClr").value_or(""));
-            if (!rgb) {
-                auto v = c->attr("val").value_or("");
-                if (v == "windowText")
-                    rgb = Rgb{0, 0, 0};
-                else if (v == "window")
-                    rgb = Rgb{255, 255, 255};
-            }
-        } else if (n == "a:prstClr") {
-            rgb = named_color(c->attr("val").value_or(""));
-        } else if (n == "a:scrgbClr") {
-            auto pct = [&](std::string_view a) {
-                auto v = units::int_(c->attr(a).value_or("0")).value_or(0);
-                return static_cast<std::uint8_t>(
-                    std::lround(std::clamp<std::int64_t>(v, 0, 100000) * 255.0 / 100000.0));
-            };
-            rgb = Rgb{pct("r"), pct("g"), pct("b")};
-        } else if (n == "a:hslClr") {
-            auto num = [&](std::string_view a) {
-                return static_cast<double>(units::int_(c->attr(a).value_or("0")).value_or(0));
-            };
-            double h = std::fmod(num("hue") / 21600000.0, 1.0);
-            if (h < 0) h += 1;
-            rgb = drawing_color::from_hsl(h, std::clamp(num("sat") / 100000.0, 0.0, 1.0),
-                                          std::clamp(num("lum") / 100000.0, 0.0, 1.0));
-        } else {
-            continue;
-        }
-        if (!rgb) return std::nullopt;
-        return apply_modifiers(*rgb, *c);
-    }
-    return std::nullopt;
+    return drawing_color::color(parent, theme);
 }
 
 Paint shape_paint(const El* sp_pr, const El* style, const std::vector<Rgb>& theme) {
     Paint p;
-    bool fill_decided = false;
-    if (sp_pr) p.fill = fill_color(*sp_pr, theme, fill_decided);
-    if (!fill_decided && style)
-        if (const El* ref = style->child("a:fillRef"); ref && ref_idx(*ref).value_or(0) > 0)
-            p.fill = color_of(*ref, theme);
+    if (sp_pr && (sp_pr->child("a:noFill") || sp_pr->child("a:blipFill"))) {
+        // No fill.
+    } else if (sp_pr && has_fill(*sp_pr)) {
+        p.fill = drawing_color::fill_colour(*sp_pr, theme);
+    } else if (const El* ref = style ? style->child("a:fillRef") : nullptr; ref && ref_idx(*ref).value_or(0) > 0) {
+        p.fill = drawing_color::color(*ref, theme);
+    }
 
     const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
-    bool line_decided = false;
-    if (ln) p.stroke = fill_color(*ln, theme, line_decided);
+    const El* line_ref = style ? style->child("a:lnRef") : nullptr;
+    std::int64_t line_idx = line_ref ? ref_idx(*line_ref).value_or(0) : 0;
+    if (line_idx <= 0) line_ref = nullptr;
+    if (ln && ln->child("a:noFill")) {
+        // No line colour.
+    } else if (ln && has_fill(*ln)) {
+        p.stroke = drawing_color::fill_colour(*ln, theme);
+    } else if (line_ref) {
+        p.stroke = drawing_color::color(*line_ref, theme);
+    }
+
     std::optional<float> width;
     if (ln)
-        if (auto w = ln->attr("w"))
-            if (auto pt = units::measure(*w, units::emus)) width = std::clamp(*pt, 0.0f, 100.0f);
-    std::int64_t line_idx = 0;
-    if (!line_decided && style)
-        if (const El* ref = style->child("a:lnRef")) {
-            line_idx = ref_idx(*ref).value_or(0);
-            if (line_idx > 0) p.stroke = color_of(*ref, theme);
-        }
-    if (width)
-        p.stroke_width = *width;
-    else if (line_idx > 0)
-        p.stroke_width = 0.5f * static_cast<float>(std::min<std::int64_t>(line_idx, 3)) + 0.25f;
-    else if (p.stroke)
-        p.stroke_width = 0.75f;
-    if (!p.stroke) p.stroke_width = 0;
+        if (auto w = ln->attr("w")) width = units::measure(*w, units::emus);
+    if (!width && line_ref) width = line_idx == 1 ? 0.5f : line_idx == 2 ? 1.0f : 1.5f;
+    if (!width) width = p.stroke ? 0.75f : 0.0f;
+    p.stroke_width = std::clamp(*width, 0.0f, 100.0f);
     return p;
 }
 
@@ -473,12 +259,6 @@ std::optional<ShapeKind> vml_preset_kind(std::uint32_t spt) {
     for (const auto& t : kVmlTypes)
         if (t.spt == spt) return preset_kind(t.prst);
     return ShapeKind::rectangle;
-}
-
-std::optional<Rgb> named_color(std::string_view name) {
-    for (const auto& c : kColors)
-        if (ascii_iequals(c.name, name)) return Rgb::from_u32(c.rgb);
-    return std::nullopt;
 }
 
 std::optional<Rgb> vml_color(std::string_view text) {
@@ -497,7 +277,7 @@ std::optional<Rgb> vml_color(std::string_view text) {
         if (hex.size() == 3) return Rgb::parse(std::string{hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]});
         return std::nullopt;
     }
-    return named_color(word);
+    return drawing_color::preset_color(word);
 }
 
 }  // namespace quirewell::docx::read::shape_style
@@ -522,9 +302,81 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
-double coord(const El& pt, std::string_view name) {
-    auto v = units::int_(pt.attr(name).value_or(""));
-    return v ? static_cast<double>(*v) : 0.0;
+struct Pt {
+    double x = 0;
+    double y = 0;
+    bool operator==(const Pt&) const = default;
+};
+
+struct Subpath {
+    std::vector<Pt> pts;
+    bool closed = false;
+};
+
+// The point at `t` of the Bézier curve with the given control points, by repeated linear
+// interpolation of the control polygon.
+Pt bezier(std::vector<Pt> c, double t) {
+    while (c.size() > 1) {
+        for (std::size_t i = 0; i + 1 < c.size(); ++i)
+            c[i] = {c[i].x + (c[i + 1].x - c[i].x) * t, c[i].y + (c[i + 1].y - c[i].y) * t};
+        c.pop_back();
+    }
+    return c.front();
+}
+
+constexpr double kMaxCoord = 1e12;
+constexpr std::size_t kMaxSubpaths = 256;  // per path
+constexpr std::size_t kMaxCommandPoints = 8;
+
+// The points of a path command: its first eight "a:pt" children that give both coordinates.
+std::vector<Pt> command_points(const El& cmd) {
+    std::vector<Pt> out;
+    std::size_t seen = 0;
+    for (const El* pt : cmd.children("a:pt")) {
+        if (++seen > kMaxCommandPoints) break;
+        auto x = units::int_(pt->attr("x").value_or(""));
+        auto y = units::int_(pt->attr("y").value_or(""));
+        if (!x || !y) continue;
+        out.push_back({std::clamp(static_cast<double>(*x), -kMaxCoord, kMaxCoord),
+                       std::clamp(static_cast<double>(*y), -kMaxCoord, kMaxCoord)});
+    }
+    return out;
+}
+
+// The subpaths of one "a:path" in its own coordinates.
+std::vector<Subpath> path_subpaths(const El& path) {
+    std::vector<Subpath> done;
+    Subpath cur;
+    auto complete = [&](bool closed) {
+        if (cur.pts.empty()) return;
+        cur.closed = closed;
+        done.push_back(std::move(cur));
+        cur = Subpath{};
+    };
+    for (const El* cmd : path.els()) {
+        if (cur.pts.size() >= Freeform::kMaxPoints || done.size() >= kMaxSubpaths) break;
+        std::string_view n = cmd->local();
+        if (n == "moveTo") {
+            complete(false);
+            if (auto p = command_points(*cmd); !p.empty()) cur.pts.push_back(p.front());
+        } else if (n == "lnTo") {
+            if (auto p = command_points(*cmd); !p.empty()) cur.pts.push_back(p.front());
+        } else if (n == "close") {
+            complete(true);
+        } else if (n == "quadBezTo" || n == "cubicBezTo") {
+            auto p = command_points(*cmd);
+            if (p.empty()) continue;
+            if (cur.pts.empty()) {
+                cur.pts.push_back(p.back());
+                continue;
+            }
+            std::vector<Pt> control{cur.pts.back()};
+            control.insert(control.end(), p.begin(), p.end());
+            for (int k = 1; k <= 8; ++k) cur.pts.push_back(bezier(control, k / 8.0));
+        }
+    }
+    if (!cur.pts.empty()) complete(cur.pts.size() >= 3 && cur.pts.front() == cur.pts.back());
+    return done;
 }
 
 }  // namespace
@@ -555,56 +407,30 @@ std::optional<Freeform> cust_geom(const El& sp_pr, float w, float h) {
     const El* lst = geom ? geom->child("a:pathLst") : nullptr;
     if (!lst) return std::nullopt;
     Freeform ff;
-    ff.w = std::isfinite(w) ? std::max(w, 0.0f) : 0;
-    ff.h = std::isfinite(h) ? std::max(h, 0.0f) : 0;
+    ff.w = std::isfinite(w) ? w : 0;
+    ff.h = std::isfinite(h) ? h : 0;
+    std::size_t seen = 0;
     for (const El* path : lst->children("a:path")) {
-        if (ff.paths.size() >= Freeform::kMaxPaths) break;
-        double pw = coord(*path, "w"), ph = coord(*path, "h");
+        if (++seen > Freeform::kMaxPaths || ff.paths.size() >= Freeform::kMaxPaths) break;
+        auto extent = [&](std::string_view name, float fallback) {
+            auto v = units::int_(path->attr(name).value_or(""));
+            return v && *v > 0 ? static_cast<double>(*v) : static_cast<double>(fallback) * 12700.0;
+        };
+        double pw = extent("w", w), ph = extent("h", h);
         // Without a path box the coordinates are EMU of the shape's own box.
-        double sx = pw > 0 ? ff.w / pw : 1.0 / 12700.0;
-        double sy = ph > 0 ? ff.h / ph : 1.0 / 12700.0;
-        FreePath cur;
-        geom::Point last{0, 0};
-        auto flush = [&] {
-            if (!cur.pts.empty()) ff.paths.push_back(std::move(cur));
-            cur = FreePath{};
-        };
-        auto map = [&](const El& pt) {
-            return geom::Point{static_cast<float>(coord(pt, "x") * sx), static_cast<float>(coord(pt, "y") * sy)};
-        };
-        for (const El* seg : path->els()) {
-            if (cur.pts.size() >= Freeform::kMaxPoints) break;
-            std::string_view n = seg->name;
-            auto pts = seg->children("a:pt");
-            if (n == "a:moveTo") {
-                flush();
-                if (!pts.empty()) cur.pts.push_back(last = map(*pts[0]));
-            } else if (n == "a:lnTo") {
-                if (!pts.empty()) cur.pts.push_back(last = map(*pts[0]));
-            } else if (n == "a:cubicBezTo" || n == "a:quadBezTo") {
-                std::vector<geom::Point> c{last};
-                for (const El* p : pts) c.push_back(map(*p));
-                if (c.size() < 3) continue;
-                // Flattened into eight chords.
-                for (int k = 1; k <= 8; ++k) {
-                    float t = static_cast<float>(k) / 8, u = 1 - t;
-                    geom::Point q;
-                    if (c.size() >= 4) {
-                        q.x = u * u * u * c[0].x + 3 * u * u * t * c[1].x + 3 * u * t * t * c[2].x + t * t * t * c[3].x;
-                        q.y = u * u * u * c[0].y + 3 * u * u * t * c[1].y + 3 * u * t * t * c[2].y + t * t * t * c[3].y;
-                    } else {
-                        q.x = u * u * c[0].x + 2 * u * t * c[1].x + t * t * c[2].x;
-                        q.y = u * u * c[0].y + 2 * u * t * c[1].y + t * t * c[2].y;
-                    }
-                    cur.pts.push_back(q);
-                }
-                last = cur.pts.back();
-            } else if (n == "a:close") {
-                cur.closed = true;
-                flush();
-            }
+        double sx = pw > 0 ? w / pw : 1.0 / 12700.0;
+        double sy = ph > 0 ? h / ph : 1.0 / 12700.0;
+        bool filled = path->attr("fill") != std::optional<std::string_view>("none");
+        for (Subpath& sub : path_subpaths(*path)) {
+            if (ff.paths.size() >= Freeform::kMaxPaths) break;
+            FreePath fp;
+            fp.closed = filled && sub.closed;
+            std::size_t n = std::min(sub.pts.size(), Freeform::kMaxPoints);
+            fp.pts.reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+                fp.pts.push_back({static_cast<float>(sub.pts[i].x * sx), static_cast<float>(sub.pts[i].y * sy)});
+            ff.paths.push_back(std::move(fp));
         }
-        flush();
     }
     ff.sanitize();
     if (ff.paths.empty()) return std::nullopt;
@@ -626,3 +452,96 @@ float line_alpha(const El* ln) {
 }
 
 }  // namespace quirewell::docx::read::freeform
+
+namespace quirewell::docx::read::drawing_color {
+
+using doc::props::Rgb;
+
+bool is_color(std::string_view name) {
+    return name == "a:srgbClr" || name == "a:schemeClr" || name == "a:prstClr" || name == "a:sysClr" ||
+           name == "a:hslClr" || name == "a:scrgbClr";
+}
+
+std::optional<Rgb> color(const El& el, const std::vector<Rgb>& theme) {
+    const El* c = is_color(el.name) ? &el : nullptr;
+    if (!c)
+        for (const El* k : el.els())
+            if (is_color(k->name)) {
+                c = k;
+                break;
+            }
+    if (!c) return std::nullopt;
+    auto rgb = shape_style::base_color(*c, theme);
+    if (!rgb) return std::nullopt;
+    return shape_style::apply_modifiers(*rgb, *c);
+}
+
+std::optional<Rgb> paint(const El& el, const std::vector<Rgb>& theme) {
+    std::string_view n = el.name;
+    if (n == "a:noFill" || n == "a:blipFill") return std::nullopt;
+    if (n == "a:gradFill") {
+        const El* lst = el.child("a:gsLst");
+        const El* gs = lst ? lst->child("a:gs") : nullptr;
+        return gs ? color(*gs, theme) : std::nullopt;
+    }
+    if (n == "a:pattFill") {
+        const El* fg = el.child("a:fgClr");
+        return fg ? color(*fg, theme) : std::nullopt;
+    }
+    return color(el, theme);
+}
+
+std::optional<Rgb> fill_colour(const El& sp_pr, const std::vector<Rgb>& theme) {
+    for (const El* c : sp_pr.els())
+        if (c->name == "a:solidFill" || c->name == "a:gradFill" || c->name == "a:pattFill") return paint(*c, theme);
+    return std::nullopt;
+}
+
+std::optional<std::size_t> scheme_slot(std::string_view n) {
+    if (n == "dk1" || n == "tx1") return 0;
+    if (n == "lt1" || n == "bg1") return 1;
+    if (n == "dk2" || n == "tx2") return 2;
+    if (n == "lt2" || n == "bg2") return 3;
+    if (n.size() == 7 && n.substr(0, 6) == "accent" && n[6] >= '1' && n[6] <= '6')
+        return static_cast<std::size_t>(4 + n[6] - '1');
+    if (n == "hlink") return 10;
+    if (n == "folHlink") return 11;
+    return std::nullopt;
+}
+
+namespace {
+
+struct NamedRgb {
+    std::string_view name;
+    std::uint32_t rgb;
+};
+
+constexpr NamedRgb kPresetColors[] = {
+    {"black", 0x000000},   {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"lime", 0x00FF00},   {"green", 0x008000},
+    {"blue", 0x0000FF},    {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},   {"aqua", 0x00FFFF},   {"magenta", 0xFF00FF},
+    {"fuchsia", 0xFF00FF}, {"gray", 0x808080},   {"grey", 0x808080},   {"silver", 0xC0C0C0}, {"ltGray", 0xD3D3D3},
+    {"ltGrey", 0xD3D3D3},  {"dkGray", 0xA9A9A9}, {"dkGrey", 0xA9A9A9}, {"navy", 0x000080},   {"teal", 0x008080},
+    {"olive", 0x808000},   {"maroon", 0x800000}, {"purple", 0x800080}, {"orange", 0xFFA500}, {"brown", 0xA52A2A},
+    {"pink", 0xFFC0CB},
+};
+
+constexpr NamedRgb kSystemColors[] = {
+    {"window", 0xFFFFFF},    {"menu", 0xFFFFFF},     {"highlightText", 0xFFFFFF}, {"windowText", 0x000000},
+    {"menuText", 0x000000},  {"infoText", 0x000000}, {"btnText", 0x000000},       {"captionText", 0x000000},
+    {"btnFace", 0xF0F0F0},   {"3dLight", 0xF0F0F0},  {"grayText", 0xA0A0A0},      {"btnShadow", 0xA0A0A0},
+    {"highlight", 0x0078D7},
+};
+
+std::optional<Rgb> lookup(std::span<const NamedRgb> table, std::string_view name) {
+    for (const NamedRgb& c : table)
+        if (c.name == name) return Rgb::from_u32(c.rgb);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Rgb> preset_color(std::string_view name) { return lookup(kPresetColors, name); }
+
+std::optional<Rgb> system_color(std::string_view name) { return lookup(kSystemColors, name); }
+
+}  // namespace quirewell::docx::read::drawing_color

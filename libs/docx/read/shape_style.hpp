@@ -36,11 +36,8 @@ std::optional<doc::props::Rgb> color_of(const El& parent, const std::vector<doc:
 // paths and numbers beyond the table.
 std::optional<doc::para::ShapeKind> vml_preset_kind(std::uint32_t spt);
 
-// A VML colour: "#rrggbb", "#rgb" or a colour name, in the first word of the text.
+// A VML colour: "#rrggbb", "#rgb" or a preset colour name, in the first word of the text.
 std::optional<doc::props::Rgb> vml_color(std::string_view text);
-
-// A colour name of the preset table ("black", "lightGray", "red", ...), ASCII case ignored.
-std::optional<doc::props::Rgb> named_color(std::string_view name);
 
 }  // namespace quirewell::docx::read::shape_style
 
@@ -57,3 +54,27 @@ std::optional<doc::freeform::Freeform> cust_geom(const El& sp_pr, float w, float
 float line_alpha(const El* ln);
 
 }  // namespace quirewell::docx::read::freeform
+
+namespace quirewell::docx::read::drawing_color {
+
+// Whether a qualified name is one of the six DrawingML colour elements.
+bool is_color(std::string_view name);
+// The colour of a colour element, or of the first colour element among the direct children of
+// `el`, with its tint, shade and luminance modifiers applied in order; nothing when there is none
+// or its base colour cannot be read. Scheme colours index `theme` (dark 1, light 1, dark 2,
+// light 2, accents 1-6, hyperlink, followed hyperlink).
+std::optional<doc::props::Rgb> color(const El& el, const std::vector<doc::props::Rgb>& theme);
+// The colour that stands for a fill: none for "a:noFill" and "a:blipFill", a gradient's first
+// stop, a pattern's foreground, else `color` of the element.
+std::optional<doc::props::Rgb> paint(const El& el, const std::vector<doc::props::Rgb>& theme);
+// The colour of the first solid, gradient or pattern fill among the direct children of shape
+// properties; nothing without one.
+std::optional<doc::props::Rgb> fill_colour(const El& sp_pr, const std::vector<doc::props::Rgb>& theme);
+// The index of a scheme colour name in the theme colour list.
+std::optional<std::size_t> scheme_slot(std::string_view name);
+// A preset colour name of the DrawingML table, matched exactly.
+std::optional<doc::props::Rgb> preset_color(std::string_view name);
+// A system colour name, for a system colour without a stored last colour.
+std::optional<doc::props::Rgb> system_color(std::string_view name);
+
+}  // namespace quirewell::docx::read::drawing_color

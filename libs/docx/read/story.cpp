@@ -496,7 +496,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         field_instr(ctx, el, props);
     } else if (n == "w:drawing") {
         if (auto o = read_drawing(ctx, el, rels)) {
-            keep_shape_source(*o, el, rels);
+            keep_source(*o, el, rels);
             emit_obj(ctx, pb, std::move(*o), props);
         }
     } else if (n == "w:pict") {
@@ -535,7 +535,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         auto kids = branch->els();
         if (branch->name == "mc:Choice" && kids.size() == 1 && kids[0]->name == "w:drawing") {
             if (auto o = read_drawing(ctx, *kids[0], rels)) {
-                keep_shape_source(*o, el, rels);
+                keep_source(*o, el, rels);
                 emit_obj(ctx, pb, std::move(*o), props);
             }
             return;

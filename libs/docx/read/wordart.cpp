@@ -6,140 +6,184 @@
 #include "doc/model/document.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/props.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::read::wordart {
 
 using doc::props::Rgb;
 namespace {
 
-std::optional<Rgb> scheme(std::string_view name, const std::vector<Rgb>& theme) {
-    static constexpr std::pair<std::string_view, std::size_t> slots[] = {
-        {"dk1", 0},     {"tx1", 0},     {"lt1", 1},     {"bg1", 1},      {"dk2", 2},     {"tx2", 2},
-        {"lt2", 3},     {"bg2", 3},     {"accent1", 4}, {"accent2", 5},  {"accent3", 6}, {"accent4", 7},
-        {"accent5", 8}, {"accent6", 9}, {"hlink", 10},  {"folHlink", 11}};
-    std::vector<Rgb> fallback = doc::Settings::default_theme_colors();
-    for (auto [n, i] : slots)
-        if (n == name) {
-            if (i < theme.size()) return theme[i];
-            return i < fallback.size() ? std::optional<Rgb>(fallback[i]) : std::nullopt;
-        }
-    return std::nullopt;
+// A modifier's amount: "w14:val" / 100,000 limited to -10..10; 0 when absent or unreadable.
+double amount(const El& el) {
+    auto n = units::int_(el.attr("w14:val").value_or(""));
+    if (!n) return 0;
+    return static_cast<double>(std::clamp<std::int64_t>(*n, -1'000'000, 1'000'000)) / 100000.0;
 }
 
-std::optional<double> pct(const El& el) {
-    auto v = el.attr("w14:val");
-    if (!v) return std::nullopt;
-    auto n = units::int_(*v);
-    if (!n) return std::nullopt;
-    return std::clamp<double>(static_cast<double>(*n), 0, 1'000'000) / 100000.0;
-}
-
-float emu_pt(const El& el, std::string_view name) {
+// A length in EMU (or with a unit) in points; 0 when absent, unreadable or not finite.
+float length(const El& el, std::string_view name) {
     auto v = el.attr(name);
     if (!v) return 0;
-    return units::measure(*v, units::emus).value_or(0);
+    float pt = units::measure(*v, units::emus).value_or(0);
+    return std::isfinite(pt) ? pt : 0;
 }
 
+// An angle in 60,000ths of a degree brought into 0..360 degrees; 0 when absent or unreadable.
 float angle(const El& el, std::string_view name) {
-    auto v = el.attr(name);
-    if (!v) return 0;
-    auto n = units::int_(*v);
+    auto n = units::int_(el.attr(name).value_or(""));
     if (!n) return 0;
     std::int64_t r = *n % 21600000;
     if (r < 0) r += 21600000;
     return static_cast<float>(r) / 60000.0f;
 }
 
+float percent_or(float v, float fallback) { return std::isfinite(v) ? std::clamp(v, 0.0f, 100.0f) : fallback; }
+
+bool is_fill(std::string_view n) { return n == "w14:noFill" || n == "w14:gradFill" || n == "w14:solidFill"; }
+
 }  // namespace
 
 std::optional<std::pair<Rgb, float>> color(const El& parent, const std::vector<Rgb>& theme) {
-    for (const El* c : parent.els()) {
-        std::optional<Rgb> rgb;
-        if (c->name == "w14:srgbClr")
-            rgb = Rgb::parse(c->attr("w14:val").value_or(""));
-        else if (c->name == "w14:schemeClr")
-            rgb = scheme(c->attr("w14:val").value_or(""), theme);
-        else
-            continue;
-        if (!rgb) return std::nullopt;
-        float transparency = 0;
-        auto hsl = drawing_color::to_hsl(*rgb);
-        bool changed = false;
-        for (const El* m : c->els()) {
-            auto v = pct(*m);
-            if (!v) continue;
-            // Unlike DrawingML's a:alpha, w14:alpha holds the transparency, not the opacity.
-            if (m->name == "w14:alpha")
-                transparency = static_cast<float>(std::clamp(*v, 0.0, 1.0) * 100.0);
-            else if (m->name == "w14:lumMod")
-                hsl[2] = std::clamp(hsl[2] * *v, 0.0, 1.0), changed = true;
-            else if (m->name == "w14:lumOff")
-                hsl[2] = std::clamp(hsl[2] + *v, 0.0, 1.0), changed = true;
-            else if (m->name == "w14:tint")
-                hsl[2] = std::clamp(hsl[2] * *v + (1 - *v), 0.0, 1.0), changed = true;
-            else if (m->name == "w14:shade")
-                hsl[2] = std::clamp(hsl[2] * *v, 0.0, 1.0), changed = true;
+    const El* c = nullptr;
+    for (const El* k : parent.els())
+        if (k->name == "w14:srgbClr" || k->name == "w14:schemeClr") {
+            c = k;
+            break;
         }
-        if (changed) rgb = drawing_color::from_hsl(hsl[0], hsl[1], hsl[2]);
-        return std::pair{*rgb, transparency};
+    if (!c) return std::nullopt;
+    auto val = c->attr("w14:val");
+    if (!val) return std::nullopt;
+    std::optional<Rgb> rgb;
+    if (c->name == "w14:srgbClr") {
+        rgb = Rgb::parse(*val);
+    } else if (auto slot = drawing_color::scheme_slot(*val)) {
+        if (*slot < theme.size())
+            rgb = theme[*slot];
+        else if (auto fallback = doc::Settings::default_theme_colors(); *slot < fallback.size())
+            rgb = fallback[*slot];
     }
-    return std::nullopt;
+    if (!rgb) return std::nullopt;
+    float transparency = 0;
+    for (const El* m : c->els()) {
+        double v = amount(*m);
+        // Unlike DrawingML's a:alpha, w14:alpha holds the transparency, not the opacity.
+        if (m->name == "w14:alpha")
+            transparency = static_cast<float>(std::clamp(v, 0.0, 1.0) * 100.0);
+        else if (m->name == "w14:lumMod")
+            rgb = drawing_color::adjust_lum(*rgb, [v](double l) { return l * v; });
+        else if (m->name == "w14:lumOff")
+            rgb = drawing_color::adjust_lum(*rgb, [v](double l) { return l + v; });
+    }
+    return std::pair{*rgb, transparency};
 }
 
-void read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects& fx) {
+std::optional<doc::wordart::TextFill> fill(const El& el, const std::vector<Rgb>& theme) {
+    using doc::wordart::TextFill;
+    const El* f = is_fill(el.name) ? &el : nullptr;
+    if (!f)
+        for (const El* k : el.els())
+            if (is_fill(k->name)) {
+                f = k;
+                break;
+            }
+    if (!f) return std::nullopt;
+    if (f->name == "w14:noFill") return TextFill::none_fill();
+    if (f->name == "w14:solidFill") {
+        auto c = color(*f, theme);
+        if (!c) return std::nullopt;
+        return TextFill::solid(c->first, c->second);
+    }
+    std::vector<doc::wordart::GradStop> stops;
+    if (const El* lst = f->child("w14:gsLst")) {
+        std::size_t seen = 0;
+        for (const El* gs : lst->children("w14:gs")) {
+            if (++seen > 10) break;
+            auto c = color(*gs, theme);
+            if (!c) continue;
+            auto pos = units::int_(gs->attr("w14:pos").value_or("")).value_or(0);
+            stops.push_back(
+                {static_cast<float>(std::clamp<std::int64_t>(pos, 0, 100000)) / 1000.0f, c->first, c->second});
+        }
+    }
+    // A gradient without a direction runs from top to bottom.
+    float ang = 90;
+    if (const El* lin = f->child("w14:lin")) ang = angle(*lin, "w14:ang");
+    if (stops.empty()) return std::nullopt;
+    return TextFill::gradient(std::move(stops), ang).sanitized();
+}
+
+bool read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects& fx) {
     using namespace doc::wordart;
     std::string_view n = el.name;
     if (n == "w14:textFill") {
-        if (el.child("w14:noFill"))
-            fx.fill = TextFill::none_fill();
-        else if (const El* s = el.child("w14:solidFill")) {
-            if (auto c = color(*s, theme)) fx.fill = TextFill::solid(c->first, c->second);
-        } else if (const El* g = el.child("w14:gradFill")) {
-            std::vector<GradStop> stops;
-            if (const El* lst = g->child("w14:gsLst"))
-                for (const El* gs : lst->children("w14:gs")) {
-                    auto c = color(*gs, theme);
-                    if (!c) continue;
-                    auto pos = units::int_(gs->attr("w14:pos").value_or(""));
-                    stops.push_back({static_cast<float>(std::clamp<std::int64_t>(pos.value_or(0), 0, 100000)) / 1000.0f,
-                                     c->first, c->second});
-                    if (stops.size() >= 64) break;
-                }
-            float ang = 0;
-            if (const El* lin = g->child("w14:lin")) ang = angle(*lin, "w14:ang");
-            if (!stops.empty()) fx.fill = TextFill::gradient(std::move(stops), ang);
-        }
+        fx.fill = fill(el, theme);
     } else if (n == "w14:textOutline") {
         TextOutline o;
-        if (auto w = el.attr("w14:w"))
-            o.width = std::clamp(units::measure(*w, units::emus).value_or(0.75f), 0.0f, 20.0f);
-        if (const El* s = el.child("w14:solidFill")) {
-            if (auto c = color(*s, theme)) o.color = c->first, o.transparency = c->second;
+        o.color = Rgb{0, 0, 0};
+        o.transparency = 0;
+        for (const El* k : el.els()) {
+            if (!is_fill(k->name)) continue;
+            auto f = fill(*k, theme);
+            o.color.reset();
+            if (k->name == "w14:solidFill" && f && f->kind == TextFill::Kind::solid) {
+                o.color = f->color;
+                o.transparency = f->transparency;
+            } else if (k->name == "w14:gradFill" && f && !f->stops.empty()) {
+                o.color = f->stops.front().color;
+            }
+            break;
         }
+        o.width = std::clamp(length(el, "w14:w"), 0.0f, 2000.0f);
         fx.outline = o;
-    } else if (n == "w14:shadow") {
-        doc::effects::Shadow s;
-        if (auto c = color(el, theme)) s.color = c->first, s.transparency = c->second;
-        s.blur = emu_pt(el, "w14:blurRad");
-        s.distance = emu_pt(el, "w14:dist");
-        s.angle = angle(el, "w14:dir");
-        fx.shadow = s;
     } else if (n == "w14:glow") {
         doc::effects::Glow g;
-        if (auto c = color(el, theme)) g.color = c->first, g.transparency = c->second;
-        g.size = emu_pt(el, "w14:rad");
-        fx.glow = g;
+        if (auto c = color(el, theme)) {
+            g.color = c->first;
+            g.transparency = c->second;
+        } else {
+            g.color = Rgb::from_u32(0x156082);
+            g.transparency = 60;
+        }
+        g.size = std::min(std::clamp(length(el, "w14:rad"), 0.0f, 2000.0f), 150.0f);
+        g.transparency = percent_or(g.transparency, 60);
+        // A glow without a radius takes the run's glow away.
+        if (g.size > 0)
+            fx.glow = g;
+        else
+            fx.glow.reset();
+    } else if (n == "w14:shadow") {
+        doc::effects::Shadow s;
+        if (auto c = color(el, theme)) {
+            s.color = c->first;
+            s.transparency = c->second;
+        } else {
+            s.color = Rgb{0, 0, 0};
+            s.transparency = 60;
+        }
+        s.blur = std::min(std::clamp(length(el, "w14:blurRad"), 0.0f, 2000.0f), 100.0f);
+        s.distance = std::min(std::clamp(length(el, "w14:dist"), 0.0f, 2000.0f), 200.0f);
+        float a = std::min(angle(el, "w14:dir"), 1'000'000.0f);
+        a = std::fmod(a, 360.0f);
+        if (a < 0) a += 360;
+        s.angle = std::isfinite(a) && a < 360 ? a : 0;
+        s.transparency = percent_or(s.transparency, 60);
+        s.rotWithShape = false;
+        fx.shadow = s;
     } else if (n == "w14:reflection") {
         Reflection r;
-        r.blur = emu_pt(el, "w14:blurRad");
-        r.distance = emu_pt(el, "w14:dist");
-        if (auto v = el.attr("w14:stA"))
-            r.transparency =
-                100.0f - std::clamp(units::int_(*v).value_or(50000), std::int64_t{0}, std::int64_t{100000}) / 1000.0f;
-        if (auto v = el.attr("w14:endPos"))
-            r.size = std::clamp(units::int_(*v).value_or(50000), std::int64_t{0}, std::int64_t{100000}) / 1000.0f;
+        auto thousandths = [&](std::string_view name) {
+            auto v = units::int_(el.attr(name).value_or(""));
+            return v ? static_cast<float>(std::clamp<std::int64_t>(*v, 0, 100000)) / 1000.0f : 50.0f;
+        };
+        r.transparency = 100.0f - thousandths("w14:stA");
+        r.size = thousandths("w14:endPos");
+        r.distance = std::clamp(length(el, "w14:dist"), 0.0f, 2000.0f);
+        r.blur = std::clamp(length(el, "w14:blurRad"), 0.0f, 2000.0f);
         fx.reflection = r;
+    } else {
+        return false;
     }
+    return true;
 }
 
 }  // namespace quirewell::docx::read::wordart

@@ -53,6 +53,13 @@ std::string saved_main(const doc::Document& d) {
     return main ? *main : std::string();
 }
 
+std::string part_of_package(const std::string& package, const std::string& name) {
+    auto p = Package::open(package);
+    if (!p) return {};
+    const std::string* bytes = p->get(name);
+    return bytes ? *bytes : std::string();
+}
+
 std::size_t count(const std::string& hay, const std::string& needle) {
     std::size_t n = 0;
     for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
@@ -174,21 +181,25 @@ TEST(KeptShapeMarkup, StrictTextBoxesKeepTheirText) {
     EXPECT_NE(main.find("Eric White"), std::string::npos);
 }
 
+// A theme part whose twelve colours are all `rgb`.
+std::string theme_part(const std::string& rgb) {
+    std::string colors;
+    for (const char* c : {"dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6",
+                          "hlink", "folHlink"})
+        colors += std::string("<a:") + c + "><a:srgbClr val=\"" + rgb + "\"/></a:" + c + ">";
+    return R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="T">)"
+           R"(<a:themeElements><a:clrScheme name="T">)" +
+           colors + "</a:clrScheme></a:themeElements></a:theme>";
+}
+
 // Text and border colours that follow the theme keep their reference while the colour is the one
 // it gave; a colour set by other means drops it.
 TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     const std::string body =
         R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4" w:themeColor="accent1"/></w:pBdr></w:pPr>)"
         R"(<w:r><w:rPr><w:color w:val="2F5496" w:themeColor="accent1" w:themeShade="BF"/></w:rPr><w:t>Themed</w:t></w:r></w:p>)";
-    std::string colors;
-    for (const char* c : {"dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6",
-                          "hlink", "folHlink"})
-        colors += std::string("<a:") + c + "><a:srgbClr val=\"4472C4\"/></a:" + c + ">";
     Pkg pkg{body, {{"rIdT", "theme", "theme/theme1.xml"}}};
-    pkg.parts.emplace_back("word/theme/theme1.xml",
-                           R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="T">)"
-                           R"(<a:themeElements><a:clrScheme name="T">)" +
-                               colors + "</a:clrScheme></a:themeElements></a:theme>");
+    pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("4472C4"));
     auto read = read::read_opened(pkg.build());
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
@@ -257,6 +268,222 @@ TEST(KeptRunContent, PositionalTabsReferenceMarksAndSimpleFieldsComeBack) {
     d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
     main = saved_main(d);
     EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+}
+
+// A picture as Word writes it: frame locks, an extension, an outline and drawing ids that the
+// model does not hold.
+std::string kept_picture(const std::string& rid) {
+    return R"(<w:p><w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0" wp14:anchorId="1A2B3C4D" wp14:editId="5E6F7A8B" xmlns:wp14="http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing">)"
+           R"(<wp:extent cx="914400" cy="457200"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="4" name="Picture 4" descr="a cat"/>)"
+           R"(<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect="1"/></wp:cNvGraphicFramePr>)"
+           R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
+           R"(<pic:nvPicPr><pic:cNvPr id="0" name="cat.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
+           R"(<pic:blipFill><a:blip r:embed=")" +
+           rid +
+           R"("><a:extLst><a:ext uri="{28A0092B-C50C-407E-A947-70E740481C1C}"><a14:useLocalDpi xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main" val="0"/></a:ext></a:extLst></a:blip>)"
+           R"(<a:stretch><a:fillRect/></a:stretch></pic:blipFill>)"
+           R"(<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="457200"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)"
+           R"(<a:ln w="12700"><a:solidFill><a:schemeClr val="accent1"/></a:solidFill></a:ln></pic:spPr>)"
+           R"(</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+}
+
+doc::Document read_pictures(const std::string& body) {
+    Pkg pkg{body, {{"rP", "image", "media/cat.png"}}, {{"word/media/cat.png", "PNG-BYTES"}}};
+    auto d = read::read_opened(pkg.build());
+    return d ? std::move(*d) : doc::Document();
+}
+
+obj::Image* first_image(doc::Document& d) {
+    for (std::size_t i = 0; i < d.body.size(); ++i) {
+        const auto* p = d.body.at(i)->para();
+        if (!p) continue;
+        for (std::size_t k = 0; k < p->objects.size(); ++k)
+            if (p->objects[k].is<obj::Image>()) return d.body.at(i).make_mut().para()->objects[k].as<obj::Image>();
+    }
+    return nullptr;
+}
+
+// The one relationship of the saved main part that leads to a picture, and the number of
+// picture files in the package.
+std::pair<std::string, std::size_t> saved_picture(const std::string& package) {
+    auto p = Package::open(package);
+    if (!p) return {};
+    std::size_t files = 0;
+    for (const auto& [name, bytes] : p->parts)
+        if (name.starts_with("word/media/")) ++files;
+    for (const Rel& r : p->rels("word/document.xml").list)
+        if (r.kind.ends_with("/image")) return {r.id + " " + r.target, files};
+    return {"", files};
+}
+
+TEST(KeptPictureMarkup, UnchangedPictureComesBackWithLocksOutlineAndIds) {
+    doc::Document d = read_pictures(kept_picture("rP"));
+    obj::Image* img = first_image(d);
+    ASSERT_NE(img, nullptr);
+    ASSERT_TRUE(img->source.has_value());
+    EXPECT_TRUE((*img->source)->matches(*img));
+    // The kept markup names the document's media, not the file's relationship.
+    EXPECT_EQ((*img->source)->markup->xml.find("r:embed"), std::string::npos);
+    EXPECT_TRUE((*img->source)->markup->refs.empty());
+
+    auto saved = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    std::string main = part_of_package(*saved, "word/document.xml");
+    for (const char* kept : {"<a:graphicFrameLocks noChangeAspect=\"1\"/>", "wp14:anchorId=\"1A2B3C4D\"",
+                             "<a:ext uri=\"{28A0092B-C50C-407E-A947-70E740481C1C}\"",
+                             "<a:ln w=\"12700\"><a:solidFill><a:schemeClr val=\"accent1\"/>", "name=\"cat.png\""})
+        EXPECT_NE(main.find(kept), std::string::npos) << kept << "\n" << main;
+    // The picture is related to the one media file written.
+    auto [rel, files] = saved_picture(*saved);
+    EXPECT_EQ(files, 1u);
+    ASSERT_FALSE(rel.empty());
+    std::string rid = rel.substr(0, rel.find(' '));
+    EXPECT_NE(main.find("r:embed=\"" + rid + "\""), std::string::npos) << main;
+    EXPECT_EQ(main.find("quirewell"), std::string::npos) << main;
+
+    auto again = read::read(*saved);
+    ASSERT_TRUE(again.has_value());
+    obj::Image* back = first_image(*again);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, img->w);
+    EXPECT_EQ(back->alt, "a cat");
+    EXPECT_EQ(again->media.at(back->media)->size(), 9u);
+    EXPECT_EQ(part_of_package(*write::write_as(*again, Flavor::Document), "word/document.xml"), main);
+}
+
+TEST(KeptPictureMarkup, ChangedOrMissingPictureIsWrittenFromTheModel) {
+    struct Case {
+        const char* what;
+        void (*change)(doc::Document&, obj::Image&);
+    };
+    const Case cases[] = {
+        {"size", [](doc::Document&, obj::Image& i) { i.w += 10; }},
+        {"crop", [](doc::Document&, obj::Image& i) { i.crop[0] = 0.25f; }},
+        {"other picture",
+         [](doc::Document& d, obj::Image& i) {
+             d.media.emplace("dog.png", doc::Bytes(std::vector<std::uint8_t>{'D'}));
+             i.media = "dog.png";
+         }},
+    };
+    for (const Case& c : cases) {
+        doc::Document d = read_pictures(kept_picture("rP"));
+        obj::Image* img = first_image(d);
+        ASSERT_NE(img, nullptr);
+        c.change(d, *img);
+        auto saved = write::write_as(d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value());
+        std::string main = part_of_package(*saved, "word/document.xml");
+        EXPECT_EQ(main.find("graphicFrameLocks"), std::string::npos) << c.what;
+        EXPECT_EQ(main.find("<a:ln"), std::string::npos) << c.what;
+        auto back = read::read(*saved);
+        ASSERT_TRUE(back.has_value());
+        obj::Image* b = first_image(*back);
+        ASSERT_NE(b, nullptr) << c.what;
+        EXPECT_EQ(b->w, img->w) << c.what;
+        EXPECT_EQ(b->crop, img->crop) << c.what;
+        EXPECT_EQ(back->media.at(b->media), d.media.at(img->media)) << c.what;
+    }
+}
+
+// A group of two text boxes: the kept markup takes each box's own text, in order.
+TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
+    auto member = [](const std::string& id, const std::string& text) {
+        return R"(<wps:wsp><wps:cNvPr id=")" + id +
+               R"(" name="Box"/><wps:cNvSpPr txBox="1"/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="457200"/></a:xfrm>)"
+               R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:gradFill><a:gsLst><a:gs pos="0"><a:schemeClr val="accent1"/></a:gs></a:gsLst></a:gradFill></wps:spPr>)"
+               R"(<wps:txbx><w:txbxContent><w:p><w:r><w:t>)" +
+               text + R"(</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr anchorCtr="1"/></wps:wsp>)";
+    };
+    const std::string body =
+        R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="1828800" cy="457200"/><wp:docPr id="9" name="Group 9"/>)"
+        R"(<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"><wpg:wgp><wpg:cNvGrpSpPr/>)"
+        R"(<wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="1828800" cy="457200"/><a:chOff x="0" y="0"/><a:chExt cx="1828800" cy="457200"/></a:xfrm></wpg:grpSpPr>)" +
+        member("10", "First box") + member("11", "Second box") +
+        R"(</wpg:wgp></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+    doc::Document d = read_body(body);
+    ASSERT_FALSE(d.body.empty());
+    auto* g = d.body.at(0).make_mut().para()->objects.at(0).as<obj::Group>();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->source.has_value());
+    auto stories = doc::para::InlineObject(*g).text_boxes();
+    ASSERT_EQ(stories.size(), 2u);
+
+    std::string main = saved_main(d);
+    EXPECT_NE(main.find("anchorCtr=\"1\""), std::string::npos) << main;
+    EXPECT_NE(main.find("<a:gradFill>"), std::string::npos) << main;
+    EXPECT_LT(main.find("First box"), main.find("Second box")) << main;
+    EXPECT_EQ(count(main, "<w:txbxContent>"), 2u) << main;
+
+    // The second box's new text goes into the second box only.
+    doc::Document other = read_body("<w:p><w:r><w:t>Changed</w:t></w:r></w:p>");
+    d.parts.at(stories[1]).blocks = other.body;
+    main = saved_main(d);
+    EXPECT_NE(main.find("anchorCtr=\"1\""), std::string::npos) << main;
+    EXPECT_EQ(count(main, "Second box"), 0u) << main;
+    EXPECT_LT(main.find("First box"), main.find("Changed")) << main;
+
+    auto back = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(back.has_value());
+    const auto* bg = back->body.at(0)->para()->objects.at(0).as<obj::Group>();
+    ASSERT_NE(bg, nullptr);
+    auto back_boxes = doc::para::InlineObject(*bg).text_boxes();
+    ASSERT_EQ(back_boxes.size(), 2u);
+    EXPECT_EQ(box_text(*back, *bg->children[1].obj.as<obj::Shape>()), "Changed");
+
+    // A moved group is written from the model.
+    g = d.body.at(0).make_mut().para()->objects.at(0).as<obj::Group>();
+    g->w += 10;
+    main = saved_main(d);
+    EXPECT_EQ(main.find("anchorCtr=\"1\""), std::string::npos) << main;
+    EXPECT_NE(main.find("Changed"), std::string::npos) << main;
+}
+
+// Shading that follows the theme keeps its theme fill while its colour is the one it gave; list
+// definitions keep whether numbering restarts after a section break.
+TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
+    const std::string body =
+        R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/></w:pPr>)"
+        R"(<w:r><w:rPr><w:shd w:val="clear" w:color="auto" w:fill="4472C4" w:themeFill="accent1"/></w:rPr><w:t>x</w:t></w:r></w:p>)"
+        R"(<w:tbl><w:tblPr><w:shd w:val="clear" w:color="auto" w:fill="4472C4" w:themeFill="accent1"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>)"
+        R"(<w:tr><w:tc><w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="4472C4" w:themeFill="accent1"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>)";
+    Pkg pkg{body, {{"rN", "numbering", "numbering.xml"}, {"rIdT", "theme", "theme/theme1.xml"}}};
+    pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("4472C4"));
+    pkg.parts.emplace_back(
+        "word/numbering.xml",
+        part_xml(
+            "w:numbering",
+            R"(<w:abstractNum w:abstractNumId="3" w15:restartNumberingAfterBreak="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
+            R"(<w:abstractNum w:abstractNumId="4"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
+            R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/></w:num><w:num w:numId="2"><w:abstractNumId w:val="4"/></w:num>)"));
+    auto read = read::read_opened(pkg.build());
+    ASSERT_TRUE(read.has_value());
+    doc::Document d = std::move(*read);
+    const auto* p = d.body.at(0)->para();
+    ASSERT_TRUE(p && p->props.shadingTheme);
+    EXPECT_EQ(p->props.shadingTheme->name, "accent1");
+    EXPECT_EQ(p->props.shadingTheme->tint, std::optional<std::uint8_t>(0x33));
+    EXPECT_EQ(p->props.shading, p->props.shadingTheme->resolved);
+    ASSERT_EQ(d.numbering.abstracts.size(), 2u);
+    EXPECT_EQ(d.numbering.abstracts[0].restartNumberingAfterBreak, std::optional<bool>(false));
+    EXPECT_EQ(d.numbering.abstracts[1].restartNumberingAfterBreak, std::nullopt);
+
+    auto saved = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    std::string main = part_of_package(*saved, "word/document.xml");
+    EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 4u) << main;
+    std::string numbering = part_of_package(*saved, "word/numbering.xml");
+    EXPECT_EQ(count(numbering, "w15:restartNumberingAfterBreak=\"0\""), 1u) << numbering;
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->numbering.abstracts, d.numbering.abstracts);
+    EXPECT_EQ(back->body.at(0)->para()->props.shadingTheme, p->props.shadingTheme);
+
+    // Shading set to another colour no longer follows the theme.
+    d.body.at(0).make_mut().para()->props.shading = doc::props::Rgb{1, 2, 3};
+    main = saved_main(d);
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 3u) << main;
+    EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
 }
 
 }  // namespace

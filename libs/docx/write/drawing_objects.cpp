@@ -1,11 +1,13 @@
 // Drawing objects in a run: shapes, drawing groups and canvases, and graphic frames (charts,
 // SmartArt diagrams, ink and carried drawings), each inside one run with the run's properties.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "doc/drawing/graphic.hpp"
+#include "docx/common/embed.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
@@ -40,63 +42,94 @@ doc::para::Float shape_float(const obj::Shape& s) {
 std::string_view frame_end(const doc::para::Float& f) { return f.wrap != Wrap::inline_ ? "wp:anchor" : "wp:inline"; }
 
 // Gives every drawing of kept markup the id, and marks its emptied text-box contents with
-// `marker` for the box's text; the number of boxes marked.
-std::size_t prepare_kept(El& el, std::string_view id, std::string_view marker, int depth) {
-    if (depth > limits::kMaxTreeDepth) return 0;
-    std::size_t boxes = 0;
+// `marker` and their number in markup order; the number of boxes marked.
+std::size_t prepare_kept(El& el, std::string_view id, std::string_view marker, std::size_t boxes, int depth) {
+    if (depth > limits::kMaxTreeDepth) return boxes;
     for (Node& n : el.nodes) {
         El* c = n.el();
         if (!c) continue;
         if (c->name == "w:txbxContent") {
             c->nodes.clear();
-            c->attrs = {{std::string(marker), "1"}};
+            c->attrs = {{std::string(marker), std::to_string(boxes)}};
             ++boxes;
             continue;
         }
         if (c->name == "wp:docPr")
             for (Attr& a : c->attrs)
                 if (a.first == "id") a.second = std::string(id);
-        boxes += prepare_kept(*c, id, marker, depth + 1);
+        boxes = prepare_kept(*c, id, marker, boxes, depth + 1);
     }
     return boxes;
 }
 
 }  // namespace
 
-bool Writer::kept_shape(W& w, const obj::Shape& s, const doc::props::CharProps& props, PartRels& rels,
-                        std::size_t depth) {
-    if (!s.source || !(*s.source)->matches(s)) return false;
-    if (s.story && text_box_chains.count(*s.story)) return false;
-    auto tree = embedded_tree(*(*s.source)->markup, rels, {});
-    if (!tree) return false;
+bool Writer::kept_media(El& el, PartRels& rels, int depth) {
+    if (depth > limits::kMaxTreeDepth) return true;
+    auto at = std::find_if(el.attrs.begin(), el.attrs.end(), [](const Attr& a) { return a.first == kKeptMediaAttr; });
+    if (at != el.attrs.end()) {
+        auto file = media_files.find(at->second);
+        if (file == media_files.end()) return false;
+        used_media.insert(at->second);
+        at->first = "r:embed";
+        at->second = rels.add(names::rel_image, "media/" + file->second);
+    }
+    for (Node& n : el.nodes)
+        if (El* c = n.el(); c && !kept_media(*c, rels, depth + 1)) return false;
+    return true;
+}
+
+bool Writer::kept_drawing(W& w, const doc::graphic::Embedded& markup, const doc::para::Float& f, std::string_view id,
+                          const std::vector<std::optional<std::uint32_t>>& stories, const doc::props::CharProps& props,
+                          PartRels& rels, std::size_t depth) {
+    for (const auto& story : stories)
+        if (!story || text_box_chains.count(*story)) return false;
+    // Markup naming media the document no longer has is not used.
+    const std::string media_lead = fmt::format(" {}=\"", kKeptMediaAttr);
+    for (std::size_t at = markup.xml.find(media_lead); at != std::string::npos;
+         at = markup.xml.find(media_lead, at + 1)) {
+        std::size_t from = at + media_lead.size();
+        std::size_t to = markup.xml.find('"', from);
+        if (to == std::string::npos || !media_files.count(markup.xml.substr(from, to - from))) return false;
+    }
+    auto tree = embedded_tree(markup, rels, {});
+    if (!tree || !kept_media(*tree, rels, 0)) return false;
     // The kept frame has its own stacking order; later frames are numbered as if it were written.
-    if (s.float_.is_floating()) ++relative_height;
+    if (f.is_floating()) ++relative_height;
     constexpr std::string_view kMarker = "quirewell-box";
-    std::size_t boxes = prepare_kept(*tree, shape_docpr(s.extra.id), kMarker, 0);
-    std::string box_xml;
-    if (boxes > 0 && s.story)
-        if (auto it = doc.parts.find(*s.story); it != doc.parts.end() && it->second.kind == doc::PartKind::textBox)
-            if (box_budget.enter(*s.story)) {
+    std::size_t boxes = prepare_kept(*tree, id, kMarker, 0, 0);
+    // With one story every box shows it (a shape's drawing and its fallback).
+    if (boxes != stories.size() && stories.size() != 1) return false;
+    std::vector<std::string> box_xml(std::min(boxes, stories.size()));
+    for (std::size_t i = 0; i < box_xml.size(); ++i) {
+        if (auto it = doc.parts.find(*stories[i]); it != doc.parts.end() && it->second.kind == doc::PartKind::textBox)
+            if (box_budget.enter(*stories[i])) {
                 // The box's paragraphs are written in the middle of the paragraph that holds the
                 // shape, whose style later runs still resolve their sizes against.
                 W inner;
                 std::optional<std::string> outer_style = para_style;
                 blocks(inner, it->second.blocks, rels, false, depth + 1);
                 para_style = std::move(outer_style);
-                box_xml = "<w:txbxContent>" + inner.take() + "</w:txbxContent>";
+                box_xml[i] = "<w:txbxContent>" + inner.take() + "</w:txbxContent>";
                 if (!box_budget.open.empty()) box_budget.open.pop_back();
             }
-    if (box_xml.empty()) box_xml = "<w:txbxContent><w:p/></w:txbxContent>";
+        if (box_xml[i].empty()) box_xml[i] = "<w:txbxContent><w:p/></w:txbxContent>";
+    }
     std::string xml = tree->to_xml();
-    const std::string empty_box = fmt::format("<w:txbxContent {}=\"1\"/>", kMarker);
     std::string out;
-    out.reserve(xml.size() + boxes * box_xml.size());
+    out.reserve(xml.size());
+    const std::string lead = fmt::format("<w:txbxContent {}=\"", kMarker);
     for (std::size_t at = 0;;) {
-        std::size_t hit = xml.find(empty_box, at);
+        std::size_t hit = xml.find(lead, at);
         out.append(xml, at, hit == std::string::npos ? std::string::npos : hit - at);
         if (hit == std::string::npos) break;
-        out += box_xml;
-        at = hit + empty_box.size();
+        std::size_t num = hit + lead.size();
+        std::size_t close = xml.find("\"/>", num);
+        std::size_t i = 0;
+        std::from_chars(xml.data() + num, xml.data() + close, i);
+        if (box_xml.size() == 1) i = 0;
+        if (i < box_xml.size()) out += box_xml[i];
+        at = close + 3;
     }
     rev_open(w, props);
     w.open("w:r");
@@ -105,6 +138,14 @@ bool Writer::kept_shape(W& w, const obj::Shape& s, const doc::props::CharProps& 
     w.close("w:r");
     rev_close(w, props);
     return true;
+}
+
+bool Writer::kept_shape(W& w, const obj::Shape& s, const doc::props::CharProps& props, PartRels& rels,
+                        std::size_t depth) {
+    if (!s.source || !(*s.source)->matches(s)) return false;
+    std::vector<std::optional<std::uint32_t>> stories;
+    if (s.story) stories.push_back(s.story);
+    return kept_drawing(w, *(*s.source)->markup, s.float_, shape_docpr(s.extra.id), stories, props, rels, depth);
 }
 
 void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
@@ -129,6 +170,17 @@ void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::pro
 
 void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps& props, PartRels& rels,
                           std::size_t depth) {
+    if (g.source && (*g.source)->matches(g)) {
+        // Ids are taken as the model's form takes them, so that later drawings are numbered alike.
+        std::string id = next_docpr();
+        std::vector<std::optional<std::uint32_t>> stories;
+        for (std::size_t i = 0; i < std::min(g.children.size(), kMaxMembers); ++i)
+            if (const auto* s = g.children[i].obj.as<obj::Shape>()) {
+                shape_docpr(s->extra.id);
+                if (s->story) stories.push_back(s->story);
+            }
+        if (kept_drawing(w, *(*g.source)->markup, g.float_, id, stories, props, rels, depth)) return;
+    }
     std::string id = next_docpr();
     bool canvas = g.canvas.has_value();
     const doc::para::Float& f = g.float_;

@@ -101,7 +101,10 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
     }
     std::set<std::string, std::less<>> nsids;
     for (const numbering::AbstractNum& a : n.abstracts) {
-        w.open("w:abstractNum", {{"w:abstractNumId", std::to_string(a.id)}});
+        Attrs attrs{{"w:abstractNumId", std::to_string(a.id)}};
+        if (a.restartNumberingAfterBreak)
+            attrs.emplace_back("w15:restartNumberingAfterBreak", *a.restartNumberingAfterBreak ? "1" : "0");
+        w.open("w:abstractNum", attrs);
         if (a.nsid && nsids.insert(*a.nsid).second) w.val("w:nsid", *a.nsid);
         if (a.multi_level_type)
             w.val("w:multiLevelType", *a.multi_level_type);

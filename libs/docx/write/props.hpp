@@ -40,6 +40,10 @@ void border_el(W& w, std::string_view name, const doc::props::Border& border);
 // colour gave when read.
 void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
                        const std::optional<doc::props::Rgb>& color);
+// The same with other attribute names ("w:themeFill", "w:themeFillTint", "w:themeFillShade").
+void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
+                       const std::optional<doc::props::Rgb>& color, std::string_view color_attr,
+                       std::string_view tint_attr, std::string_view shade_attr);
 
 // A border set: the start tag with `start_attrs`, then the present sides "w:top", "w:left",
 // "w:bottom", "w:right"; then `between` under `between_name` when that is given; when that name is
@@ -56,8 +60,9 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& top_left_b
 // writes the former properties and the end tag.
 void open_change(W& w, std::string_view name, const Attrs& attrs);
 
-// The shading element: an empty "w:shd" with w:val="clear", w:color="auto" and w:fill.
-void shd(W& w, doc::props::Rgb fill);
+// The shading element: an empty "w:shd" with w:val="clear", w:color="auto" and w:fill, and the
+// theme fill while `fill` is still the colour it gave.
+void shd(W& w, doc::props::Rgb fill, const std::optional<doc::props::ThemeColor>& theme = std::nullopt);
 
 // --- Run properties ---------------------------------------------------------------------------
 

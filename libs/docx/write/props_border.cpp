@@ -56,11 +56,17 @@ std::string_view line_style(BorderStyle s) {
 }  // namespace
 
 void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
-                       const std::optional<Rgb>& color) {
+                       const std::optional<Rgb>& color, std::string_view color_attr, std::string_view tint_attr,
+                       std::string_view shade_attr) {
     if (!theme || theme->name.empty() || color != theme->resolved) return;
-    attrs.emplace_back("w:themeColor", theme->name);
-    if (theme->tint) attrs.emplace_back("w:themeTint", fmt::format("{:02X}", unsigned{*theme->tint}));
-    if (theme->shade) attrs.emplace_back("w:themeShade", fmt::format("{:02X}", unsigned{*theme->shade}));
+    attrs.emplace_back(color_attr, theme->name);
+    if (theme->tint) attrs.emplace_back(tint_attr, fmt::format("{:02X}", unsigned{*theme->tint}));
+    if (theme->shade) attrs.emplace_back(shade_attr, fmt::format("{:02X}", unsigned{*theme->shade}));
+}
+
+void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
+                       const std::optional<Rgb>& color) {
+    theme_color_attrs(attrs, theme, color, "w:themeColor", "w:themeTint", "w:themeShade");
 }
 
 void border_el(W& w, std::string_view name, const Border& b) {
@@ -105,6 +111,10 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& m) { margi
 
 void open_change(W& w, std::string_view name, const Attrs& attrs) { w.open(name, attrs); }
 
-void shd(W& w, Rgb fill) { w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", fill.hex()}}); }
+void shd(W& w, Rgb fill, const std::optional<doc::props::ThemeColor>& theme) {
+    Attrs attrs{{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", fill.hex()}};
+    theme_color_attrs(attrs, theme, fill, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
+    w.empty("w:shd", attrs);
+}
 
 }  // namespace quirewell::docx::write::props

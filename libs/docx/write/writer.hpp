@@ -161,6 +161,15 @@ public:
     void picture_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props, PartRels& rels);
     void shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
                       std::size_t depth);
+    // Writes a drawing from the markup it was read from, with the id `id`, the text of `stories`
+    // in its text boxes in markup order and its pictures related to the document's media; false
+    // when that cannot be done (nothing is written then).
+    bool kept_drawing(W& w, const doc::graphic::Embedded& markup, const doc::para::Float& f, std::string_view id,
+                      const std::vector<std::optional<std::uint32_t>>& stories, const doc::props::CharProps& props,
+                      PartRels& rels, std::size_t depth);
+    // Relates the media that kept markup names (see `kKeptMediaAttr`) to this part; false when
+    // the document lacks one.
+    bool kept_media(El& el, PartRels& rels, int depth);
     // Writes an unchanged shape from the markup it was read from; false when that cannot be done.
     bool kept_shape(W& w, const doc::para::obj::Shape& s, const doc::props::CharProps& props, PartRels& rels,
                     std::size_t depth);
