@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "base/ascii.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/i18n.hpp"
@@ -15,50 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::pair<std::string_view, std::string_view> kLanguages[] = {
-    {"en-US", "English (United States)"},
-    {"en-GB", "English (United Kingdom)"},
-    {"de-DE", "German (Germany)"},
-    {"fr-FR", "French (France)"},
-    {"es-ES", "Spanish (Spain)"},
-    {"es-MX", "Spanish (Mexico)"},
-    {"it-IT", "Italian"},
-    {"pt-BR", "Portuguese (Brazil)"},
-    {"pt-PT", "Portuguese (Portugal)"},
-    {"nl-NL", "Dutch"},
-    {"sv-SE", "Swedish"},
-    {"da-DK", "Danish"},
-    {"nb-NO", "Norwegian (Bokmål)"},
-    {"fi-FI", "Finnish"},
-    {"et-EE", "Estonian"},
-    {"pl-PL", "Polish"},
-    {"cs-CZ", "Czech"},
-    {"uk-UA", "Ukrainian"},
-    {"ru-RU", "Russian"},
-    {"sr-Cyrl-RS", "Serbian (Cyrillic)"},
-    {"sr-Latn-RS", "Serbian (Latin)"},
-    {"el-GR", "Greek"},
-    {"tr-TR", "Turkish"},
-    {"ja-JP", "Japanese"},
-    {"zh-CN", "Chinese (Simplified)"},
-    {"zh-TW", "Chinese (Traditional)"},
-    {"ko-KR", "Korean"},
-    {"ar-SA", "Arabic"},
-    {"he-IL", "Hebrew"},
-};
 
-bool same_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return low(x) == low(y);
-           });
-}
-
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 }  // namespace
 
@@ -83,24 +41,24 @@ nlohmann::ordered_json LanguageForm::to_json() const {
     return o;
 }
 
-std::span<const std::pair<std::string_view, std::string_view>> proof_languages() { return kLanguages; }
+std::span<const languages::LanguageRow> proof_languages() { return languages::named_languages(); }
 
 std::string language_name(std::string_view tag) {
-    for (const auto& [t, name] : kLanguages)
-        if (same_ascii(t, tag)) return i18n::t(name);
+    for (const auto& [t, name] : languages::named_languages())
+        if (base::ascii_iequal(t, tag)) return i18n::t(name);
     return std::string(tag);
 }
 
 std::vector<std::pair<std::string, std::string>> choices(std::string_view current) {
     std::vector<std::pair<std::string, std::string>> out;
     bool known = false;
-    for (const auto& [t, name] : kLanguages) {
+    for (const auto& [t, name] : languages::named_languages()) {
         out.emplace_back(t, i18n::t(name));
-        known |= same_ascii(t, current);
+        known |= base::ascii_iequal(t, current);
     }
     if (!known) out.emplace_back(current, current);
     std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return lower_ascii(a.second) < lower_ascii(b.second); });
+                     [](const auto& a, const auto& b) { return base::ascii_lower(a.second) < base::ascii_lower(b.second); });
     return out;
 }
 
@@ -124,7 +82,7 @@ void language_dialog(ZuvaApp& app) {
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
         for (const auto& [tag, name] : choices(form.lang)) {
             ImGui::PushID(tag.c_str());
-            if (ImGui::Selectable(name.c_str(), same_ascii(tag, form.lang))) form.lang = tag;
+            if (ImGui::Selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             ImGui::PopID();
         }
     }

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/language_names.hpp"
+
 namespace quirewell::engine {
 class Session;
 }
@@ -31,8 +33,8 @@ struct LanguageForm {
     nlohmann::ordered_json to_json() const;
 };
 
-// The languages offered: (tag, English name).
-std::span<const std::pair<std::string_view, std::string_view>> proof_languages();
+// The languages offered: tag and English name.
+std::span<const languages::LanguageRow> proof_languages();
 // The translated name of a tag in the table (ASCII case aside), else the tag itself.
 std::string language_name(std::string_view tag);
 // The rows the dialog lists, (tag, shown name), sorted by the lower-cased shown name; a tag not

@@ -14,9 +14,7 @@ namespace quirewell::interface::languages {
 
 namespace {
 
-struct Row {
-    std::string_view tag, name;
-};
+using Row = LanguageRow;
 
 // The common proofing languages, consulted first.
 constexpr Row kCommon[] = {
@@ -108,6 +106,8 @@ bool is_region(std::string_view s) {
 }
 
 }  // namespace
+
+std::span<const LanguageRow> named_languages() { return kNames; }
 
 std::string_view proofing_language_name(uint8_t proof_lang) {
     switch (static_cast<proof::ProofLang>(proof_lang)) {

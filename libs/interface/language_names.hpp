@@ -3,6 +3,7 @@
 // the language of the text at the caret.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@ class Session;
 }
 
 namespace quirewell::interface::languages {
+
+// A language tag and its English name.
+struct LanguageRow {
+    std::string_view tag, name;
+};
+// The languages known by name, in the order lists offer them.
+std::span<const LanguageRow> named_languages();
 
 // The English name of a proofing language (`ProofLang`) that has rules of its own; empty for
 // English, Bulgarian and none.
