@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
@@ -301,7 +302,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
                     scopes.push_back(ns_decls(r));
                     level = L;
                 } else if (L == 2 && ours && local == "part") {
-                    if (auto f = st.finish_part(); !f) return std::unexpected(f.error());
+                    QW_TRY(st.finish_part());
                 } else if (L == 1) {
                     done = true;  // an empty root ends the package
                 }
@@ -313,13 +314,13 @@ DocxResult<Package> read_package(std::string_view bytes) {
         case K::Text:
         case K::CData:
             if (level == 3)
-                if (auto f = st.add_base64(ev->content); !f) return std::unexpected(f.error());
+                QW_TRY(st.add_base64(ev->content));
             break;
         case K::Ref:
             if (level == 3 && st.pending && st.pending->data == Reading::Data::Base64) {
                 auto cp = xml::char_ref(ev->content);
                 if (!cp) return std::unexpected(invalid_base64());
-                if (auto f = st.add_base64(base::utf8::encode(*cp)); !f) return std::unexpected(f.error());
+                QW_TRY(st.add_base64(base::utf8::encode(*cp)));
             }
             break;
         case K::End:
@@ -338,7 +339,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
                 scopes.pop_back();
                 level = 2;
             } else if (level == 2) {
-                if (auto f = st.finish_part(); !f) return std::unexpected(f.error());
+                QW_TRY(st.finish_part());
                 scopes.pop_back();
                 level = 1;
             } else if (level >= 4) {

@@ -1,5 +1,6 @@
 // Reader entry and the order in which the parts of a package are read.
 #include "docx/read/reader.hpp"
+#include "base/try.hpp"
 
 #include "base/log.hpp"
 #include "docx/common/names.hpp"
@@ -36,9 +37,8 @@ std::optional<std::string> Reader::part_of_type(std::string_view type) const {
 DocxResult<doc::Document> read(std::string_view bytes) { return read_with_password(bytes, std::nullopt); }
 
 DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password) {
-    auto package = open_package(bytes, password);
-    if (!package) return std::unexpected(package.error());
-    return read_opened(*package);
+    auto package = QW_TRY(open_package(bytes, password));
+    return read_opened(package);
 }
 
 DocxResult<doc::Document> read_opened(const Package& package) {
@@ -49,10 +49,9 @@ DocxResult<doc::Document> read_opened(const Package& package) {
             if (!r.external) main_name = r.target;
             break;
         }
-    auto parsed = package.xml(main_name);
-    if (!parsed) return std::unexpected(parsed.error());
-    if (!*parsed) return std::unexpected(DocxError::missing_part(main_name));
-    const El& root_el = **parsed;
+    auto parsed = QW_TRY(package.xml(main_name));
+    if (!parsed) return std::unexpected(DocxError::missing_part(main_name));
+    const El& root_el = *parsed;
     if (root_el.name != "w:document") return std::unexpected(DocxError::not_zuva("root element is " + root_el.name));
     Rels main_rels = package.rels(main_name);
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "docx/common/custom.hpp"
+#include "base/try.hpp"
 #include "docx/common/kept_theme.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -294,9 +295,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
 }
 
 DocxResult<std::string> write_as(const doc::Document& document, Flavor flavor) {
-    auto entries = write_parts(document, flavor);
-    if (!entries) return std::unexpected(entries.error());
-    return zip_entries(*entries);
+    auto entries = QW_TRY(write_parts(document, flavor));
+    return zip_entries(entries);
 }
 
 }  // namespace quirewell::docx::write

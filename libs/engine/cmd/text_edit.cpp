@@ -1,5 +1,6 @@
 #include "engine/cmd/text_edit.hpp"
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/unicode.hpp"
@@ -74,11 +75,10 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
     doc::props::CharProps props = s.typing_props_at();
     if (s.selection.is_caret()) s.selection = Selection::caret(s.doc.past_field_ends(s.selection.focus));
     if (guards == Guards::check) {
-        auto prepared = controls::prepare_edit(s);
-        if (!prepared) return std::unexpected(prepared.error());
-        if (*prepared) props = **prepared;
+        auto prepared = QW_TRY(controls::prepare_edit(s));
+        if (prepared) props = *prepared;
     }
-    if (auto d = delete_selection(s, guards); !d) return std::unexpected(d.error());
+    QW_TRY(delete_selection(s, guards));
     props.fmtChange = {};
     props.ins.reset();
     props.del.reset();
@@ -92,9 +92,8 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
         std::string_view segment =
             text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
         if (!first) {
-            auto split = split_para_as(s, cur, leave_list);
-            if (!split) return std::unexpected(split.error());
-            cur = *split;
+            auto split = QW_TRY(split_para_as(s, cur, leave_list));
+            cur = split;
         }
         first = false;
         if (!segment.empty()) {
@@ -126,13 +125,12 @@ std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return start;
     if (guards == Guards::check)
-        if (auto r = controls::check_delete(s, start, end); !r) return std::unexpected(r.error());
+        QW_TRY(controls::check_delete(s, start, end));
     doc::Pos at = start;
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::delete_);
-        auto r = track_delete_as(s, start, end, rev);
-        if (!r) return std::unexpected(r.error());
-        at = *r;
+        auto r = QW_TRY(track_delete_as(s, start, end, rev));
+        at = r;
     } else {
         auto r = s.doc.delete_range(start, end);
         if (!r) return std::unexpected(from_doc(r.error()));
@@ -175,8 +173,8 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
         }
         if (path == end.path || !has_next_para(s, start.story, path) || p.mark.del) continue;
         if (own(p.mark)) {
-            auto j = join_next_para(s, start.story, path);
-            if (!j) return std::unexpected(j.error());
+            QW_TRY(join_next_para(s, start.story, path));
+
         } else {
             p.mark.del = revision;
             p.touch();

@@ -56,7 +56,7 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
         } else if (auto* r = std::get_if<job::Restore>(&*next)) {
             result = [&]() -> std::expected<Outcome, std::string> {
                 if (!store.listing().contains(r->id)) return std::unexpected(std::string(messages::kNoSuchCopy));
-                if (auto held = store.acquire(r->id); !held) return std::unexpected(held.error());
+                QW_TRY(store.acquire(r->id));
                 auto it = store.listing().find(r->id);
                 if (it == store.listing().end()) return std::unexpected(std::string(messages::kNoSuchCopy));
                 auto snapshot = QW_TRY(desktop::read_snapshot(it->second.path));

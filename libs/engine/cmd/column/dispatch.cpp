@@ -1,5 +1,6 @@
 // The routing of every command over column blocks and table cell ranges.
 #include "engine/cmd/column/dispatch.hpp"
+#include "base/try.hpp"
 #include "doc/model/block.hpp"
 
 #include <nlohmann/json.hpp>
@@ -101,19 +102,19 @@ CmdResult dispatch(Session& s, std::string_view id, Handler handler, bool change
     if (id == "edit.cut") {
         auto copied = copy(s, rows);
         if (!copied) return copied;
-        if (auto r = delete_rows(s, rows); !r) return std::unexpected(r.error());
+        QW_TRY(delete_rows(s, rows));
         return copied;
     }
     if (id == "text.delete" || id == "text.backspace" || id == "text.deleteZuvaBack" ||
         id == "text.deleteZuvaForward") {
-        if (auto r = delete_rows(s, rows); !r) return std::unexpected(r.error());
+        QW_TRY(delete_rows(s, rows));
         return sel_result(s);
     }
     if (id == "format.clear" || id == "format.resetChar" || id == "format.changeCase")
         return per_row(s, handler, args, rows);
     if (starts(id, "format.") || starts(id, "para.") || !changes) return handler(s, args);
     if (starts(id, "text.") || (starts(id, "edit.paste") && id != "edit.pasteFormat")) {
-        if (auto r = delete_rows(s, rows); !r) return std::unexpected(r.error());
+        QW_TRY(delete_rows(s, rows));
         return handler(s, args);
     }
     s.selection = Selection::caret(s.doc.clamp(rows.front().first));

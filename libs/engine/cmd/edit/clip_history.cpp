@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
@@ -116,9 +117,8 @@ std::expected<std::size_t, CmdError> edit::clip_index(const Json& args, std::siz
 CmdResult edit::paste_clip(Session& s, doc::edit::Fragment fragment) {
     std::optional<doc::edit::Fragment> own = std::exchange(s.clip_fragment, std::move(fragment));
     CmdResult result = [&]() -> CmdResult {
-        auto f = paste::paste_fragment(s, Json::object());
-        if (!f) return std::unexpected(f.error());
-        if (auto r = paste::insert(s, std::move(*f)); !r) return std::unexpected(r.error());
+        auto f = QW_TRY(paste::paste_fragment(s, Json::object()));
+        QW_TRY(paste::insert(s, std::move(f)));
         return sel_result(s);
     }();
     s.clip_fragment = std::move(own);
@@ -126,9 +126,8 @@ CmdResult edit::paste_clip(Session& s, doc::edit::Fragment fragment) {
 }
 
 CmdResult edit::paste_clip_item(Session& s, const Json& args) {
-    auto index = clip_index(args, s.clip_history.items.size());
-    if (!index) return std::unexpected(index.error());
-    return paste_clip(s, s.clip_history.items[*index].fragment);
+    auto index = QW_TRY(clip_index(args, s.clip_history.items.size()));
+    return paste_clip(s, s.clip_history.items[index].fragment);
 }
 
 CmdResult edit::paste_all_clips(Session& s, const Json&) {
@@ -144,9 +143,8 @@ CmdResult edit::paste_all_clips(Session& s, const Json&) {
 }
 
 CmdResult edit::delete_clip_item(Session& s, const Json& args) {
-    auto index = clip_index(args, s.clip_history.items.size());
-    if (!index) return std::unexpected(index.error());
-    s.clip_history.items.erase(s.clip_history.items.begin() + static_cast<std::ptrdiff_t>(*index));
+    auto index = QW_TRY(clip_index(args, s.clip_history.items.size()));
+    s.clip_history.items.erase(s.clip_history.items.begin() + static_cast<std::ptrdiff_t>(index));
     return s.clip_history.describe();
 }
 

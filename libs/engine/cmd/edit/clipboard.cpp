@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
@@ -105,9 +106,8 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
 }
 
 std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment fragment) {
-    if (auto r = controls::prepare_edit(s); !r) return std::unexpected(r.error());
-    auto at = delete_selection(s);
-    if (!at) return std::unexpected(at.error());
+    QW_TRY(controls::prepare_edit(s));
+    auto at = QW_TRY(delete_selection(s));
     const bool tracked = s.doc.settings.trackChanges;
     uint32_t rev = 0;
     if (tracked) {
@@ -123,13 +123,13 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
                 p.touch();
             });
     }
-    auto end = s.doc.insert_fragment(*at, fragment);
+    auto end = s.doc.insert_fragment(at, fragment);
     if (!end) return std::unexpected(from_doc(end.error()));
-    if (tracked && end->story == at->story && end->path.size() == at->path.size() && !at->path.empty() &&
-        std::equal(at->path.ix.begin(), at->path.ix.end() - 1, end->path.ix.begin()))
-        for (uint32_t k = at->path.last(); k < end->path.last(); ++k)
-            if (s.doc.para(at->story, at->path.with_last(k))) {
-                auto p = s.doc.para_mut(at->story, at->path.with_last(k));
+    if (tracked && end->story == at.story && end->path.size() == at.path.size() && !at.path.empty() &&
+        std::equal(at.path.ix.begin(), at.path.ix.end() - 1, end->path.ix.begin()))
+        for (uint32_t k = at.path.last(); k < end->path.last(); ++k)
+            if (s.doc.para(at.story, at.path.with_last(k))) {
+                auto p = s.doc.para_mut(at.story, at.path.with_last(k));
                 if (!p) return std::unexpected(from_doc(p.error()));
                 (*p)->mark.ins = rev;
                 (*p)->mark.del.reset();
@@ -161,23 +161,21 @@ CmdResult edit::copy(Session& s, const Json&) {
 CmdResult edit::cut(Session& s, const Json& args) {
     auto copied = copy(s, args);
     if (!copied) return copied;
-    if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
-    if (auto r = controls::restore_placeholder(s); !r) return std::unexpected(r.error());
+    QW_TRY(delete_selection(s));
+    QW_TRY(controls::restore_placeholder(s));
     return copied;
 }
 
 CmdResult edit::paste(Session& s, const Json& args) {
-    auto f = paste::paste_fragment(s, args);
-    if (!f) return std::unexpected(f.error());
-    if (auto r = paste::insert(s, std::move(*f)); !r) return std::unexpected(r.error());
+    auto f = QW_TRY(paste::paste_fragment(s, args));
+    QW_TRY(paste::insert(s, std::move(f)));
     return sel_result(s);
 }
 
 CmdResult edit::paste_merge(Session& s, const Json& args) {
-    auto f = paste::paste_fragment(s, args);
-    if (!f) return std::unexpected(f.error());
-    paste::merge_formatting(s, *f);
-    if (auto r = paste::insert(s, std::move(*f)); !r) return std::unexpected(r.error());
+    auto f = QW_TRY(paste::paste_fragment(s, args));
+    paste::merge_formatting(s, f);
+    QW_TRY(paste::insert(s, std::move(f)));
     return sel_result(s);
 }
 
@@ -189,7 +187,7 @@ CmdResult edit::paste_text(Session& s, const Json& args) {
         text = paste::fragment_text(*s.clip_fragment, false);
     if (text.empty()) return std::unexpected(CmdError::plain("the clipboard is empty"));
     text = replace_all(replace_all(text, "\r\n", "\r"), "\n", "\r");
-    if (auto r = insert_text(s, text, true); !r) return std::unexpected(r.error());
+    QW_TRY(insert_text(s, text, true));
     return sel_result(s);
 }
 

@@ -1,5 +1,6 @@
 // Find, advanced find, find next and previous, replace and replace all.
 #include "engine/cmd/edit/find.hpp"
+#include "base/try.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -54,9 +55,8 @@ CmdResult find(Session& s, const Json& args) {
         s.ui_requests.emplace_back(Json{{"focus", "navSearch"}});
         return Json{{"count", s.find.matches.size()}};
     }
-    auto r = search(s, s.selection.focus.story, s.find.query.get(), false);
-    if (!r) return std::unexpected(r.error());
-    s.find.matches = pairs(r->found);
+    auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
+    s.find.matches = pairs(r.found);
     s.find.index = 0;
     for (std::size_t i = 0; i < s.find.matches.size(); ++i)
         if (s.find.matches[i].first >= s.selection.focus) {
@@ -81,9 +81,8 @@ CmdResult advanced_find(Session& s, const Json& args) {
     if (in == "selection" && s.selection.is_caret())
         return std::unexpected(CmdError::bad_params("`in: selection` needs a selection"));
     auto [start, end] = s.selection.ordered();
-    auto r = search(s, in == "main" ? doc::StoryRef::Body() : start.story, s.find.query.get(), false);
-    if (!r) return std::unexpected(r.error());
-    auto matches = pairs(r->found);
+    auto r = QW_TRY(search(s, in == "main" ? doc::StoryRef::Body() : start.story, s.find.query.get(), false));
+    auto matches = pairs(r.found);
     if (in == "selection") std::erase_if(matches, [&](const auto& m) { return m.first < start || m.second > end; });
     if (auto it = args.find("highlight"); it != args.end() && it->is_boolean()) {
         s.find.highlight_all = it->get<bool>();
@@ -97,9 +96,8 @@ CmdResult advanced_find(Session& s, const Json& args) {
 }
 
 CmdResult step(Session& s, int direction) {
-    auto r = search(s, s.selection.focus.story, s.find.query.get(), false);
-    if (!r) return std::unexpected(r.error());
-    s.find.matches = pairs(r->found);
+    auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
+    s.find.matches = pairs(r.found);
     const auto& m = s.find.matches;
     if (m.empty()) return std::unexpected(CmdError::plain("no matches"));
     auto [start, end] = s.selection.ordered();
@@ -137,18 +135,16 @@ CmdResult find_previous(Session& s, const Json& args) {
 CmdResult replace(Session& s, const Json& args) {
     read_opts(s, args);
     const doc::StoryRef story = s.selection.focus.story;
-    auto r = search(s, story, s.find.query.get(), true);
-    if (!r) return std::unexpected(r.error());
+    auto r = QW_TRY(search(s, story, s.find.query.get(), true));
     auto [start, end] = s.selection.ordered();
-    for (const Found& f : r->found)
+    for (const Found& f : r.found)
         if (f.start == start && f.end == end) {
-            if (auto ins = insert_text(s, f.with.value_or(""), true); !ins) return std::unexpected(ins.error());
+            QW_TRY(insert_text(s, f.with.value_or(""), true));
             break;
         }
     (void)step(s, 1);
-    auto again = search(s, story, s.find.query.get(), false);
-    if (!again) return std::unexpected(again.error());
-    return Json{{"remaining", again->found.size()}};
+    auto again = QW_TRY(search(s, story, s.find.query.get(), false));
+    return Json{{"remaining", again.found.size()}};
 }
 
 CmdResult replace_all(Session& s, const Json& args) {
@@ -162,14 +158,14 @@ CmdResult replace_all(Session& s, const Json& args) {
         std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
         ranges.reserve(r->found.size());
         for (const Found& f : r->found) ranges.emplace_back(f.start, f.end);
-        if (auto ok = controls::check_delete_all(s, ranges); !ok) return std::unexpected(ok.error());
+        QW_TRY(controls::check_delete_all(s, ranges));
     }
     for (std::size_t i = r->found.size(); i-- > 0;) {
         const Found& f = r->found[i];
         const std::string with = f.with.value_or("");
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
-            if (auto ins = insert_text(s, with, true, Guards::checked); !ins) return std::unexpected(ins.error());
+            QW_TRY(insert_text(s, with, true, Guards::checked));
             continue;
         }
         doc::props::CharProps props;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 
 namespace quirewell::engine::cmd::find_pattern {
@@ -147,9 +148,8 @@ std::expected<Compiled, std::string> compile_wildcards(const std::u32string& t) 
             out += "+", ++i;
             continue;
         case U'[': {
-            auto set = wildcard_set(t, i);
-            if (!set) return std::unexpected(set.error());
-            out += *set;
+            auto set = QW_TRY(wildcard_set(t, i));
+            out += set;
             continue;
         }
         case U'{': {
@@ -157,9 +157,8 @@ std::expected<Compiled, std::string> compile_wildcards(const std::u32string& t) 
             if (close == std::u32string::npos) return std::unexpected("a { needs a closing }");
             std::string inner;
             for (std::size_t k = i + 1; k < close; ++k) inner += encode(t[k]);
-            auto q = wildcard_count(inner);
-            if (!q) return std::unexpected(q.error());
-            out += *q;
+            auto q = QW_TRY(wildcard_count(inner));
+            out += q;
             i = close + 1;
             continue;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 
@@ -231,9 +232,8 @@ std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf) {
 doc::Document import_html(std::string_view html) { return doc::Document::from_text(html_plain_text(html)); }
 
 std::expected<doc::Document, std::string> import_rtf(std::string_view rtf) {
-    auto text = rtf_plain_text(rtf);
-    if (!text) return std::unexpected(text.error());
-    return doc::Document::from_text(*text);
+    auto text = QW_TRY(rtf_plain_text(rtf));
+    return doc::Document::from_text(text);
 }
 
 }  // namespace quirewell::engine::cmd::paste

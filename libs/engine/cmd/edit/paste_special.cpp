@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/adopt.hpp"
@@ -68,7 +69,7 @@ std::optional<std::string> fallback(const Session& s, const Json& args) {
 }
 
 CmdResult insert_document(Session& s, doc::Document d) {
-    if (auto r = insert(s, adopt(s, std::move(d))); !r) return std::unexpected(r.error());
+    QW_TRY(insert(s, adopt(s, std::move(d))));
     return sel_result(s);
 }
 
@@ -165,7 +166,7 @@ CmdResult paste_special(Session& s, const Json& args) {
     CmdResult result = [&]() -> CmdResult {
         switch (*format) {
         case Format::text:
-            if (auto r = insert_text(s, cr(*content), true); !r) return std::unexpected(r.error());
+            QW_TRY(insert_text(s, cr(*content), true));
             return sel_result(s);
         case Format::picture: {
             const CommandSpec* picture = s.registry->get("insert.picture");
@@ -180,7 +181,7 @@ CmdResult paste_special(Session& s, const Json& args) {
             return insert_document(s, std::move(*d));
         }
         case Format::formatted:
-            if (auto r = insert(s, *s.clip_fragment); !r) return std::unexpected(r.error());
+            QW_TRY(insert(s, *s.clip_fragment));
             return sel_result(s);
         }
         return sel_result(s);

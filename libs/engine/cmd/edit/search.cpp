@@ -1,5 +1,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "engine/cmd/edit/search.hpp"
+#include "base/try.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -226,11 +227,10 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
 }
 
 std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> search_full(const Session& s, const Json& query) {
-    auto r = search(s, doc::StoryRef::Body(), query, false);
-    if (!r) return std::unexpected(r.error());
+    auto r = QW_TRY(search(s, doc::StoryRef::Body(), query, false));
     std::vector<std::pair<doc::Pos, doc::Pos>> out;
-    out.reserve(r->found.size());
-    for (auto& f : r->found) out.emplace_back(std::move(f.start), std::move(f.end));
+    out.reserve(r.found.size());
+    for (auto& f : r.found) out.emplace_back(std::move(f.start), std::move(f.end));
     return out;
 }
 

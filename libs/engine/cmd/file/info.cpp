@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -127,7 +128,7 @@ CmdResult properties(Session& s, const Json& args) {
             if (auto it = args.find(name); it != args.end() && it->is_string())
                 s.doc.core.*field = it->get<std::string>();
         if (auto it = args.find("custom"); it != args.end())
-            if (auto set = set_custom(s.doc, *it); !set) return std::unexpected(set.error());
+            QW_TRY(set_custom(s.doc, *it));
     }
     return properties_result(s.doc);
 }

@@ -181,7 +181,7 @@ CmdResult save(Session& s, const Json& args) {
             return std::unexpected(
                 CmdError::bad_params("only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
         if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
-        if (auto cleared = s.clear_recovery_before_password(); !cleared) return std::unexpected(cleared.error());
+        QW_TRY(s.clear_recovery_before_password());
         s.password = Password(text);
     }
     const auto ext = path_extension(T);
@@ -253,7 +253,7 @@ CmdResult encrypt(Session& s, const Json& args) {
         const std::string& text = given.get_ref<const std::string&>();
         if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
         if (!(s.password && s.password->view() == text)) {
-            if (auto cleared = s.clear_recovery_before_password(); !cleared) return std::unexpected(cleared.error());
+            QW_TRY(s.clear_recovery_before_password());
             s.password = Password(text);
             s.dirty = true;
         }

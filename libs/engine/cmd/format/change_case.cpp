@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/run_at.hpp"
@@ -162,7 +163,7 @@ CmdResult change_case(Session& s, const Json& args) {
     if (start == end)
         if (auto t = target(s)) std::tie(start, end) = *t;
     if (start == end) return sel_result(s);
-    if (auto ok = controls::check_edit(s, start, end); !ok) return std::unexpected(ok.error());
+    QW_TRY(controls::check_edit(s, start, end));
 
     struct Item {
         doc::Path path;

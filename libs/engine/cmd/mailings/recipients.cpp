@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/insert/base64.hpp"
@@ -259,9 +260,8 @@ std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<s
             join_or = j == "or";
         }
         const auto v = element.find("value");
-        auto field = known_field(fields, element["field"].get_ref<const std::string&>());
-        if (!field) return std::unexpected(field.error());
-        out.push_back({*field, *op, v == element.end() ? std::string() : cell(*v), join_or});
+        auto field = QW_TRY(known_field(fields, element["field"].get_ref<const std::string&>()));
+        out.push_back({field, *op, v == element.end() ? std::string() : cell(*v), join_or});
     }
     return out;
 }
@@ -274,9 +274,8 @@ std::expected<std::vector<SortKey>, CmdError> parse_sort(const std::vector<std::
     if (list.size() > kMaxSortKeys)
         return std::unexpected(bad("at most " + std::to_string(kMaxSortKeys) + " sort keys"));
     for (const Json& element : list) {
-        auto key = read_sort_key(element, fields);
-        if (!key) return std::unexpected(key.error());
-        out.push_back(std::move(*key));
+        auto key = QW_TRY(read_sort_key(element, fields));
+        out.push_back(std::move(key));
     }
     return out;
 }
@@ -356,9 +355,8 @@ CmdResult recipients(Session& s, const Json& args) {
             }
             if (workbook_bytes(bytes))
                 return std::unexpected(CmdError::not_available("reading spreadsheet workbooks is not built yet"));
-            auto decoded = decode(bytes, args);
-            if (!decoded) return std::unexpected(decoded.error());
-            text = std::move(*decoded);
+            auto decoded = QW_TRY(decode(bytes, args));
+            text = std::move(decoded);
             if (spreadsheet_name(name) && base::trim_white_space_start(text).starts_with("<"))
                 return std::unexpected(CmdError::plain(
                     "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save "
@@ -386,17 +384,15 @@ CmdResult recipients(Session& s, const Json& args) {
 CmdResult filter_recipients(Session& s, const Json& args) {
     const Json empty = Json::object();
     const Json& a = args.is_object() ? args : empty;
-    auto rules = parse_rules(s.merge.fields, a.contains("rules") ? a["rules"] : Json());
-    if (!rules) return std::unexpected(rules.error());
+    auto rules = QW_TRY(parse_rules(s.merge.fields, a.contains("rules") ? a["rules"] : Json()));
     std::vector<SortKey> sort;
     if (a.contains("sort")) {
-        auto parsed = parse_sort(s.merge.fields, a["sort"]);
-        if (!parsed) return std::unexpected(parsed.error());
-        sort = std::move(*parsed);
+        auto parsed = QW_TRY(parse_sort(s.merge.fields, a["sort"]));
+        sort = std::move(parsed);
     } else if (!a.empty()) {
         sort = stored_sort(s);  // only the filter is replaced
     }
-    keep(s, *rules, sort);
+    keep(s, rules, sort);
     apply_filter(s);
     return filter_result(s);
 }
@@ -407,9 +403,8 @@ CmdResult sort_recipients(Session& s, const Json& args) {
         value = args["sort"];
     else if (args.is_object() && args.contains("field"))
         value = args;
-    auto sort = parse_sort(s.merge.fields, value);
-    if (!sort) return std::unexpected(sort.error());
-    keep(s, stored_rules(s), *sort);
+    auto sort = QW_TRY(parse_sort(s.merge.fields, value));
+    keep(s, stored_rules(s), sort);
     apply_filter(s);
     return filter_result(s);
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -21,7 +22,7 @@ CmdResult set_levels(Session& s, bool heading, std::uint8_t level) {
     const auto paths = s.doc.paths_between(a, b);
     if (paths.empty()) return std::unexpected(CmdError::plain("select paragraphs to change their level"));
     for (const auto& path : paths)
-        if (auto r = para::set_heading(s, a.story, path, heading, level); !r) return std::unexpected(r.error());
+        QW_TRY(para::set_heading(s, a.story, path, heading, level));
     return sel_result(s);
 }
 

@@ -129,8 +129,7 @@ CmdResult borders(Session& s, const Json& a) {
 
 CmdResult tabs(Session& s, const Json& a) {
     auto given = QW_TRY(read_stops(a, "tabs"));
-    auto set = read_stops(a, "set");
-    if (!set) return std::unexpected(set.error());
+    auto set = QW_TRY(read_stops(a, "set"));
     std::vector<float> clear;
     if (a.is_object() && a.contains("clear") && !a["clear"].is_null()) {
         const Json& v = a["clear"];
@@ -146,7 +145,7 @@ CmdResult tabs(Session& s, const Json& a) {
     }
     const bool clear_all = p::bool_(a, "clearAll") == true;
     if (auto d = p::f32(a, "default")) s.doc.settings.defaultTab = std::clamp(*d, 1.0f, kMaxTabPos);
-    if (!given && (!*set || (*set)->empty()) && clear.empty() && !clear_all) return fmt(s, [](ParaProps&) {});
+    if (!given && (!set || set->empty()) && clear.empty() && !clear_all) return fmt(s, [](ParaProps&) {});
     const auto sheet = s.doc.styles;
     return fmt(s, [&](ParaProps& p) {
         ParaProps without = p;
@@ -167,8 +166,8 @@ CmdResult tabs(Session& s, const Json& a) {
                             [&](const TabStop& t) { return std::fabs(t.pos - h) < kSameStop; }))
                 w.push_back(clear_stop(h));
         }
-        if (*set)
-            for (const auto& t : **set) {
+        if (set)
+            for (const auto& t : *set) {
                 drop_near(w, t.pos);
                 w.push_back(t);
             }

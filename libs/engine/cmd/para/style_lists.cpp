@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/table/table_style.hpp"
@@ -30,10 +31,9 @@ const Style* by_id(const doc::styles::StyleSheet& sheet, const std::optional<std
 bool in_gallery(const Style& st) { return st.kind != StyleKind::table && st.quick && !st.hidden; }
 
 std::expected<Style*, CmdError> find_style(Session& s, const Json& a) {
-    auto name = p::req_str(a, "style");
-    if (!name) return std::unexpected(name.error());
-    const Style* st = s.doc.styles.find(*name);
-    if (!st) return std::unexpected(CmdError::bad_params("no style `" + std::string(*name) + "`"));
+    auto name = QW_TRY(p::req_str(a, "style"));
+    const Style* st = s.doc.styles.find(name);
+    if (!st) return std::unexpected(CmdError::bad_params("no style `" + std::string(name) + "`"));
     return s.doc.styles.get_mut(st->id);
 }
 
@@ -138,12 +138,11 @@ CmdResult styles_pane(Session& s, const Json&) {
 }
 
 CmdResult set_visibility(Session& s, const Json& a) {
-    auto st = find_style(s, a);
-    if (!st) return std::unexpected(st.error());
+    auto st = QW_TRY(find_style(s, a));
     auto gallery = p::bool_(a, "gallery");
     auto hidden = p::bool_(a, "hidden");
     if (!gallery && !hidden) return std::unexpected(CmdError::bad_params("give `gallery` and/or `hidden`"));
-    Style& style = **st;
+    Style& style = *st;
     if (hidden) style.hidden = *hidden;
     if (gallery) {
         style.quick = *gallery;
@@ -154,9 +153,8 @@ CmdResult set_visibility(Session& s, const Json& a) {
 }
 
 CmdResult add_to_gallery(Session& s, const Json& a) {
-    auto st = find_style(s, a);
-    if (!st) return std::unexpected(st.error());
-    (*st)->quick = p::bool_(a, "value").value_or(true);
+    auto st = QW_TRY(find_style(s, a));
+    st->quick = p::bool_(a, "value").value_or(true);
     return sel_result(s);
 }
 

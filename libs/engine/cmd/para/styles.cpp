@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
@@ -81,7 +82,7 @@ CmdResult outline_step(Session& s, bool up) {
             level = last;
         }
         if (!level) continue;
-        if (auto r = set_heading(s, story, path, true, *level); !r) return std::unexpected(r.error());
+        QW_TRY(set_heading(s, story, path, true, *level));
         changed = true;
     }
     // Hidden sub-headings of collapsed headings move with their parents.
@@ -128,10 +129,9 @@ std::expected<void, CmdError> set_heading(Session& s, doc::StoryRef story, const
 }
 
 CmdResult apply_style(Session& s, const Json& a) {
-    auto name = p::req_str(a, "style");
-    if (!name) return std::unexpected(name.error());
-    const Style* st = s.doc.styles.find(*name);
-    if (!st) return std::unexpected(no_style(*name));
+    auto name = QW_TRY(p::req_str(a, "style"));
+    const Style* st = s.doc.styles.find(name);
+    if (!st) return std::unexpected(no_style(name));
     const std::string id = st->id;
     if (st->kind == StyleKind::character) return format::apply(s, [&](CharProps& c) { c.style = id; });
     const bool drop_list = ends_list(id);
@@ -174,9 +174,8 @@ CmdResult promote(Session& s, const Json&) { return outline_step(s, true); }
 CmdResult demote(Session& s, const Json&) { return outline_step(s, false); }
 
 CmdResult create_style(Session& s, const Json& a) {
-    auto raw = p::req_str(a, "name");
-    if (!raw) return std::unexpected(raw.error());
-    const std::string name(base::trim_white_space(*raw));
+    auto raw = QW_TRY(p::req_str(a, "name"));
+    const std::string name(base::trim_white_space(raw));
     if (name.empty()) return std::unexpected(CmdError::bad_params("name is empty"));
     if (s.doc.styles.find(name)) return std::unexpected(CmdError::plain("a style named `" + name + "` already exists"));
     Style st;

@@ -1,6 +1,7 @@
 // Deleting table styles: the styles built on the deleted one are rebased so that they look the
 // same, the tables that used it fall back to "TableGrid", and built-in table styles stay.
 #include "engine/cmd/table/table_style.hpp"
+#include "base/try.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -143,9 +144,8 @@ CmdResult delete_(Session& s, std::string_view id) {
 }
 
 CmdResult delete_style(Session& s, const Json& args) {
-    auto id = target(s, args);
-    if (!id) return std::unexpected(id.error());
-    return delete_(s, *id);
+    auto id = QW_TRY(target(s, args));
+    return delete_(s, id);
 }
 
 }  // namespace quirewell::engine::cmd::table_style

@@ -165,7 +165,7 @@ CmdResult toggle_unicode(Session& s, const Json&) {
     focus.off = b;
     s.selection = Selection{anchor, focus};
     s.typing_props.reset();
-    if (auto r = insert_text(s, with, true); !r) return std::unexpected(r.error());
+    QW_TRY(insert_text(s, with, true));
     return sel_result(s);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/styles/numbering.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -13,7 +14,7 @@ namespace quirewell::engine::cmd::text {
 namespace {
 
 CmdResult finish(Session& s) {
-    if (auto r = controls::restore_placeholder(s); !r) return std::unexpected(r.error());
+    QW_TRY(controls::restore_placeholder(s));
     return sel_result(s);
 }
 
@@ -23,7 +24,7 @@ CmdResult delete_span(Session& s, const doc::Pos& caret, std::size_t from, std::
     a.off = from;
     b.off = to;
     s.selection = Selection{a, b};
-    if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
+    QW_TRY(delete_selection(s));
     return finish(s);
 }
 
@@ -79,7 +80,7 @@ CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
         const doc::Pos end{caret.story, prev, q->text.size()};
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{end, caret};
-            if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
+            QW_TRY(delete_selection(s));
             s.selection = Selection::caret(end);
         } else {
             auto r = s.doc.delete_range(end, caret);
@@ -111,7 +112,7 @@ CmdResult delete_at_end(Session& s, const doc::Pos& caret) {
         if (s.doc.settings.trackChanges) {
             const std::size_t blocks = list->size();
             s.selection = Selection{caret, start};
-            if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
+            QW_TRY(delete_selection(s));
             const doc::Blocks* now = s.doc.container(caret.story, caret.path);
             const doc::para::Paragraph* q = s.doc.para(caret.story, caret.path);
             if (now && now->size() == blocks && q && q->mark.del) s.selection = Selection::caret(start);
@@ -137,7 +138,7 @@ CmdResult delete_char(Session& s, bool back) {
     s.typing_props.reset();
     s.goal_x.reset();
     if (!s.selection.is_caret()) {
-        if (auto r = delete_selection(s); !r) return std::unexpected(r.error());
+        QW_TRY(delete_selection(s));
         return finish(s);
     }
     const doc::Pos caret = s.selection.focus;

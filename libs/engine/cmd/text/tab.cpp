@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/target.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -78,7 +79,7 @@ CmdResult tab(Session& s, const Json&) {
         if (s.selection.anchor.path != s.selection.focus.path || s.selection.anchor.story != story)
             return hand_over(s, "para.indent");
     }
-    if (auto r = insert_text(s, "\t", true); !r) return std::unexpected(r.error());
+    QW_TRY(insert_text(s, "\t", true));
     return sel_result(s);
 }
 

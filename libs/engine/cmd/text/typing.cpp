@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -134,7 +135,7 @@ std::optional<std::string> filler_text(std::string_view text) {
 }
 
 CmdResult insert_char(Session& s, std::string_view text) {
-    if (auto r = insert_text(s, text, true); !r) return std::unexpected(r.error());
+    QW_TRY(insert_text(s, text, true));
     return sel_result(s);
 }
 
@@ -157,7 +158,7 @@ CmdResult insert(Session& s, const Json& args) {
         ac.get("smartQuotes"))
         if (auto q = smart_quote(s, typed[0])) text = *q;
 
-    if (auto r = insert_text(s, text, true); !r) return std::unexpected(r.error());
+    QW_TRY(insert_text(s, text, true));
 
     if (autoformat && is_word_ending(typed)) {
         const Selection snap_sel = s.selection;
@@ -165,14 +166,13 @@ CmdResult insert(Session& s, const Json& args) {
         if (const auto* p = s.doc.para(snap_sel.focus.story, snap_sel.focus.path)) snap = *p;
         bool listed = false;
         if (typed == " " && ac.get("enabled")) {
-            auto l = list_autoformat(s);
-            if (!l) return std::unexpected(l.error());
-            listed = *l;
+            auto l = QW_TRY(list_autoformat(s));
+            listed = l;
         }
         if (!listed) {
-            if (auto r = tools::autocorrect_zuva(s, false); !r) return std::unexpected(r.error());
+            QW_TRY(tools::autocorrect_zuva(s, false));
             if (typed == " " && ac.get("enabled") && ac.get("dashes"))
-                if (auto r = dash_autoformat(s); !r) return std::unexpected(r.error());
+                QW_TRY(dash_autoformat(s));
         }
         const auto* now = snap ? s.doc.para(snap_sel.focus.story, snap_sel.focus.path) : nullptr;
         if (snap && now && !(*now == *snap)) {
@@ -189,7 +189,7 @@ CmdResult insert(Session& s, const Json& args) {
 
 CmdResult new_paragraph(Session& s, const Json&) {
     if (controls::refuses_paragraph(s)) return sel_result(s);
-    if (auto r = controls::prepare_edit(s); !r) return std::unexpected(r.error());
+    QW_TRY(controls::prepare_edit(s));
 
     if (s.selection.is_caret()) {
         const doc::Pos caret = s.selection.focus;
@@ -199,14 +199,13 @@ CmdResult new_paragraph(Session& s, const Json&) {
                 doc::Pos start = caret;
                 start.off = 0;
                 s.selection = Selection{start, caret};
-                if (auto r = insert_text(s, *filler, true); !r) return std::unexpected(r.error());
+                QW_TRY(insert_text(s, *filler, true));
                 return sel_result(s);
             }
     }
 
-    auto deleted = delete_selection(s);
-    if (!deleted) return std::unexpected(deleted.error());
-    doc::Pos at = *deleted;
+    auto deleted = QW_TRY(delete_selection(s));
+    doc::Pos at = deleted;
 
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
     if (p && !p->text.empty()) {
@@ -215,15 +214,13 @@ CmdResult new_paragraph(Session& s, const Json&) {
         if (border || counts) {
             doc::Document kept = s.doc;
             const Selection kept_sel = s.selection;
-            auto split = split_para_as(s, at, true);
-            if (!split) return std::unexpected(split.error());
-            s.selection = Selection::caret(*split);
+            auto split = QW_TRY(split_para_as(s, at, true));
+            s.selection = Selection::caret(split);
             doc::Document split_doc = std::move(s.doc);
             const Selection split_sel = s.selection;
             s.doc = std::move(kept);
             s.selection = kept_sel;
-            auto applied = border ? apply_border_line(s, at, *border) : apply_table_line(s, at, *counts);
-            if (!applied) return std::unexpected(applied.error());
+            QW_TRY(border ? apply_border_line(s, at, *border) : apply_table_line(s, at, *counts));
             s.goal_x.reset();
             s.push_undo("AutoFormat", std::move(split_doc), split_sel);
             return sel_result(s);
@@ -231,12 +228,11 @@ CmdResult new_paragraph(Session& s, const Json&) {
     }
 
     if (s.selection.is_caret() && at.off != 0) {
-        if (auto r = tools::autocorrect_zuva(s, true); !r) return std::unexpected(r.error());
+        QW_TRY(tools::autocorrect_zuva(s, true));
         at = s.selection.focus;
     }
-    auto split = split_para_as(s, at, true);
-    if (!split) return std::unexpected(split.error());
-    s.selection = Selection::caret(*split);
+    auto split = QW_TRY(split_para_as(s, at, true));
+    s.selection = Selection::caret(split);
     s.goal_x.reset();
     return sel_result(s);
 }
