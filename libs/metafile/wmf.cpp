@@ -69,7 +69,10 @@ void create_font(Canvas& cv, const Rec& r) {
     f.charset = static_cast<std::uint8_t>(r.u16(18) >> 8);
     std::size_t n = 0;
     while (n < 32 && 24 + n < r.len && r.b.data()[24 + n] != 0) ++n;
-    if (24 < r.len) f.face = text::from_8bit(r.b.data().subspan(24, n), f.charset, {}).utf8;
+    // The face name is in the system's code page even for a symbol font, whose own character set
+    // would turn "Symbol" into private-use codes no face is known by.
+    const std::uint8_t name_charset = f.charset == 2 ? 0 : f.charset;
+    if (24 < r.len) f.face = text::from_8bit(r.b.data().subspan(24, n), name_charset, {}).utf8;
     cv.add_object(std::nullopt, std::move(o));
 }
 

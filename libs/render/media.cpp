@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "doc/text/symbol_fonts.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/zuva.hpp"
@@ -173,9 +175,25 @@ ShapedText shape_text(const metafile::TextItem& item) {
         const double upm = std::max(primary.units_per_em, 1.0);
         if (asc > 0 && desc >= 0 && std::isfinite(asc + desc)) out.ascent = asc / upm, out.descent = desc / upm;
     }
+    // Text in a classic symbol font (Symbol, Wingdings, ...): a code the face found for it draws in
+    // the font's private-use form is drawn so; any other code as the character it stands for
+    // (equation pictures spell their operators and Greek letters in Symbol).
+    std::string mapped;
+    if (const auto* table = doc::symbol_fonts::table(item.face)) {
+        for (std::size_t i = 0; i < item.text.size();) {
+            const auto d = base::utf8::decode(item.text, i);
+            i += d.len;
+            char32_t c = d.cp;
+            if ((c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF)) {
+                const char32_t pua = c | 0xF000;
+                c = primary.glyph_for(pua) != 0 ? pua : doc::symbol_fonts::map_char(*table, c);
+            }
+            base::utf8::append(mapped, c);
+        }
+    }
     // Characters with their byte offsets, and runs of those one face draws.
     std::vector<std::pair<std::size_t, char32_t>> chars;
-    const std::string& t = item.text;
+    const std::string& t = mapped.empty() ? item.text : mapped;
     for (std::size_t i = 0; i < t.size();) {
         const unsigned char b = t[i];
         const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;

@@ -208,6 +208,23 @@ TEST(MetafileText, WmfTextRecords) {
     EXPECT_EQ(t[1]->clip, 0u);
 }
 
+TEST(MetafileText, WmfSymbolFontKeepsItsFaceName) {
+    // Equation pictures select "Symbol" with the symbol character set: the name is plain text,
+    // the drawn codes stay in the private-use forms symbol fonts map.
+    const std::int16_t box[4] = {0, 0, 1440, 720};
+    Buf font;
+    font.u16s({-200, 0, 0, 0, 400}).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
+    font.bytes({'S', 'y', 'm', 'b', 'o', 'l', 0, 0});
+    Buf out;
+    out.u16s({2}).bytes({0xE5, 'a'}).u16s({500, 600});
+    auto pic = parse(wmf({meta(0x02FB, font), meta(0x012D, Buf().u16(0)), meta(0x0521, out)}, box));
+    ASSERT_TRUE(pic);
+    auto t = texts(*pic);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0]->face, "Symbol");
+    EXPECT_EQ(t[0]->text, "\xEF\x83\xA5\xEF\x81\xA1");  // U+F0E5 U+F061
+}
+
 // The clip area of an item as "in/out x,y" per path (its first point, rounded to 0.01).
 std::vector<std::string> area_of(const Picture& p, std::uint32_t clip) {
     std::vector<std::string> out;
