@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "fonts/fontdb.hpp"
@@ -21,8 +22,8 @@ namespace {
 constexpr std::size_t kCapacity = 256;
 constexpr std::uint64_t kBudget = 134217728;
 
-std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-std::uint64_t sat_sub(std::uint64_t a, std::uint64_t b) { return a < b ? 0 : a - b; }
+using base::sat_add;
+using base::sat_sub;
 
 template <class T>
 struct Entry {

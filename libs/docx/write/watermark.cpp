@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docx/common/container.hpp"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxText = 200;
 constexpr std::size_t kMaxFont = 100;
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 std::string one_decimal(float v) {
     char buf[32];

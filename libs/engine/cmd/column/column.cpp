@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/numeric.hpp"
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::size_t kMaxRows = 100000;
 
-float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0f; }
+using base::finite_or_zero;
 
 // The x of a position's caret, when it is laid out.
 std::optional<float> caret_x(Session& s, const doc::Pos& p) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/numeric.hpp"
 #include "base/try.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
@@ -20,7 +21,7 @@ constexpr uint64_t kMaxItemSize = 4 * 1024 * 1024;
 constexpr uint64_t kMaxTotalSize = 24 * 1024 * 1024;
 constexpr char32_t kObject = 0xFFFC;
 
-uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+using base::sat_add;
 uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
 
 uint64_t estimate(const doc::edit::Fragment& f, const std::string& text) {
