@@ -14,6 +14,7 @@
 #include "interface/i18n.hpp"
 #include "interface/print_page.hpp"
 #include "interface/theme.hpp"
+#include "interface/widgets.hpp"
 
 namespace quirewell::interface::backstage {
 
@@ -27,20 +28,6 @@ void section(const char* text) {
     fonts::push(fonts::Family::semibold, 15.0f);
     ImGui::TextUnformatted(i18n::t(text).c_str());
     fonts::pop();
-}
-
-int grow(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
-
-// A one-line field editing `text` in place, whatever its length; true when it changed.
-bool line_field(const char* id, std::string& text) {
-    return ImGui::InputText(id, text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, grow, &text);
 }
 
 std::array<std::string, 5> property_texts(const doc::CoreProps& core) {
@@ -131,7 +118,7 @@ void info_page(ZuvaApp& app) {
                 ImGui::TableNextColumn();
                 ImGui::SetNextItemWidth(-1);
                 const std::string id = "##info-prop" + std::string(kPropertyLabels[i]);
-                if (line_field(id.c_str(), texts[i])) changed = i;
+                if (widgets::line_field(id.c_str(), texts[i])) changed = i;
                 if (ImGui::IsItemActive()) focused = i;
             }
             ImGui::EndTable();

@@ -13,6 +13,7 @@
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/smart_art_pane.hpp"
 
 namespace quirewell::interface {
 
@@ -32,18 +33,28 @@ struct PaneRow {
     std::function<void(ZuvaApp&, const theme::Tokens&)> body;
 };
 
+void smart_art_body(ZuvaApp& app, const theme::Tokens& t) {
+    const bool close = panes::header(t, "Text Pane");
+    ImGui::Dummy(ImVec2(0, 4));
+    if (close) {
+        (void)app.run("smartArt.textPane", Json{{"value", false}});
+        return;
+    }
+    dialogs_smart_art::text_pane(app, t);
+}
+
 // The panes that exist, in placement order: a pane shown earlier on a side lies further out.
 const std::vector<PaneRow>& pane_rows() {
     static const std::vector<PaneRow> rows = {
+        {"smart_art_pane", Side::left, 250.0f,
+         [](const ZuvaApp& app) {
+             return app.session->view.smartArtPane && dialogs_smart_art::has_one_diagram(*app.session);
+         },
+         smart_art_body},
         {"accessibility_pane", Side::right, 280.0f,
          [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
     };
     return rows;
-}
-
-panes::Memory& memory(ZuvaApp& app) {
-    if (!app.pane_memory) app.pane_memory = std::make_unique<panes::Memory>();
-    return *app.pane_memory;
 }
 
 // The column's width, kept in the toolkit's memory under the pane's id.
@@ -86,6 +97,11 @@ float resize_strip(const PaneRow& row, ScreenRect rect, float width) {
 }  // namespace
 
 namespace panes {
+
+Memory& memory(ZuvaApp& app) {
+    if (!app.pane_memory) app.pane_memory = std::make_unique<Memory>();
+    return *app.pane_memory;
+}
 
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     Memory& mem = memory(app);
@@ -130,20 +146,25 @@ bool header(const theme::Tokens& t, const char* title) {
 Json placed_json(const ZuvaApp& app) {
     Json out = Json::array();
     if (!app.pane_memory) return out;
-    for (const Placed& p : app.pane_memory->placed)
-        out.push_back({{"id", p.id},
-                       {"rect", Json::array({engine::f32_value(p.rect.x), engine::f32_value(p.rect.y),
-                                             engine::f32_value(p.rect.w), engine::f32_value(p.rect.h)})}});
+    for (const Placed& p : app.pane_memory->placed) {
+        Json entry{{"id", p.id},
+                   {"rect", Json::array({engine::f32_value(p.rect.x), engine::f32_value(p.rect.y),
+                                         engine::f32_value(p.rect.w), engine::f32_value(p.rect.h)})}};
+        if (p.id == "smart_art_pane" && app.pane_memory->smart_art_drawn.is_object())
+            entry.update(app.pane_memory->smart_art_drawn);
+        out.push_back(std::move(entry));
+    }
     out.push_back({{"id", "checks"}, {"count", app.pane_memory->checks}});
     return out;
 }
 
 }  // namespace panes
 
+
 namespace a11y_pane {
 
 const Json& issues(ZuvaApp& app) {
-    panes::Memory& mem = memory(app);
+    panes::Memory& mem = panes::memory(app);
     const std::pair<uint64_t, uint64_t> now{app.session->document_generation, app.session->edit_generation};
     if (mem.checked_for != now) {
         mem.findings = Json(engine::cmd::accessibility::check(app.session->doc));

@@ -33,14 +33,28 @@ struct Memory {
     nlohmann::json findings = nlohmann::json::array();
     uint64_t checks = 0;  // how many times the checker ran (for inspection)
     std::vector<Placed> placed;
+    // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
+    // edit was last sent (typing in one item makes one undo step).
+    std::optional<std::size_t> smart_art_selected;
+    std::optional<std::size_t> smart_art_edited;
+    // The toolkit id of the pane's field that held the keyboard at the end of the last frame (0
+    // for none), and the document's edit counter then.
+    unsigned smart_art_typing = 0;
+    uint64_t smart_art_generation = 0;
+    // What the SmartArt text pane drew last (its rows and buttons), for inspection.
+    nlohmann::json smart_art_drawn;
 };
+
+// The panes' memory kept in the root object, made on first use.
+Memory& memory(ZuvaApp& app);
 
 // Draws every open pane docked inside `area` (left panes from the left edge inwards, right
 // panes from the right edge inwards) and gives what is left for the canvas.
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
 // A pane's header row: the translated title and a close button; true when it was clicked.
 bool header(const theme::Tokens& t, const char* title);
-// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}].
+// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}]; the SmartArt text
+// pane adds its "rows", "buttons", "selected" and "edited".
 nlohmann::json placed_json(const ZuvaApp& app);
 
 }  // namespace panes

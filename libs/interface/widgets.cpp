@@ -14,6 +14,22 @@
 
 namespace quirewell::interface::widgets {
 
+namespace {
+int grow(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+}  // namespace
+
+bool line_field(const char* id, std::string& text, int flags) {
+    return ImGui::InputText(id, text.data(), text.capacity() + 1, flags | ImGuiInputTextFlags_CallbackResize, grow,
+                            &text);
+}
+
 using engine::Json;
 
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip) {

@@ -21,6 +21,8 @@ namespace widgets {
 
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
+// A one-line text field editing `text` in place, whatever its length; true when it changed.
+bool line_field(const char* id, std::string& text, int flags = 0);
 // A text cut with a trailing ellipsis to `width` in the current font.
 std::string fit_text(const std::string& text, float width);
 

@@ -9,49 +9,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "program_driver.hpp"
-#include "screenshot.hpp"
+#include "window_shots.hpp"
 
 namespace {
 
 using namespace quirewell::testing;
 
-#define REQUIRE_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
-
-// Screenshots of one test; kept when QW_KEEP_SHOTS is set, for looking at.
-struct Shots {
-    fs::path dir;
-    explicit Shots(const char* name)
-        : dir(fs::temp_directory_path() / ("qw-review-" + std::string(name) + "-" + std::to_string(::getpid()))) {
-        fs::create_directories(dir);
-    }
-    ~Shots() {
-        if (!std::getenv("QW_KEEP_SHOTS")) fs::remove_all(dir);
-    }
-    std::optional<Picture> take(Program& p, const std::string& name) {
-        const fs::path shot = dir / (name + ".png");
-        const Json r = p.call("ui.screenshot", {{"path", shot.string()}});
-        if (r["ok"] != true) return std::nullopt;
-        return read_png(shot);
-    }
-};
-
-Json run(Program& p, const std::string& command, Json params = Json::object()) {
-    return p.call("engine.execute", {{"command", command}, {"params", std::move(params)}});
-}
-
 Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
-
-void frames(Program& p, int n = 2) {
-    for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
-}
 
 TEST(ReviewProgram, AccessibilityPaneListsFindingsAndGoesToThem) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    Shots shots("a11y");
+    Shots shots("review-a11y");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Start\n\n\n\nEnd"}})["ok"], true);
     frames(p);
     const float canvas_width = inspect(p)["canvasRect"][2].get<float>();
@@ -116,7 +86,7 @@ TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    Shots shots("track");
+    Shots shots("review-track");
     ASSERT_EQ(run(p, "review.trackingOptions", {{"insertColor", "#c00000"}, {"changedLines", "left"}})["ok"], true);
     // The command without settings, as a button sends it, opens the dialog.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["result"],
@@ -144,7 +114,7 @@ TEST(ReviewProgram, ReadAloudPlayerFollowsAndDrivesReading) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_SPEECH=off"});
     ASSERT_TRUE(p.started());
-    Shots shots("read");
+    Shots shots("review-read");
     ASSERT_EQ(run(p, "document.setText", {{"text", "One sentence. Two sentences. Three."}})["ok"], true);
     EXPECT_EQ(inspect(p)["readAloud"]["player"], nullptr);
     Json st = run(p, "review.readAloud")["result"];
@@ -174,7 +144,7 @@ TEST(ReviewProgram, LanguageDialogMarksTheSelection) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    Shots shots("language");
+    Shots shots("review-language");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Bonjour"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["result"], (Json{{"dialog", "language"}}));
@@ -192,7 +162,7 @@ TEST(ReviewProgram, RecipientListDialogLoadsTheTypedTable) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    Shots shots("recipients");
+    Shots shots("review-recipients");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "newRecipientList"}})["ok"], true);
     frames(p);
     Json form = inspect(p)["dialog"]["form"];

@@ -1,0 +1,169 @@
+// The real program under a display: the side panes driven through the control channel, with
+// their rows and buttons clicked and typed into, and checked in screenshots.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+
+// The pane entry of that id as last drawn, or null.
+Json pane(Program& p, const std::string& id) {
+    const Json ui = p.call("ui.inspect");
+    for (const Json& e : ui["result"]["panes"])
+        if (e["id"] == id) return e;
+    return nullptr;
+}
+
+void click_rect(Program& p, const Json& rect) {
+    const float x = rect[0].get<float>() + rect[2].get<float>() / 2, y = rect[1].get<float>() + rect[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+}
+
+using Outline = std::vector<std::pair<std::string, int>>;
+
+// The outline of the diagram in the first paragraph.
+Outline outline(Program& p) {
+    Outline out;
+    const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"];
+    for (const Json& o : para["objects"])
+        if (o.contains("graphic") && o["graphic"].contains("smartArt"))
+            for (const Json& i : o["graphic"]["smartArt"]["items"])
+                out.emplace_back(i["text"].get<std::string>(), i.value("level", 0));
+    return out;
+}
+
+TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-smartart");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.smartArt", {{"layout", "hierarchy"}})["ok"], true);
+    frames(p);
+    const float canvas_width = p.call("ui.inspect")["result"]["canvasRect"][2].get<float>();
+    ASSERT_EQ(pane(p, "smart_art_pane"), nullptr);
+    ASSERT_EQ(run(p, "smartArt.textPane", {{"value", true}})["ok"], true);
+    frames(p);
+    Json sa = pane(p, "smart_art_pane");
+    ASSERT_TRUE(sa.is_object());
+    EXPECT_EQ(sa["rect"][0], 0);
+    EXPECT_EQ(sa["rect"][2], 250);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["canvasRect"][2], canvas_width - 250);
+    ASSERT_EQ(sa["rows"].size(), 6u) << sa.dump();
+    EXPECT_EQ(sa["selected"], nullptr);
+    // Deeper items are indented 16 points a level.
+    EXPECT_EQ(sa["rows"][1][0].get<float>() - sa["rows"][0][0].get<float>(), 16.0f);
+    EXPECT_EQ(sa["rows"][2][0].get<float>() - sa["rows"][0][0].get<float>(), 32.0f);
+    EXPECT_EQ(sa["buttons"]["Remove"]["enabled"], false);  // nothing selected
+    EXPECT_EQ(sa["buttons"]["Add"]["enabled"], true);
+    const Json remove = sa["buttons"]["Remove"]["rect"];
+    EXPECT_LE(remove[0].get<float>() + remove[2].get<float>(), 250 - 10) << "the buttons fit the pane";
+
+    auto pic = shots.take(p, "light");
+    ASSERT_TRUE(pic);
+    const int bottom = sa["rect"][1].get<int>() + sa["rect"][3].get<int>();
+    EXPECT_EQ(pic->at(6, bottom - 6), 0xFAFAFAu);  // the pane's background
+    // The item texts are drawn in their fields.
+    int ink = 0;
+    const Json row = sa["rows"][0];
+    for (int y = row[1].get<int>(); y < row[1].get<int>() + row[3].get<int>(); ++y)
+        for (int x = row[0].get<int>(); x < row[0].get<int>() + 60; ++x) ink += pic->ink(x, y);
+    EXPECT_GT(ink, 20);
+
+    // Five characters typed into one item: five edits, one undo step.
+    click_rect(p, sa["rows"][1]);
+    frames(p);
+    EXPECT_EQ(pane(p, "smart_art_pane")["selected"], 1);
+    ASSERT_EQ(p.call("ui.key", {{"key", "End"}})["ok"], true);
+    for (const char* c : {"a", "b", "c", "d", "e"}) ASSERT_EQ(p.call("ui.text", {{"text", c}})["ok"], true);
+    frames(p, 8);
+    Outline now = outline(p);
+    ASSERT_EQ(now.size(), 6u);
+    EXPECT_EQ(now[1], (std::pair<std::string, int>{"Designabcde", 1}));
+    EXPECT_EQ(pane(p, "smart_art_pane")["edited"], 1);
+    EXPECT_EQ(run(p, "document.text")["result"]["text"].get<std::string>().find("abcde"), std::string::npos)
+        << "the typing stayed in the pane";
+
+    // Enter adds an item after the deeper items and moves the typing into it.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    frames(p, 4);
+    sa = pane(p, "smart_art_pane");
+    EXPECT_EQ(sa["selected"], 3);
+    ASSERT_EQ(sa["rows"].size(), 7u);
+    ASSERT_EQ(p.call("ui.text", {{"text", "N"}})["ok"], true);
+    frames(p, 3);
+    now = outline(p);
+    ASSERT_EQ(now.size(), 7u);
+    EXPECT_EQ(now[3], (std::pair<std::string, int>{"N", 1}));
+
+    // Undo takes back the new item's text, then the item, then the five characters at once. The
+    // field still holding the keyboard lets go instead of writing its text back later.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    now = outline(p);
+    ASSERT_EQ(now.size(), 6u);
+    EXPECT_EQ(now[1].first, "Design");
+
+    // The buttons act on the item last focused.
+    frames(p);
+    sa = pane(p, "smart_art_pane");
+    click_rect(p, sa["rows"][3]);  // "Build"
+    frames(p);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p);
+    sa = pane(p, "smart_art_pane");
+    EXPECT_EQ(sa["selected"], 3);
+    EXPECT_EQ(sa["buttons"]["Remove"]["enabled"], true);
+    click_rect(p, sa["buttons"]["Demote"]["rect"]);
+    frames(p);
+    EXPECT_EQ(outline(p), (Outline{{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Build", 2}, {"Code", 3}, {"Tests", 3}}));
+    click_rect(p, sa["buttons"]["Promote"]["rect"]);
+    frames(p);
+    click_rect(p, sa["buttons"]["Remove"]["rect"]);
+    frames(p);
+    EXPECT_EQ(outline(p), (Outline{{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Code", 2}, {"Tests", 2}}));
+    EXPECT_EQ(pane(p, "smart_art_pane")["selected"], 2);
+
+    // One item left: Remove is off.
+    ASSERT_EQ(run(p, "smartArt.items", {{"items", {"Only"}}})["ok"], true);
+    frames(p);
+    sa = pane(p, "smart_art_pane");
+    EXPECT_EQ(sa["rows"].size(), 1u);
+    EXPECT_EQ(sa["buttons"]["Remove"]["enabled"], false);
+
+    // Without the diagram selected the pane hides while its switch stays on; it comes back.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(pane(p, "smart_art_pane"), nullptr);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["view"]["smartArtPane"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"],
+              true);
+    frames(p);
+    sa = pane(p, "smart_art_pane");
+    ASSERT_TRUE(sa.is_object());
+
+    // The dark pane, then the close button.
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    pic = shots.take(p, "dark");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->at(6, bottom - 6), 0x262626u);
+    p.call("ui.click", {{"x", 250 - 10 - 11}, {"y", sa["rect"][1].get<int>() + 10 + 11}});
+    frames(p);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["view"]["smartArtPane"], false);
+    EXPECT_EQ(pane(p, "smart_art_pane"), nullptr);
+}
+
+}  // namespace

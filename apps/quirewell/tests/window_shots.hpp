@@ -1,0 +1,50 @@
+#pragma once
+// What window tests of dialogs and panes share: screenshots kept for looking at, commands run
+// through the control channel, and waiting a few frames.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_driver.hpp"
+#include "screenshot.hpp"
+
+#define REQUIRE_DISPLAY() \
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
+
+namespace quirewell::testing {
+
+// Screenshots of one test in a folder of its own; kept when QW_KEEP_SHOTS is set.
+struct Shots {
+    fs::path dir;
+    explicit Shots(const std::string& name)
+        : dir(fs::temp_directory_path() / ("qw-" + name + "-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir);
+    }
+    ~Shots() {
+        if (!std::getenv("QW_KEEP_SHOTS")) fs::remove_all(dir);
+    }
+    std::optional<Picture> take(Program& p, const std::string& name) {
+        const fs::path shot = dir / (name + ".png");
+        const Json r = p.call("ui.screenshot", {{"path", shot.string()}});
+        if (r["ok"] != true) return std::nullopt;
+        return read_png(shot);
+    }
+};
+
+// A command run through the session, as the reply carries it.
+inline Json run(Program& p, const std::string& command, Json params = Json::object()) {
+    return p.call("engine.execute", {{"command", command}, {"params", std::move(params)}});
+}
+
+// Waits for `n` more frames.
+inline void frames(Program& p, int n = 2) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+}  // namespace quirewell::testing

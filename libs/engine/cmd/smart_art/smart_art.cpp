@@ -1,0 +1,280 @@
+#include "engine/cmd/smart_art/smart_art.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/try.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "docjson/value.hpp"
+#include "docx/smart_art.hpp"
+#include "engine/cmd/objects/item_lists.hpp"
+#include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/specs.hpp"
+#include "engine/cmd/text_edit.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::smart_art {
+
+namespace {
+
+using doc::smart_art::SmartArtColors;
+using doc::smart_art::SmartArtItem;
+using doc::smart_art::SmartArtLayout;
+using doc::smart_art::SmartArtSpec;
+namespace obj = doc::para::obj;
+
+constexpr std::string_view kLayouts = "basicList|process|cycle|hierarchy|pyramid|radial|matrix|venn";
+constexpr std::string_view kColors = "accent1|accent2|accent3|accent4|accent5|accent6|colorful";
+constexpr float kDefaultWidth = 432, kDefaultHeight = 252;
+
+CmdError bad(std::string text) { return CmdError::bad_params(std::move(text)); }
+
+// The graphic object that is the first object of the selection, with its position.
+std::optional<std::pair<doc::Pos, obj::Graphic>> first_graphic(const Session& s) {
+    auto found = objects::selected_all(s, 1);
+    if (found.empty() || !found[0].second.is<obj::Graphic>()) return std::nullopt;
+    return std::make_pair(found[0].first, *found[0].second.as<obj::Graphic>());
+}
+
+// An item index member: none when missing or null; the integer part of a finite number that is
+// zero or more (the largest index beyond the unsigned range).
+std::expected<std::optional<std::size_t>, CmdError> index_of(const Json& args, const char* name) {
+    const Json* v = p::member(args, name);
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number_unsigned()) return static_cast<std::size_t>(v->get<std::uint64_t>());
+    if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::size_t>(v->get<std::int64_t>());
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d >= 0)
+            return d >= 18446744073709551616.0 ? std::numeric_limits<std::size_t>::max()
+                                               : static_cast<std::size_t>(std::trunc(d));
+    }
+    return std::unexpected(bad(std::string("`") + name + "`: an item index (0 is the first)"));
+}
+
+// The item a promote or demote works on: the index given, else the last.
+std::expected<std::size_t, CmdError> item_to_move(const SmartArtSpec& spec, std::optional<std::size_t> index) {
+    const std::size_t n = spec.items.size();
+    if (n == 0) return std::unexpected(CmdError::plain("the graphic has no items"));
+    const std::size_t k = index.value_or(n - 1);
+    if (k > n - 1)
+        return std::unexpected(
+            bad("no item " + std::to_string(k) + ": the graphic has " + std::to_string(n) + " items"));
+    return k;
+}
+
+// One past the last item of k's subtree (the following items deeper than k).
+std::size_t subtree_end(const std::vector<SmartArtItem>& items, std::size_t k) {
+    std::size_t e = k + 1;
+    while (e < items.size() && items[e].level > items[k].level) ++e;
+    return e;
+}
+
+// Applies a change to a copy of the selected diagram's description and draws it again at the
+// object's own size; the object keeps its placement, alternative text and character properties.
+CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(SmartArtSpec&)>& edit) {
+    const auto found = first_graphic(s);
+    if (!found) return std::unexpected(CmdError::not_available("select a SmartArt graphic first"));
+    const auto& [at, current] = *found;
+    if (!current.graphic->smartArt)
+        return std::unexpected(CmdError::not_available("this SmartArt graphic can't be edited"));
+    SmartArtSpec spec = **current.graphic->smartArt;
+    QW_TRY(edit(spec));
+    doc::graphic::Graphic drawn = smart_art_graphic(std::move(spec), s.doc.settings.themeColors, current.w, current.h);
+    Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}};
+    auto para = s.doc.para_mut(at.story, at.path);
+    if (!para) return std::unexpected(CmdError::plain(para.error().message()));
+    if (auto* o = (*para)->object_at_mut(static_cast<std::size_t>(at.off)); o && o->is<obj::Graphic>())
+        o->as<obj::Graphic>()->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
+    (*para)->touch();
+    return result;
+}
+
+// A size member: a finite number (as a 32-bit float), else the default; 36 to 2,000 pt.
+float size_of(const Json& args, std::string_view name, float fallback) {
+    return std::clamp(p::f32(args, name).value_or(fallback), 36.0f, 2000.0f);
+}
+
+}  // namespace
+
+std::optional<base::Shared<SmartArtSpec>> selected_smart_art(const Session& s) {
+    const auto found = first_graphic(s);
+    if (!found || !found->second.graphic->smartArt) return std::nullopt;
+    return *found->second.graphic->smartArt;
+}
+
+Reason has_smart_art(const Session& s) {
+    const auto found = first_graphic(s);
+    if (found && found->second.graphic->smartArt) return std::nullopt;
+    if (found && found->second.graphic->kind == doc::graphic::GraphicKind::diagram)
+        return "this SmartArt was made in another program: Velmarrow Dore shows it but can't edit it";
+    return "select a SmartArt graphic first";
+}
+
+doc::graphic::Graphic smart_art_graphic(SmartArtSpec spec, const std::vector<doc::props::Rgb>& theme, float w,
+                                        float h) {
+    spec.sanitize();
+    doc::graphic::Graphic g;
+    g.kind = doc::graphic::GraphicKind::diagram;
+    g.items = docx::smart_art::smart_art_items(spec, theme, w, h);
+    g.w = w;
+    g.h = h;
+    g.smartArt = base::Shared<SmartArtSpec>(std::move(spec));
+    return g;
+}
+
+std::expected<std::optional<SmartArtLayout>, CmdError> layout_of(const Json& args) {
+    const Json* v = p::member(args, "layout");
+    if (!v || v->is_null()) return std::nullopt;
+    if (!v->is_string()) return std::unexpected(bad("`layout`: " + std::string(kLayouts)));
+    const auto& name = v->get_ref<const std::string&>();
+    if (auto l = doc::smart_art::smart_art_layout_from_id(name)) return l;
+    return std::unexpected(
+        bad("unknown layout `" + doc::smart_art::clean_text(name) + "`: " + std::string(kLayouts)));
+}
+
+std::expected<std::optional<SmartArtColors>, CmdError> colors_of(const Json& args) {
+    const Json* v = p::member(args, "variant");
+    if (!v) v = p::member(args, "colors");
+    if (!v || v->is_null()) return std::nullopt;
+    if (!v->is_string()) return std::unexpected(bad("`variant`: " + std::string(kColors)));
+    const auto& name = v->get_ref<const std::string&>();
+    if (auto c = doc::smart_art::smart_art_colors_from_id(name)) return c;
+    return std::unexpected(
+        bad("unknown colours `" + doc::smart_art::clean_text(name) + "`: " + std::string(kColors)));
+}
+
+CmdResult insert(Session& s, const Json& args) {
+    const auto chosen = QW_TRY(layout_of(args));
+    SmartArtSpec spec = SmartArtSpec::sample(chosen.value_or(SmartArtLayout::basicList));
+    if (const Json* items = p::member(args, "items"); items && !items->is_null())
+        spec.items = QW_TRY(items_of(*items));
+    if (const auto colors = QW_TRY(colors_of(args))) spec.colors = *colors;
+
+    float text_width = 468;
+    if (const auto sections = s.doc.sections(); !sections.empty()) {
+        const auto& sec = *sections.front().second;
+        text_width = std::max(sec.pageW - sec.marginLeft - sec.marginRight - sec.gutter, 36.0f);
+    }
+    const float w = std::min(size_of(args, "width", kDefaultWidth), text_width);
+    const float h = size_of(args, "height", kDefaultHeight);
+    doc::graphic::Graphic drawn = smart_art_graphic(std::move(spec), s.doc.settings.themeColors, w, h);
+    Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}, {"width", w}, {"height", h}};
+
+    const doc::props::CharProps props = s.typing_props_at();
+    const doc::Pos at = QW_TRY(delete_selection(s));
+    obj::Graphic object;
+    object.w = w;
+    object.h = h;
+    object.graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
+    auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(object)), props);
+    if (!after) return std::unexpected(CmdError::plain(after.error().message()));
+    s.selection = Selection{at, *after};
+    return result;
+}
+
+CmdResult items(Session& s, const Json& args) {
+    if (!args.is_object() || !args.contains("items"))
+        return std::unexpected(bad("`items` is required: " + std::string(kItemShape)));
+    auto list = QW_TRY(items_of(args["items"]));
+    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        spec.items = std::move(list);
+        return {};
+    });
+}
+
+CmdResult add_shape(Session& s, const Json& args) {
+    const auto after = QW_TRY(index_of(args, "after"));
+    const auto given = p::str(args, "text");
+    const std::string text = given ? doc::smart_art::clean_text(*given) : std::string();
+    const bool below = p::bool_(args, "below").value_or(false);
+    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        auto& list = spec.items;
+        const std::size_t n = list.size();
+        if (n >= SmartArtSpec::kMaxItems)
+            return std::unexpected(CmdError::plain("a SmartArt graphic holds at most " +
+                                                   std::to_string(SmartArtSpec::kMaxItems) + " items"));
+        if (n == 0) {
+            list.push_back({text, 0});
+            return {};
+        }
+        const std::size_t r = after && *after <= n - 1 ? *after : n - 1;
+        if (below) {
+            const auto level = static_cast<std::uint8_t>(std::min<int>(list[r].level + 1, SmartArtSpec::kMaxLevel));
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(r + 1), SmartArtItem{text, level});
+        } else {
+            const std::uint8_t level = list[r].level;
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(subtree_end(list, r)), SmartArtItem{text, level});
+        }
+        return {};
+    });
+}
+
+CmdResult promote(Session& s, const Json& args) {
+    const auto index = QW_TRY(index_of(args, "index"));
+    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        const std::size_t k = QW_TRY(item_to_move(spec, index));
+        if (spec.items[k].level == 0) return std::unexpected(CmdError::plain("this item is already at the top level"));
+        const std::size_t end = subtree_end(spec.items, k);
+        for (std::size_t i = k; i < end; ++i)
+            if (spec.items[i].level > 0) --spec.items[i].level;
+        return {};
+    });
+}
+
+CmdResult demote(Session& s, const Json& args) {
+    const auto index = QW_TRY(index_of(args, "index"));
+    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        const std::size_t k = QW_TRY(item_to_move(spec, index));
+        auto& list = spec.items;
+        const std::size_t end = subtree_end(list, k);
+        const bool deepest = std::any_of(list.begin() + static_cast<std::ptrdiff_t>(k),
+                                         list.begin() + static_cast<std::ptrdiff_t>(end),
+                                         [](const SmartArtItem& i) { return i.level >= SmartArtSpec::kMaxLevel; });
+        if (k == 0 || list[k - 1].level < list[k].level || deepest)
+            return std::unexpected(
+                CmdError::plain("this item can't go down a level (it needs an item before it at its level)"));
+        for (std::size_t i = k; i < end; ++i) ++list[i].level;
+        return {};
+    });
+}
+
+CmdResult layout(Session& s, const Json& args) {
+    const auto chosen = QW_TRY(layout_of(args));
+    if (!chosen) return std::unexpected(bad("`layout` is required: " + std::string(kLayouts)));
+    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        spec.layout = *chosen;
+        return {};
+    });
+}
+
+CmdResult colors(Session& s, const Json& args) {
+    const auto chosen = QW_TRY(colors_of(args));
+    if (!chosen) return std::unexpected(bad("`variant` is required: " + std::string(kColors)));
+    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        spec.colors = *chosen;
+        return {};
+    });
+}
+
+CmdResult reset(Session& s, const Json&) {
+    return change(s, [](SmartArtSpec& spec) -> std::expected<void, CmdError> {
+        spec.colors = SmartArtColors::accent1;
+        return {};
+    });
+}
+
+CmdResult text_pane(Session& s, const Json& args) {
+    bool& shown = s.view.smartArtPane;
+    shown = p::bool_(args, "value").value_or(!shown);
+    return Json{{"value", shown}};
+}
+
+}  // namespace quirewell::engine::cmd::smart_art

@@ -1,0 +1,207 @@
+#include "interface/smart_art_pane.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "doc/drawing/graphic.hpp"
+#include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/smart_art/smart_art.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/i18n.hpp"
+#include "interface/panes.hpp"
+#include "interface/widgets.hpp"
+
+namespace quirewell::interface::dialogs_smart_art {
+
+using engine::Json;
+using doc::smart_art::SmartArtSpec;
+
+namespace {
+
+Json item_json(const doc::smart_art::SmartArtItem& item, std::string_view text) {
+    return Json{{"text", text}, {"level", item.level}};
+}
+
+Json rect_json(const ImVec2& min, const ImVec2& max) {
+    return Json::array({engine::f32_value(min.x), engine::f32_value(min.y), engine::f32_value(max.x - min.x),
+                        engine::f32_value(max.y - min.y)});
+}
+
+Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Json(nullptr); }
+
+// One item row: indent, bullet, and the item's text field. Records what the row did.
+void item_row(ZuvaApp& app, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
+              bool focus_here, bool& edited, ImGuiID& typing, std::optional<std::size_t>& enter_in, Json& rows) {
+    const float indent = static_cast<float>(items[i].level) * 16.0f;
+    ImGui::PushID("smart_art_item");
+    ImGui::PushID(static_cast<int>(i));
+    if (indent > 0) ImGui::Indent(indent);
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
+    ImGui::TextUnformatted("\xE2\x80\xA2");
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    if (focus_here) ImGui::SetKeyboardFocusHere();
+    std::string text = items[i].text;
+    const bool changed = widgets::line_field("##item", text);
+    rows.push_back(rect_json(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
+    if (ImGui::IsItemActivated() || ImGui::IsItemActive()) mem.smart_art_selected = i;
+    if (changed) {
+        edited = true;
+        if (mem.smart_art_edited == i) app.session->join_previous = true;
+        if (app.run("smartArt.items", items_with(items, i, text)))
+            mem.smart_art_edited = i;
+        else
+            app.session->join_previous = false;  // refused before the session took it
+    }
+    if (ImGui::IsItemActive()) typing = ImGui::GetItemID();
+    if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))))
+        enter_in = i;
+    if (indent > 0) ImGui::Unindent(indent);
+    ImGui::PopID();
+    ImGui::PopID();
+}
+
+}  // namespace
+
+Json items_with(const Items& items, std::size_t index, std::string_view text) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list.push_back(item_json(items[i], i == index ? text : std::string_view(items[i].text)));
+    return Json{{"items", std::move(list)}};
+}
+
+Json items_without(const Items& items, std::size_t index) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (i != index) list.push_back(item_json(items[i], items[i].text));
+    return Json{{"items", std::move(list)}};
+}
+
+std::size_t added_at(const Items& items, std::size_t after) {
+    if (after >= items.size()) return items.size();
+    std::size_t k = after + 1;
+    while (k < items.size() && items[k].level > items[after].level) ++k;
+    return k;
+}
+
+std::optional<std::size_t> selected_after_removal(std::size_t removed) {
+    if (removed == 0) return std::nullopt;
+    return removed - 1;
+}
+
+Json target_args(std::optional<std::size_t> selected, std::size_t count, const char* member) {
+    if (selected && *selected < count) return Json{{member, *selected}};
+    return Json::object();
+}
+
+bool has_one_diagram(const engine::Session& s) {
+    if (!engine::cmd::smart_art::selected_smart_art(s)) return false;
+    std::size_t diagrams = 0;
+    for (const auto& [pos, object] : engine::cmd::objects::selected_all(s)) {
+        const auto* g = object.as<doc::para::obj::Graphic>();
+        if (g && g->graphic->smartArt && ++diagrams > 1) return false;
+    }
+    return diagrams == 1;
+}
+
+void text_pane(ZuvaApp& app, const theme::Tokens& t) {
+    const auto spec = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!spec) return;
+    panes::Memory& mem = panes::memory(app);
+    const Items& items = (*spec)->items;  // kept alive by `spec` while commands replace the drawing
+    const std::size_t n = items.size();
+
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
+    ImGui::TextUnformatted(i18n::t("One line per item. Enter adds an item.").c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 2));
+
+    // Something else changed the document while an item was being typed into (an undo, a
+    // script): the field lets go, so that it shows the item as it now is instead of writing its
+    // own text back over it, and the next edit starts a new undo step.
+    if (mem.smart_art_typing != 0 && ImGui::GetActiveID() == mem.smart_art_typing &&
+        mem.smart_art_generation != app.session->edit_generation) {
+        ImGui::ClearActiveID();
+        mem.smart_art_edited.reset();
+    }
+
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID focus_id = ImGui::GetID("smart_art_focus");
+    const int pending = storage->GetInt(focus_id, -1);
+    storage->SetInt(focus_id, -1);
+
+    bool edited = false;
+    ImGuiID typing = 0;
+    std::optional<std::size_t> enter_in;
+    Json rows = Json::array();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float button_row = ImGui::GetFrameHeight() + style.ItemSpacing.y * 2 + 1;
+    if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_row), false))
+        for (std::size_t i = 0; i < n; ++i)
+            item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in,
+                     rows);
+    ImGui::EndChild();
+
+    if (enter_in && n < SmartArtSpec::kMaxItems) {
+        mem.smart_art_edited.reset();
+        if (app.run("smartArt.addShape", Json{{"after", *enter_in}})) {
+            const std::size_t k = added_at(items, *enter_in);
+            mem.smart_art_selected = k;
+            storage->SetInt(focus_id, static_cast<int>(k));
+        }
+    }
+
+    ImGui::Separator();
+    const std::optional<std::size_t> selected = mem.smart_art_selected;
+    const bool valid = selected && *selected < n;
+    Json buttons = Json::object();
+    // Four buttons sharing the row, so that the last one stays inside a narrow pane.
+    const float width = std::max(1.0f, (ImGui::GetContentRegionAvail().x - 3 * style.ItemSpacing.x) / 4);
+    auto button = [&](const char* label, bool enabled) {
+        ImGui::BeginDisabled(!enabled);
+        const bool clicked = ImGui::Button(i18n::t(label).c_str(), ImVec2(width, 0));
+        ImGui::EndDisabled();
+        buttons[label] = {{"rect", rect_json(ImGui::GetItemRectMin(), ImGui::GetItemRectMax())}, {"enabled", enabled}};
+        return clicked;
+    };
+    if (button("Add", n < SmartArtSpec::kMaxItems)) {
+        mem.smart_art_edited.reset();
+        (void)app.run("smartArt.addShape", target_args(selected, n, "after"));
+    }
+    ImGui::SameLine();
+    if (button("Promote", true)) {
+        mem.smart_art_edited.reset();
+        (void)app.run("smartArt.promote", target_args(selected, n, "index"));
+    }
+    ImGui::SameLine();
+    if (button("Demote", true)) {
+        mem.smart_art_edited.reset();
+        (void)app.run("smartArt.demote", target_args(selected, n, "index"));
+    }
+    ImGui::SameLine();
+    if (button("Remove", valid && n > 1)) {
+        mem.smart_art_edited.reset();
+        if (app.run("smartArt.items", items_without(items, *selected)))
+            mem.smart_art_selected = selected_after_removal(*selected);
+    }
+
+    // A frame without an edit while nothing holds the keyboard ends the undo step.
+    if (!edited && !ImGui::IsAnyItemActive()) mem.smart_art_edited.reset();
+    mem.smart_art_typing = typing;
+    mem.smart_art_generation = app.session->edit_generation;
+    mem.smart_art_drawn = Json{{"rows", std::move(rows)},
+                               {"buttons", std::move(buttons)},
+                               {"selected", index_json(mem.smart_art_selected)},
+                               {"edited", index_json(mem.smart_art_edited)}};
+}
+
+}  // namespace quirewell::interface::dialogs_smart_art
