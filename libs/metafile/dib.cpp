@@ -82,7 +82,7 @@ std::optional<std::pair<Image, DstRect>> decode_clip(std::span<const std::uint8_
     if (header.size() < std::uint64_t(hd->table) + 4ull * hd->colours) return std::nullopt;
 
     if (src.w < 1 || src.h < 1) src = {0, 0, std::int64_t(width), std::int64_t(height)};
-    if (!hd->top_down) src.y = base::sat_sub(base::sat_sub(std::int64_t(height), src.y), src.h);
+    if (!hd->top_down && !src.from_top) src.y = base::sat_sub(base::sat_sub(std::int64_t(height), src.y), src.h);
     const std::int64_t x0 = std::max<std::int64_t>(src.x, 0);
     const std::int64_t x1 = std::min<std::int64_t>(base::sat_add(src.x, src.w), std::int64_t(width));
     const std::int64_t y0 = std::max<std::int64_t>(src.y, 0);

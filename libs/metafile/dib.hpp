@@ -31,10 +31,13 @@ struct Image {
     std::vector<std::uint8_t> rgba;
 };
 
-// x, y, width, height in bitmap pixels; y as the record format counts it (from the bottom
-// row for bottom-up bitmaps). A width or height below 1 means the whole bitmap.
+// x, y, width, height in bitmap pixels; y as the record format counts it: from the bottom row
+// of a bottom-up bitmap for the records that hand over a bitmap's own rows (stretch-DIB and
+// set-DIB records), from the top with `from_top` for the block transfers, whose source is a
+// device context holding the bitmap. A width or height below 1 means the whole bitmap.
 struct SrcRect {
     std::int64_t x = 0, y = 0, w = 0, h = 0;
+    bool from_top = false;
 };
 // x, y, width, height in logical units; may be negative (the canvas mirrors).
 struct DstRect {

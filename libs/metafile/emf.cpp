@@ -94,7 +94,7 @@ void bit_blt(Canvas& cv, const Rec& r, bool stretch) {
     }
     // The bitmap fields lie at 84..99; a record too short for them has no bitmap.
     if (r.size < 100) return;
-    dib::SrcRect src{r.size >= 48 ? r.i32(44) : 0, r.size >= 52 ? r.i32(48) : 0, 0, 0};
+    dib::SrcRect src{r.size >= 48 ? r.i32(44) : 0, r.size >= 52 ? r.i32(48) : 0, 0, 0, true};
     if (stretch && r.size >= 104) {
         src.w = r.i32(100);
         src.h = r.size >= 108 ? r.i32(104) : 0;
@@ -120,7 +120,7 @@ void alphablend(Canvas& cv, const Rec& r) {
     if (r.size < 44) return;
     const std::uint8_t constant = *r.b.u8(42), format = *r.b.u8(43);
     dib::SrcRect src{r.opt_i32(44), r.size >= 52 ? r.i32(48) : 0, r.size >= 104 ? r.i32(100) : 0,
-                     r.size >= 108 ? r.i32(104) : 0};
+                     r.size >= 108 ? r.i32(104) : 0, true};
     if (r.size < 100) return;
     const std::uint64_t flags = dib::kAlphaBlend | std::uint64_t(constant) << 8 | ((format & 1) ? dib::kSourceAlpha : 0);
     blit(cv, r, 84, src, {double(r.i32(24)), double(r.i32(28)), double(r.i32(32)), double(r.i32(36))}, flags);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "metafile/bytes.hpp"
 #include "metafile/emf.hpp"
@@ -379,6 +380,68 @@ std::vector<std::vector<PlacedClipPath>> Picture::place_clips(std::array<double,
             area.push_back(std::move(p));
         }
         out.push_back(std::move(area));
+    }
+    return out;
+}
+
+std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed, std::span<const TextGlyph> glyphs,
+                                       std::uint32_t chars, double ascent, double descent) {
+    TextLayout out;
+    double em = placed.height;
+    if (item.cell) em /= std::max(ascent + descent, 0.01);
+    if (!(em > 0)) em = 10;  // the default font of a device context
+    if (!std::isfinite(em) || em > 100000) return std::nullopt;
+    out.em = em;
+    const double ws = std::isfinite(placed.width_scale) && placed.width_scale > 0 ? placed.width_scale : 1;
+    // Pen position of each character (unstretched) when the file gives every advance.
+    const bool fixed = chars > 0 && placed.dx.size() == chars;
+    std::vector<double> pen_at;
+    if (fixed) {
+        pen_at.reserve(chars + 1);
+        double x = 0;
+        for (double d : placed.dx) {
+            pen_at.push_back(x);
+            x += std::isfinite(d) ? d / ws : 0;
+        }
+        pen_at.push_back(x);
+    }
+    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    out.at.reserve(glyphs.size());
+    double pen = 0;
+    std::uint32_t cluster_ch = UINT32_MAX;
+    double cluster_x = 0;
+    for (const TextGlyph& g : glyphs) {
+        if (fixed) {
+            if (g.ch != cluster_ch) cluster_ch = g.ch, cluster_x = 0;
+            const double base = g.ch < pen_at.size() ? pen_at[g.ch] : pen_at.back();
+            out.at.push_back({base + (cluster_x + finite(g.dx)) * em, -finite(g.dy) * em});
+            cluster_x += finite(g.adv);
+        } else {
+            out.at.push_back({pen + finite(g.dx) * em, -finite(g.dy) * em});
+            pen += finite(g.adv) * em;
+        }
+    }
+    out.width = fixed ? pen_at.back() : pen;
+    double ox = 0, oy = 0;
+    if ((item.align & kAlignCenter) == kAlignCenter)
+        ox = -out.width / 2;
+    else if (item.align & kAlignRight)
+        ox = -out.width;
+    if ((item.align & kAlignBaseline) == kAlignBaseline)
+        oy = 0;
+    else if (item.align & kAlignBottom)
+        oy = -descent * em;
+    else
+        oy = ascent * em;
+    // Counter-clockwise on a target whose y grows downwards.
+    const double rad = finite(item.angle) * std::numbers::pi / 180;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    out.frame = {cs * ws, -sn * ws, sn, cs, placed.x + cs * ws * ox + sn * oy, placed.y - sn * ws * ox + cs * oy};
+    if (!std::all_of(out.frame.begin(), out.frame.end(), [](double v) { return std::isfinite(v); })) return std::nullopt;
+    if ((item.underline || item.strike) && out.width > 0) {
+        const double th = std::max(em / 18, 0.05);
+        if (item.underline) out.lines.push_back({0, 0.12 * em, out.width, 0.12 * em + th});
+        if (item.strike) out.lines.push_back({0, -0.28 * em, out.width, -0.28 * em + th});
     }
     return out;
 }

@@ -124,6 +124,29 @@ struct Picture {
                                                          std::array<float, 4> crop) const;
 };
 
+// A glyph of a text item as the caller shaped it: the index of the character it belongs to, its
+// advance and its offsets (x right, y up) in ems.
+struct TextGlyph {
+    std::uint32_t ch = 0;
+    double adv = 0, dx = 0, dy = 0;
+};
+// Where the glyphs of a placed text item stand. Positions are in the text's own frame: x along
+// the baseline from the text's start, y down, in target units before the placement's stretch;
+// `frame` maps that frame into target units (x' = a·x + c·y + e, y' = b·x + d·y + f as a, b, c,
+// d, e, f): aligned, stretched by the placement, turned by the text's angle and moved to its reference point.
+struct TextLayout {
+    double em = 0;                                // font size, target units
+    std::array<double, 6> frame{1, 0, 0, 1, 0, 0};
+    std::vector<std::array<double, 2>> at;        // one per glyph
+    double width = 0;                             // advance of the whole text
+    std::vector<std::array<double, 4>> lines;     // underline and strikeout: x0, y0, x1, y1 in the frame
+};
+// Lays out the glyphs of `item` placed as `placed`: spaced by the file's advances when there is
+// one per character (`chars` of them), else by the glyphs' own; aligned by the item's flags
+// against the font's ascent and descent (ems). None when the size or the frame is unusable.
+std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed, std::span<const TextGlyph> glyphs,
+                                       std::uint32_t chars, double ascent, double descent);
+
 // The picture of EMF or WMF bytes; nothing when they are neither or cannot be read.
 std::optional<Picture> parse(std::span<const std::uint8_t> bytes);
 

@@ -37,7 +37,7 @@ std::int64_t to_i64(double v) {
 }
 
 void dib_blit(Canvas& cv, const Rec& r, std::size_t offset, std::uint32_t rop, dib::DstRect dst,
-              std::array<double, 4> src) {
+              std::array<double, 4> src, bool from_top) {
     if (offset >= r.len) return;
     const auto packed = r.b.data().subspan(offset, r.len - offset);
     auto hd = dib::Header::read(packed);
@@ -46,7 +46,7 @@ void dib_blit(Canvas& cv, const Rec& r, std::size_t offset, std::uint32_t rop, d
     if (table_end > packed.size()) return;
     const auto header = packed.first(table_end);
     const auto bits = packed.subspan(table_end);
-    dib::SrcRect s{to_i64(src[0]), to_i64(src[1]), to_i64(src[2]), to_i64(src[3])};
+    dib::SrcRect s{to_i64(src[0]), to_i64(src[1]), to_i64(src[2]), to_i64(src[3]), from_top};
     auto decoded = dib::decode_clip(header, bits, false, s, dst);
     if (!decoded) return;
     auto& [image, rect] = *decoded;
@@ -227,7 +227,7 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
             if (words > 12) {
                 const dib::DstRect dst{double(r.s16(20)), double(r.s16(18)), double(r.s16(16)), double(r.s16(14))};
                 if (is_fill_rop(rop)) cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
-                else dib_blit(cv, r, 22, rop, dst, {double(r.s16(12)), double(r.s16(10)), dst.w, dst.h});
+                else dib_blit(cv, r, 22, rop, dst, {double(r.s16(12)), double(r.s16(10)), dst.w, dst.h}, true);
             } else {
                 cv.fill_rop(r.s16(22), r.s16(20), r.s16(18), r.s16(16), rop);
             }
@@ -241,7 +241,7 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
                 if (is_fill_rop(rop)) cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
                 else
                     dib_blit(cv, r, 26, rop, dst,
-                             {double(r.s16(16)), double(r.s16(14)), double(r.s16(12)), double(r.s16(10))});
+                             {double(r.s16(16)), double(r.s16(14)), double(r.s16(12)), double(r.s16(10))}, true);
             } else {
                 cv.fill_rop(r.s16(26), r.s16(24), r.s16(22), r.s16(20), rop);
             }
@@ -250,7 +250,7 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
         case 0x0F43: {
             const std::uint32_t rop = words >= 5 ? r.u32(6) : 0;
             const dib::DstRect dst{double(r.s16(26)), double(r.s16(24)), double(r.s16(22)), double(r.s16(20))};
-            dib_blit(cv, r, 28, rop, dst, {double(r.s16(18)), double(r.s16(16)), double(r.s16(14)), double(r.s16(12))});
+            dib_blit(cv, r, 28, rop, dst, {double(r.s16(18)), double(r.s16(16)), double(r.s16(14)), double(r.s16(12))}, false);
             return;
         }
         default: return;

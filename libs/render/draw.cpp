@@ -203,7 +203,7 @@ struct Painter::Impl {
     void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
     void group(const std::vector<ld::Draw>& items, const Affine& t, const Affine& local, const Area& vis);
     void pixmap_brush(const Pixmap& p, const Affine& brush, cairo_extend_t extend);
-    void picture_text(const ShapedText& shaped, const metafile::TextItem& item, const metafile::PlacedText& placed,
+    void picture_text(const layout::display::PictureText& shaped, const metafile::TextItem& item, const metafile::PlacedText& placed,
                       const Affine& t, const Area& vis);
     void add_ops(const std::vector<metafile::geom::Op>& ops);
 };
@@ -760,82 +760,39 @@ void Painter::Impl::add_ops(const std::vector<metafile::geom::Op>& ops) {
 
 // A metafile text: its shaped glyphs laid along the baseline from the reference point, spaced by
 // the file's advances when it gives them, aligned as the file asks and turned by its angle.
-void Painter::Impl::picture_text(const ShapedText& shaped, const metafile::TextItem& item,
+void Painter::Impl::picture_text(const layout::display::PictureText& shaped, const metafile::TextItem& item,
                                  const metafile::PlacedText& placed, const Affine& t, const Area& vis) {
-    double em = placed.height;
-    if (item.cell) em /= std::max(shaped.ascent + shaped.descent, 0.01);
-    if (!(em > 0)) em = 10;  // the default font of a device context
-    if (!std::isfinite(em) || em > 100000) return;
-    const double ws = std::isfinite(placed.width_scale) && placed.width_scale > 0 ? placed.width_scale : 1;
-    // Pen position of each character in the text's own frame (x along the baseline, unstretched).
-    const bool fixed = placed.dx.size() == shaped.chars;
-    std::vector<double> pen_at;
-    if (fixed) {
-        pen_at.reserve(shaped.chars + 1);
-        double x = 0;
-        for (double d : placed.dx) {
-            pen_at.push_back(x);
-            x += std::isfinite(d) ? d / ws : 0;
-        }
-        pen_at.push_back(x);
-    }
-    struct Placed {
-        const TextRun* run;
-        std::vector<ld::GlyphPos> glyphs;
-    };
-    std::vector<Placed> runs;
-    double pen = 0;
-    for (const auto& run : shaped.runs) {
-        Placed p{&run, {}};
-        std::uint32_t cluster_ch = UINT32_MAX;
-        double cluster_x = 0;
-        for (const auto& g : run.glyphs) {
-            if (fixed) {
-                if (g.ch != cluster_ch) cluster_ch = g.ch, cluster_x = 0;
-                const double base = g.ch < pen_at.size() ? pen_at[g.ch] : pen_at.back();
-                p.glyphs.push_back({g.id, float(base + (cluster_x + g.dx) * em), float(-g.dy * em)});
-                cluster_x += g.adv;
-            } else {
-                p.glyphs.push_back({g.id, float(pen + g.dx * em), float(-g.dy * em)});
-                pen += g.adv * em;
-            }
-        }
-        runs.push_back(std::move(p));
-    }
-    const double width = fixed ? pen_at.back() : pen;
-    double ox = 0, oy = 0;
-    if ((item.align & metafile::kAlignCenter) == metafile::kAlignCenter) ox = -width / 2;
-    else if (item.align & metafile::kAlignRight) ox = -width;
-    if ((item.align & metafile::kAlignBaseline) == metafile::kAlignBaseline) oy = 0;
-    else if (item.align & metafile::kAlignBottom) oy = -shaped.descent * em;
-    else oy = shaped.ascent * em;
-    const double rad = (std::isfinite(item.angle) ? item.angle : 0) * 3.14159265358979323846 / 180;
-    const double cs = std::cos(rad), sn = std::sin(rad);
-    // Counter-clockwise on a page whose y grows downwards.
-    const Affine local = Affine::translate(placed.x, placed.y) * Affine{cs, -sn, sn, cs, 0, 0} *
-                         Affine::scale(ws, 1) * Affine::translate(ox, oy);
+    std::vector<metafile::TextGlyph> flat;
+    for (const auto& run : shaped.runs)
+        for (const auto& g : run.glyphs) flat.push_back({g.ch, g.adv, g.dx, g.dy});
+    const auto laid = metafile::lay_out_text(item, placed, flat, shaped.chars(), shaped.ascent, shaped.descent);
+    if (!laid) return;
+    const auto& f = laid->frame;
+    const Affine local{f[0], f[1], f[2], f[3], f[4], f[5]};
     const auto inv = local.inverse();
     if (!inv) return;
     const Area v = vis.mapped(*inv);
     const Affine m = t * local;
     const Rgb colour{std::uint8_t(item.colour & 0xFF), std::uint8_t(item.colour >> 8 & 0xFF),
                      std::uint8_t(item.colour >> 16 & 0xFF)};
-    for (const auto& p : runs) {
+    std::size_t k = 0;
+    for (const auto& run : shaped.runs) {
         ld::Glyphs g;
-        g.glyphs = p.glyphs;
-        g.face = p.run->face;
-        g.size = float(em);
-        g.bold = p.run->bold;
-        g.italic = p.run->italic;
+        for (const auto& glyph : run.glyphs) {
+            g.glyphs.push_back({glyph.id, float(laid->at[k][0]), float(laid->at[k][1])});
+            ++k;
+        }
+        g.face = run.face;
+        g.size = float(laid->em);
+        g.bold = run.bold;
+        g.italic = run.italic;
         g.color = colour;
         glyphs(g, m, v);
     }
-    if ((item.underline || item.strike) && width > 0) {
+    if (!laid->lines.empty()) {
         set(m);
         paint(options->ink(colour), 1);
-        const double th = std::max(em / 18, 0.05);
-        if (item.underline) rect(0, 0.12 * em, width, 0.12 * em + th);
-        if (item.strike) rect(0, -0.28 * em, width, -0.28 * em + th);
+        for (const auto& r : laid->lines) rect(r[0], r[1], r[2], r[3]);
         cairo_fill(cr);
     }
 }

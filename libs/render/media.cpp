@@ -9,11 +9,6 @@
 
 #include "base/log.hpp"
 #include "base/numeric.hpp"
-#include "base/utf8.hpp"
-#include "doc/text/symbol_fonts.hpp"
-#include "fonts/fontdb.hpp"
-#include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
 #include "picture/picture.hpp"
 
 namespace quirewell::render {
@@ -164,88 +159,15 @@ std::optional<MetafileSize> metafile_size(std::span<const std::uint8_t> bytes) {
     return MetafileSize{w * k, h * k, emf ? "emf" : "wmf"};
 }
 
-ShapedText shape_text(const metafile::TextItem& item) {
-    ShapedText out;
-    const bool bold = item.weight >= 600;
-    const auto resolved = fonts::zuva::resolve(item.face.empty() ? std::string_view("Arial") : std::string_view(item.face),
-                                               bold, item.italic);
-    if (!resolved.face) return out;
-    const fonts::FontFace& primary = *resolved.face;
-    {
-        const auto [asc, desc] = fonts::zuva::line_metrics(primary);
-        const double upm = std::max(primary.units_per_em, 1.0);
-        if (asc > 0 && desc >= 0 && std::isfinite(asc + desc)) out.ascent = asc / upm, out.descent = desc / upm;
-    }
-    // Text in a classic symbol font (Symbol, Wingdings, ...): a code the face found for it draws in
-    // the font's private-use form is drawn so; any other code as the character it stands for
-    // (equation pictures spell their operators and Greek letters in Symbol).
-    std::string mapped;
-    if (const auto* table = doc::symbol_fonts::table(item.face)) {
-        for (std::size_t i = 0; i < item.text.size();) {
-            const auto d = base::utf8::decode(item.text, i);
-            i += d.len;
-            char32_t c = d.cp;
-            if ((c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF)) {
-                const char32_t pua = c | 0xF000;
-                c = primary.glyph_for(pua) != 0 ? pua : doc::symbol_fonts::map_char(*table, c);
-            }
-            base::utf8::append(mapped, c);
-        }
-    }
-    // Characters with their byte offsets, and runs of those one face draws.
-    std::vector<std::pair<std::size_t, char32_t>> chars;
-    const std::string& t = mapped.empty() ? item.text : mapped;
-    for (std::size_t i = 0; i < t.size();) {
-        const unsigned char b = t[i];
-        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : (b & (0x7F >> n));
-        for (int j = 1; j < n && i + j < t.size(); ++j) c = c << 6 | (t[i + j] & 0x3F);
-        chars.emplace_back(i, c);
-        i += n;
-    }
-    out.chars = static_cast<std::uint32_t>(chars.size());
-    auto& db = fonts::FontDb::global();
-    std::size_t start = 0;
-    while (start < chars.size()) {
-        fonts::FaceRef face = resolved.face;
-        bool synth_bold = resolved.synthetic_bold, synth_italic = resolved.synthetic_italic;
-        if (primary.glyph_for(chars[start].second) == 0 && chars[start].second > 0x20)
-            if (auto fb = db.fallback_styled(chars[start].second, primary.id, bold, item.italic)) {
-                face = fonts::FaceRef::of(fb);
-                synth_bold = synth_italic = false;
-            }
-        std::size_t end = start + 1;
-        while (end < chars.size()) {
-            const bool has = primary.glyph_for(chars[end].second) != 0 || chars[end].second <= 0x20;
-            if (has != (face == resolved.face)) break;
-            if (!has && face->glyph_for(chars[end].second) == 0) break;
-            ++end;
-        }
-        const std::size_t b0 = chars[start].first, b1 = end < chars.size() ? chars[end].first : t.size();
-        auto shaped = fonts::shape(*face, std::string_view(t).substr(b0, b1 - b0), {});
-        TextRun run{face, synth_bold, synth_italic, {}};
-        const double em = 1.0 / std::max(face->units_per_em, 1.0);
-        for (const auto& g : shaped) {
-            const std::size_t at = b0 + g.cluster;
-            auto it = std::upper_bound(chars.begin() + start, chars.begin() + end, at,
-                                       [](std::size_t v, const auto& c) { return v < c.first; });
-            const auto ch = static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(it - chars.begin() - 1, 0));
-            run.glyphs.push_back({g.glyph, ch, g.x_advance * em, g.x_offset * em, g.y_offset * em});
-        }
-        out.runs.push_back(std::move(run));
-        start = end;
-    }
-    return out;
-}
-
 Vector build_vector(metafile::Picture picture) {
     Vector v;
     v.pixmaps.reserve(picture.items.size());
     v.texts.resize(picture.items.size());
     for (std::size_t i = 0; i < picture.items.size(); ++i)
         if (const auto* t = std::get_if<metafile::TextItem>(&picture.items[i]))
-            if (auto shaped = shape_text(*t); !shaped.runs.empty())
-                v.texts[i] = std::make_shared<const ShapedText>(std::move(shaped));
+            if (auto shaped = layout::display::shape_picture_text(t->text, t->face, t->weight >= 600, t->italic);
+                !shaped.runs.empty())
+                v.texts[i] = std::make_shared<const layout::display::PictureText>(std::move(shaped));
     for (auto& item : picture.items) {
         PixmapPtr slot;
         if (auto* b = std::get_if<metafile::BitmapItem>(&item)) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "fonts/face.hpp"
+#include "layout/display/picture_text.hpp"
 #include "metafile/metafile.hpp"
 
 namespace quirewell::render {
@@ -32,34 +32,13 @@ struct Pixmap {
 };
 using PixmapPtr = std::shared_ptr<const Pixmap>;
 
-// The glyphs of a metafile text item, shaped once: advances and offsets in ems, `ch` the index
-// of the character (Unicode scalar) each glyph belongs to.
-struct TextGlyph {
-    std::uint32_t id = 0;
-    std::uint32_t ch = 0;
-    double adv = 0, dx = 0, dy = 0;
-};
-struct TextRun {
-    fonts::FaceRef face;
-    bool bold = false, italic = false;  // synthetic
-    std::vector<TextGlyph> glyphs;
-};
-struct ShapedText {
-    std::vector<TextRun> runs;
-    std::uint32_t chars = 0;             // characters in the text
-    double ascent = 0.8, descent = 0.2;  // of the first face, in ems
-};
-// The text of a metafile item in the face its font names (or a stand-in), with fallback faces
-// for characters it lacks.
-ShapedText shape_text(const metafile::TextItem& item);
-
 // A metafile picture ready for repeated drawing: the bitmaps of its items moved out into
 // premultiplied pixmaps and its texts shaped, one slot per item (none for paths, refused
 // bitmaps and texts that give no glyphs).
 struct Vector {
     metafile::Picture picture;
     std::vector<PixmapPtr> pixmaps;
-    std::vector<std::shared_ptr<const ShapedText>> texts;
+    std::vector<std::shared_ptr<const layout::display::PictureText>> texts;
 };
 using VectorPtr = std::shared_ptr<const Vector>;
 

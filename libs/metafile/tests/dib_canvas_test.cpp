@@ -111,6 +111,32 @@ TEST(Dib, SourceRectangleIsClippedAndTheDestinationFollows) {
     EXPECT_DOUBLE_EQ(r->second.h, 160);
 }
 
+// The upper row of a bottom-up bitmap of two: counted from the bottom by the records that hand
+// over the bitmap's rows, from the top by the block transfers (an icon's AND mask stored over
+// its colour half is drawn that way).
+TEST(Dib, SourceRowsOfABottomUpBitmap) {
+    Buf h = bih(1, 2, 1);
+    h.u32(0x000000).u32(0xFFFFFF);
+    Buf bits;
+    bits.u8(0x00).pad_to(4).u8(0x80).pad_to(8);  // bottom row black, top row white
+    struct Case {
+        dib::SrcRect src;
+        std::array<int, 4> colour;
+        double dst_y;
+    };
+    for (const Case& c : {Case{{0, 1, 1, 1, false}, {255, 255, 255, 255}, 0},  // y 1 from the bottom: the top row
+                          Case{{0, 0, 1, 1, false}, {0, 0, 0, 255}, 0},
+                          Case{{0, 0, 1, 1, true}, {255, 255, 255, 255}, 0},  // y 0 from the top
+                          Case{{0, 1, 1, 1, true}, {0, 0, 0, 255}, 0},
+                          Case{{0, -1, 1, 2, true}, {255, 255, 255, 255}, 10}}) {  // clipped at the top
+        SCOPED_TRACE(::testing::PrintToString(std::array{c.src.y, c.src.h, std::int64_t(c.src.from_top)}));
+        auto r = dib::decode_clip(h.b, bits.b, false, c.src, {0, 0, 10, c.src.h * 10.0});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(px(r->first, 0, 0), c.colour);
+        EXPECT_DOUBLE_EQ(r->second.y, c.dst_y);
+    }
+}
+
 TEST(Dib, TransparencyOfBlendsAndRasterOperations) {
     dib::Image img{3, 1, {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 128}};
     auto with = [&](std::uint64_t flags) {

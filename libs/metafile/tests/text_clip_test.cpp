@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -363,6 +364,83 @@ TEST(MetafileText, PicturesOtherProgramsWrote) {
         }
     EXPECT_TRUE(clipped_bitmap);
     EXPECT_EQ(std::visit([](const auto& i) { return i.clip; }, star->items.back()), 0u);
+}
+
+// Where a placed text's glyphs stand: the file's advances per character (a glyph cluster keeps
+// its own advances inside its character), the font's advances otherwise, the alignment flags
+// against ascent 0.8 and descent 0.2, and the frame turned by the text's angle.
+TEST(MetafileText, GlyphsAreLaidOutAlongTheBaseline) {
+    // Three characters, the second drawn by two glyphs (a base and a mark), each 0.5 em wide.
+    const std::vector<TextGlyph> glyphs{{0, 0.5, 0, 0}, {1, 0.5, 0, 0}, {1, 0, 0.1, 0.2}, {2, 0.5, 0, 0}};
+    auto frame_point = [](const TextLayout& l, double x, double y) {
+        const auto& f = l.frame;
+        return std::array{f[0] * x + f[2] * y + f[4], f[1] * x + f[3] * y + f[5]};
+    };
+    TextItem item;
+    PlacedText placed{100, 50, 10, 1, {}, 0, 0};
+    auto own = lay_out_text(item, placed, glyphs, 3, 0.8, 0.2);
+    ASSERT_TRUE(own);
+    EXPECT_DOUBLE_EQ(own->em, 10);
+    ASSERT_EQ(own->at.size(), 4u);
+    EXPECT_EQ(own->at[1], (std::array{5.0, 0.0}));
+    EXPECT_EQ(own->at[2], (std::array{11.0, -2.0}));  // the mark's offsets, y up in the font
+    EXPECT_EQ(own->at[3], (std::array{10.0, 0.0}));
+    EXPECT_DOUBLE_EQ(own->width, 15);
+    // Top alignment (the default): the baseline one ascent below the reference point.
+    EXPECT_EQ(frame_point(*own, 0, 0), (std::array{100.0, 58.0}));
+
+    placed.dx = {8, 8, 8};
+    auto fixed = lay_out_text(item, placed, glyphs, 3, 0.8, 0.2);
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->at[1], (std::array{8.0, 0.0}));
+    EXPECT_EQ(fixed->at[2], (std::array{14.0, -2.0}));  // after the base glyph's own advance
+    EXPECT_EQ(fixed->at[3], (std::array{16.0, 0.0}));
+    EXPECT_DOUBLE_EQ(fixed->width, 24);
+
+    struct Align {
+        std::uint32_t flags;
+        std::array<double, 2> origin;  // where the frame's origin lands
+    };
+    for (const Align& a : {Align{kAlignCenter, {88, 58}}, Align{kAlignRight, {76, 58}},
+                           Align{kAlignBaseline, {100, 50}}, Align{kAlignBottom, {100, 48}},
+                           Align{kAlignRight | kAlignBaseline, {76, 50}}}) {
+        item.align = a.flags;
+        auto l = lay_out_text(item, placed, glyphs, 3, 0.8, 0.2);
+        ASSERT_TRUE(l);
+        auto o = frame_point(*l, 0, 0);
+        EXPECT_NEAR(o[0], a.origin[0], 1e-9) << a.flags;
+        EXPECT_NEAR(o[1], a.origin[1], 1e-9) << a.flags;
+    }
+
+    // Turned a quarter counter-clockwise: the baseline runs up the target.
+    item.align = kAlignBaseline;
+    item.angle = 90;
+    item.underline = true;
+    auto up = lay_out_text(item, placed, glyphs, 3, 0.8, 0.2);
+    ASSERT_TRUE(up);
+    auto end = frame_point(*up, 24, 0);
+    EXPECT_NEAR(end[0], 100, 1e-9);
+    EXPECT_NEAR(end[1], 26, 1e-9);
+    ASSERT_EQ(up->lines.size(), 1u);  // the underline, below the baseline in the frame
+    EXPECT_GT(up->lines[0][1], 0);
+    EXPECT_DOUBLE_EQ(up->lines[0][2], 24);
+
+    // A cell height becomes an em by the face's line height; sizes that cannot be drawn give none.
+    item.cell = true;
+    placed.height = 12;
+    EXPECT_DOUBLE_EQ(lay_out_text(item, placed, glyphs, 3, 0.8, 0.4)->em, 10);
+    item.cell = false;
+    placed.height = 0;
+    EXPECT_DOUBLE_EQ(lay_out_text(item, placed, glyphs, 3, 0.8, 0.2)->em, 10);  // the default font
+    placed.height = std::nan("");
+    EXPECT_DOUBLE_EQ(lay_out_text(item, placed, glyphs, 3, 0.8, 0.2)->em, 10);
+    for (double bad : {1e6, double(INFINITY)}) {
+        placed.height = bad;
+        EXPECT_FALSE(lay_out_text(item, placed, glyphs, 3, 0.8, 0.2)) << bad;
+    }
+    placed.height = 10;
+    placed.x = INFINITY;
+    EXPECT_FALSE(lay_out_text(item, placed, glyphs, 3, 0.8, 0.2));
 }
 
 }  // namespace

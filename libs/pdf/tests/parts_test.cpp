@@ -82,6 +82,50 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
     EXPECT_EQ(draw.out, "") << draw.out;
 }
 
+// Metafile pictures keep their text and their clipping in the PDF as in the raster renderer:
+// the labels of embedded-object pictures are text a reader extracts, and the star picture's
+// bitmap stays inside the star.
+TEST(PdfPictures, MetafileTextIsTextAndClipAreasClip) {
+    Pass p;
+    p.doc.media["label.emf"] = read_bytes("metafile/object_label.emf");
+    p.doc.media["label.wmf"] = read_bytes("metafile/object_label.wmf");
+    p.doc.media["star.emf"] = read_bytes("metafile/star_picture_save_as.emf");
+    std::string pdf = page_with(
+        [](Exporter& ex, writer::Surface& s) {
+            ex.picture(s, {0, 0, 200, 200}, "star.emf", {0, 0, 0, 0}, 1);
+            ex.picture(s, {100, 300, 137, 89}, "label.emf", {0, 0, 0, 0}, 1);
+            ex.picture(s, {100, 500, 136.5f, 76.5f}, "label.wmf", {0, 0, 0, 0}, 0.5f);
+        },
+        p.ex);
+    peers::TempPdf f(pdf);
+    auto check = peers::run("qpdf --check " + f.path());
+    EXPECT_EQ(check.code, 0) << check.out;
+    auto text = peers::run("pdftotext " + f.path() + " -");
+    EXPECT_NE(text.out.find("TestText.txt"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("CorelDRAW.csl"), std::string::npos) << text.out;
+    auto fonts = peers::run("pdffonts " + f.path());
+    EXPECT_NE(fonts.out.find("Identity-H"), std::string::npos) << fonts.out;
+
+    // The star's square at 72 pixels per inch, grey: the corners of the square lie outside the
+    // star, its middle inside.
+    auto ppm = peers::run("pdftoppm -gray -r 72 -x 0 -y 0 -W 200 -H 200 -singlefile " + f.path() + " " + f.dir() +
+                          "/star");
+    ASSERT_EQ(ppm.code, 0) << ppm.out;
+    std::ifstream in(f.dir() + "/star.pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 200);
+    std::vector<unsigned char> grey(std::size_t(w) * h);
+    in.read(reinterpret_cast<char*>(grey.data()), std::streamsize(grey.size()));
+    auto at = [&](int x, int y) { return int(grey[std::size_t(y) * w + x]); };
+    for (auto [x, y] : {std::pair{8, 8}, {192, 8}, {8, 192}, {192, 192}, {100, 185}}) EXPECT_EQ(at(x, y), 255) << x << "," << y;
+    EXPECT_LT(at(100, 110), 200);
+}
+
 // The page's own layers: the page colour under the page picture under the watermark; the
 // picture tiles at 96 pixels per inch unless a tile is under a point or there would be more
 // than 4,096 of them, and is otherwise stretched once over the page.

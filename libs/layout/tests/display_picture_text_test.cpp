@@ -1,0 +1,40 @@
+// Text a picture carries, shaped for drawing: character offsets, glyph-to-character indices,
+// fallback faces for characters the named face lacks, and the face's line metrics.
+#include <gtest/gtest.h>
+
+#include "layout/display/picture_text.hpp"
+
+namespace quirewell::layout::display {
+namespace {
+
+TEST(PictureText, CharactersRunsAndFallback) {
+    // "a", "é" (two bytes), an ideograph (three bytes) and "b": the ideograph needs another face.
+    const std::string text = "a\xC3\xA9\xE4\xB8\x80" "b";
+    auto shaped = shape_picture_text(text, "DejaVu Sans", false, false);
+    ASSERT_FALSE(shaped.runs.empty());
+    EXPECT_EQ(shaped.chars(), 4u);
+    EXPECT_EQ(shaped.offsets, (std::vector<std::size_t>{0, 1, 3, 6, 7}));
+    std::vector<std::uint32_t> chars;
+    for (const auto& run : shaped.runs)
+        for (const auto& g : run.glyphs) {
+            chars.push_back(g.ch);
+            EXPECT_GT(g.adv, 0);
+            EXPECT_LT(g.adv, 2);  // ems
+        }
+    EXPECT_EQ(chars, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    if (shaped.runs.size() == 3) {  // a face with the ideograph is installed
+        EXPECT_NE(shaped.runs[1].face, shaped.runs[0].face);
+        EXPECT_EQ(shaped.runs[2].face, shaped.runs[0].face);
+    }
+    EXPECT_GT(shaped.ascent, 0.5);
+    EXPECT_GT(shaped.descent, 0);
+
+    // No family: a stand-in; no text: no runs.
+    EXPECT_FALSE(shape_picture_text("x", "", true, true).runs.empty());
+    auto none = shape_picture_text("", "Arial", false, false);
+    EXPECT_TRUE(none.runs.empty());
+    EXPECT_EQ(none.chars(), 0u);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::display
