@@ -36,5 +36,19 @@ TEST(PictureText, CharactersRunsAndFallback) {
     EXPECT_EQ(none.chars(), 0u);
 }
 
+// Symbol's code for alpha, in the private-use form or as a plain byte: drawn from the face's
+// private-use glyph when it has one, else as the Greek letter (which PDF text then carries).
+TEST(PictureText, SymbolFontCodes) {
+    for (const std::string code : {"\xEF\x81\xA1", "a"}) {
+        auto shaped = shape_picture_text(code, "Symbol", false, false);
+        ASSERT_EQ(shaped.chars(), 1u);
+        const bool pua = shaped.text == "\xEF\x81\xA1";
+        EXPECT_TRUE(pua || shaped.text == "\xCE\xB1") << shaped.text;
+        ASSERT_FALSE(shaped.runs.empty());
+        EXPECT_NE(shaped.runs[0].glyphs.at(0).id, 0u);
+    }
+    EXPECT_EQ(shape_picture_text("a", "Arial", false, false).text, "a");
+}
+
 }  // namespace
 }  // namespace quirewell::layout::display
