@@ -270,6 +270,60 @@ void cluster_text(const Ctx& c, std::size_t k, const Cluster& cl, const StyleRun
     }
 }
 
+Glyphs run_glyphs(const Ctx& c, const StyleRun& s, const RunLook& look) {
+    Glyphs g;
+    g.face = font_ref(s.face);
+    g.size = s.size;
+    g.color = look.colour;
+    g.bg = look.bg;
+    g.bold = look.bold;
+    g.italic = look.italic;
+    g.opacity = c.opacity;
+    if (s.rc->link) g.link = *s.rc->link;
+    return g;
+}
+
+// An atomic cluster whose glyphs come from more than one face: the text `g` got for it (from
+// `before` on) is replaced by the pieces its own glyphs show, and the glyphs of every other
+// style go to runs of their own in `extra`, each with the piece of text it shows.
+void mixed_faces(const Ctx& c, const Cluster& cl, const para::Shown& sh, std::uint32_t st, float cx, float baseline,
+                 Glyphs& g, std::size_t before, std::vector<Glyphs>& extra) {
+    g.text.resize(before);
+    const std::size_t n = cl.g1 - cl.g0;
+    for (std::size_t a = 0; a < n;) {
+        const std::uint32_t gs = sh.styles[a];
+        std::size_t b = a;
+        std::size_t t0 = sh.text.size(), t1 = 0;
+        for (; b < n && sh.styles[b] == gs; ++b) {
+            t0 = std::min(t0, sh.ranges[b].first);
+            t1 = std::max(t1, sh.ranges[b].second);
+        }
+        t1 = std::min(t1, sh.text.size());
+        t0 = std::min(t0, t1);
+        Glyphs* to = &g;
+        const StyleRun* s = gs < c.pl.styles.size() ? &c.pl.styles[gs] : nullptr;
+        if (gs != st && s) {
+            auto it = std::find_if(extra.begin(), extra.end(),
+                                   [&](const Glyphs& e) { return e.face == font_ref(s->face) && e.size == s->size; });
+            if (it == extra.end()) {
+                extra.push_back(run_glyphs(c, *s, look_of(c, *s)));
+                it = std::prev(extra.end());
+            }
+            to = &*it;
+        }
+        const std::size_t at = to->text.size();
+        to->text.append(sh.text, t0, t1 - t0);
+        const float shift = s ? s->shift : 0.0f;
+        for (std::size_t gi = a; gi < b; ++gi) {
+            const auto& gl = c.pl.glyphs[cl.g0 + gi];
+            to->glyphs.push_back({gl.gid, cx + gl.dx, baseline - shift - gl.dy});
+            std::size_t r0 = std::clamp(sh.ranges[gi].first, t0, t1), r1 = std::clamp(sh.ranges[gi].second, r0, t1);
+            to->ranges.emplace_back(at + r0 - t0, at + r1 - t0);
+        }
+        a = b;
+    }
+}
+
 void text_runs(const Ctx& c, const PLine& ln, float baseline) {
     const auto& cls = c.pl.clusters;
     std::size_t end = std::min(ln.c1, cls.size());
@@ -285,15 +339,8 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
         const StyleRun& s = c.pl.styles[st];
         RunLook look = look_of(c, s);
         if (look.rev == Rev::hidden) continue;
-        Glyphs g;
-        g.face = font_ref(s.face);
-        g.size = s.size;
-        g.color = look.colour;
-        g.bg = look.bg;
-        g.bold = look.bold;
-        g.italic = look.italic;
-        g.opacity = c.opacity;
-        if (s.rc->link) g.link = *s.rc->link;
+        Glyphs g = run_glyphs(c, s, look);
+        std::vector<Glyphs> extra;  // glyphs of atomic clusters set in other faces
         const std::uint32_t hash_glyph = look.hash && g.face ? g.face->glyph_for(U'#') : 0;
         for (std::size_t j = a; j < k; ++j) {
             const Cluster& cl = cls[j];
@@ -316,6 +363,10 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
             const para::Shown* sh = nullptr;
             for (const auto& e : c.pl.shown)
                 if (e.cluster == j) sh = &e;
+            if (sh && sh->styles.size() == n && sh->ranges.size() == n) {
+                mixed_faces(c, cl, *sh, st, cx, baseline, g, before, extra);
+                continue;
+            }
             std::vector<std::size_t> starts;  // character starts of the cluster's text
             if (n > 1)
                 for (std::size_t i = before; i < after;) {
@@ -363,6 +414,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
             g.opacity = 0;
         }
         if (!g.glyphs.empty()) c.out.push_back(std::move(g));
+        for (auto& e : extra) c.out.push_back(std::move(e));
         decorations(c, ln, s, look, a, k, baseline);
     }
 }

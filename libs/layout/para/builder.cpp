@@ -501,7 +501,13 @@ void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t
     }
     float sum = 0;
     std::vector<ByteRange> ranges;
+    std::vector<std::uint32_t> glyph_styles;
+    bool mixed = false;
     for (const Cluster& c : taken) {
+        if (c.g1 > c.g0) {
+            mixed = mixed || c.style != taken.front().style;
+            glyph_styles.insert(glyph_styles.end(), c.g1 - c.g0, c.style);
+        }
         for (std::uint32_t g = c.g0; g < c.g1 && g < glyphs.size(); ++g) glyphs[g].dx += sum;
         std::size_t s = c.start > start ? c.start - start : 0;
         std::size_t e = c.end > start ? c.end - start : 0;
@@ -512,7 +518,8 @@ void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t
         for (std::uint32_t g = c.g0; g < c.g1; ++g) ranges.emplace_back(s, e);
         sum += c.adv;
     }
-    shown.push_back({clusters.size(), std::string(text), std::move(ranges)});
+    if (!mixed) glyph_styles.clear();
+    shown.push_back({clusters.size(), std::string(text), std::move(ranges), std::move(glyph_styles)});
     out.kind = ClKind::Text;
     out.adv = sum;
     out.style = taken.front().style;
@@ -535,6 +542,7 @@ std::size_t Builder::shape_overstruck(std::span<const std::string> texts, std::s
         if (c.kind == ClKind::Text && !std::isnan(c.adv)) W = std::max(W, c.adv);
     std::string text;
     std::vector<ByteRange> ranges;
+    std::vector<std::uint32_t> glyph_styles;
     auto g0 = static_cast<std::uint32_t>(glyphs.size()), g1 = g0;
     bool used = false;
     for (const Shown& e : parts) {
@@ -546,6 +554,10 @@ std::size_t Builder::shape_overstruck(std::span<const std::string> texts, std::s
             glyphs[g].dy += shift;
         }
         for (auto [a, b] : e.ranges) ranges.emplace_back(a + text.size(), b + text.size());
+        if (e.styles.empty())
+            glyph_styles.insert(glyph_styles.end(), c.g1 - c.g0, c.style);
+        else
+            glyph_styles.insert(glyph_styles.end(), e.styles.begin(), e.styles.end());
         text += e.text;
         if (!used) {
             g0 = c.g0;
@@ -560,7 +572,9 @@ std::size_t Builder::shape_overstruck(std::span<const std::string> texts, std::s
     auto first_text = std::find_if(taken.begin(), taken.end(), [](const Cluster& c) { return c.kind == ClKind::Text; });
     st = first_text != taken.end() ? first_text->style : style(rc, std::nullopt, false);
     std::size_t idx = clusters.size();
-    if (!text.empty()) shown.push_back({idx, std::move(text), std::move(ranges)});
+    if (std::all_of(glyph_styles.begin(), glyph_styles.end(), [&](std::uint32_t g) { return g == st; }))
+        glyph_styles.clear();
+    if (!text.empty()) shown.push_back({idx, std::move(text), std::move(ranges), std::move(glyph_styles)});
     Cluster out;
     out.start = start;
     out.end = end;

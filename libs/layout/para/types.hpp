@@ -169,11 +169,14 @@ struct DropCap {
 };
 
 // A cluster made by atomic shaping: its index, the text it shows and, per glyph, the byte
-// range of that text the glyph shows.
+// range of that text the glyph shows. A text set in more than one face (a Chinese field result
+// between Latin quotation marks) names each glyph's style in `styles`; the list is empty when
+// every glyph has the cluster's style.
 struct Shown {
     std::size_t cluster = 0;
     std::string text;
     std::vector<ByteRange> ranges;
+    std::vector<std::uint32_t> styles;
 };
 
 struct Issue {

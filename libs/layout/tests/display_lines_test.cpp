@@ -1,7 +1,9 @@
 // Laid-out lines as display commands, on paragraphs of the measuring face: glyph runs with
 // their text, decorations at their positions, revision colours, borders, marks and objects.
+#include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
@@ -248,6 +250,43 @@ TEST_F(DisplayLines, DecorationsFollowTheirRunOnLaterLines) {
         EXPECT_FLOAT_EQ(l->x0, 10);
         EXPECT_FLOAT_EQ(l->x1, 30) << "the whole word of each line is struck";
     }
+}
+
+// A field result mixing Latin quotation marks with Chinese (a mail-merge greeting line) is one
+// cluster, but each glyph is drawn in the face it was shaped in: the Chinese characters in a face
+// that has them, with the text each run shows.
+TEST_F(DisplayLines, FieldResultInTwoFacesDrawsEachGlyphInItsFace) {
+    test::RealFonts fonts;
+    doc::para::obj::Field f;
+    f.instr = " GREETINGLINE ";
+    f.result = "\u00AB\u95EE\u5019\u8BED\u00BB";
+    doc::props::CharProps cp;
+    cp.size = 11;
+    cp.font = "Liberation Sans";
+    auto p = doc::para::Paragraph::with_text("ab", cp);
+    ASSERT_TRUE(p.insert_object(2, f, cp));
+    auto out = draw(p);
+    std::string all_text;
+    std::size_t glyphs = 0;
+    for (const Glyphs* g : all<Glyphs>(out)) {
+        ASSERT_TRUE(g->face);
+        ASSERT_EQ(g->glyphs.size(), g->ranges.size());
+        for (std::size_t i = 0; i < g->glyphs.size(); ++i) {
+            auto [a, b] = g->ranges[i];
+            ASSERT_LT(a, b);
+            ASSERT_LE(b, g->text.size());
+            char32_t c = base::utf8::decode(g->text, a).cp;
+            EXPECT_EQ(g->glyphs[i].id, g->face->glyph_for(c)) << "U+" << std::hex << std::uint32_t(c);
+            EXPECT_NE(g->glyphs[i].id, 0u) << "U+" << std::hex << std::uint32_t(c);
+        }
+        all_text += g->text;
+        glyphs += g->glyphs.size();
+    }
+    EXPECT_EQ(glyphs, 7u);
+    std::sort(all_text.begin(), all_text.end());
+    std::string want = "ab\u00AB\u95EE\u5019\u8BED\u00BB";
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(all_text, want) << "each character is shown once";
 }
 
 }  // namespace

@@ -52,8 +52,12 @@ const std::map<std::string, std::pair<int, const char*>> kDiffer = {
 };
 // Differences of one page, for the record: endnote_section_restart and ftEdNote put their
 // endnotes right after the last paragraph, where the reference starts a page of its own for
-// them; equation-1 lays its equations out as single boxes of their linear text, wider than
-// typeset equations, so its display equations take more lines.
+// them. equation-1 (6 pages against 5) holds 136 Equation Editor objects shown by their
+// metafile pictures, which the reference leaves out entirely, so its pages carry more text than
+// ours; its page size (10433 x 14742 twips) is the one the file gives and the reference shows.
+// Strict01 (12 against 13): the reference leaves out every drawing of this Strict file (the
+// shapes above its chart, the cover page art), and starts a page for the cover page's anchor
+// paragraph, which wraps nothing here.
 
 TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     RealFonts fonts;
