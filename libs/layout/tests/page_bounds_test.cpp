@@ -1,4 +1,6 @@
 // Hostile documents: every one of them lays out in finite time and space.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "layout/page/entry.hpp"
@@ -119,7 +121,9 @@ TEST(PageBounds, AFootnoteLongerThanAPageContinuesOverPages) {
 
 // A header taller than the room above the top margin pushes the body down to the header's bottom as
 // drawn, also when the section's line grid makes its lines taller (10 pt lines on a 30 pt grid),
-// in the first section and in a later one with a grid of its own.
+// in the first section and in a later one with a grid of its own. The body then holds whole grid
+// lines centred in the room left: 670 pt down to the bottom margin hold 22 lines of 30 pt, and
+// half of the 10 pt left over goes above them.
 TEST(PageBounds, TheBodyStartsBelowTheHeaderAsDrawnOnTheLineGrid) {
     for (bool second : {false, true}) {
         SCOPED_TRACE(second);
@@ -144,7 +148,44 @@ TEST(PageBounds, TheBodyStartsBelowTheHeaderAsDrawnOnTheLineGrid) {
         float header_bottom = 0;
         for (const auto& it : pg.header_items) header_bottom = std::max(header_bottom, v_span(it).second);
         EXPECT_FLOAT_EQ(header_bottom, 50);
-        EXPECT_FLOAT_EQ(pg.body.y, 50);
+        EXPECT_FLOAT_EQ(pg.body.y, 55);
+    }
+}
+
+// A section with a line grid centres a whole number of grid lines between its top and bottom
+// margins (an A4 page with 72 pt margins and a 15.6 pt pitch holds 44 lines, 5.75 pt above
+// them); the first line starts there. Without a grid, or in the continuous views, the body starts
+// at the margin.
+TEST(PageBounds, ALineGridCentresWholeLinesInTheBody) {
+    struct Case {
+        std::optional<doc::section::DocGridType> grid;
+        ViewMode mode;
+        float top;
+    } cases[] = {
+        {doc::section::DocGridType::lines, ViewMode::print, 72 + (697.9f - 44 * 15.6f) / 2},
+        {doc::section::DocGridType::linesAndChars, ViewMode::print, 72 + (697.9f - 44 * 15.6f) / 2},
+        {doc::section::DocGridType::default_, ViewMode::print, 72},
+        {std::nullopt, ViewMode::print, 72},
+        {doc::section::DocGridType::lines, ViewMode::web, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Document d;
+        doc::section::SectionProps sect;
+        sect.pageW = 595.3f;
+        sect.pageH = 841.9f;
+        if (c.grid) sect.docGrid = doc::section::DocGrid{*c.grid, 15.6f, 0};
+        d.body = {doc::para_block(line("first"))};
+        d.lastSection = sect;
+        LayoutCache cache;
+        LayoutOptions o;
+        o.mode = c.mode;
+        DocLayout laid = layout(d, cache, o);
+        ASSERT_EQ(laid.pages.size(), 1u);
+        EXPECT_NEAR(laid.pages[0].body.y, c.top, 1e-3);
+        float first_top = std::numeric_limits<float>::max();
+        for (const auto& it : laid.pages[0].items) first_top = std::min(first_top, v_span(it).first);
+        EXPECT_NEAR(first_top, c.top, 1e-3);
     }
 }
 
