@@ -12,6 +12,30 @@
 
 namespace quirewell::layout::display {
 
+namespace {
+
+// Symbol's pieces of tall parentheses, brackets, braces and integrals, its line extenders and
+// its sans-serif marks, which the Adobe encoding gives only private-use values: their Unicode
+// characters (equation pictures build tall delimiters from the pieces). 0 for other codes.
+char32_t symbol_piece(char32_t code) {
+    if (code >= 0xF020 && code <= 0xF0FF) code -= 0xF000;
+    static constexpr char32_t kE6[] = {0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA};
+    static constexpr char32_t kF6[] = {0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD};
+    if (code >= 0xE6 && code <= 0xEF) return kE6[code - 0xE6];
+    if (code >= 0xF6 && code <= 0xFE) return kF6[code - 0xF6];
+    switch (code) {
+    case 0xBD: return 0x23D0;
+    case 0xBE: return 0x23AF;
+    case 0xD2: case 0xE2: return 0x00AE;
+    case 0xD3: case 0xE3: return 0x00A9;
+    case 0xD4: case 0xE4: return 0x2122;
+    case 0xF4: return 0x23AE;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 PictureText shape_picture_text(std::string_view given, std::string_view family, bool bold, bool italic) {
     PictureText out;
     const auto resolved = fonts::zuva::resolve(family.empty() ? std::string_view("Arial") : family, bold, italic);
@@ -26,13 +50,19 @@ PictureText shape_picture_text(std::string_view given, std::string_view family, 
     // the font's private-use form is drawn so; any other code as the character it stands for
     // (equation pictures spell their operators and Greek letters in Symbol).
     if (const auto* table = doc::symbol_fonts::table(family)) {
+        const bool symbol = table == doc::symbol_fonts::table("Symbol");
         for (std::size_t i = 0; i < given.size();) {
             const auto d = base::utf8::decode(given, i);
             i += std::max<std::size_t>(d.len, 1);
             char32_t c = d.cp;
             if ((c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF)) {
                 const char32_t pua = c | 0xF000;
-                c = primary.glyph_for(pua) != 0 ? pua : doc::symbol_fonts::map_char(*table, c);
+                if (primary.glyph_for(pua) != 0)
+                    c = pua;
+                else if (const char32_t piece = symbol ? symbol_piece(c) : 0)
+                    c = piece;
+                else
+                    c = doc::symbol_fonts::map_char(*table, c);
             }
             base::utf8::append(out.text, c);
         }

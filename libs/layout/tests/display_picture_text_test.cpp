@@ -48,6 +48,15 @@ TEST(PictureText, SymbolFontCodes) {
         EXPECT_NE(shaped.runs[0].glyphs.at(0).id, 0u);
     }
     EXPECT_EQ(shape_picture_text("a", "Arial", false, false).text, "a");
+
+    // A tall parenthesis built from Symbol's pieces (top, extension, bottom), and a piece of a
+    // brace, as their Unicode characters where the face lacks Symbol's private-use forms.
+    auto tall = shape_picture_text("\xEF\x83\xA6\xEF\x83\xA7\xC3\xA8\xC3\xBD", "Symbol", false, false);
+    if (tall.text.rfind("\xEF\x83", 0) != 0) {
+        EXPECT_EQ(tall.text, "\xE2\x8E\x9B\xE2\x8E\x9C\xE2\x8E\x9D\xE2\x8E\xAC");  // U+239B U+239C U+239D U+23AC
+        for (const auto& run : tall.runs)
+            for (const auto& g : run.glyphs) EXPECT_NE(g.id, 0u);
+    }
 }
 
 }  // namespace
