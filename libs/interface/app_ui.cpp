@@ -457,7 +457,13 @@ void ZuvaApp::ui_frame() {
             bottom -= chrome::kStatusBarHeight;
         }
         if (document_open()) {
-            canvas::show(*this, t, panes::show(*this, t, ScreenRect{0, top, width, bottom - top}));
+            const ScreenRect area = panes::show(*this, t, ScreenRect{0, top, width, bottom - top});
+            // A pane, a dialog or the file browser asked for typing to go back to the pages.
+            if (canvas_focus_request) {
+                canvas.focus_request = true;
+                canvas_focus_request = false;
+            }
+            canvas::show(*this, t, area);
         } else {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
             canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};

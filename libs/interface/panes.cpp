@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/accessibility_list.hpp"
 #include "interface/app.hpp"
+#include "interface/clipboard_pane.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
@@ -51,6 +52,8 @@ const std::vector<PaneRow>& pane_rows() {
              return app.session->view.smartArtPane && dialogs_smart_art::has_one_diagram(*app.session);
          },
          smart_art_body},
+        {"clipboard_pane", Side::left, 250.0f, [](const ZuvaApp& app) { return app.session->view.clipboardPane; },
+         clipboard_pane::body},
         {"accessibility_pane", Side::right, 280.0f,
          [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
     };
@@ -143,6 +146,12 @@ bool header(const theme::Tokens& t, const char* title) {
     return clicked;
 }
 
+Json item_rect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return Json::array({engine::f32_value(min.x), engine::f32_value(min.y), engine::f32_value(max.x - min.x),
+                        engine::f32_value(max.y - min.y)});
+}
+
 Json placed_json(const ZuvaApp& app) {
     Json out = Json::array();
     if (!app.pane_memory) return out;
@@ -150,8 +159,8 @@ Json placed_json(const ZuvaApp& app) {
         Json entry{{"id", p.id},
                    {"rect", Json::array({engine::f32_value(p.rect.x), engine::f32_value(p.rect.y),
                                          engine::f32_value(p.rect.w), engine::f32_value(p.rect.h)})}};
-        if (p.id == "smart_art_pane" && app.pane_memory->smart_art_drawn.is_object())
-            entry.update(app.pane_memory->smart_art_drawn);
+        if (const auto d = app.pane_memory->drawn.find(p.id); d != app.pane_memory->drawn.end() && d->is_object())
+            entry.update(*d);
         out.push_back(std::move(entry));
     }
     out.push_back({{"id", "checks"}, {"count", app.pane_memory->checks}});

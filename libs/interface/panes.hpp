@@ -41,8 +41,8 @@ struct Memory {
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;
     uint64_t smart_art_generation = 0;
-    // What the SmartArt text pane drew last (its rows and buttons), for inspection.
-    nlohmann::json smart_art_drawn;
+    // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
+    nlohmann::json drawn = nlohmann::json::object();
 };
 
 // The panes' memory kept in the root object, made on first use.
@@ -53,8 +53,10 @@ Memory& memory(ZuvaApp& app);
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
 // A pane's header row: the translated title and a close button; true when it was clicked.
 bool header(const theme::Tokens& t, const char* title);
-// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}]; the SmartArt text
-// pane adds its "rows", "buttons", "selected" and "edited".
+// The rectangle of the toolkit's last item as [x, y, w, h], for what a pane records.
+nlohmann::json item_rect();
+// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}] with the members the
+// pane body recorded in `Memory::drawn`.
 nlohmann::json placed_json(const ZuvaApp& app);
 
 }  // namespace panes

@@ -26,11 +26,6 @@ Json item_json(const doc::smart_art::SmartArtItem& item, std::string_view text) 
     return Json{{"text", text}, {"level", item.level}};
 }
 
-Json rect_json(const ImVec2& min, const ImVec2& max) {
-    return Json::array({engine::f32_value(min.x), engine::f32_value(min.y), engine::f32_value(max.x - min.x),
-                        engine::f32_value(max.y - min.y)});
-}
-
 Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Json(nullptr); }
 
 // One item row: indent, bullet, and the item's text field. Records what the row did.
@@ -49,7 +44,7 @@ void item_row(ZuvaApp& app, const theme::Tokens& t, panes::Memory& mem, const It
     if (focus_here) ImGui::SetKeyboardFocusHere();
     std::string text = items[i].text;
     const bool changed = widgets::line_field("##item", text);
-    rows.push_back(rect_json(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
+    rows.push_back(panes::item_rect());
     if (ImGui::IsItemActivated() || ImGui::IsItemActive()) mem.smart_art_selected = i;
     if (changed) {
         edited = true;
@@ -144,8 +139,16 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     std::optional<std::size_t> enter_in;
     Json rows = Json::array();
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float button_row = ImGui::GetFrameHeight() + style.ItemSpacing.y * 2 + 1;
-    if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_row), false))
+    // The four buttons share one row at their own widths when they fit, else two rows of two.
+    static constexpr const char* kButtons[] = {"Add", "Promote", "Demote", "Remove"};
+    const float avail = ImGui::GetContentRegionAvail().x;
+    float natural = 3 * style.ItemSpacing.x;
+    for (const char* label : kButtons)
+        natural += ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * style.FramePadding.x;
+    const bool one_row = natural <= avail;
+    const float half = std::max(1.0f, (avail - style.ItemSpacing.x) / 2);
+    const float button_rows = (one_row ? 1.0f : 2.0f) * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y + 1;
+    if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_rows), false))
         for (std::size_t i = 0; i < n; ++i)
             item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in,
                      rows);
@@ -164,13 +167,11 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     const std::optional<std::size_t> selected = mem.smart_art_selected;
     const bool valid = selected && *selected < n;
     Json buttons = Json::object();
-    // Four buttons sharing the row, so that the last one stays inside a narrow pane.
-    const float width = std::max(1.0f, (ImGui::GetContentRegionAvail().x - 3 * style.ItemSpacing.x) / 4);
     auto button = [&](const char* label, bool enabled) {
         ImGui::BeginDisabled(!enabled);
-        const bool clicked = ImGui::Button(i18n::t(label).c_str(), ImVec2(width, 0));
+        const bool clicked = ImGui::Button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
         ImGui::EndDisabled();
-        buttons[label] = {{"rect", rect_json(ImGui::GetItemRectMin(), ImGui::GetItemRectMax())}, {"enabled", enabled}};
+        buttons[label] = {{"rect", panes::item_rect()}, {"enabled", enabled}};
         return clicked;
     };
     if (button("Add", n < SmartArtSpec::kMaxItems)) {
@@ -182,7 +183,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
         mem.smart_art_edited.reset();
         (void)app.run("smartArt.promote", target_args(selected, n, "index"));
     }
-    ImGui::SameLine();
+    if (one_row) ImGui::SameLine();
     if (button("Demote", true)) {
         mem.smart_art_edited.reset();
         (void)app.run("smartArt.demote", target_args(selected, n, "index"));
@@ -198,7 +199,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     if (!edited && !ImGui::IsAnyItemActive()) mem.smart_art_edited.reset();
     mem.smart_art_typing = typing;
     mem.smart_art_generation = app.session->edit_generation;
-    mem.smart_art_drawn = Json{{"rows", std::move(rows)},
+    mem.drawn["smart_art_pane"] = Json{{"rows", std::move(rows)},
                                {"buttons", std::move(buttons)},
                                {"selected", index_json(mem.smart_art_selected)},
                                {"edited", index_json(mem.smart_art_edited)}};

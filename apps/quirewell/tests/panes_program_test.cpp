@@ -167,3 +167,86 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string document_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
+
+Json select_range(Program& p, int block, int from, int to) {
+    return run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", from}}},
+                                   {"focus", {{"story", "body"}, {"path", {block}}, {"off", to}}}});
+}
+
+TEST(PanesProgram, ClipboardPanePastesDeletesAndClears) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-clipboard");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta\nGamma"}})["ok"], true);
+    ASSERT_EQ(run(p, "edit.clipboardPane", {{"value", true}})["ok"], true);
+    frames(p);
+    Json cp = pane(p, "clipboard_pane");
+    ASSERT_TRUE(cp.is_object());
+    EXPECT_EQ(cp["rect"][0], 0);
+    EXPECT_EQ(cp["rect"][2], 250);
+    EXPECT_EQ(cp["cards"].size(), 0u);
+    EXPECT_EQ(cp["enabled"], false);
+    EXPECT_EQ(cp["hint"], "Nothing collected yet. Items you copy or cut appear here.");
+
+    ASSERT_EQ(select_range(p, 0, 0, 5)["ok"], true);
+    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+    ASSERT_EQ(select_range(p, 1, 0, 5)["ok"], true);
+    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+    frames(p);
+    cp = pane(p, "clipboard_pane");
+    ASSERT_EQ(cp["cards"].size(), 2u) << cp.dump();
+    EXPECT_EQ(cp["cards"][0]["lines"], Json::array({"Gamma"}));  // newest first
+    EXPECT_EQ(cp["cards"][1]["lines"], Json::array({"Alpha"}));
+    EXPECT_EQ(cp["enabled"], true);
+    EXPECT_EQ(cp["hint"], "Click an item to paste it.");
+    auto pic = shots.take(p, "light");
+    ASSERT_TRUE(pic);
+    const Json card = cp["cards"][0]["rect"];
+    EXPECT_EQ(pic->at(card[0].get<int>() - 4, card[1].get<int>() + card[3].get<int>() + 4), 0xFFFFFFu)
+        << "the card's fill around its text";
+
+    // A click on the second card pastes "Alpha" at the caret; the next typing goes to the page.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 5}}}})["ok"], true);
+    click_rect(p, cp["cards"][1]["rect"]);
+    frames(p);
+    EXPECT_EQ(document_text(p), "Alpha beta\nGammaAlpha");
+    ASSERT_EQ(p.call("ui.text", {{"text", "Z"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(document_text(p), "Alpha beta\nGammaAlphaZ");
+
+    // Delete takes the newest card out; Clear All empties the list.
+    click_rect(p, cp["cards"][0]["delete"]);
+    frames(p);
+    cp = pane(p, "clipboard_pane");
+    ASSERT_EQ(cp["cards"].size(), 1u);
+    EXPECT_EQ(cp["cards"][0]["lines"], Json::array({"Alpha"}));
+    click_rect(p, cp["clearAll"]);
+    frames(p);
+    cp = pane(p, "clipboard_pane");
+    EXPECT_EQ(cp["cards"].size(), 0u);
+    EXPECT_EQ(cp["enabled"], false);
+
+    // Beside the SmartArt text pane, the clipboard lies further in.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.smartArt")["ok"], true);
+    ASSERT_EQ(run(p, "smartArt.textPane", {{"value", true}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(pane(p, "smart_art_pane")["rect"][0], 0);
+    EXPECT_EQ(pane(p, "clipboard_pane")["rect"][0], 250);
+    pic = shots.take(p, "both");
+    ASSERT_TRUE(pic);
+
+    // The close button.
+    cp = pane(p, "clipboard_pane");
+    p.call("ui.click", {{"x", 500 - 10 - 11}, {"y", cp["rect"][1].get<int>() + 10 + 11}});
+    frames(p);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["view"]["clipboardPane"], false);
+    EXPECT_EQ(pane(p, "clipboard_pane"), nullptr);
+}
+
+}  // namespace
