@@ -73,12 +73,7 @@ std::vector<std::string> card_lines(std::string_view text, float width, std::siz
 }
 
 void body(ZuvaApp& app, const theme::Tokens& t) {
-    const bool close = panes::header(t, "Clipboard");
-    ImGui::Dummy(ImVec2(0, 4));
-    if (close) {
-        (void)app.run("edit.clipboardPane", Json{{"value", false}});
-        return;
-    }
+    if (!panes::body_start(app, t, "Clipboard", "edit.clipboardPane")) return;
     const std::vector<engine::ClipItem>& history = app.session->clip_history.items;
     std::vector<std::string> previews;
     previews.reserve(history.size());

@@ -9,6 +9,7 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "interface/accessibility_list.hpp"
+#include "interface/alt_text_pane.hpp"
 #include "interface/app.hpp"
 #include "interface/clipboard_pane.hpp"
 #include "interface/fonts.hpp"
@@ -35,13 +36,7 @@ struct PaneRow {
 };
 
 void smart_art_body(ZuvaApp& app, const theme::Tokens& t) {
-    const bool close = panes::header(t, "Text Pane");
-    ImGui::Dummy(ImVec2(0, 4));
-    if (close) {
-        (void)app.run("smartArt.textPane", Json{{"value", false}});
-        return;
-    }
-    dialogs_smart_art::text_pane(app, t);
+    if (panes::body_start(app, t, "Text Pane", "smartArt.textPane")) dialogs_smart_art::text_pane(app, t);
 }
 
 // The panes that exist, in placement order: a pane shown earlier on a side lies further out.
@@ -56,6 +51,8 @@ const std::vector<PaneRow>& pane_rows() {
          clipboard_pane::body},
         {"accessibility_pane", Side::right, 280.0f,
          [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
+        {"alt_text_pane", Side::right, 260.0f, [](const ZuvaApp& app) { return app.session->view.altTextPane; },
+         a11y_pane::alt_text},
     };
     return rows;
 }
@@ -109,6 +106,7 @@ Memory& memory(ZuvaApp& app) {
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     Memory& mem = memory(app);
     mem.placed.clear();
+    if (app.session->view.focusMode) return area;  // the pages alone
     for (const PaneRow& row : pane_rows()) {
         if (!row.shown(app)) continue;
         float& width = remembered_width(row.id, row.width);
@@ -144,6 +142,13 @@ bool header(const theme::Tokens& t, const char* title) {
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + size));
     ImGui::Dummy(ImVec2(0, 0));
     return clicked;
+}
+
+bool body_start(ZuvaApp& app, const theme::Tokens& t, const char* title, const char* close_command) {
+    const bool close = header(t, title);
+    ImGui::Dummy(ImVec2(0, 4));
+    if (close) (void)app.run(close_command, Json{{"value", false}});
+    return !close;
 }
 
 Json item_rect() {
@@ -228,12 +233,7 @@ void issue_row(const theme::Tokens& t, const Json& finding, const Json*& chosen,
 }  // namespace
 
 void accessibility(ZuvaApp& app, const theme::Tokens& t) {
-    const bool close = panes::header(t, "Accessibility");
-    ImGui::Dummy(ImVec2(0, 4));
-    if (close) {
-        (void)app.run("view.accessibilityPane", Json{{"value", false}});
-        return;
-    }
+    if (!panes::body_start(app, t, "Accessibility", "view.accessibilityPane")) return;
     const Json findings = issues(app);  // a copy: the commands below may refresh the cache
     if (findings.empty()) {
         ImGui::PushTextWrapPos(0.0f);

@@ -3,6 +3,7 @@
 // button, resizable at their inner edge. The accessibility checker's pane lists the checker's
 // findings grouped by severity; the SmartArt text pane edits the selected diagram's items.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct Memory {
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;
     uint64_t smart_art_generation = 0;
+    // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
+    std::map<std::string, std::string> drafts;
     // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
     nlohmann::json drawn = nlohmann::json::object();
 };
@@ -53,6 +56,10 @@ Memory& memory(ZuvaApp& app);
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
 // A pane's header row: the translated title and a close button; true when it was clicked.
 bool header(const theme::Tokens& t, const char* title);
+// How every pane body starts: the header and 4 points of space. When the close button was
+// clicked, runs `close_command` with {"value": false} and gives false: the body draws nothing
+// more in this frame.
+bool body_start(ZuvaApp& app, const theme::Tokens& t, const char* title, const char* close_command);
 // The rectangle of the toolkit's last item as [x, y, w, h], for what a pane records.
 nlohmann::json item_rect();
 // The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}] with the members the

@@ -30,6 +30,11 @@ bool line_field(const char* id, std::string& text, int flags) {
                             &text);
 }
 
+bool text_area(const char* id, std::string& text, float width, float height, int flags) {
+    return ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
+                                     flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+}
+
 using engine::Json;
 
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip) {

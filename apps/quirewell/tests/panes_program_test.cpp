@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace {
@@ -247,6 +248,85 @@ TEST(PanesProgram, ClipboardPanePastesDeletesAndClears) {
     frames(p);
     EXPECT_EQ(p.call("ui.inspect")["result"]["view"]["clipboardPane"], false);
     EXPECT_EQ(pane(p, "clipboard_pane"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The first object of the first paragraph as the document's JSON form gives it.
+Json first_object(Program& p) {
+    return run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["objects"][0];
+}
+
+TEST(PanesProgram, AltTextPaneDescribesObjectsAndTables) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-alt-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-alttext");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.altTextPane", {{"value", true}})["ok"], true);
+    frames(p);
+    Json at = pane(p, "alt_text_pane");
+    ASSERT_TRUE(at.is_object());
+    EXPECT_EQ(at["rect"][0], 1440 - 260);
+    EXPECT_EQ(at["form"], nullptr);  // nothing to describe
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.smartArt")["ok"], true);
+    frames(p);
+    at = pane(p, "alt_text_pane");
+    ASSERT_EQ(at["form"], "object");
+    // Typing changes nothing until the box lets go; then one command describes the diagram.
+    click_rect(p, at["boxes"]["alt_obj"]["rect"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Team"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(first_object(p)["alt"], "");
+    auto pic = shots.take(p, "typing");
+    ASSERT_TRUE(pic);
+    const Json rect = at["rect"];
+    p.call("ui.click", {{"x", rect[0].get<float>() + 100}, {"y", rect[1].get<float>() + rect[3].get<float>() - 20}});
+    frames(p);
+    EXPECT_EQ(first_object(p)["alt"], "Team");
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_EQ(first_object(p)["alt"], "");
+    ASSERT_EQ(run(p, "edit.redo")["ok"], true);
+
+    // Decorative: the check box marks it.
+    frames(p);
+    click_rect(p, pane(p, "alt_text_pane")["decorative"]);
+    frames(p);
+    EXPECT_EQ(first_object(p)["float"]["alt"]["decorative"], true) << first_object(p)["float"].dump();
+    frames(p);
+    at = pane(p, "alt_text_pane");
+    EXPECT_EQ(at["boxes"]["alt_obj"]["enabled"], false);
+    EXPECT_EQ(at["boxes"]["alt_obj"]["current"], "Team");
+
+    // A caret in a table gives the table form.
+    const fs::path docx = dir / "TestTableColumns.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", docx);
+    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    ASSERT_EQ(run(p, "view.altTextPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0, 0, 0, 0}}, {"off", 0}}}})["ok"], true);
+    frames(p, 3);
+    at = pane(p, "alt_text_pane");
+    ASSERT_EQ(at["form"], "table") << at.dump();
+    click_rect(p, at["boxes"]["alt_table_title"]["rect"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Columns"}})["ok"], true);
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);  // on to the description box
+    frames(p, 3);
+    pic = shots.take(p, "table");
+    ASSERT_TRUE(pic);
+    at = pane(p, "alt_text_pane");
+    EXPECT_EQ(at["boxes"]["alt_table_title"]["current"], "Columns");
+    EXPECT_EQ(at["boxes"]["alt_table_text"]["current"], "");
+    fs::remove_all(dir);
 }
 
 }  // namespace

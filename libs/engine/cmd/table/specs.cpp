@@ -1,4 +1,5 @@
 // The command records of the `table` module, in registry order.
+#include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::table {
@@ -56,7 +57,7 @@ std::vector<CommandSpec> specs() {
         {"table.repeatHeader", "Repeat Header Rows", "Table Layout › Data", "", R"~({})~", table::in_table,
          not_built::tables, true},
         {"table.altText", "Alt Text", "Table Layout › Table › Properties", "",
-         R"~({"text"?: string, "title"?: string} (empty clears))~", table::in_table, not_built::tables, true},
+         R"~({"text"?: string, "title"?: string} (empty clears))~", table::in_table, table::alt_text, true},
         {"table.sort", "Sort", "Table Layout › Data", "", R"~({"column"?: n, "descending"?: bool, "header"?: bool})~",
          table::in_table, not_built::tables, true},
         {"table.toText", "Convert to Text", "Table Layout › Data", "", R"~({"separator"?: "tab|comma|paragraph"})~",
