@@ -508,7 +508,8 @@ void Painter::Impl::polyline(const ld::Polyline& p, const Affine& t, const Area&
         bx1 = std::max<double>(bx1, pt.x), by1 = std::max<double>(by1, pt.y);
     }
     double w = std::isfinite(p.width) ? std::clamp(double(p.width), 0.25, 200.0) : 1.0;
-    double gw = p.width;
+    // The box grows by the width asked; a width that is not a number strokes (and grows) by 1.
+    double gw = std::isnan(p.width) ? w : p.width;
     if (!vis.meets(bx0 - gw, by0 - gw, bx1 + gw, by1 + gw)) return;
     set(t);
     cairo_new_path(cr);

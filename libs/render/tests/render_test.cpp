@@ -174,6 +174,27 @@ TEST_F(RenderDraw, GroupsTransformAndClip) {
     EXPECT_EQ(px(spun, 1, 15)[3], 255) << "-90 turns as 270: (x, y) goes to (y, 20 - x)";
 }
 
+// A polyline keeps its finite points; one point is a round dot; a width that is not a number
+// strokes at 1 (the line is still drawn, not culled).
+TEST_F(RenderDraw, PolylinesKeepFinitePointsAndStrokeNaNWidthsAtOne) {
+    struct Case {
+        std::vector<geom::Point> points;
+        float width;
+        std::uint32_t x, y;  // a pixel that must be inked
+    };
+    const Case cases[] = {
+        {{{2, 10}, {18, 10}}, 2, 10, 10},
+        {{{2, 10}, {18, 10}}, kNaN, 10, 10},
+        {{{10, 10}}, 4, 10, 10},                        // a dot
+        {{{2, 10}, {kNaN, 0}, {1e6f, 5}, {18, 10}}, 2, 15, 10},  // the bad points are skipped
+    };
+    for (const auto& c : cases) {
+        auto r = items({ld::Polyline{c.points, c.width, 1, {0, 0, 0}}});
+        EXPECT_GT(px(r, c.x, c.y)[3], 100) << c.points.size() << " points, width " << c.width;
+        EXPECT_EQ(px(r, c.x, 2)[3], 0);
+    }
+}
+
 TEST_F(RenderDraw, WavyLinesEndWhateverTheirGeometry) {
     for (float w : {kNaN, 1e30f, 1.0f})
         for (float x1 : {10.0f, 1e30f, INFINITY}) {
