@@ -50,7 +50,7 @@ void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
         }
         if (layer.stroke) {
             s.set_fill(std::nullopt);
-            s.set_stroke(writer::Stroke{std::move(paint), std::clamp(*layer.stroke, 0.1f, 400.0f), 10,
+            s.set_stroke(writer::Stroke{std::move(paint), (std::isnan(*layer.stroke) ? 0.1f : std::clamp(*layer.stroke, 0.1f, 400.0f)), 10,
                                         writer::LineCap::round, writer::LineJoin::round, alpha, std::nullopt});
         } else {
             s.set_stroke(std::nullopt);

@@ -825,7 +825,8 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
             cairo_set_source(cr, gradient);
         }
         if (layer.stroke) {
-            round_stroke(std::min(double(*layer.stroke), 400.0));
+            const double w = *layer.stroke;
+            round_stroke(std::isnan(w) ? 0.1 : std::clamp(w, 0.1, 400.0));
             stroke();
         } else {
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);

@@ -195,6 +195,15 @@ TEST_F(RenderDraw, PolylinesKeepFinitePointsAndStrokeNaNWidthsAtOne) {
     }
 }
 
+// Strokes of widths that are not numbers leave the drawing context usable for what follows.
+TEST_F(RenderDraw, StrokesOfNaNWidthLeaveLaterCommandsDrawn) {
+    for (auto style : {ld::LineStyle::solid, ld::LineStyle::dotted, ld::LineStyle::double_}) {
+        auto r = items({ld::Line{std::nullopt, 0, 5, 20, 5, kNaN, 1, style, {0, 0, 0}},
+                        ld::Fill{{0, 10, 20, 10}, 1, {255, 0, 0}, false}});
+        EXPECT_EQ(px(r, 10, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << int(style);
+    }
+}
+
 TEST_F(RenderDraw, WavyLinesEndWhateverTheirGeometry) {
     for (float w : {kNaN, 1e30f, 1.0f})
         for (float x1 : {10.0f, 1e30f, INFINITY}) {
