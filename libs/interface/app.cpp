@@ -1131,6 +1131,13 @@ Json ZuvaApp::inspect() const {
                                          ? Json::array({engine::f32_value(canvas.context_menu_anchor->first),
                                                         engine::f32_value(canvas.context_menu_anchor->second)})
                                          : Json(nullptr)}};
+    Json zones = Json::array();
+    for (const auto& [r, at] : canvas.control_zones) zones.push_back(rect_json(r));
+    out["contentControls"] = {
+        {"zones", std::move(zones)},
+        {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
+        {"popup", canvas.control_popup ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
+                                       : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);

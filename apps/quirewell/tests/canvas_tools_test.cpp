@@ -212,4 +212,70 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     fs::remove_all(dir);
 }
 
+// Content controls of a real file: a click on a check box ticks it; the caret in a combo box
+// shows its drop-down button, which opens the list; a pick replaces the shown entry.
+TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-controls-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path docx = dir / "Strict01.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Strict01.docx", docx);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    auto count = [&](const std::string& what) {
+        EXPECT_EQ(p.call("select.all")["ok"], true);
+        const std::string text = copied(p);
+        std::size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::size_t ticked = count("\u2612"), threes = count("Three");
+    // With the caret in the body's first paragraph the check boxes answer clicks, framed or not.
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["zones"].empty(); }))
+        << now["contentControls"].dump();
+    // Scroll until the first check box is in view.
+    const float window_h = now["window"][1].get<float>();
+    for (int i = 0; i < 80 && now["contentControls"]["zones"][0][1].get<float>() > window_h - 200; ++i) {
+        ASSERT_EQ(p.call("ui.wheel", {{"x", 600}, {"y", 500}, {"dy", -0.5}, {"unit", "page"}})["ok"], true);
+        now = inspect_after_frame(p);
+    }
+    const Json zone = now["contentControls"]["zones"][0];
+    ASSERT_LT(zone[1].get<float>(), window_h - 100) << zone.dump();
+    const float zx = zone[0].get<float>() + zone[2].get<float>() / 2, zy = zone[1].get<float>() + zone[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", zx}, {"y", zy}})["ok"], true);
+    ASSERT_TRUE(until([&] { return count("\u2612") == ticked + 1; }))
+        << "the click ticked one box: " << p.call("ui.inspect")["result"]["status"].dump();
+
+    // The combo box showing "Two": its button opens the list; Escape closes it.
+    ASSERT_EQ(p.call("edit.find", {{"text", "Two"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["dropdown"].is_null(); }))
+        << now["contentControls"].dump();
+    const Json button = now["contentControls"]["dropdown"];
+    const float bx = button[0].get<float>() + 7, by = button[1].get<float>() + button[3].get<float>() / 2;
+    const fs::path shot = dir / "window.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.click", {{"x", bx}, {"y", by}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
+    ASSERT_EQ(p.call("ui.click", {{"x", bx}, {"y", by}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", (dir / "list.png").string()}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS")) fs::copy_file(dir / "list.png", fs::path(keep) / "controls-list.png", fs::copy_options::overwrite_existing);
+    // The list hangs 2 px below the button, its right edge at the button's, 180 px wide; its rows
+    // (13-point text, 4 px apart) start after 6 px of padding: the middle of the third entry.
+    const float row = 13 * 1.02f + 4;
+    ASSERT_EQ(p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() - 140},
+                                  {"y", button[1].get<float>() + button[3].get<float>() + 2 + 6 + 2.5f * row}})["ok"],
+              true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
+    EXPECT_EQ(count("Three"), threes + 1) << "the pick replaced the shown entry";
+    p.call("app.quit", {{"force", true}});
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context_menu.hpp"
+#include "interface/canvas/objects.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
@@ -1235,7 +1237,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     c.focus_request = false;
     const bool focused = c.had_focus && !io.WantTextInput;
 
+    content_controls::paint(app, dl, t, *laid, g.scale);
     overlays(app, t, *laid, g, origin, focused);
+    objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
     table_pen::paint(app, dl, t, *laid, g.scale);
     balloons(app, dl, *laid, g.scale, area);
 
@@ -1274,7 +1278,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             white_space_click = true;
         }
     }
-    if (!white_space_click && !table_pen::pointer(app, hovered, *laid, g.scale)) mouse(app, *laid, hovered);
+    // A press on a content control's drop-down button is the button's alone: the caret stays in
+    // its control, which keeps the pop-up open.
+    const bool primary_click = io.MouseClicked[0] && hovered;
+    const bool on_dropdown = primary_click && c.control_dropdown &&
+                             c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
+    if (!white_space_click && !on_dropdown && !table_pen::pointer(app, hovered, *laid, g.scale))
+        mouse(app, *laid, hovered);
+    content_controls::clicks(app, primary_click, io.MousePos.x, io.MousePos.y);
 
     if (reading) {
         read::record_place(app, *laid, c.read_stride);
@@ -1286,6 +1297,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     pointer_shape(app, *laid, hovered);
 
     if (with_rulers) rulers::show(app, whole, *laid);
+    content_controls::popup(app);
 }
 
 }  // namespace quirewell::interface::canvas

@@ -9,11 +9,13 @@
 
 #include "engine/cmd/fields/selected.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/objects.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -52,6 +54,14 @@ bool holds_object(const engine::Session& s) {
         }
     }
     return false;
+}
+
+// Whether the caret is in a top-level body paragraph of the table of contents.
+bool in_contents(const engine::Session& s) {
+    const doc::Pos& at = s.selection.focus;
+    if (!at.story.is_body() || at.path.size() != 1) return false;
+    const auto range = engine::cmd::references::toc_range(s.doc.body);
+    return range && at.path.ix[0] >= range->first && at.path.ix[0] <= range->second;
 }
 
 // Whether a path leads into a table cell (it then has more than one step).
@@ -192,6 +202,9 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
         item("Update Field", "references.updateFields");
         item("Edit Field\u2026", "fields.setCode");
         item("Toggle Field Codes", "fields.toggleCode");
+    } else if (in_contents(s)) {
+        sep();
+        item("Update Field", "references.updateToc");
     }
     const bool cell = in_table(s.selection.focus);
     if (holds_object(s) || cell) item("View Alt Text\u2026", "view.altTextPane", Json{{"value", true}});
@@ -374,11 +387,19 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
                     (void)app.run("equation.exit", Json::object());
                 }
             }
-            if (!s.math && at) {
+            // A secondary click on an object selects it and keeps the caret where it is.
+            const bool on_object = !s.math && at && objects::select_at(app, laid, c.page_rects, c.last_scale, px, py);
+            if (!s.math && at && !on_object) {
                 if (auto h = hit()) {
                     const auto [a, b] = s.selection.ordered();
                     if (*h < a || b < *h || s.selection.is_caret()) s.selection = engine::Selection::caret(*h);
                 }
+            }
+            // An object selected by the click has no spelling finding or synonyms.
+            if (on_object) {
+                c.context_spelling.reset();
+                c.context_synonyms.reset();
+            } else if (!s.math && at) {
                 context_suggestions(app);
             }
             c.context_menu_anchor = std::make_pair(px, py);
@@ -422,6 +443,33 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
     c.context_menu_open = now_open;
 }
 
+namespace {
+
+ImGuiMouseCursor toolkit_cursor(objects::Cursor c) {
+    switch (c) {
+    case objects::Cursor::move:
+        return ImGuiMouseCursor_ResizeAll;
+    case objects::Cursor::resize_ew:
+        return ImGuiMouseCursor_ResizeEW;
+    case objects::Cursor::resize_ns:
+        return ImGuiMouseCursor_ResizeNS;
+    case objects::Cursor::resize_nesw:
+        return ImGuiMouseCursor_ResizeNESW;
+    case objects::Cursor::resize_nwse:
+        return ImGuiMouseCursor_ResizeNWSE;
+    default:
+        return ImGuiMouseCursor_Arrow;
+    }
+}
+
+std::optional<objects::Cursor> object_cursor(const ZuvaApp& app, const layout::DocLayout& laid) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!std::isfinite(io.MousePos.x) || !std::isfinite(io.MousePos.y) || io.MousePos.x < -1e6f) return std::nullopt;
+    return objects::cursor(app, laid, app.canvas.page_rects, app.canvas.last_scale, io.MousePos.x, io.MousePos.y);
+}
+
+}  // namespace
+
 void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     CanvasState& c = app.canvas;
     engine::Session& s = *app.session;
@@ -445,7 +493,15 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         if (hovered) c.pointer_shape = PointerShape::crosshair;
         break;
     case engine::DrawMode::select:
-        if (hovered) cursor = select_rule();
+        if (!hovered) break;
+        if (auto own = object_cursor(app, laid)) {
+            if (*own == objects::Cursor::crosshair)
+                c.pointer_shape = PointerShape::crosshair;
+            else
+                cursor = toolkit_cursor(*own);
+            break;
+        }
+        cursor = select_rule();
         break;
     }
     if (c.table_pen_mode != TablePen::none && (hovered || c.table_pen_stroke)) {

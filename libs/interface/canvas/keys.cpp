@@ -7,6 +7,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/objects.hpp"
 
 namespace quirewell::interface::keys {
 
@@ -231,6 +232,8 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         (void)app.run("insert.closeHeader", Json::object());
         return;
     }
+    // Arrows nudge a selected object and Enter enters a text box, when they apply.
+    if (objects::key(app, e.key, e.mods)) return;
     if (leave_full_screen(app, e.key, e.mods, true)) return;
     const bool ran = dispatch(app, e.key, e.mods);
     app.canvas.swallow_next_text = ran && e.mods.alt;

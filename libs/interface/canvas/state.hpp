@@ -71,6 +71,14 @@ struct ColumnDrag {
     float x = 0, y = 0;
 };
 
+// The open pop-up of a list or date control: its control (by content position), the drop-down
+// button it hangs from and the month its calendar shows.
+struct ControlPopup {
+    doc::Pos at;
+    ScreenRect anchor;
+    int32_t year = 1970, month = 1;
+};
+
 struct CanvasState {
     CanvasState();
     ~CanvasState();
@@ -130,6 +138,11 @@ struct CanvasState {
     std::map<uint32_t, std::string> comment_drafts;              // edits of its comments not yet committed
     std::string reply_draft;                                     // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
+
+    // ---- content controls ----
+    std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;  // check boxes of the last paint
+    std::optional<std::pair<ScreenRect, doc::Pos>> control_dropdown;  // the drop-down button drawn
+    std::optional<ControlPopup> control_popup;
 
     // ---- mouse ----
     std::optional<Press> last_press;

@@ -146,6 +146,37 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
 }
 
+TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
+    // A holder "Contents" with its TOC field, two entries, then body text with a PAGE field.
+    doc::Document d = doc::Document::from_text("Contents\nEntry one\nEntry two\nBody text");
+    const char* styles[] = {"TOCHeading", "TOC1", "TOC2", nullptr};
+    for (uint32_t i = 0; i < 4; ++i) {
+        doc::para::Paragraph& p = *doc::unshare(d.body[i]).para();
+        if (styles[i]) p.props.style = styles[i];
+    }
+    (void)doc::unshare(d.body[0]).para()->insert_object(8, doc::para::obj::Field{R"(TOC \o "1-3" \h)", "", false, false, "", true}, {});
+    doc::para::Paragraph& body = *doc::unshare(d.body[3]).para();
+    (void)body.insert_object(0, doc::para::obj::FieldEnd{}, {});
+    (void)body.insert_object(0, doc::para::obj::FieldStart{"PAGE", false}, {});
+    auto app = app_with(std::move(d));
+    engine::Session& s = *app->session;
+    auto update_id = [&](doc::Pos anchor, doc::Pos focus) -> std::string {
+        s.selection = engine::Selection{anchor, focus};
+        const auto entries = canvas::context_entries(*app);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].label == "Update Field") {
+                EXPECT_EQ(entries[i - 1].kind, canvas::MenuEntry::Kind::separator);
+                return entries[i].id;
+            }
+        return "";
+    };
+    auto at = [](uint32_t block, uint64_t off) { return doc::Pos{doc::StoryRef::Body(), doc::Path{block}, off}; };
+    EXPECT_EQ(update_id(at(0, 2), at(0, 2)), "references.updateToc") << "the holder";
+    EXPECT_EQ(update_id(at(2, 3), at(2, 3)), "references.updateToc") << "the last entry";
+    EXPECT_EQ(update_id(at(3, 5), at(3, 5)), "") << "after the contents, no field selected";
+    EXPECT_EQ(update_id(at(3, 0), at(3, 6)), "references.updateFields") << "a selected field";
+}
+
 // A paragraph, then a table of `rows` × `cols`, then a paragraph.
 std::unique_ptr<ZuvaApp> app_with_table(std::size_t rows, std::size_t cols) {
     doc::Document d = doc::Document::from_text("Before\nAfter");

@@ -1,4 +1,5 @@
 // The command records of the `controls` module, in registry order.
+#include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::controls {
@@ -27,17 +28,17 @@ std::vector<CommandSpec> specs() {
         {"developer.repeatingSection", "Repeating Section Content Control", "Developer › Controls", "",
          R"~({"title"?: string, "tag"?: string})~", always, not_built::equations, true},
         {"developer.designMode", "Design Mode", "Developer › Controls", "", R"~({"value"?: bool})~", always,
-         not_built::equations, false},
+         design_mode, false},
         {"developer.properties", "Properties", "Developer › Controls", "",
          R"~({"control"?: tag or title, "title"?: string, "tag"?: string, "lockDelete"?: bool, "lockEdit"?: bool, "temporary"?: bool, "multiLine"?: bool, "placeholder"?: string, "items"?: [string | {"display", "value"}], "format"?: "M/d/yyyy", "checkedSymbol"?: char, "uncheckedSymbol"?: char})~",
          always, not_built::equations, true},
         {"developer.control", "Content Control at Selection", "Developer › Controls", "",
          R"~({"control"?: tag or title, "at"?: pos})~", always, not_built::equations, false},
         {"developer.toggleCheckBox", "Toggle Check Box", "Developer › Controls", "",
-         R"~({"control"?: tag or title, "at"?: pos, "value"?: bool})~", always, not_built::equations, true},
+         R"~({"control"?: tag or title, "at"?: pos, "value"?: bool})~", always, toggle_check_box, true},
         {"developer.chooseItem", "Choose List Item", "Developer › Controls", "",
          R"~({"control"?: tag or title, "at"?: pos, "index"?: number, "value"?: string, "text"?: string})~", always,
-         not_built::equations, true},
+         choose_item, true},
         {"developer.setDate", "Set Date", "Developer › Controls", "",
          R"~({"control"?: tag or title, "at"?: pos, "date": "YYYY-MM-DD"})~", always, not_built::equations, true},
         {"developer.removeControl", "Remove Content Control", "Developer › Controls", "",

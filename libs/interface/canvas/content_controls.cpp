@@ -1,0 +1,344 @@
+#include "interface/canvas/content_controls.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/control/ranges.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/controls/dates.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::content_controls {
+
+using engine::Json;
+using doc::control::ControlKind;
+using doc::control::ControlRange;
+
+namespace {
+
+constexpr std::size_t kShownLimit = 400;
+constexpr float kTabTextSize = 9.5f;
+
+bool has_dropdown(const ControlKind& k) {
+    return k == ControlKind::comboBox || k == ControlKind::dropDown || k == ControlKind::date;
+}
+
+bool same_place(const doc::Pos& a, const doc::Pos& b) { return a.story == b.story && a.path == b.path && a.off == b.off; }
+
+ImVec2 v(float x, float y) { return ImVec2(x, y); }
+
+}  // namespace
+
+std::vector<ScreenRect> frames(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
+                               const ControlRange& range, float scale) {
+    const engine::Session& s = *app.session;
+    const doc::Pos from = range.content_start();
+    std::vector<std::size_t> order;  // pages in the order of their first rectangle
+    std::vector<ScreenRect> boxes;
+    for (const auto& [page, r] : layout::hit::selection_rects(laid, s.doc, from, range.end, s.caret_page)) {
+        if (page >= pages.size()) continue;
+        const ScreenRect sr{pages[page].x + r.x * scale, pages[page].y + r.y * scale, r.w * scale, r.h * scale};
+        const auto at = std::find(order.begin(), order.end(), page);
+        if (at == order.end()) {
+            order.push_back(page);
+            boxes.push_back(sr);
+            continue;
+        }
+        ScreenRect& b = boxes[static_cast<std::size_t>(at - order.begin())];
+        const float x0 = std::min(b.x, sr.x), y0 = std::min(b.y, sr.y);
+        const float x1 = std::max(b.x + b.w, sr.x + sr.w), y1 = std::max(b.y + b.h, sr.y + sr.h);
+        b = ScreenRect{x0, y0, x1 - x0, y1 - y0};
+    }
+    if (!boxes.empty()) return boxes;
+    if (auto caret = layout::hit::caret_on(laid, from, s.caret_page); caret && caret->page < pages.size())
+        return {ScreenRect{pages[caret->page].x + caret->x * scale, pages[caret->page].y + caret->y * scale, 4.0f,
+                           caret->height * scale}};
+    return {};
+}
+
+ScreenRect tab_rect(const ScreenRect& f, float label_width) {
+    return ScreenRect{f.x, f.y - 14.0f, std::min(label_width + 10.0f, 320.0f), 14.0f};
+}
+
+ScreenRect dropdown_rect(const ScreenRect& l) {
+    return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)};
+}
+
+Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale,
+          const std::function<float(std::string_view)>& measure) {
+    const engine::Session& s = *app.session;
+    const bool design = s.view.designMode;
+    Plan out;
+    const doc::Pos caret = s.selection.focus;
+    const auto current = s.doc.control_at(caret);
+    const std::vector<ControlRange> all = s.doc.control_ranges(caret.story);
+    std::vector<ControlRange> shown;
+    if (design)
+        shown.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kShownLimit)));
+    else if (current)
+        shown.push_back(*current);
+
+    // Check boxes answer a click wherever they are in the story, shown or not.
+    std::size_t boxes = 0;
+    for (const ControlRange& r : design ? shown : all) {
+        if (r.control.kind != ControlKind::checkBox) continue;
+        if (++boxes > kShownLimit) break;
+        const auto f = frames(app, laid, pages, r, scale);
+        if (!f.empty()) out.zones.emplace_back(f.front(), r.content_start());
+    }
+
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const ControlRange& a, const ControlRange& b) { return a.depth < b.depth; });
+    for (const ControlRange& r : shown) {
+        Chrome c;
+        c.frames = frames(app, laid, pages, r, scale);
+        c.current = current && same_place(current->start, r.start);
+        c.label = r.control.title;
+        if (design && c.label.empty()) c.label = r.control.tag;
+        if (!c.label.empty() && !c.frames.empty()) c.tab = tab_rect(c.frames.front(), measure(c.label));
+        if (c.current && has_dropdown(r.control.kind) && !c.frames.empty()) {
+            c.dropdown = dropdown_rect(c.frames.back());
+            out.dropdown = std::make_pair(*c.dropdown, r.content_start());
+        }
+        out.controls.push_back(std::move(c));
+    }
+    return out;
+}
+
+void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& cs = app.canvas;
+    cs.control_zones.clear();
+    cs.control_dropdown.reset();
+    fonts::push(fonts::Family::proportional, kTabTextSize);
+    const Plan p = plan(app, laid, cs.page_rects, scale,
+                        [](std::string_view label) { return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x; });
+    const uint32_t accent = t.accent.packed(), faded = t.accent.dimmed(0.55f).packed();
+    for (const Chrome& c : p.controls) {
+        for (const ScreenRect& f : c.frames)
+            dl->AddRect(v(f.x, f.y), v(f.x + f.w, f.y + f.h), c.current ? accent : faded, 1.0f, 0, 1.0f);
+        if (c.tab) {
+            const ScreenRect& r = *c.tab;
+            dl->AddRectFilled(v(r.x, r.y), v(r.x + r.w, r.y + r.h), c.current ? accent : t.accent_soft.packed(), 3.0f,
+                              ImDrawFlags_RoundCornersTop);
+            dl->PushClipRect(v(r.x, r.y), v(r.x + r.w, r.y + r.h), true);
+            const float h = ImGui::GetTextLineHeight();
+            dl->AddText(ImGui::GetFont(), kTabTextSize, v(r.x + 5.0f, r.y + (r.h - h) / 2),
+                        c.current ? t.on_accent.packed() : t.accent_strong.packed(), c.label.c_str());
+            dl->PopClipRect();
+        }
+        if (c.dropdown) {
+            const ScreenRect& b = *c.dropdown;
+            dl->AddRectFilled(v(b.x, b.y), v(b.x + b.w, b.y + b.h), t.accent_soft.packed());
+            dl->AddRect(v(b.x, b.y), v(b.x + b.w, b.y + b.h), accent, 1.0f, 0, 1.0f);
+            const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+            dl->AddTriangleFilled(v(cx - 3.5f, cy - 1.5f), v(cx + 3.5f, cy - 1.5f), v(cx, cy + 2.5f), t.text.packed());
+        }
+    }
+    fonts::pop();
+    cs.control_zones = p.zones;
+    cs.control_dropdown = p.dropdown;
+
+    // The pop-up goes when the caret leaves its control.
+    if (cs.control_popup) {
+        const auto current = app.session->doc.control_at(app.session->selection.focus);
+        if (!current || !same_place(current->content_start(), cs.control_popup->at)) cs.control_popup.reset();
+    }
+}
+
+void clicks(ZuvaApp& app, bool clicked, float x, float y) {
+    canvas::CanvasState& cs = app.canvas;
+    if (!clicked || !std::isfinite(x) || !std::isfinite(y)) return;
+    if (cs.control_dropdown && cs.control_dropdown->first.contains(x, y)) {
+        if (cs.control_popup) {
+            cs.control_popup.reset();
+        } else {
+            const doc::Pos at = cs.control_dropdown->second;
+            const Date today = today_utc();
+            canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
+            if (const auto control = app.session->doc.control_at(at); control && control->control.kind == ControlKind::date)
+                if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
+                    popup.year = d->year;
+                    popup.month = d->month;
+                }
+            cs.control_popup = popup;
+        }
+        if (app.host) app.host->request_repaint();
+        return;
+    }
+    for (const auto& [rect, at] : cs.control_zones)
+        if (rect.contains(x, y)) {
+            (void)app.run("developer.toggleCheckBox", Json{{"at", engine::cmd::pos_json(at)}});
+            return;
+        }
+}
+
+void popup(ZuvaApp& app) {
+    canvas::CanvasState& cs = app.canvas;
+    if (!cs.control_popup) return;
+    engine::Session& s = *app.session;
+    const auto control = s.doc.control_at(cs.control_popup->at);
+    if (!control) {
+        cs.control_popup.reset();
+        return;
+    }
+    const ScreenRect anchor = cs.control_popup->anchor;
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiIO& io = ImGui::GetIO();
+    bool done = false;
+    ImGui::SetNextWindowPos(v(anchor.x + anchor.w - 180.0f, anchor.y + anchor.h + 2.0f));
+    ImGui::SetNextWindowSizeConstraints(v(180.0f, 0), v(FLT_MAX, FLT_MAX));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ImGui::GetStyle().PopupRounding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ImGui::GetStyle().PopupBorderSize);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse;
+    ScreenRect area;
+    if (ImGui::Begin("content_control_popup", nullptr, kFlags)) {
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        fonts::push(fonts::Family::proportional, 13.0f);
+        const Json at = engine::cmd::pos_json(cs.control_popup->at);
+        const auto& kind = control->control.kind;
+        if (kind == ControlKind::date) {
+            YearMonth shown{cs.control_popup->year, cs.control_popup->month};
+            if (auto day = calendar(t, shown)) {
+                const int32_t year = std::clamp(shown.year, 1, 9999), month = std::clamp(shown.month, 1, 12);
+                (void)app.run("developer.setDate", Json{{"at", at}, {"date", date_text(year, month, *day)}});
+                done = true;
+            }
+            cs.control_popup->year = shown.year;
+            cs.control_popup->month = shown.month;
+            if (ImGui::Button(i18n::t("Today").c_str())) {
+                const Date d = today_utc();
+                (void)app.run("developer.setDate", Json{{"at", at}, {"date", date_text(d.year, d.month, d.day)}});
+                done = true;
+            }
+        } else if (kind == ControlKind::comboBox || kind == ControlKind::dropDown) {
+            const float line = ImGui::GetTextLineHeightWithSpacing();
+            const float h = std::min(260.0f, line * static_cast<float>(std::max<std::size_t>(kind.items.size(), 1)));
+            if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
+                for (std::size_t i = 0; i < kind.items.size(); ++i) {
+                    ImGui::PushID(static_cast<int>(i));
+                    if (ImGui::Selectable(kind.items[i].display.c_str())) {
+                        (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
+                        done = true;
+                    }
+                    ImGui::PopID();
+                }
+            }
+            ImGui::EndChild();
+        }
+        fonts::pop();
+        const ImVec2 p = ImGui::GetWindowPos(), z = ImGui::GetWindowSize();
+        area = ScreenRect{p.x, p.y, z.x, z.y};
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+    const float mx = io.MousePos.x, my = io.MousePos.y;
+    bool pressed_outside = false;
+    for (int b = 0; b < 3; ++b)
+        pressed_outside = pressed_outside || (io.MouseClicked[b] && !area.contains(mx, my) && !anchor.contains(mx, my));
+    if (done || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || pressed_outside) {
+        cs.control_popup.reset();
+        if (app.host) app.host->request_repaint();
+    }
+}
+
+// ---- dates ----
+
+int64_t days_from_civil(int64_t y, int32_t m, int32_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int32_t days_in_month(int32_t year, int32_t month) {
+    static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    month = std::clamp(month, 1, 12);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+int32_t first_weekday(int32_t year, int32_t month) {
+    const int64_t d = days_from_civil(year, month, 1);
+    return static_cast<int32_t>(((d + 3) % 7 + 7) % 7);
+}
+
+YearMonth step_month(YearMonth m, int32_t by) {
+    int64_t index = int64_t(m.year) * 12 + (m.month - 1) + by;
+    const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
+    return YearMonth{static_cast<int32_t>(year), static_cast<int32_t>(index - year * 12 + 1)};
+}
+
+Date today_utc() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    int64_t days = std::chrono::duration_cast<std::chrono::hours>(now).count() / 24;
+    if (days < 0) days = 0;
+    // The civil date of a day number (the inverse of days_from_civil).
+    const int64_t z = days + 719468;
+    const int64_t era = z / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int32_t d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
+    const int32_t m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+    return Date{static_cast<int32_t>(yoe + era * 400 + (m <= 2)), m, d};
+}
+
+std::string date_text(int32_t year, int32_t month, int32_t day) {
+    return fmt::format("{:04}-{:02}-{:02}", year, month, day);
+}
+
+std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
+    std::optional<int32_t> picked;
+    if (ImGui::Button("\u2039")) shown = step_month(shown, -1);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(date_text(shown.year, shown.month, 1).substr(0, 7).c_str());
+    ImGui::SameLine();
+    if (ImGui::Button("\u203a")) shown = step_month(shown, 1);
+    const int32_t year = std::clamp(shown.year, 1, 9999);
+    const int32_t month = std::clamp(shown.month == 0 ? 1 : shown.month, 1, 12);
+    const int32_t lead = first_weekday(year, month), days = days_in_month(year, month);
+    ImGui::PushID("cc_calendar");
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, v(2.0f, 2.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text.packed()));
+    int32_t cell = 0;
+    auto next_cell = [&] {
+        if (cell % 7 != 0) ImGui::SameLine();
+        ++cell;
+    };
+    for (int32_t i = 0; i < lead; ++i) {
+        next_cell();
+        ImGui::Dummy(v(22.0f, 18.0f));
+    }
+    for (int32_t day = 1; day <= days; ++day) {
+        next_cell();
+        if (ImGui::Button(std::to_string(day).c_str(), v(22.0f, 18.0f))) picked = day;
+    }
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    ImGui::PopID();
+    return picked;
+}
+
+}  // namespace quirewell::interface::content_controls

@@ -1,0 +1,90 @@
+#pragma once
+// Content controls on the pages: the chrome drawn over the page images (a frame around the
+// control's content, a title tab, a drop-down button for list and date controls), one-click check
+// boxes, and the pop-up with a list's entries or a month calendar.
+//
+//   content_controls::paint(app, dl, tokens, laid, scale);   // after the page images
+//   content_controls::clicks(app, clicked, x, y);             // after the canvas's mouse handling
+//   content_controls::popup(app);                             // once a frame, after the pages
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/canvas/state.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::doc::control {
+struct ControlRange;
+}
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+namespace theme {
+struct Tokens;
+}
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::content_controls {
+
+// The screen rectangles of a control's content: one per page (the bounds of its lines there), or
+// for an empty control a 4-point-wide box at its caret.
+std::vector<ScreenRect> frames(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
+                               const doc::control::ControlRange& range, float scale);
+
+// What `paint` draws for one control.
+struct Chrome {
+    std::vector<ScreenRect> frames;
+    bool current = false;
+    std::string label;             // the title tab's text (empty: no tab)
+    std::optional<ScreenRect> tab;
+    std::optional<ScreenRect> dropdown;
+};
+struct Plan {
+    std::vector<Chrome> controls;  // in drawing order: outermost first
+    std::vector<std::pair<ScreenRect, doc::Pos>> zones;
+    std::optional<std::pair<ScreenRect, doc::Pos>> dropdown;
+};
+// The chrome of the shown controls and the click zones, for a label measure (its width in
+// screen points at the tab's text size).
+Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale,
+          const std::function<float(std::string_view)>& measure);
+
+// The tab over a frame for a label of that width, and the drop-down button beside a frame.
+ScreenRect tab_rect(const ScreenRect& first_frame, float label_width);
+ScreenRect dropdown_rect(const ScreenRect& last_frame);
+
+void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+void clicks(ZuvaApp& app, bool clicked, float x, float y);
+void popup(ZuvaApp& app);
+
+// ---- dates ----
+struct YearMonth {
+    int32_t year = 1970;
+    int32_t month = 1;
+    friend bool operator==(const YearMonth&, const YearMonth&) = default;
+};
+// Days from 1970-01-01 in the proleptic Gregorian calendar (negative before).
+int64_t days_from_civil(int64_t year, int32_t month, int32_t day);
+int32_t days_in_month(int32_t year, int32_t month);
+// The weekday of the month's first day, 0 for Monday to 6 for Sunday.
+int32_t first_weekday(int32_t year, int32_t month);
+YearMonth step_month(YearMonth m, int32_t by);
+// Today's UTC date (1970-01-01 for a clock before 1970).
+struct Date {
+    int32_t year = 1970, month = 1, day = 1;
+};
+Date today_utc();
+std::string date_text(int32_t year, int32_t month, int32_t day);
+
+// The month calendar: a row with the previous and next buttons and the shown month, then the
+// grid of days; the day clicked, if any.
+std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown);
+
+}  // namespace quirewell::interface::content_controls

@@ -1,0 +1,166 @@
+// Content controls on the canvas without a window: which controls get a frame, a title tab
+// and a drop-down button, where the check boxes answer clicks, and the calendar's arithmetic.
+#include <gtest/gtest.h>
+
+#include "doc/control/content_control.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/content_controls.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+namespace cc = content_controls;
+using doc::control::ControlKind;
+
+// Wraps the bytes from..to of a body paragraph into a control (its content then starts at from + 3).
+void wrap(doc::Document& d, uint32_t block, std::size_t from, std::size_t to, doc::control::ContentControl control) {
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE((*p)->insert_object(to, doc::para::obj::ControlEnd{}, {}));
+    doc::para::obj::ControlStart start;
+    start.control = std::move(control);
+    ASSERT_TRUE((*p)->insert_object(from, std::move(start), {}));
+}
+
+doc::control::ContentControl control(ControlKind::Type kind, std::string title, std::string tag = "") {
+    doc::control::ContentControl c{ControlKind(kind)};
+    c.title = std::move(title);
+    c.tag = std::move(tag);
+    return c;
+}
+
+doc::Pos at(uint32_t block, std::size_t off) { return doc::Pos{doc::StoryRef::Body(), doc::Path::top(block), off}; }
+
+struct Fixture {
+    std::unique_ptr<ZuvaApp> app;
+    layout::DocLayout laid;
+    std::vector<ScreenRect> pages;
+};
+
+// "Name Ann here" with a titled rich-text control over "Ann", "Tick x" with a check box (tag
+// only) over "x", "Date" with an empty date control at its end.
+Fixture fixture() {
+    doc::Document d = doc::Document::from_text("Name Ann here\nTick x\nDate");
+    wrap(d, 0, 5, 8, control(ControlKind::richText, "Person"));
+    wrap(d, 1, 5, 6, control(ControlKind::checkBox, "", "tick"));
+    wrap(d, 2, 4, 4, control(ControlKind::date, "When"));
+    Fixture f;
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    layout::LayoutCache cache;
+    f.laid = layout::layout(f.app->session->doc, cache, {});
+    for (const auto& page : f.laid.pages) f.pages.push_back(ScreenRect{10, 20, page.w, page.h});
+    return f;
+}
+
+float fixed_width(std::string_view label) { return 6.0f * static_cast<float>(label.size()); }
+
+TEST(ContentControlsOnCanvas, TheCaretsControlGetsTheChromeCheckBoxesAnswerEverywhere) {
+    Fixture f = fixture();
+    engine::Session& s = *f.app->session;
+    ASSERT_FALSE(f.pages.empty());
+
+    // Outside every control: nothing drawn, yet the check box answers a click.
+    s.selection = engine::Selection::caret(at(0, 0));
+    cc::Plan p = cc::plan(*f.app, f.laid, f.pages, 1.0f, fixed_width);
+    EXPECT_TRUE(p.controls.empty());
+    ASSERT_EQ(p.zones.size(), 1u);
+    EXPECT_EQ(p.zones[0].second, at(1, 8)) << "the check box's content start";
+    const auto x_caret = layout::hit::caret_on(f.laid, at(1, 8), 0);
+    ASSERT_TRUE(x_caret);
+    EXPECT_NEAR(p.zones[0].first.x, 10 + x_caret->x, 0.01f);
+    EXPECT_FALSE(p.dropdown);
+
+    // In the titled control: its frame, a tab of the title's width + 10 over the frame, no button.
+    s.selection = engine::Selection::caret(at(0, 9));
+    p = cc::plan(*f.app, f.laid, f.pages, 1.0f, fixed_width);
+    ASSERT_EQ(p.controls.size(), 1u);
+    const cc::Chrome& person = p.controls[0];
+    EXPECT_TRUE(person.current);
+    ASSERT_EQ(person.frames.size(), 1u);
+    EXPECT_EQ(person.label, "Person");
+    ASSERT_TRUE(person.tab);
+    EXPECT_FLOAT_EQ(person.tab->x, person.frames[0].x);
+    EXPECT_FLOAT_EQ(person.tab->y, person.frames[0].y - 14);
+    EXPECT_FLOAT_EQ(person.tab->w, 6 * 6 + 10);
+    EXPECT_FALSE(person.dropdown);
+    const auto ann = layout::hit::selection_rects(f.laid, s.doc, at(0, 8), at(0, 11), 0);
+    ASSERT_EQ(ann.size(), 1u);
+    EXPECT_NEAR(person.frames[0].w, ann[0].second.w, 0.01f) << "the frame holds the content only";
+
+    // A tag alone shows no tab outside design mode.
+    s.selection = engine::Selection::caret(at(1, 8));
+    p = cc::plan(*f.app, f.laid, f.pages, 1.0f, fixed_width);
+    ASSERT_EQ(p.controls.size(), 1u);
+    EXPECT_FALSE(p.controls[0].tab);
+
+    // The empty date control: a 4-point frame at its caret and the button beside it.
+    s.selection = engine::Selection::caret(at(2, 7));
+    p = cc::plan(*f.app, f.laid, f.pages, 1.0f, fixed_width);
+    ASSERT_EQ(p.controls.size(), 1u);
+    const cc::Chrome& when = p.controls[0];
+    ASSERT_EQ(when.frames.size(), 1u);
+    EXPECT_FLOAT_EQ(when.frames[0].w, 4);
+    ASSERT_TRUE(when.dropdown && p.dropdown);
+    EXPECT_FLOAT_EQ(when.dropdown->x, when.frames[0].x + 4 + 1);
+    EXPECT_FLOAT_EQ(when.dropdown->w, 14);
+    EXPECT_GE(when.dropdown->h, 12);
+    EXPECT_EQ(p.dropdown->second, at(2, 7));
+}
+
+TEST(ContentControlsOnCanvas, DesignModeShowsEveryControlWithTitleOrTag) {
+    Fixture f = fixture();
+    engine::Session& s = *f.app->session;
+    s.view.designMode = true;
+    s.selection = engine::Selection::caret(at(0, 0));
+    const cc::Plan p = cc::plan(*f.app, f.laid, f.pages, 1.0f, [](std::string_view) { return 400.0f; });
+    ASSERT_EQ(p.controls.size(), 3u);
+    std::vector<std::string> labels;
+    for (const auto& c : p.controls) {
+        labels.push_back(c.label);
+        EXPECT_FALSE(c.current);
+        EXPECT_FALSE(c.dropdown) << "only the current control has a button";
+        ASSERT_TRUE(c.tab);
+        EXPECT_FLOAT_EQ(c.tab->w, 320) << "a wide title is cut at 320";
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Person", "tick", "When"}));
+    EXPECT_EQ(p.zones.size(), 1u);
+}
+
+TEST(ContentControlsOnCanvas, CalendarArithmetic) {
+    struct Case {
+        int32_t year, month;
+        int32_t first, days;
+    };
+    const Case cases[] = {
+        {2024, 2, 3, 29},  // 1 February 2024 is a Thursday
+        {2023, 2, 2, 28}, {1900, 2, 3, 28}, {2000, 2, 1, 29}, {1970, 1, 3, 31},
+        {1969, 12, 0, 31},  // before 1970: a Monday
+        {2024, 4, 0, 30},  {1, 1, 0, 31},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cc::first_weekday(c.year, c.month), c.first) << c.year << "-" << c.month;
+        EXPECT_EQ(cc::days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
+    }
+    EXPECT_EQ(cc::days_from_civil(1970, 1, 1), 0);
+    EXPECT_EQ(cc::days_from_civil(1969, 12, 31), -1);
+    EXPECT_EQ(cc::days_from_civil(2024, 2, 10), 19763);
+    EXPECT_EQ(cc::step_month({2024, 12}, 1), (cc::YearMonth{2025, 1}));
+    EXPECT_EQ(cc::step_month({2024, 1}, -1), (cc::YearMonth{2023, 12}));
+    EXPECT_EQ(cc::step_month({1, 1}, -1), (cc::YearMonth{0, 12}));
+    EXPECT_EQ(cc::date_text(2024, 2, 9), "2024-02-09");
+    const cc::Date today = cc::today_utc();
+    EXPECT_GE(today.year, 2024);
+    EXPECT_GE(today.day, 1);
+    EXPECT_LE(today.day, cc::days_in_month(today.year, today.month));
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,160 @@
+// The canvas's object tool without a window: what a pointer grabs on a floating shape (its
+// body, a handle, the knob), the pointer shapes, the secondary click that selects, the keys on
+// a selected object, and entering a linked text box.
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/objects.hpp"
+#include "interface/input.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+// USB HID usage numbers, as SDL's scancodes give them.
+constexpr int kRight = 79, kReturn = 40, kA = 4;
+
+using objects::Cursor;
+using objects::GrabKind;
+
+doc::para::obj::Shape floating_shape(float w, float h, doc::para::Wrap wrap = doc::para::Wrap::square) {
+    doc::para::obj::Shape sh;
+    sh.w = w;
+    sh.h = h;
+    sh.float_.wrap = wrap;
+    sh.float_.hRel = doc::para::Anchor::page;
+    sh.float_.vRel = doc::para::Anchor::page;
+    sh.float_.x = 200;
+    sh.float_.y = 300;
+    return sh;
+}
+
+struct Fixture {
+    std::unique_ptr<ZuvaApp> app;
+    layout::DocLayout laid;
+    std::vector<ScreenRect> pages;
+    doc::Pos shape;
+};
+
+Fixture with_shape(doc::para::obj::Shape sh) {
+    doc::Document d = doc::Document::from_text("Some text with a shape anchored here.\nMore text.");
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    EXPECT_TRUE(p && (*p)->insert_object(5, std::move(sh), {}));
+    Fixture f;
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    layout::LayoutCache cache;
+    f.laid = layout::layout(f.app->session->doc, cache, {});
+    for (const auto& page : f.laid.pages) f.pages.push_back(ScreenRect{10, 20, page.w, page.h});
+    f.shape = doc::Pos::body(0, 5);
+    return f;
+}
+
+TEST(CanvasObjects, GrabsFollowTheSelectionAndThePointer) {
+    Fixture f = with_shape(floating_shape(100, 60));
+    engine::Session& s = *f.app->session;
+    s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    const auto hit = layout::hit::object(f.laid, f.shape, 0);
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->rect.x, 200);
+    EXPECT_FLOAT_EQ(hit->rect.w, 100);
+    const float x0 = 10 + 200, y0 = 20 + 300, x1 = x0 + 100, y1 = y0 + 60;  // on screen at scale 1
+
+    // Unselected: the body is a move grab, the corner too (no handles yet), far away nothing.
+    auto g = objects::grab_at(*f.app, f.laid, f.pages, 1.0f, x0 + 50, y0 + 30);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->kind, GrabKind::move);
+    EXPECT_EQ(g->hit.pos(), f.shape);
+    EXPECT_EQ(objects::cursor(*f.app, f.laid, f.pages, 1.0f, x0 + 50, y0 + 30), Cursor::move);
+    EXPECT_FALSE(objects::grab_at(*f.app, f.laid, f.pages, 1.0f, x1 + 40, y1 + 40));
+    EXPECT_FALSE(objects::selected(*f.app));
+    EXPECT_FALSE(objects::active(*f.app, f.laid));
+
+    // A secondary click selects it.
+    ASSERT_TRUE(objects::select_at(*f.app, f.laid, f.pages, 1.0f, x0 + 50, y0 + 30));
+    EXPECT_EQ(objects::selected(*f.app), f.shape);
+    EXPECT_EQ(s.selection.ordered().second, doc::Pos::body(0, 8));
+    const auto act = objects::active(*f.app, f.laid);
+    ASSERT_TRUE(act);
+    EXPECT_FALSE(act->caret_box);
+    EXPECT_TRUE(objects::movable(*f.app, act->hit));
+    EXPECT_FALSE(objects::fixed(*f.app, act->hit));
+
+    // Selected: handles and the knob.
+    struct Case {
+        const char* what;
+        float x, y;
+        GrabKind kind;
+        Cursor cursor;
+    };
+    const Case cases[] = {
+        {"bottom-right corner", x1 + 2, y1 + 1, GrabKind::resize, Cursor::resize_nwse},
+        {"top-right corner", x1, y0 - 3, GrabKind::resize, Cursor::resize_nesw},
+        {"right middle", x1 + 4, y0 + 30, GrabKind::resize, Cursor::resize_ew},
+        {"bottom middle", x0 + 50, y1, GrabKind::resize, Cursor::resize_ns},
+        {"the knob, 22 px above the top middle", x0 + 50, y0 - 20, GrabKind::turn, Cursor::crosshair},
+        {"the body", x0 + 30, y0 + 20, GrabKind::move, Cursor::move},
+    };
+    for (const Case& c : cases) {
+        const auto got = objects::grab_at(*f.app, f.laid, f.pages, 1.0f, c.x, c.y);
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(got->kind, c.kind) << c.what;
+        EXPECT_EQ(objects::cursor(*f.app, f.laid, f.pages, 1.0f, c.x, c.y), c.cursor) << c.what;
+    }
+
+    // Arrows ask the engine to nudge; a refused nudge leaves the key to the caret.
+    const bool used = objects::key(*f.app, kRight, Mods{});
+    EXPECT_EQ(used, s.registry->get("arrange.nudge") && s.run("arrange.nudge", {{"dx", 0}, {"dy", 0}}).has_value());
+    EXPECT_FALSE(objects::key(*f.app, kA, Mods{}));
+    EXPECT_FALSE(objects::enter_text_box(*f.app)) << "not a text box";
+    s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    EXPECT_FALSE(objects::key(*f.app, kRight, Mods{})) << "nothing selected";
+}
+
+TEST(CanvasObjects, ASelectedObjectBehindTheTextIsGrabbedOverItsWholeArea) {
+    doc::para::obj::Shape sh = floating_shape(400, 100, doc::para::Wrap::behindText);
+    sh.float_.x = 60;  // under the first lines of the body, which start at the 72 pt margins
+    sh.float_.y = 60;
+    Fixture f = with_shape(std::move(sh));
+    engine::Session& s = *f.app->session;
+    const auto line = layout::hit::caret_on(f.laid, doc::Pos::body(0, 2), 0);
+    ASSERT_TRUE(line);
+    const float tx = 10 + line->x, ty = 20 + line->y + line->height / 2;  // over the text
+    const float ex = 10 + 60 + 400 - 3, ey = 20 + 60 + 100 - 3;           // inside, away from text
+    s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    EXPECT_FALSE(objects::grab_at(*f.app, f.laid, f.pages, 1.0f, tx, ty)) << "text lies over it";
+    ASSERT_TRUE(objects::grab_at(*f.app, f.laid, f.pages, 1.0f, ex, ey)) << "no text there";
+    s.selection = engine::Selection{f.shape, doc::Pos::body(0, 8)};
+    const auto g = objects::grab_at(*f.app, f.laid, f.pages, 1.0f, tx, ty);
+    ASSERT_TRUE(g) << "selected: grabbed over the text too";
+    EXPECT_EQ(g->kind, GrabKind::move);
+    EXPECT_TRUE(objects::behind_draggable(*f.app, g->hit));
+    EXPECT_TRUE(objects::grab_at(*f.app, f.laid, f.pages, 1.0f, 10 + 60 - 4, ty)) << "within the 5 px reach";
+}
+
+TEST(CanvasObjects, EnterPutsTheCaretAtTheEndOfTheChainsFirstBox) {
+    doc::Document d = doc::Document::from_text("Boxes here.");
+    const uint32_t a = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("First box text", {}))});
+    const uint32_t b = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("", {}))});
+    const uint32_t c = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("", {}))});
+    d.parts[a].body.next = b;
+    d.parts[b].body.next = c;
+    doc::para::obj::Shape third = floating_shape(80, 40);
+    third.story = c;
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p && (*p)->insert_object(0, std::move(third), {}));
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    engine::Session& s = *app->session;
+    s.selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    ASSERT_TRUE(objects::key(*app, kReturn, Mods{}));
+    EXPECT_TRUE(s.selection.is_caret());
+    EXPECT_EQ(s.selection.focus, (doc::Pos{doc::StoryRef::Part(a), doc::Path::top(0), 14}));
+}
+
+}  // namespace
+}  // namespace quirewell::interface
