@@ -46,6 +46,7 @@ void LayoutCache::clear() {
     sizes.clear();
     outlines.clear();
     outline.reset();
+    page_memo.reset();
 }
 
 void LayoutCache::prune() {

@@ -88,6 +88,8 @@ struct LayoutCache {
     std::unique_ptr<FlowRecord> flow;
     // The body's sections and note references as the last layout found them.
     std::shared_ptr<const BodyOutline> outline;
+    // What finishing the last pass found for its page lists (stacking order, body blocks).
+    std::shared_ptr<const PageMemo> page_memo;
 
     // Empties the paragraphs, sizes and outlines and drops the last pass's pages; the used set,
     // fingerprint and counters stay.

@@ -79,6 +79,9 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
 // higher numbers come later; everything else keeps its place. A list in order is left as it is.
 void stack_objects(std::vector<Placed>& items);
 void stack_objects(ItemList& items);
+// The same for a page list, answered from `before` for a list it knew; every answer is recorded
+// in `now`.
+void stack_objects(ItemList& items, const PageMemo* before, PageMemo& now);
 // The items drawing one object in its rectangle, turned with its parent group.
 std::vector<Placed> float_items(const doc::para::InlineObject& object, const Rect& rect, const Spin& parent,
                                 Point centre, doc::StoryRef story, const doc::Path& path, std::size_t off);

@@ -221,4 +221,20 @@ void stack_objects(ItemList& items) {
     if (auto s = stacked(items.get())) items = std::move(*s);
 }
 
+void stack_objects(ItemList& items, const PageMemo* before, PageMemo& now) {
+    const auto* key = &items.get();
+    PageMemo::Stacked entry{items, items};
+    const PageMemo::Stacked* known = nullptr;
+    if (before)
+        if (auto it = before->stacked.find(key); it != before->stacked.end()) known = &it->second;
+    if (known) {
+        entry.to = known->to;
+        ++now.reused;
+    } else if (auto s = stacked(items.get())) {
+        entry.to = std::move(*s);
+    }
+    items = entry.to;
+    now.stacked.insert_or_assign(key, std::move(entry));
+}
+
 }  // namespace quirewell::layout

@@ -160,10 +160,13 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     out.pages = std::move(b.pages);
     walk.turn_pages(out.pages);
     if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.fronts);
+    // Lists taken over unchanged from the last pass keep their stacking order and body blocks.
+    auto memo = std::make_shared<PageMemo>();
+    const PageMemo* memo_before = cache.page_memo.get();
     for (auto& pg : out.pages) {
-        stack_objects(pg.items);
-        stack_objects(pg.header_items);
-        stack_objects(pg.footer_items);
+        stack_objects(pg.items, memo_before, *memo);
+        stack_objects(pg.header_items, memo_before, *memo);
+        stack_objects(pg.footer_items, memo_before, *memo);
     }
     // 16. Cache pruning: the keys of the stretches taken over from the previous pass count as
     // used; they are listed only when pruning is due.
@@ -175,7 +178,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         cache.prune();
     }
     // 17. Paragraph index.
-    out.index.build(out.pages);
+    out.index.build(out.pages, memo_before, *memo);
+    cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
     // 18. Margin balloons.
     if (o.margin_balloons && (o.mode == ViewMode::print || o.mode == ViewMode::read)) balloons::add(ctx, out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace quirewell::layout {
 namespace {
@@ -130,17 +131,44 @@ std::pair<float, float> v_span(const Placed& item) {
     return out;
 }
 
+namespace {
+
+std::pair<std::uint32_t, std::uint32_t> body_blocks(const std::vector<Placed>& items) {
+    std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
+    for (const auto& it : items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->story.body && !l->path.empty()) {
+            lo = std::min(lo, l->path.ix[0]);
+            hi = std::max(hi, l->path.ix[0]);
+        }
+    return {lo, hi};
+}
+
+}  // namespace
+
 void BodyIndex::build(const std::vector<Page>& pages) {
+    PageMemo now;
+    build(pages, nullptr, now);
+}
+
+void BodyIndex::build(const std::vector<Page>& pages, const PageMemo* before, PageMemo& now) {
     pages_.clear();
     blocks_.clear();
     ordered_ = true;
     for (std::size_t pi = 0; pi < pages.size(); ++pi) {
-        std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
-        for (const auto& it : pages[pi].items)
-            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && !l->path.empty()) {
-                lo = std::min(lo, l->path.ix[0]);
-                hi = std::max(hi, l->path.ix[0]);
-            }
+        const ItemList& items = pages[pi].items;
+        const auto* key = &items.get();
+        std::uint32_t lo, hi;
+        const PageMemo::Blocks* known = nullptr;
+        if (before)
+            if (auto it = before->blocks.find(key); it != before->blocks.end()) known = &it->second;
+        if (known) {
+            lo = known->lo;
+            hi = known->hi;
+            ++now.reused;
+        } else {
+            std::tie(lo, hi) = body_blocks(items);
+        }
+        now.blocks.insert_or_assign(key, PageMemo::Blocks{items, lo, hi});
         if (lo > hi) continue;
         if (!blocks_.empty() && lo < blocks_.back().second) ordered_ = false;
         pages_.push_back(std::uint32_t(pi));

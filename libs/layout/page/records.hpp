@@ -243,9 +243,30 @@ struct Page {
 // a `Lines` item of its body list shows. A paragraph's pieces are found by searching the pages
 // whose range holds its block and reading their items, so building the index costs one look at
 // every item and no allocation per paragraph.
+// What finishing a pass found for each page list, by the list: the list in stacking order and
+// the lowest and highest body block its pieces show. A later pass that takes a list over
+// unchanged (the same shared list) gets the answers again without looking at its items. Each
+// entry holds its list, so an address names one list for as long as the entry lives.
+struct PageMemo {
+    struct Stacked {
+        ItemList from;
+        ItemList to;  // `from` itself when it was in order
+    };
+    struct Blocks {
+        ItemList list;
+        std::uint32_t lo = 0xFFFFFFFFu, hi = 0;  // lo > hi: no body piece
+    };
+    std::unordered_map<const std::vector<Placed>*, Stacked> stacked;
+    std::unordered_map<const std::vector<Placed>*, Blocks> blocks;
+    std::size_t reused = 0;  // answers taken from the previous memo
+};
+
 class BodyIndex {
 public:
     void build(const std::vector<Page>& pages);
+    // The same, with the block ranges of lists `before` knew taken from it; every range is
+    // recorded in `now`.
+    void build(const std::vector<Page>& pages, const PageMemo* before, PageMemo& now);
     // The (page, item) pairs of the paragraph's `Lines` pieces, in page and item order.
     std::vector<std::pair<std::size_t, std::size_t>> find(const std::vector<Page>& pages, const doc::Path& path) const;
     // No page shows a body paragraph.

@@ -186,6 +186,41 @@ TEST(PageReuse, RelayoutAfterAnEditEqualsAFreshLayout) {
     }
 }
 
+// Finishing a pass puts each page's floating objects in stacking order and indexes its body
+// blocks; pages taken over unchanged get both answers from the last pass. Pictures anchored two
+// to a paragraph in falling stacking order make those pages change order. The relayout after an
+// edit must equal a fresh layout, item order included, and must have reused answers.
+TEST(PageReuse, StackingOrderAndTheIndexOfPagesTakenOverEqualAFreshLayout) {
+    Document d = sample();
+    for (std::size_t i = 3; i < d.body.size(); i += 40) {
+        std::size_t k = para_at_or_after(d, i);
+        if (k >= d.body.size()) break;
+        auto* p = doc::unshare(d.body[k]).para();
+        for (std::uint32_t height : {100u, 200u}) {  // each goes first: 200 before 100
+            obj::Image im;
+            im.w = 40;
+            im.h = 30;
+            im.float_.wrap = doc::para::Wrap::inFrontOfText;
+            im.float_.relativeHeight = height;
+            EXPECT_TRUE(p->insert_object(0, im, size10()));
+        }
+    }
+    LayoutCache cache;
+    DocLayout before = layout(d, cache, {});
+    ASSERT_TRUE(cache.page_memo);
+    std::size_t reordered = 0;
+    for (const auto& [from, e] : cache.page_memo->stacked) reordered += !e.to.same(e.from);
+    EXPECT_GE(reordered, 3u) << "pages whose pictures changed places";
+    EXPECT_EQ(cache.page_memo->reused, 0u);
+    for (const char* typed : {"x", "a few more words"}) {
+        type_at(d, 120, 3, typed);
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, typed);
+        EXPECT_GT(cache.page_memo->reused, after.pages.size()) << "most pages' answers come over";
+        EXPECT_TRUE(after.pages[0].items.same(before.pages[0].items));
+    }
+}
+
 TEST(PageReuse, PagesTakenOverAreTurnedUprightOnce) {
     Document d = sample();
     d.lastSection.textDirection = doc::props::TextDirection::down;
