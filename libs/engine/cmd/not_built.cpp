@@ -9,7 +9,6 @@
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/specs.hpp"
-#include "engine/cmd/table/cells.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::not_built {
@@ -30,15 +29,6 @@ CmdResult equations(Session&, const Json&) {
 }  // namespace quirewell::engine::cmd::not_built
 
 namespace quirewell::engine::cmd {
-
-// Table cell selections: a Shift move keeps the selection the caret command made.
-bool table::select_cell_first(Session&, const Selection&, const doc::Pos&, const std::optional<CellRange>&) {
-    return false;
-}
-void table::extend_selection(Session& s, const doc::Pos& focus) {
-    s.selection.focus = focus;
-    s.column_block.reset();
-}
 
 bool connectors::reroute(Session&) { return false; }
 

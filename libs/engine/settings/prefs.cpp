@@ -299,6 +299,7 @@ OrderedJson Prefs::to_json() const {
     o["ignoreNumbers"] = ignoreNumbers;
     o["ignoreInternet"] = ignoreInternet;
     o["autocorrect"] = autocorrect.to_json();
+    if (newDocumentDesign) o["newDocumentDesign"] = OrderedJson(newDocumentDesign->get());
     return o;
 }
 
@@ -355,6 +356,12 @@ std::expected<Prefs, std::string> Prefs::from_value(const Json& v) {
             QW_TRY(p.ignoreInternet, read_bool(x, k));
         else if (k == "autocorrect")
             p.autocorrect = AutoCorrectPrefs::lenient(x);
+        else if (k == "newDocumentDesign") {
+            if (x.is_object())
+                p.newDocumentDesign = JsonBox(x);
+            else if (!x.is_null())
+                return Err(wrong_type(k, "null or an object"));
+        }
         return {};
     });
     if (!r) return Err(r.error());

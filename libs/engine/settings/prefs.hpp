@@ -15,6 +15,7 @@
 #include "doc/props/color.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/forward.hpp"
+#include "engine/json_util.hpp"
 #include "geom/units.hpp"
 #include "layout/display/options.hpp"
 
@@ -77,8 +78,12 @@ struct Prefs {
     bool ignoreNumbers = true;
     bool ignoreInternet = true;
     AutoCorrectPrefs autocorrect;
+    // The document design that new documents start with ("Set as Default"): an object with
+    // "themeName", "majorFont", "minorFont", "themeColors" and "styles"; none for the built-in one.
+    std::optional<JsonBox> newDocumentDesign;
 
-    // All sixteen members in their order; absent optionals as null.
+    // All sixteen members in their order, absent optionals as null; then "newDocumentDesign"
+    // when one is stored.
     OrderedJson to_json() const;
     // Reads the object form: absent members take their defaults, unknown ones are ignored, a
     // value of the wrong type fails.

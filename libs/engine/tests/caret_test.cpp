@@ -275,6 +275,9 @@ TEST_F(Caret, SelectAll) {
     run("select.all");
     EXPECT_EQ(s.selection, (Selection{doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0},
                                       doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 4}}));
+    run("select.all");  // the row, which is the whole one-row table
+    EXPECT_EQ(s.selection, (Selection{doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0},
+                                      doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 0}, 0}}));
     run("select.all");
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(2, 1)}));
     EXPECT_FALSE(s.column_mode);

@@ -7,6 +7,7 @@
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/design/design.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;
@@ -121,11 +122,52 @@ TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
     EXPECT_EQ(fails("design.pageBorders", json{{"sides", 3}}), "bad parameters: `sides` is an object");
 }
 
-TEST_F(DesignCommands, SetDefaultPromisesNothingItDoesNotDo) {
+TEST_F(DesignCommands, SetDefaultKeepsTheDesignForNewDocuments) {
+    run("design.theme", json{{"name", "darkroom"}});
+    run("design.styleSet", json{{"name", "lines"}});
+    run("design.paragraphSpacing", json{{"value", "relaxed"}});
     const doc::Document before = s.doc;
+    const std::size_t steps = s.undo_stack.size();
+    EXPECT_FALSE(s.prefs.newDocumentDesign);
     run("design.setDefault");
-    EXPECT_EQ(s.doc, before);
-    EXPECT_EQ(s.message.find("will be used for new documents"), std::string::npos);
+    EXPECT_EQ(s.message, "These settings will be used for new documents.");
+    EXPECT_EQ(s.doc, before) << "the document itself does not change";
+    EXPECT_EQ(s.undo_stack.size(), steps);
+    ASSERT_TRUE(s.prefs.newDocumentDesign);
+
+    // A new document starts with the theme, the style set and the spacing.
+    auto same_design = [&](const doc::Document& d) {
+        EXPECT_EQ(d.settings.themeName, before.settings.themeName);
+        EXPECT_EQ(d.settings.majorFont, before.settings.majorFont);
+        EXPECT_EQ(d.settings.minorFont, before.settings.minorFont);
+        EXPECT_EQ(d.settings.themeColors, before.settings.themeColors);
+        EXPECT_TRUE(d.styles == before.styles);
+    };
+    same_design(s.blank_document());
+    run("file.new");
+    same_design(s.doc);
+    EXPECT_NE(s.doc.styles.resolve_para_in({}).spaceAfter, doc::Document{}.styles.resolve_para_in({}).spaceAfter);
+
+    // The preferences carry it through their JSON form, which the interface saves.
+    const Json saved = s.prefs.to_json();
+    auto back = Prefs::from_value(saved);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(*back == s.prefs);
+    Session fresh{doc::Document::from_text("")};
+    fresh.prefs = *back;
+    same_design(fresh.blank_document());
+    // Without a kept design, new documents have the built-in one; a kept design of the wrong
+    // type does not read.
+    EXPECT_FALSE(Prefs().to_json().contains("newDocumentDesign"));
+    EXPECT_TRUE(Session(doc::Document::from_text("")).blank_document().styles == doc::Document{}.styles);
+    Json bad = saved;
+    bad["newDocumentDesign"] = 3;
+    EXPECT_EQ(Prefs::from_value(bad).error(), "invalid type for field `newDocumentDesign`: expected null or an object");
+    // Members that do not read leave the built-in values.
+    doc::Document d;
+    cmd::design::apply_design(d, Json{{"themeName", 7}, {"themeColors", {"zz"}}, {"styles", "x"}});
+    EXPECT_EQ(d.settings.themeName, doc::Document{}.settings.themeName);
+    EXPECT_EQ(d.settings.themeColors, doc::Document{}.settings.themeColors);
 }
 
 }  // namespace

@@ -397,4 +397,36 @@ TEST_F(Find, ReplaceAllSaysWhenMatchesAreLeft) {
     EXPECT_EQ(text(0), "y");
 }
 
+TEST_F(Find, SearchLimitsEndTheSearchWithAnErrorOrACap) {
+    load("ab ab\nab\nab ab ab");
+    const json query{{"text", "ab"}};
+    struct Case {
+        const char* what;
+        edit::SearchLimits limits;
+        std::optional<std::string> error;
+        std::size_t found;
+        bool capped;
+    } cases[] = {
+        {"no limit reached", {}, std::nullopt, 6, false},
+        {"the time budget spent", {.budget = std::chrono::milliseconds(-1)},
+         "bad parameters: bad pattern: search time limit exceeded", 0, false},
+        {"the match count reached", {.max_matches = 4}, std::nullopt, 4, true},
+        {"the match count exactly met", {.max_matches = 6}, std::nullopt, 6, false},
+        {"a step limit too small for one attempt", {.match_limit = 1},
+         "bad parameters: bad pattern: match limit exceeded", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = edit::search(s, doc::StoryRef::Body(), query, false, c.limits);
+        if (c.error) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message(), *c.error);
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ(r->found.size(), c.found);
+        EXPECT_EQ(r->capped, c.capped);
+    }
+}
+
 }  // namespace

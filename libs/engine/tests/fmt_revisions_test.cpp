@@ -138,6 +138,68 @@ TEST_F(FmtRevisions, SameAuthorContinuesOtherAuthorsStack) {
     EXPECT_EQ(s.doc.revisions.size(), 2u);
 }
 
+TEST_F(FmtRevisions, AnEffectSwitchedOnAndOffAgainLeavesNoRecord) {
+    // The toggles write an explicit off; where nothing inherited turns the effect on, that is
+    // where plain text started, so the record goes.
+    struct Case {
+        const char* id;
+        const char* style;  // the paragraph's style; empty for Normal
+        bool back;          // the record goes away
+    } cases[] = {
+        {"format.bold", "", true},          {"format.italic", "", true},    {"format.strikethrough", "", true},
+        {"format.allCaps", "", true},       {"format.smallCaps", "", true}, {"format.hidden", "", true},
+        {"format.superscript", "", true},   {"format.subscript", "", true}, {"format.border", "", true},
+        {"format.doubleStrikethrough", "", true},
+        // In a bold style, bold switched off and on again is back where it started.
+        {"format.bold", "Heading1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.style);
+        load("word rest");
+        if (*c.style) {
+            s.doc.styles.get_mut(c.style)->chr.bold = true;
+            edit_para(0).props.style = c.style;
+        }
+        track();
+        select(0, 0, 0, 4);
+        run(c.id);
+        ASSERT_TRUE(runs()[0].props.fmtChange);
+        run(c.id);
+        EXPECT_EQ(runs()[0].props.fmtChange.has_value(), !c.back);
+        if (!c.back) continue;
+        EXPECT_FALSE(any_record(para()));
+        // A word that started with an explicit off comes back to it too.
+        load("word rest");
+        (void)edit_para(0).format(0, 4, [](CharProps& p) { p.bold = false, p.italic = false; });
+        track();
+        select(0, 0, 0, 4);
+        run(c.id);
+        run(c.id);
+        EXPECT_FALSE(any_record(para()));
+    }
+    // In a bold style an explicit "not bold" is a real change, and so is "not bold" over an
+    // explicit bold: both keep their records.
+    load("word");
+    s.doc.styles.get_mut("Heading1")->chr.bold = true;
+    edit_para(0).props.style = "Heading1";
+    track();
+    select(0, 0, 0, 4);
+    run("format.bold");
+    EXPECT_EQ(runs()[0].props.bold, false);
+    ASSERT_TRUE(runs()[0].props.fmtChange);
+    EXPECT_FALSE(runs()[0].props.fmtChange->old.bold.has_value());
+    load("word rest");
+    (void)edit_para(0).format(0, 4, [](CharProps& p) { p.bold = true, p.boldCs = true; });
+    track();
+    select(0, 0, 0, 4);
+    run("format.bold", json{{"value", false}});
+    run("format.bold", json{{"value", true}});
+    EXPECT_FALSE(any_record(para())) << "explicit bold again";
+    run("format.italic");
+    run("format.italic");
+    EXPECT_FALSE(any_record(para()));
+}
+
 TEST_F(FmtRevisions, OwnTrackedInsertionsAreNotRecorded) {
     for (const bool own : {true, false}) {
         load("ab");

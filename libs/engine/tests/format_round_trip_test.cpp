@@ -80,6 +80,11 @@ std::vector<json> effective(const doc::Document& d) {
                 last = std::move(rc);
             }
             line["chars"] = std::move(chars);
+            // Field instructions (enclosed characters are fields), in text order.
+            json fields = json::array();
+            for (const auto& o : p->objects)
+                if (const auto* f = o.as<doc::para::obj::Field>()) fields.push_back(f->instr);
+            if (!fields.empty()) line["fields"] = std::move(fields);
             out.push_back(std::move(line));
         }
     };
@@ -154,6 +159,11 @@ const std::vector<Family>& families() {
           {"format.changeCase", {{"mode", "lower"}}, {1, 12, 1, 20}},
           {"format.bold", {}, {2, 0, 2, 5}},
           {"format.changeCase", {{"mode", "toggle"}}, {2, 0, 2, 10}}}},
+        {"enclosures",
+         "a1b and 23",
+         {{"format.enclose", {{"shape", "diamond"}, {"style", "enlarge"}}, {0, 8, 0, 10}},
+          {"format.enclose", {{"shape", "circle"}}, {0, 1, 0, 2}},
+          {"format.enclose", {{"shape", "square"}, {"style", "shrink"}}, {0, 1, 0, 4}}}},
         {"themes and style sets",
          "Title\nHeading\nbody",
          {{"para.style", {{"style", "Title"}}, {0, 0, 0, 0}},

@@ -148,4 +148,35 @@ TEST_F(Outline, LevelsSelectionAndSwitches) {
     EXPECT_EQ(fails("outline.expand"), "not available: outline.expand: only in Outline view");
 }
 
+TEST_F(Outline, PromoteShowAllAndCloseDelegate) {
+    // Promote works outside the outline view too, as one step named after the outline command.
+    load({"1 A", "3 B", "- b"});
+    s.view.mode = ViewMode::print;
+    caret(1);
+    run("outline.promote");
+    EXPECT_EQ(edit_para(1).props.style, "Heading2");
+    ASSERT_EQ(s.undo_stack.size(), 1u);
+    EXPECT_EQ(s.undo_stack.back()->name, "Promote");
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(edit_para(1).props.style, "Heading3");
+    // A level-1 heading stays where it is.
+    caret(0);
+    run("outline.promote");
+    EXPECT_EQ(edit_para(0).props.style, "Heading1");
+
+    // Show All empties the collapsed list and shows every level.
+    load({"1 A", "2 B", "- body", "1 C"});
+    run("outline.showLevel", json{{"level", 1}});
+    run("outline.collapse", json{{"block", 0}});
+    EXPECT_EQ(run("outline.showAll"), (json{{"showLevel", 0}}));
+    EXPECT_EQ(state()["collapsed"], json::array());
+    EXPECT_EQ(state()["shown"], (json{0, 1, 2, 3}));
+
+    // Close leaves for the print layout and answers as that command does.
+    EXPECT_EQ(run("outline.close"), (json{{"mode", "print"}, {"readMode", false}}));
+    EXPECT_EQ(s.view.mode, ViewMode::print);
+    EXPECT_EQ(fails("outline.close"), "not available: outline.close: only in Outline view");
+    EXPECT_EQ(fails("outline.showAll"), "not available: outline.showAll: only in Outline view");
+}
+
 }  // namespace

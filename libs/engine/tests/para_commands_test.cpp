@@ -305,4 +305,107 @@ TEST_F(ParaCommands, FailedCommandLeavesNoTrace) {
     EXPECT_EQ(s.doc, before);
 }
 
+TEST_F(ParaCommands, BreakFlagsToggleFromTheFocusParagraphsOwnFlag) {
+    struct Case {
+        const char* id;
+        std::optional<bool> ParaProps::*flag;
+    } cases[] = {{"para.keepNext", &ParaProps::keepNext},
+                 {"para.keepLines", &ParaProps::keepLines},
+                 {"para.pageBreakBefore", &ParaProps::pageBreakBefore},
+                 {"para.widowControl", &ParaProps::widowControl}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        load("a\nb\nc");
+        // The style's setting does not count: the focus paragraph's own flag is unset, so off.
+        s.doc.styles.get_mut("Normal")->para.*c.flag = true;
+        edit(0).*c.flag = true;
+        select(0, 0, 1, 1);
+        run(c.id);
+        EXPECT_EQ(props(0).*c.flag, true);
+        EXPECT_EQ(props(1).*c.flag, true);
+        EXPECT_FALSE((props(2).*c.flag).has_value()) << "only the selected paragraphs";
+        run(c.id, json{{"value", "yes"}});  // not a Boolean: toggles
+        EXPECT_EQ(props(0).*c.flag, false);
+        EXPECT_EQ(props(1).*c.flag, false);
+        run(c.id, json{{"value", false}});
+        EXPECT_EQ(props(1).*c.flag, false) << "a Boolean sets, it does not toggle";
+        EXPECT_EQ(s.undo_stack.size(), 3u);
+    }
+}
+
+TEST_F(ParaCommands, DirectionCommandsSetBidiAndKeepTheStoredAlignment) {
+    struct Case {
+        const char* id;
+        json args;
+        bool bidi;
+    } cases[] = {
+        {"para.rtl", json::object(), true},       {"para.rtl", json{{"value", false}}, false},
+        {"para.rtl", json{{"value", 1}}, true},   {"para.ltr", json::object(), false},
+        {"para.ltr", json{{"value", false}}, true}, {"para.ltr", json{{"value", true}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.args.dump());
+        load("a\nb");
+        edit(0).align = Align::right;
+        edit(1).bidi = !c.bidi;
+        select(0, 0, 1, 1);
+        run(c.id, c.args);
+        EXPECT_EQ(props(0).bidi, c.bidi);
+        EXPECT_EQ(props(1).bidi, c.bidi);
+        EXPECT_EQ(props(0).align, Align::right) << "the end alignment moves to the other page edge";
+    }
+}
+
+TEST_F(ParaCommands, DistributeTogglesBackToTheReadingStart) {
+    load("a\nb");
+    select(0, 0, 1, 1);
+    edit(0).align = Align::distribute;
+    run("para.distribute");  // the current paragraph (the last) is not distributed
+    EXPECT_EQ(props(0).align, Align::distribute);
+    EXPECT_EQ(props(1).align, Align::distribute);
+    run("para.distribute");
+    EXPECT_EQ(props(0).align, Align::left);
+    EXPECT_EQ(props(1).align, Align::left);
+    // Right to left: distribute is the same in both directions.
+    edit(1).bidi = true;
+    run("para.distribute");
+    EXPECT_EQ(props(1).align, Align::distribute);
+}
+
+TEST_F(ParaCommands, StyleShortcutsApplyTheirStyleAsOneNamedStep) {
+    struct Case {
+        const char* id;
+        const char* style;
+        const char* step;
+    } cases[] = {{"para.normal", "Normal", "Normal Style"},
+                 {"para.heading1", "Heading1", "Heading 1"},
+                 {"para.heading2", "Heading2", "Heading 2"},
+                 {"para.heading3", "Heading3", "Heading 3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        load("a\nb\nc");
+        edit(2).style = "Quote";
+        select(0, 0, 1, 1);
+        run(c.id, json{{"style", "Title"}});  // the shortcut's own style wins over arguments
+        EXPECT_EQ(props(0).style.value_or("Normal"), c.style);
+        EXPECT_EQ(props(1).style.value_or("Normal"), c.style);
+        EXPECT_EQ(props(2).style, "Quote");
+        ASSERT_EQ(s.undo_stack.size(), 1u);
+        EXPECT_EQ(s.undo_stack.back()->name, c.step);
+    }
+}
+
+TEST_F(ParaCommands, DialogOnlyAsksTheInterface) {
+    load("a");
+    s.ui_requests.clear();
+    const doc::Document before = s.doc;
+    auto r = run("para.dialog", json{{"align", "center"}});
+    EXPECT_TRUE(r.contains("anchor") && r.contains("focus"));
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(s.ui_requests[0].get(), (json{{"open", "paragraph"}}));
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_FALSE(s.dirty);
+    EXPECT_EQ(props(), before.para(doc::StoryRef::Body(), doc::Path::top(0))->props);
+}
+
 }  // namespace

@@ -86,4 +86,44 @@ TEST_F(SortMove, MovingUpAndDown) {
     EXPECT_EQ(fails("para.moveDown"), "paragraphs don't move across a section break");
 }
 
+TEST_F(SortMove, AnchoredObjectsTravelWithTheirParagraphs) {
+    load("c third\nb second\na first\nafter");
+    // A floating shape anchored at the start of "c third", a bookmark inside "b second".
+    doc::para::obj::Shape shape;
+    shape.w = 40;
+    shape.h = 20;
+    shape.float_.wrap = doc::para::Wrap::square;
+    shape.float_.x = 100;
+    ASSERT_TRUE(edit_para(0).insert_object(0, shape, {}));
+    ASSERT_TRUE(edit_para(1).insert_object(2, doc::para::obj::BookmarkStart{"mark"}, {}));
+    select(0, 0, 2, 1);
+    run("para.sort");
+    // Sorted by their text (the object character sorts as nothing of its own).
+    ASSERT_EQ(s.doc.body.size(), 4u);
+    EXPECT_EQ(para(3).text, "after");
+    auto find = [&](std::string_view word) -> uint32_t {
+        for (uint32_t i = 0; i < 3; ++i)
+            if (para(i).text.find(word) != std::string::npos) return i;
+        return 99;
+    };
+    EXPECT_EQ(find("first"), 0u);
+    EXPECT_EQ(find("second"), 1u);
+    EXPECT_EQ(find("third"), 2u);
+    // Each object stays in its own paragraph, at its own place in the text.
+    ASSERT_EQ(para(2).objects.size(), 1u);
+    const auto* moved = para(2).object_at(0) ? para(2).object_at(0)->as<doc::para::obj::Shape>() : nullptr;
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->float_.wrap, doc::para::Wrap::square);
+    EXPECT_EQ(moved->float_.x, 100.0f);
+    ASSERT_EQ(para(1).objects.size(), 1u);
+    ASSERT_TRUE(para(1).object_at(2));
+    EXPECT_TRUE(para(1).object_at(2)->as<doc::para::obj::BookmarkStart>());
+    EXPECT_TRUE(para(0).objects.empty());
+    // Moving a paragraph with an anchored object up carries the object too.
+    caret(2, 1);
+    run("para.moveUp");
+    ASSERT_EQ(para(1).objects.size(), 1u);
+    EXPECT_TRUE(para(1).object_at(0)->as<doc::para::obj::Shape>());
+}
+
 }  // namespace

@@ -154,4 +154,84 @@ TEST(ViewCommands, SavedZoomComesBackWithinTheLimits) {
     EXPECT_FALSE(s.view.singleColumn);
 }
 
+TEST(ViewCommands, EveryToggleFlipsOrSetsItsOwnMemberAndNothingElse) {
+    struct Case {
+        const char* id;
+        bool ViewState::*member;
+        const char* key;  // its name in the view state's JSON form
+        bool initially;
+    } cases[] = {
+        {"view.marks", &ViewState::marks, "marks", false},
+        {"view.hideWhiteSpace", &ViewState::hideWhiteSpace, "hideWhiteSpace", false},
+        {"view.focus", &ViewState::focusMode, "focusMode", false},
+        {"view.ruler", &ViewState::ruler, "ruler", true},
+        {"view.gridlines", &ViewState::gridlines, "gridlines", false},
+        {"table.viewGridlines", &ViewState::tableGridlines, "tableGridlines", true},
+        {"view.navigationPane", &ViewState::navPane, "navPane", false},
+        {"view.darkMode", &ViewState::darkMode, "darkMode", false},
+        {"view.stylesPane", &ViewState::stylesPane, "stylesPane", false},
+        {"view.commentsPane", &ViewState::commentsPane, "commentsPane", false},
+        {"view.accessibilityPane", &ViewState::accessibilityPane, "accessibilityPane", false},
+        {"view.altTextPane", &ViewState::altTextPane, "altTextPane", false},
+        {"view.fullScreen", &ViewState::fullScreen, "fullScreen", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Session s{doc::Document::from_text("a")};
+        const ViewState before = s.view;
+        EXPECT_EQ(before.*c.member, c.initially);
+        EXPECT_EQ(ok(s, c.id), (Json{{"value", !c.initially}}));
+        EXPECT_EQ(ok(s, "view.state")[c.key], !c.initially);
+        // Only this member changed.
+        ViewState expected = before;
+        expected.*c.member = !c.initially;
+        EXPECT_TRUE(s.view == expected);
+        EXPECT_EQ(ok(s, c.id, {{"value", !c.initially}}), (Json{{"value", !c.initially}})) << "a Boolean sets";
+        EXPECT_EQ(ok(s, c.id, {{"value", 1}}), (Json{{"value", c.initially}})) << "a number flips";
+        EXPECT_EQ(ok(s, c.id, Json::array()), (Json{{"value", !c.initially}})) << "a non-object flips";
+        EXPECT_TRUE(s.undo_stack.empty());
+        EXPECT_FALSE(s.dirty);
+    }
+}
+
+TEST(ViewCommands, LayoutModesAndFitsSetTheirMembers) {
+    struct Mode {
+        const char* id;
+        const char* mode;
+        bool read;
+    } modes[] = {{"view.printLayout", "print", false}, {"view.webLayout", "web", false}, {"view.draft", "draft", false},
+                 {"view.outline", "outline", false},   {"view.readMode", "print", true}};
+    Session s{doc::Document::from_text("a")};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.id);
+        EXPECT_EQ(ok(s, m.id, {{"value", "draft"}}), (Json{{"mode", m.mode}, {"readMode", m.read}}))
+            << "arguments are ignored";
+        const Json state = ok(s, "view.state");
+        EXPECT_EQ(state["mode"], m.mode);
+        EXPECT_EQ(state["readMode"], m.read);
+    }
+    struct Fit {
+        const char* id;
+        const char* fit;
+        bool multi, single;
+    } fits[] = {{"view.onePage", "onePage", false, true},
+                {"view.multiplePages", "multiplePages", true, false},
+                {"view.pageWidth", "pageWidth", false, true}};
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.id);
+        s.view.zoom = 1.3f;
+        s.view.singleColumn = !f.single;
+        EXPECT_EQ(ok(s, f.id), (Json{{"fit", f.fit}, {"zoom", 1.3f}}));
+        EXPECT_EQ(s.view.multiPage, f.multi);
+        EXPECT_EQ(s.view.singleColumn, f.single);
+        const Json state = ok(s, "view.state");
+        EXPECT_EQ(state["fit"], f.fit);
+        EXPECT_EQ(state["multiPage"], f.multi);
+    }
+    EXPECT_TRUE(s.undo_stack.empty());
+    // The view state's JSON form leaves out the reading settings.
+    const Json state = ok(s, "view.state");
+    for (const char* k : {"readColumnWidth", "readTextSize", "readLineSpacing"}) EXPECT_FALSE(state.contains(k)) << k;
+}
+
 }  // namespace quirewell::engine

@@ -6,7 +6,7 @@
 
 #include "engine/cmd/caret/caret.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/cmd/table/grow.hpp"
+#include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 

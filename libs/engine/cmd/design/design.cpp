@@ -9,6 +9,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
+#include "docjson/value.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -270,9 +271,42 @@ CmdResult page_borders(Session& s, const Json& a) {
     return sel_result(s);
 }
 
-// Nothing is stored for new documents yet, and the message says so rather than promise it.
+Json design_record(const doc::Document& d) {
+    Json colors = Json::array();
+    for (const auto& c : d.settings.themeColors) colors.push_back(c.hex());
+    return Json{{"themeName", d.settings.themeName},
+                {"majorFont", d.settings.majorFont},
+                {"minorFont", d.settings.minorFont},
+                {"themeColors", std::move(colors)},
+                {"styles", docjson::to_value(d.styles)}};
+}
+
+void apply_design(doc::Document& d, const Json& design) {
+    if (!design.is_object()) return;
+    auto text = [&](const char* key, std::string& out) {
+        if (auto it = design.find(key); it != design.end() && it->is_string()) out = it->get<std::string>();
+    };
+    text("themeName", d.settings.themeName);
+    text("majorFont", d.settings.majorFont);
+    text("minorFont", d.settings.minorFont);
+    if (auto it = design.find("themeColors"); it != design.end() && it->is_array() && !it->empty()) {
+        std::vector<doc::props::Rgb> colors;
+        for (const auto& c : *it) {
+            auto rgb = c.is_string() ? doc::props::Rgb::parse(c.get<std::string>()) : std::nullopt;
+            if (!rgb) return;
+            colors.push_back(*rgb);
+        }
+        d.settings.themeColors = std::move(colors);
+    }
+    if (auto it = design.find("styles"); it != design.end())
+        if (auto sheet = docjson::from_value<doc::styles::StyleSheet>(*it)) d.styles = std::move(*sheet);
+}
+
+// Keeps this document's design in the preferences, which the interface saves with the other
+// settings; new documents start with it.
 CmdResult set_default(Session& s, const Json&) {
-    s.message = "New documents keep the built-in design; this document's design is not saved as the default.";
+    s.prefs.newDocumentDesign = JsonBox(design_record(s.doc));
+    s.message = "These settings will be used for new documents.";
     return sel_result(s);
 }
 

@@ -214,11 +214,12 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
                     f.with = find_pattern::expand(pieces, std::string_view(t.buffer).substr(ms, me - ms), group_text,
                                                   s.clip_text);
                 }
-                result.found.push_back(std::move(f));
+                // Capped only when a match beyond the limit exists, so that "more are left" is true.
                 if (result.found.size() >= limits.max_matches) {
                     result.capped = true;
                     return result;
                 }
+                result.found.push_back(std::move(f));
             }
             from = cut;
         }

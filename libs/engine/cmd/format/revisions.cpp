@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,53 @@ constexpr std::size_t kMaxDepth = 16;
 CharProps formatting_of(const CharProps& p) { return p.formatting(); }
 ParaProps formatting_of(const ParaProps& p) { return p.formatting(); }
 
+// On/off members whose absence and an explicit value show the same where the styles give that
+// value anyway: switching an effect on and off again writes an explicit off (so that it also
+// overrides a style), and over plain text that is still back where the text started.
+struct OnOff {
+    std::optional<bool> CharProps::*own;
+    bool doc::resolve::ResolvedChar::*shown;
+};
+constexpr OnOff kOnOff[] = {
+    {&CharProps::bold, &doc::resolve::ResolvedChar::bold},
+    {&CharProps::boldCs, &doc::resolve::ResolvedChar::boldCs},
+    {&CharProps::italic, &doc::resolve::ResolvedChar::italic},
+    {&CharProps::italicCs, &doc::resolve::ResolvedChar::italicCs},
+    {&CharProps::strike, &doc::resolve::ResolvedChar::strike},
+    {&CharProps::doubleStrike, &doc::resolve::ResolvedChar::doubleStrike},
+    {&CharProps::caps, &doc::resolve::ResolvedChar::caps},
+    {&CharProps::smallCaps, &doc::resolve::ResolvedChar::smallCaps},
+    {&CharProps::hidden, &doc::resolve::ResolvedChar::hidden},
+    {&CharProps::outline, &doc::resolve::ResolvedChar::outline},
+    {&CharProps::shadow, &doc::resolve::ResolvedChar::shadow},
+    {&CharProps::emboss, &doc::resolve::ResolvedChar::emboss},
+    {&CharProps::engrave, &doc::resolve::ResolvedChar::engrave},
+};
+
+// Whether the formatting parts `old` and `now` of one run show the same in a paragraph of the
+// given style: equal once every on/off member (and the vertical alignment) that one leaves unset
+// and the other sets to what the styles give anyway is dropped from both.
+bool same_effect(CharProps old, CharProps now, const doc::styles::StyleSheet& styles,
+                 std::optional<std::string_view> para_style) {
+    if (old == now) return true;
+    auto inherited = [&](auto clear) {
+        CharProps without = now;
+        clear(without);
+        return styles.resolve_char_in(para_style, nullptr, without);
+    };
+    for (const auto& m : kOnOff) {
+        auto &a = old.*m.own, &b = now.*m.own;
+        if (a == b || (a && b)) continue;
+        if (inherited([&](CharProps& c) { c.*m.own = std::nullopt; }).*m.shown == (a ? *a : *b))
+            a = b = std::nullopt;
+    }
+    if (old.vertAlign != now.vertAlign && !(old.vertAlign && now.vertAlign) &&
+        inherited([](CharProps& c) { c.vertAlign.reset(); }).vertAlign ==
+            (old.vertAlign ? *old.vertAlign : *now.vertAlign))
+        old.vertAlign = now.vertAlign = std::nullopt;
+    return old == now;
+}
+
 // What the property-change rule decides for one element: nothing, or its new record (none
 // removes it).
 template <class T>
@@ -44,8 +92,8 @@ using Decision = std::optional<std::optional<PropChange<T>>>;
 class Recorder {
 public:
     Recorder(std::string author, std::string date, const std::vector<doc::Revision>& before,
-             std::vector<doc::Revision>& current)
-        : author_(std::move(author)), date_(std::move(date)), before_(before), current_(current) {}
+             std::vector<doc::Revision>& current, const doc::styles::StyleSheet* styles = nullptr)
+        : author_(std::move(author)), date_(std::move(date)), before_(before), current_(current), styles_(styles) {}
 
     std::uint32_t rid() {
         if (id_) return *id_;
@@ -73,7 +121,7 @@ public:
             return Decision<T>(std::in_place, *rb);
         }
         if (rb && rb->rev < before_.size() && before_[rb->rev].author == author_) {
-            if (rb->old == fa) {
+            if (back_to_start(rb->old, fa)) {
                 // Back where this author started: the record goes.
                 if (ra) return Decision<T>(std::in_place, std::nullopt);
                 return Decision<T>{};
@@ -96,6 +144,7 @@ public:
             std::optional<PropChange<CharProps>> record;
         };
         std::vector<Note> notes;
+        para_style_ = after.props.style ? std::optional<std::string_view>(*after.props.style) : std::nullopt;
         const auto& br = before.runs;
         const auto& ar = after.runs;
         std::size_t bi = 0, ai = 0, bs = 0, as = 0;
@@ -110,6 +159,7 @@ public:
         }
         auto mark = change(before.mark, after.mark);
         auto props = change(before.props, after.props);
+        para_style_.reset();
         if (notes.empty() && !mark && !props) return;
 
         doc::para::Paragraph& p = after_mut();
@@ -168,6 +218,15 @@ public:
     }
 
 private:
+    // Whether the formatting is back where this author's first change found it.
+    template <class T>
+    bool back_to_start(const T& old, const T& now) const {
+        if constexpr (std::is_same_v<T, CharProps>) {
+            if (styles_) return same_effect(old, now, *styles_, para_style_);
+        }
+        return old == now;
+    }
+
     bool inserted_by_author(const CharProps& p) const {
         return p.ins && *p.ins < current_.size() && current_[*p.ins].author == author_;
     }
@@ -177,6 +236,8 @@ private:
     std::optional<std::uint32_t> id_;
     const std::vector<doc::Revision>& before_;
     std::vector<doc::Revision>& current_;
+    const doc::styles::StyleSheet* styles_;
+    std::optional<std::string_view> para_style_;  // of the paragraph being compared
 };
 
 bool skipped(std::string_view id) {
@@ -325,7 +386,7 @@ bool has_container_records(const doc::table::Table& t, std::size_t depth) {
 void record(Session& s, std::string_view id, const doc::Document& before) {
     if (!s.doc.settings.trackChanges || !s.prefs.markup.trackFormatting) return;
     if (skipped(id)) return;
-    Recorder rec(s.author, now_iso(), before.revisions, s.doc.revisions);
+    Recorder rec(s.author, now_iso(), before.revisions, s.doc.revisions, &s.doc.styles);
     rec.blocks(
         before.body, std::as_const(s.doc).body, [&]() -> doc::Blocks& { return s.doc.body; }, 0);
     for (const auto& [part_id, part] : before.parts) {

@@ -1,6 +1,7 @@
 // The command records of the `table` module, in registry order.
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/table/cells.hpp"
 
 namespace quirewell::engine::cmd::table {
 
@@ -65,13 +66,13 @@ std::vector<CommandSpec> specs() {
         {"table.formula", "Formula", "Table Layout › Data", "", R"~({"formula"?: "=SUM(ABOVE)"})~", table::in_table,
          not_built::tables, true},
         {"table.selectTable", "Select Table", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         not_built::tables, false},
+         select_table_cmd, false},
         {"table.selectRow", "Select Row", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         not_built::tables, false},
+         select_row_cmd, false},
         {"table.selectColumn", "Select Column", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         not_built::tables, false},
+         select_column, false},
         {"table.selectCell", "Select Cell", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         not_built::tables, false},
+         select_cell_cmd, false},
         {"table.rtl", "Right-to-Left Table", "Table Layout › Table", "",
          R"~({"value"?: bool} (true: the first column stands at the right; without a value it toggles))~",
          table::in_table, not_built::tables, true},
