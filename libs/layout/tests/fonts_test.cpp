@@ -3,6 +3,8 @@
 
 #include "base/utf8.hpp"
 #include "fonts/face.hpp"
+#include "fonts/fontdb.hpp"
+#include "fonts/shape.hpp"
 #include "layout/para/builder.hpp"
 
 namespace quirewell::layout::para {
@@ -119,6 +121,52 @@ TEST(RealFonts, MissingRomanFontsKeepTheirClassStandIn) {
         const auto* face = static_cast<const fonts::FontFace*>(r.face.handle);
         ASSERT_NE(face, nullptr) << c.name;
         EXPECT_EQ(face->family, c.face) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::layout::para
+
+namespace quirewell::layout::para {
+namespace {
+
+// Liberation Sans kerns the space against capitals (space–A, space–T, space–Y and back). With
+// kerning on, a line laid out from separately shaped pieces must put every glyph where shaping
+// the whole line at once puts it.
+TEST(RealFonts, KernedSpacesAtPieceJoinsMatchShapingTheWholeLine) {
+    test::RealFonts fonts;
+    doc::Document d;
+    for (const char* family : {"Liberation Sans", "Liberation Serif"}) {
+        SCOPED_TRACE(family);
+        const std::string text = "Type A Year. To Vary AT YOU Wave A Tall Yacht. \"A\" Y";
+        doc::props::CharProps cp;
+        cp.size = 20;
+        cp.font = family;
+        cp.kern = 1;
+        auto pl = layout_para(doc::para::Paragraph::with_text(text, cp), test::env_of(d, 2000));
+        ASSERT_EQ(pl.lines.size(), 1u);
+        auto face = fonts::FontDb::global().face(family, "Regular");
+        ASSERT_TRUE(face);
+        auto whole = fonts::shape(*face, text, {}, "en-US");
+        ASSERT_EQ(whole.size(), pl.glyphs.size());
+        const double k = 20.0 / face->units_per_em;
+        // Pen positions of the whole line, by glyph.
+        std::vector<double> pen;
+        double x = 0;
+        for (const auto& g : whole) {
+            pen.push_back(x + g.x_offset * k);
+            x += g.x_advance * k;
+        }
+        std::size_t gi = 0;
+        for (std::size_t c = 0; c < pl.clusters.size(); ++c) {
+            const auto& cl = pl.clusters[c];
+            for (std::uint32_t g = cl.g0; g < cl.g1; ++g, ++gi) {
+                ASSERT_LT(gi, whole.size());
+                EXPECT_EQ(pl.glyphs[g].gid, whole[gi].glyph) << gi;
+                EXPECT_NEAR(pl.lines[0].xs[c - pl.lines[0].c0] + pl.glyphs[g].dx, pen[gi], 0.01)
+                    << "glyph " << gi << " at byte " << cl.start;
+            }
+        }
     }
 }
 
