@@ -72,8 +72,8 @@ std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::s
     ImGui::BeginDisabled(!enabled);
     const float width = ImGui::GetContentRegionAvail().x;
     if (multi_line)
-        e.changed = widgets::text_area("##box", e.text, width, ImGui::GetTextLineHeight() * 5 +
-                                                                 ImGui::GetStyle().FramePadding.y * 2);
+        e.changed = widgets::text_area("##box", e.text, width,
+                                       ImGui::GetTextLineHeight() * 5 + ImGui::GetStyle().FramePadding.y * 2);
     else {
         ImGui::SetNextItemWidth(width);
         e.changed = widgets::line_field("##box", e.text);
@@ -81,7 +81,8 @@ std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::s
     ImGui::EndDisabled();
     e.let_go = ImGui::IsItemDeactivated();
     e.has_focus = ImGui::IsItemActive();
-    mem.drawn["alt_text_pane"]["boxes"][key] = {{"rect", panes::item_rect()}, {"current", current}, {"enabled", enabled}};
+    mem.drawn["alt_text_pane"]["boxes"][key] = {
+        {"rect", panes::item_rect()}, {"current", current}, {"enabled", enabled}};
     ImGui::PopID();
     ImGui::PopID();
     auto committed = settle_draft(draft, e, current);

@@ -16,9 +16,9 @@ namespace a11y_pane {
 // What a draft box does with one frame's events: the box shows the draft while there is one,
 // else the current text.
 struct DraftEvents {
-    bool changed = false;      // the text changed in this frame (then `text` holds it)
-    bool let_go = false;       // the box lost the keyboard in this frame
-    bool has_focus = false;    // the box holds the keyboard
+    bool changed = false;    // the text changed in this frame (then `text` holds it)
+    bool let_go = false;     // the box lost the keyboard in this frame
+    bool has_focus = false;  // the box holds the keyboard
     std::string text;
 };
 // Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept

@@ -303,6 +303,7 @@ std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& p
     }
     auto result = execute(id, params);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
+    if (result && id == "view.outline") ui.navTab = "headings";
     return result;
 }
 
@@ -673,6 +674,9 @@ void ZuvaApp::select_inserted_picture(const Json& result) {
 void ZuvaApp::take_ui_requests(const Json& last_args) {
     for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
         const Json& request = box.get();
+        // A search started without a text puts the keyboard into the Navigation pane's search box.
+        if (text(request, "focus") == std::optional<std::string>("navSearch"))
+            panes::memory(*this).nav_search_focus = true;
         auto open = text(request, "open");
         if (open == "openFile") {
             open_dialog();

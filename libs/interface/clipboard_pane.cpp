@@ -59,8 +59,8 @@ std::vector<std::string> card_lines(std::string_view text, float width, std::siz
         while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
         if (lines.size() + 1 == max_lines && !rest.empty()) {
             // The last line shows the cut: as much of the remaining text as fits before "…".
-            const std::size_t keep =
-                longest_fitting(text, [&](std::string_view s) { return fits(std::string(s) + std::string(kEllipsis)); });
+            const std::size_t keep = longest_fitting(
+                text, [&](std::string_view s) { return fits(std::string(s) + std::string(kEllipsis)); });
             std::string cut(text.substr(0, keep));
             while (!cut.empty() && cut.back() == ' ') cut.pop_back();
             lines.push_back(cut + std::string(kEllipsis));
@@ -141,9 +141,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
 
             ImGui::SetCursorScreenPos(ImVec2(at.x + 8, at.y + 8 + text_h + 4));
             if (ImGui::SmallButton(i18n::t("Delete").c_str())) remove = i;
-            drawn["cards"].push_back({{"rect", card},
-                                      {"lines", lines},
-                                      {"delete", panes::item_rect()}});
+            drawn["cards"].push_back({{"rect", card}, {"lines", lines}, {"delete", panes::item_rect()}});
             ImGui::SetCursorScreenPos(ImVec2(at.x, end.y));
             ImGui::Dummy(ImVec2(avail, 6));
             ImGui::PopID();

@@ -15,6 +15,7 @@
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/nav_pane.hpp"
 #include "interface/smart_art_pane.hpp"
 
 namespace quirewell::interface {
@@ -47,6 +48,7 @@ const std::vector<PaneRow>& pane_rows() {
              return app.session->view.smartArtPane && dialogs_smart_art::has_one_diagram(*app.session);
          },
          smart_art_body},
+        {"nav_pane", Side::left, 260.0f, [](const ZuvaApp& app) { return app.session->view.navPane; }, nav_pane::body},
         {"clipboard_pane", Side::left, 250.0f, [](const ZuvaApp& app) { return app.session->view.clipboardPane; },
          clipboard_pane::body},
         {"accessibility_pane", Side::right, 280.0f,
@@ -173,7 +175,6 @@ Json placed_json(const ZuvaApp& app) {
 }
 
 }  // namespace panes
-
 
 namespace a11y_pane {
 

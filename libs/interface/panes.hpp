@@ -44,6 +44,10 @@ struct Memory {
     uint64_t smart_art_generation = 0;
     // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
     std::map<std::string, std::string> drafts;
+    // The Navigation pane's search text (kept while the program runs), and the request to put the
+    // keyboard into its search box (set when a command answers {"focus": "navSearch"}).
+    std::string nav_query;
+    bool nav_search_focus = false;
     // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
     nlohmann::json drawn = nlohmann::json::object();
 };

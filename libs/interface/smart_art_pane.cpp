@@ -17,8 +17,8 @@
 
 namespace quirewell::interface::dialogs_smart_art {
 
-using engine::Json;
 using doc::smart_art::SmartArtSpec;
+using engine::Json;
 
 namespace {
 
@@ -150,8 +150,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     const float button_rows = (one_row ? 1.0f : 2.0f) * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y + 1;
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_rows), false))
         for (std::size_t i = 0; i < n; ++i)
-            item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in,
-                     rows);
+            item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
     ImGui::EndChild();
 
     if (enter_in && n < SmartArtSpec::kMaxItems) {
@@ -200,9 +199,9 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     mem.smart_art_typing = typing;
     mem.smart_art_generation = app.session->edit_generation;
     mem.drawn["smart_art_pane"] = Json{{"rows", std::move(rows)},
-                               {"buttons", std::move(buttons)},
-                               {"selected", index_json(mem.smart_art_selected)},
-                               {"edited", index_json(mem.smart_art_edited)}};
+                                       {"buttons", std::move(buttons)},
+                                       {"selected", index_json(mem.smart_art_selected)},
+                                       {"edited", index_json(mem.smart_art_edited)}};
 }
 
 }  // namespace quirewell::interface::dialogs_smart_art

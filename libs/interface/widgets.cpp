@@ -25,9 +25,9 @@ int grow(ImGuiInputTextCallbackData* data) {
 }
 }  // namespace
 
-bool line_field(const char* id, std::string& text, int flags) {
-    return ImGui::InputText(id, text.data(), text.capacity() + 1, flags | ImGuiInputTextFlags_CallbackResize, grow,
-                            &text);
+bool line_field(const char* id, std::string& text, int flags, const char* hint) {
+    return ImGui::InputTextWithHint(id, hint ? hint : "", text.data(), text.capacity() + 1,
+                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {

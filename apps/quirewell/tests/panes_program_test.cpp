@@ -18,7 +18,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-
 // The pane entry of that id as last drawn, or null.
 Json pane(Program& p, const std::string& id) {
     const Json ui = p.call("ui.inspect");
@@ -28,7 +27,8 @@ Json pane(Program& p, const std::string& id) {
 }
 
 void click_rect(Program& p, const Json& rect) {
-    const float x = rect[0].get<float>() + rect[2].get<float>() / 2, y = rect[1].get<float>() + rect[3].get<float>() / 2;
+    const float x = rect[0].get<float>() + rect[2].get<float>() / 2,
+                y = rect[1].get<float>() + rect[3].get<float>() / 2;
     ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
 }
 
@@ -129,7 +129,8 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     EXPECT_EQ(sa["buttons"]["Remove"]["enabled"], true);
     click_rect(p, sa["buttons"]["Demote"]["rect"]);
     frames(p);
-    EXPECT_EQ(outline(p), (Outline{{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Build", 2}, {"Code", 3}, {"Tests", 3}}));
+    EXPECT_EQ(outline(p),
+              (Outline{{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Build", 2}, {"Code", 3}, {"Tests", 3}}));
     click_rect(p, sa["buttons"]["Promote"]["rect"]);
     frames(p);
     click_rect(p, sa["buttons"]["Remove"]["rect"]);
@@ -149,8 +150,9 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     frames(p);
     EXPECT_EQ(pane(p, "smart_art_pane"), nullptr);
     EXPECT_EQ(p.call("ui.inspect")["result"]["view"]["smartArtPane"], true);
-    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
-                                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"],
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"],
               true);
     frames(p);
     sa = pane(p, "smart_art_pane");
@@ -174,8 +176,9 @@ namespace {
 std::string document_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
 
 Json select_range(Program& p, int block, int from, int to) {
-    return run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", from}}},
-                                   {"focus", {{"story", "body"}, {"path", {block}}, {"off", to}}}});
+    return run(p, "select.range",
+               {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", from}}},
+                {"focus", {{"story", "body"}, {"path", {block}}, {"off", to}}}});
 }
 
 TEST(PanesProgram, ClipboardPanePastesDeletesAndClears) {
@@ -327,6 +330,93 @@ TEST(PanesProgram, AltTextPaneDescribesObjectsAndTables) {
     EXPECT_EQ(at["boxes"]["alt_table_title"]["current"], "Columns");
     EXPECT_EQ(at["boxes"]["alt_table_text"]["current"], "");
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+Json caret_at(Program& p, Json path, int off = 0) {
+    return run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", std::move(path)}, {"off", off}}}});
+}
+
+TEST(PanesProgram, NavigationPaneSearchesAndGoesToHeadings) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-nav");
+    ASSERT_EQ(
+        run(p, "document.setText", {{"text", "Intro\nChapter one\nbody text here\nSection two\nmore text"}})["ok"],
+        true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    Json nav = pane(p, "nav_pane");
+    ASSERT_TRUE(nav.is_object());
+    EXPECT_EQ(nav["rect"][0], 0);
+    EXPECT_EQ(nav["rect"][2], 260);
+    EXPECT_EQ(nav["tab"], "headings");
+    EXPECT_EQ(nav["headings"].size(), 0u);  // the help text instead
+
+    for (const auto& [block, style] : {std::pair{1, "Heading1"}, std::pair{3, "Heading2"}}) {
+        ASSERT_EQ(caret_at(p, {block})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", style}})["ok"], true);
+    }
+    ASSERT_EQ(caret_at(p, {4}, 2)["ok"], true);
+    frames(p);
+    nav = pane(p, "nav_pane");
+    ASSERT_EQ(nav["headings"].size(), 2u) << nav.dump();
+    EXPECT_EQ(nav["headings"][0]["text"], "Chapter one");
+    EXPECT_EQ(nav["headings"][1]["current"], true);
+    EXPECT_GT(nav["headings"][1]["rect"][0].get<float>(), nav["headings"][0]["rect"][0].get<float>());  // indented
+    auto pic = shots.take(p, "headings");
+    ASSERT_TRUE(pic);
+
+    // A click on a heading puts the caret at its start and gives the keyboard back to the page.
+    click_rect(p, nav["headings"][0]["rect"]);
+    frames(p);
+    Json sel = run(p, "document.selection")["result"];
+    EXPECT_EQ(sel["focus"]["path"], Json::array({1}));
+    EXPECT_EQ(sel["focus"]["off"], 0);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Z"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(run(p, "document.text")["result"]["text"].get<std::string>().substr(6, 12), "ZChapter one");
+
+    // Typing in the search box searches as it goes; the Results tab lists the matches.
+    click_rect(p, nav["search"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "text"}})["ok"], true);
+    frames(p, 3);
+    click_rect(p, nav["tabs"]["results"]);
+    frames(p);
+    nav = pane(p, "nav_pane");
+    EXPECT_EQ(nav["query"], "text");
+    EXPECT_EQ(nav["tab"], "results");
+    ASSERT_EQ(nav["results"].size(), 2u) << nav.dump();
+    pic = shots.take(p, "results");
+    ASSERT_TRUE(pic);
+    click_rect(p, nav["results"][1]);
+    frames(p);
+    sel = run(p, "document.selection")["result"];
+    EXPECT_EQ(sel["anchor"]["path"], Json::array({4}));
+    EXPECT_EQ(sel["focus"]["off"].get<int>() - sel["anchor"]["off"].get<int>(), 4);
+
+    // Find without a text puts a one-line selection into the box.
+    ASSERT_EQ(caret_at(p, {2})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {2}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {2}}, {"off", 4}}}})["ok"],
+              true);
+    ASSERT_EQ(run(p, "edit.find")["ok"], true);
+    frames(p, 3);
+    nav = pane(p, "nav_pane");
+    EXPECT_EQ(nav["query"], "body");
+
+    // The Pages tab lists the pages; a tab choice is kept in the settings.
+    click_rect(p, nav["tabs"]["pages"]);
+    frames(p);
+    nav = pane(p, "nav_pane");
+    EXPECT_EQ(nav["pages"].size(), 1u);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["navTab"], "pages");
 }
 
 }  // namespace

@@ -136,8 +136,7 @@ std::expected<std::optional<SmartArtLayout>, CmdError> layout_of(const Json& arg
     if (!v->is_string()) return std::unexpected(bad("`layout`: " + std::string(kLayouts)));
     const auto& name = v->get_ref<const std::string&>();
     if (auto l = doc::smart_art::smart_art_layout_from_id(name)) return l;
-    return std::unexpected(
-        bad("unknown layout `" + doc::smart_art::clean_text(name) + "`: " + std::string(kLayouts)));
+    return std::unexpected(bad("unknown layout `" + doc::smart_art::clean_text(name) + "`: " + std::string(kLayouts)));
 }
 
 std::expected<std::optional<SmartArtColors>, CmdError> colors_of(const Json& args) {
@@ -147,15 +146,13 @@ std::expected<std::optional<SmartArtColors>, CmdError> colors_of(const Json& arg
     if (!v->is_string()) return std::unexpected(bad("`variant`: " + std::string(kColors)));
     const auto& name = v->get_ref<const std::string&>();
     if (auto c = doc::smart_art::smart_art_colors_from_id(name)) return c;
-    return std::unexpected(
-        bad("unknown colours `" + doc::smart_art::clean_text(name) + "`: " + std::string(kColors)));
+    return std::unexpected(bad("unknown colours `" + doc::smart_art::clean_text(name) + "`: " + std::string(kColors)));
 }
 
 CmdResult insert(Session& s, const Json& args) {
     const auto chosen = QW_TRY(layout_of(args));
     SmartArtSpec spec = SmartArtSpec::sample(chosen.value_or(SmartArtLayout::basicList));
-    if (const Json* items = p::member(args, "items"); items && !items->is_null())
-        spec.items = QW_TRY(items_of(*items));
+    if (const Json* items = p::member(args, "items"); items && !items->is_null()) spec.items = QW_TRY(items_of(*items));
     if (const auto colors = QW_TRY(colors_of(args))) spec.colors = *colors;
 
     float text_width = 468;
@@ -235,9 +232,9 @@ CmdResult demote(Session& s, const Json& args) {
         const std::size_t k = QW_TRY(item_to_move(spec, index));
         auto& list = spec.items;
         const std::size_t end = subtree_end(list, k);
-        const bool deepest = std::any_of(list.begin() + static_cast<std::ptrdiff_t>(k),
-                                         list.begin() + static_cast<std::ptrdiff_t>(end),
-                                         [](const SmartArtItem& i) { return i.level >= SmartArtSpec::kMaxLevel; });
+        const bool deepest =
+            std::any_of(list.begin() + static_cast<std::ptrdiff_t>(k), list.begin() + static_cast<std::ptrdiff_t>(end),
+                        [](const SmartArtItem& i) { return i.level >= SmartArtSpec::kMaxLevel; });
         if (k == 0 || list[k - 1].level < list[k].level || deepest)
             return std::unexpected(
                 CmdError::plain("this item can't go down a level (it needs an item before it at its level)"));

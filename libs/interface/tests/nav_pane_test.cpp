@@ -1,0 +1,75 @@
+// The Navigation pane's lists: the headings it offers and which one is current, when a selection
+// may become the search text, and the text shown around a match.
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "interface/nav_pane.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using nav_pane::Heading;
+
+void style(doc::Document& d, doc::Path path, const char* id) {
+    (*d.para_mut(doc::StoryRef::Body(), path))->props.style = id;
+}
+
+TEST(NavPane, HeadingsOfTheMainTextInOrder) {
+    auto d = doc::Document::from_text("Intro\nChapter\nbody\n   \nContents\nSection\nend");
+    style(d, doc::Path::top(1), "Heading1");
+    style(d, doc::Path::top(3), "Heading1");    // only spaces: left out
+    style(d, doc::Path::top(4), "TOCHeading");  // a table of contents' own heading: left out
+    style(d, doc::Path::top(5), "Heading2");
+    doc::table::Table t(1, 1, 100);
+    ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(6), doc::Block(std::move(t))));
+    ASSERT_TRUE(d.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{6, 0, 0, 0}, 0}, "In a cell", {}));
+    style(d, doc::Path{6, 0, 0, 0}, "Heading3");
+    const std::vector<Heading> list = nav_pane::headings(d);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].text, "Chapter");
+    EXPECT_EQ(list[0].level, 0);
+    EXPECT_EQ(list[1].text, "Section");
+    EXPECT_EQ(list[1].level, 1);
+    EXPECT_EQ(list[2].path, (doc::Path{6, 0, 0, 0}));
+    EXPECT_EQ(list[2].level, 2);
+
+    EXPECT_EQ(nav_pane::current_heading(list, doc::Path::top(0)), std::nullopt);  // before the first
+    EXPECT_EQ(nav_pane::current_heading(list, doc::Path::top(1)), 0u);
+    EXPECT_EQ(nav_pane::current_heading(list, doc::Path::top(4)), 0u);
+    EXPECT_EQ(nav_pane::current_heading(list, doc::Path::top(6)), 1u);  // the table's own path comes first
+    EXPECT_EQ(nav_pane::current_heading(list, (doc::Path{6, 0, 0, 0})), 2u);
+    EXPECT_TRUE(nav_pane::headings(doc::Document::from_text("plain\ntext")).empty());
+}
+
+TEST(NavPane, SelectionsThatBecomeTheQuery) {
+    EXPECT_TRUE(nav_pane::usable_query("word"));
+    EXPECT_TRUE(nav_pane::usable_query(std::string(255, 'x')));
+    EXPECT_FALSE(nav_pane::usable_query(std::string(256, 'x')));
+    EXPECT_TRUE(nav_pane::usable_query(std::string(200, 'x') + "\xC3\xA9"));  // characters, not bytes
+    EXPECT_FALSE(nav_pane::usable_query(""));
+    EXPECT_FALSE(nav_pane::usable_query("two\nlines"));
+    EXPECT_FALSE(nav_pane::usable_query("two\rlines"));
+}
+
+TEST(NavPane, SnippetsAroundAMatch) {
+    const std::string text = "0123456789match and after it comes a long tail of words to cut";
+    nav_pane::Snippet s = nav_pane::snippet(text, 10, 15);
+    EXPECT_EQ(s.before, "0123456789");
+    EXPECT_EQ(s.match, "match");
+    EXPECT_EQ(s.after, text.substr(15, 40));
+    const std::string far = std::string(50, 'a') + "hit";
+    EXPECT_EQ(nav_pane::snippet(far, 50, 53).before, std::string(30, 'a'));
+    // Boundaries move down to whole characters; bounds past the text give empty pieces.
+    const std::string accents = "\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(29, 'b') + "X";  // é é é then b's
+    s = nav_pane::snippet(accents, 35, 36);
+    EXPECT_EQ(s.before, "\xC3\xA9" + std::string(29, 'b'));  // 30 bytes back lands inside the third é
+    s = nav_pane::snippet("short", 2, 9);
+    EXPECT_EQ(s.before, "sh");
+    EXPECT_EQ(s.match, "");
+    EXPECT_EQ(s.after, "");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
