@@ -1,5 +1,6 @@
 // Effective properties for every paragraph of a 100,000-paragraph document on the built-in
-// style sheet: paragraph resolution alone, paragraph and run resolution, and a list-label pass.
+// style sheet: paragraph resolution alone, paragraph and run resolution, and a list-label pass;
+// and copying a large style sheet, whole and with one style changed.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -87,5 +88,58 @@ void BM_ListLabels(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParagraphs / 10));
 }
 BENCHMARK(BM_ListLabels)->Unit(benchmark::kMillisecond);
+
+// A sheet the size of a large file's (2,672 styles, a tenth of them table styles): copying
+// the sheet (each undo step and each layout pass keeps one) and the first change to one style
+// of a copy, with the size of one style and of the whole list in the counters.
+styles::StyleSheet large_sheet() {
+    styles::StyleSheet sheet = styles::StyleSheet::builtin();
+    std::vector<styles::Style> list = sheet.styles;
+    const styles::Style* grid = sheet.find("GridTable4AccentBlue");
+    for (int i = 0; list.size() < 2672; ++i) {
+        styles::Style s;
+        s.id = "Custom" + std::to_string(i);
+        s.name = "Custom " + std::to_string(i);
+        s.basedOn = "Normal";
+        s.para.spaceAfter = float(i % 12);
+        if (i % 10 == 0) {
+            s.kind = styles::StyleKind::table;
+            s.basedOn = "TableNormal";
+            s.table = *grid->table;
+        }
+        list.push_back(std::move(s));
+    }
+    sheet.styles = std::move(list);
+    return sheet;
+}
+
+void set_sheet_counters(benchmark::State& state, const styles::StyleSheet& sheet) {
+    std::size_t parts = 0;
+    for (const auto& s : sheet.styles)
+        if (s.table) parts += sizeof(styles::TableStyleParts);
+    state.counters["style_bytes"] = double(sizeof(styles::Style));
+    state.counters["list_bytes"] = double(sheet.styles.size() * sizeof(styles::Style) + parts);
+}
+
+void BM_CopyLargeStyleSheet(benchmark::State& state) {
+    const styles::StyleSheet sheet = large_sheet();
+    for (auto _ : state) {
+        styles::StyleSheet copy = sheet;
+        benchmark::DoNotOptimize(copy);
+    }
+    set_sheet_counters(state, sheet);
+}
+BENCHMARK(BM_CopyLargeStyleSheet)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangeOneStyleOfACopy(benchmark::State& state) {
+    const styles::StyleSheet sheet = large_sheet();
+    for (auto _ : state) {
+        styles::StyleSheet copy = sheet;
+        copy.get_mut("Custom7")->para.spaceAfter = 3;
+        benchmark::DoNotOptimize(copy);
+    }
+    set_sheet_counters(state, sheet);
+}
+BENCHMARK(BM_ChangeOneStyleOfACopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

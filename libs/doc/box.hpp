@@ -31,6 +31,12 @@ public:
     T* get() noexcept { return p_.get(); }
     const T* get() const noexcept { return p_.get(); }
 
+    // The held value, or `fallback` when absent.
+    template <class U>
+    T value_or(U&& fallback) const {
+        return p_ ? *p_ : static_cast<T>(std::forward<U>(fallback));
+    }
+
     // Gives the held value, creating a default one first when absent.
     T& get_or_insert() {
         if (!p_) p_ = std::make_unique<T>();

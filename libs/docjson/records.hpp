@@ -1078,6 +1078,17 @@ struct Record<d::section::NoteProps> {
 
 // ---- styles and numbering ----
 
+// A sheet's style list: a sequence of styles.
+template <>
+struct Codec<d::styles::StyleList> {
+    static void write(Writer& w, const d::styles::StyleList& v) { write_value(w, v.get()); }
+    static void read(Reader& r, d::styles::StyleList& v) {
+        std::vector<d::styles::Style> list;
+        read_value(r, list);
+        v = std::move(list);
+    }
+};
+
 template <>
 struct Record<d::styles::StyleSheet> {
     static constexpr std::string_view name = "StyleSheet";

@@ -158,7 +158,7 @@ std::size_t drop_dangling(doc::Document& doc) {
         for (auto* story : {&seps->separator, &seps->continuationSeparator, &seps->continuationNotice})
             if (*story) m.blocks(**story, 0);
     m.section(doc.lastSection);
-    for (auto& style : doc.styles.styles) {
+    for (auto& style : doc.styles.styles.mut()) {
         m.chars(style.chr);
         m.paras(style.para);
     }

@@ -262,11 +262,11 @@ props::CharProps chr_of(const ChrRow& r) {
     return c;
 }
 
-std::optional<TableStyleParts> table_of(const TableRow& r) {
+Box<TableStyleParts> table_of(const TableRow& r) {
     TableStyleParts t;
     switch (r.cond) {
     case Cond::none:
-        return std::nullopt;
+        return nullptr;
     case Cond::grid:
         t.borders = sides(std::nullopt, true);
         break;
@@ -330,14 +330,18 @@ StyleSheet StyleSheet::builtin() {
     sh.defaultPara.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.15f};
     sh.defaultPara.widowControl = true;
     sh.defaultParaPresent = true;
-    sh.styles.reserve(std::size(kRows));
-    for (const Row& r : kRows) sh.styles.push_back(style_of(r));
+    std::vector<Style> list;
+    list.reserve(std::size(kRows));
+    for (const Row& r : kRows) list.push_back(style_of(r));
+    sh.styles = std::move(list);
     return sh;
 }
 
 void StyleSheet::add_default_gallery() {
     const StyleSheet built = builtin();
-    auto has_id = [&](std::string_view id) { return get_mut(id) != nullptr; };
+    auto has_id = [&](std::string_view id) {
+        return std::any_of(styles.begin(), styles.end(), [&](const Style& s) { return s.id == id; });
+    };
     auto has_name = [&](std::string_view name) {
         return std::any_of(styles.begin(), styles.end(),
                            [&](const Style& s) { return base::ascii_iequal(s.name, name); });
@@ -346,9 +350,9 @@ void StyleSheet::add_default_gallery() {
         if (!b.quick || b.kind == StyleKind::table) continue;
         Style* match = get_mut(b.id);
         if (!match)
-            for (auto& s : styles)
-                if (base::ascii_iequal(s.name, b.name)) {
-                    match = &s;
+            for (std::size_t i = 0; i < styles.size(); ++i)
+                if (base::ascii_iequal(styles[i].name, b.name)) {
+                    match = &styles.mut()[i];
                     break;
                 }
         if (match) {
@@ -368,7 +372,7 @@ void StyleSheet::add_default_gallery() {
                     break;
                 }
             if (!source || has_id(*id) || has_id(source->name) || has_name(source->name)) continue;
-            styles.push_back(*source);
+            styles.mut().push_back(*source);
         }
     }
 }

@@ -55,7 +55,13 @@ const Style* StyleSheet::find(std::string_view ref) const {
     return nullptr;
 }
 
-Style* StyleSheet::get_mut(std::string_view id) { return first_with_id(styles, id); }
+Style* StyleSheet::get_mut(std::string_view id) {
+    // The list is unshared only when the style is there to be changed.
+    const Style* found = first_with_id(styles, id);
+    if (!found) return nullptr;
+    const std::size_t at = std::size_t(found - styles.data());  // before the list is unshared
+    return &styles.mut()[at];
+}
 
 std::vector<const Style*> StyleSheet::chain(std::string_view id) const {
     std::vector<const Style*> out;
@@ -90,11 +96,12 @@ std::string StyleSheet::new_id(std::string_view name) const {
 }
 
 std::optional<Style> StyleSheet::remove(std::string_view id) {
-    auto it = std::find_if(styles.begin(), styles.end(), [&](const Style& s) { return s.id == id; });
-    if (it == styles.end()) return std::nullopt;
+    if (!first_with_id(styles, id)) return std::nullopt;
+    auto& list = styles.mut();
+    auto it = std::find_if(list.begin(), list.end(), [&](const Style& s) { return s.id == id; });
     Style removed = std::move(*it);
-    styles.erase(it);
-    for (auto& s : styles) {
+    list.erase(it);
+    for (auto& s : list) {
         if (s.basedOn && *s.basedOn == removed.id) {
             s.basedOn = removed.basedOn;
             if (s.basedOn && *s.basedOn == s.id) s.basedOn.reset();
@@ -109,7 +116,7 @@ void StyleSheet::upsert(Style style) {
     if (Style* s = get_mut(style.id))
         *s = std::move(style);
     else
-        styles.push_back(std::move(style));
+        styles.mut().push_back(std::move(style));
 }
 
 std::vector<const Style*> StyleSheet::gallery() const {

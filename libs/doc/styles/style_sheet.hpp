@@ -4,12 +4,15 @@
 // the styles gallery, and the merged conditional parts of table styles.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/shared.hpp"
+#include "doc/box.hpp"
 #include "doc/keywords.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
@@ -77,7 +80,7 @@ struct Style {
     bool builtin = false;
     bool locked = false;
     bool default_ = false;
-    std::optional<TableStyleParts> table{};
+    Box<TableStyleParts> table{};  // table styles only; most styles do without
     std::string aliases{};        // other names of the style, comma-separated as written
     bool autoRedefine = false;    // direct formatting of a paragraph in the style updates the style
     bool unhideWhenUsed = false;  // a hidden style is shown once text uses it
@@ -86,11 +89,50 @@ struct Style {
     bool operator==(const Style&) const = default;
 };
 
+// The named styles of a sheet, held once for every copy of the sheet until one copy changes
+// them: copying a sheet (an undo step, the layout's record of the last pass) copies a pointer,
+// and comparing two copies that were never changed is immediate. Reading goes through the
+// const interface; `mut()` gives the list to change, copying it first when it is shared.
+class StyleList {
+public:
+    using value_type = Style;
+    using const_iterator = std::vector<Style>::const_iterator;
+
+    StyleList() = default;
+    StyleList(std::vector<Style> styles) : list_(std::move(styles)) {}          // NOLINT: implicit by design
+    StyleList(std::initializer_list<Style> styles) : list_(std::vector<Style>(styles)) {}
+
+    const std::vector<Style>& get() const noexcept { return *list_; }
+    operator const std::vector<Style>&() const noexcept { return *list_; }  // NOLINT: implicit by design
+    std::vector<Style>& mut() { return list_.make_mut(); }
+    void push_back(Style style) { mut().push_back(std::move(style)); }
+    void reserve(std::size_t n) { mut().reserve(n); }
+    void clear() { mut().clear(); }
+
+    const_iterator begin() const noexcept { return list_->begin(); }
+    const_iterator end() const noexcept { return list_->end(); }
+    std::size_t size() const noexcept { return list_->size(); }
+    bool empty() const noexcept { return list_->empty(); }
+    const Style& operator[](std::size_t i) const noexcept { return (*list_)[i]; }
+    const Style* data() const noexcept { return list_->data(); }
+    const Style& front() const noexcept { return list_->front(); }
+    const Style& back() const noexcept { return list_->back(); }
+
+    // Whether both are the very same list, not merely equal ones.
+    static bool same(const StyleList& a, const StyleList& b) noexcept {
+        return base::Shared<std::vector<Style>>::ptr_eq(a.list_, b.list_);
+    }
+    bool operator==(const StyleList&) const = default;
+
+private:
+    base::Shared<std::vector<Style>> list_;
+};
+
 struct StyleSheet {
     props::CharProps defaultChr;
     props::ParaProps defaultPara;
     bool defaultParaPresent = true;
-    std::vector<Style> styles;
+    StyleList styles;
     std::optional<std::string> latentStyles;  // kept verbatim for saving
 
     // The built-in sheet of a new document; every call builds a fresh copy.

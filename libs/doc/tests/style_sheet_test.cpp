@@ -219,6 +219,77 @@ TEST(StyleSheetUpsert, ReplacesInPlaceOrAppends) {
     EXPECT_EQ(sh.styles.back().id, "Brand New");
 }
 
+// ---- copies ----
+
+// Copies of a sheet hold one style list until one of them changes it; every way of changing
+// a sheet leaves the other copies as they were.
+TEST(StyleSheetCopies, ShareTheListUntilOneChanges) {
+    const StyleSheet original = StyleSheet::builtin();
+    struct Case {
+        const char* what;
+        void (*change)(StyleSheet&);
+    };
+    const Case cases[] = {
+        {"get_mut", [](StyleSheet& sh) { sh.get_mut("Heading1")->chr.size = 99; }},
+        {"upsert of a known id", [](StyleSheet& sh) { sh.upsert(plain("Normal", "Changed")); }},
+        {"upsert of a new id", [](StyleSheet& sh) { sh.upsert(plain("Fresh")); }},
+        {"remove", [](StyleSheet& sh) { ASSERT_TRUE(sh.remove("Heading1")); }},
+        {"push_back", [](StyleSheet& sh) { sh.styles.push_back(plain("Pushed")); }},
+        {"clear", [](StyleSheet& sh) { sh.styles.clear(); }},
+        {"mut", [](StyleSheet& sh) { sh.styles.mut().front().hidden = true; }},
+        {"add_default_gallery", [](StyleSheet& sh) {
+             sh.styles.clear();
+             sh.add_default_gallery();
+         }},
+    };
+    for (const auto& c : cases) {
+        const StyleSheet before = original;
+        StyleSheet copy = original;
+        EXPECT_TRUE(StyleList::same(copy.styles, original.styles)) << c.what;
+        c.change(copy);
+        EXPECT_FALSE(StyleList::same(copy.styles, original.styles)) << c.what;
+        EXPECT_NE(copy, original) << c.what;
+        EXPECT_EQ(original, StyleSheet::builtin()) << c.what;
+        EXPECT_EQ(before, original) << c.what;
+    }
+}
+
+TEST(StyleSheetCopies, LookingUpWithoutChangingKeepsTheListShared) {
+    const StyleSheet original = StyleSheet::builtin();
+    StyleSheet copy = original;
+    EXPECT_EQ(copy.get_mut("NoSuchStyle"), nullptr);
+    EXPECT_FALSE(copy.remove("NoSuchStyle"));
+    EXPECT_NE(copy.find("Heading1"), nullptr);
+    EXPECT_FALSE(copy.chain("Heading2").empty());
+    for (const Style& s : copy.styles) EXPECT_FALSE(s.id.empty());
+    EXPECT_TRUE(StyleList::same(copy.styles, original.styles));
+    // Equal lists that are not the same one compare by content.
+    StyleSheet rebuilt = StyleSheet::builtin();
+    EXPECT_FALSE(StyleList::same(rebuilt.styles, original.styles));
+    EXPECT_EQ(rebuilt.styles, original.styles);
+}
+
+// A style's table parts live in their own allocation: a copied style has its own parts.
+TEST(StyleCopies, TableStylePartsAreCopiedWithTheStyle) {
+    const StyleSheet sh = StyleSheet::builtin();
+    const Style* grid = sh.find("GridTable4AccentBlue");
+    ASSERT_TRUE(grid && grid->table);
+    Style copy = *grid;
+    ASSERT_TRUE(copy.table);
+    EXPECT_NE(copy.table.get(), grid->table.get());
+    EXPECT_EQ(copy, *grid);
+    copy.table->headerFill = props::Rgb{1, 2, 3};
+    EXPECT_NE(copy, *grid);
+    EXPECT_NE(grid->table->headerFill, (props::Rgb{1, 2, 3}));
+    copy.table.reset();
+    EXPECT_NE(copy, *grid);
+    EXPECT_EQ(copy.table.value_or(TableStyleParts{}), TableStyleParts{});
+    EXPECT_EQ(grid->table.value_or(TableStyleParts{}), *grid->table);
+    // Plain styles hold no parts, and two plain styles compare equal.
+    EXPECT_FALSE(sh.find("Normal")->table);
+    EXPECT_EQ(plain("A"), plain("A"));
+}
+
 // ---- gallery ----
 
 TEST(StyleSheetGallery, BuiltinGalleryOrder) {

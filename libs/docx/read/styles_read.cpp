@@ -181,7 +181,7 @@ void Reader::read_styles() {
             }
     }
     for (std::size_t i = 0; i < sheet.styles.size(); ++i)
-        if (fix[i]) sheet.styles[i].para.numbering = fixes[i];
+        if (fix[i]) sheet.styles.mut()[i].para.numbering = fixes[i];
     if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly)
         sheet.defaultPara.numbering.reset();
 

@@ -1135,7 +1135,7 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
         std::string::npos)
         << xml;
 
-    sheet.styles[1].default_ = true;
+    sheet.styles.mut()[1].default_ = true;
     EXPECT_EQ(write::styles_xml(sheet).find("w:styleId=\"Normal\" w:default=\"1\""), std::string::npos);
 }
 

@@ -31,7 +31,7 @@ TEST(Languages, DocumentParagraphAndDefault) {
 
     doc::Document bare;
     bare.styles.defaultChr.lang.reset();
-    for (auto& st : bare.styles.styles) st.chr.lang.reset();
+    for (auto& st : bare.styles.styles.mut()) st.chr.lang.reset();
     Session s(bare, Registry{});
     EXPECT_EQ(cmd::default_lang(s), std::nullopt);
     s.editing_language = "it-IT";

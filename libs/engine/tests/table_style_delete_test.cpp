@@ -166,7 +166,7 @@ TEST_F(TableStyleDelete, TablesInEveryStoryAndDepth) {
     // Without a TableGrid table style the tables end without a style; a missing style's
     // name on another table is left alone.
     load("x");
-    std::erase_if(s.doc.styles.styles, [](const Style& st) { return st.id == "TableGrid"; });
+    std::erase_if(s.doc.styles.styles.mut(), [](const Style& st) { return st.id == "TableGrid"; });
     s.doc.styles.styles.push_back(table_style("Mine"));
     s.doc.body = tables(0, "Mine");
     auto gone = tables(0, "Gone");

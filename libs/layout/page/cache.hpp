@@ -52,7 +52,8 @@ struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept;
 };
 
-// The document-wide inputs of paragraph layout that paragraph keys do not carry.
+// The document-wide inputs of paragraph layout that paragraph keys do not carry. The sheet
+// shares the document's style list (copying it copies a pointer).
 struct StyleInputs {
     doc::styles::StyleSheet styles;
     doc::numbering::Numbering numbering;

@@ -181,6 +181,32 @@ TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
     EXPECT_GT(cache.misses, misses) << "a changed default tab empties the cache";
 }
 
+// The layout remembers the style sheet of its last pass by sharing the document's style list;
+// a changed style must still lay the text out again, and a copy taken before the change (an
+// undo step) must still lay out as it did.
+TEST(PageFlow, AChangedStyleLaysTheTextOutAgain) {
+    Document d = doc_of({para10("one"), para10("two"), para10("three")});
+    LayoutCache cache;
+    const std::vector<float> before = tops(layout(d, cache, {}));
+    ASSERT_EQ(before.size(), 3u);
+    const Document undo = d;
+    d.styles.get_mut("Normal")->para.spaceAfter = 40;
+    auto misses = cache.misses;
+    const std::vector<float> after = tops(layout(d, cache, {}));
+    EXPECT_GT(cache.misses, misses) << "a changed style empties the cache";
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_GT(after[1] - after[0], before[1] - before[0]);
+    EXPECT_EQ(after, tops(lay(d)));
+    EXPECT_EQ(tops(layout(undo, cache, {})), before);
+
+    // A list unshared for a change that changed nothing lays out from the cache.
+    Document again = undo;
+    again.styles.get_mut("Normal");
+    misses = cache.misses;
+    EXPECT_EQ(tops(layout(again, cache, {})), before);
+    EXPECT_EQ(cache.misses, misses);
+}
+
 TEST(PageFlow, ContinuousViewsLayOneTallPage) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 200; ++i) ps.push_back(line("x"));

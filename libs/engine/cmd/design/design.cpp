@@ -68,7 +68,7 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body) {
     d.settings.minorFont = std::string(body);
     d.styles.defaultChr.font = std::string(body);
     using doc::props::ThemeFont;
-    for (auto& st : d.styles.styles) {
+    for (auto& st : d.styles.styles.mut()) {
         if (!st.chr.font) continue;
         // A style that follows a Latin theme face takes that face of the new theme.
         if (auto t = st.chr.fontTheme; t && *t != ThemeFont::majorBidi && *t != ThemeFont::minorBidi &&
@@ -83,7 +83,7 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body) {
 }
 
 void set_accent(Session& s, Rgb color) {
-    for (auto& st : s.doc.styles.styles) {
+    for (auto& st : s.doc.styles.styles.mut()) {
         const bool heading_1_to_5 = st.id.size() == 8 && st.id.starts_with("Heading") && st.id[7] <= '5';
         if (!heading_1_to_5 && st.id != "IntenseQuote" && st.id != "IntenseEmphasis" && st.id != "IntenseReference")
             continue;
@@ -141,7 +141,7 @@ CmdResult style_set(Session& s, const Json& a) {
             }
         return nullptr;
     };
-    for (auto& st : sheet.styles) {
+    for (auto& st : sheet.styles.mut()) {
         if (!heading_like(st.id)) continue;
         const Style* b = nullptr;
         for (const auto& bs : builtin.styles)
@@ -149,7 +149,7 @@ CmdResult style_set(Session& s, const Json& a) {
         if (b || st.builtin) reset_set_members(st, b);
     }
     auto headings = [&](auto change) {
-        for (auto& st : sheet.styles)
+        for (auto& st : sheet.styles.mut())
             if (heading_like(st.id)) change(st);
     };
     if (name == "basic") {

@@ -109,7 +109,8 @@ CmdResult delete_(Session& s, std::string_view id) {
         return std::unexpected(CmdError::plain("`" + gone.name + "` is a built-in table style and can't be deleted"));
 
     Json rebased = Json::array();
-    for (auto& st : sheet.styles) {
+    auto& list = sheet.styles.mut();
+    for (auto& st : list) {
         if (st.id == id || st.basedOn != id) continue;
         doc::props::ParaProps para = gone.para;
         para.overlay(st.para);
@@ -128,10 +129,10 @@ CmdResult delete_(Session& s, std::string_view id) {
         st.basedOn = gone.basedOn;
         rebased.push_back(st.id);
     }
-    std::erase_if(sheet.styles, [&](const Style& st) { return st.id == id; });
+    std::erase_if(list, [&](const Style& st) { return st.id == id; });
     // Nothing is left pointing at the deleted style: styles that follow it or pair with it
     // lose the reference.
-    for (auto& st : sheet.styles) {
+    for (auto& st : list) {
         if (st.next == id) st.next.reset();
         if (st.linked == id) st.linked.reset();
     }

@@ -29,7 +29,7 @@ CmdResult language(Session& s, const Json& args) {
     if (const Json* d = member("default"); d && d->is_boolean() && d->get<bool>()) {
         if (!tag) return std::unexpected(CmdError::bad_params("`default` needs `lang`"));
         s.doc.styles.defaultChr.lang = *tag;
-        for (auto& style : s.doc.styles.styles)
+        for (auto& style : s.doc.styles.styles.mut())
             if (style.id == "Normal") style.chr.lang = *tag;
     }
     if (!tag && !no_proof) {
