@@ -24,6 +24,7 @@
 #include "base/process.hpp"
 #include "platform/file_dialogs.hpp"
 #include "testing/files.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::host::file_dialogs {
 namespace {
@@ -437,7 +438,7 @@ private:
 };
 
 TEST(FileDialogs, TheDesktopPortalAnswersOnTheSessionBus) {
-    if (!base::run_program({"dbus-daemon", "--version"}, {})) GTEST_SKIP() << "dbus-daemon is not installed";
+    QW_NEED_TOOL(base::run_program({"dbus-daemon", "--version"}, {}).has_value(), "dbus-daemon");
     PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
     ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());

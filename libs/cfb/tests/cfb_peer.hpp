@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 
 #include <unistd.h>
 
@@ -61,11 +62,7 @@ struct TempDir {
     }
 };
 
-// Whether /usr/bin/python3 can import `module`.
-inline bool python_has(const std::string& module) {
-    std::string cmd = "/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
+using quirewell::testing::python_has;
 
 // Runs a Python script with arguments; its standard output, or none when it fails.
 inline std::optional<std::string> run_python(const std::string& script, const std::vector<std::string>& args) {

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed) {
 // Reading files other programs wrote.
 
 TEST(CfbRead, CorpusFilesMatchOlefile) {
-    if (!qw_test::python_has("olefile")) GTEST_SKIP() << "python3-olefile is not installed";
+    QW_NEED_TOOL(qw_test::python_has("olefile"), "python3-olefile");
     for (const char* name :
          {"cfb/date.xls", "cfb/equation.doc", "cfb/test_2006ml.doc", "docx-encrypted/example_password.docx"}) {
         SCOPED_TRACE(name);
@@ -194,7 +194,7 @@ void expect_round_trip(const Written& w, const std::vector<std::uint8_t>& bytes,
         ASSERT_TRUE(data) << data.error().message();
         EXPECT_TRUE(*data == w.data[i]);
     }
-    if (!qw_test::python_has("olefile")) return;
+    if (!quirewell::testing::tool_present(qw_test::python_has("olefile"), "python3-olefile")) return;
     qw_test::TempDir dir;
     auto path = dir.path / "written.cfb";
     qw_test::write_bytes(path, bytes);

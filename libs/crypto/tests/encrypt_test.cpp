@@ -371,7 +371,7 @@ TEST(CryptDecrypt, DescriptorFaultsComeBeforeThePassword) {
 
 // A peer decrypts what we encrypt.
 TEST(CryptEncrypt, PeerDecryptsOurFiles) {
-    if (!qw_test::python_has("msoffcrypto")) GTEST_SKIP() << "python3-msoffcrypto-tool is not installed";
+    QW_NEED_TOOL(qw_test::python_has("msoffcrypto"), "python3-msoffcrypto-tool");
     auto plain = read_bytes(testdata("docx-encrypted/example_plain.docx"));
     for (const std::string pw : {"Password1234_", "gr\xC3\xBC\xC3\x9F \xF0\x9F\x94\x92"}) {
         SCOPED_TRACE(pw);

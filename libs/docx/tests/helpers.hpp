@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 
 #include <cstdint>
 #include <fstream>
@@ -177,10 +178,9 @@ inline std::string read_fixture(const std::string& relative) {
 
 namespace quirewell::docx::testing {
 
-// Whether a program is on the PATH.
-inline bool have_program(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using quirewell::testing::have_program;
+using quirewell::testing::python_has;
+using quirewell::testing::tool_present;
 
 // Writes bytes to a fresh temporary file and returns its path.
 inline std::string temp_file(std::string_view bytes, const std::string& suffix) {
@@ -204,10 +204,11 @@ inline std::pair<int, std::string> run(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-// What xmllint says against an XML text: empty when it accepts it, and when it is not installed.
+// What xmllint says against an XML text: empty when it accepts it, and when it is not installed
+// (a failure of its own under CI).
 inline std::string xmllint_complaint(std::string_view xml) {
     static const bool installed = have_program("xmllint");
-    if (!installed) return {};
+    if (!tool_present(installed, "xmllint")) return {};
     std::string path = temp_file(xml, ".xml");
     auto [status, output] = run("xmllint --noout '" + path + "'");
     std::filesystem::remove(path);

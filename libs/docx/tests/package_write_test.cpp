@@ -26,7 +26,7 @@ std::string zip_ok(const PartList& parts) {
 
 // unzip's own integrity test of an archive we wrote.
 void expect_unzip_accepts(const std::string& zip) {
-    if (!have_program("unzip")) GTEST_SKIP() << "unzip is not installed";
+    QW_NEED_TOOL(have_program("unzip"), "unzip");
     std::string path = temp_file(zip, ".zip");
     auto [status, output] = run("unzip -t '" + path + "'");
     EXPECT_EQ(status, 0) << output;

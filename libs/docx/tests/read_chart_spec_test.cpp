@@ -134,7 +134,7 @@ TEST(ChartSpecXml, ScatterCategoriesComeBackInWrittenNumberForm) {
 }
 
 TEST(ChartSpecXml, WrittenPartIsWellFormed) {
-    if (!have_program("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    QW_NEED_TOOL(have_program("xmllint"), "xmllint");
     for (const auto& [what, raw] : round_trips()) {
         if (raw.categories.size() > 100) continue;  // the large cases add nothing here
         EXPECT_EQ(xmllint_complaint(chart_spec::chart_xml(raw.sanitized())), "") << what;

@@ -402,7 +402,7 @@ TEST(Wordml2003RealFiles, Converts) {
     PartList list(p.parts.begin(), p.parts.end());
     auto zip = zip_entries(list);
     ASSERT_TRUE(zip);
-    if (have_program("unzip") && have_program("xmllint")) {
+    if (tool_present(have_program("unzip"), "unzip") && tool_present(have_program("xmllint"), "xmllint")) {
         auto dir = std::filesystem::temp_directory_path() / ("qw-2003-" + std::to_string(::getpid()));
         std::string path = temp_file(*zip, ".docx");
         auto [status, output] = run("unzip -q -o '" + path + "' -d '" + dir.string() + "' && find '" + dir.string() +

@@ -871,7 +871,7 @@ TEST_P(ResaveCarried, KeepsItsCarriedParts) {
 
     std::string path = temp_file(*bytes, ".docx");
     expect_package_accepted(*first, *bytes, file);
-    if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
+    if (tool_present(python_has("docx"), "python3-docx")) {
         auto [rc, out] = run("/usr/bin/python3 -c 'import docx,sys\ndocx.Document(sys.argv[1])' '" + path + "'");
         EXPECT_EQ(rc, 0) << file << ": " << out;
     }
@@ -921,7 +921,7 @@ TEST(WriteMacro, RealDocumentKeepsItsProjectAsMacroEnabled) {
     EXPECT_EQ(back->passthrough.at("quirewell:vbaProject.related"),
               first->passthrough.at("quirewell:vbaProject.related"));
     std::string path = temp_file(*bytes, ".docm");
-    if (have_program("unzip")) {
+    if (tool_present(have_program("unzip"), "unzip")) {
         auto [rc, out] = run("unzip -t -q '" + path + "'");
         EXPECT_EQ(rc, 0) << out;
     }

@@ -330,11 +330,11 @@ TEST(WriteDrawingRoundTrip, WrittenTwiceGivesTheSameBytes) {
 // ZIP container tests clean, and python-docx opens it and counts the inline pictures.
 void check_with_peers(const std::string& bytes, const std::string& what, std::optional<std::size_t> inline_shapes) {
     std::string path = temp_file(bytes, ".docx");
-    if (have_program("unzip")) {
+    if (tool_present(have_program("unzip"), "unzip")) {
         auto [rc, out] = run("unzip -t -q '" + path + "'");
         EXPECT_EQ(rc, 0) << what << ": " << out;
     }
-    if (have_program("xmllint")) {
+    if (tool_present(have_program("xmllint"), "xmllint")) {
         auto opened = Package::open(bytes);
         ASSERT_TRUE(opened.has_value()) << what;
         for (const auto& [name, data] : opened->parts) {
@@ -343,7 +343,7 @@ void check_with_peers(const std::string& bytes, const std::string& what, std::op
             }
         }
     }
-    if (inline_shapes && run("/usr/bin/python3 -c 'import docx'").first == 0) {
+    if (inline_shapes && tool_present(python_has("docx"), "python3-docx")) {
         auto [rc, out] =
             run("/usr/bin/python3 -c 'import docx,sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" + path +
                 "'");
@@ -395,7 +395,7 @@ TEST_P(DrawingCorpus, DrawingsSurviveASave) {
     const std::string& old_main = source->parts["word/document.xml"];
     bool plain = drawings_of(*doc).size() == before.size() && old_main.find("<w:pict") == std::string::npos &&
                  old_main.find("<v:") == std::string::npos;
-    if (plain && run("/usr/bin/python3 -c 'import docx'").first == 0) {
+    if (plain && tool_present(python_has("docx"), "python3-docx")) {
         std::string path = temp_file(original, ".docx");
         auto [rc, out] =
             run("/usr/bin/python3 -c 'import docx,sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" + path +

@@ -34,7 +34,7 @@ inline std::vector<std::string> names_of(const doc::Document& d, Flavor f = Flav
 // Other programs accept a written package: unzip tests the archive and xmllint every XML part
 // the writer makes of the same document (each when installed).
 inline void expect_package_accepted(const doc::Document& d, const std::string& bytes, const std::string& what) {
-    if (have_program("unzip")) {
+    if (tool_present(have_program("unzip"), "unzip")) {
         auto [rc, out] = run("unzip -t -q '" + temp_file(bytes, ".docx") + "'");
         EXPECT_EQ(rc, 0) << what << ": " << out;
     }

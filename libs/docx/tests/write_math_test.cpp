@@ -160,9 +160,9 @@ std::vector<Found> equations(const doc::Document& d) {
     return out;
 }
 
-// Every XML part of the package passes xmllint, when it is installed.
+// Every XML part of the package passes xmllint, when it is installed (always under CI).
 void expect_xmllint_accepts(const doc::Document& d, const std::string& what) {
-    if (!have_program("xmllint")) return;
+    if (!tool_present(have_program("xmllint"), "xmllint")) return;
     auto entries = write::write_parts(d, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
     for (const auto& [name, bytes] : *entries) {
@@ -953,7 +953,7 @@ TEST(WriteMathRoundTrip, RandomTreesReadBackAsWritten) {
 }
 
 TEST(WriteMathPeers, PandocReadsTheEquations) {
-    if (!have_program("pandoc")) GTEST_SKIP() << "pandoc is not installed";
+    QW_NEED_TOOL(have_program("pandoc"), "pandoc");
     Nary sum;
     sum.chr = U'\u2211', sum.lim_loc = LimLoc::undOvr, sum.sub = {r("i=1")}, sum.sup = {r("n")}, sum.e = {r("i")};
     Matrix m;

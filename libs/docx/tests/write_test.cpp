@@ -1498,17 +1498,17 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
     auto bytes = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(bytes.has_value());
     std::string path = temp_file(*bytes, ".docx");
-    if (have_program("unzip")) {
+    if (tool_present(have_program("unzip"), "unzip")) {
         auto [rc, out] = run("unzip -t -q '" + path + "'");
         EXPECT_EQ(rc, 0) << out;
     }
-    if (have_program("xmllint")) {
+    if (tool_present(have_program("xmllint"), "xmllint")) {
         auto entries = write::write_parts(d, Flavor::Document);
         for (auto& [name, data] : *entries) EXPECT_EQ(xmllint_complaint(data), "") << name;
     }
     std::vector<std::string> want = {"Title line", "With a note and a comment", "End of section one",
                                      "Tab\there & <there>"};
-    if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
+    if (tool_present(python_has("docx"), "python3-docx")) {
         auto [rc, out] =
             run("/usr/bin/python3 -c 'import docx,sys\nfor p in docx.Document(sys.argv[1]).paragraphs: "
                 "print(p.text)' '" +
@@ -1519,7 +1519,7 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
         for (std::string line; std::getline(in, line);) got.push_back(line);
         EXPECT_EQ(got, want);
     }
-    if (have_program("pandoc")) {
+    if (tool_present(have_program("pandoc"), "pandoc")) {
         auto [rc, out] = run("pandoc -f docx -t plain --wrap=none '" + path + "'");
         EXPECT_EQ(rc, 0) << out;
         for (const char* s : {"Title line", "End of section one", "cell 2"})

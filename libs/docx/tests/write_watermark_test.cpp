@@ -355,7 +355,7 @@ TEST(WatermarkPeers, OtherProgramsAcceptTheWatermarkHeaders) {
     ASSERT_TRUE(bytes);
     std::string path = temp_file(*bytes, ".docx");
     expect_package_accepted(*first, *bytes, "watermark");
-    if (run("/usr/bin/python3 -c 'import docx' 2>/dev/null").first == 0) {
+    if (tool_present(python_has("docx"), "python3-docx")) {
         auto [rc, out] =
             run("/usr/bin/python3 -c 'import docx,sys\nh = docx.Document(sys.argv[1]).sections[0].header\n"
                 "print(\"PowerPlusWaterMarkObject\" in h._element.xml)' '" +

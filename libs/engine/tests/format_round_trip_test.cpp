@@ -16,6 +16,7 @@
 #include "docjson/value.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
+#include "testing/tools.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;
@@ -233,8 +234,7 @@ TEST(FormatRoundTrip, CommandFormattingSurvivesDocxSaveAndReopen) {
 
 // python-docx sees the bold, the size, the style name and the list level that commands made.
 TEST(FormatRoundTrip, AnIndependentReaderSeesTheFormatting) {
-    if (std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3-docx is not installed";
+    QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
     Session s{doc::Document::from_text("Heading text\nbold and big\nfirst item\nsecond item")};
     auto run = [&](const char* id, json args, uint32_t b0, uint32_t o0, uint32_t b1, uint32_t o1) {
         s.selection = Selection{doc::Pos::body(b0, o0), doc::Pos::body(b1, o1)};
