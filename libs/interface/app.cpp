@@ -20,6 +20,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/colors.hpp"
+#include "interface/confirm_dialogs.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/file_browser.hpp"
 #include "interface/host.hpp"
@@ -50,6 +51,8 @@ constexpr const char* kTarget = "quirewell_ui";
 constexpr std::string_view kNoDocument = "no document is open; create one (file.new) or open one (file.open) first";
 constexpr std::string_view kUnsaved =
     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and close";
+// The product's public issue list, where the Support button (ui.discord) leads.
+constexpr std::string_view kSupportPage = "https://github.com/velmarrow/quirewell/issues";
 constexpr std::string_view kUnsavedQuit =
     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and quit";
 
@@ -125,7 +128,22 @@ double ZuvaApp::now_ms() {
 
 bool ZuvaApp::modal_open() const {
     return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form ||
-           language_form || recipient_list;
+           language_form || recipient_list || encrypt_form || discard_form;
+}
+
+void ZuvaApp::close_dialogs() {
+    options_open = false;
+    customize.reset();
+    colors_dialog.reset();
+    about_tab.reset();
+    save_prompt.reset();
+    quit_after_prompt = false;
+    recipient_filter.reset();
+    track_form.reset();
+    language_form.reset();
+    recipient_list.reset();
+    encrypt_form.reset();
+    discard_form.reset();
 }
 
 bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
@@ -239,6 +257,8 @@ std::optional<std::string> dialog_for(std::string_view id, const Json& args) {
     const bool empty = !args.is_object() || args.empty();
     if (id == "review.trackingOptions" && empty) return "trackChangesOptions";
     if (id == "review.language" && empty) return "language";
+    // A null password is one (it removes the password); only a missing one asks.
+    if (id == "file.encrypt" && !(args.is_object() && args.contains("password"))) return "encryptPassword";
     const auto lacks = [&](const char* name) {
         return !args.is_object() || !args.contains(name) || args[name].is_null();
     };
@@ -252,6 +272,8 @@ std::optional<std::string> dialog_for(std::string_view id, const Json& args) {
 bool open_dialog_named(ZuvaApp& app, std::string_view name) {
     if (name == "trackChangesOptions")
         dialogs_lists::open(app);
+    else if (name == "encryptPassword")
+        confirm::open_encrypt(app);
     else if (name == "language")
         dialogs_layout::open(app);
     else if (name == "recipientList" || name == "newRecipientList")
@@ -587,12 +609,13 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     if (id == "ui.alignmentGuides") return bool_setting(ui.alignmentGuides, "alignmentGuides");
     if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
     if (id == "ui.closeDialog") {
-        options_open = false;
-        customize.reset();
-        colors_dialog.reset();
-        about_tab.reset();
-        save_prompt.reset();
-        quit_after_prompt = false;
+        close_dialogs();
+        return Json::object();
+    }
+    if (id == "ui.recoveryDiscard") return confirm::recovery_discard(*this, args);
+    if (id == "ui.discord") {
+        canvas.open_url = std::string(kSupportPage);
+        if (host) host->request_repaint();
         return Json::object();
     }
     if (id == "ui.saveChanges") {
@@ -1086,6 +1109,14 @@ Json ZuvaApp::inspect() const {
         out["dialog"] = {{"name", "language"},
                          {"dialog", "layout"},
                          {"form", Json::parse(language_form->to_json().dump())}};
+    if (encrypt_form)
+        out["dialog"] = {{"name", "encryptPassword"},
+                         {"dialog", "encryptPassword"},
+                         {"form", Json::parse(encrypt_form->to_json().dump())}};
+    if (discard_form)
+        out["dialog"] = {{"name", "discardRecovery"},
+                         {"dialog", "discardRecovery"},
+                         {"form", Json::parse(discard_form->to_json().dump())}};
     if (track_form)
         out["dialog"] = {{"name", "trackChangesOptions"},
                          {"dialog", "trackOptions"},

@@ -51,6 +51,10 @@ struct TrackForm;
 namespace dialogs_layout {
 struct LanguageForm;
 }
+namespace confirm {
+struct EncryptForm;
+struct DiscardForm;
+}
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
@@ -166,6 +170,8 @@ public:
     std::unique_ptr<dialogs_lists::TrackForm> track_form;        // the Track Changes Options dialog while open
     std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
     std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
+    std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
+    std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
     std::optional<std::string> read_aloud_announced;             // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;                   // the read-aloud player as last drawn
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
@@ -271,6 +277,8 @@ public:
     bool document_open() const;
     // Whether a dialog or the unsaved-changes prompt is over the window (the pages get no keys).
     bool modal_open() const;
+    // Closes every dialog and the unsaved-changes prompt (its waiting command is dropped).
+    void close_dialogs();
     std::string title_stem() const;
     std::string title() const;
 

@@ -1,6 +1,7 @@
 // The frame drawing of the interface root and the feeding of input into the toolkit.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>
@@ -12,6 +13,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/colors.hpp"
+#include "interface/confirm_dialogs.hpp"
 #include "interface/credits.hpp"
 #include "interface/customize_dialogs.hpp"
 #include "interface/fonts.hpp"
@@ -481,6 +483,9 @@ void ZuvaApp::ui_frame() {
     dialogs_lists::track_options(*this);
     dialogs_layout::language_dialog(*this);
     dialogs::recipient_list_dialog(*this);
+    confirm::show(*this);
+    // A web page a command asked for (the Support button) opens once, in the system browser.
+    if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
     // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
 

@@ -140,4 +140,52 @@ TEST(FileViewProgram, WithoutADocumentOnlyHomeNewOpenAndOptionsWork) {
     EXPECT_EQ(v.ui()["backstagePage"], "new");
 }
 
+// Encrypt with Password (what the Info page's button opens): the first entry has the focus, two
+// entries that differ keep the dialog open with a message and no password, equal ones set it.
+TEST(FileViewProgram, EncryptWithPasswordTakesTheSamePasswordTwice) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Program p;
+    ASSERT_TRUE(p.started());
+    FileView v{p};
+    auto dialog = [&] { return p.call("ui.inspect")["result"]["dialog"]; };
+    auto encrypted = [&] { return p.call("file.info")["result"]["encrypted"]; };
+    ASSERT_EQ(p.call("document.setText", {{"text", "Plans for the launch"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "encryptPassword"}})["result"], (Json{{"dialog", "encryptPassword"}}));
+    v.frames();
+    EXPECT_EQ(dialog(), (Json{{"name", "encryptPassword"}, {"dialog", "encryptPassword"}, {"form", {{"message", ""}}}}));
+    const fs::path shots = fs::temp_directory_path();
+    p.call("ui.text", {{"text", "tulip7"}});
+    v.frames();
+    p.call("ui.key", {{"key", "Tab"}});
+    v.frames();
+    p.call("ui.text", {{"text", "tulip8"}});
+    v.frames();
+    EXPECT_EQ(p.call("ui.screenshot", {{"path", (shots / "qw-encrypt-typed.png").string()}})["ok"], true);
+    EXPECT_EQ(p.call("ui.inspect")["result"].dump().find("tulip"), std::string::npos) << "typed passwords stay hidden";
+    p.call("ui.key", {{"key", "Enter"}});
+    v.frames();
+    EXPECT_EQ(dialog()["form"]["message"], "The passwords don't match.");
+    EXPECT_EQ(encrypted(), false);
+    EXPECT_EQ(p.call("ui.screenshot", {{"path", (shots / "qw-encrypt-mismatch.png").string()}})["ok"], true);
+    p.call("ui.key", {{"key", "Escape"}});
+    v.frames();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(encrypted(), false) << "Escape sets nothing";
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "encryptPassword"}})["ok"], true);
+    v.frames();
+    p.call("ui.text", {{"text", "tulip7"}});
+    v.frames();
+    p.call("ui.key", {{"key", "Tab"}});
+    v.frames();
+    p.call("ui.text", {{"text", "tulip7"}});
+    v.frames();
+    p.call("ui.key", {{"key", "Enter"}});
+    v.frames();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(encrypted(), true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["status"],
+              "The document will be saved with a password. Save it to protect it.");
+}
+
 }  // namespace

@@ -115,6 +115,7 @@ struct CanvasState {
     bool focus_request = true;
     bool keep_caret_visible = true;
     bool context_menu_request = false;  // open the context menu at the caret
+    std::optional<std::string> open_url;  // a web page to open in the system browser, taken by the frame
 
     // ---- context menu ----
     std::optional<std::pair<float, float>> context_menu_anchor;  // where it opens (screen)
