@@ -60,12 +60,74 @@ private:
     std::vector<std::pair<std::string, std::string_view>> entries_;
 };
 
-std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra, PrefixCache& cache) {
+// Prefixes of namespaces no table knows, kept below extension elements: the document's own
+// prefix unless a table or another such namespace has it, else "ns1", "ns2", ...
+class ForeignPrefixes {
+public:
+    ForeignPrefixes() { given_.reserve(kMax); }
+
+    std::string_view prefix(std::string_view uri, std::string_view wanted, const Bindings& extra) {
+        for (const auto& [u, p] : given_)
+            if (u == uri) return p;
+        if (given_.size() >= kMax) return "?";
+        // Namespaces that markup-compatibility requirements name have their own prefixes.
+        if (auto known = search(names::requirement_namespaces, uri)) wanted = *known;
+        std::string p = taken(wanted, extra, uri) ? std::string() : std::string(wanted);
+        for (std::size_t n = 1; p.empty(); ++n)
+            if (std::string c = "ns" + std::to_string(n); !taken(c, extra, uri)) p = std::move(c);
+        given_.emplace_back(std::string(uri), std::move(p));
+        return given_.back().second;
+    }
+
+private:
+    static constexpr std::size_t kMax = 64;
+
+    static bool valid_name(std::string_view p) {
+        auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+        if (p.empty() || p.size() > 32 || !letter(p[0])) return false;
+        return std::all_of(p.begin(), p.end(),
+                           [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
+    }
+    // Whether `p` cannot name `uri`: not a plain name, or a table's or another namespace's prefix.
+    bool taken(std::string_view p, const Bindings& extra, std::string_view uri) const {
+        if (!valid_name(p) || p == "xml" || p == "xmlns") return true;
+        auto in = [&](const auto& table) {
+            return std::any_of(table.begin(), table.end(),
+                               [&](const auto& b) { return b.first == p && b.second != uri; });
+        };
+        if (in(extra) || in(names::body_namespaces) || in(names::package_namespaces) ||
+            in(names::strict_namespaces) || in(names::alias_namespaces) || in(names::requirement_namespaces))
+            return true;
+        return std::any_of(given_.begin(), given_.end(), [&](const auto& g) { return g.second == p; });
+    }
+
+    // (uri, prefix); reserved once, so that the prefixes handed out stay where they are.
+    std::vector<std::pair<std::string, std::string>> given_;
+};
+
+// How names of unknown namespaces are given: dropped ("?"), or kept with their declarations.
+struct Foreign {
+    ForeignPrefixes* prefixes = nullptr;  // null: dropped
+    std::vector<std::pair<std::string_view, std::string_view>>* used = nullptr;  // (prefix, uri) to declare
+};
+
+std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra, PrefixCache& cache,
+                           const Foreign& foreign = {}) {
     std::size_t colon = raw.find(':');
     std::string_view local_raw = colon == std::string_view::npos ? raw : raw.substr(colon + 1);
     std::string local = utf8_lossy(local_raw);
     if (ns.state != NsState::Bound) return local;
-    return qualify(cache.prefix(ns.uri, extra), local);
+    std::string_view p = cache.prefix(ns.uri, extra);
+    if (p == "?" && foreign.prefixes) {
+        std::string_view wanted = colon == std::string_view::npos ? std::string_view() : raw.substr(0, colon);
+        p = foreign.prefixes->prefix(ns.uri, wanted, extra);
+        if (p != "?") {
+            auto& used = *foreign.used;
+            if (std::none_of(used.begin(), used.end(), [&](const auto& u) { return u.first == p; }))
+                used.emplace_back(p, ns.uri);
+        }
+    }
+    return qualify(p, local);
 }
 
 // Splits at Unicode white space into non-empty tokens.
@@ -178,7 +240,7 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes) {
     return out;
 }
 
-XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
     std::string transcoded;
     std::string_view text = bytes;
     if (auto t = utf16_to_utf8(bytes)) {
@@ -194,25 +256,38 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
     std::size_t count = 0;
 
     PrefixCache prefixes;
+    // Below the first open element named `keep_foreign_below` (its index in `stack`), unknown
+    // namespaces keep their prefixes.
+    constexpr std::size_t kNone = std::size_t(-1);
+    std::size_t keep_from = kNone;
+    ForeignPrefixes foreign_prefixes;
+    std::vector<std::pair<std::string_view, std::string_view>> declare;
     auto make_element = [&](std::string_view raw) -> El {
-        El e(canonical_name(raw, reader.element_ns(), extra, prefixes));
+        declare.clear();
+        Foreign foreign;
+        if (keep_from != kNone) foreign = {&foreign_prefixes, &declare};
+        El e(canonical_name(raw, reader.element_ns(), extra, prefixes, foreign));
+        if (!keep_foreign_below.empty() && keep_from == kNone && e.name == keep_foreign_below)
+            foreign = {&foreign_prefixes, &declare};
         e.attrs.reserve(reader.attrs().size());
         for (const auto& a : reader.attrs()) {
             if (a.name == "xmlns" || a.name.starts_with("xmlns:")) continue;
             std::size_t colon = a.name.find(':');
             Resolved ns;
             if (colon != std::string_view::npos) ns = reader.resolve_prefix(a.name.substr(0, colon));
-            std::string name = canonical_name(a.name, ns, extra, prefixes);
+            std::string name = canonical_name(a.name, ns, extra, prefixes, foreign);
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
             if (e.name == "mc:Choice" && name == "Requires") v = rewrite_requires(v, reader);
             e.attrs.emplace_back(std::move(name), std::move(v));
         }
+        for (const auto& [p, uri] : declare) e.attrs.emplace_back(qualify("xmlns", p), std::string(uri));
         return e;
     };
     auto close_top = [&] {
         El done = std::move(stack.back());
         stack.pop_back();
+        if (stack.size() == keep_from) keep_from = kNone;
         if (stack.empty())
             root = std::move(done);
         else
@@ -228,6 +303,8 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
             El e = make_element(ev.content);
             if (ev.kind == EventKind::Start) {
                 if (stack.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
+                if (keep_from == kNone && !keep_foreign_below.empty() && e.name == keep_foreign_below)
+                    keep_from = stack.size();
                 stack.push_back(std::move(e));
             } else if (stack.empty()) {
                 root = std::move(e);

@@ -4,7 +4,8 @@
 // Whatever prefixes a document declares, `parse_ns` names an element or attribute of a known
 // namespace with one fixed prefix ("w:p", "r:id", "a:blip"), so that readers compare plain
 // strings. Strict namespaces map onto the Transitional prefixes; a namespace no table knows gets
-// the prefix "?", which the serialiser leaves out.
+// the prefix "?", which the serialiser leaves out (unless `parse_ns` is asked to keep it below
+// extension elements).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,7 +89,11 @@ inline void push_text(El& el, std::string_view text) { el.push_text(text); }
 using Bindings = std::vector<names::Binding>;
 
 // Parses one XML document into its root element. `extra` is searched before the fixed tables.
-XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {});
+// Below an element named `keep_foreign_below` (an extension point such as "a:ext", where any
+// namespace may appear), elements and attributes of namespaces no table knows keep the prefix
+// the document gave them (numbered when it is taken) instead of "?", and every element using one
+// declares it with an "xmlns:" attribute, so that any subtree can be written on its own.
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {}, std::string_view keep_foreign_below = {});
 
 // For input of at least two bytes beginning with a UTF-16 byte-order mark: the rest transcoded to
 // UTF-8 (a last odd byte ignored, unpaired surrogates as U+FFFD); otherwise nothing.

@@ -83,10 +83,10 @@ const std::string* Package::get(std::string_view name) const {
     return nullptr;
 }
 
-ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {
+ZipResult<std::optional<xml::El>> Package::xml(std::string_view name, std::string_view keep_foreign_below) const {
     const std::string* bytes = get(name);
     if (!bytes) return std::optional<xml::El>();
-    auto el = QW_TRY(xml::parse_ns(*bytes));
+    auto el = QW_TRY(xml::parse_ns(*bytes, {}, keep_foreign_below));
     return std::optional<xml::El>(std::move(el));
 }
 

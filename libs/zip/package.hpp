@@ -41,8 +41,9 @@ struct Package {
     // The bytes of a part; a leading "/" is forgiven, and failing an exact match the first part
     // (in name order) equal ignoring ASCII case.
     const std::string* get(std::string_view name) const;
-    // The part parsed as XML; nothing when the part is absent.
-    ZipResult<std::optional<xml::El>> xml(std::string_view name) const;
+    // The part parsed as XML; nothing when the part is absent. `keep_foreign_below` as for
+    // `xml::parse_ns`.
+    ZipResult<std::optional<xml::El>> xml(std::string_view name, std::string_view keep_foreign_below = {}) const;
     // The relationships of a part ("" for the package itself); never fails.
     Rels rels(std::string_view part) const;
 };

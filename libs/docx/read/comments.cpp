@@ -54,7 +54,7 @@ void Reader::read_comments() {
             break;
         }
     if (!rel || rel->external) return;
-    auto parsed = pkg.xml(rel->target);
+    auto parsed = pkg.xml(rel->target, names::extension_element);
     if (!parsed) return warn_unreadable("comments", parsed.error());
     if (!*parsed) return;
     Rels rels = pkg.rels(rel->target);

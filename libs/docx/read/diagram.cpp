@@ -36,21 +36,6 @@ float clamp_pt(double v) {
     return static_cast<float>(std::clamp(v, -kMaxPt, kMaxPt));
 }
 
-// The colour of a fill element: a solid colour, a gradient's first stop, a pattern's foreground.
-std::optional<Rgb> fill_paint(const El& fill, const std::vector<Rgb>& theme) {
-    if (fill.name == "a:solidFill") return shape_style::color_of(fill, theme);
-    if (fill.name == "a:gradFill") {
-        const El* lst = fill.child("a:gsLst");
-        const El* gs = lst ? lst->child("a:gs") : nullptr;
-        return gs ? shape_style::color_of(*gs, theme) : std::nullopt;
-    }
-    if (fill.name == "a:pattFill") {
-        const El* fg = fill.child("a:fgClr");
-        return fg ? shape_style::color_of(*fg, theme) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 bool is_on(std::optional<std::string_view> v) { return v && (*v == "1" || *v == "true"); }
 
 void emit_outline(const Outline& o, double left, double top, double w, double h, double theta, bool flip_h, bool flip_v,
@@ -165,13 +150,13 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
         for (const El* c : pr->els())
             if (c->name == "a:gradFill" || c->name == "a:pattFill" || c->name == "a:solidFill" ||
                 c->name == "a:noFill") {
-                fill = fill_paint(*c, theme);
+                fill = drawing_color::paint(*c, theme);
                 fill_decided = true;
                 break;
             }
     if (!fill_decided && style)
         if (const El* ref = style->child("a:fillRef"))
-            if (ref->attr("idx") != std::optional<std::string_view>("0")) fill = shape_style::color_of(*ref, theme);
+            if (ref->attr("idx") != std::optional<std::string_view>("0")) fill = drawing_color::color(*ref, theme);
 
     std::optional<Rgb> stroke;
     float stroke_width = 0.75f;
@@ -186,7 +171,7 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
                 break;
             }
             if (c->name == "a:gradFill" || c->name == "a:solidFill") {
-                stroke = fill_paint(*c, theme);
+                stroke = drawing_color::paint(*c, theme);
                 line_decided = true;
                 break;
             }
@@ -194,7 +179,7 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
     }
     if (!line_decided && style)
         if (const El* ref = style->child("a:lnRef"))
-            if (ref->attr("idx") != std::optional<std::string_view>("0")) stroke = shape_style::color_of(*ref, theme);
+            if (ref->attr("idx") != std::optional<std::string_view>("0")) stroke = drawing_color::color(*ref, theme);
 
     const El* geom = pr ? pr->child("a:prstGeom") : nullptr;
     std::string_view prst = "rect";

@@ -138,7 +138,7 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
         has_fill ? (theme.size() > 1 ? theme[1] : Rgb{0xFF, 0xFF, 0xFF}) : (!theme.empty() ? theme[0] : Rgb{0, 0, 0});
     if (const El* style = sp.child("dsp:style"))
         if (const El* font_ref = style->child("a:fontRef"))
-            if (auto c = shape_style::color_of(*font_ref, theme)) fallback = *c;
+            if (auto c = drawing_color::color(*font_ref, theme)) fallback = *c;
 
     std::vector<Line> lines;
     for (const El* p : body->children("a:p")) {
@@ -159,7 +159,7 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
             if (auto sz = units::int_(rpr->attr("sz").value_or("")))
                 size = static_cast<float>(std::clamp(static_cast<double>(*sz) / 100.0, 1.0, 400.0));
             if (const El* fill = rpr->child("a:solidFill"))
-                if (auto c = shape_style::color_of(*fill, theme)) color = *c;
+                if (auto c = drawing_color::color(*fill, theme)) color = *c;
             auto b = rpr->attr("b");
             bold = b && (*b == "1" || *b == "true");
             if (const El* latin = rpr->child("a:latin"))

@@ -5,6 +5,7 @@
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
+#include "docx/read/shape_style.hpp"
 
 namespace quirewell::docx::read::story {
 
@@ -94,26 +95,11 @@ NvAlt nv_alt(const El* el) {
     return out;
 }
 
-EffectColor effect_color(const El& effect) {
+EffectColor effect_color(const El& effect, const std::vector<doc::props::Rgb>& theme) {
     EffectColor out;
     for (const El* c : effect.els()) {
-        std::string_view n = c->name;
-        bool is_color = n == "a:srgbClr" || n == "a:sysClr" || n == "a:prstClr" || n == "a:schemeClr" ||
-                        n == "a:scrgbClr" || n == "a:hslClr";
-        if (!is_color) continue;
-        if (n == "a:srgbClr")
-            out.color = doc::props::Rgb::parse(c->attr("val").value_or(""));
-        else if (n == "a:sysClr")
-            out.color = doc::props::Rgb::parse(c->attr("lastClr").value_or(""));
-        else if (n == "a:prstClr") {
-            auto v = c->attr("val").value_or("");
-            if (v == "black")
-                out.color = doc::props::Rgb{0, 0, 0};
-            else if (v == "white")
-                out.color = doc::props::Rgb{255, 255, 255};
-            else if (v == "gray" || v == "grey")
-                out.color = doc::props::Rgb{128, 128, 128};
-        }
+        if (!drawing_color::is_color(c->name)) continue;
+        out.color = drawing_color::color(*c, theme);
         float alpha = 100;
         if (const El* a = c->child("a:alpha"))
             if (auto v = units::int_(a->attr("val").value_or("")))
@@ -124,11 +110,11 @@ EffectColor effect_color(const El& effect) {
     return out;
 }
 
-doc::effects::ShapeEffects effect_list(const El& list) {
+doc::effects::ShapeEffects effect_list(const El& list, const std::vector<doc::props::Rgb>& theme) {
     doc::effects::ShapeEffects fx;
     if (const El* s = list.child("a:outerShdw")) {
         doc::effects::Shadow sh;
-        auto c = effect_color(*s);
+        auto c = effect_color(*s, theme);
         sh.color = c.color.value_or(doc::props::Rgb{0, 0, 0});
         sh.transparency = c.transparency;
         sh.angle = angle_of(s->attr("dir"));
@@ -140,7 +126,7 @@ doc::effects::ShapeEffects effect_list(const El& list) {
     }
     if (const El* g = list.child("a:glow")) {
         doc::effects::Glow gl;
-        auto c = effect_color(*g);
+        auto c = effect_color(*g, theme);
         gl.color = c.color.value_or(doc::props::Rgb{21, 96, 130});
         gl.transparency = c.transparency;
         gl.size = emu_of(*g, "rad");

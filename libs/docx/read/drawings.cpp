@@ -394,15 +394,11 @@ std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& c
                 f.flipV = spin.flipV;
                 break;
             }
-    auto srgb = [](const El* fill) -> std::optional<doc::props::Rgb> {
-        const El* c = fill ? fill->child("a:srgbClr") : nullptr;
-        return c ? doc::props::Rgb::parse(c->attr("val").value_or("")) : std::nullopt;
-    };
     doc::para::CanvasStyle style;
-    if (const El* bg = canvas.child("wpc:bg")) style.fill = srgb(bg->child("a:solidFill"));
+    if (const El* bg = canvas.child("wpc:bg")) style.fill = drawing_color::fill_colour(*bg, pc.theme_colors);
     if (const El* whole = canvas.child("wpc:whole"))
         if (const El* ln = whole->child("a:ln")) {
-            style.stroke = srgb(ln->child("a:solidFill"));
+            style.stroke = drawing_color::fill_colour(*ln, pc.theme_colors);
             style.strokeWidth = emu(*ln, "w", 0, 100);
         }
     std::vector<doc::para::GroupChild> members;

@@ -49,7 +49,7 @@ DocxResult<doc::Document> read_opened(const Package& package) {
             if (!r.external) main_name = r.target;
             break;
         }
-    auto parsed = QW_TRY(package.xml(main_name));
+    auto parsed = QW_TRY(package.xml(main_name, names::extension_element));
     if (!parsed) return std::unexpected(DocxError::missing_part(main_name));
     const El& root_el = *parsed;
     if (root_el.name != "w:document") return std::unexpected(DocxError::not_zuva("root element is " + root_el.name));

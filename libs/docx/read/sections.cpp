@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "docx/common/limits.hpp"
+#include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
 
@@ -185,7 +186,7 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
             if (!added) continue;
             id = *added;
             hf_parts[rel->target] = id;
-            auto parsed = pkg.xml(rel->target);
+            auto parsed = pkg.xml(rel->target, names::extension_element);
             if (parsed && *parsed) {
                 Rels part_rels = pkg.rels(rel->target);
                 ++story_depth;

@@ -221,10 +221,6 @@ ShapeKind preset_kind(std::string_view prst) {
     return ShapeKind::rectangle;
 }
 
-std::optional<Rgb> color_of(const El& parent, const std::vector<Rgb>& theme) {
-    return drawing_color::color(parent, theme);
-}
-
 Paint shape_paint(const El* sp_pr, const El* style, const std::vector<Rgb>& theme) {
     Paint p;
     if (sp_pr && (sp_pr->child("a:noFill") || sp_pr->child("a:blipFill"))) {

@@ -28,10 +28,6 @@ struct Paint {
 // "pic:spPr") and, where those say nothing, its style references ("wps:style").
 Paint shape_paint(const El* sp_pr, const El* style, const std::vector<doc::props::Rgb>& theme);
 
-// The colour of the first DrawingML colour element among the children of `parent`, with its
-// luminance, tint and shade modifiers applied.
-std::optional<doc::props::Rgb> color_of(const El& parent, const std::vector<doc::props::Rgb>& theme);
-
 // The shape kind of a VML shape-type number; nothing for types drawn by their own path, text
 // paths and numbers beyond the table.
 std::optional<doc::para::ShapeKind> vml_preset_kind(std::uint32_t spt);

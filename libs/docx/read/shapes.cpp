@@ -185,7 +185,7 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
     if (s.kind == ShapeKind::line || doc::connector::is_connector(s.kind)) s.fill.reset();
 
     if (sp_pr)
-        if (const El* fx = sp_pr->child("a:effectLst")) s.effects = story::effect_list(*fx);
+        if (const El* fx = sp_pr->child("a:effectLst")) s.effects = story::effect_list(*fx, pc.theme_colors);
     const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
 
     std::optional<std::uint32_t> own;

@@ -10,6 +10,7 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
+#include "docx/read/reader.hpp"
 #include "docx/read/shape_style.hpp"
 #include "docx/read/wordart.hpp"
 #include "helpers.hpp"
@@ -309,6 +310,50 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
     doc::wordart::TextEffects after = before;
     EXPECT_FALSE(read::wordart::read(element("<w14:ligatures w14:val=\"1\"/>"), kTheme, after));
     EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing
+
+namespace quirewell::docx::testing {
+namespace {
+
+// Shadow and glow colours of shapes are drawing colours like any other: theme colours with their
+// modifiers, system and preset colours, with the transparency their alpha gives.
+TEST(ShapeEffectColours, ReadAsDrawingColours) {
+    struct Case {
+        const char* color;
+        Rgb want;
+        float transparency;
+    };
+    const Case cases[] = {
+        {R"(<a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr>)",
+         *read::drawing_color::color(element(R"(<a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr>)"),
+                                     kTheme),
+         0},
+        {R"(<a:schemeClr val="tx1"><a:alpha val="40000"/></a:schemeClr>)", kTheme[0], 60},
+        {R"(<a:prstClr val="navy"/>)", Rgb{0, 0, 128}},
+        {R"(<a:sysClr val="windowText"/>)", Rgb{0, 0, 0}},
+        {R"(<a:srgbClr val="4472C4"><a:shade val="50000"/></a:srgbClr>)", Rgb{34, 57, 98}},
+    };
+    for (const Case& c : cases) {
+        std::string shadow = std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color +
+                             "</a:outerShdw>";
+        std::string glow = std::string(R"(<a:glow rad="63500">)") + c.color + "</a:glow>";
+        auto fx = read::story::effect_list(element("<a:effectLst>" + shadow + glow + "</a:effectLst>"), kTheme);
+        ASSERT_TRUE(fx.shadow && fx.glow) << c.color;
+        EXPECT_EQ(fx.shadow->color, c.want) << c.color;
+        EXPECT_EQ(fx.glow->color, c.want) << c.color;
+        EXPECT_FLOAT_EQ(fx.shadow->transparency, c.transparency) << c.color;
+    }
+    // Unreadable colours fall back to black shadows and the default glow.
+    auto fx = read::story::effect_list(
+        element(R"(<a:effectLst><a:outerShdw dist="38100"><a:schemeClr val="phClr"/></a:outerShdw>)"
+                R"(<a:glow rad="63500"><a:schemeClr val="phClr"/></a:glow></a:effectLst>)"),
+        kTheme);
+    ASSERT_TRUE(fx.shadow && fx.glow);
+    EXPECT_EQ(fx.shadow->color, (Rgb{0, 0, 0}));
+    EXPECT_EQ(fx.glow->color, (Rgb{21, 96, 130}));
 }
 
 }  // namespace
