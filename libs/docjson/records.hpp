@@ -995,6 +995,7 @@ struct Record<d::props::CellProps> {
         field("hideMark", &C::hideMark, WhenTrue{}),
         field("fmtChange", &C::fmtChange, WhenSet{}),
         field("shadingTheme", &C::shadingTheme, WhenSet{}),
+        field("noShading", &C::noShading, WhenTrue{}),
     };
 };
 

@@ -93,6 +93,8 @@ struct CellProps {
     TextDirection textDirection = TextDirection::horizontal;
     bool noWrap = false;
     bool hideMark = false;
+    // The cell's own "no colour" while `shading` is unset: the table style's fill does not show.
+    bool noShading = false;
     Box<PropChange<CellProps>> fmtChange;
 
     // The number of grid columns the cell covers (at least 1).

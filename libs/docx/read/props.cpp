@@ -178,6 +178,12 @@ std::optional<doc::props::ThemeColor> PropCtx::shd_theme(const El& el) const {
     return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
 }
 
+bool PropCtx::shd_none(const El& el) {
+    auto v = el.attr("w:val").value_or("clear");
+    auto fill = el.attr("w:fill").value_or("auto");
+    return (v == "clear" || v == "nil") && ascii_iequals(fill, "auto") && !el.attr("w:themeFill");
+}
+
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
     if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade")) return c;
     bool solid = el.attr("w:val") == std::optional<std::string_view>("solid");
@@ -849,6 +855,7 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
         } else if (n == "w:shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
+            p.noShading = !p.shading && shd_none(*c);
         } else if (n == "w:tcBorders")
             p.borders = borders(*c);
         else if (n == "w:tcMar")

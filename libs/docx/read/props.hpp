@@ -45,6 +45,8 @@ struct PropCtx {
     std::optional<Rgb> shd_fill(const El& el) const;
     // The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
     std::optional<doc::props::ThemeColor> shd_theme(const El& el) const;
+    // Whether a "w:shd" says "no colour": a clear or empty pattern whose fill is automatic.
+    static bool shd_none(const El& el);
     // A "w:rPr" element.
     doc::props::CharProps rpr(const El& el) const;
     // A "w:pPr" element: the paragraph's properties and those of its mark.

@@ -375,6 +375,35 @@ TEST(WritePropsCell, CellMarkup) {
     for (const auto& c : cases) EXPECT_EQ(cell_xml(c.props), c.xml) << c.what;
 }
 
+// Which cell shading says "no colour": a clear (or empty) pattern with an automatic fill, not a
+// pattern drawn on it, a colour or a theme fill.
+TEST(WritePropsCell, NoColourShading) {
+    struct Case {
+        const char* shd;
+        bool none;
+    };
+    const Case cases[] = {
+        {R"(<w:shd w:val="clear" w:color="auto" w:fill="auto"/>)", true},
+        {R"(<w:shd w:fill="auto" w:val="clear"/>)", true},
+        {R"(<w:shd w:val="nil"/>)", true},
+        {R"(<w:shd w:val="clear" w:fill="AUTO"/>)", true},
+        {R"(<w:shd w:val="clear" w:fill="FFFFFF"/>)", false},
+        {R"(<w:shd w:val="pct25" w:color="808000" w:fill="auto"/>)", false},
+        {R"(<w:shd w:val="clear" w:fill="auto" w:themeFill="accent1"/>)", false},
+    };
+    for (const Case& c : cases) {
+        auto [p, hmerge] = read::props::PropCtx{}.tc_pr(
+            parsed_table([&](W& w) { w.raw(std::string("<w:tcPr>") + c.shd + "</w:tcPr>"); }));
+        EXPECT_EQ(p.noShading, c.none) << c.shd;
+    }
+    CellProps none;
+    none.noShading = true;
+    EXPECT_EQ(cell_xml(none), R"(<w:tcW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="auto"/>)");
+    // A colour set later wins.
+    none.shading = Rgb{1, 2, 3};
+    EXPECT_EQ(cell_xml(none), R"(<w:tcW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="010203"/>)");
+}
+
 TEST(WritePropsCell, CellRoundTripsThroughTheReader) {
     std::vector<CellProps> cases;
     CellProps a;
@@ -400,6 +429,11 @@ TEST(WritePropsCell, CellRoundTripsThroughTheReader) {
     CellProps c;
     c.span = 1;
     cases.push_back(c);
+    // "No colour" on the cell itself, over whatever the table style fills it with.
+    CellProps none;
+    none.span = 1;
+    none.noShading = true;
+    cases.push_back(none);
     for (const auto& p : cases) {
         auto [back, hmerge] = read::props::PropCtx{}.tc_pr(parsed_table([&](W& w) {
             w.open("w:tcPr");

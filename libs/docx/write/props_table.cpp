@@ -214,7 +214,10 @@ void tcpr_inner(W& w, const CellProps& p) {
     else if (p.vmerge == VMerge::continue_)
         w.empty("w:vMerge");
     if (p.borders) borders(w, "w:tcBorders", *p.borders, "w:insideH");
-    if (p.shading) shd(w, *p.shading, p.shadingTheme);
+    if (p.shading)
+        shd(w, *p.shading, p.shadingTheme);
+    else if (p.noShading)
+        w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", "auto"}});
     if (p.noWrap) w.empty("w:noWrap");
     if (p.margins) margins(w, "w:tcMar", *p.margins);
     if (p.textDirection == TextDirection::down)
