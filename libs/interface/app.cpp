@@ -18,6 +18,7 @@
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/colors.hpp"
 #include "interface/confirm_dialogs.hpp"
@@ -1166,6 +1167,28 @@ Json ZuvaApp::inspect() const {
                                          ? Json::array({engine::f32_value(canvas.context_menu_anchor->first),
                                                         engine::f32_value(canvas.context_menu_anchor->second)})
                                          : Json(nullptr)}};
+    out["object"] = nullptr;
+    out["objectDrag"] = nullptr;
+    if (auto laid = document_open() ? session->layout() : nullptr) {
+        if (auto act = objects::active(*this, *laid); act && act->hit.page < canvas.page_rects.size()) {
+            const ScreenRect& pr = canvas.page_rects[act->hit.page];
+            const float sc = canvas::page_scale(pr, *laid, act->hit.page, canvas.last_scale);
+            out["object"] = {{"rect", rect_json(ScreenRect{pr.x + act->hit.rect.x * sc, pr.y + act->hit.rect.y * sc,
+                                                           act->hit.rect.w * sc, act->hit.rect.h * sc})},
+                             {"caretBox", act->caret_box}};
+        }
+        if (const auto& d = canvas.object_drag) {
+            static constexpr const char* kModes[] = {"move", "resize", "turn"};
+            const frame::Box& r = d->drag.rect;
+            out["objectDrag"] = {{"mode", d->end ? "connectorEnd" : kModes[static_cast<int>(d->drag.mode)]},
+                                 {"moved", d->drag.moved},
+                                 {"page", d->drag.page},
+                                 {"rect", Json::array({engine::f32_value(r.x), engine::f32_value(r.y),
+                                                       engine::f32_value(r.w), engine::f32_value(r.h)})},
+                                 {"preview", d->preview.has_value()},
+                                 {"guides", d->guides.size()}};
+        }
+    }
     Json zones = Json::array();
     for (const auto& [r, at] : canvas.control_zones) zones.push_back(rect_json(r));
     out["contentControls"] = {

@@ -278,4 +278,73 @@ TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     fs::remove_all(dir);
 }
 
+// A picture of a real file: a press selects it and shows its frame; a drag moves a preview of it
+// with the frame, and the release asks the engine to move it; Escape ends a drag without a command.
+TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-objects-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path docx = dir / "Strict01.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Strict01.docx", docx);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    // The picture on the third page stands just above its first check box: scroll there.
+    Json now = inspect_after_frame(p);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["zones"].empty(); }));
+    const float window_h = now["window"][1].get<float>();
+    for (int i = 0; i < 80 && now["contentControls"]["zones"][0][1].get<float>() > window_h - 200; ++i) {
+        ASSERT_EQ(p.call("ui.wheel", {{"x", 600}, {"y", 500}, {"dy", -0.5}, {"unit", "page"}})["ok"], true);
+        now = inspect_after_frame(p);
+    }
+    const Json zone = now["contentControls"]["zones"][0];
+    const float px = zone[0].get<float>() + 100, py = zone[1].get<float>() - 100;
+    ASSERT_TRUE(now["object"].is_null());
+    ASSERT_EQ(p.call("ui.click", {{"x", px}, {"y", py}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["object"].is_null(); })) << "the press selects it";
+    const Json frame = now["object"]["rect"];
+    EXPECT_LE(frame[0].get<float>(), px);
+    EXPECT_GE(frame[0].get<float>() + frame[2].get<float>(), px);
+
+    // Drag by (60, 40): the drag moves, a preview is made; the release commits.
+    const float cx = frame[0].get<float>() + frame[2].get<float>() / 2, cy = frame[1].get<float>() + frame[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.press", {{"x", cx}, {"y", cy}})["ok"], true);
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_EQ(p.call("ui.move", {{"x", cx + 10 * i}, {"y", cy + 40 * i / 6.0f}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["objectDrag"].is_object() && now["objectDrag"]["moved"] == true && now["objectDrag"]["preview"] == true;
+    })) << now["objectDrag"].dump();
+    EXPECT_EQ(now["objectDrag"]["mode"], "move");
+    const float scale = now["scale"].get<float>();
+    const fs::path shot = dir / "drag.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "object-drag.png", fs::copy_options::overwrite_existing);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    // The moved frame's right edge, in the accent colour, stands 60 px right of the old one.
+    const int edge_x = static_cast<int>(std::lround(frame[0].get<float>() + frame[2].get<float>() + 60));
+    bool accent = false;
+    for (int dx = -2; dx <= 2 && !accent; ++dx) {
+        const uint32_t c = pic->at(edge_x + dx, static_cast<int>(cy + 40));
+        accent = channel(c, 16) < 0x80 && channel(c, 0) > 0xC0;  // far more blue than red
+    }
+    EXPECT_TRUE(accent) << "the frame follows the drag";
+    ASSERT_EQ(p.call("ui.release", {{"x", cx + 60}, {"y", cy + 40}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["objectDrag"].is_null(); }));
+    (void)scale;
+
+    // Escape during a drag: no command, the drag ends.
+    ASSERT_EQ(p.call("ui.press", {{"x", cx}, {"y", cy}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", cx + 30}, {"y", cy}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !inspect_after_frame(p)["objectDrag"].is_null(); }));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["objectDrag"].is_null(); }));
+    ASSERT_EQ(p.call("ui.release", {{"x", cx + 30}, {"y", cy}})["ok"], true);
+    p.call("app.quit", {{"force", true}});
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1283,7 +1283,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool primary_click = io.MouseClicked[0] && hovered;
     const bool on_dropdown = primary_click && c.control_dropdown &&
                              c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
-    if (!white_space_click && !on_dropdown && !table_pen::pointer(app, hovered, *laid, g.scale))
+    const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
+    if (!white_space_click && !on_dropdown && !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
+        !table_pen::pointer(app, hovered, *laid, g.scale))
         mouse(app, *laid, hovered);
     content_controls::clicks(app, primary_click, io.MousePos.x, io.MousePos.y);
 

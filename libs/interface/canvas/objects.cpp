@@ -36,34 +36,6 @@ std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef sto
     return it->second.kind;
 }
 
-bool object_story(const doc::Document& d, doc::StoryRef story) {
-    if (story.is_body()) return true;
-    const auto kind = part_kind(d, story);
-    return kind == doc::PartKind::header || kind == doc::PartKind::footer;
-}
-
-const para::InlineObject* object_at(const doc::Document& d, const doc::Pos& pos) {
-    const para::Paragraph* p = d.para(pos.story, pos.path);
-    return p ? p->object_at(static_cast<std::size_t>(pos.off)) : nullptr;
-}
-
-bool drawing(const para::InlineObject& o) {
-    return o.is<para::obj::Image>() || o.is<para::obj::Graphic>() || o.is<para::obj::Shape>() ||
-           o.is<para::obj::Group>();
-}
-
-bool is_text_box(const para::InlineObject& o) {
-    const auto* sh = o.as<para::obj::Shape>();
-    return sh && sh->story.has_value();
-}
-
-bool is_connector(const para::InlineObject& o) {
-    const auto* sh = o.as<para::obj::Shape>();
-    return sh && (sh->kind == para::ShapeKind::straightConnector ||
-                  sh->kind == para::ShapeKind::elbowConnector ||
-                  sh->kind == para::ShapeKind::curvedConnector);
-}
-
 // Pictures, groups and shapes that are not text boxes.
 bool behind_kind(const para::InlineObject& o) {
     return o.is<para::obj::Image>() || o.is<para::obj::Group>() || (o.is<para::obj::Shape>() && !is_text_box(o));
@@ -84,6 +56,38 @@ std::optional<ScreenRect> screen_rect(const ObjectHit& h, const layout::DocLayou
 float angle_of(const ObjectHit& h) { return frame::normalized(h.spin.deg); }
 
 std::size_t caret_page(const ZuvaApp& app) { return app.session->caret_page; }
+
+}  // namespace
+
+bool object_story(const doc::Document& d, doc::StoryRef story) {
+    if (story.is_body()) return true;
+    const auto kind = part_kind(d, story);
+    return kind == doc::PartKind::header || kind == doc::PartKind::footer;
+}
+
+const para::InlineObject* object_at(const doc::Document& d, const doc::Pos& pos) {
+    const para::Paragraph* p = d.para(pos.story, pos.path);
+    return p ? p->object_at(static_cast<std::size_t>(pos.off)) : nullptr;
+}
+
+bool is_text_box(const para::InlineObject& o) {
+    const auto* sh = o.as<para::obj::Shape>();
+    return sh && sh->story.has_value();
+}
+
+bool is_connector(const para::InlineObject& o) {
+    const auto* sh = o.as<para::obj::Shape>();
+    return sh && (sh->kind == para::ShapeKind::straightConnector ||
+                  sh->kind == para::ShapeKind::elbowConnector ||
+                  sh->kind == para::ShapeKind::curvedConnector);
+}
+
+namespace {
+
+bool drawing(const para::InlineObject& o) {
+    return o.is<para::obj::Image>() || o.is<para::obj::Graphic>() || o.is<para::obj::Shape>() ||
+           o.is<para::obj::Group>();
+}
 
 }  // namespace
 
@@ -210,6 +214,18 @@ Cursor handle_cursor(frame::Handle h) {
 
 std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
                              float scale, float px, float py) {
+    if (const auto& d = app.canvas.object_drag) {
+        if (d->end) return Cursor::crosshair;
+        if (d->copy && d->drag.moved) return Cursor::copy;
+        switch (d->drag.mode) {
+        case frame::Mode::move:
+            return Cursor::move;
+        case frame::Mode::turn:
+            return Cursor::crosshair;
+        case frame::Mode::resize:
+            return handle_cursor(d->drag.handle);
+        }
+    }
     if (connector_end_at(app, laid, pages, scale, px, py)) return Cursor::crosshair;
     const auto g = grab_at(app, laid, pages, scale, px, py);
     if (!g) return std::nullopt;
@@ -268,6 +284,7 @@ bool enter_text_box(ZuvaApp& app) {
 
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale) {
+    if (paint_drag(app, dl, t, laid, pages, scale)) return;
     if (auto ends = connector_ends(app, laid)) {
         if (ends->hit.page >= pages.size()) return;
         const ScreenRect& p = pages[ends->hit.page];

@@ -8,10 +8,15 @@
 
 #include "doc/model/position.hpp"
 #include "interface/canvas/frame.hpp"
+#include "interface/canvas/guides.hpp"
 #include "interface/canvas/state.hpp"
 #include "layout/hit/hit.hpp"
 
 struct ImDrawList;
+
+namespace quirewell::doc::para {
+struct InlineObject;
+}
 
 namespace quirewell::interface {
 class ZuvaApp;
@@ -75,5 +80,40 @@ bool enter_text_box(ZuvaApp& app);
 
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale);
+
+// ---- drags ----
+
+// One drag of an object (its body, a handle or the knob) or of a connector's end.
+struct ObjectDrag {
+    std::optional<uint64_t> preview;  // the dragged object rendered once it moved (a texture)
+    ObjectHit hit;                    // the object at the press
+    std::vector<guides::Guide> guides;
+    frame::Drag drag;
+    std::optional<bool> end;  // a connector's end: true the end, false the start
+    frame::Point end_point;   // where the dragged end stands (page points)
+    float min_side = 4;       // 18 for text boxes
+    bool keep_aspect = false;  // pictures keep their proportions unless Shift is held
+    bool behind = false;       // pressed on an object behind the text; the text click still stands
+    bool copy = false;         // the primary modifier is held: the move copies
+};
+
+// The pointer on the pages, before the text's own handling; true when the event was used.
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+// Moves a drag's rectangle onto the nearest alignment guides of its page.
+void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale);
+// Renders the dragged object once into a texture.
+void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float scale);
+void paint_guides(const ObjectDrag& d, ImDrawList* dl, uint32_t colour, const layout::DocLayout& laid,
+                  const std::vector<ScreenRect>& pages, float scale);
+// The drag in progress; true when it painted (nothing else is then framed).
+bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+                const std::vector<ScreenRect>& pages, float scale);
+
+// Shared by the object tool's files.
+const doc::para::InlineObject* object_at(const doc::Document& d, const doc::Pos& pos);
+bool is_text_box(const doc::para::InlineObject& o);
+bool is_connector(const doc::para::InlineObject& o);
+// The body, a header or a footer: the stories whose objects the tool moves.
+bool object_story(const doc::Document& d, doc::StoryRef story);
 
 }  // namespace quirewell::interface::objects

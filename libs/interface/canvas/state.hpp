@@ -25,6 +25,10 @@ struct ScreenRect {
     bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };
 
+namespace objects {
+struct ObjectDrag;
+}
+
 namespace canvas {
 
 // The last accepted press of the primary button: when (seconds), where and its click count.
@@ -139,6 +143,10 @@ struct CanvasState {
     std::map<uint32_t, std::string> comment_drafts;              // edits of its comments not yet committed
     std::string reply_draft;                                     // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
+
+    // ---- drawing objects ----
+    std::shared_ptr<objects::ObjectDrag> object_drag;  // a drag of an object or a connector's end
+    std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
 
     // ---- content controls ----
     std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;  // check boxes of the last paint

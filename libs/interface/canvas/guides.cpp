@@ -1,0 +1,62 @@
+#include "interface/canvas/guides.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace quirewell::interface::guides {
+
+namespace {
+
+void add_box(std::vector<Guide>& out, float x, float y, float w, float h) {
+    for (float v : {x, x + w / 2, x + w})
+        if (std::isfinite(v)) out.push_back({v, true});
+    for (float v : {y, y + h / 2, y + h})
+        if (std::isfinite(v)) out.push_back({v, false});
+}
+
+std::array<float, 3> marks(const frame::Box& b, bool vertical) {
+    return vertical ? std::array<float, 3>{b.x, b.x + b.w / 2, b.x + b.w}
+                    : std::array<float, 3>{b.y, b.y + b.h / 2, b.y + b.h};
+}
+
+}  // namespace
+
+std::vector<Guide> candidates(const std::vector<frame::Box>& others, const frame::Box& margins, float page_w,
+                              float page_h) {
+    std::vector<Guide> out;
+    const float w = std::isfinite(page_w) && page_w > 0 ? page_w : 0;
+    const float h = std::isfinite(page_h) && page_h > 0 ? page_h : 0;
+    add_box(out, 0, 0, w, h);
+    add_box(out, margins.x, margins.y, margins.w, margins.h);
+    for (const frame::Box& b : others) add_box(out, b.x, b.y, b.w, b.h);
+    return out;
+}
+
+Snap snap(const std::vector<Guide>& cands, const frame::Box& moving, float threshold) {
+    Snap out;
+    if (!std::isfinite(threshold) || threshold < 0) return out;
+    for (bool vertical : {true, false}) {
+        const auto edges = marks(moving, vertical);
+        std::optional<float> best;
+        for (const Guide& g : cands) {
+            if (g.vertical != vertical) continue;
+            for (float e : edges) {
+                const float d = g.pos - e;
+                if (std::fabs(d) <= threshold && (!best || std::fabs(d) < std::fabs(*best))) best = d;
+            }
+        }
+        (vertical ? out.dx : out.dy) = best.value_or(0.0f);
+    }
+    const frame::Box moved{moving.x + out.dx, moving.y + out.dy, moving.w, moving.h};
+    for (const Guide& g : cands) {
+        const auto edges = marks(moved, g.vertical);
+        const bool touches = std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(g.pos - e) <= 0.01f; });
+        if (touches && std::find(out.touching.begin(), out.touching.end(), g) == out.touching.end())
+            out.touching.push_back(g);
+    }
+    return out;
+}
+
+}  // namespace quirewell::interface::guides

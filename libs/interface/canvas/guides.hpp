@@ -1,0 +1,29 @@
+#pragma once
+// Alignment guides for moving objects: the lines a page offers (its edges and centre, its
+// margin box's, the other objects'), and the snap of a moving box to the nearest of them.
+#include <vector>
+
+#include "interface/canvas/frame.hpp"
+
+namespace quirewell::interface::guides {
+
+struct Guide {
+    float pos = 0;          // pt: an x for a vertical guide, a y for a horizontal one
+    bool vertical = false;
+    friend bool operator==(const Guide&, const Guide&) = default;
+};
+
+// Edges and centres of the page (0 to its width and height), of the margin box and of each
+// rectangle, in that order; finite positions only.
+std::vector<Guide> candidates(const std::vector<frame::Box>& others, const frame::Box& margins, float page_w,
+                              float page_h);
+
+struct Snap {
+    float dx = 0, dy = 0;
+    std::vector<Guide> touching;
+};
+// Per axis the candidate nearest to the box's near edge, centre or far edge within the
+// threshold moves the box onto it; then the guides the moved box touches (within 0.01 pt).
+Snap snap(const std::vector<Guide>& candidates, const frame::Box& moving, float threshold);
+
+}  // namespace quirewell::interface::guides

@@ -1,0 +1,409 @@
+// The object tool's pointer: presses that select objects, drags that move, copy, resize and turn
+// them or move a connector's end, snapping to alignment guides, the dragged object's preview,
+// and the click that links a text box to the next.
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/connector.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/canvas/guides.hpp"
+#include "interface/canvas/objects.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+#include "layout/display/page.hpp"
+#include "layout/page/records.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::interface::objects {
+
+using engine::Json;
+namespace para = doc::para;
+
+namespace {
+
+Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+Json range_over(const doc::Pos& at) {
+    return Json{{"anchor", engine::cmd::pos_json(at)},
+                {"focus", engine::cmd::pos_json(doc::Pos{at.story, at.path, at.off + 3})}};
+}
+
+void end_drag(ZuvaApp& app, ObjectDrag& d) {
+    if (d.preview && app.host) app.host->destroy_texture(*d.preview);
+    d.preview.reset();
+}
+
+// The rotated bounding box of a rectangle turned by degrees about its centre.
+frame::Box rotated_bounds(const frame::Box& r, float degrees) {
+    const float a = frame::normalized(degrees) * 3.14159265f / 180.0f;
+    auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    const float w = std::max(fin(std::fabs(r.w * std::cos(a)) + std::fabs(r.h * std::sin(a))), 0.0f);
+    const float h = std::max(fin(std::fabs(r.w * std::sin(a)) + std::fabs(r.h * std::cos(a))), 0.0f);
+    return {r.x + r.w / 2 - w / 2, r.y + r.h / 2 - h / 2, w, h};
+}
+
+ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, bool copy, bool behind) {
+    ObjectDrag d;
+    d.hit = g.hit;
+    d.drag.start = d.drag.rect = frame::Box{g.hit.rect.x, g.hit.rect.y, g.hit.rect.w, g.hit.rect.h};
+    d.drag.start_page = d.drag.page = g.hit.page;
+    d.drag.grab = pointer;
+    d.drag.angle = frame::normalized(g.hit.spin.deg);
+    d.drag.mode = g.kind == GrabKind::move ? frame::Mode::move
+                  : g.kind == GrabKind::resize ? frame::Mode::resize
+                                               : frame::Mode::turn;
+    d.drag.handle = g.handle;
+    const para::InlineObject* o = object_at(app.session->doc, g.hit.pos());
+    d.min_side = o && is_text_box(*o) ? 18.0f : 4.0f;
+    d.keep_aspect = o && o->is<para::obj::Image>();
+    d.behind = behind;
+    d.copy = copy;
+    return d;
+}
+
+// A placed object behind the text under the pointer that may be dragged directly.
+std::optional<Grab> behind_drag_at(const ZuvaApp& app, const layout::DocLayout& laid,
+                                   const std::vector<ScreenRect>& pages, float scale, float px, float py) {
+    const auto page = canvas::nearest_page(pages, px, py);
+    if (!page || *page >= laid.pages.size()) return std::nullopt;
+    const float ps = canvas::page_scale(pages[*page], laid, *page, scale);
+    const float x = (px - pages[*page].x) / ps, y = (py - pages[*page].y) / ps;
+    const float reach = 5.0f / std::max(scale, 0.01f);
+    const doc::StoryRef story = context_story(app, laid);
+    const layout::Page& pg = laid.pages[*page];
+    for (const auto* list : {&pg.items, &pg.header_items, &pg.footer_items})
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            const auto* o = it->get<layout::placed::Object>();
+            if (!o || o->story != story || o->wrap != para::Wrap::behindText || o->path.size() != 1) continue;
+            ObjectHit h{o->story, o->path, o->text_box, o->spin, *page, o->rect, o->off, o->origin, o->wrap};
+            if (!object_story(app.session->doc, h.story) || !behind_draggable(app, h)) continue;
+            const auto p = h.unspin({x, y});
+            if (p.x >= h.rect.x - reach && p.x <= h.rect.x + h.rect.w + reach && p.y >= h.rect.y - reach &&
+                p.y <= h.rect.y + h.rect.h + reach)
+                return Grab{h, GrabKind::move, {}};
+        }
+    return std::nullopt;
+}
+
+// The topmost placed text box whose rectangle holds a page point.
+std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y) {
+    for (const auto* list : {&page.items, &page.header_items, &page.footer_items})
+        for (auto it = list->rbegin(); it != list->rend(); ++it)
+            if (const auto* o = it->get<layout::placed::Object>(); o && o->text_box && x >= o->rect.x &&
+                                                                   x <= o->rect.x + o->rect.w && y >= o->rect.y &&
+                                                                   y <= o->rect.y + o->rect.h)
+                return doc::Pos{o->story, o->path, o->off};
+    return std::nullopt;
+}
+
+void commit(ZuvaApp& app, const ObjectDrag& d) {
+    const frame::Drag& g = d.drag;
+    const doc::Pos at = d.hit.pos();
+    switch (g.mode) {
+    case frame::Mode::move:
+        (void)app.run(d.copy ? "arrange.copyTo" : "arrange.bounds",
+                      Json{{"page", g.page}, {"x", number(g.rect.x)}, {"y", number(g.rect.y)}});
+        break;
+    case frame::Mode::resize: {
+        Json args{{"width", number(g.rect.w)}, {"height", number(g.rect.h)}};
+        if (d.hit.wrap != para::Wrap::inline_ && at.path.size() == 1 && object_story(app.session->doc, at.story)) {
+            args["page"] = g.start_page;
+            args["x"] = number(g.rect.x);
+            args["y"] = number(g.rect.y);
+        }
+        (void)app.run("arrange.bounds", args);
+        break;
+    }
+    case frame::Mode::turn:
+        (void)app.run("arrange.rotation", Json{{"degrees", number(g.angle)}});
+        break;
+    }
+}
+
+}  // namespace
+
+void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale) {
+    frame::Drag& g = d.drag;
+    if (g.page >= laid.pages.size()) return;
+    const layout::Page& pg = laid.pages[g.page];
+    const doc::Pos self = d.hit.pos();
+    std::vector<frame::Box> others;
+    for (const auto* list : {&pg.items, &pg.header_items, &pg.footer_items})
+        for (const auto& it : *list) {
+            const auto* o = it.get<layout::placed::Object>();
+            if (!o || o->wrap == para::Wrap::inline_) continue;
+            if (o->story == self.story && o->path == self.path && o->off == self.off) continue;
+            if (d.hit.text_box && o->story == doc::StoryRef::Part(*d.hit.text_box)) continue;
+            others.push_back(rotated_bounds({o->rect.x, o->rect.y, o->rect.w, o->rect.h}, o->spin.deg));
+        }
+    const frame::Box margins{pg.body.x, pg.body.y, pg.body.w, pg.body.h};
+    const auto cands = guides::candidates(others, margins, std::max(pg.w - pg.markup_w, 0.0f), pg.h);
+    const auto s = guides::snap(cands, rotated_bounds(g.rect, g.angle), 6.0f / std::max(scale, 0.01f));
+    g.rect.x += s.dx;
+    g.rect.y += s.dy;
+    d.guides = s.touching;
+}
+
+void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float scale) {
+    if (d.preview || !app.host) return;
+    const engine::Session& s = *app.session;
+    const para::InlineObject* o = object_at(s.doc, d.hit.pos());
+    if (!o || d.hit.page >= laid.pages.size()) return;
+    const layout::Page& pg = laid.pages[d.hit.page];
+    const layout::Rect own{0, 0, d.hit.rect.w, d.hit.rect.h};
+    layout::display::DisplayOptions display;
+    display.screen = true;
+    const auto items = layout::display::object_display(s.doc, pg, *o, own, d.hit.text_box, display);
+    render::RenderOptions options;
+    options.display = display;
+    options.dark = s.view.darkMode;
+    const frame::Box b = rotated_bounds({0, 0, d.hit.rect.w, d.hit.rect.h}, d.drag.angle);
+    const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f;
+    const auto pixels = render::render_items(s.doc, items, options, b.x, b.y, b.w, b.h, scale * ppp);
+    if (pixels.data.empty()) return;
+    const uint64_t tex = app.host->create_texture(pixels.width, pixels.height, pixels.data.data());
+    if (tex) d.preview = tex;
+}
+
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    const ImGuiIO& io = ImGui::GetIO();
+    const std::vector<ScreenRect>& pages = c.page_rects;
+    const frame::Point pt{io.MousePos.x, io.MousePos.y};
+    const bool known = std::isfinite(pt.x) && std::isfinite(pt.y) && pt.x > -1e6f;
+    const bool shift = io.KeyShift, alt = io.KeyAlt, command = io.KeyCtrl;
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+
+    if (c.object_drag) {
+        ObjectDrag d = std::move(*c.object_drag);
+        c.object_drag.reset();
+        if (escape) {
+            end_drag(app, d);
+            return true;
+        }
+        if (!d.end) {
+            if (d.behind) {
+                if (!io.MouseDown[0]) {
+                    c.text_drag_active = false;
+                    end_drag(app, d);
+                    return false;
+                }
+                d.drag.update(pages, shift != d.keep_aspect, pt, scale, d.min_side);
+                if (!d.drag.moved) {
+                    c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
+                    return false;
+                }
+                (void)app.run("select.range", range_over(d.hit.pos()));
+                c.text_drag_active = false;
+                d.behind = false;
+            }
+            if (io.MouseDown[0]) {
+                if (d.drag.mode == frame::Mode::move) d.copy = command;
+                if (d.drag.mode == frame::Mode::turn) {
+                    d.drag.turn_to(pages, shift, pt, scale);
+                } else {
+                    d.drag.update(pages, shift != d.keep_aspect, pt, scale, d.min_side);
+                    d.guides.clear();
+                    if (d.drag.mode == frame::Mode::move && d.drag.moved && app.ui.alignmentGuides && !alt)
+                        snap_move(laid, d, scale);
+                }
+                if (d.drag.moved && !d.preview) {
+                    const para::InlineObject* o = object_at(s.doc, d.hit.pos());
+                    const bool plain_picture = o && o->is<para::obj::Image>() && d.drag.angle == 0 &&
+                                               !d.hit.spin.flip_h && !d.hit.spin.flip_v;
+                    if (d.drag.mode == frame::Mode::move || (d.drag.mode == frame::Mode::resize && plain_picture))
+                        preview(d, app, laid, scale);
+                }
+                c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
+                if (app.host) app.host->request_repaint();
+                return true;
+            }
+            if (d.drag.moved) commit(app, d);
+            end_drag(app, d);
+            return true;
+        }
+        // A connector's end.
+        if (io.MouseDown[0]) {
+            if (known)
+                if (auto page = canvas::nearest_page(pages, pt.x, pt.y); page && *page == d.hit.page) {
+                    const float ps = canvas::page_scale(pages[*page], laid, *page, scale);
+                    d.end_point = {(pt.x - pages[*page].x) / ps, (pt.y - pages[*page].y) / ps};
+                    d.drag.moved = true;
+                }
+            c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
+            return true;
+        }
+        if (d.drag.moved)
+            (void)app.run("shape.connect",
+                          Json{{*d.end ? "end" : "start",
+                                {{"page", d.hit.page}, {"x", number(d.end_point.x)}, {"y", number(d.end_point.y)}}}});
+        end_drag(app, d);
+        return true;
+    }
+
+    const bool fresh = io.MouseClicked[0] && hovered && known;
+    if (c.link_source) {
+        if (fresh) {
+            const doc::Pos source = *c.link_source;
+            c.link_source.reset();
+            std::optional<doc::Pos> target;
+            if (auto page = canvas::nearest_page(pages, pt.x, pt.y); page && *page < laid.pages.size()) {
+                const float ps = canvas::page_scale(pages[*page], laid, *page, scale);
+                target = link_click(laid.pages[*page], (pt.x - pages[*page].x) / ps, (pt.y - pages[*page].y) / ps);
+            }
+            if (target) {
+                (void)app.run("select.range", range_over(source));
+                if (auto r = app.run("shape.link", Json{{"target", engine::cmd::pos_json(*target)}}); !r)
+                    app.status(r.error());
+            } else {
+                app.status(i18n::t("Not linked: click a text box"));
+            }
+            return true;
+        }
+        if (escape) {
+            c.link_source.reset();
+            return true;
+        }
+    }
+    if (!fresh) return false;
+    if (io.MouseClickedCount[0] >= 2) return grab_at(app, laid, pages, scale, pt.x, pt.y).has_value();
+
+    if (auto end = connector_end_at(app, laid, pages, scale, pt.x, pt.y)) {
+        ObjectDrag d;
+        d.hit = end->second.hit;
+        d.drag.start = {end->second.start.x, end->second.start.y, 0, 0};
+        d.drag.rect = {end->second.end.x, end->second.end.y, 0, 0};
+        d.drag.start_page = d.drag.page = end->second.hit.page;
+        d.drag.grab = pt;
+        d.end = end->first;
+        c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
+        return true;
+    }
+    auto g = grab_at(app, laid, pages, scale, pt.x, pt.y);
+    if (!g) g = behind_drag_at(app, laid, pages, scale, pt.x, pt.y);
+    if (!g) return false;
+    const auto sel = selected(app);
+    if ((shift || command) && g->kind == GrabKind::move && sel && (g->hit.pos() != *sel || shift)) {
+        (void)app.run("select.addObject", Json{{"pos", engine::cmd::pos_json(g->hit.pos())}});
+        return true;
+    }
+    if (g->kind == GrabKind::move && g->hit.wrap == para::Wrap::behindText && behind_draggable(app, g->hit) &&
+        !(sel && *sel == g->hit.pos())) {
+        c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, false, true));
+        return false;
+    }
+    (void)app.run("select.range", range_over(g->hit.pos()));
+    if (!fixed(app, g->hit)) {
+        if (g->kind != GrabKind::move)
+            c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, false, false));
+        else if (movable(app, g->hit))
+            c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, command, false));
+    }
+    return true;
+}
+
+void paint_guides(const ObjectDrag& d, ImDrawList* dl, uint32_t colour, const layout::DocLayout& laid,
+                  const std::vector<ScreenRect>& pages, float scale) {
+    const std::size_t page = d.drag.page;
+    if (page >= pages.size()) return;
+    const ScreenRect& p = pages[page];
+    const float s = canvas::page_scale(p, laid, page, scale);
+    float right = p.x + p.w;
+    if (page < laid.pages.size())
+        right = std::min(right, p.x + std::max(laid.pages[page].w - laid.pages[page].markup_w, 0.0f) * s);
+    for (const guides::Guide& g : d.guides) {
+        if (g.vertical) {
+            const float x = g.pos * s + p.x;
+            dl->AddLine(ImVec2(x, p.y), ImVec2(x, p.y + p.h), colour, 1.0f);
+        } else {
+            const float y = g.pos * s + p.y;
+            dl->AddLine(ImVec2(p.x, y), ImVec2(right, y), colour, 1.0f);
+        }
+    }
+}
+
+}  // namespace quirewell::interface::objects
+
+namespace quirewell::interface::objects {
+
+bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+                const std::vector<ScreenRect>& pages, float scale) {
+    if (!app.canvas.object_drag) return false;
+    const ObjectDrag& d = *app.canvas.object_drag;
+    const uint32_t accent = t.accent.packed();
+    if (d.end) {
+        if (!d.drag.moved) return true;
+        const std::size_t page = d.hit.page;
+        if (page >= pages.size() || page >= laid.pages.size()) return true;
+        const ScreenRect& p = pages[page];
+        const float s = canvas::page_scale(p, laid, page, scale);
+        auto screen = [&](float x, float y) { return ImVec2(p.x + x * s, p.y + y * s); };
+        // The fixed end is the other one; the drag keeps the start point in `start`, the end in `rect`.
+        const frame::Point fixed_end = *d.end ? frame::Point{d.drag.start.x, d.drag.start.y}
+                                              : frame::Point{d.drag.rect.x, d.drag.rect.y};
+        std::optional<std::pair<frame::Point, float>> snap;
+        for (const auto& it : laid.pages[page].items) {
+            const auto* o = it.get<layout::placed::Object>();
+            if (!o) continue;
+            const para::InlineObject* obj = object_at(app.session->doc, doc::Pos{o->story, o->path, o->off});
+            const auto* sh = obj ? obj->as<para::obj::Shape>() : nullptr;
+            if (!sh || is_connector(*obj)) continue;
+            if (d.end_point.x < o->rect.x - 48 || d.end_point.x > o->rect.x + o->rect.w + 48 ||
+                d.end_point.y < o->rect.y - 48 || d.end_point.y > o->rect.y + o->rect.h + 48)
+                continue;
+            const auto count = doc::connector::sites(sh->kind, o->rect.w, o->rect.h).size();
+            for (uint32_t i = 0; i < count; ++i) {
+                const auto sp = doc::connector::site_point(sh->kind, o->rect, o->spin, i);
+                if (!sp) continue;
+                dl->AddCircle(screen(sp->x, sp->y), 3.5f, accent, 0, 1.0f);
+                const float dist = std::hypot(sp->x - d.end_point.x, sp->y - d.end_point.y);
+                if (dist <= 12 && (!snap || dist < snap->second)) snap = std::make_pair(frame::Point{sp->x, sp->y}, dist);
+            }
+        }
+        const frame::Point to = snap ? snap->first : d.end_point;
+        dl->AddLine(screen(fixed_end.x, fixed_end.y), screen(to.x, to.y), accent, 1.5f);
+        dl->AddCircleFilled(screen(to.x, to.y), 4.5f, snap ? accent : IM_COL32(255, 255, 255, 255));
+        dl->AddCircle(screen(to.x, to.y), 4.5f, accent, 0, 1.2f);
+        return true;
+    }
+    if (!d.drag.moved) return false;
+    const std::size_t page = d.drag.page;
+    if (page >= pages.size()) return true;
+    const ScreenRect& p = pages[page];
+    const float s = canvas::page_scale(p, laid, page, scale);
+    const ScreenRect r{p.x + d.drag.rect.x * s, p.y + d.drag.rect.y * s, d.drag.rect.w * s, d.drag.rect.h * s};
+    if (d.drag.mode == frame::Mode::turn) {
+        frame::paint_turning(dl, t, r, d.drag.angle);
+        return true;
+    }
+    const para::InlineObject* o = object_at(app.session->doc, d.hit.pos());
+    const bool turned = d.drag.angle != 0 || d.hit.spin.flip_h || d.hit.spin.flip_v;
+    const bool plain_picture = o && o->is<para::obj::Image>() && !turned;
+    if ((d.drag.mode == frame::Mode::move || plain_picture) && d.preview) {
+        ScreenRect at = r;
+        if (turned) {
+            const layout::Rect b = d.hit.bounds();
+            const float dx = d.drag.rect.x - d.drag.start.x, dy = d.drag.rect.y - d.drag.start.y;
+            at = ScreenRect{p.x + (b.x + dx) * s, p.y + (b.y + dy) * s, b.w * s, b.h * s};
+        }
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(*d.preview)), ImVec2(at.x, at.y),
+                     ImVec2(at.x + at.w, at.y + at.h), ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 170));
+    } else if (d.drag.mode == frame::Mode::resize) {
+        frame::paint_outline(dl, t, r, d.drag.angle);
+    }
+    frame::paint(dl, t, r, false, false, false, d.drag.angle);
+    paint_guides(d, dl, t.magenta.packed(), laid, pages, scale);
+    return true;
+}
+
+}  // namespace quirewell::interface::objects
