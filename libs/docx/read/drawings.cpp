@@ -192,6 +192,8 @@ WrapText wrap_text(const El& el) {
 
 namespace story {
 
+void transitional_drawing(El& markup) { transitional_markup(markup, 0); }
+
 Float anchor_float(const El& anchor) {
     Float f;
     f.wrap = Wrap::square;

@@ -121,6 +121,12 @@ public:
     std::uint64_t graphic_budget = 2'000'000;
     std::map<std::string, EmbeddedPart, std::less<>> carried;
     bool shape_ids = false;
+    // While a header or footer is read: its part id, and the run and alternate content being
+    // read, so that the markup of a text watermark is kept with the part that held it.
+    std::uint32_t story_part = 0;
+    const El* run_el = nullptr;
+    const El* alternate_el = nullptr;
+    std::map<std::uint32_t, std::string> watermark_runs;
 
     const ContentTypes& types();
 
@@ -192,6 +198,8 @@ public:
 
     // A VML drawing of "w:pict" or "w:object"; in headers a text watermark goes to the settings.
     std::optional<InlineObject> read_vml(std::uint32_t depth, bool header, const El& el, const Rels& rels);
+    // Keeps the run that drew the document's watermark in the header being read.
+    void keep_watermark_run(const doc::Watermark& watermark, const El& pict);
     // A drawing canvas ("wpc:wpc") as a group with its background and outline.
     std::optional<InlineObject> read_canvas(std::uint32_t depth, const El& canvas, const Rels& rels, doc::para::Float f,
                                             float w, float h);
@@ -362,6 +370,9 @@ std::optional<std::uint32_t> vml_spt(const El& shape, const El* type, std::strin
 const El* vml_textbox(const El& el, int depth);
 // The text watermark a VML shape of a header draws.
 std::optional<doc::Watermark> vml_watermark(const El& shape);
+// Strict drawing markup in place in the forms a transitional package holds (shapes and groups
+// under their transitional names, percentages in thousandths); transitional markup is unchanged.
+void transitional_drawing(El& markup);
 
 }  // namespace story
 

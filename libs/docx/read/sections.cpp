@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <utility>
+
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
@@ -193,7 +195,9 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
                 StoryCtx ctx;
                 ctx.header = true;
                 doc::Blocks blocks;
+                std::uint32_t outer_part = std::exchange(story_part, id);
                 read_blocks(ctx, **parsed, part_rels, blocks, 0);
+                story_part = outer_part;
                 if (story_depth > 0) --story_depth;
                 flush_pending(ctx, blocks);
                 if (!blocks.empty()) doc.parts[id].blocks = std::move(blocks);

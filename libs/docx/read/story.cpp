@@ -1,6 +1,7 @@
 // Story readers: block lists, paragraphs, runs and their inline content.
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -420,7 +421,11 @@ void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, con
     const El* rpr = el.child("w:rPr");
     CharProps props = rpr ? run_props(*rpr, run) : run_props_none(run);
     std::optional<PendingNote> note;
+    const El* outer_run = std::exchange(run_el, &el);
+    const El* outer_alternate = std::exchange(alternate_el, nullptr);
     for (const El* c : el.els()) read_run_child(ctx, pb, *c, props, rels, note, depth + 1);
+    run_el = outer_run;
+    alternate_el = outer_alternate;
     if (note) {
         emit_obj(ctx, pb, obj::NoteRef{note->kind, note->id, note->custom.value_or("")}, props);
     }
@@ -541,7 +546,10 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
             }
             return;
         }
+        // A lone drawing of the branch is kept with the alternate content around it.
+        const El* outer_alternate = std::exchange(alternate_el, kids.size() == 1 ? &el : nullptr);
         for (const El* c : kids) read_run_child(ctx, pb, *c, props, rels, note, depth + 1);
+        alternate_el = outer_alternate;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "docx/common/kept_watermark.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
@@ -228,6 +229,37 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
 
 }  // namespace story
 
+namespace {
+
+// Whether the markup refers to another part of the package (a relationship id), which kept markup
+// cannot carry on its own.
+bool refers_to_parts(const El& el, int depth) {
+    if (depth > limits::kMaxTreeDepth) return true;
+    for (const auto& [name, value] : el.attrs)
+        if (name.starts_with("r:")) return true;
+    for (const El* c : el.els())
+        if (refers_to_parts(*c, depth + 1)) return true;
+    return false;
+}
+
+}  // namespace
+
+void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict) {
+    // Only the document's one watermark is kept, in the parts that draw that same watermark.
+    if (story_part == 0 || !doc.settings.watermark || !(*doc.settings.watermark == watermark)) return;
+    El drawing = (alternate_el ? *alternate_el : pict).clone();
+    if (refers_to_parts(drawing, 0)) return;
+    story::transitional_drawing(drawing);
+    std::string run = "<w:r>";
+    if (run_el)
+        if (const El* rpr = run_el->child("w:rPr")) run += rpr->to_xml();
+    run += drawing.to_xml();
+    run += "</w:r>";
+    watermark_runs[story_part] = std::move(run);
+    std::string record = kept_watermark::record(watermark, watermark_runs);
+    doc.passthrough[std::string(kept_watermark::kKey)] = doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
+}
+
 std::optional<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
     return read_vml(ctx.box_depth, ctx.header, el, rels);
 }
@@ -242,7 +274,8 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
     if (!shape) return std::nullopt;
     if (header)
         if (auto wm = story::vml_watermark(*shape)) {
-            if (!doc.settings.watermark) doc.settings.watermark = std::move(*wm);
+            if (!doc.settings.watermark) doc.settings.watermark = *wm;
+            keep_watermark_run(*wm, el);
             return std::nullopt;
         }
     std::string style(shape->attr("style").value_or(""));

@@ -36,6 +36,8 @@ const MayGo kMayGo[] = {
     // The conditional formatting a table style gives a paragraph, row or cell: a cache that
     // follows from the table's style and look, which the reading program works out again.
     {"", "w:cnfStyle", "table-style condition cache"},
+    // A Strict original says so on its root; the package written is transitional.
+    {"", "w:document@w:conformance", "conformance class of a Strict original"},
     // Revision-save ids tie paragraphs to editing sessions of the program that wrote them; a new
     // save is a new session.
     {"", "@w:rsidR", "revision-save id"},
@@ -84,13 +86,15 @@ const MayGo kMayGo[] = {
     {kApp, "vt:vector@baseType", "in the caches above"},
 };
 
+// An element that may go takes its attributes with it.
 bool fidelity_allowed(const std::string& type, const std::string& key) {
     std::string_view k = key;
     std::size_t at = k.find('@');
     std::string_view attr = at == std::string_view::npos ? std::string_view{} : k.substr(at);
+    std::string_view element = k.substr(0, at);
     for (const MayGo& a : kMayGo) {
         if (*a.type && type != a.type) continue;
-        if (k == a.key || (!attr.empty() && attr == a.key)) return true;
+        if (k == a.key || element == a.key || (!attr.empty() && attr == a.key)) return true;
     }
     return false;
 }
@@ -134,14 +138,49 @@ std::size_t run_weight(const El& run) {
 // Counts every element and attribute below `el`, each `weight` times. An element of an unknown
 // namespace is counted as "*:" and its local name, and compared by local names. Property parts
 // hold one value per element: an empty one says nothing and is not counted.
+// Strict files name the parts of a shape or group in the drawing namespace and a box's content in
+// the Word 2006 namespace, and give indents by start and end; a transitional package says the
+// same with other names, by which they are counted.
+std::string transitional_name(const std::string& name) {
+    static const std::map<std::string, std::string, std::less<>> kNames = {
+        {"wp:wsp", "wps:wsp"},
+        {"wp:cNvSpPr", "wps:cNvSpPr"},
+        {"wp:cNvCnPr", "wps:cNvCnPr"},
+        {"wp:spPr", "wps:spPr"},
+        {"wp:style", "wps:style"},
+        {"wp:txbx", "wps:txbx"},
+        {"wp:linkedTxbx", "wps:linkedTxbx"},
+        {"wp:bodyPr", "wps:bodyPr"},
+        {"wp:wgp", "wpg:wgp"},
+        {"wp:grpSp", "wpg:grpSp"},
+        {"wp:grpSpPr", "wpg:grpSpPr"},
+        {"wp:cNvGrpSpPr", "wpg:cNvGrpSpPr"},
+        {"wp:graphicFrame", "wpg:graphicFrame"},
+        {"wp:cNvFrPr", "wpg:cNvFrPr"},
+        {"*:txbxContent", "w:txbxContent"},
+    };
+    auto it = kNames.find(name);
+    return it == kNames.end() ? name : it->second;
+}
+
+std::string transitional_attr(std::string_view element, const std::string& attr) {
+    if (element == "w:ind") {
+        if (attr == "w:start") return "w:left";
+        if (attr == "w:end") return "w:right";
+        if (attr == "w:startChars") return "w:leftChars";
+        if (attr == "w:endChars") return "w:rightChars";
+    }
+    return attr;
+}
+
 void count_markup(const El& el, MarkupHistogram& h, bool properties, std::size_t weight = 1, int depth = 0) {
     if (depth > 256) return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
     if (redundant(el)) return;
-    std::string name = el.name.starts_with("?:") ? "*:" + el.name.substr(2) : el.name;
+    std::string name = transitional_name(el.name.starts_with("?:") ? "*:" + el.name.substr(2) : el.name);
     h[name] += weight;
     for (const auto& [attr, value] : el.attrs)
-        h[name + "@" + (attr.starts_with("?:") ? "*:" + attr.substr(2) : attr)] += weight;
+        h[name + "@" + transitional_attr(name, attr.starts_with("?:") ? "*:" + attr.substr(2) : attr)] += weight;
     for (const Node& n : el.nodes)
         if (const El* c = n.el()) {
             std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;

@@ -334,9 +334,9 @@ TEST(ShapeEffectColours, ReadAsDrawingColours) {
                                      kTheme),
          0},
         {R"(<a:schemeClr val="tx1"><a:alpha val="40000"/></a:schemeClr>)", kTheme[0], 60},
-        {R"(<a:prstClr val="navy"/>)", Rgb{0, 0, 128}},
-        {R"(<a:sysClr val="windowText"/>)", Rgb{0, 0, 0}},
-        {R"(<a:srgbClr val="4472C4"><a:shade val="50000"/></a:srgbClr>)", Rgb{34, 57, 98}},
+        {R"(<a:prstClr val="navy"/>)", Rgb{0, 0, 128}, 0},
+        {R"(<a:sysClr val="windowText"/>)", Rgb{0, 0, 0}, 0},
+        {R"(<a:srgbClr val="4472C4"><a:shade val="50000"/></a:srgbClr>)", Rgb{34, 57, 98}, 0},
     };
     for (const Case& c : cases) {
         std::string shadow = std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color +

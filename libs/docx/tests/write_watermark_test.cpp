@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/kept_watermark.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/watermark.hpp"
 #include "docx/write/write.hpp"
@@ -344,6 +345,110 @@ TEST(WatermarkRoundTrip, RealFileKeepsItsWatermark) {
     Document again = *first;
     again.settings.watermark = back;
     EXPECT_EQ(watermark_after_round_trip(again), back);
+}
+
+// ---- the watermark of a read document --------------------------------------------------------
+
+// The header parts of a saved package that draw a watermark, by part name.
+std::map<std::string, std::string> watermark_headers(const std::string& package) {
+    std::map<std::string, std::string> out;
+    auto opened = Package::open(package);
+    EXPECT_TRUE(opened.has_value());
+    if (!opened) return out;
+    for (const auto& [name, data] : opened->parts)
+        if (name.starts_with("word/header") && data.find("PowerPlusWaterMarkObject") != std::string::npos)
+            out[name] = data;
+    return out;
+}
+
+// Real files hold the watermark in one header of several (the others are first-page or even-page
+// headers without it): saving keeps it in that header only, as the file had it (its shape id, the
+// text-box drawing given to programs without VML, the box's hidden outline).
+TEST(WatermarkKept, OnlyTheHeaderThatHeldItCarriesItAsItWas) {
+    struct Case {
+        const char* file;
+        const char* shape_id;
+        std::vector<const char*> kept;  // markup the header keeps
+    };
+    const Case cases[] = {
+        {"Strict01.docx", "PowerPlusWaterMarkObject357476642",
+         {"hiddenLine", "<w:txbxContent>", "<wps:wsp>", ">CONFIDENTIAL</w:t>", "<mc:Fallback>", "v:formulas"}},
+        {"watermark_chinese.docx", "PowerPlusWaterMarkObject79365401", {"v:formulas", "<o:lock", "<w10:wrap"}},
+    };
+    for (const Case& c : cases) {
+        auto first = read::read(read_fixture(std::string("docx/") + c.file));
+        ASSERT_TRUE(first && first->settings.watermark) << c.file;
+        auto saved = write::write_as(*first, Flavor::Document);
+        ASSERT_TRUE(saved) << c.file;
+        auto held = watermark_headers(*saved);
+        ASSERT_EQ(held.size(), 1u) << c.file;
+        const std::string& header = held.begin()->second;
+        EXPECT_EQ(count_of(header, std::string("id=\"") + c.shape_id + "\""), 1u) << c.file;
+        for (const char* k : c.kept) EXPECT_NE(header.find(k), std::string::npos) << c.file << ": " << k;
+        EXPECT_EQ(header.find("<wp:wsp"), std::string::npos) << c.file << ": a Strict name in a transitional part";
+
+        // Read and saved again: the same watermark, still in one header only.
+        auto back = read::read(*saved);
+        ASSERT_TRUE(back && back->settings.watermark) << c.file;
+        EXPECT_EQ(*back->settings.watermark, *first->settings.watermark) << c.file;
+        auto again = write::write_as(*back, Flavor::Document);
+        ASSERT_TRUE(again) << c.file;
+        EXPECT_EQ(watermark_headers(*again), held) << c.file;
+        expect_package_accepted(*back, *again, std::string("kept watermark ") + c.file);
+    }
+}
+
+// Once the watermark is changed or removed, the kept runs no longer say what it is: a changed
+// watermark is built again for every header, a removed one is written nowhere.
+TEST(WatermarkKept, AChangedOrRemovedWatermarkIsNotTakenFromTheFile) {
+    auto first = read::read(read_fixture("docx/watermark_chinese.docx"));
+    ASSERT_TRUE(first && first->settings.watermark);
+    Document changed = *first;
+    changed.settings.watermark->text = "DRAFT";
+    auto saved = write::write_as(changed, Flavor::Document);
+    ASSERT_TRUE(saved);
+    auto held = watermark_headers(*saved);
+    EXPECT_EQ(held.size(), 3u);
+    for (const auto& [name, header] : held) {
+        EXPECT_NE(header.find("string=\"DRAFT\""), std::string::npos) << name;
+        EXPECT_EQ(header.find("PowerPlusWaterMarkObject79365401"), std::string::npos) << name;
+    }
+    Document removed = *first;
+    removed.settings.watermark.reset();
+    saved = write::write_as(removed, Flavor::Document);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(watermark_headers(*saved).empty());
+}
+
+// The kept record is checked before use: a damaged one is ignored rather than written.
+TEST(WatermarkKept, DamagedRecordsAreIgnored) {
+    Watermark wm = mark("DRAFT", "Arial");
+    const std::string run = "<w:r><w:t>x</w:t></w:r>";
+    const std::string good = kept_watermark::record(wm, {{3, run}});
+    struct Case {
+        const char* name;
+        std::string record;
+        bool used;
+    };
+    const Case cases[] = {
+        {"as written", good, true},
+        {"another watermark's", kept_watermark::record(mark("SECRET", "Arial"), {{3, run}}), false},
+        {"length beyond the end", kept_watermark::summary(wm) + "\n3 999\n" + run, false},
+        {"no length", kept_watermark::summary(wm) + "\n3\n" + run, false},
+        {"no parts", kept_watermark::summary(wm) + "\n", false},
+        {"no line feed", kept_watermark::summary(wm), false},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        d.settings.watermark = wm;
+        d.passthrough[std::string(kept_watermark::kKey)] =
+            doc::Bytes(std::vector<std::uint8_t>(c.record.begin(), c.record.end()));
+        auto runs = kept_watermark::runs_for(d);
+        EXPECT_EQ(runs.has_value(), c.used) << c.name;
+        if (runs && c.used) {
+            EXPECT_EQ(*runs, (kept_watermark::Runs{{3, run}})) << c.name;
+        }
+    }
 }
 
 TEST(WatermarkPeers, OtherProgramsAcceptTheWatermarkHeaders) {

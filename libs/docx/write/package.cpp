@@ -104,6 +104,11 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     writer.watermark_header = UINT32_MAX;
     while (writer.watermark_header > 0 && d.parts.contains(writer.watermark_header)) --writer.watermark_header;
     if (d.parts.contains(writer.watermark_header)) writer.watermark_header = UINT32_MAX;
+    writer.watermark_runs = kept_watermark::runs_for(d);
+    if (writer.watermark_runs &&
+        std::none_of(writer.watermark_runs->begin(), writer.watermark_runs->end(),
+                     [&](const auto& kept) { return d.parts.contains(kept.first); }))
+        writer.watermark_runs.reset();
     writer.text_box_chains = text_box_chain_numbers(d.text_box_chains());
     writer.docpr_counter = d.next_shape_id() - 1;
     writer.assign_media();
@@ -170,8 +175,12 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         auto it = d.parts.find(hp.id);
         const doc::Blocks& story = it != d.parts.end() ? it->second.blocks : none;
         writer.pending_run.reset();
-        // Every header carries the watermark, numbered by the header's place in the list.
-        if (!hp.footer && d.settings.watermark)
+        // The parts that held the watermark when read carry it as they had it; otherwise every
+        // header carries it, numbered by the header's place in the list.
+        if (writer.watermark_runs) {
+            if (auto kept = writer.watermark_runs->find(hp.id); kept != writer.watermark_runs->end())
+                writer.pending_run = kept->second;
+        } else if (!hp.footer && d.settings.watermark)
             writer.pending_run =
                 watermark::run(*d.settings.watermark, static_cast<std::uint32_t>(i + 1), d.lastSection);
         writer.blocks(w, story, rels, false, 0);

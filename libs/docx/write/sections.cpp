@@ -133,7 +133,7 @@ void Writer::sectpr(W& w, const section::SectionProps& s, PartRels& rels) {
     w.open("w:sectPr");
 
     section::HeaderSet headers = s.headers;
-    if (watermark_shows(doc)) {
+    if (watermark_shows(doc) && !watermark_runs) {
         if (!headers.default_ && !last_headers[0]) headers.default_ = watermark_header;
         if (s.titlePage && !headers.first && !last_headers[1]) headers.first = watermark_header;
         if (doc.settings.evenOddHeaders && !headers.even && !last_headers[2]) headers.even = watermark_header;

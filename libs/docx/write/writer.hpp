@@ -19,6 +19,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/kept_watermark.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/part_rels.hpp"
 #include "docx/write/prop_hooks.hpp"
@@ -92,6 +93,9 @@ public:
     std::uint32_t docpr_counter = 0;
     std::uint32_t relative_height = 251'658'240;
     std::uint32_t watermark_header = 0;
+    // The watermark runs kept from reading, by header or footer part id: written in those parts
+    // only, in place of the watermark built from the settings.
+    std::optional<kept_watermark::Runs> watermark_runs;
     bool toc_start = false;
     bool toc_begin_next = false;
     bool toc_end_here = false;
