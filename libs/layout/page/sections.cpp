@@ -7,6 +7,7 @@
 #include "base/siphash.hpp"
 #include "layout/outline/outline.hpp"
 #include "layout/page/borders.hpp"
+#include "layout/page/floats.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/vertical/vertical.hpp"
 
@@ -135,7 +136,10 @@ float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
     if (it == ctx.doc.parts.end()) return s.marginTop;
     bool saved = std::exchange(ctx.body_text, false);
     auto counters = ctx.counters;
-    Boxed box = layout_box(ctx, doc::StoryRef::Part(*header), it->second.blocks, {}, text_width(s), 0);
+    // Laid out as on the page, so that objects anchored to the page wrap the header's text as
+    // they will there.
+    const PageFrame frame{&s, s.marginLeft + s.gutter, s.header, 1, ctx.mirror};
+    Boxed box = layout_box(ctx, doc::StoryRef::Part(*header), it->second.blocks, {}, text_width(s), 0, nullptr, &frame);
     ctx.counters = std::move(counters);
     ctx.body_text = saved;
     float v = s.header + box.height;
@@ -838,27 +842,36 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         ctx_.fields.section = std::uint32_t(pg.section + 1);
         if (ctx_.fields.styles) ctx_.fields.styleref = ctx_.fields.styles->page_at(pg.items, pg.first_block);
         float x = s.marginLeft + s.gutter;
-        auto lay = [&](std::uint32_t id, bool footer) -> std::optional<Boxed> {
+        // Objects anchored to the page or its margins are placed through a frame of the page
+        // whose origin is where the box will stand.
+        auto lay = [&](std::uint32_t id, bool footer, const PageFrame* frame) -> std::optional<Boxed> {
             auto part = d.parts.find(id);
             if (part == d.parts.end()) return std::nullopt;
             auto counters = ctx_.counters;
             auto saved = std::exchange(ctx_.inherited_width, inherited_width(pg.section, id, footer));
             auto grid = std::exchange(ctx_.grid, para::Grid::of(d, geometry(pg.section)));
-            Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(s), 0);
+            Boxed box =
+                layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(s), 0, nullptr, frame);
             ctx_.grid = grid;
             ctx_.inherited_width = saved;
             ctx_.counters = std::move(counters);
             return box;
         };
-        if (auto h = pick(effective(pg.section, false)))
-            if (auto box = lay(*h, false)) {
+        if (auto h = pick(effective(pg.section, false))) {
+            const PageFrame frame{&s, x, s.header, pg.number, ctx_.mirror};
+            if (auto box = lay(*h, false, &frame)) {
                 for (auto& it : box->items) it.translate(x, s.header);
                 pg.header_items = std::move(box->items);
                 pg.header = *h;
             }
+        }
+        // A footer ends at its distance from the page bottom: its height, known from a first
+        // layout, gives the origin of the frame of the second.
         if (auto f = pick(effective(pg.section, true)))
-            if (auto box = lay(*f, true)) {
-                float y = s.pageH - s.footer - box->height;
+            if (auto sized = lay(*f, true, nullptr)) {
+                float y = s.pageH - s.footer - sized->height;
+                const PageFrame frame{&s, x, y, pg.number, ctx_.mirror};
+                auto box = lay(*f, true, &frame);
                 for (auto& it : box->items) it.translate(x, y);
                 pg.footer_items = std::move(box->items);
                 pg.footer = *f;

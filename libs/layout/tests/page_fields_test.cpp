@@ -144,5 +144,115 @@ TEST(PageFields, AnInheritedHeaderLaysItsTablesOutAtItsOwnSectionsWidth) {
     EXPECT_NEAR(table_width(laid.pages[1]), 512, 1) << "the inherited header keeps its own section's width";
 }
 
+
+doc::para::Paragraph with_page_picture(float x, float y) {
+    auto p = para10("text");
+    doc::para::obj::Image im;
+    im.w = 40;
+    im.h = 30;
+    im.float_.wrap = doc::para::Wrap::inFrontOfText;
+    im.float_.hRel = doc::para::Anchor::page;
+    im.float_.vRel = doc::para::Anchor::page;
+    im.float_.x = x;
+    im.float_.y = y;
+    EXPECT_TRUE(p.insert_object(0, im, size10()));
+    return p;
+}
+
+const placed::Lines* lines_in(const std::vector<Placed>& items) {
+    for (const auto& it : items)
+        if (const auto* l = it.get<placed::Lines>()) return l;
+    return nullptr;
+}
+
+std::optional<Rect> picture_in(const std::vector<Placed>& items) {
+    for (const auto& it : items)
+        if (const auto* im = it.get<placed::Image>()) return im->rect;
+    return std::nullopt;
+}
+
+// Letterheads put logos in headers and footers anchored to the page: they stand where the page
+// says, not where the header's box begins; text anchored in the box stays in the box.
+TEST(PageFields, PicturesInHeadersAndFootersAnchoredToThePageStandOnThePage) {
+    doc::Document d;
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(with_page_picture(10, 20))});
+    std::uint32_t f = d.add_part(doc::PartKind::footer, {doc::para_block(with_page_picture(500, 700))});
+    d.lastSection.headers.default_ = h;
+    d.lastSection.footers.default_ = f;
+    d.lastSection.marginLeft = 90;
+    d.lastSection.marginRight = 54;
+    d.lastSection.header = 30;
+    d.lastSection.footer = 36;
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line\n";
+    d.body = {doc::para_block(para10(text))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 2u);
+    auto head = picture_in(laid.pages[0].header_items), foot = picture_in(laid.pages[0].footer_items);
+    ASSERT_TRUE(head && foot);
+    EXPECT_FLOAT_EQ(head->x, 10);
+    EXPECT_FLOAT_EQ(head->y, 20);
+    EXPECT_FLOAT_EQ(foot->x, 500);
+    EXPECT_FLOAT_EQ(foot->y, 700);
+    const auto* text_line = lines_in(laid.pages[0].header_items);
+    ASSERT_TRUE(text_line);
+    EXPECT_FLOAT_EQ(text_line->x, 90);
+    EXPECT_FLOAT_EQ(text_line->y, 30);
+    // Mirrored margins: page 2's outside margin is its left one, so its header moves 36 pt left
+    // with its page; the picture anchored to the page edge stays on the page.
+    d.settings.mirrorMargins = true;
+    laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 2u);
+    head = picture_in(laid.pages[1].header_items);
+    ASSERT_TRUE(head);
+    EXPECT_FLOAT_EQ(head->x, 10);
+    ASSERT_TRUE(lines_in(laid.pages[1].header_items));
+    EXPECT_FLOAT_EQ(lines_in(laid.pages[1].header_items)->x, 54);
+}
+
+// A footer box ends at the footer distance above the page bottom: 40 pt of footer text on a
+// 792 pt page with a 36 pt footer distance starts at 716.
+TEST(PageFields, AFooterEndsAtItsDistanceFromThePageBottom) {
+    doc::Document d;
+    std::uint32_t f = d.add_part(doc::PartKind::footer, {doc::para_block(flat10("1\n2\n3\n4"))});
+    d.lastSection.footers.default_ = f;
+    d.lastSection.footer = 36;
+    d.body = {doc::para_block(para10("body"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    const auto* l = lines_in(laid.pages[0].footer_items);
+    ASSERT_TRUE(l);
+    EXPECT_FLOAT_EQ(l->y, 792 - 36 - 40);
+}
+
+
+// A page-anchored picture above and around a header's text moves the text as it does on the
+// page, and the body starts below the header as it is drawn.
+TEST(PageFields, AHeaderPictureAnchoredToThePageWrapsTheTextAsOnThePage) {
+    doc::Document d;
+    auto head = with_page_picture(100, 0);
+    head.objects[0].float_()->wrap = doc::para::Wrap::topAndBottom;
+    head.props.spaceBefore = 0;
+    head.props.spaceAfter = 0;
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(std::move(head))});
+    d.lastSection.headers.default_ = h;
+    d.lastSection.marginTop = 20;
+    d.lastSection.header = 20;
+    d.body = {doc::para_block(flat10("body"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    // The picture covers the page from 0 to 30 over the text column: the header's line goes
+    // below it, to 30, and the body starts below that line.
+    const auto* text = lines_in(laid.pages[0].header_items);
+    ASSERT_TRUE(text);
+    EXPECT_FLOAT_EQ(text->y, 30);
+    const auto* body = lines_in(laid.pages[0].items);
+    ASSERT_TRUE(body);
+    EXPECT_FLOAT_EQ(body->y, 40);
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

@@ -434,5 +434,145 @@ TEST(PageFlow, DumpOfASmallDocument) {
     expect_dump("../page/small", dump(d, lay(d)));
 }
 
+
+// Odd and even section starts insert a blank page when the next number has the wrong parity;
+// a restart that has the wrong parity is raised by one; a nextPage restart inserts a blank page
+// only under even/odd headers.
+TEST(PageFlow, SectionStartsOnOddAndEvenPagesAndNumberRestarts) {
+    using doc::section::SectionStart;
+    struct Case {
+        const char* what;
+        SectionStart start;
+        std::optional<std::uint32_t> restart;
+        bool even_odd;
+        std::vector<std::uint32_t> numbers;
+    };
+    const Case cases[] = {
+        {"odd page after page 3", SectionStart::oddPage, std::nullopt, false, {1, 2, 3, 4, 5}},
+        {"even page after page 3", SectionStart::evenPage, std::nullopt, false, {1, 2, 3, 4}},
+        {"odd page restarting at 2", SectionStart::oddPage, 2, false, {1, 2, 3, 3}},
+        // The blank page belongs to the first section and goes on with its numbers.
+        {"next page restarting at 1, even/odd headers", SectionStart::nextPage, 1, true, {1, 2, 3, 4, 1}},
+        {"next page restarting at 1", SectionStart::nextPage, 1, false, {1, 2, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        // 150 lines fill three pages (64 a page); the second section holds one line.
+        std::string text;
+        for (int i = 0; i < 150; ++i) text += "x\n";
+        auto first = line(text + "end");
+        first.section = doc::section::SectionProps{};
+        Document d = doc_of({first, line("second")});
+        d.lastSection.start = c.start;
+        d.lastSection.pageNumStart = c.restart;
+        d.settings.evenOddHeaders = c.even_odd;
+        DocLayout laid = lay(d);
+        std::vector<std::uint32_t> numbers;
+        for (const auto& pg : laid.pages) numbers.push_back(pg.number);
+        EXPECT_EQ(numbers, c.numbers) << c.what;
+        ASSERT_FALSE(laid.pieces(doc::Path::top(1)).empty()) << c.what;
+        EXPECT_EQ(laid.pieces(doc::Path::top(1))[0].first, laid.pages.size() - 1) << c.what;
+    }
+}
+
+// Line numbers stand left of the left margin, every countBy-th counted line shows its number,
+// start 0 counts as 1, and paragraphs that suppress numbers neither show nor count them.
+TEST(PageFlow, LineNumbersCountByStartAndDistance) {
+    auto numbers_of = [](const DocLayout& laid) {
+        // (digits, x) of each number shown.
+        std::vector<std::pair<std::size_t, float>> out;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && !l->story.body) out.emplace_back(l->para->text_len, l->x);
+        return out;
+    };
+    auto quiet = line("q\nq");
+    quiet.props.suppressLineNumbers = true;
+    Document d = doc_of({line("1\n2\n3\n4"), quiet, line("5\n6\n7\n8\n9\n10\n11")});
+    d.lastSection.lineNumbers = doc::section::LineNumbering{5, 0, -3};
+    auto shown = numbers_of(lay(d));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, 1u);  // 5
+    EXPECT_EQ(shown[1].first, 2u);  // 10
+    // 18 pt from the margin (the distance is not positive) plus the number's width.
+    EXPECT_FLOAT_EQ(shown[0].second, 72 - 18 - 5);
+    EXPECT_FLOAT_EQ(shown[1].second, 72 - 18 - 10);
+    d.lastSection.lineNumbers = doc::section::LineNumbering{1, 3, 30};
+    shown = numbers_of(lay(d));
+    ASSERT_EQ(shown.size(), 11u);
+    EXPECT_EQ(shown.front().first, 1u);  // 3
+    EXPECT_EQ(shown[7].first, 2u);       // 10
+    EXPECT_EQ(shown.back().first, 2u);   // 13
+    EXPECT_FLOAT_EQ(shown.front().second, 72 - 30 - 5);
+}
+
+// A page break before a paragraph at the column top starts no page; below it, a page starts
+// and the space before is dropped from compatibility mode 15 on, kept (less the space after
+// of the paragraph before) under 14.
+TEST(PageFlow, PageBreakBeforeAndItsSpaceBefore) {
+    auto broken = spaced("broken", 30, 0);
+    broken.props.pageBreakBefore = true;
+    Document d = doc_of({broken});
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u) << "at the top no page is started";
+
+    d = doc_of({spaced("a", 0, 12), broken});
+    d.settings.compatMode = 15;
+    laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    EXPECT_FLOAT_EQ(tops(laid)[1], 72);
+    d.settings.compatMode = 14;
+    EXPECT_FLOAT_EQ(tops(lay(d))[1], 72 + 30 - 12);
+}
+
+// Widow and orphan control on the last lines of a page: of four lines of which three fit, two
+// stay and two move.
+TEST(PageFlow, WidowControlLeavesTwoLinesOfFour) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 61; ++i) ps.push_back(line("x"));
+    ps.push_back(line("a\nb\nc\nd"));
+    Document d = doc_of(ps);
+    DocLayout laid = lay(d);
+    auto where = laid.pieces(doc::Path::top(61));
+    ASSERT_EQ(where.size(), 2u);
+    const auto* first = laid.pages[where[0].first].items[where[0].second].get<placed::Lines>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->l1 - first->l0, 2u);
+}
+
+
+// Footnote numbers restart in each section when the section says so; a repeated reference keeps
+// the number of its last place; a reference in deleted text takes no number while deletions take
+// no room.
+TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
+    Document d;
+    auto note = [&](std::string_view text) {
+        return d.add_part(doc::PartKind::footnote, {doc::para_block(flat10(text))});
+    };
+    auto with_ref = [](std::string_view text, std::uint32_t id) {
+        auto p = line(text);
+        doc::para::obj::NoteRef r;
+        r.id = id;
+        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
+        return p;
+    };
+    const std::uint32_t a = note("a"), b = note("b"), c = note("c");
+    auto second = with_ref("two", b);
+    second.section = doc::section::SectionProps{};
+    second.section->start = doc::section::SectionStart::continuous;
+    second.section->footnotePr.numRestart = doc::section::NoteRestart::eachSect;
+    d.body = {doc::para_block(with_ref("one", a)), doc::para_block(second), doc::para_block(with_ref("three", c))};
+    d.lastSection.footnotePr.numRestart = doc::section::NoteRestart::eachSect;
+    auto marks = [](const DocLayout& laid) {
+        std::vector<std::string> out;
+        for (const auto& pg : laid.pages)
+            for (const auto& it : pg.items)
+                if (const auto* l = it.get<placed::Lines>(); l && l->story.body)
+                    for (const auto& s : l->para->shown) out.push_back(s.text);
+        return out;
+    };
+    EXPECT_EQ(marks(lay(d)), (std::vector<std::string>{"1", "2", "1"}));
+    d.lastSection.footnotePr.numRestart = doc::section::NoteRestart::continuous;
+    EXPECT_EQ(marks(lay(d)), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

@@ -252,5 +252,59 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
     EXPECT_EQ(label_after(TextDirection::up), plain);
 }
 
+
+// A right-to-left table (bidiVisual) runs its first column at the right: the columns keep their
+// widths in mirrored order and the table stands at the right of the column, moved in by its
+// indent from there.
+TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
+    Document d;
+    doc::table::Table t(2, 3, 300);
+    t.grid = {100, 150, 50};
+    for (auto& r : t.rows)
+        for (auto& c : r.cells) {
+            c.props.width = std::nullopt;
+            c.blocks = {doc::para_block(flat10("x"))};
+        }
+    t.props.indent = 0;
+    t.props.fixed = true;
+    t.props.width = 300;
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    auto ltr = cells_of(laid.pages[0], 0);
+    ASSERT_EQ(ltr.size(), 6u);
+    EXPECT_LT(ltr[0].x, ltr[1].x);
+    EXPECT_LT(ltr[1].x, ltr[2].x);
+
+    t.props.bidiVisual = true;
+    d.body[0] = doc::SharedBlock(doc::Block(t));
+    laid = lay(d);
+    auto rtl = cells_of(laid.pages[0], 0);
+    ASSERT_EQ(rtl.size(), 6u);
+
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(rtl[k].w, ltr[k].w, 0.01) << "cell " << k;
+    EXPECT_GT(rtl[0].x, rtl[1].x);
+    EXPECT_GT(rtl[1].x, rtl[2].x);
+    // The first cell's right edge is the table's right edge, at the right of the 468 pt column.
+    const float right = rtl[0].x + rtl[0].w;
+    const float left = rtl[2].x;
+    EXPECT_NEAR(right - left, 300, 0.5);
+    EXPECT_NEAR(right, 72 + 468, 6) << "the table stands at the column's right";
+    // Mirror images: the left-to-right table's left margin equals this one's right margin.
+    EXPECT_NEAR(ltr[0].x - 72, 72 + 468 - right, 0.01);
+    EXPECT_NEAR(rtl[0].w, 100, 0.01);
+    EXPECT_NEAR(rtl[1].w, 150, 0.01);
+    EXPECT_NEAR(rtl[2].w, 50, 0.01);
+    // The text of the first cell stands in the rightmost cell.
+    const placed::Lines* first_text = nullptr;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->path.ix.size() > 1 && l->path.ix[0] == 0) {
+            first_text = l;
+            break;
+        }
+    ASSERT_TRUE(first_text);
+    EXPECT_GE(first_text->x, rtl[0].x);
+    EXPECT_LT(first_text->x, right);
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

@@ -1,0 +1,161 @@
+// Where floating objects stand against their frames, the room they keep free around them, and
+// the rules a section's page borders draw.
+#include <cmath>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "layout/page/borders.hpp"
+#include "layout/page/floats.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::para::Anchor;
+using doc::para::FloatAlign;
+
+doc::section::SectionProps page_612(float left = 72, float right = 72) {
+    doc::section::SectionProps s;
+    s.pageW = 612;
+    s.pageH = 792;
+    s.marginLeft = left;
+    s.marginRight = right;
+    s.marginTop = s.marginBottom = 72;
+    s.gutter = 0;
+    return s;
+}
+
+doc::para::Float placed_by(Anchor h, std::optional<FloatAlign> align, float x = 0) {
+    doc::para::Float f;
+    f.wrap = doc::para::Wrap::square;
+    f.hRel = h;
+    f.vRel = Anchor::paragraph;
+    f.hAlign = align;
+    f.x = x;
+    return f;
+}
+
+TEST(Floats, HorizontalPlaceAgainstTheFrames) {
+    const auto plain = page_612(), mirrored = page_612(90, 54);
+    struct Case {
+        const char* what;
+        const doc::section::SectionProps* page;
+        bool mirror;
+        std::uint32_t number;
+        doc::para::Float fl;
+        float w;
+        float x;
+    };
+    const Case cases[] = {
+        {"centred on the page", &plain, false, 1, placed_by(Anchor::page, FloatAlign::center), 100, 256},
+        {"offset clamped", &plain, false, 1, placed_by(Anchor::page, std::nullopt, 50000), 100, 31680},
+        {"end of the margin", &plain, false, 1, placed_by(Anchor::margin, FloatAlign::end), 100, 440},
+        // Mirrored even page: the left margin is the outside one, 54 wide, the page shifted by -36.
+        {"left margin, even page", &mirrored, true, 2, placed_by(Anchor::leftMargin, FloatAlign::start), 10, 36},
+        {"left margin end, even", &mirrored, true, 2, placed_by(Anchor::leftMargin, FloatAlign::end), 10, 80},
+        {"left margin end, odd", &mirrored, true, 3, placed_by(Anchor::leftMargin, FloatAlign::end), 10, 80},
+        {"left margin start, odd", &mirrored, true, 3, placed_by(Anchor::leftMargin, FloatAlign::start), 10, 0},
+        {"inside on an odd page", &plain, false, 3, placed_by(Anchor::margin, FloatAlign::inside), 100, 72},
+        {"inside on an even page", &plain, false, 2, placed_by(Anchor::margin, FloatAlign::inside), 100, 440},
+        {"outside on an odd page", &plain, false, 3, placed_by(Anchor::margin, FloatAlign::outside), 100, 440},
+        {"outside on an even page", &plain, false, 2, placed_by(Anchor::margin, FloatAlign::outside), 100, 72},
+    };
+    for (const auto& c : cases) {
+        PageFrame frame{c.page, 0, 0, c.number, c.mirror};
+        Rect r = float_rect(frame, c.fl, 72, 468, 100, c.w, 20);
+        EXPECT_FLOAT_EQ(r.x, c.x) << c.what;
+    }
+}
+
+TEST(Floats, VerticalPlaceSizesAndPagelessBoxes) {
+    const auto page = page_612();
+    PageFrame frame{&page, 0, 0, 1, false};
+    doc::para::Float f = placed_by(Anchor::column, std::nullopt);
+    f.vAlign = FloatAlign::end;
+    // The paragraph frame has no height: an object aligned to its end ends at the paragraph.
+    Rect r = float_rect(frame, f, 72, 468, 300, 40, 50);
+    EXPECT_FLOAT_EQ(r.y, 250);
+    r = float_rect(frame, f, 72, 468, 300, 0, 5000);
+    EXPECT_FLOAT_EQ(r.w, 1) << "no object is narrower than a point";
+    EXPECT_FLOAT_EQ(r.h, 4000) << "nor taller than 4,000 points";
+    // In a text box there is no page: a page-anchored object stands against the paragraph.
+    f.vRel = Anchor::page;
+    f.vAlign.reset();
+    f.y = 30;
+    EXPECT_FLOAT_EQ(float_rect(std::nullopt, f, 0, 200, 80, 10, 10).y, 110);
+    EXPECT_FLOAT_EQ(float_rect(frame, f, 0, 200, 80, 10, 10).y, 30);
+}
+
+TEST(Floats, WrapAreasOfTurnedObjectsAndTheirExclusions) {
+    doc::para::Float f = placed_by(Anchor::column, std::nullopt);
+    f.rot = 90;
+    f.dist = f.distTop = f.distBottom = 9;
+    auto area = wrap_area(Rect{100, 200, 100, 20}, f, std::nullopt);
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(area->rect.w, 38, 0.01);
+    EXPECT_NEAR(area->rect.h, 118, 0.01);
+    EXPECT_NEAR(area->rect.x + area->rect.w / 2, 150, 0.01) << "centred on the object";
+    EXPECT_NEAR(area->rect.y + area->rect.h / 2, 210, 0.01);
+    f.wrap = doc::para::Wrap::inFrontOfText;
+    EXPECT_FALSE(wrap_area(Rect{0, 0, 10, 10}, f, std::nullopt)) << "objects in front keep no room";
+
+    const std::vector<WrapArea> above{WrapArea{Rect{0, 0, 50, 99}, nullptr}};
+    EXPECT_TRUE(rel_exclusions(above, 0, 100).empty()) << "an area ending above the paragraph";
+    const std::vector<WrapArea> into{WrapArea{Rect{0, 0, 50, 101}, nullptr}};
+    auto ex = rel_exclusions(into, 0, 100);
+    ASSERT_EQ(ex.size(), 1u);
+    EXPECT_NEAR(ex[0].bottom, 1, 0.001);
+}
+
+doc::props::Border side(float space, float width = 1, doc::props::BorderStyle style = doc::props::BorderStyle::single) {
+    doc::props::Border b;
+    b.style = style;
+    b.width = width;
+    b.space = space;
+    return b;
+}
+
+TEST(PageBorders, RulesFromThePageEdges) {
+    auto s = page_612();
+    EXPECT_TRUE(page_border_rules(s).empty()) << "no borders";
+    s.pageBorders = doc::props::Borders{};
+    EXPECT_TRUE(page_border_rules(s).empty()) << "no sides";
+
+    s.pageBorders->top = side(20);
+    auto rules = page_border_rules(s);
+    ASSERT_EQ(rules.size(), 1u);
+    const auto* top = rules[0].get<placed::Rule>();
+    ASSERT_TRUE(top);
+    EXPECT_FLOAT_EQ(top->x0, 24) << "an absent side insets by 24 pt";
+    EXPECT_FLOAT_EQ(top->y0, 20);
+    EXPECT_FLOAT_EQ(top->x1, 588);
+    EXPECT_FLOAT_EQ(top->y1, 20);
+
+    // Sides that draw nothing still place their neighbours; the order is top, bottom, left, right.
+    s.pageBorders->right = side(30);
+    s.pageBorders->left = side(10, 0);
+    s.pageBorders->bottom = side(40, 2, doc::props::BorderStyle::none);
+    rules = page_border_rules(s);
+    ASSERT_EQ(rules.size(), 2u);
+    top = rules[0].get<placed::Rule>();
+    const auto* right = rules[1].get<placed::Rule>();
+    ASSERT_TRUE(top && right);
+    EXPECT_FLOAT_EQ(top->x0, 10);
+    EXPECT_FLOAT_EQ(top->x1, 582);
+    EXPECT_FLOAT_EQ(right->x0, 582);
+    EXPECT_FLOAT_EQ(right->y0, 20);
+    EXPECT_FLOAT_EQ(right->y1, 752);
+
+    // Spaces past half the page are drawn as computed, ends not swapped.
+    s.pageBorders = doc::props::Borders{};
+    s.pageBorders->left = side(400);
+    s.pageBorders->right = side(400);
+    rules = page_border_rules(s);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_FLOAT_EQ(rules[0].get<placed::Rule>()->x0, 400);
+    EXPECT_FLOAT_EQ(rules[1].get<placed::Rule>()->x0, 212);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
