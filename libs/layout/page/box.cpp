@@ -57,7 +57,9 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                  float width, std::size_t depth, const CellLayer* cell, const PageFrame* frame) {
     Boxed out;
     bool saved_deleted = ctx.deleted_hidden;
-    ctx.deleted_hidden = ctx.opt.hide_deleted || ctx.opt.screen_balloons;
+    // Deletions shown in balloons leave the body's text only: balloons are made for the body,
+    // so elsewhere the deleted text stays in its line.
+    ctx.deleted_hidden = ctx.opt.hide_deleted || (story.body && ctx.opt.screen_balloons);
     const auto& st = ctx.doc.settings;
     bool cellcompat =
         cell && st.allowSpaceOfSameStyleInTable && (st.compatMode == 11 || st.compatMode == 12 || st.compatMode == 14);

@@ -237,5 +237,39 @@ TEST_F(Lines, ManyLinesAreCapped) {
     EXPECT_EQ(pl.lines.size(), 200001u);
 }
 
+
+// Where alignment puts the text of a line: centred text moves by half the free room (trailing
+// spaces not counted), justified text spreads the room over its spaces, a right tab ends the text
+// after it at the stop, and the last line of a justified paragraph stays at the left.
+TEST_F(Lines, AlignmentSharesTheFreeRoom) {
+    using doc::props::Align;
+    auto first_xs = [&](std::string_view text, Align align, float width) {
+        auto p = para10(text);
+        p.props.align = align;
+        return lay(p, width).lines.at(0).xs;
+    };
+    // "ab" is 10 wide; two spaces after it do not count: (100 - 10) / 2.
+    auto xs = first_xs("ab  ", Align::center, 100);
+    EXPECT_FLOAT_EQ(xs[0], 45);
+    xs = first_xs("ab", Align::right, 100);
+    EXPECT_FLOAT_EQ(xs[0], 90);
+    // Four words of one letter and three spaces, 5 * 4 + 2.5 * 3 = 27.5 wide, then a second line:
+    // 9 pt of room at a width of 36.5 go 3 pt to each space.
+    xs = first_xs("a b c d eeeeeeeeeeeeeee", Align::justify, 36.5f);
+    ASSERT_GE(xs.size(), 8u);
+    EXPECT_FLOAT_EQ(xs[2], 7.5f + 3);
+    EXPECT_FLOAT_EQ(xs[4], 15 + 6);
+    EXPECT_FLOAT_EQ(xs[6], 22.5f + 9);
+    xs = first_xs("a b", Align::justify, 100);
+    EXPECT_FLOAT_EQ(xs[2], 7.5f) << "the last line stays at the left";
+    xs = first_xs("a b", Align::distribute, 100);
+    EXPECT_GT(xs[2], 50) << "a distributed last line is spread";
+
+    auto p = para10("x\t123");
+    p.props.tabs = std::vector<doc::props::TabStop>{{300, doc::props::TabAlign::right, doc::props::TabLeader::none}};
+    auto pl = lay(p, 400);
+    EXPECT_FLOAT_EQ(pl.lines[0].xs.back(), 300) << "the digits end at the right stop";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::para

@@ -254,5 +254,37 @@ TEST(PageFields, AHeaderPictureAnchoredToThePageWrapsTheTextAsOnThePage) {
     EXPECT_FLOAT_EQ(body->y, 40);
 }
 
+
+// With deletions shown in balloons, deleted text takes no room in the body, whose balloons show
+// it; in a header, which gets no balloons, it stays in its line. Hiding deletions hides both.
+TEST(PageFields, DeletionsInBalloonsLeaveOnlyTheBodysText) {
+    doc::Document d;
+    auto with_deletion = [] {
+        auto p = flat10("ab");
+        doc::props::CharProps del = size10();
+        del.del = 1;
+        EXPECT_TRUE(p.insert_text(1, "XYZ", del));
+        return p;
+    };
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(with_deletion())});
+    d.lastSection.headers.default_ = h;
+    d.body = {doc::para_block(with_deletion())};
+    auto widths = [&](const LayoutOptions& o) {
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, o);
+        const auto* head = lines_in(laid.pages.at(0).header_items);
+        const auto* body = lines_in(laid.pages.at(0).items);
+        EXPECT_TRUE(head && body);
+        return std::pair{head->para->lines[0].xs.back(), body->para->lines[0].xs.back()};
+    };
+    LayoutOptions balloons;
+    balloons.screen_balloons = true;
+    EXPECT_EQ(widths(balloons), (std::pair{25.0f, 10.0f}));
+    LayoutOptions hidden;
+    hidden.hide_deleted = true;
+    EXPECT_EQ(widths(hidden), (std::pair{10.0f, 10.0f}));
+    EXPECT_EQ(widths({}), (std::pair{25.0f, 25.0f}));
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
