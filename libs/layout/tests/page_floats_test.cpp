@@ -157,5 +157,77 @@ TEST(PageBorders, RulesFromThePageEdges) {
     EXPECT_FLOAT_EQ(rules[1].get<placed::Rule>()->x0, 212);
 }
 
+
+doc::para::InlineObject shape_of(float w, float h, float rot) {
+    doc::para::obj::Shape sh;
+    sh.w = w;
+    sh.h = h;
+    sh.float_.rot = rot;
+    return doc::para::InlineObject(std::move(sh));
+}
+
+doc::para::InlineObject group_of(std::vector<doc::para::GroupChild> children, float rot, bool flip_h,
+                                 float ch_w = 100, float ch_h = 100) {
+    doc::para::obj::Group g;
+    g.w = 100;
+    g.h = 100;
+    g.ch_w = ch_w;
+    g.ch_h = ch_h;
+    g.float_.wrap = doc::para::Wrap::square;
+    g.float_.rot = rot;
+    g.float_.flipH = flip_h;
+    g.children = std::move(children);
+    return doc::para::InlineObject(std::move(g));
+}
+
+doc::para::GroupChild child(float x, float y, float w, float h, float rot) {
+    doc::para::GroupChild c;
+    c.x = x;
+    c.y = y;
+    c.obj = shape_of(w, h, rot);
+    return c;
+}
+
+const placed::Shape* first_shape(const std::vector<Placed>& items) {
+    for (const auto& it : items)
+        if (const auto* s = it.get<placed::Shape>()) return s;
+    return nullptr;
+}
+
+// Members of a turned or flipped group turn with it about the group's centre.
+TEST(Floats, GroupMembersTurnWithTheirGroup) {
+    const Rect box{0, 0, 100, 100};
+    auto items = float_items(group_of({child(40, 40, 20, 20, 30)}, 60, false), box, {}, {0, 0},
+                             doc::StoryRef::Body(), doc::Path::top(0), 0);
+    const auto* s = first_shape(items);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->spin.deg, 90, 1e-3);
+    EXPECT_NEAR(s->rect.x + s->rect.w / 2, 50, 1e-3) << "a member at the centre keeps its centre";
+    EXPECT_NEAR(s->rect.y + s->rect.h / 2, 50, 1e-3);
+
+    items = float_items(group_of({child(40, 40, 20, 20, 30)}, 60, true), box, {}, {0, 0}, doc::StoryRef::Body(),
+                        doc::Path::top(0), 0);
+    s = first_shape(items);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->spin.deg, 30, 1e-3) << "a flipped group turns its members the other way";
+    EXPECT_TRUE(s->spin.flip_h);
+
+    // 10 pt right of the centre in a group turned by 90 degrees: 10 pt below it.
+    items = float_items(group_of({child(50, 45, 10, 10, 0)}, 90, false), box, {}, {0, 0}, doc::StoryRef::Body(),
+                        doc::Path::top(0), 0);
+    s = first_shape(items);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->rect.x + s->rect.w / 2, 50, 1e-3);
+    EXPECT_NEAR(s->rect.y + s->rect.h / 2, 55, 1e-3);
+
+    // A group without a child extent places its members unscaled across.
+    items = float_items(group_of({child(10, 10, 20, 20, 0)}, 0, false, 0, 50), box, {}, {0, 0},
+                        doc::StoryRef::Body(), doc::Path::top(0), 0);
+    s = first_shape(items);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->rect.w, 20, 1e-3);
+    EXPECT_NEAR(s->rect.h, 40, 1e-3);
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

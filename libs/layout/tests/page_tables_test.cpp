@@ -306,5 +306,84 @@ TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     EXPECT_LT(first_text->x, right);
 }
 
+
+// Filler lines of 10 pt that leave `room` points of the first page's 648.
+std::vector<doc::SharedBlock> filler(int lines) {
+    std::vector<doc::SharedBlock> out;
+    for (int i = 0; i < lines; ++i) out.push_back(doc::para_block(flat10("x")));
+    return out;
+}
+
+// The pages holding the rows of table block `block`, one entry per placed cell piece in order.
+std::vector<std::pair<std::size_t, Rect>> row_pieces(const DocLayout& laid, std::uint32_t block) {
+    std::vector<std::pair<std::size_t, Rect>> out;
+    for (std::size_t pi = 0; pi < laid.pages.size(); ++pi)
+        for (const auto& r : cells_of(laid.pages[pi], block)) out.emplace_back(pi, r);
+    return out;
+}
+
+// Rows that cannot split move whole to the next page, unless they already stand at the top of
+// one; an at-least row that would fit an empty page moves whole too, one taller than any page
+// splits; an exact row with a height may not split, one with height 0 may.
+TEST(PageTables, RowsThatMayNotSplitMoveWhole) {
+    using doc::props::HeightRule;
+    struct Case {
+        const char* what;
+        int filler;  // lines before the table; 49 leave 158 pt
+        HeightRule rule;
+        float height;
+        bool cant_split;
+        int text_lines;
+        std::vector<std::size_t> pages;  // page of each piece of the row
+    };
+    const Case cases[] = {
+        {"cantSplit row taller than the room", 49, HeightRule::auto_, 0, true, 20, {1}},
+        {"cantSplit row at the top overruns", 0, HeightRule::auto_, 0, true, 70, {0}},
+        {"the same row may split", 49, HeightRule::auto_, 0, false, 20, {0, 1}},
+        {"at least 200 in 158 pt", 49, HeightRule::atLeast, 200, false, 1, {1}},
+        {"at least 700 splits", 49, HeightRule::atLeast, 700, false, 20, {0, 1}},
+        {"exact 200 may not split", 49, HeightRule::exact, 200, false, 1, {1}},
+        {"exact 0 may split", 49, HeightRule::exact, 0, false, 20, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        doc::table::Table t(1, 1, 200);
+        std::string text = "l";
+        for (int i = 1; i < c.text_lines; ++i) text += "\nl";
+        t.rows[0].cells[0].blocks = {doc::para_block(flat10(text))};
+        t.rows[0].props.heightRule = c.rule;
+        if (c.height > 0 || c.rule == HeightRule::exact) t.rows[0].props.height = c.height;
+        t.rows[0].props.cantSplit = c.cant_split;
+        Document d;
+        d.body = filler(c.filler);
+        d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+        d.body.push_back(doc::para_block(flat10("after")));
+        DocLayout laid = lay(d);
+        std::vector<std::size_t> pages;
+        for (const auto& [pi, r] : row_pieces(laid, std::uint32_t(c.filler))) pages.push_back(pi);
+        EXPECT_EQ(pages, c.pages) << c.what;
+    }
+}
+
+// Header rows repeat at the top of every page a long row continues to.
+TEST(PageTables, HeaderRowsRepeatOnEveryPageARowContinuesTo) {
+    doc::table::Table t(3, 1, 200);
+    t.rows[0].cells[0].blocks = {doc::para_block(flat10("head 1"))};
+    t.rows[1].cells[0].blocks = {doc::para_block(flat10("head 2"))};
+    std::string text = "l";
+    for (int i = 1; i < 150; ++i) text += "\nl";
+    t.rows[2].cells[0].blocks = {doc::para_block(flat10(text))};
+    t.rows[0].props.header = t.rows[1].props.header = true;
+    Document d;
+    d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 3u);
+    for (std::size_t pi = 0; pi < 3; ++pi) {
+        std::vector<std::size_t> rows;
+        for (const auto& it : laid.pages[pi].items)
+            if (const auto* c = it.get<placed::Cell>(); c && c->table.ix.size() == 1) rows.push_back(c->row);
+        EXPECT_EQ(rows, (std::vector<std::size_t>{0, 1, 2})) << "page " << pi;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
