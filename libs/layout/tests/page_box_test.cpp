@@ -1,0 +1,116 @@
+// Boxes that never break (cells, text boxes, headers, notes): blocks stacked top to bottom with
+// their spacing, tables within the nesting limit, framed paragraphs that text flows around.
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "layout/page/pass.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::para::Paragraph;
+
+Paragraph spaced(std::string_view text, float before, float after) {
+    auto p = flat10(text);
+    p.props.spaceBefore = before;
+    p.props.spaceAfter = after;
+    return p;
+}
+
+struct Box : ::testing::Test {
+    doc::Document d;
+    LayoutCache cache;
+    LayoutOptions options;
+
+    Boxed lay(std::vector<Paragraph> paras, float width = 300, std::size_t depth = 0) {
+        doc::Blocks blocks;
+        for (auto& p : paras) blocks.push_back(doc::para_block(std::move(p)));
+        return lay_blocks(blocks, width, depth);
+    }
+    Boxed lay_blocks(const doc::Blocks& blocks, float width = 300, std::size_t depth = 0) {
+        Ctx ctx(d, cache, options);
+        return layout_box(ctx, doc::StoryRef::Part(1), blocks, {}, width, depth);
+    }
+};
+
+// The y of each paragraph's lines in the box.
+std::vector<float> tops(const Boxed& b) {
+    std::vector<float> out;
+    for (const auto& it : b.items)
+        if (const auto* l = it.get<placed::Lines>()) out.push_back(l->y);
+    return out;
+}
+
+TEST_F(Box, SpaceBeforeAtTheTopAndBetweenParagraphs) {
+    Boxed empty = lay({});
+    EXPECT_TRUE(empty.items.empty());
+    EXPECT_FLOAT_EQ(empty.height, 0);
+    EXPECT_FLOAT_EQ(empty.float_bottom, 0);
+
+    auto automatic = spaced("a", 12, 0);
+    automatic.props.spaceBeforeAuto = true;
+    EXPECT_EQ(tops(lay({automatic})), std::vector<float>{0});
+    EXPECT_EQ(tops(lay({spaced("a", 12, 0)})), std::vector<float>{12});
+    EXPECT_EQ(tops(lay({spaced("a", -6, 0)})), std::vector<float>{0}) << "spacing is never negative";
+
+    // Spacing collapses to the larger of the two unless summed.
+    EXPECT_EQ(tops(lay({spaced("a", 0, 12), spaced("b", 8, 0)})), (std::vector<float>{0, 22}));
+    d.settings.sumParagraphSpacing = true;
+    EXPECT_EQ(tops(lay({spaced("a", 0, 12), spaced("b", 8, 0)})), (std::vector<float>{0, 30}));
+    d.settings.sumParagraphSpacing = false;
+    // Contextual spacing of one style takes both spaces away.
+    auto a = spaced("a", 0, 10), b = spaced("b", 8, 0);
+    a.props.contextualSpacing = b.props.contextualSpacing = true;
+    EXPECT_EQ(tops(lay({a, b})), (std::vector<float>{0, 10}));
+
+    // An automatic space after counts in the middle of the box, not at its end.
+    auto last = spaced("a", 0, 14);
+    last.props.spaceAfterAuto = true;
+    EXPECT_FLOAT_EQ(lay({last}).height, 10);
+    EXPECT_FLOAT_EQ(lay({last, spaced("b", 0, 0)}).height, 34);
+}
+
+TEST_F(Box, TablesBeyondTheNestingLimitPlaceNothing) {
+    doc::table::Table t(1, 1, 100);
+    t.rows[0].cells[0].blocks = {doc::para_block(flat10("cell"))};
+    doc::Blocks blocks{doc::SharedBlock(doc::Block(t))};
+    EXPECT_FALSE(lay_blocks(blocks, 300, 8).items.empty());
+    Boxed deep = lay_blocks(blocks, 300, 9);
+    EXPECT_TRUE(deep.items.empty());
+    EXPECT_FLOAT_EQ(deep.height, 0);
+}
+
+// A framed paragraph stands at its frame, takes its frame's width and no height in the box, and
+// the next paragraph flows around it.
+TEST_F(Box, FramedParagraphsStandAsideAndTextFlowsAroundThem) {
+    auto framed = flat10("frame");
+    doc::props::TextFrame fr;
+    fr.w = 100;
+    fr.hAnchor = "text";
+    fr.vAnchor = "text";
+    fr.wrap = "around";
+    framed.props.frame = fr;
+    Boxed b = lay({framed, flat10("text beside the frame")});
+    std::vector<const placed::Lines*> lines;
+    for (const auto& it : b.items)
+        if (const auto* l = it.get<placed::Lines>()) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_EQ(lines[0]->y, 0);
+    EXPECT_FLOAT_EQ(lines[1]->y, 0) << "the frame takes no height";
+    EXPECT_GE(lines[1]->para->lines[0].xs.front(), 100) << "the text starts right of the frame";
+    EXPECT_FLOAT_EQ(b.float_bottom, 10);
+
+    // A frame at least 20 high holding 50 pt of text is 50 high.
+    auto tall = flat10("1\n2\n3\n4\n5");
+    fr.h = 20;
+    tall.props.frame = fr;
+    EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 50);
+    fr.hExact = true;
+    tall.props.frame = fr;
+    cache = LayoutCache();  // the paragraph changed without a new change stamp
+    EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 20);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
