@@ -574,5 +574,39 @@ TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     EXPECT_EQ(marks(lay(d)), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+
+// Endnotes at the end of the document follow the last paragraph: without a separator story a
+// 144 pt line stands 12 pt below the text and the notes start 8 pt below the line.
+TEST(PageFlow, EndnotesFollowTheTextBelowTheBuiltInLine) {
+    Document d;
+    const std::uint32_t id = d.add_part(doc::PartKind::endnote, {doc::para_block(flat10("note"))});
+    auto p = line("text");
+    doc::para::obj::NoteRef r;
+    r.kind = doc::para::NoteKind::endnote;
+    r.id = id;
+    ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
+    d.body = {doc::para_block(std::move(p))};
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    const placed::Rule* rule = nullptr;
+    const placed::Lines *note = nullptr, *text = nullptr;
+    for (const auto& it : laid.pages[0].items) {
+        if (const auto* ru = it.get<placed::Rule>()) rule = ru;
+        if (const auto* l = it.get<placed::Lines>()) (l->story.body ? text : note) = l;
+    }
+    ASSERT_TRUE(rule && note && text);
+    // The raised reference mark makes the text's line a little taller than 10 pt.
+    const float bottom = text->y + text->para->height;
+    EXPECT_FLOAT_EQ(rule->y0, bottom + 12);
+    EXPECT_FLOAT_EQ(rule->x0, 72);
+    EXPECT_FLOAT_EQ(rule->x1 - rule->x0, 144);
+    EXPECT_FLOAT_EQ(note->y, bottom + 12 + 8);
+
+    // Without endnotes nothing is placed after the text, not even the line.
+    d.body = {doc::para_block(line("text"))};
+    laid = lay(d);
+    for (const auto& it : laid.pages[0].items) EXPECT_FALSE(it.get<placed::Rule>());
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
