@@ -9,6 +9,7 @@
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "doc/text/chars.hpp"
 #include "doc/text/unicode.hpp"
 
@@ -133,13 +134,9 @@ std::vector<std::pair<std::string, Pos>> Document::bookmarks(const Blocks& block
         for (std::size_t i = 0; i + 1 < path.size(); i += 3)
             list = &(*list)[path.ix[i]]->table()->rows[path.ix[i + 1]].cells[path.ix[i + 2]].blocks;
         p = (*list)[path.last()]->para();
-        std::size_t k = 0;
-        for (std::size_t off : p->object_offsets()) {
-            if (k < p->objects.size())
-                if (const auto* b = p->objects[k].as<para::obj::BookmarkStart>())
-                    out.emplace_back(b->name, Pos{StoryRef::Body(), path, off});
-            ++k;
-        }
+        for (const auto& [off, o] : placed_objects(*p))
+            if (const auto* b = o->as<para::obj::BookmarkStart>())
+                out.emplace_back(b->name, Pos{StoryRef::Body(), path, off});
     }
     return out;
 }
@@ -152,15 +149,12 @@ std::vector<PermRange> Document::perm_ranges() const {
         std::vector<std::size_t> open;  // indices into out
         for (const auto& path : para_paths(story)) {
             const auto* p = para(story, path);
-            std::size_t k = 0;
-            for (std::size_t off : p->object_offsets()) {
-                if (k >= p->objects.size()) break;
-                const auto& o = p->objects[k++];
-                if (const auto* s = o.as<para::obj::PermStart>()) {
+            for (const auto& [off, o] : placed_objects(*p)) {
+                if (const auto* s = o->as<para::obj::PermStart>()) {
                     Pos at{story, path, off + 3};
                     out.push_back({s->id, s->group, s->editor, at, at});
                     open.push_back(out.size() - 1);
-                } else if (const auto* e = o.as<para::obj::PermEnd>()) {
+                } else if (const auto* e = o->as<para::obj::PermEnd>()) {
                     for (auto it = open.rbegin(); it != open.rend(); ++it) {
                         if (out[*it].id != e->id) continue;
                         out[*it].end = Pos{story, path, off};

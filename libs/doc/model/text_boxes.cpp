@@ -5,6 +5,7 @@
 #include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/placed_objects.hpp"
 
 namespace quirewell::doc {
 
@@ -82,9 +83,7 @@ std::optional<Pos> Document::text_box_anchor(std::uint32_t id) const {
     for (auto s : stories) {
         for (const auto& path : para_paths(s)) {
             const auto* p = para(s, path);
-            for (std::size_t off : p->object_offsets()) {
-                const auto* o = p->object_at(off);
-                if (!o) continue;
+            for (const auto& [off, o] : placed_objects(*p)) {
                 auto boxes = o->text_boxes();
                 bool match = (o->is<para::obj::Shape>() || o->is<para::obj::Group>()) &&
                              std::find(boxes.begin(), boxes.end(), id) != boxes.end();

@@ -5,6 +5,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "doc/text/chars.hpp"
 #include "doc/text/symbol_fonts.hpp"
 
@@ -279,6 +280,13 @@ TEST(Paragraph, DerivedViews) {
     p.text = "a" + kObj + "b" + kObj;
     EXPECT_EQ(p.object_offsets(), (std::vector<std::size_t>{1, 5}));
     EXPECT_TRUE(Paragraph::with_text("abc", {}).object_offsets().empty());
+    // Objects pair with their U+FFFC in order; a U+FFFC past the last object has none.
+    p.objects = {InlineObject{obj::BookmarkStart{"x"}}};
+    auto placed = placed_objects(p);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].offset, 1u);
+    EXPECT_EQ(placed[0].object, &p.objects[0]);
+    EXPECT_EQ(placed[0].object, p.object_at(1));
     Paragraph d;
     d.text = "123456789";
     CharProps del;

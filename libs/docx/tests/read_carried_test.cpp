@@ -104,11 +104,6 @@ TEST(ReadCarried, RelationshipsPerPartAreBounded) {
               std::string::npos);
 }
 
-struct ReaderFixture {
-    Package pkg;
-    Rels rels;
-    read::Reader r{pkg, "word/document.xml", rels};
-};
 
 TEST(ReadCarried, EmbeddedObjectsCarryWhatTheyReferTo) {
     ReaderFixture f;

@@ -115,11 +115,6 @@ TEST(ReadFinish, MovesNeedAllFourMarkers) {
 }
 
 // The reader's own passes over what the drawing readers record.
-struct ReaderFixture {
-    Package pkg = Pkg{"<w:p/>"}.build();
-    Rels rels;
-    read::Reader r{pkg, "word/document.xml", rels};
-};
 
 TEST(ReadFinish, TextBoxChainsLinkFromTheBoxHoldingTheText) {
     ReaderFixture f;

@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
+#include "docx/read/reader.hpp"
 
 namespace quirewell::docx::testing {
 
@@ -130,5 +131,13 @@ inline std::string escape_line(const std::string& s) {
     }
     return out;
 }
+
+// A reader of a one-paragraph main part, for tests of the reader's own passes; tests may replace
+// the package and the relationships before using it.
+struct ReaderFixture {
+    Package pkg = Pkg{"<w:p/>"}.build();
+    Rels rels;
+    read::Reader r{pkg, "word/document.xml", rels};
+};
 
 }  // namespace quirewell::docx::testing

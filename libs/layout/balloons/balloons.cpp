@@ -9,6 +9,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/pass.hpp"
 
@@ -55,12 +56,11 @@ std::vector<std::pair<std::uint32_t, doc::Pos>> anchors(const doc::Document& d) 
     for (const auto& path : paths) {
         const auto* p = d.para(doc::StoryRef::Body(), path);
         if (!p) continue;
-        auto offs = p->object_offsets();
-        for (std::size_t k = 0; k < offs.size() && k < p->objects.size(); ++k) {
-            const auto* mark = p->objects[k].as<doc::para::obj::CommentStart>();
+        for (const auto& [off, o] : placed_objects(*p)) {
+            const auto* mark = o->as<doc::para::obj::CommentStart>();
             if (!mark || !d.comments.contains(mark->id) || root_of(d, mark->id) != mark->id) continue;
             if (!taken.insert(mark->id).second) continue;
-            out.emplace_back(mark->id, doc::Pos{doc::StoryRef::Body(), path, offs[k]});
+            out.emplace_back(mark->id, doc::Pos{doc::StoryRef::Body(), path, off});
             if (out.size() >= 5000) return out;
         }
     }

@@ -13,6 +13,7 @@
 #include "base/try.hpp"
 #include "doc/drawing/connector.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -98,9 +99,7 @@ bool reroute(Session& s) {
     for (const doc::Path& path : s.doc.para_paths(body)) {
         const doc::para::Paragraph* para = s.doc.para(body, path);
         if (!para || para->objects.empty()) continue;
-        for (std::size_t off : para->object_offsets()) {
-            const doc::para::InlineObject* o = para->object_at(off);
-            if (!o) continue;
+        for (const auto& [off, o] : placed_objects(*para)) {
             const doc::Pos at{body, path, off};
             if (const auto* sh = o->as<obj::Shape>()) {
                 if (sh->extra.id != 0) ids.try_emplace(sh->extra.id, at);

@@ -1,5 +1,6 @@
-#include "engine/cmd/insert/bookmarks.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/placed_objects.hpp"
+#include "engine/cmd/insert/bookmarks.hpp"
 
 namespace quirewell::engine::cmd::insert {
 
@@ -11,14 +12,11 @@ std::optional<std::pair<doc::Pos, doc::Pos>> bookmark_range(const doc::Document&
     for (const auto& path : paths) {
         const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
         if (!p) continue;
-        std::size_t k = 0;
-        for (std::size_t off : p->object_offsets()) {
-            if (k >= p->objects.size()) break;
-            const auto& o = p->objects[k++];
+        for (const auto& [off, o] : placed_objects(*p)) {
             if (!start) {
-                if (const auto* b = o.as<doc::para::obj::BookmarkStart>(); b && b->name == name)
+                if (const auto* b = o->as<doc::para::obj::BookmarkStart>(); b && b->name == name)
                     start = doc::Pos{doc::StoryRef::Body(), path, off + 3};
-            } else if (const auto* e = o.as<doc::para::obj::BookmarkEnd>(); e && e->name == name) {
+            } else if (const auto* e = o->as<doc::para::obj::BookmarkEnd>(); e && e->name == name) {
                 const doc::Pos end{doc::StoryRef::Body(), path, off};
                 return std::pair{*start, std::max(*start, end)};
             }

@@ -8,6 +8,7 @@
 
 #include "base/try.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
@@ -85,8 +86,8 @@ std::vector<std::pair<doc::Pos, InlineObject>> all_objects(const Session& s) {
     for (const doc::Path& path : s.doc.para_paths(body)) {
         const doc::para::Paragraph* para = s.doc.para(body, path);
         if (!para) continue;
-        for (std::size_t off : para->object_offsets())
-            if (const InlineObject* o = para->object_at(off); o && is_drawing(*o))
+        for (const auto& [off, o] : placed_objects(*para))
+            if (is_drawing(*o))
                 out.emplace_back(doc::Pos{body, path, off}, *o);
     }
     return out;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "doc/model/block.hpp"
+#include "doc/model/placed_objects.hpp"
 
 namespace quirewell::engine::cmd::review {
 
@@ -21,13 +22,10 @@ std::vector<Marker> markers(const doc::Document& d) {
     for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
         const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
         if (!p) continue;
-        std::size_t k = 0;
-        for (std::size_t off : p->object_offsets()) {
-            if (k >= p->objects.size()) break;
-            const auto& o = p->objects[k++];
-            if (const auto* s = o.as<doc::para::obj::CommentStart>())
+        for (const auto& [off, o] : placed_objects(*p)) {
+            if (const auto* s = o->as<doc::para::obj::CommentStart>())
                 out.push_back({s->id, doc::Pos{doc::StoryRef::Body(), path, off}, true});
-            else if (const auto* e = o.as<doc::para::obj::CommentEnd>())
+            else if (const auto* e = o->as<doc::para::obj::CommentEnd>())
                 out.push_back({e->id, doc::Pos{doc::StoryRef::Body(), path, off}, false});
         }
     }

@@ -1,13 +1,23 @@
-#include "docx/common/container.hpp"
+#include "zip/package.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fmt/core.h>
 
-#include "helpers.hpp"
+#include "testing/log_capture.hpp"
+#include "testing/zip_builder.hpp"
 
-using namespace quirewell::docx;
-using namespace quirewell::docx::testing;
+namespace quirewell::zip {
+inline void PrintTo(const Rel& r, std::ostream* os) {
+    *os << "Rel{" << r.id << ", " << r.kind << ", " << r.target << (r.external ? ", external}" : "}");
+}
+inline void PrintTo(const ZipError& e, std::ostream* os) { *os << e.message(); }
+}  // namespace quirewell::zip
+
+using namespace quirewell::zip;
+using namespace quirewell::testing;
 
 namespace {
 
@@ -17,10 +27,10 @@ Package open_ok(const std::string& zip) {
     return p ? std::move(*p) : Package{};
 }
 
-DocxError open_error(const std::string& zip) {
+ZipError open_error(const std::string& zip) {
     auto p = Package::open(zip);
     EXPECT_FALSE(p);
-    return p ? DocxError{} : p.error();
+    return p ? ZipError{} : p.error();
 }
 
 Package from_parts(PartMap parts) { return Package{std::move(parts)}; }
@@ -36,8 +46,8 @@ TEST(PackageOpen, ReadsStoredAndDeflatedEntries) {
 
 TEST(PackageOpen, RefusesWhatIsNotAnArchive) {
     for (std::string bytes : {std::string(), std::string("PK\x03\x04 not really"), std::string(100, 'z')}) {
-        DocxError e = open_error(bytes);
-        EXPECT_EQ(e.kind, DocxError::Kind::Zip);
+        ZipError e = open_error(bytes);
+        EXPECT_EQ(e.kind, ZipError::Kind::Zip);
         EXPECT_EQ(e.message(), "not a valid zip package: invalid Zip archive: Could not find EOCD");
     }
     std::string zip = build_zip({{"a", "1"}});
@@ -130,7 +140,7 @@ TEST(PackageOpen, EntryCountLimit) {
         return build_zip(items);
     };
     EXPECT_EQ(open_ok(archive(20000)).parts.size(), 1u);
-    EXPECT_EQ(open_error(archive(20001)), DocxError::limit("20001 zip entries"));
+    EXPECT_EQ(open_error(archive(20001)), ZipError::limit("20001 zip entries"));
 }
 
 TEST(PackageOpen, DeclaredSizeLimit) {
@@ -139,7 +149,7 @@ TEST(PackageOpen, DeclaredSizeLimit) {
     EXPECT_EQ(open_ok(build_zip({at_limit})).parts.at("at"), "tiny");
     ZipItem over{"/word/over.bin", "tiny"};
     over.declared_size = 268'435'457;
-    EXPECT_EQ(open_error(build_zip({over})), DocxError::limit("part word/over.bin declares 268435457 bytes"));
+    EXPECT_EQ(open_error(build_zip({over})), ZipError::limit("part word/over.bin declares 268435457 bytes"));
 }
 
 TEST(PackageOpen, AnEntryThatInflatesPastItsAllowanceIsRefused) {
@@ -148,7 +158,7 @@ TEST(PackageOpen, AnEntryThatInflatesPastItsAllowanceIsRefused) {
     bomb.payload = deflated_zeros(300ull << 20, &crc);
     bomb.crc = crc;
     bomb.declared_size = 10;
-    EXPECT_EQ(open_error(build_zip({bomb})), DocxError::limit("part bomb decompresses past the size limit"));
+    EXPECT_EQ(open_error(build_zip({bomb})), ZipError::limit("part bomb decompresses past the size limit"));
 }
 
 TEST(PackageOpen, TheWholePackageHasAnAllowance) {
@@ -165,7 +175,7 @@ TEST(PackageOpen, TheWholePackageHasAnAllowance) {
     items.push_back({"c-empty", ""});
     EXPECT_EQ(open_ok(build_zip(items)).parts.size(), 3u);  // 512 MiB in all, then an empty entry
     items.push_back({"d", "x"});
-    EXPECT_EQ(open_error(build_zip(items)), DocxError::limit("part d decompresses past the size limit"));
+    EXPECT_EQ(open_error(build_zip(items)), ZipError::limit("part d decompresses past the size limit"));
 }
 
 TEST(PackageOpen, ManyEntriesDeclaringLargeSizesReserveOnlyWhatTheirDataCanHold) {
@@ -203,7 +213,7 @@ TEST(PackageXml, AbsentMalformedAndPresent) {
     auto ok = p.xml("OK.xml");
     ASSERT_TRUE(ok && *ok);
     EXPECT_EQ((*ok)->name, "a");
-    EXPECT_EQ(DocxError(p.xml("bad.xml").error()).kind, DocxError::Kind::Xml);
+    EXPECT_EQ(p.xml("bad.xml").error().kind, ZipError::Kind::Xml);
 }
 
 std::string rels_xml(const std::string& body) {

@@ -4,12 +4,16 @@
 
 #include <fmt/core.h>
 
-#include "docx/common/container.hpp"
-#include "helpers.hpp"
+#include "testing/files.hpp"
+#include "testing/log_capture.hpp"
+#include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 #include "zip/archive.hpp"
+#include "xml/tree.hpp"
+#include "zip/package.hpp"
 
-using namespace quirewell::docx;
-using namespace quirewell::docx::testing;
+using namespace quirewell::zip;
+using namespace quirewell::testing;
 
 namespace {
 
@@ -156,7 +160,7 @@ TEST(ZipEntries, ManyEntriesGetZip64EndRecords) {
 TEST(ZipEntries, RealPackagesRoundTrip) {
     for (const char* name : {"docx/equation.docx", "docx/test_various.docx", "docx/VariousPictures.docx"}) {
         SCOPED_TRACE(name);
-        std::string bytes = read_fixture(name);
+        std::string bytes = file_bytes(std::filesystem::path(testdata_dir()) / name);
         ASSERT_FALSE(bytes.empty());
         auto p = Package::open(bytes);
         ASSERT_TRUE(p) << p.error().message();
@@ -171,7 +175,7 @@ TEST(ZipEntries, RealPackagesRoundTrip) {
         // Every XML part parses and lints.
         for (const auto& [part, data] : p->parts) {
             if (!part.ends_with(".xml") && !part.ends_with(".rels")) continue;
-            EXPECT_TRUE(parse_ns(data)) << part;
+            EXPECT_TRUE(quirewell::xml::parse_ns(data)) << part;
         }
     }
 }
