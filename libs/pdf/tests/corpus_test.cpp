@@ -57,6 +57,25 @@ std::vector<std::string> words(std::string_view text) {
     return out;
 }
 
+// The length of the longest common subsequence of two word lists (Myers' greedy difference
+// search: fast when the lists are alike; gives up with 0 past `most_edits` insertions and
+// deletions).
+std::size_t common_in_order(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                            std::size_t most_edits) {
+    const long n = long(a.size()), m = long(b.size()), max = long(std::min<std::size_t>(most_edits, n + m));
+    std::vector<long> v(2 * max + 3, 0);
+    const long off = max + 1;
+    for (long d = 0; d <= max; ++d)
+        for (long k = -d; k <= d; k += 2) {
+            long x = k == -d || (k != d && v[off + k - 1] < v[off + k + 1]) ? v[off + k + 1] : v[off + k - 1] + 1;
+            long y = x - k;
+            while (x < n && y < m && a[x] == b[y]) ++x, ++y;
+            v[off + k] = x;
+            if (x >= n && y >= m) return std::size_t((n + m - d) / 2);
+        }
+    return 0;
+}
+
 std::string without_icc_notice(std::string out) {
     const std::string notice = "warning: ICC support is not available\n";
     for (auto at = out.find(notice); at != std::string::npos; at = out.find(notice)) out.erase(at, notice.size());
@@ -76,6 +95,35 @@ const std::map<std::string, std::pair<double, const char*>> kTextDiffers = {
       "with a Latin face, and those cannot be drawn"}},
 };
 
+// Documents whose body words come out of the PDF in another order, or not at all: the shares in
+// order accepted for the drawing order (pdftotext -raw) and for pdftotext's own reading order,
+// and why. Where the office suite's PDF of the same document reads out of order too, its
+// shares are given.
+struct OrderShare {
+    double drawn = 0.95, read = 0.9;
+    const char* why = "";
+};
+const std::map<std::string, OrderShare> kOrderDiffers = {
+    {"Tika-792.docx", {0.0, 0.0, "its only two letters stand in a drawing that is not laid out as text"}},
+    {"bug65649.docx",
+     {0.95, 0.7,
+      "pdftotext reads its many side-by-side table cells across the rows (the reference: 0.74 read, "
+      "1.00 drawn)"}},
+    {"delins.docx", {0.65, 0.65, "tracked deletions are left out when markup is not printed"}},
+    {"equation.docx", {0.05, 0.05, "equations are set as math glyph runs, whose text is their characters one by one"}},
+    {"equation-1.docx", {0.95, 0.9, "equations are set as math glyph runs"}},
+    {"ftEdNote.docx",
+     {0.85, 0.8, "note reference numbers run into the word before them in the extracted text (the reference too)"}},
+    {"test_2006ml.docx",
+     {0.8, 0.8,
+      "tracked deletions in its tables are left out when markup is not printed; a repeated "
+      "paragraph of a content control shows once"}},
+    {"test_various.docx",
+     {0.95, 0.8, "pdftotext reads its side-by-side text box and body text across (the reference: 0.83 read)"}},
+    {"text_direction_tbRl.docx",
+     {0.95, 0.3, "pdftotext reads vertical lines across the page (the reference: 0.42 read, 0.99 drawn)"}},
+};
+
 TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
     const std::string dir = std::string(testing::testdata_dir()) + "/docx/";
     std::vector<std::string> files;
@@ -85,7 +133,7 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
     ASSERT_FALSE(files.empty());
     // The office suite's PDFs of the same documents, where this machine has them.
     const std::string reference = "/work/shared/corpus/reference/";
-    std::string table = "document\tpages\tqpdf\ttext\tdestinations\tbytes\treference pages\treference bytes\n";
+    std::string table = "document\tpages\tqpdf\ttext\tdrawn in order\tread in order\tdestinations\tbytes\treference pages\treference bytes\n";
     for (const auto& file : files) {
         SCOPED_TRACE(file);
         auto doc = docx::read::read(slurp(dir + file));
@@ -95,7 +143,7 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         auto pdf = export_(*doc, o);
         ASSERT_TRUE(pdf) << pdf.error().message();
         peers::TempPdf f(*pdf);
-        // QW_PDF_CORPUS_OUT=<folder> keeps the files for a look.
+        // QW_PDF_CORPUS_OUT=<folder> keeps the files (and the body text of each) for a look.
         if (const char* keep = std::getenv("QW_PDF_CORPUS_OUT"))
             std::ofstream(std::string(keep) + "/" + file + ".pdf", std::ios::binary) << *pdf;
 
@@ -133,18 +181,38 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         auto text = peers::run("pdftotext " + f.path() + " -");
         auto found = words(text.out);
         std::set<std::string> have(found.begin(), found.end());
-        auto model = words(doc->story_text(doc::StoryRef::Body(), true));
+        const std::string body = doc->story_text(doc::StoryRef::Body(), true);
+        if (const char* keep = std::getenv("QW_PDF_CORPUS_OUT"))
+            std::ofstream(std::string(keep) + "/" + file + ".txt", std::ios::binary) << body;
+        auto model = words(body);
         std::size_t hits = 0;
         for (const auto& w : model) hits += have.contains(w);
         double share = model.empty() ? 1.0 : double(hits) / double(model.size());
         auto known = kTextDiffers.find(file);
         EXPECT_GE(share, known == kTextDiffers.end() ? 0.9 : known->second.first) << file;
+        // The same words in the document's order: the share of body words that the extracted
+        // text holds in that order (headers, footers, notes and text boxes between them do not
+        // count against it; pages, columns or lines read out of order do). -raw reads the
+        // content in the order the file draws it; plain pdftotext puts its own reading order
+        // on what it finds on the page.
+        auto in_order = [&](const std::vector<std::string>& extracted) {
+            return model.empty() ? 1.0 : double(common_in_order(model, extracted, 400000)) / double(model.size());
+        };
+        const double drawn_order = in_order(words(peers::run("pdftotext -raw " + f.path() + " -").out));
+        const double read_order = in_order(found);
+        auto order_known = kOrderDiffers.find(file);
+        const OrderShare expected = order_known == kOrderDiffers.end() ? OrderShare{0.95, 0.9, ""} : order_known->second;
+        EXPECT_GE(drawn_order, expected.drawn) << file << " " << expected.why;
+        EXPECT_GE(read_order, expected.read) << file << " " << expected.why;
         auto info = peers::run("pdfinfo " + f.path());
         std::smatch m;
         std::string pages = std::regex_search(info.out, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : "?";
         char share_text[16];
         std::snprintf(share_text, sizeof share_text, "%.2f", share);
+        char order_text[32];
+        std::snprintf(order_text, sizeof order_text, "%.2f\t%.2f", drawn_order, read_order);
         table += file + "\t" + pages + "\t" + (check.code == 0 ? "ok" : "fail") + "\t" + share_text + "\t" +
+                 order_text + "\t" +
                  std::to_string(dests) + "\t" + std::to_string(pdf->size());
         const std::string ref = reference + file.substr(0, file.size() - 5) + ".pdf";
         if (std::filesystem::exists(ref)) {

@@ -10,9 +10,11 @@
 
 #include "base/utf8.hpp"
 #include "fonts/face.hpp"
+#include "pdf/exporter.hpp"
 #include "pdf/tests/peers.hpp"
 #include "pdf/writer/syntax.hpp"
 #include "pdf/writer/writer.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::pdf::writer {
 namespace {
@@ -221,6 +223,79 @@ TEST(PdfWriter, CidKeyedCffSubsetHoldsOnlyItsGlyphs) {
     EXPECT_EQ(without_icc_notice(draw.out), "") << draw.out;
 }
 
+// One page drawn by poppler at 72 dpi in grey, a byte a pixel.
+std::vector<uint8_t> grey_page(const peers::TempPdf& f, int page) {
+    const std::string n = std::to_string(page);
+    auto r = peers::run("pdftoppm -gray -r 72 -f " + n + " -l " + n + " -singlefile " + f.path() + " " + f.dir() +
+                        "/p" + n);
+    EXPECT_EQ(r.out, "") << r.out;
+    std::ifstream in(f.dir() + "/p" + n + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<uint8_t> px(std::size_t(std::max(w, 0)) * std::max(h, 0));
+    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+    return px;
+}
+
+// TrueType faces go in as subsets of their used glyphs, packed, with a map from the glyph ids
+// the page names to the subset's: the glyphs drawn are the face's own (the page of text looks
+// like the same glyphs drawn as outlines), the text comes back, and an East Asian face of
+// 12,000 glyphs takes a few kilobytes.
+TEST(PdfWriter, TrueTypeSubsetsHoldOnlyTheirGlyphs) {
+    struct Case {
+        const char* path;
+        const char* text;
+        std::size_t most_bytes;
+    };
+    for (const Case& c : {Case{"/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf", "漢字テスト、明朝体", 30000},
+                          Case{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Wolf & Ähre ﬁx", 30000}}) {
+        SCOPED_TRACE(c.path);
+        auto face = load(c.path);
+        ASSERT_TRUE(face.font);
+        Document doc({.tagged = false, .compress = false});
+        auto g = glyphs_of(*face.face, c.text);
+        Surface& s = doc.start_page(400, 100);
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        s.draw_glyphs(20, 70, g, face.font, c.text, 36);
+        doc.finish_page();
+        Surface& o = doc.start_page(400, 100);
+        std::vector<PlacedGlyph> placed;
+        float x = 20;
+        for (const auto& gl : g) placed.push_back({gl.id, x, 70}), x += gl.x_advance * 36;
+        auto outlines = glyph_outlines(*face.face, placed, 36);
+        ASSERT_TRUE(outlines);
+        o.set_fill(Fill{Rgb{0, 0, 0}});
+        o.draw_path(*outlines);
+        doc.finish_page();
+        auto bytes = doc.finish();
+        ASSERT_TRUE(bytes);
+        EXPECT_LT(bytes->size(), c.most_bytes);
+        EXPECT_NE(bytes->find("/CIDToGIDMap "), std::string::npos);
+        EXPECT_EQ(bytes->find("/CIDToGIDMap /Identity"), std::string::npos);
+        peers::TempPdf f(*bytes);
+        auto check = peers::run("qpdf --check " + f.path());
+        EXPECT_EQ(check.code, 0) << check.out;
+        auto fonts = peers::run("pdffonts " + f.path());
+        EXPECT_NE(fonts.out.find("yes yes yes"), std::string::npos) << fonts.out;
+        auto text = peers::run("pdftotext -f 1 -l 1 " + f.path() + " -");
+        EXPECT_NE(text.out.find(std::string(c.text).substr(0, 6)), std::string::npos) << text.out;
+        auto as_text = grey_page(f, 1), as_paths = grey_page(f, 2);
+        ASSERT_EQ(as_text.size(), as_paths.size());
+        std::size_t ink = 0, differ = 0;
+        for (std::size_t i = 0; i < as_text.size(); ++i) {
+            ink += as_paths[i] < 128;
+            differ += (as_text[i] < 128) != (as_paths[i] < 128);
+        }
+        EXPECT_GT(ink, 500u);
+        // Hinted text and filled outlines part at the glyphs' edges; other glyphs part everywhere.
+        EXPECT_LT(differ * 3, ink) << "the text draws the face's own glyphs";
+        auto draw = peers::run("mutool draw -q -o " + f.dir() + "/m.png " + f.path());
+        EXPECT_EQ(without_icc_notice(draw.out), "") << draw.out;
+    }
+}
+
 // The page's content stream, uncompressed.
 std::string page_content(const std::function<void(Surface&)>& draw) {
     Document doc({.tagged = true, .compress = false});
@@ -363,6 +438,72 @@ TEST(PdfWriter, ImagesAreCheckedWhenMade) {
     EXPECT_FALSE(Image::from_rgba(2, 2, std::vector<uint8_t>(15)));
     EXPECT_FALSE(Image::from_rgba(0, 2, {}));
     EXPECT_FALSE(Image::from_jpeg(base::Shared<std::vector<uint8_t>>(std::vector<uint8_t>{0xFF, 0xD8, 0xFF}), true));
+}
+
+// Pixel pictures go in losslessly through PNG row filters: poppler's pdfimages gives back the very
+// colour, grey and alpha samples, for pixels that favour each filter (noise, runs across, columns
+// down, gradients), and a photograph-like picture takes far less room than its raw samples.
+TEST(PdfWriter, PixelPicturesComeBackSampleForSample) {
+    const uint32_t w = 61, h = 37;
+    std::vector<uint8_t> colour(std::size_t(w) * h * 4), grey(colour.size());
+    uint32_t seed = 12345;
+    auto noise = [&] { return uint8_t((seed = seed * 1103515245 + 12345) >> 24); };
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &colour[(std::size_t(y) * w + x) * 4];
+            const uint8_t band = y < 10 ? noise() : y < 20 ? uint8_t(x * 4) : y < 30 ? uint8_t(y * 7) : uint8_t(x + y);
+            p[0] = band, p[1] = uint8_t(255 - band), p[2] = uint8_t(x * y), p[3] = x < 20 ? 255 : uint8_t(x * 3 + y);
+            uint8_t* g = &grey[(std::size_t(y) * w + x) * 4];
+            g[0] = g[1] = g[2] = band, g[3] = 255;
+        }
+    Document doc({.tagged = false, .compress = true});
+    Surface& s = doc.start_page(200, 100);
+    s.draw_image(Image::from_rgba(w, h, colour), 61, 37);
+    s.push_transform(Transform::translate(100, 0));
+    s.draw_image(Image::from_rgba(w, h, grey), 61, 37);
+    s.pop();
+    doc.finish_page();
+    auto bytes = doc.finish();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(count(*bytes, "/Predictor 15"), 3u) << "colour, its soft mask and the grey picture";
+    peers::TempPdf f(*bytes);
+    auto check = peers::run("qpdf --check " + f.path());
+    EXPECT_EQ(check.code, 0) << check.out;
+    auto out = peers::run("pdfimages -png " + f.path() + " " + f.dir() + "/img");
+    ASSERT_EQ(out.code, 0) << out.out;
+    auto read = [&](const char* name) {
+        std::ifstream in(f.dir() + "/" + name, std::ios::binary);
+        std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+        return picture::decode(b);
+    };
+    auto rgb = read("img-000.png"), alpha = read("img-001.png"), g = read("img-002.png");
+    ASSERT_TRUE(rgb && alpha && g);
+    ASSERT_EQ(rgb->w, w);
+    ASSERT_EQ(rgb->h, h);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
+        for (int c = 0; c < 3; ++c) wrong += rgb->px[i * 4 + c] != colour[i * 4 + c];
+        wrong += alpha->px[i * 4] != colour[i * 4 + 3];
+        wrong += g->px[i * 4] != grey[i * 4];
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // A smooth 300 × 300 picture: its rows predict each other well.
+    std::vector<uint8_t> smooth(300 * 300 * 4);
+    for (uint32_t y = 0; y < 300; ++y)
+        for (uint32_t x = 0; x < 300; ++x) {
+            uint8_t* p = &smooth[(std::size_t(y) * 300 + x) * 4];
+            p[0] = uint8_t(x * 255 / 299), p[1] = uint8_t(y * 255 / 299), p[2] = uint8_t((x + y) / 3 + (noise() & 3));
+            p[3] = 255;
+        }
+    Document big({.tagged = false, .compress = true});
+    big.start_page(300, 300).draw_image(Image::from_rgba(300, 300, smooth), 300, 300);
+    big.finish_page();
+    auto big_bytes = big.finish();
+    ASSERT_TRUE(big_bytes);
+    std::vector<uint8_t> plain(300 * 300 * 3);
+    for (std::size_t i = 0; i < 300 * 300; ++i) std::copy_n(&smooth[i * 4], 3, &plain[i * 3]);
+    EXPECT_LT(big_bytes->size() * 2, syntax::deflate(plain).size()) << "rows filtered before compression";
 }
 
 // Writes the sample file for a look: QW_PDF_DUMP=/tmp/sample.pdf pdf_tests --gtest_filter=*Dump*

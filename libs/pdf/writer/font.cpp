@@ -1,7 +1,7 @@
 // Fonts: a face of a font file made into a PDF font, its widths, and at the end of the document
-// its subset (made with HarfBuzz, glyph ids kept) embedded as a Type 0 font with Identity-H
-// encoding, a CIDFontType2 (TrueType outlines) or CIDFontType0 (CFF outlines in an OpenType
-// file) descendant and a ToUnicode map.
+// its subset (made with HarfBuzz, the used glyphs packed) embedded as a Type 0 font with
+// Identity-H encoding, a CIDFontType2 (TrueType outlines, with a CIDToGIDMap from the face's
+// glyph ids to the subset's) or CIDFontType0 (CFF outlines) descendant and a ToUnicode map.
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -156,15 +156,26 @@ hb_face_t* open_face(const fonts::FontBytes& bytes, uint32_t index) {
     return face;
 }
 
+// A subset font file, and for packed TrueType glyphs the glyph id in the subset of each glyph id
+// of the face (0 for a glyph left out).
+struct Subset {
+    std::string bytes;
+    std::vector<uint16_t> new_ids;
+};
+
+// Packed TrueType glyphs: content names glyphs by their ids in the face and the font's
+// CIDToGIDMap leads each to its place in the subset.
+bool packs_glyph_ids(const FontData& f) { return !f.cff && f.subset; }
+
 // The subset of the glyphs as a font file; none when HarfBuzz refuses.
-std::optional<std::string> subset(const FontData& f, const std::vector<uint32_t>& glyphs) {
+std::optional<Subset> subset(const FontData& f, const std::vector<uint32_t>& glyphs) {
     hb_subset_input_t* in = hb_subset_input_create_or_fail();
     if (!in) return std::nullopt;
-    // Page content names glyphs by their ids, except in a CID-keyed CFF font, where it names
-    // them by CID and the subset's charset keeps each glyph's CID: there the glyphs are packed,
-    // which spares an East Asian font's subset an entry for each of its tens of thousands of
-    // glyph ids.
-    if (f.cid.empty()) hb_subset_input_set_flags(in, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // The subset holds only the glyphs it needs, packed, so that an East Asian face's subset
+    // spares an entry for each of its tens of thousands of glyph ids: a TrueType font through
+    // its CIDToGIDMap, a CID-keyed CFF font through its charset, which keeps each glyph's CID
+    // (the code content names it by). A name-keyed CFF font is named by glyph id and keeps them.
+    if (f.cff && f.cid.empty()) hb_subset_input_set_flags(in, HB_SUBSET_FLAGS_RETAIN_GIDS);
     hb_set_t* gs = hb_subset_input_glyph_set(in);
     if (f.subset) {
         hb_set_add(gs, 0);
@@ -190,17 +201,32 @@ std::optional<std::string> subset(const FontData& f, const std::vector<uint32_t>
             hb_subset_input_pin_axis_location(in, f.face, info[i].tag, v);
         }
     }
-    hb_face_t* out = hb_subset_or_fail(f.face, in);
+    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(f.face, in);
     hb_subset_input_destroy(in);
+    if (!plan) return std::nullopt;
+    Subset result;
+    if (packs_glyph_ids(f)) {
+        // Only the glyphs content names need a place in the map (components of composite
+        // glyphs, which the subset adds, are found by the font itself).
+        const hb_map_t* map = hb_subset_plan_old_to_new_glyph_mapping(plan);
+        for (uint32_t old_id : glyphs) {
+            const hb_codepoint_t new_id = hb_map_get(map, old_id);
+            if (old_id > 0xFFFF || new_id > 0xFFFF) continue;
+            if (old_id >= result.new_ids.size()) result.new_ids.resize(old_id + 1, 0);
+            result.new_ids[old_id] = uint16_t(new_id);
+        }
+    }
+    hb_face_t* out = hb_subset_plan_execute_or_fail(plan);
+    hb_subset_plan_destroy(plan);
     if (!out) return std::nullopt;
     hb_blob_t* blob = hb_face_reference_blob(out);
     unsigned len = 0;
     const char* d = hb_blob_get_data(blob, &len);
-    std::string bytes(d ? d : "", d ? len : 0);
+    result.bytes.assign(d ? d : "", d ? len : 0);
     hb_blob_destroy(blob);
     hb_face_destroy(out);
-    if (bytes.empty()) return std::nullopt;
-    return bytes;
+    if (result.bytes.empty()) return std::nullopt;
+    return result;
 }
 
 std::string to_unicode_cmap(const FontData& f) {
@@ -304,8 +330,9 @@ std::expected<void, std::string> write_font(DocState& s, Font& font, int type0) 
     FontData& f = font.data();
     std::vector<uint32_t> glyphs;
     for (const auto& [g, w] : f.used) glyphs.push_back(g);
-    auto file = subset(f, glyphs);
-    if (!file) return std::unexpected(std::string("the font subset could not be made"));
+    auto made = subset(f, glyphs);
+    if (!made) return std::unexpected(std::string("the font subset could not be made"));
+    const std::string* file = &made->bytes;
 
     // A subset tag of six capitals from the font and its glyphs.
     base::SipHasher13 h({0x5044465375627365ull, 0x7454616700000000ull});
@@ -367,11 +394,22 @@ std::expected<void, std::string> write_font(DocState& s, Font& font, int type0) 
         i = j;
     }
     w += "]";
+    std::string cid_to_gid = "/Identity";
+    if (packs_glyph_ids(f)) {
+        std::string map(made->new_ids.size() * 2, '\0');
+        for (std::size_t g = 0; g < made->new_ids.size(); ++g) {
+            map[2 * g] = char(made->new_ids[g] >> 8);
+            map[2 * g + 1] = char(made->new_ids[g] & 0xFF);
+        }
+        int ref = s.alloc();
+        s.stream(ref, "", map, true);
+        cid_to_gid = std::to_string(ref) + " 0 R";
+    }
     std::string cid = "<< /Type /Font /Subtype " + std::string(f.cff ? "/CIDFontType0" : "/CIDFontType2") +
                       " /BaseFont " + syntax::name(base_font) +
                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
                       std::to_string(descriptor) + " 0 R /DW 0 /W " + w +
-                      (f.cff ? std::string() : std::string(" /CIDToGIDMap /Identity")) + " >>";
+                      (f.cff ? std::string() : " /CIDToGIDMap " + cid_to_gid) + " >>";
     s.set(cidfont, cid);
     s.stream(tounicode, "", to_unicode_cmap(f), true);
     s.set(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + syntax::name(base_font) +

@@ -1,6 +1,11 @@
 // Images: JPEG files passed through as DCT streams; RGBA pixels written as Flate streams, grey
-// when every pixel is grey, with a soft mask when any pixel is not opaque.
+// when every pixel is grey, with a soft mask when any pixel is not opaque. Pixel rows go through
+// PNG's row filters before compression (the reader undoes them: /Predictor 15), which shrinks
+// photographs and gradients to about what a PNG file of them takes.
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "pdf/writer/image_embed.hpp"
 #include "pdf/writer/syntax.hpp"
@@ -50,7 +55,83 @@ std::optional<JpegHeader> jpeg_header(std::span<const uint8_t> b) {
     return std::nullopt;
 }
 
+// The five PNG filters of one row of `n` bytes with `bpp` bytes a pixel, against the row above
+// (zeros for the first row); the filter whose output has the smallest sum of magnitudes (bytes
+// read as signed) is written after its type byte.
+void filter_row(const uint8_t* row, const uint8_t* up, std::size_t n, std::size_t bpp, std::vector<uint8_t>& best,
+                std::vector<uint8_t>& trial) {
+    auto paeth = [](int a, int b, int c) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    };
+    uint64_t best_cost = UINT64_MAX;
+    trial.resize(n + 1);
+    for (uint8_t type = 0; type <= 4; ++type) {
+        trial[0] = type;
+        uint64_t cost = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
+            int pred = 0;
+            switch (type) {
+            case 1: pred = a; break;
+            case 2: pred = b; break;
+            case 3: pred = (a + b) / 2; break;
+            case 4: pred = paeth(a, b, c); break;
+            default: break;
+            }
+            const uint8_t v = uint8_t(row[i] - pred);
+            trial[i + 1] = v;
+            cost += uint64_t(std::abs(int(int8_t(v))));
+        }
+        if (cost < best_cost) {
+            best_cost = cost;
+            best.swap(trial);
+            trial.resize(n + 1);
+        }
+    }
+}
+
 }  // namespace
+
+std::string predicted_stream(const uint8_t* rgba, uint32_t w, uint32_t h, Plane plane) {
+    const std::size_t bpp = plane == Plane::rgb ? 3 : 1, n = std::size_t(w) * bpp;
+    std::vector<uint8_t> row(n), up(n, 0), best, trial;
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) return {};
+    std::string out;
+    char buf[1 << 15];
+    auto pump = [&](const uint8_t* data, std::size_t size, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            ::deflate(&z, flush);
+            out.append(buf, sizeof buf - z.avail_out);
+        } while (z.avail_out == 0 || z.avail_in > 0);
+    };
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* px = rgba + std::size_t(y) * w * 4;
+        for (uint32_t x = 0; x < w; ++x, px += 4) {
+            switch (plane) {
+            case Plane::rgb: std::copy(px, px + 3, &row[x * 3]); break;
+            case Plane::grey: row[x] = px[0]; break;
+            case Plane::alpha: row[x] = px[3]; break;
+            }
+        }
+        filter_row(row.data(), up.data(), n, bpp, best, trial);
+        pump(best.data(), best.size(), Z_NO_FLUSH);
+        row.swap(up);
+    }
+    pump(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string predictor_parms(uint32_t w, Plane plane) {
+    return "/DecodeParms << /Predictor 15 /Colors " + std::to_string(plane == Plane::rgb ? 3 : 1) +
+           " /BitsPerComponent 8 /Columns " + std::to_string(w) + " >>";
+}
 
 Image::Image(std::unique_ptr<ImageData> d) : d_(std::move(d)) {}
 Image::~Image() = default;
@@ -99,29 +180,22 @@ void write_image(DocState& s, const Image& image, int ref) {
         grey = grey && p[0] == p[1] && p[1] == p[2];
         opaque = opaque && p[3] == 255;
     }
-    std::vector<uint8_t> colour(n * (grey ? 1 : 3));
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t* p = &d.rgba[i * 4];
-        if (grey)
-            colour[i] = p[0];
-        else
-            std::copy(p, p + 3, &colour[i * 3]);
-    }
     std::string mask;
     if (!opaque) {
         int m = s.alloc();
-        std::vector<uint8_t> alpha(n);
-        for (std::size_t i = 0; i < n; ++i) alpha[i] = d.rgba[i * 4 + 3];
-        std::string data = syntax::deflate(alpha);
+        std::string data = predicted_stream(d.rgba.data(), d.w, d.h, Plane::alpha);
         s.set(m, "<< /Type /XObject /Subtype /Image " + size +
-                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /Length " +
-                     std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode " +
+                     predictor_parms(d.w, Plane::alpha) + " /Length " + std::to_string(data.size()) +
+                     " >>\nstream\n" + data + "\nendstream");
         mask = " /SMask " + std::to_string(m) + " 0 R";
     }
-    std::string data = syntax::deflate(colour);
+    const Plane plane = grey ? Plane::grey : Plane::rgb;
+    std::string data = predicted_stream(d.rgba.data(), d.w, d.h, plane);
     s.set(ref, "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace " + (grey ? "/DeviceGray" : "/DeviceRGB") +
-                   " /BitsPerComponent 8 /Interpolate true" + mask + " /Filter /FlateDecode /Length " +
-                   std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+                   " /BitsPerComponent 8 /Interpolate true" + mask + " /Filter /FlateDecode " +
+                   predictor_parms(d.w, plane) + " /Length " + std::to_string(data.size()) +
+                   " >>\nstream\n" + data + "\nendstream");
 }
 
 }  // namespace quirewell::pdf::writer

@@ -6,4 +6,11 @@ namespace quirewell::pdf::writer {
 
 void write_image(DocState& s, const Image& image, int ref);
 
+// One plane of 8-bit RGBA pixels: the colour, the red samples of a grey picture, or the alpha.
+enum class Plane { rgb, grey, alpha };
+// The plane's rows, each through the PNG row filter that suits it, Flate-compressed: the stream
+// data of an image whose dictionary carries predictor_parms.
+std::string predicted_stream(const uint8_t* rgba, uint32_t w, uint32_t h, Plane plane);
+std::string predictor_parms(uint32_t w, Plane plane);
+
 }  // namespace quirewell::pdf::writer
