@@ -1,6 +1,7 @@
 // Pictures of the document's media: metafiles as vector content (paths, images and text, each
-// inside its clip area), JPEG files that decode cleanly as stored, other raster pictures as RGBA
-// images; a picture that cannot be read becomes a light grey box. Each media name is read at
+// inside its clip area), JPEG files that decode cleanly as stored, other raster pictures (and
+// damaged JPEGs as the decoder repairs them) as RGBA images; a picture that cannot be read
+// becomes a light grey box. Each media name is read at
 // most once a pass.
 #include <algorithm>
 #include <cmath>
@@ -280,16 +281,15 @@ void Exporter::picture(writer::Surface& s, const Rect& rect, const std::string& 
             limits.max_bytes = 0x20000000;
             auto in_range = [](uint32_t w, uint32_t h) { return w >= 1 && w <= 30000 && h >= 1 && h <= 30000; };
             // A grey or RGB JPEG goes in as stored once it decodes to its end without an error or
-            // corrupt data (a viewer would otherwise show the damage, or nothing); any other JPEG
-            // that decodes cleanly goes in as pixels, and a damaged one not at all.
-            bool decodes = true;
-            if (picture::format(b) == picture::Format::jpeg) {
-                const auto check = picture::check_jpeg(b, limits);
-                decodes = check && in_range(check->width, check->height);
-                if (decodes && check->precision == 8 && (check->components == 1 || check->components == 3))
+            // corrupt data (a viewer would otherwise show the damage its own way, or nothing).
+            // Any other picture goes in as pixels: a damaged JPEG as the decoder repairs it (a
+            // cut-off file, a missing end marker), which is what the screen shows.
+            if (picture::format(b) == picture::Format::jpeg)
+                if (const auto check = picture::check_jpeg(b, limits);
+                    check && in_range(check->width, check->height) && check->precision == 8 &&
+                    (check->components == 1 || check->components == 3))
                     img = writer::Image::from_jpeg(*bytes, true);
-            }
-            if (!img && decodes)
+            if (!img)
                 if (auto decoded = picture::decode(b, limits); decoded && in_range(decoded->w, decoded->h))
                     img = writer::Image::from_rgba(decoded->w, decoded->h, std::move(decoded->px));
         }

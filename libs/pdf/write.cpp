@@ -205,8 +205,12 @@ std::expected<std::string, ExportError> export_(const doc::Document& doc, const 
     lo.hidden_text = false;
     lo.hide_deleted = !options.markup;
     lo.margin_balloons = options.comments;
-    layout::LayoutCache cache;
-    layout::DocLayout laid = layout::layout(doc, cache, lo);
+    // The cache only serves this one layout: it goes before the pages are written, which keeps
+    // its shaped paragraphs out of the export's peak memory.
+    layout::DocLayout laid = [&] {
+        layout::LayoutCache cache;
+        return layout::layout(doc, cache, lo);
+    }();
     return export_layout(doc, laid, options);
 }
 
