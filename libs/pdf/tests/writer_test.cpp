@@ -314,6 +314,61 @@ std::size_t count(std::string_view s, std::string_view what) {
     return n;
 }
 
+// Glyphs land where layout put them, within 1.5 thousandths of an em, however long the line:
+// laid-out advances a little off the font's rounded widths cost an adjustment only now and then,
+// and a glyph far from where the one before leaves off gets one of its own.
+TEST(PdfWriter, GlyphsLandWhereLayoutPutThem) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const std::string text = "the quick brown fox jumps over the lazy dog and on";
+    auto g = glyphs_of(*dejavu.face, text);
+    const float size = 10;
+    std::vector<double> place;  // where layout puts each glyph
+    double x = 10;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        g[i].x_advance += 0.0004f;     // a little wider than the font says
+        if (i == 20) g[i].x_advance += 0.02f;  // and a gap after the 21st glyph
+        place.push_back(x);
+        x += double(g[i].x_advance) * size;
+    }
+    std::string o = page_content([&](Surface& s) {
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        s.draw_glyphs(10, 20, g, dejavu.font, text, size);
+    });
+    // Replays the TJ array: each glyph at the pen, which moves by the glyph's width and back by
+    // each adjustment.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o, m, std::regex("Tm \\[(.*)\\] TJ"))) << o;
+    const std::string tj = m[1].str();
+    std::vector<double> drawn;
+    double pen = 10;
+    std::size_t adjustments = 0;
+    for (std::size_t i = 0; i < tj.size();) {
+        if (tj[i] == '<') {
+            const std::size_t end = tj.find('>', i);
+            for (std::size_t k = i + 1; k + 4 <= end; k += 4) {
+                const uint32_t id = std::stoul(tj.substr(k, 4), nullptr, 16);
+                drawn.push_back(pen);
+                pen += dejavu.font->width(id) / 1000.0 * size;
+            }
+            i = end + 1;
+        } else if (tj[i] == '-' || std::isdigit(static_cast<unsigned char>(tj[i]))) {
+            std::size_t used = 0;
+            pen -= std::stod(tj.substr(i), &used) / 1000.0 * size;
+            ++adjustments;
+            i += used;
+        } else {
+            ++i;
+        }
+    }
+    ASSERT_EQ(drawn.size(), place.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < place.size(); ++i) worst = std::max(worst, std::abs(drawn[i] - place[i]));
+    EXPECT_LE(worst, 0.0015 * size + 1e-4);
+    EXPECT_GE(adjustments, 2u) << "the drift is caught up now and then, and the gap";
+    EXPECT_LE(adjustments, g.size() / 5) << tj;
+}
+
 TEST(PdfWriter, ContentStreamWritesOnlyWhatChanges) {
     auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_TRUE(dejavu.font);

@@ -103,9 +103,12 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         } else {
             if (!tj) o += '[';
             tj = true;
-            // Adjustments in whole thousandths of an em: a glyph lands within half a
-            // thousandth of its place, and the error never adds up along the line.
-            double adj = std::round((cur.x - gx) / size * 1000.0);
+            // Adjustments in whole thousandths of an em, written only when the glyph would
+            // otherwise land more than 1.5 thousandths (a fiftieth of a point at 12 points) from
+            // its place: each glyph is measured against its own place, so the error never adds
+            // up along the line, and the rounding of the font's widths costs no numbers.
+            const double off = (cur.x - gx) / size * 1000.0;
+            const double adj = std::abs(off) <= 1.5 ? 0.0 : std::round(off);
             if (adj != 0) {
                 close_hex();
                 o += ' ';
