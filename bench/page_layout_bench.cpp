@@ -74,8 +74,9 @@ void LayOutOnly(benchmark::State& state) {
 BENCHMARK(LayOutOnly)->Unit(benchmark::kMillisecond);
 
 // About 500 pages: paragraphs, a small table every 20 paragraphs, a picture and a footnote
-// every 50.
-doc::Document generated() {
+// every 50; with `furnished`, a header (a line with the title and a small table) and a footer
+// ("Page n of m") on every page.
+doc::Document generated(bool furnished = false) {
     doc::Document d;
     d.body.clear();
     std::vector<std::uint8_t> png;  // no bytes: the picture keeps its stated size
@@ -96,13 +97,34 @@ doc::Document generated() {
         d.body.push_back(doc::para_block(std::move(p)));
         if (i % 20 == 10) d.body.push_back(doc::SharedBlock(doc::Block(doc::table::Table(2, 3, 468))));
     }
+    if (furnished) {
+        auto field = [](doc::para::Paragraph& p, const char* instr) {
+            doc::para::obj::Field f;
+            f.instr = instr;
+            (void)p.insert_object(p.text.size(), f, {});
+        };
+        d.core.title = "The generated document";
+        auto title = doc::para::Paragraph::with_text("Report: ", {});
+        field(title, "TITLE");
+        doc::table::Table t(1, 3, 468);
+        for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(doc::para::Paragraph::with_text("Cell text", {}))};
+        d.lastSection.headers.default_ = d.add_part(
+            doc::PartKind::header, {doc::para_block(std::move(title)), doc::SharedBlock(doc::Block(std::move(t))),
+                                    doc::para_block(doc::para::Paragraph())});
+        auto page = doc::para::Paragraph::with_text("Page ", {});
+        field(page, "PAGE");
+        (void)page.insert_text(page.text.size(), " of ", {});
+        field(page, "NUMPAGES");
+        d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, {doc::para_block(std::move(page))});
+    }
     return d;
 }
 
+// range(0) = 1: the document has a header and a footer.
 void RelayoutAfterTyping(benchmark::State& state) {
     engine::Services svc;
     svc.layout = engine::page_layout_service();
-    engine::Session s{generated(), engine::Registry{}, std::move(svc)};
+    engine::Session s{generated(state.range(0) != 0), engine::Registry{}, std::move(svc)};
     auto first = s.layout();
     std::size_t middle = s.doc.body.size() / 2;
     while (!s.doc.body[middle]->para()) ++middle;
@@ -115,7 +137,7 @@ void RelayoutAfterTyping(benchmark::State& state) {
     }
     state.counters["pages"] = double(first ? first->pages.size() : 0);
 }
-BENCHMARK(RelayoutAfterTyping)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RelayoutAfterTyping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void CaretAndHitQueries(benchmark::State& state) {
     doc::Document d = generated();

@@ -91,7 +91,7 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
         if (it == ctx.bookmarks.end()) return {std::string(result), false};
         return {f.value_or(it->second.second).format(it->second.first), true};
     }
-    if (name == "STYLEREF" && ctx.styles && ctx.styleref) return {ctx.styles->eval(instr, *ctx.styleref), false};
+    if (name == "STYLEREF" && ctx.styles && ctx.styleref) return {ctx.styles->eval(instr, *ctx.styleref), true};
     if (name == "TITLE" && result.empty()) return {ctx.title, false};
     if (name == "AUTHOR" && result.empty()) return {ctx.author, false};
     if (name == "FILENAME" && result.empty()) return {ctx.file_name, false};
@@ -110,6 +110,16 @@ std::uint64_t FieldCtx::styleref_key(const doc::para::Paragraph& p) const {
     }
     std::uint64_t v = h.finish();
     return v == 0 ? 1 : v;
+}
+
+std::uint64_t FieldCtx::props_key() const {
+    base::SipHasher13 h;
+    for (const std::string* s : {&title, &author, &file_name}) {
+        h.write(*s);
+        const char ff = char(0xFF);
+        h.write(std::string_view(&ff, 1));
+    }
+    return h.finish();
 }
 
 std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::section::NumFormat fmt) {

@@ -46,6 +46,8 @@ struct FieldCtx {
     // The hash of the texts the paragraph's STYLEREF fields show from the position (1 for
     // none); 0 without a position.
     std::uint64_t styleref_key(const doc::para::Paragraph& p) const;
+    // The hash of the title, author and file name (what TITLE, AUTHOR and FILENAME show).
+    std::uint64_t props_key() const;
 };
 
 // The first word of a field code without leading "=", in ASCII upper case.

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/siphash.hpp"
+#include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
 
 namespace quirewell::layout {
@@ -21,6 +22,7 @@ std::size_t KeyHash::operator()(const Key& k) const noexcept {
     mix(h, k.notes);
     mix(h, k.page_starts);
     mix(h, k.styleref);
+    mix(h, k.props);
     mix(h, k.eq_base);
     mix(h, std::bit_cast<std::uint32_t>(k.grid_line));
     mix(h, k.deletions + 2u * k.in_text_box);
@@ -47,6 +49,7 @@ void LayoutCache::clear() {
     outlines.clear();
     outline.reset();
     page_memo.reset();
+    headers.reset();
 }
 
 void LayoutCache::prune() {

@@ -22,6 +22,7 @@ struct PageData {
     std::uint32_t pages = 0;
     std::uint32_t section_pages = 0;
     std::uint32_t section = 0;
+    std::uint32_t format = 0;  // the section's page number format
     std::uint64_t marks = 0;
     bool operator==(const PageData&) const = default;
 };
@@ -41,6 +42,7 @@ struct Key {
     std::uint64_t notes = 0;
     std::uint64_t exclusions = 0;
     std::uint64_t styleref = 0;
+    std::uint64_t props = 0;  // the document properties TITLE, AUTHOR and FILENAME fields show
     std::uint32_t width_bits = 0;
     std::uint32_t eq_base = 0;
     bool in_text_box = false;
@@ -64,6 +66,7 @@ struct StyleInputs {
 
 struct FlowRecord;
 struct BodyOutline;
+class HeaderMemo;
 
 struct LayoutCache {
     LayoutCache();
@@ -91,9 +94,11 @@ struct LayoutCache {
     std::shared_ptr<const BodyOutline> outline;
     // What finishing the last pass found for its page lists (stacking order, body blocks).
     std::shared_ptr<const PageMemo> page_memo;
+    // The headers and footers of the last pass, for pages that show them alike again.
+    std::unique_ptr<HeaderMemo> headers;
 
-    // Empties the paragraphs, sizes and outlines and drops the last pass's pages; the used set,
-    // fingerprint and counters stay.
+    // Empties the paragraphs, sizes and outlines and drops the last pass's pages, headers and
+    // footers; the used set, fingerprint and counters stay.
     void clear();
     // After a complete pass: keeps only the used entries once both tables together hold more
     // than four times the used keys (at least 1,024).

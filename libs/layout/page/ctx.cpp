@@ -99,13 +99,15 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
                                             std::span<const para::Exclusion> exclusions, const para::LabelIn* label,
                                             float width) {
     Key k;
-    bool page_fields = false, notes = false;
+    bool page_fields = false, notes = false, props = false;
     for (const auto& o : p.objects) {
         if (const auto* f = o.as<Field>()) {
             std::string name = field_name(f->instr);
             if (name == "PAGE" || name == "SECTION" || name == "PAGEREF" || name == "NUMPAGES" ||
                 name == "SECTIONPAGES")
                 page_fields = true;
+            else if (name == "TITLE" || name == "AUTHOR" || name == "FILENAME")
+                props = true;
             if (body_text && (name == "NUMPAGES" || name == "SECTIONPAGES")) {
                 page_counts_used = true;
                 ++count_fields;
@@ -115,7 +117,8 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
         }
     }
     if (page_fields) {
-        k.page = PageData{fields.page, fields.total_pages, fields.section_pages, fields.section, fields.marks_key};
+        k.page = PageData{fields.page,    fields.total_pages,       fields.section_pages,
+                          fields.section, std::uint32_t(fields.page_format.value), fields.marks_key};
         if (!fields.page_marks.empty()) {
             base::SipHasher13 h;
             put_u64(h, fields.page_marks.size());
@@ -128,6 +131,7 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     }
     if (label) k.label = label_text(*label);
     if (fields.styleref && has_styleref(p)) k.styleref = fields.styleref_key(p);
+    if (props) k.props = fields.props_key();
     if (cell) k.cell = cell->id;
     if (notes) k.notes = notes_key;
     if (!exclusions.empty()) k.exclusions = hash_of(exclusions_text(exclusions));

@@ -133,6 +133,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         rec->checkpoints = std::move(walk.checkpoints());
         rec->count_fields = ctx.count_fields;
         rec->boxes = ctx.boxes;
+        rec->counters = ctx.counters;
+        rec->eq = ctx.eq;
         cache.flow = std::move(rec);
     }
     before.reset();

@@ -69,6 +69,10 @@ struct FlowRecord {
     std::vector<Checkpoint> checkpoints;
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
+    // The list counters and equation number after the body, which the headers and footers
+    // laid out after it see.
+    doc::numbering::Counters counters;
+    std::uint32_t eq = 0;
 };
 
 // Where a new body differs from the recorded one: blocks before `first` are the same objects,

@@ -1,6 +1,7 @@
 #include "layout/page/sections.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "layout/outline/outline.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
+#include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/vertical/vertical.hpp"
 
@@ -542,6 +544,9 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     ctx_.count_fields += before.count_fields - c.count_fields;
     ctx_.page_counts_used = ctx_.count_fields > 0;
     ctx_.boxes += before.boxes - c.boxes;
+    // The flow from here on is the recorded one, so it ends where the recorded one ended.
+    ctx_.counters = before.counters;
+    ctx_.eq = before.eq;
     // The checkpoints from here on are the old ones, moved with their blocks.
     auto& cps = *checkpoints_;
     reused_keys_ += here.keys.size();
@@ -791,6 +796,22 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
 
 }  // namespace
 
+namespace {
+
+// What frames of the page read of a section: its page size and margins, and mirrored margins.
+std::uint64_t sheet_hash(const SectionProps& s, bool mirror) {
+    base::SipHasher13 h;
+    for (float v : {s.pageW, s.pageH, s.marginTop, s.marginBottom, s.marginLeft, s.marginRight, s.gutter}) {
+        const std::uint32_t b = std::bit_cast<std::uint32_t>(v);
+        h.write(&b, sizeof b);
+    }
+    const unsigned char m = mirror ? 1 : 0;
+    h.write(&m, 1);
+    return h.finish();
+}
+
+}  // namespace
+
 void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& fronts) {
     ctx_.body_text = false;
     const auto& d = ctx_.doc;
@@ -824,6 +845,17 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     }
     std::map<std::size_t, std::uint32_t> section_pages;
     for (const auto& pg : pages) ++section_pages[pg.section];
+    // Stories laid out alike on earlier pages or in the last pass are taken over. Linked text
+    // boxes keep state across stories, so documents with chains lay every story out.
+    HeaderMemo* memo = nullptr;
+    if (std::none_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; })) {
+        if (!ctx_.cache.headers) ctx_.cache.headers = std::make_unique<HeaderMemo>();
+        memo = ctx_.cache.headers.get();
+        memo->begin(d, ctx_.cache.fingerprint);
+    } else {
+        ctx_.cache.headers.reset();
+    }
+    std::optional<std::uint64_t> counters;  // the hash of the list counters, the same for every story
     std::vector<bool> seen(sections_.size(), false);
     for (auto& pg : pages) {
         if (pg.section >= sections_.size()) continue;
@@ -842,41 +874,60 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         ctx_.fields.section = std::uint32_t(pg.section + 1);
         if (ctx_.fields.styles) ctx_.fields.styleref = ctx_.fields.styles->page_at(pg.items, pg.first_block);
         float x = s.marginLeft + s.gutter;
+        // The story's items in page coordinates: a header hangs from `y`, a footer stands on it.
         // Objects anchored to the page or its margins are placed through a frame of the page
-        // whose origin is where the box will stand.
-        auto lay = [&](std::uint32_t id, bool footer, const PageFrame* frame) -> std::optional<Boxed> {
+        // whose origin is where the box will stand; a footer's origin comes from its height,
+        // known from a first layout without the frame.
+        auto lay = [&](std::uint32_t id, bool footer, float y) -> std::optional<ItemList> {
             auto part = d.parts.find(id);
             if (part == d.parts.end()) return std::nullopt;
-            auto counters = ctx_.counters;
-            auto saved = std::exchange(ctx_.inherited_width, inherited_width(pg.section, id, footer));
-            auto grid = std::exchange(ctx_.grid, para::Grid::of(d, geometry(pg.section)));
-            Boxed box =
-                layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(s), 0, nullptr, frame);
-            ctx_.grid = grid;
-            ctx_.inherited_width = saved;
-            ctx_.counters = std::move(counters);
-            return box;
+            const auto inherited = inherited_width(pg.section, id, footer);
+            const auto grid = para::Grid::of(d, geometry(pg.section));
+            const float width = text_width(s);
+            std::optional<StoryInputs> in;
+            if (const StoryNeeds* needs = memo ? memo->needs(d, id) : nullptr) {
+                if (needs->numbered && !counters) counters = counters_hash(ctx_.counters);
+                in = memo->inputs(id, ctx_.fields, counters.value_or(0), ctx_.eq, width, inherited, grid, x, y);
+                in->sheet = sheet_hash(s, ctx_.mirror);
+                in->odd = pg.number % 2 == 1;
+                if (auto* laid = memo->find(id, *in)) {
+                    ctx_.boxes += laid->boxes;
+                    ctx_.eq = laid->eq_after;
+                    return laid->items;
+                }
+            }
+            const std::uint64_t boxes = ctx_.boxes;
+            auto box_at = [&](const PageFrame* frame) {
+                auto saved_counters = ctx_.counters;
+                auto saved = std::exchange(ctx_.inherited_width, inherited);
+                auto saved_grid = std::exchange(ctx_.grid, grid);
+                Boxed box =
+                    layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, width, 0, nullptr, frame);
+                ctx_.grid = saved_grid;
+                ctx_.inherited_width = saved;
+                ctx_.counters = std::move(saved_counters);
+                return box;
+            };
+            const float top = footer ? y - box_at(nullptr).height : y;
+            const PageFrame frame{&s, x, top, pg.number, ctx_.mirror};
+            Boxed box = box_at(&frame);
+            for (auto& it : box.items) it.translate(x, top);
+            ItemList items(std::move(box.items));
+            if (in) memo->put(id, *in, HeaderMemo::Laid{items, ctx_.boxes - boxes, ctx_.eq});
+            return items;
         };
-        if (auto h = pick(effective(pg.section, false))) {
-            const PageFrame frame{&s, x, s.header, pg.number, ctx_.mirror};
-            if (auto box = lay(*h, false, &frame)) {
-                for (auto& it : box->items) it.translate(x, s.header);
-                pg.header_items = std::move(box->items);
+        if (auto h = pick(effective(pg.section, false)))
+            if (auto items = lay(*h, false, s.header)) {
+                pg.header_items = std::move(*items);
                 pg.header = *h;
             }
-        }
-        // A footer ends at its distance from the page bottom: its height, known from a first
-        // layout, gives the origin of the frame of the second.
         if (auto f = pick(effective(pg.section, true)))
-            if (auto sized = lay(*f, true, nullptr)) {
-                float y = s.pageH - s.footer - sized->height;
-                const PageFrame frame{&s, x, y, pg.number, ctx_.mirror};
-                auto box = lay(*f, true, &frame);
-                for (auto& it : box->items) it.translate(x, y);
-                pg.footer_items = std::move(box->items);
+            if (auto items = lay(*f, true, s.pageH - s.footer)) {
+                pg.footer_items = std::move(*items);
                 pg.footer = *f;
             }
     }
+    if (memo) memo->end();
     ctx_.fields.styleref.reset();
     if (ctx_.mirror)
         for (auto& pg : pages) {

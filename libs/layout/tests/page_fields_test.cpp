@@ -51,6 +51,15 @@ TEST(PageFields, TextOnAPage) {
         EXPECT_EQ(text, c.shown) << c.instr;
         EXPECT_EQ(dep, c.page_dependent) << c.instr;
     }
+    // While a page's header is laid out, STYLEREF shows the page's heading: a page's value.
+    doc::Document d;
+    d.body = {doc::para_block(para10("Heading text"))};
+    doc::unshare(d.body[0]).para()->props.style = "Heading1";
+    ctx.styles = std::make_shared<const StyleIndex>(StyleIndex::build(d));
+    ctx.styleref = StylePos{StylePos::Kind::At, 0, 0};
+    auto [heading, dep] = field_text_on("STYLEREF 1", "old", ctx, 4);
+    EXPECT_EQ(heading, "Heading text");
+    EXPECT_TRUE(dep);
     EXPECT_EQ(field_code_text(""), "{  }");
     EXPECT_EQ(note_mark(ctx, 99, NumFormat::lowerLetter), "a");
 }

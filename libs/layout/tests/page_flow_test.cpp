@@ -319,6 +319,21 @@ TEST(PageFlow, VerticallyCentredPagesMoveTheTextNotThePageBorders) {
     EXPECT_GT(image_y(centred.pages[0]), image_y(top.pages[0]) + 100) << "the picture moves with its paragraph";
 }
 
+TEST(PageFlow, JustifiedPagesShareTheFreeSpaceBetweenParagraphs) {
+    Document d = doc_of({line("one"), line("two"), line("three"), line("four")});
+    DocLayout top = lay(d);
+    d.lastSection.valign = doc::section::PageVAlign::justify;
+    DocLayout justified = lay(d);
+    auto before = tops(top), after = tops(justified);
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(after.size(), 4u);
+    const Page& pg = justified.pages[0];
+    const float free = pg.body.y + pg.body.h - (before[3] + 10);
+    ASSERT_GT(free, 100);
+    // The first paragraph stays, the last one ends at the body's bottom, the others in steps.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(after[i] - before[i], free * float(i) / 3, 0.01) << i;
+}
+
 // A paragraph holding floating pictures, in text order: (media name, wrap, stacking number or 0).
 Paragraph with_pictures(std::string_view text,
                         std::vector<std::tuple<std::string, doc::para::Wrap, std::uint32_t>> pics) {

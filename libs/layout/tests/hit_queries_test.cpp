@@ -1,0 +1,229 @@
+// Queries of a finished layout: caret and line geometry, moves between lines and pages,
+// selection rectangles, the selection bar, header and footer zones, the text under a point and
+// the geometry of objects found on a page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "doc/model/block.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::Pos;
+using doc::para::Paragraph;
+
+Pos at(std::uint32_t block, std::uint64_t off) { return Pos::body(block, off); }
+
+std::string many_lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? "\n" : "") + std::string("row ") + std::to_string(i);
+    return s;
+}
+
+TEST(HitQueries, HeaderCaretsFollowTheHintPage) {
+    Document d;
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(flat10("Head"))});
+    d.lastSection.headers.default_ = h;
+    d.body = {doc::para_block(flat10(many_lines(200)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_GE(laid.pages.size(), 3u);
+    Pos in_header{doc::StoryRef::Part(h), doc::Path::top(0), 2};
+    auto on_second = hit::caret_on(laid, in_header, 1);
+    ASSERT_TRUE(on_second);
+    EXPECT_EQ(on_second->page, 1u);
+    EXPECT_EQ(on_second->width, 0);
+    EXPECT_GE(on_second->height, 4);
+    auto past = hit::caret_on(laid, in_header, 99);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->page, 0u) << "a hint past the last page: the first page that shows it";
+    EXPECT_FALSE(hit::caret_on(laid, Pos{doc::StoryRef::Part(h), doc::Path::top(5), 0}, 0));
+}
+
+TEST(HitQueries, LineBoundsEndBeforeAManualBreakAndSpansReachTheNextLine) {
+    Document d;
+    d.body = {doc::para_block(flat10("alpha\nbeta"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto bounds = hit::line_bounds(laid, at(0, 2), 0);
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->first.off, 0u);
+    EXPECT_EQ(bounds->second.off, 5u) << "before the break character";
+    auto span = hit::line_span(laid, at(0, 2), 0);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(std::get<1>(*span).off, 6u) << "the next line's start";
+    EXPECT_FALSE(std::get<2>(*span));
+    // An offset at the next line's start belongs to the next line.
+    auto second = hit::line_bounds(laid, at(0, 6), 0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->first.off, 6u);
+    EXPECT_EQ(second->second.off, 10u);
+    auto last = hit::line_span(laid, at(0, 10), 0);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(std::get<2>(*last));
+    // Visual steps stop at the line's edge instead of going to another line.
+    auto edge = hit::visual_step(laid, at(0, 0), true, 0);
+    ASSERT_TRUE(std::holds_alternative<hit::LineEdge>(edge));
+    EXPECT_EQ(std::get<hit::LineEdge>(edge).start, 0u);
+    EXPECT_FALSE(std::get<hit::LineEdge>(edge).last);
+    auto step = hit::visual_step(laid, at(0, 0), false, 0);
+    ASSERT_TRUE(std::holds_alternative<Pos>(step));
+    EXPECT_EQ(std::get<Pos>(step).off, 1u);
+}
+
+TEST(HitQueries, ZonesAroundTheBodyAndMovesAcrossPages) {
+    Document d;
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(flat10("Head"))});
+    d.lastSection.headers.default_ = h;
+    d.body = {doc::para_block(flat10(many_lines(200)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_GE(laid.pages.size(), 2u);
+    const Rect body = laid.pages[0].body;
+    EXPECT_FALSE(hit::header_footer_zone(laid, 0, body.y)) << "the body's top edge is in neither zone";
+    auto above = hit::header_footer_zone(laid, 0, body.y - 1);
+    ASSERT_TRUE(above);
+    EXPECT_TRUE(above->second);
+    EXPECT_EQ(above->first, doc::StoryRef::Part(h));
+    auto below = hit::header_footer_zone(laid, 0, body.y + body.h + 1);
+    ASSERT_TRUE(below);
+    EXPECT_FALSE(below->second);
+    EXPECT_FALSE(below->first) << "no footer";
+    EXPECT_FALSE(hit::header_footer_zone(laid, 9, body.y - 1));
+    EXPECT_FALSE(hit::header_footer_zone(laid, 0, NAN));
+
+    // Down from the last line of page 0 goes to the top line of page 1 at the goal x; up from
+    // the first line of the document goes nowhere.
+    const placed::Lines* piece = nullptr;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>()) piece = l;
+    ASSERT_TRUE(piece);
+    const auto& first_piece = *piece;
+    const std::size_t last_line = first_piece.l1 - 1;
+    Pos end_of_page = at(0, first_piece.para->lines[last_line].start);
+    auto down = hit::vertical(laid, end_of_page, false, 1, 0, 0);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->first.off, first_piece.para->lines[last_line + 1].start);
+    auto caret = hit::caret_on(laid, down->first, 0);
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(caret->page, 1u);
+    EXPECT_FALSE(hit::vertical(laid, at(0, 0), false, -1, 0, 0));
+    // The body line at a height of a page.
+    auto line = hit::body_line_at(laid, 1, laid.pages[1].body.y + 1);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->off, down->first.off);
+}
+
+TEST(HitQueries, SelectionsMarkTheParagraphEndsTheyRunPast) {
+    Document d;
+    d.body = {doc::para_block(flat10("aaaa bbbb")), doc::para_block(flat10("")), doc::para_block(flat10("cccc dddd"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto rects = hit::selection_rects(laid, d, at(2, 2), at(0, 2), 0);
+    auto lines = hit::page_lines(laid.pages[0], doc::StoryRef::Body());
+    ASSERT_EQ(lines.size(), 3u);
+    // What the rectangles cover on each line: the span and the end mark may come as one
+    // rectangle or two.
+    auto covered = [&](const std::vector<std::pair<std::size_t, Rect>>& rs, const hit::LineHit& l) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& [page, r] : rs)
+            if (page == 0 && std::fabs(r.y - l.top) < 0.01f) {
+                EXPECT_NEAR(r.h, l.bottom - l.top, 0.01);
+                lo = std::min(lo, r.x);
+                hi = std::max(hi, r.x + r.w);
+            }
+        return std::pair(lo, hi);
+    };
+    const float x = lines[0].x;
+    // The first paragraph from offset 2 to its end ("aaaa bbbb" is 42.5 pt), then 5 pt more
+    // for its end.
+    EXPECT_EQ(covered(rects, lines[0]), std::pair(x + 10, x + 42.5f + 5));
+    // The empty paragraph shows its 5 pt end alone.
+    EXPECT_EQ(covered(rects, lines[1]), std::pair(x, x + 5));
+    // The last paragraph up to offset 2 and no end.
+    EXPECT_EQ(covered(rects, lines[2]), std::pair(x, x + 10));
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(flat10("Head"))});
+    EXPECT_TRUE(hit::selection_rects(laid, d, at(0, 0), Pos{doc::StoryRef::Part(h), doc::Path::top(0), 1}, 0).empty())
+        << "two stories";
+    // An empty last paragraph of the selection shows nothing.
+    auto to_empty = hit::selection_rects(laid, d, at(0, 9), at(1, 0), 0);
+    EXPECT_EQ(covered(to_empty, lines[0]), std::pair(x + 42.5f, x + 42.5f + 5));
+    for (const auto& [page, r] : to_empty) EXPECT_LT(r.y, lines[1].top);
+}
+
+TEST(HitQueries, TheSelectionBarSelectsBodyLinesOnly) {
+    Document d;
+    doc::table::Table t(1, 1, 300);
+    t.rows[0].cells[0].blocks = {doc::para_block(flat10("in a cell"))};
+    d.body = {doc::para_block(flat10("plain line")), doc::SharedBlock(doc::Block(std::move(t))),
+              doc::para_block(flat10("after"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    const Rect body = laid.pages[0].body;
+    auto lines = hit::page_lines(laid.pages[0], doc::StoryRef::Body());
+    ASSERT_EQ(lines.size(), 3u);
+    const float mid0 = (lines[0].top + lines[0].bottom) / 2, mid_cell = (lines[1].top + lines[1].bottom) / 2;
+    auto bar = hit::selection_bar_at(laid, 0, body.x - 10, mid0);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->path, doc::Path::top(0));
+    EXPECT_EQ(bar->off, 0u);
+    EXPECT_FALSE(hit::selection_bar_at(laid, 0, body.x - 10, mid_cell)) << "beside a table cell";
+    EXPECT_FALSE(hit::selection_bar_at(laid, 0, body.x - 10, body.y - 1)) << "above the body";
+    EXPECT_FALSE(hit::selection_bar_at(laid, 0, body.x + 1, mid0)) << "in the text";
+}
+
+TEST(HitQueries, VerticalDistanceWeighsFourTimesHorizontal) {
+    // A long line, 2 pt of space, a line narrowed by its indent: a point level with the narrow
+    // line but 11 pt right of it scores 7 there and 8 on the long line 2 pt above.
+    Document d;
+    Paragraph first = flat10("a long first line of text");
+    first.props.spaceAfter = 2;
+    Paragraph narrow = flat10("x");
+    narrow.props.indentRight = 400;
+    d.body = {doc::para_block(std::move(first)), doc::para_block(std::move(narrow))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto lines = hit::page_lines(laid.pages[0], doc::StoryRef::Body());
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_NEAR(lines[1].top - lines[0].bottom, 2, 0.01);
+    auto pos = hit::hit(laid, 0, doc::StoryRef::Body(), lines[1].right + 11, lines[1].top);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->path, doc::Path::top(1));
+    EXPECT_EQ(pos->off, 1u) << "past the end of its text";
+    ASSERT_LT(lines[1].right + 13, lines[0].right);
+    pos = hit::hit(laid, 0, doc::StoryRef::Body(), lines[1].right + 13, lines[1].top);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->path, doc::Path::top(0)) << "9 against 8";
+    EXPECT_FALSE(hit::hit(laid, 3, doc::StoryRef::Body(), 0, 0));
+}
+
+TEST(HitQueries, ObjectGeometryUndoesRotationAndFlips) {
+    hit::ObjectHit o;
+    o.rect = {100, 100, 100, 50};
+    for (float deg : {90.0f, -90.0f}) {
+        o.spin.deg = deg;
+        Rect b = o.bounds();
+        EXPECT_NEAR(b.w, 50, 0.01) << deg;
+        EXPECT_NEAR(b.h, 100, 0.01) << deg;
+        EXPECT_NEAR(b.x + b.w / 2, 150, 0.01) << deg;
+        EXPECT_NEAR(b.y + b.h / 2, 125, 0.01) << deg;
+    }
+    o.spin = {};
+    o.spin.flip_h = true;
+    Point p = o.unspin({160, 125});
+    EXPECT_NEAR(p.x, 140, 0.01);
+    EXPECT_NEAR(p.y, 125, 0.01);
+    Point c = o.unspin({150, 125});
+    EXPECT_NEAR(c.x, 150, 0.01);
+    o.spin = {};
+    o.spin.deg = NAN;
+    EXPECT_NEAR(o.bounds().w, 100, 0.01) << "an angle that is not finite counts as 0";
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
