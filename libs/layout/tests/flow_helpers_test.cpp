@@ -1,0 +1,117 @@
+// The placement helpers of the flow: cutting a box's items at a height, the wrap area of a
+// floating object, floating tables moving clear of each other, and paragraph pieces with their
+// shading and borders.
+#include <gtest/gtest.h>
+
+#include "layout/page/floats.hpp"
+#include "layout/page/pass.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+SharedPara laid_out(const doc::para::Paragraph& p, float width = 300) {
+    doc::Document d;
+    return SharedPara(para::layout_para(p, env_of(d, width)));
+}
+
+// Lines 0..3 of a three-line paragraph (10 pt lines) at y.
+Placed piece(const SharedPara& pl, float y) {
+    return Placed(placed::Lines{doc::StoryRef::Body(), doc::Path::top(0), pl, 0, pl->lines.size(), 0, y});
+}
+
+TEST(FlowHelpers, FitBoxKeepsLinesWithHalfAPointToSpare) {
+    SharedPara pl = laid_out(flat10("a\nb\nc"));
+    ASSERT_EQ(pl->lines.size(), 3u);
+    auto kept = [&](const std::vector<Placed>& items) {
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        for (const auto& it : items)
+            if (const auto* l = it.get<placed::Lines>()) out.emplace_back(l->l0, l->l1);
+        return out;
+    };
+    using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+    std::vector<Placed> items{piece(pl, 0), piece(pl, 40)};
+    EXPECT_EQ(kept(fit_box(items, 20 - 0.4f)), (Ranges{{0, 2}}));
+    EXPECT_EQ(kept(fit_box(items, 20 - 0.6f)), (Ranges{{0, 1}}));
+    // The first piece keeps its first line even when it overflows; later pieces do not.
+    EXPECT_EQ(kept(fit_box(items, 3)), (Ranges{{0, 1}}));
+    EXPECT_EQ(kept(fit_box({piece(pl, 0), piece(pl, 10)}, 15)), (Ranges{{0, 1}}));
+    // Fills are cut at the line, rules clamped, pictures kept only when they start above it.
+    std::vector<Placed> others{Placed(placed::Fill{{0, 0, 50, 100}, {1, 2, 3}}),
+                               Placed(placed::Rule{0, 5, 0, 100, {}}),
+                               Placed(placed::Image{{0, 40, 10, 10}}), Placed(placed::Image{{0, 60, 10, 10}})};
+    auto cut = fit_box(others, 50);
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_FLOAT_EQ(cut[0].get<placed::Fill>()->rect.h, 50.5f);
+    EXPECT_FLOAT_EQ(cut[1].get<placed::Rule>()->y1, 50.5f);
+    EXPECT_FLOAT_EQ(cut[2].get<placed::Image>()->rect.y, 40);
+}
+
+TEST(FlowHelpers, WrapAreasOfTurnedObjects) {
+    doc::para::Float fl;
+    fl.wrap = doc::para::Wrap::square;
+    fl.dist = 9;
+    fl.rot = 90;
+    auto area = wrap_area({100, 100, 100, 50}, fl, std::nullopt);
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(area->rect.w, 68, 0.01);
+    EXPECT_NEAR(area->rect.h, 100, 0.01);
+    EXPECT_NEAR(area->rect.x + area->rect.w / 2, 150, 0.01);
+    EXPECT_NEAR(area->rect.y + area->rect.h / 2, 125, 0.01);
+    EXPECT_FALSE(area->top_bottom);
+    fl.wrap = doc::para::Wrap::topAndBottom;
+    EXPECT_TRUE(wrap_area({100, 100, 100, 50}, fl, std::nullopt)->top_bottom);
+    for (auto w : {doc::para::Wrap::inline_, doc::para::Wrap::behindText, doc::para::Wrap::inFrontOfText}) {
+        fl.wrap = w;
+        EXPECT_FALSE(wrap_area({100, 100, 100, 50}, fl, std::nullopt));
+    }
+}
+
+TEST(FlowHelpers, FloatingTablesMoveClearOfEachOther) {
+    doc::props::TableFloat fl;
+    fl.dist = {0, 6, 0, 0};
+    const Rect first{72, 100, 200, 50};
+    Rect moved = clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0, 72);
+    EXPECT_FLOAT_EQ(moved.y, 150 + 6) << "the first one's bottom plus its own top distance";
+    fl.overlap = true;
+    EXPECT_FLOAT_EQ(clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0, 72).y, 100);
+    // Others reaching ever lower, each move clearing one of them: the table stops after 64.
+    fl.overlap = false;
+    fl.dist = {0, 0, 0, 0};
+    std::vector<Rect> stairs;
+    for (int i = 0; i < 100; ++i) stairs.push_back({72, 100 + 10.0f * float(i), 200, 10.5f});
+    Rect stopped = clear_of_float_tables({72, 100, 200, 5}, fl, stairs, 0, 72);
+    EXPECT_NEAR(stopped.y, 100 + 10.0f * 64 + 0.5f, 0.01);
+}
+
+TEST(FlowHelpers, ParagraphPiecesCarryShadingAndBorders) {
+    doc::para::Paragraph p = flat10("a\nb\nc");
+    p.props.shading = doc::props::Rgb{200, 200, 200};
+    doc::props::Borders b;
+    b.top = b.bottom = doc::props::Border{doc::props::BorderStyle::single, 1, std::nullopt, 2};
+    p.props.borders = b;
+    SharedPara pl = laid_out(p);
+    ASSERT_EQ(pl->lines.size(), 3u);
+    auto kinds = [](const std::vector<Placed>& items) {
+        std::string s;
+        for (const auto& it : items) s += it.get<placed::Fill>() ? 'F' : it.get<placed::Rule>() ? 'R' : 'L';
+        return s;
+    };
+    std::vector<Placed> head, tail;
+    push_para(head, doc::StoryRef::Body(), doc::Path::top(0), pl, 72, 100, 300, 0, 2);
+    push_para(tail, doc::StoryRef::Body(), doc::Path::top(0), pl, 72, 300, 300, 2, 3);
+    EXPECT_EQ(kinds(head), "FLR") << "the top border only with the first piece";
+    EXPECT_EQ(kinds(tail), "FLR") << "the bottom border only with the last";
+    const auto& fill = *head[0].get<placed::Fill>();
+    EXPECT_FLOAT_EQ(fill.rect.x, 72 - 4) << "borders without a left one: 4 pt beyond the text";
+    EXPECT_FLOAT_EQ(fill.rect.w, 300 + 8);
+    EXPECT_FLOAT_EQ(head[2].get<placed::Rule>()->y0, 100 - 2) << "the top border's space above the text";
+    EXPECT_FLOAT_EQ(tail[2].get<placed::Rule>()->y0, 300 + 10 + 2);
+    std::vector<Placed> none;
+    push_para(none, doc::StoryRef::Body(), doc::Path::top(0), pl, 72, 100, 300, 0, 0);
+    push_para(none, doc::StoryRef::Body(), doc::Path::top(0), pl, 72, 100, 300, 3, 4);
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
