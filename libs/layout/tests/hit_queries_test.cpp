@@ -25,11 +25,17 @@ std::string many_lines(int n) {
     return s;
 }
 
-TEST(HitQueries, HeaderCaretsFollowTheHintPage) {
-    Document d;
+// A header "Head" over the pages of one paragraph of 200 lines: its id.
+std::uint32_t paged_with_header(Document& d) {
     std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(flat10("Head"))});
     d.lastSection.headers.default_ = h;
     d.body = {doc::para_block(flat10(many_lines(200)))};
+    return h;
+}
+
+TEST(HitQueries, HeaderCaretsFollowTheHintPage) {
+    Document d;
+    const std::uint32_t h = paged_with_header(d);
     LayoutCache cache;
     DocLayout laid = layout(d, cache, {});
     ASSERT_GE(laid.pages.size(), 3u);
@@ -78,9 +84,7 @@ TEST(HitQueries, LineBoundsEndBeforeAManualBreakAndSpansReachTheNextLine) {
 
 TEST(HitQueries, ZonesAroundTheBodyAndMovesAcrossPages) {
     Document d;
-    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(flat10("Head"))});
-    d.lastSection.headers.default_ = h;
-    d.body = {doc::para_block(flat10(many_lines(200)))};
+    const std::uint32_t h = paged_with_header(d);
     LayoutCache cache;
     DocLayout laid = layout(d, cache, {});
     ASSERT_GE(laid.pages.size(), 2u);

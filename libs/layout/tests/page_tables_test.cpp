@@ -1,6 +1,9 @@
-// Tables in the page flow: floating tables at their own position, and cells whose text runs
-// down or up.
+// Tables in the page flow: floating tables at their own position, cells whose text runs down
+// or up, and the edges cells draw.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
@@ -383,6 +386,88 @@ TEST(PageTables, HeaderRowsRepeatOnEveryPageARowContinuesTo) {
             if (const auto* c = it.get<placed::Cell>(); c && c->table.ix.size() == 1) rows.push_back(c->row);
         EXPECT_EQ(rows, (std::vector<std::size_t>{0, 1, 2})) << "page " << pi;
     }
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
+
+namespace quirewell::layout::test {
+namespace {
+
+std::vector<placed::Rule> rules_of(const Page& pg) {
+    std::vector<placed::Rule> out;
+    for (const auto& it : pg.items)
+        if (const auto* r = it.get<placed::Rule>()) out.push_back(*r);
+    return out;
+}
+
+doc::props::Border line_of_width(float w) { return {doc::props::BorderStyle::single, w, std::nullopt, 0}; }
+
+TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
+    // Only lines between rows: each cell draws its edge at the boundary, nothing at the
+    // table's top, bottom or sides.
+    Document d;
+    doc::table::Table t(2, 2, 300);
+    t.props.style.reset();
+    for (auto& r : t.rows)
+        for (auto& c : r.cells) c.blocks = {doc::para_block(flat10("x"))};
+    doc::props::Borders between;
+    between.between = line_of_width(1);
+    t.props.borders = between;
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    auto cells = cells_of(laid.pages[0], 0);
+    ASSERT_EQ(cells.size(), 4u);
+    const float boundary = cells[2].y;
+    auto rules = rules_of(laid.pages[0]);
+    ASSERT_EQ(rules.size(), 4u) << "two bottoms of the first row, two tops of the second";
+    for (const auto& r : rules) {
+        EXPECT_FLOAT_EQ(r.y0, boundary);
+        EXPECT_FLOAT_EQ(r.y1, boundary);
+    }
+
+    // A 20 pt top border takes 12 pt from the content; a 20 pt left border lengthens the top
+    // rule of the first column by 10 to the left.
+    doc::props::Borders thick;
+    thick.top = thick.left = line_of_width(20);
+    t.props.borders = thick;
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    laid = lay(d);
+    cells = cells_of(laid.pages[0], 0);
+    ASSERT_EQ(cells.size(), 4u);
+    const placed::Lines* first = lines_of(laid.pages[0], 0);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->y, cells[0].y + 12, 0.01);
+    bool extended = false, plain = false;
+    for (const auto& r : rules_of(laid.pages[0])) {
+        if (r.y0 != r.y1 || std::fabs(r.y0 - cells[0].y) > 0.01f) continue;
+        extended |= std::fabs(r.x0 - (cells[0].x - 10)) < 0.01f;
+        plain |= std::fabs(r.x0 - cells[1].x) < 0.01f;
+    }
+    EXPECT_TRUE(extended);
+    EXPECT_TRUE(plain) << "the second column has no left edge";
+}
+
+TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
+    Document d;
+    doc::table::Table t(3, 1, 200);
+    t.props.style.reset();
+    for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(flat10("x"))};
+    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    doc::props::Borders b;
+    b.top = b.bottom = b.between = line_of_width(1);
+    t.props.borders = b;
+    d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    auto cells = cells_of(laid.pages[0], 0);
+    ASSERT_EQ(cells.size(), 3u);
+    std::vector<float> ys;
+    for (const auto& r : rules_of(laid.pages[0]))
+        if (r.y0 == r.y1) ys.push_back(r.y0);
+    std::sort(ys.begin(), ys.end());
+    // The table's top, the boundary below the merge (drawn by both rows) and the bottom.
+    EXPECT_EQ(ys, (std::vector<float>{cells[0].y, cells[2].y, cells[2].y, cells[2].y + cells[2].h}));
 }
 
 }  // namespace
