@@ -154,10 +154,10 @@ TEST(PageHeaders, PagesThatShowTheSameStoryAlikeShareItsItems) {
     LayoutCache cache;
     DocLayout first = layout(d, cache, {});
     ASSERT_GE(first.pages.size(), 5u);
-    // The header shows the page's heading: pages under one heading show the same header. The
-    // footer shows the page number: every page lays its own out.
-    EXPECT_TRUE(first.pages[1].header_items.same(first.pages[2].header_items));
-    EXPECT_FALSE(first.pages[1].footer_items.same(first.pages[2].footer_items));
+    // The header shows the page's heading: pages on one side under one heading show the same
+    // header. The footer shows the page number: every page lays its own out.
+    EXPECT_TRUE(first.pages[0].header_items.same(first.pages[2].header_items));
+    EXPECT_FALSE(first.pages[0].footer_items.same(first.pages[2].footer_items));
     const auto& last = first.pages.back();
     EXPECT_FALSE(first.pages[0].header_items.same(last.header_items)) << "another heading";
     ASSERT_TRUE(cache.headers);
@@ -184,6 +184,34 @@ TEST(PageHeaders, PagesThatShowTheSameStoryAlikeShareItsItems) {
 
     cache.clear();
     EXPECT_FALSE(cache.headers);
+}
+
+// A picture anchored to the inside margin stands in the left margin of odd pages and in the
+// right margin of even ones, so a header without page fields still differs between them.
+TEST(PageHeaders, PicturesAtTheInsideMarginFollowThePagesSide) {
+    Document d;
+    Paragraph holder = flat10("Header");
+    obj::Image im;
+    im.w = 20;
+    im.h = 20;
+    im.float_.wrap = doc::para::Wrap::inFrontOfText;
+    im.float_.hRel = doc::para::Anchor::insideMargin;
+    ASSERT_TRUE(holder.insert_object(0, im, size10()));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {doc::para_block(std::move(holder))});
+    d.body = {doc::para_block(flat10(std::string(200, '\n')))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_GE(laid.pages.size(), 3u);
+    auto picture_x = [](const Page& pg) {
+        for (const auto& it : pg.header_items)
+            if (const auto* i = it.get<placed::Image>()) return i->rect.x;
+        return -1.0f;
+    };
+    const auto& s = d.lastSection;
+    EXPECT_NEAR(picture_x(laid.pages[0]), 0, 0.01);
+    EXPECT_NEAR(picture_x(laid.pages[1]), s.pageW - s.marginRight, 0.01);
+    EXPECT_NEAR(picture_x(laid.pages[2]), 0, 0.01);
+    EXPECT_TRUE(laid.pages[0].header_items.same(laid.pages[2].header_items));
 }
 
 TEST(PageHeaders, StoriesNeedWhatTheirFieldsAndParagraphsShow) {
