@@ -138,6 +138,7 @@ public:
     std::optional<bool> applied_animations;
     InputQueue scripted_input;
     InputQueue window_input;  // events the window produced since the last frame
+    WindowHeld window_held;   // what the window's own input holds down
     std::vector<ScreenshotDue> screenshots_due;
     std::vector<ScreenshotReply> screenshot_replies;
     uint64_t screenshot_seq = 0;

@@ -105,13 +105,17 @@ void ZuvaApp::raw_input_hook() {
             break;
         }
         case InputEvent::Kind::focus_lost:
-            for (bool& k : io.KeysDown) k = false;
-            for (bool& m : io.MouseDown) m = false;
+            for (std::size_t k = 0; k < window_held.keys.size(); ++k)
+                if (window_held.keys[k]) io.KeysDown[k] = false;
+            for (std::size_t b = 0; b < window_held.buttons.size(); ++b)
+                if (window_held.buttons[b]) io.MouseDown[b] = false;
+            window_held = {};
             break;
         case InputEvent::Kind::composition:
             break;
         }
         if (transition) transitioned = true;
+        window_held.note(e);
         frame_events.push_back(e);
         events.pop_front();
     }
@@ -525,6 +529,13 @@ int resolve_key(const std::string& name) {
     return 0;
 }
 
+void WindowHeld::note(const InputEvent& e) {
+    if (e.scripted) return;
+    if (e.kind == InputEvent::Kind::pointer_button) buttons[static_cast<std::size_t>(e.button)] = e.pressed;
+    if (e.kind == InputEvent::Kind::key && e.key > 0 && static_cast<std::size_t>(e.key) < keys.size())
+        keys[static_cast<std::size_t>(e.key)] = e.pressed;
+}
+
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {
     if (scripted.empty()) return;
     const InputEvent& first = scripted.front();
@@ -533,14 +544,17 @@ void take_scripted_step(InputQueue& scripted, InputQueue& frame) {
         move.kind = InputEvent::Kind::pointer_moved;
         move.x = first.x;
         move.y = first.y;
+        move.scripted = true;
         frame.push_back(move);
         frame.push_back(std::move(scripted.front()));
+        frame.back().scripted = true;
         scripted.pop_front();
         return;
     }
     while (!scripted.empty()) {
         InputEvent e = std::move(scripted.front());
         scripted.pop_front();
+        e.scripted = true;
         const bool release = e.kind == InputEvent::Kind::key && !e.pressed;
         frame.push_back(std::move(e));
         if (release) break;

@@ -2,6 +2,8 @@
 // The interface's own input events. The host turns window events into them, scripting requests
 // synthesise them, and each frame feeds them to the toolkit one transition at a time, so that a
 // press and a release that arrive together are both seen.
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -31,9 +33,20 @@ struct InputEvent {
     float dx = 0, dy = 0;  // wheel delta
     WheelUnit unit = WheelUnit::points;
     Mods mods;
+    bool scripted = false;  // synthesised by a scripting request, not produced by the window
 };
 
 using InputQueue = std::deque<InputEvent>;
+
+// The buttons and keys the window itself holds down. When the window loses the focus it never
+// sees their release, so they are let go then; what a script pressed stays down until the
+// script releases it (other windows coming and going on the display do not end a scripted drag).
+struct WindowHeld {
+    std::array<bool, 3> buttons{};
+    std::bitset<512> keys;
+    // Records a transition the window produced; scripted events are not the window's.
+    void note(const InputEvent& e);
+};
 
 // The most scripted events that may wait; a request that would pass it is refused.
 inline constexpr std::size_t kScriptedInputLimit = 10000;

@@ -29,6 +29,23 @@ std::string copied(Program& p) {
 
 int channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
+fs::path strict01() { return fs::path(testdata_dir()) / "docx" / "Strict01.docx"; }
+
+// Scrolls Strict01 until its first check box stands in the window; the state after that.
+Json first_check_box_in_view(Program& p) {
+    Json now;
+    EXPECT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["zones"].empty(); }))
+        << now["contentControls"].dump();
+    if (now["contentControls"]["zones"].empty()) return now;
+    const float window_h = now["window"][1].get<float>();
+    for (int i = 0; i < 80 && now["contentControls"]["zones"][0][1].get<float>() > window_h - 200; ++i) {
+        EXPECT_EQ(p.call("ui.wheel", {{"x", 600}, {"y", 500}, {"dy", -0.5}, {"unit", "page"}})["ok"], true);
+        now = inspect_after_frame(p);
+    }
+    EXPECT_LT(now["contentControls"]["zones"][0][1].get<float>(), window_h - 100) << now["contentControls"].dump();
+    return now;
+}
+
 // A right click places the caret unless it lands in the selection, and opens the menu there;
 // Shift+F10 opens it at the foot of the caret; a click on the pages closes it.
 TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
@@ -163,14 +180,8 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
 // opens it and puts the caret at its comment; a press on the page closes it again.
 TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     REQUIRE_DISPLAY();
-    const fs::path dir = fs::temp_directory_path() / ("qw-balloons-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path docx = dir / "Comment002.docx";
-    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Comment002.docx", docx);
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Comment002.docx", "balloons", {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
     ASSERT_EQ(p.call("view.zoom", {{"value", 60}})["ok"], true);
     Json now = inspect_after_frame(p);
     ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump().substr(0, 600);
@@ -183,11 +194,12 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     // Cards of one page do not overlap.
     for (std::size_t i = 1; i < now["balloons"].size(); ++i) {
         const Json &a = now["balloons"][i - 1]["rect"], &b = now["balloons"][i]["rect"];
-        if (std::fabs(a[0].get<float>() - b[0].get<float>()) < 1 && b[1].get<float>() > a[1].get<float>())
+        if (std::fabs(a[0].get<float>() - b[0].get<float>()) < 1 && b[1].get<float>() > a[1].get<float>()) {
             EXPECT_GE(b[1].get<float>(), a[1].get<float>() + a[3].get<float>() + 5);
+        }
     }
     // The column's grey beside the page.
-    const fs::path shot = dir / "window.png";
+    const fs::path shot = p.dir() / "window.png";
     ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
     auto pic = read_png(shot);
     ASSERT_TRUE(pic);
@@ -209,21 +221,15 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<float>() + 100}, {"y", page[1].get<float>() + 200}})["ok"], true);
     ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["balloon"].is_null(); }));
     p.call("app.quit", {{"force", true}});
-    fs::remove_all(dir);
 }
 
 // Content controls of a real file: a click on a check box ticks it; the caret in a combo box
 // shows its drop-down button, which opens the list; a pick replaces the shown entry.
 TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     REQUIRE_DISPLAY();
-    const fs::path dir = fs::temp_directory_path() / ("qw-controls-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path docx = dir / "Strict01.docx";
-    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Strict01.docx", docx);
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    ProgramWithFile p(strict01(), "controls", {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    const fs::path& dir = p.dir();
     auto count = [&](const std::string& what) {
         EXPECT_EQ(p.call("select.all")["ok"], true);
         const std::string text = copied(p);
@@ -235,16 +241,9 @@ TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     // With the caret in the body's first paragraph the check boxes answer clicks, framed or not.
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
     Json now;
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["zones"].empty(); }))
-        << now["contentControls"].dump();
-    // Scroll until the first check box is in view.
-    const float window_h = now["window"][1].get<float>();
-    for (int i = 0; i < 80 && now["contentControls"]["zones"][0][1].get<float>() > window_h - 200; ++i) {
-        ASSERT_EQ(p.call("ui.wheel", {{"x", 600}, {"y", 500}, {"dy", -0.5}, {"unit", "page"}})["ok"], true);
-        now = inspect_after_frame(p);
-    }
+    now = first_check_box_in_view(p);
+    ASSERT_FALSE(HasFailure()) << "the first check box is in view";
     const Json zone = now["contentControls"]["zones"][0];
-    ASSERT_LT(zone[1].get<float>(), window_h - 100) << zone.dump();
     const float zx = zone[0].get<float>() + zone[2].get<float>() / 2, zy = zone[1].get<float>() + zone[3].get<float>() / 2;
     ASSERT_EQ(p.call("ui.click", {{"x", zx}, {"y", zy}})["ok"], true);
     ASSERT_TRUE(until([&] { return count("\u2612") == ticked + 1; }))
@@ -275,29 +274,19 @@ TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
     EXPECT_EQ(count("Three"), threes + 1) << "the pick replaced the shown entry";
     p.call("app.quit", {{"force", true}});
-    fs::remove_all(dir);
 }
 
 // A picture of a real file: a press selects it and shows its frame; a drag moves a preview of it
 // with the frame, and the release asks the engine to move it; Escape ends a drag without a command.
 TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     REQUIRE_DISPLAY();
-    const fs::path dir = fs::temp_directory_path() / ("qw-objects-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path docx = dir / "Strict01.docx";
-    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Strict01.docx", docx);
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("file.open", {{"path", docx.string()}})["ok"], true);
+    ProgramWithFile p(strict01(), "objects", {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    const fs::path& dir = p.dir();
     // The picture on the third page stands just above its first check box: scroll there.
-    Json now = inspect_after_frame(p);
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["zones"].empty(); }));
-    const float window_h = now["window"][1].get<float>();
-    for (int i = 0; i < 80 && now["contentControls"]["zones"][0][1].get<float>() > window_h - 200; ++i) {
-        ASSERT_EQ(p.call("ui.wheel", {{"x", 600}, {"y", 500}, {"dy", -0.5}, {"unit", "page"}})["ok"], true);
-        now = inspect_after_frame(p);
-    }
+    Json now;
+    now = first_check_box_in_view(p);
+    ASSERT_FALSE(HasFailure()) << "the first check box is in view";
     const Json zone = now["contentControls"]["zones"][0];
     const float px = zone[0].get<float>() + 100, py = zone[1].get<float>() - 100;
     ASSERT_TRUE(now["object"].is_null());
@@ -372,7 +361,7 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["objectDrag"].is_null(); }));
     ASSERT_EQ(p.call("ui.release", {{"x", cx + 30}, {"y", cy}})["ok"], true);
     p.call("app.quit", {{"force", true}});
-    fs::remove_all(dir);
 }
 
 }  // namespace
+

@@ -177,4 +177,36 @@ private:
     bool exited_ = false;
 };
 
+// A program started with a copy of a test file open. Scripts open files only under the temporary
+// and the working folder, and a test may save over its file: the copy lives in a folder of this
+// run's own, removed with it.
+class ProgramWithFile : public Program {
+public:
+    ProgramWithFile(const fs::path& source, const std::string& name, std::vector<std::string> extra_env = {})
+        : Program(std::move(extra_env)),
+          dir_(fs::temp_directory_path() / ("qw-" + name + "-" + std::to_string(::getpid()))),
+          file_(dir_ / source.filename()) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::error_code ec;
+        fs::copy_file(source, file_, ec);
+        if (!ec && started()) opened_ = call("file.open", {{"path", file_.string()}});
+    }
+    ~ProgramWithFile() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // Whether the program runs with the file open.
+    bool ready() const { return started() && opened_.is_object() && opened_.value("ok", false); }
+    // The reply to the opening, for messages.
+    const Json& opened() const { return opened_; }
+    const fs::path& dir() const { return dir_; }
+    const fs::path& file() const { return file_; }
+
+private:
+    fs::path dir_;
+    fs::path file_;
+    Json opened_;
+};
+
 }  // namespace quirewell::testing

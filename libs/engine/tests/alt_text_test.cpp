@@ -62,8 +62,11 @@ TEST_F(AltText, ObjectDescriptionTitleAndDecorative) {
         {"picture.altText", {{"title", "t"}}, "bad parameters: `text` (string) is required"},
     };
     for (const auto& f : failures) EXPECT_EQ(fails(f.id, f.args), f.error) << f.args.dump();
-    caret(0, 1);
-    EXPECT_EQ(fails("object.altText", {{"text", "t"}}), "not available: no picture or shape selected");
+    caret(0, 1);  // a caret just before the picture addresses it
+    run("object.altText", {{"text", "beside"}});
+    EXPECT_EQ(object(1).as<obj::Image>()->alt, "beside");
+    caret(0, 0);
+    EXPECT_EQ(fails("object.altText", {{"text", "t"}}), "not available: object.altText: select a picture or shape first");
 }
 
 TEST_F(AltText, TableTitleAndDescriptionOfTheInnermostTable) {

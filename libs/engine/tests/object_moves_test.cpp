@@ -272,6 +272,43 @@ TEST_F(ObjectMoves, ACaretBesideAnObjectAddressesIt) {
     EXPECT_FLOAT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->object_at(0)->float_()->rot, 45);
 }
 
+// What `selected_all` finds for carets and selections around objects: paragraph 0 holds the
+// picture at 0 ("￼Line 0"); paragraph 2 becomes "Li" + shape + bookmark + shape + "ne 2".
+TEST_F(ObjectMoves, SelectedAllTakesTheObjectBesideACaretAndOnlyDrawingObjects) {
+    load(Wrap::square);
+    doc::para::Paragraph& p2 = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(2)).value();
+    obj::Shape shape;
+    shape.w = shape.h = 20;
+    ASSERT_TRUE(p2.insert_object(2, shape, {}));
+    ASSERT_TRUE(p2.insert_object(5, obj::BookmarkStart{}, {}));
+    ASSERT_TRUE(p2.insert_object(8, shape, {}));
+    struct Case {
+        doc::Pos anchor, focus;
+        std::vector<doc::Pos> found;
+        const char* what;
+    };
+    const auto at = doc::Pos::body;
+    const Case cases[] = {
+        {at(0, 3), at(0, 3), {at(0, 0)}, "a caret after a picture"},
+        {at(0, 0), at(0, 0), {at(0, 0)}, "a caret before it"},
+        {at(0, 4), at(0, 4), {}, "a caret one character further"},
+        {at(2, 5), at(2, 5), {at(2, 2)}, "between a shape and a bookmark: the shape before"},
+        {at(2, 8), at(2, 8), {at(2, 8)}, "between a bookmark and a shape: the shape after"},
+        {at(1, 2), at(1, 2), {}, "a caret in a paragraph without objects"},
+        {at(0, 1), at(2, 11), {at(2, 2), at(2, 8)}, "across paragraphs, the bookmark left out"},
+        {at(2, 11), at(0, 0), {at(0, 0), at(2, 2), at(2, 8)}, "backwards, in document order"},
+        {at(2, 3), at(2, 8), {}, "ending where the second shape starts"},
+    };
+    for (const Case& c : cases) {
+        s.selection = Selection{c.anchor, c.focus};
+        std::vector<doc::Pos> found;
+        for (const auto& [pos, object] : cmd::objects::selected_all(s)) found.push_back(pos);
+        EXPECT_EQ(found, c.found) << c.what;
+        const auto first = cmd::objects::selected_all(s, 1);
+        EXPECT_EQ(first.size(), std::min<std::size_t>(c.found.size(), 1)) << c.what;
+    }
+}
+
 // Four text boxes A to D in paragraphs 0 to 3 (A holds text, B and C are empty, D holds spaces)
 // and a plain rectangle in paragraph 4.
 class TextBoxLinks : public ObjectMoves {

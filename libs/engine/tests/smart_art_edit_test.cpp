@@ -94,8 +94,9 @@ TEST_F(SmartArtEdit, SelectedObjectsAndEnabledTest) {
     select(0, 0, 0, 1);  // only the text before it
     EXPECT_FALSE(cmd::smart_art::selected_smart_art(s));
     EXPECT_TRUE(cmd::objects::selected_all(s).empty());
-    caret(0, 1);
-    EXPECT_TRUE(cmd::objects::selected_all(s).empty());
+    caret(0, 1);  // a caret just before the diagram addresses it
+    ASSERT_EQ(cmd::objects::selected_all(s).size(), 1u);
+    EXPECT_EQ(cmd::objects::selected_all(s)[0].first.off, 1u);
     select(0, 4, 0, 0);  // backwards over the whole paragraph
     ASSERT_EQ(cmd::objects::selected_all(s).size(), 1u);
     EXPECT_EQ(cmd::objects::selected_all(s)[0].first.off, 1u);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/props/section_props.hpp"
@@ -668,6 +669,55 @@ InputEvent text(std::string t, InputEvent::Kind kind = InputEvent::Kind::text) {
 std::string body_text(ZuvaApp& app) {
     auto r = app.session->run("document.text", Json::object());
     return r ? (*r)["text"].get<std::string>() : r.error().message();
+}
+
+// Another window taking the focus lets go of what the window held down (it will never see the
+// release), but not of a button or key a script pressed: a scripted drag goes on until the script
+// releases it.
+TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    auto button = [](Button b, bool pressed) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::pointer_button;
+        e.x = 50;
+        e.y = 60;
+        e.button = b;
+        e.pressed = pressed;
+        return e;
+    };
+    InputEvent lost;
+    lost.kind = InputEvent::Kind::focus_lost;
+    const int held_key = sc("A");
+
+    app.scripted_input.push_back(button(Button::primary, true));  // a script's press
+    app.raw_input_hook();
+    ASSERT_TRUE(io.MouseDown[0]);
+    app.window_input.push_back(button(Button::secondary, true));  // the user's press
+    app.raw_input_hook();
+    app.window_input.push_back(key(held_key));
+    app.raw_input_hook();
+    ASSERT_TRUE(io.MouseDown[1]);
+    ASSERT_TRUE(io.KeysDown[held_key]);
+    app.window_input.push_back(lost);
+    app.raw_input_hook();
+    EXPECT_TRUE(io.MouseDown[0]) << "the scripted press goes on";
+    EXPECT_FALSE(io.MouseDown[1]) << "the window's press ended with the focus";
+    EXPECT_FALSE(io.KeysDown[held_key]);
+    EXPECT_EQ(io.MousePos.x, 50);
+
+    // The script's release still arrives; a second loss of focus changes nothing more.
+    app.scripted_input.push_back(button(Button::primary, false));
+    app.raw_input_hook();
+    EXPECT_FALSE(io.MouseDown[0]);
+    app.scripted_input.push_back(key(held_key));
+    app.raw_input_hook();
+    ASSERT_TRUE(io.KeysDown[held_key]);
+    app.window_input.push_back(lost);
+    app.raw_input_hook();
+    EXPECT_TRUE(io.KeysDown[held_key]) << "a key the script pressed stays down";
+    ImGui::DestroyContext();
 }
 
 TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {

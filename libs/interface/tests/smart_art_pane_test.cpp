@@ -69,7 +69,9 @@ TEST(SmartArtPane, ShownForExactlyOneSelectedDiagram) {
     s.selection = engine::Selection{first, s.selection.ordered().second};
     EXPECT_FALSE(sa::has_one_diagram(s));
     s.selection = engine::Selection::caret(first);
-    EXPECT_FALSE(sa::has_one_diagram(s));
+    EXPECT_TRUE(sa::has_one_diagram(s)) << "a caret just before a diagram addresses it";
+    s.selection = engine::Selection::caret(doc::Pos::body(0, 0));
+    EXPECT_FALSE(sa::has_one_diagram(s)) << "a caret away from the diagrams";
     // Text without objects.
     s.selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 1)};
     EXPECT_FALSE(sa::has_one_diagram(s));

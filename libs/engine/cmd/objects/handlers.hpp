@@ -14,14 +14,12 @@
 #include "doc/function_ref.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/position.hpp"
+#include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::objects {
-
-// A picture, graphic, shape or group (the objects these commands address).
-bool is_drawing(const doc::para::InlineObject& o);
 
 // The single selected drawing object: the selection covers exactly its placeholder.
 std::optional<std::pair<doc::Pos, doc::para::InlineObject>> object_selection(const Session& s);

@@ -21,7 +21,6 @@ namespace quirewell::engine::cmd::objects {
 namespace {
 
 using doc::para::InlineObject;
-constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
 
 const InlineObject* drawing_at(const doc::Document& d, const doc::Pos& at) {
     const doc::para::Paragraph* para = d.para(at.story, at.path);
@@ -58,26 +57,9 @@ std::vector<doc::Pos> picked_objects(const Session& s) {
 }
 
 std::optional<std::pair<doc::Pos, InlineObject>> first_selected(const Session& s) {
-    const auto [a, b] = s.selection.ordered();
-    if (a.story != b.story) return std::nullopt;
-    if (a == b) {
-        // A caret: the object just before it, else the one just after it.
-        const doc::para::Paragraph* para = s.doc.para(a.story, a.path);
-        if (!para) return std::nullopt;
-        for (const std::uint64_t off : {a.off >= 3 ? a.off - 3 : UINT64_MAX, a.off}) {
-            if (off == UINT64_MAX || off + 3 > para->text.size() || para->text.compare(off, 3, kPlaceholder) != 0)
-                continue;
-            if (const InlineObject* o = drawing_at(s.doc, doc::Pos{a.story, a.path, off}))
-                return std::pair{doc::Pos{a.story, a.path, off}, *o};
-        }
-        return std::nullopt;
-    }
-    std::optional<std::pair<doc::Pos, InlineObject>> found;
-    each_selected(s, [&](const doc::Pos& at, const InlineObject& o) {
-        if (is_drawing(o)) found.emplace(at, o);
-        return !found;
-    });
-    return found;
+    auto found = selected_all(s, 1);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
 }
 
 std::vector<std::pair<doc::Pos, InlineObject>> all_objects(const Session& s) {

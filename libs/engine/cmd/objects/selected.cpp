@@ -4,6 +4,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::objects {
@@ -27,8 +28,21 @@ void each_selected(const Session& s, doc::FunctionRef<bool(const doc::Pos&, cons
 std::vector<std::pair<doc::Pos, doc::para::InlineObject>> selected_all(const Session& s, std::size_t limit) {
     std::vector<std::pair<doc::Pos, doc::para::InlineObject>> out;
     if (limit == 0) return out;
+    const auto [a, b] = s.selection.ordered();
+    if (a == b) {
+        // A caret addresses the drawing object it touches: the one ending at it, else the one
+        // starting at it.
+        const doc::para::Paragraph* para = s.doc.para(a.story, a.path);
+        if (!para) return out;
+        for (const auto& [off, o] : doc::para::placed_objects(*para))
+            if ((off + 3 == a.off || off == a.off) && is_drawing(*o)) {
+                out.emplace_back(doc::Pos{a.story, a.path, off}, *o);
+                break;
+            }
+        return out;
+    }
     each_selected(s, [&](const doc::Pos& at, const doc::para::InlineObject& o) {
-        out.emplace_back(at, o);
+        if (is_drawing(o)) out.emplace_back(at, o);
         return out.size() < limit;
     });
     return out;

@@ -17,8 +17,12 @@ namespace quirewell::engine::cmd::objects {
 // document order, until the visitor answers false. A caret visits none.
 void each_selected(const Session& s, doc::FunctionRef<bool(const doc::Pos&, const doc::para::InlineObject&)> visit);
 
-// Every object (inline or floating) whose placeholder lies inside the selection, with the
-// placeholder's position, in document order; at most `limit` of them. A caret selects none.
+// A picture, graphic, shape or group (the objects the object commands address).
+bool is_drawing(const doc::para::InlineObject& o);
+
+// Every drawing object (inline or floating) whose placeholder lies inside the selection, with
+// the placeholder's position, in document order; at most `limit` of them. A caret addresses the
+// drawing object just before it, else the one just after it.
 std::vector<std::pair<doc::Pos, doc::para::InlineObject>> selected_all(
     const Session& s, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
