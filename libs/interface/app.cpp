@@ -21,6 +21,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_pen.hpp"
+#include "interface/canvas/table_resize.hpp"
 #include "interface/colors.hpp"
 #include "interface/confirm_dialogs.hpp"
 #include "interface/customize_dialogs.hpp"
@@ -1192,7 +1193,32 @@ Json ZuvaApp::inspect() const {
                                          : Json(nullptr)}};
     out["object"] = nullptr;
     out["objectDrag"] = nullptr;
+    out["resizeDrag"] = nullptr;
+    if (const auto& d = canvas.resize_drag) {
+        static constexpr const char* kKinds[] = {"column", "row", "corner"};
+        out["resizeDrag"] = {{"kind", kKinds[static_cast<int>(d->target.kind)]},
+                             {"index", d->target.index},
+                             {"page", d->page},
+                             {"start", Json::array({engine::f32_value(d->start_x), engine::f32_value(d->start_y)})},
+                             {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
+    }
+    Json tables = Json::array();
     if (auto laid = document_open() ? session->layout() : nullptr) {
+        // The tables of the pages in view as drawn: their border x and row tops and bottoms on screen.
+        for (std::size_t i = 0; i < canvas.page_rects.size() && i < laid->pages.size(); ++i) {
+            const ScreenRect& pr = canvas.page_rects[i];
+            if (!canvas.viewport_rect || pr.y > canvas.viewport_rect->y + canvas.viewport_rect->h ||
+                pr.y + pr.h < canvas.viewport_rect->y)
+                continue;
+            const float sc = canvas::page_scale(pr, *laid, i, canvas.last_scale);
+            for (const auto& g : engine::cmd::table_resize::tables_on(*laid, session->doc, i)) {
+                Json borders = Json::array(), rows = Json::array();
+                for (float x : g.borders) borders.push_back(engine::f32_value(pr.x + x * sc));
+                for (const auto& r : g.rows)
+                    rows.push_back(Json::array({engine::f32_value(pr.y + r.top * sc), engine::f32_value(pr.y + r.bottom * sc)}));
+                tables.push_back({{"page", i}, {"path", g.path.ix}, {"borders", std::move(borders)}, {"rows", std::move(rows)}});
+            }
+        }
         if (auto act = objects::active(*this, *laid); act && act->hit.page < canvas.page_rects.size()) {
             const ScreenRect& pr = canvas.page_rects[act->hit.page];
             const float sc = canvas::page_scale(pr, *laid, act->hit.page, canvas.last_scale);
@@ -1212,6 +1238,7 @@ Json ZuvaApp::inspect() const {
                                  {"guides", d->guides.size()}};
         }
     }
+    out["tables"] = std::move(tables);
     Json zones = Json::array();
     for (const auto& [r, at] : canvas.control_zones) zones.push_back(rect_json(r));
     out["contentControls"] = {

@@ -365,3 +365,114 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
 
 }  // namespace
 
+namespace {
+
+// A table of a real file: the pointer over a column border turns into the column-resize shape, a
+// drag shows the border's planned place dashed and the release moves it (its neighbour gives the
+// width); Escape ends a drag without a change; one undo puts the border back.
+TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-resize",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    const Json table = now["tables"][0];
+    auto border = [](const Json& t, int i) { return t["borders"][i].get<float>(); };
+    ASSERT_GE(table["borders"].size(), 3u);
+    const float b1 = border(table, 1), b2 = border(table, 2);
+    const float row_top = table["rows"][0][0].get<float>(), row_bottom = table["rows"][0][1].get<float>();
+    const float y = (row_top + row_bottom) / 2;
+
+    ASSERT_EQ(p.call("ui.move", {{"x", b1 + 2}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["cursor"] == "resizeEW"; }))
+        << p.call("ui.inspect")["result"]["cursor"];
+
+    // Pressed and moved 40 px right: the planned border, dashed in the text colour.
+    ASSERT_EQ(p.call("ui.press", {{"x", b1 + 2}, {"y", y}})["ok"], true);
+    for (int i = 1; i <= 4; ++i) ASSERT_EQ(p.call("ui.move", {{"x", b1 + 2 + 10 * i}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["resizeDrag"].is_object() && now["resizeDrag"]["now"][0].get<float>() >
+                                                    now["resizeDrag"]["start"][0].get<float>() + 25;
+    })) << now["resizeDrag"].dump();
+    EXPECT_EQ(now["resizeDrag"]["kind"], "column");
+    EXPECT_EQ(now["resizeDrag"]["index"], 1);
+    const fs::path shot = p.dir() / "drag.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "table-border-drag.png", fs::copy_options::overwrite_existing);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    // Down the planned line (one pixel either way), dark dashes cover about half the row.
+    int dark = 0, rows = 0;
+    for (int yy = static_cast<int>(row_top) + 2; yy < static_cast<int>(row_bottom) - 2; ++yy, ++rows) {
+        bool any = false;
+        for (int dx = -1; dx <= 1; ++dx) any = any || pic->ink(static_cast<int>(std::lround(b1 + 40)) + dx, yy, 600);
+        dark += any;
+    }
+    EXPECT_GT(dark, rows / 3) << "dashes along the planned border: " << dark << " of " << rows;
+    EXPECT_LT(dark, rows) << "dashed, not solid";
+
+    ASSERT_EQ(p.call("ui.release", {{"x", b1 + 42}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["resizeDrag"].is_null() && !now["tables"].empty() && border(now["tables"][0], 1) > b1 + 20;
+    })) << now["tables"].dump() << " " << now["status"];
+    EXPECT_NEAR(border(now["tables"][0], 1), b1 + 40, 1.5) << "the border moved with the drag";
+    EXPECT_NEAR(border(now["tables"][0], 2), b2, 1.5) << "its neighbour gave the width";
+    const fs::path moved = p.dir() / "moved.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", moved.string()}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(moved, fs::path(keep) / "table-border-moved.png", fs::copy_options::overwrite_existing);
+
+    // Escape during a drag: the border stays where it is.
+    const float b1_moved = border(now["tables"][0], 1);
+    ASSERT_EQ(p.call("ui.press", {{"x", b1_moved}, {"y", y}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", b1_moved - 30}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["resizeDrag"].is_object(); }));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["resizeDrag"].is_null(); }));
+    ASSERT_EQ(p.call("ui.release", {{"x", b1_moved - 30}, {"y", y}})["ok"], true);
+    now = inspect_after_frame(p);
+    EXPECT_NEAR(border(now["tables"][0], 1), b1_moved, 0.5) << "no change after Escape";
+
+    ASSERT_EQ(p.call("edit.undo")["ok"], true);
+    ASSERT_TRUE(until([&] { return std::fabs(border((now = inspect_after_frame(p))["tables"][0], 1) - b1) < 0.5f; }))
+        << now["tables"].dump();
+
+    // The caret in the table: the ruler shows a marker at each column border of its row; dragging
+    // one changes only the column left of it, the columns right of it moving along.
+    Json cell_path = table["path"];
+    for (int i : {0, 0, 0}) cell_path.push_back(i);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", cell_path}, {"off", 0}}}})["ok"], true);
+    now = inspect_after_frame(p);
+    const float ruler_y = now["canvasRect"][1].get<float>() - 22 + 11.5f;
+    const fs::path ruler = p.dir() / "ruler.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", ruler.string()}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(ruler, fs::path(keep) / "table-ruler.png", fs::copy_options::overwrite_existing);
+    pic = read_png(ruler);
+    ASSERT_TRUE(pic);
+    int marker = 0;  // pixels in the marker's grey around border 1, in the ruler's white
+    for (int yy = static_cast<int>(ruler_y) - 5; yy <= static_cast<int>(ruler_y) + 5; ++yy)
+        for (int xx = static_cast<int>(std::lround(b1)) - 3; xx <= static_cast<int>(std::lround(b1)) + 3; ++xx) {
+            const uint32_t c = pic->at(xx, yy);
+            marker += std::abs(channel(c, 16) - 0xD4) <= 6 && std::abs(channel(c, 0) - 0xD4) <= 6;
+        }
+    EXPECT_GT(marker, 12) << "a marker over border 1";
+    ASSERT_EQ(p.call("ui.press", {{"x", b1}, {"y", ruler_y}})["ok"], true);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(p.call("ui.move", {{"x", b1 + 10 * i}, {"y", ruler_y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["resizeDrag"].is_object(); }));
+    ASSERT_EQ(p.call("ui.release", {{"x", b1 + 30}, {"y", ruler_y}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["resizeDrag"].is_null() && border(now["tables"][0], 1) > b1 + 15;
+    })) << now["tables"].dump() << " " << now["status"];
+    EXPECT_NEAR(border(now["tables"][0], 1), b1 + 30, 1.5);
+    EXPECT_NEAR(border(now["tables"][0], 2), b2 + 30, 1.5) << "the next column kept its width";
+    p.call("app.quit", {{"force", true}});
+}
+
+}  // namespace

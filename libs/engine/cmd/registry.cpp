@@ -13,6 +13,7 @@
 #include "engine/cmd/inspector/inspector.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
+#include "engine/cmd/table/resize.hpp"
 #include "engine/cmd/table/table_style.hpp"
 
 namespace quirewell::engine::cmd {
@@ -84,7 +85,7 @@ std::vector<CommandSpec> own_table_extra() {
          always, not_built::tables, true},
         {"table.resizeDrag", "Resize Table by Dragging",
          "Table Layout › Cell Size", "", R"~({"page": n, "x": pt, "y": pt, "toX": pt, "toY": pt, "shift"?: bool, "ctrl"?: bool, "reach"?: pt} (a mouse drag in page points, 0-based page, starting on a table border or the resize handle: a column border moves (the column to its right gives or takes the difference, so the table keeps its width; with ctrl the columns right of it share it in proportion; with shift, or on the table's right edge, only the column left of it changes); the table's left edge moves a left-aligned table's indent, the first column making up the difference (a centred or right-aligned table keeps its alignment: only the first column changes); with cells of the table selected, a border of theirs moves only in their rows; a row's bottom border sets that row's height; the handle just outside the bottom-right corner scales every column and the rows on that page. `reach` (default 3) is how near the start has to be.))~",
-         always, not_built::tables, true},
+         always, table_resize::resize_drag, true},
     };
 }
 

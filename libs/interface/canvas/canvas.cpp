@@ -18,6 +18,7 @@
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_pen.hpp"
+#include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -1240,6 +1241,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     content_controls::paint(app, dl, t, *laid, g.scale);
     overlays(app, t, *laid, g, origin, focused);
     objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
+    table_resize::paint(app, dl, t, *laid, g.scale);
     table_pen::paint(app, dl, t, *laid, g.scale);
     balloons(app, dl, *laid, g.scale, area);
 
@@ -1285,7 +1287,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                              c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     if (!white_space_click && !on_dropdown && !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
-        !table_pen::pointer(app, hovered, *laid, g.scale))
+        !table_resize::pointer(app, hovered, *laid, g.scale) && !table_pen::pointer(app, hovered, *laid, g.scale))
         mouse(app, *laid, hovered);
     content_controls::clicks(app, primary_click, io.MousePos.x, io.MousePos.y);
 

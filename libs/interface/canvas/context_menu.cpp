@@ -16,6 +16,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -493,12 +494,20 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         if (hovered) c.pointer_shape = PointerShape::crosshair;
         break;
     case engine::DrawMode::select:
+        if (c.resize_drag) {
+            cursor = table_resize::cursor(app, hovered, laid, c.last_scale);
+            break;
+        }
         if (!hovered) break;
         if (auto own = object_cursor(app, laid)) {
             if (*own == objects::Cursor::crosshair)
                 c.pointer_shape = PointerShape::crosshair;
             else
                 cursor = toolkit_cursor(*own);
+            break;
+        }
+        if (auto border = table_resize::cursor(app, hovered, laid, c.last_scale)) {
+            cursor = *border;
             break;
         }
         cursor = select_rule();

@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/table_ruler.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"
 #include "layout/page/records.hpp"
@@ -230,6 +231,8 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
                 dl->AddLine(ImVec2(x, mid - m.tick / 2), ImVec2(x, mid + m.tick / 2), ink, 1.0f);
         }
         dl->PopClipRect();
+        // The caret's table: a marker at each column border of its row.
+        table_ruler::columns(app, laid, k, ScreenRect{x0 + kStrip, top, x1 - x0 - kStrip, bottom - top}, ox, sc);
         // The margins of the sides.
         const float left_edge = ox + page.body.x * sc, right_edge = ox + (page.body.x + page.body.w) * sc;
         for (MarginEdge edge : {MarginEdge::left, MarginEdge::right}) {
@@ -314,6 +317,7 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
                 dl->AddLine(ImVec2(mid - 2.5f, y), ImVec2(mid + 2.5f, y), ink, 1.0f);
         }
         dl->PopClipRect();
+        table_ruler::rows(app, laid, k, ScreenRect{left, y0 + kStrip, right - left, y1 - y0 - kStrip}, oy, sc);
         for (MarginEdge edge : {MarginEdge::top, MarginEdge::bottom}) {
             const float ey = oy + (edge == MarginEdge::top ? page.body.y : page.body.y + page.body.h) * sc;
             drag_handle(app, edge == MarginEdge::top ? "##ruler_margin_top" : "##ruler_margin_bottom",

@@ -28,6 +28,9 @@ struct ScreenRect {
 namespace objects {
 struct ObjectDrag;
 }
+namespace table_resize {
+struct ResizeDrag;
+}
 
 namespace canvas {
 
@@ -133,6 +136,7 @@ struct CanvasState {
     // ---- table tools ----
     TablePen table_pen_mode = TablePen::none;
     std::optional<PenStroke> table_pen_stroke;
+    std::shared_ptr<table_resize::ResizeDrag> resize_drag;  // a table border being dragged
 
     // ---- markup balloons ----
     std::vector<std::pair<uint32_t, ScreenRect>> balloon_rects;  // the comment cards of the last frame

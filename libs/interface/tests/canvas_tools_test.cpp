@@ -1,6 +1,9 @@
 // The canvas's table tools, its context menu and its markup balloons, without a window.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
@@ -13,6 +16,8 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/table_pen.hpp"
+#include "interface/canvas/table_resize.hpp"
+#include "interface/canvas/table_ruler.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -229,6 +234,71 @@ TEST(CanvasContextMenu, TableEntriesFollowWhatTheSelectionCovers) {
         const auto all = labels(canvas::context_entries(*app));
         for (const auto& l : c.present) EXPECT_TRUE(has(all, l)) << c.what << " lacks " << l;
         for (const auto& l : c.absent) EXPECT_FALSE(has(all, l)) << c.what << " has " << l;
+    }
+}
+
+// ---- table border drags ----
+
+TEST(TableBorderDrag, ModifiersAndRulerStartsChooseHowAColumnBorderShares) {
+    using engine::cmd::table_resize::Share;
+    struct Case {
+        bool command, shift, from_ruler;
+        Share share;
+    };
+    const Case cases[] = {
+        {false, false, false, Share::Neighbour},   {false, true, false, Share::Alone},
+        {false, false, true, Share::Alone},        {false, true, true, Share::Neighbour},
+        {true, false, false, Share::Proportional}, {true, true, true, Share::Proportional},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table_resize::share(c.command, c.shift, c.from_ruler), c.share)
+            << c.command << c.shift << c.from_ruler;
+}
+
+TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
+    const auto d = table_resize::dashes(10, 20, 10, 35);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0], (std::array<float, 4>{10, 20, 10, 23}));
+    EXPECT_EQ(d[1], (std::array<float, 4>{10, 26, 10, 29}));
+    EXPECT_EQ(d[2], (std::array<float, 4>{10, 32, 10, 35}));
+    EXPECT_TRUE(table_resize::dashes(0, 0, 0, 0).empty());
+    EXPECT_TRUE(table_resize::dashes(0, 0, std::nanf(""), 5).empty());
+}
+
+TEST(TableRuler, WidthLabelsAreInchesAndRowsAreTheirHighestEndingCell) {
+    EXPECT_EQ(table_ruler::inches(108), "1.5\"");
+    EXPECT_EQ(table_ruler::inches(144), "2\"");
+    EXPECT_EQ(table_ruler::inches(100), "1.39\"");
+    using C = table_ruler::CellRect;
+    // Row 0's first cell merges down further than its second; row 1 ends level in two cells.
+    const std::vector<C> cells{{0, 0, 72, 100, 50, 60}, {0, 1, 122, 100, 50, 20}, {1, 1, 122, 120, 50, 40},
+                               {1, 2, 172, 120, 50, 40}};
+    const auto ends = table_ruler::row_ends(cells);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0], cells[1]) << "the cell that ends highest";
+    EXPECT_EQ(ends[1], cells[2]) << "on a tie the one further left";
+}
+
+TEST(TableRuler, TheCaretsTableGivesItsCellsAndItsRow) {
+    auto app = app_with_table(2, 3);
+    app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid);
+    app->session->selection = engine::Selection::caret(doc::Pos::body(0, 0));
+    EXPECT_TRUE(table_ruler::cells(*app, laid->pages, 0).empty()) << "the caret outside any table";
+    app->session->selection = engine::Selection::caret(in_cell(1, 2));
+    EXPECT_EQ(table_ruler::cells(*app, laid->pages, 0).size(), 6u);
+    EXPECT_TRUE(table_ruler::cells(*app, laid->pages, 3).empty()) << "no such page";
+    const auto row = table_ruler::caret_row(*app, laid->pages, 0);
+    ASSERT_EQ(row.size(), 3u);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        EXPECT_EQ(row[i].row, 1u);
+        EXPECT_NEAR(row[i].w, 100, 1);
+        if (i > 0) EXPECT_NEAR(row[i].x, row[i - 1].x + row[i - 1].w, 0.5);
     }
 }
 

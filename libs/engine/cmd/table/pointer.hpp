@@ -20,6 +20,8 @@ struct DrawnRow {
     uint32_t row = 0;
     float top = 0;
     float bottom = 0;
+    // For each of the row's cell pieces on the page its first and its last grid border.
+    std::vector<uint32_t> borders = {};
 };
 }  // namespace table_resize
 

@@ -1,0 +1,442 @@
+#include "engine/cmd/table/resize.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/try.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::engine::cmd::table_resize {
+namespace {
+
+constexpr float kSame = 0.01f;
+constexpr uint32_t kMaxSpan = 63;
+
+uint32_t span_of(const doc::table::Cell& c) { return std::min<uint32_t>(c.props.columns(), kMaxSpan); }
+
+// The column count: the grid's, or the widest row's sum of spans when that is larger.
+std::size_t column_count(const doc::table::Table& t) {
+    std::size_t n = t.grid.size();
+    for (const auto& row : t.rows) {
+        std::size_t sum = 0;
+        for (const auto& c : row.cells) sum += span_of(c);
+        n = std::max(n, sum);
+    }
+    return n;
+}
+
+// The first grid border of a cell: the spans of the cells before it in its row.
+std::size_t first_border(const doc::table::Table& t, std::size_t row, std::size_t cell) {
+    if (row >= t.rows.size()) return 0;
+    std::size_t sum = 0;
+    const auto& cells = t.rows[row].cells;
+    for (std::size_t i = 0; i < cell && i < cells.size(); ++i) sum += span_of(cells[i]);
+    return sum;
+}
+
+uint32_t cell_span(const doc::table::Table& t, std::size_t row, std::size_t cell) {
+    if (row >= t.rows.size() || cell >= t.rows[row].cells.size()) return 1;
+    return span_of(t.rows[row].cells[cell]);
+}
+
+float clamp_reach(float reach) { return std::isnan(reach) ? 3.0f : std::clamp(reach, 0.5f, 24.0f); }
+
+float clamp_offset(float d) { return std::isfinite(d) ? std::clamp(d, -kMaxSize, kMaxSize) : 0.0f; }
+
+// The geometry of one table from its pieces on the page; none without a left or right edge.
+std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vector<const CellBox*>& pieces) {
+    ResizeTarget g;
+    g.path = pieces.front()->table;
+    g.story = pieces.front()->story;
+    const std::size_t n = column_count(t);
+    std::vector<std::optional<float>> slots(n + 1);
+    for (const CellBox* c : pieces) {
+        const std::size_t start = first_border(t, c->row, c->cell);
+        const std::size_t end = std::min(start + cell_span(t, c->row, c->cell), n);
+        if (start <= n && !slots[start]) slots[start] = c->x;
+        if (!slots[end]) slots[end] = c->x + c->w;
+        auto row = std::find_if(g.rows.begin(), g.rows.end(), [&](const DrawnRow& r) { return r.row == c->row; });
+        if (row != g.rows.end()) {
+            if (!std::isnan(c->y)) row->top = std::min(row->top, c->y);
+            if (!std::isnan(c->y + c->h)) row->bottom = std::min(row->bottom, c->y + c->h);
+            row->borders.push_back(static_cast<uint32_t>(start));
+            row->borders.push_back(static_cast<uint32_t>(end));
+        } else {
+            g.rows.push_back(DrawnRow{c->row, c->y, c->y + c->h,
+                                      {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}});
+        }
+    }
+    if (!slots[0] || !slots[n]) return std::nullopt;
+    // Borders no piece shows lie between their drawn neighbours in proportion to the grid.
+    const bool grid_weights = t.grid.size() == n;
+    auto weight = [&](std::size_t col) {
+        if (!grid_weights) return 1.0f;
+        const float w = t.grid[col];
+        return std::isfinite(w) && w > 0 ? w : 1.0f;
+    };
+    std::size_t last = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (slots[i]) {
+            last = i;
+            continue;
+        }
+        std::size_t right = i + 1;
+        while (!slots[right]) ++right;
+        float part = 0, whole = 0;
+        for (std::size_t k = last; k < right; ++k) {
+            whole += weight(k);
+            if (k < i) part += weight(k);
+        }
+        const float xl = *slots[last], xr = *slots[right];
+        slots[i] = whole > 0 ? xl + (xr - xl) * part / whole : xl;
+    }
+    g.borders.reserve(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) g.borders.push_back(i == 0 ? *slots[0] : std::max(*slots[i], g.borders[i - 1]));
+    std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
+    // Rows never overlap: a row whose cells all reach into the next row ends where it begins.
+    for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
+        if (g.rows[i + 1].row == g.rows[i].row + 1 && g.rows[i + 1].top < g.rows[i].bottom)
+            g.rows[i].bottom = std::max(g.rows[i].top, g.rows[i + 1].top);
+    g.ends_here = !g.rows.empty() && g.rows.back().row + 1 == t.rows.size();
+    return g;
+}
+
+struct Edges {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+Edges edges(const ResizeTarget& g) {
+    Edges e;
+    if (!g.borders.empty()) e.left = g.borders.front(), e.right = g.borders.back();
+    if (!g.rows.empty()) e.top = g.rows.front().top, e.bottom = g.rows.back().bottom;
+    return e;
+}
+
+bool in_corner(const ResizeTarget& g, float x, float y, float reach) {
+    const auto h = g.handle();
+    const float r = reach / 2;
+    return h[0] - r <= x && x <= h[0] + kHandleSize + r && h[1] - r <= y && y <= h[1] + kHandleSize + r;
+}
+
+}  // namespace
+
+std::vector<CellBox> cell_boxes(const layout::Page& page) {
+    std::vector<CellBox> out;
+    for (const layout::Placed& item : page.items.get())
+        if (const auto* c = item.get<layout::placed::Cell>())
+            out.push_back(CellBox{c->table, c->story, c->rect.x, c->rect.y, c->rect.w, c->rect.h,
+                                  static_cast<uint32_t>(c->row), static_cast<uint32_t>(c->cell)});
+    return out;
+}
+
+std::vector<float> ResizeTarget::widths() const {
+    std::vector<float> out;
+    for (std::size_t i = 1; i < borders.size(); ++i) out.push_back(borders[i] - borders[i - 1]);
+    return out;
+}
+
+std::array<float, 4> ResizeTarget::handle() const {
+    auto value = [](std::optional<float> v) { return !v ? 1.0f : std::isfinite(*v) ? *v + 1 : 0.0f; };
+    const float x = value(borders.empty() ? std::nullopt : std::optional<float>(borders.back()));
+    const float y = value(rows.empty() ? std::nullopt : std::optional<float>(rows.back().bottom));
+    return {x, y, kHandleSize, kHandleSize};
+}
+
+std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page) {
+    std::vector<ResizeTarget> out;
+    if (page >= laid.pages.size()) return out;
+    const std::vector<CellBox> boxes = cell_boxes(laid.pages[page]);
+    std::vector<std::pair<const CellBox*, std::vector<const CellBox*>>> groups;
+    for (const CellBox& b : boxes) {
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) {
+            return e.first->story == b.story && e.first->table == b.table;
+        });
+        if (g == groups.end()) groups.push_back({&b, {&b}});
+        else g->second.push_back(&b);
+    }
+    for (const auto& [first, pieces] : groups)
+        if (const doc::table::Table* t = d.table(first->story, first->table))
+            if (auto g = geometry(*t, pieces)) out.push_back(std::move(*g));
+    return out;
+}
+
+std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
+                                          float x, float y, float reach) {
+    reach = clamp_reach(reach);
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    std::optional<ResizeTarget> best;
+    float best_d = 0;
+    auto offer = [&](const ResizeTarget& g, ResizeTarget::Kind kind, uint32_t index, float dist) {
+        if (!(dist <= reach)) return;
+        if (!best || dist < best_d - kSame || (std::fabs(dist - best_d) <= kSame && g.path.size() > best->path.size())) {
+            best = g;
+            best->kind = kind;
+            best->index = index;
+            best_d = dist;
+        }
+    };
+    for (const ResizeTarget& g : tables_on(laid, d, page)) {
+        if (g.ends_here && in_corner(g, x, y, reach)) offer(g, ResizeTarget::Kind::Corner, 0, 0);
+        const Edges e = edges(g);
+        if (!(e.top - reach <= y && y <= e.bottom + reach && e.left - reach <= x && x <= e.right + reach)) continue;
+        const auto row = std::find_if(g.rows.begin(), g.rows.end(),
+                                      [&](const DrawnRow& r) { return r.top <= y && y <= r.bottom; });
+        if (row != g.rows.end())
+            for (uint32_t i = 0; i < g.borders.size(); ++i) {
+                if (std::find(row->borders.begin(), row->borders.end(), i) == row->borders.end()) continue;
+                if (i == 0 && x > e.left + 1) continue;  // well inside the first column
+                offer(g, ResizeTarget::Kind::Column, i, std::fabs(x - g.borders[i]));
+            }
+        if (e.left <= x && x <= e.right)
+            for (const DrawnRow& r : g.rows) offer(g, ResizeTarget::Kind::Row, r.row, std::fabs(y - r.bottom));
+    }
+    return best;
+}
+
+std::optional<ResizeTarget> table_under(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
+                                        float x, float y, float reach) {
+    reach = clamp_reach(reach);
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    std::optional<ResizeTarget> best;
+    for (ResizeTarget& g : tables_on(laid, d, page)) {
+        if (!g.ends_here) continue;
+        const Edges e = edges(g);
+        const bool inside = e.left <= x && x <= e.right && e.top <= y && y <= e.bottom;
+        if (!inside && !in_corner(g, x, y, reach)) continue;
+        if (!best || g.path.size() >= best->path.size()) best = std::move(g);
+    }
+    return best;
+}
+
+std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, float d, Share share) {
+    if (i >= widths.size()) return {false, 0.0f};
+    const float w = widths[i];
+    float rest = 0, m = std::numeric_limits<float>::infinity();
+    for (std::size_t k = i + 1; k < widths.size(); ++k) {
+        rest += widths[k];
+        m = std::min(m, widths[k]);
+    }
+    float applied = 0;
+    if (share == Share::Neighbour && i + 1 < widths.size()) {
+        const float next = widths[i + 1];
+        const float lo = kMinWidth - w, hi = std::max(next - kMinWidth, lo);
+        applied = std::min(hi, std::max(lo, d));
+        widths[i] = w + applied;
+        widths[i + 1] = next - applied;
+    } else if (share == Share::Proportional && rest > 0 && m > 0) {
+        const float lo = kMinWidth - w, f = std::min(kMinWidth / m, 1.0f);
+        const float hi = std::max((1 - f) * rest, lo);
+        applied = std::min(hi, std::max(lo, d));
+        widths[i] = w + applied;
+        const float factor = (rest - applied) / rest;
+        for (std::size_t k = i + 1; k < widths.size(); ++k) widths[k] *= factor;
+    } else {
+        widths[i] = std::min(kMaxSize, std::max(kMinWidth, w + d));
+        applied = widths[i] - w;
+    }
+    return {true, applied};
+}
+
+Plan ResizeTarget::plan(float dx, float dy, Share share) const {
+    dx = clamp_offset(dx);
+    dy = clamp_offset(dy);
+    Plan out;
+    std::vector<float> w = widths();
+    switch (kind) {
+    case Kind::Column:
+        if (index == 0) {
+            if (w.empty()) return out;
+            const float w0 = w[0], lo = w0 - kMaxSize, hi = std::max(w0 - kMinWidth, lo);
+            const float s = std::min(hi, std::max(lo, dx));
+            w[0] = w0 - s;
+            out.grid_widths = std::move(w);
+            out.left_shift = s;
+        } else if (!limit.empty()) {
+            // A move limited to selected rows: the most constrained row decides for all of them.
+            std::vector<std::pair<uint32_t, std::vector<float>>> rows;
+            std::vector<std::size_t> at;
+            std::optional<float> common;
+            for (const auto& [row, row_borders] : limit) {
+                const auto k = std::find(row_borders.begin(), row_borders.end(), index);
+                if (k == row_borders.end() || k == row_borders.begin()) continue;
+                std::vector<float> xs;
+                bool missing = false;
+                for (uint32_t b : row_borders) {
+                    if (b >= borders.size()) missing = true;
+                    else xs.push_back(borders[b]);
+                }
+                if (missing) continue;
+                std::vector<float> segments;
+                for (std::size_t j = 1; j < xs.size(); ++j) segments.push_back(xs[j] - xs[j - 1]);
+                const std::size_t col = static_cast<std::size_t>(k - row_borders.begin()) - 1;
+                std::vector<float> trial = segments;
+                const auto [done, applied] = share_out(trial, col, dx, share);
+                if (!done) continue;
+                if (!common || std::fabs(applied) < std::fabs(*common)) common = applied;
+                rows.emplace_back(row, std::move(segments));
+                at.push_back(col);
+            }
+            if (!common) return out;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                share_out(rows[r].second, at[r], *common, share);
+                out.row_widths.push_back(std::move(rows[r]));
+            }
+        } else if (share_out(w, index - 1, dx, share).first) {
+            out.grid_widths = std::move(w);
+        }
+        return out;
+    case Kind::Row: {
+        const auto r = std::find_if(rows.begin(), rows.end(), [&](const DrawnRow& d) { return d.row == index; });
+        if (r == rows.end()) return out;
+        out.heights.emplace_back(index, std::min(kMaxSize, std::max(kMinHeight, dy + r->bottom - r->top)));
+        return out;
+    }
+    case Kind::Corner: {
+        const Edges e = edges(*this);
+        const float W = e.right - e.left, H = e.bottom - e.top;
+        const float sx = W > 1 ? std::clamp((dx + W) / W, 0.01f, 100.0f) : 1.0f;
+        const float sy = H > 1 ? std::clamp((dy + H) / H, 0.01f, 100.0f) : 1.0f;
+        if (std::fabs(sx - 1) > 0.001f) {
+            for (float& v : w) v = std::clamp(v * sx, kMinWidth, kMaxSize);
+            out.grid_widths = std::move(w);
+        }
+        if (std::fabs(sy - 1) > 0.001f)
+            for (const DrawnRow& r : rows)
+                out.heights.emplace_back(r.row, std::clamp((r.bottom - r.top) * sy, kMinHeight, kMaxSize));
+        return out;
+    }
+    }
+    return out;
+}
+
+float ResizeTarget::planned_x(const Plan& plan, std::optional<uint32_t> row, uint32_t border) const {
+    const float base = (borders.empty() ? 0.0f : borders.front()) + plan.left_shift.value_or(0.0f);
+    auto sum_first = [](const std::vector<float>& ws, std::size_t k) {
+        float s = 0;
+        for (std::size_t i = 0; i < std::min(k, ws.size()); ++i) s += ws[i];
+        return s;
+    };
+    if (row) {
+        const auto widths = std::find_if(plan.row_widths.begin(), plan.row_widths.end(),
+                                         [&](const auto& e) { return e.first == *row; });
+        const auto limited =
+            std::find_if(limit.begin(), limit.end(), [&](const auto& e) { return e.first == *row; });
+        if (widths != plan.row_widths.end() && limited != limit.end()) {
+            const auto k = std::find(limited->second.begin(), limited->second.end(), border);
+            if (k != limited->second.end())
+                return base + sum_first(widths->second, static_cast<std::size_t>(k - limited->second.begin()));
+        }
+    }
+    if (!plan.grid_widths) return border < borders.size() ? borders[border] : base;
+    return base + sum_first(*plan.grid_widths, border);
+}
+
+void sync_cell_widths(doc::table::Table& table) {
+    for (auto& row : table.rows) {
+        std::size_t start = 0;
+        for (auto& cell : row.cells) {
+            const std::size_t span = span_of(cell);
+            float sum = 0;
+            for (std::size_t g = start; g < start + span && g < table.grid.size(); ++g) sum += table.grid[g];
+            if (sum > 0) cell.props.width = sum;
+            start += span;
+        }
+    }
+}
+
+void set_widths(doc::table::Table& table, const std::vector<float>& widths) {
+    if (widths.size() != column_count(table)) return;
+    table.grid = widths;
+    table.props.width.reset();
+    table.props.widthPct.reset();
+    sync_cell_widths(table);
+}
+
+bool move_left_edge(doc::table::Table& table, float d) {
+    using doc::props::Align;
+    if (!table.props.float_) {
+        if (table.props.align == Align::center || table.props.align == Align::right) return false;
+        table.props.indent = std::clamp(table.props.indent.value_or(0.0f) + d, -kMaxSize, kMaxSize);
+        return true;
+    }
+    auto& f = *table.props.float_;
+    f.hAlign.reset();
+    f.x = std::clamp(f.x + d, -kMaxSize, kMaxSize);
+    return true;
+}
+
+std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::Path& table) {
+    for (const doc::Path& path : s.doc.para_paths(story)) {
+        if (path.size() <= table.size() || !std::equal(table.ix.begin(), table.ix.end(), path.ix.begin())) continue;
+        auto para = s.doc.para_mut(story, path);
+        if (!para) return std::unexpected(from_doc(para.error()));
+        (*para)->touch();
+    }
+    ++s.edit_generation;
+    s.dirty = true;
+    return {};
+}
+
+CmdResult resize_drag(Session& s, const Json& args) {
+    const auto page_arg = p::u64(args, "page");
+    if (!page_arg) return std::unexpected(CmdError::bad_params("`page` (number) is required"));
+    const float x = QW_TRY(p::req_f32(args, "x"));
+    const float y = QW_TRY(p::req_f32(args, "y"));
+    const float to_x = QW_TRY(p::req_f32(args, "toX"));
+    const float to_y = QW_TRY(p::req_f32(args, "toY"));
+    const Share share = p::bool_(args, "ctrl") == true    ? Share::Proportional
+                        : p::bool_(args, "shift") == true ? Share::Alone
+                                                          : Share::Neighbour;
+    const float reach = p::f32(args, "reach").value_or(3.0f);
+    const auto laid = s.layout();
+    const std::size_t page = static_cast<std::size_t>(std::min<uint64_t>(*page_arg, SIZE_MAX));
+    if (!laid || page >= laid->pages.size())
+        return std::unexpected(CmdError::bad_params("no page " + std::to_string(*page_arg)));
+    auto target = resize_target(*laid, s.doc, page, x, y, reach);
+    if (!target) return std::unexpected(CmdError::plain("there's no table border or resize handle there"));
+    const Plan plan = target->plan(to_x - x, to_y - y, share);
+    if (plan.empty()) return sel_result(s);
+    auto table = s.doc.table_mut(target->story, target->path);
+    if (!table) return std::unexpected(from_doc(table.error()));
+    doc::table::Table& t = **table;
+    if (plan.grid_widths) set_widths(t, *plan.grid_widths);
+    for (const auto& [row, h] : plan.heights) {
+        if (row >= t.rows.size()) continue;
+        auto& props = t.rows[row].props;
+        props.height = h;
+        if (props.heightRule != doc::props::HeightRule::exact) props.heightRule = doc::props::HeightRule::atLeast;
+    }
+    const bool edge_moved = plan.left_shift && move_left_edge(t, *plan.left_shift);
+    QW_TRY(touch(s, target->story, target->path));
+
+    // The drawn left edge may miss the planned one (an indent measured from another edge): once
+    // more by the difference.
+    if (edge_moved && !target->borders.empty()) {
+        const float wanted = target->borders.front() + *plan.left_shift;
+        if (const auto again = s.layout()) {
+            std::optional<float> drawn;
+            if (page < again->pages.size())
+                for (const CellBox& b : cell_boxes(again->pages[page]))
+                    if (b.story == target->story && b.table == target->path) drawn = std::min(drawn.value_or(b.x), b.x);
+            if (drawn && std::fabs(*drawn - wanted) > 0.05f) {
+                auto retry = s.doc.table_mut(target->story, target->path);
+                if (!retry) return std::unexpected(from_doc(retry.error()));
+                move_left_edge(**retry, wanted - *drawn);
+                QW_TRY(touch(s, target->story, target->path));
+            }
+        }
+    }
+    return sel_result(s);
+}
+
+}  // namespace quirewell::engine::cmd::table_resize

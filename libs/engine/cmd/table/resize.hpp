@@ -1,0 +1,104 @@
+#pragma once
+// Table borders under the mouse: each table's border geometry on a page as it is drawn, the border
+// or corner handle a drag takes hold of, the plan of a drag (new column widths, row heights and
+// left-edge shift) and the command that applies it, `table.resizeDrag`.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "doc/model/position.hpp"
+#include "engine/cmd/table/pointer.hpp"
+#include "engine/command.hpp"
+
+namespace quirewell::layout {
+struct DocLayout;
+struct Page;
+}  // namespace quirewell::layout
+
+namespace quirewell::doc::table {
+struct Table;
+}
+
+namespace quirewell::engine::cmd::table_resize {
+
+inline constexpr float kMinWidth = 6.0f;
+inline constexpr float kMaxSize = 1584.0f;
+inline constexpr float kMinHeight = 4.0f;
+inline constexpr float kHandleSize = 6.0f;
+
+// One laid-out cell piece of a page's body, in the order of the page's items.
+struct CellBox {
+    doc::Path table;
+    doc::StoryRef story;
+    float x = 0, y = 0, w = 0, h = 0;
+    uint32_t row = 0;
+    uint32_t cell = 0;
+};
+// The top-level cell pieces of a page's body (not those of headers, footers, groups or boxes).
+std::vector<CellBox> cell_boxes(const layout::Page& page);
+
+// How a column border's move is shared out: the right neighbour gives or takes the difference,
+// only the column left of it changes, or the columns right of it share it in proportion.
+enum class Share : uint8_t { Neighbour, Alone, Proportional };
+
+struct Plan {
+    std::vector<std::pair<uint32_t, float>> heights;  // (row, new height)
+    std::vector<std::pair<uint32_t, std::vector<float>>> row_widths;
+    std::optional<std::vector<float>> grid_widths;
+    std::optional<float> left_shift;
+    bool empty() const { return heights.empty() && row_widths.empty() && !grid_widths && !left_shift; }
+};
+
+// One table's border geometry on a page, with the border a drag takes hold of.
+struct ResizeTarget {
+    enum class Kind : uint8_t { Column, Row, Corner };
+    Kind kind = Kind::Corner;
+    uint32_t index = 0;  // a grid border (Column) or the row whose bottom is meant (Row)
+    doc::Path path;
+    doc::StoryRef story;
+    std::vector<float> borders;  // page x of every grid border, never decreasing
+    std::vector<DrawnRow> rows;  // sorted by row
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> limit;
+    bool ends_here = false;
+
+    // The column widths on the page.
+    std::vector<float> widths() const;
+    // The corner resize handle just outside the bottom-right corner (x, y, w, h).
+    std::array<float, 4> handle() const;
+    // The plan of a drag by (dx, dy).
+    Plan plan(float dx, float dy, Share share) const;
+    // Where grid border `border` lies under the plan, as drawn in `row` of a limited move.
+    float planned_x(const Plan& plan, std::optional<uint32_t> row, uint32_t border) const;
+};
+
+// The border geometry of every table with cells on the page's body, each of kind Corner.
+std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page);
+// The column border, row border or corner handle a drag starting at (x, y) takes hold of.
+std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
+                                          float x, float y, float reach);
+// The table whose box or corner handle holds the point (the most deeply nested one).
+std::optional<ResizeTarget> table_under(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
+                                        float x, float y, float reach);
+
+// Moves the right border of column i by d in place: (whether i is a column, the change made to it).
+std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, float d, Share share);
+
+// The table editing steps of a drag.
+// Replaces the grid when `widths` has one width per column; cell widths follow the grid.
+void set_widths(doc::table::Table& table, const std::vector<float>& widths);
+// Sets each cell's width from the grid columns it covers.
+void sync_cell_widths(doc::table::Table& table);
+// Moves the table's left edge by d pt (a centred or right-aligned table in the text stays put);
+// true when it moved.
+bool move_left_edge(doc::table::Table& table, float d);
+// Renews the change stamps of the table's paragraphs and counts an edit.
+std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::Path& table);
+
+// The handler of "table.resizeDrag".
+CmdResult resize_drag(Session& s, const Json& args);
+
+}  // namespace quirewell::engine::cmd::table_resize

@@ -1,0 +1,198 @@
+// Table borders under the mouse: the geometry of a laid-out table, the border a drag takes hold
+// of, the plan of a drag and `table.resizeDrag` applying it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/table/resize.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::engine {
+namespace {
+
+using nlohmann::json;
+namespace tr = cmd::table_resize;
+using Kind = tr::ResizeTarget::Kind;
+
+TEST(TableResizePlan, ShareOutMovesABorderByTheChosenRule) {
+    struct Case {
+        tr::Share share;
+        std::size_t column;
+        float d;
+        std::vector<float> after;
+        float applied;
+    };
+    const Case cases[] = {
+        {tr::Share::Neighbour, 0, 150, {194, 6, 100}, 94},      // the neighbour stops at 6 pt
+        {tr::Share::Proportional, 0, 150, {250, 25, 25}, 150},  // the right columns share it
+        {tr::Share::Alone, 0, 150, {250, 100, 100}, 150},       // the table widens
+        {tr::Share::Neighbour, 2, 40, {100, 100, 140}, 40},     // the right edge: like Alone
+        {tr::Share::Neighbour, 1, -200, {100, 6, 194}, -94},    // never narrower than 6 pt
+        {tr::Share::Alone, 0, 5000, {1584, 100, 100}, 1484},    // nor wider than 1584 pt
+    };
+    for (const Case& c : cases) {
+        std::vector<float> w{100, 100, 100};
+        const auto [done, applied] = tr::share_out(w, c.column, c.d, c.share);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(w.size(), c.after.size());
+        for (std::size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.after[i], 0.01) << i;
+        EXPECT_NEAR(applied, c.applied, 0.01);
+    }
+    std::vector<float> w{100};
+    EXPECT_FALSE(tr::share_out(w, 1, 10, tr::Share::Alone).first);
+}
+
+TEST(TableResizePlan, PlansForEdgesRowsAndTheCorner) {
+    tr::ResizeTarget t;
+    t.borders = {72, 172, 272, 372};
+    t.rows = {{0, 100, 120, {0, 1, 1, 2, 2, 3}}, {1, 120, 150, {0, 1, 1, 2, 2, 3}}};
+    t.ends_here = true;
+
+    t.kind = Kind::Column;
+    t.index = 0;
+    tr::Plan p = t.plan(120, 0, tr::Share::Neighbour);
+    ASSERT_TRUE(p.left_shift);
+    EXPECT_NEAR(*p.left_shift, 94, 0.01) << "the first column keeps 6 pt";
+    EXPECT_NEAR((*p.grid_widths)[0], 6, 0.01);
+    EXPECT_NEAR(t.planned_x(p, std::nullopt, 1), 172, 0.01) << "the first inner border stays put";
+
+    t.index = 2;
+    p = t.plan(-30, 0, tr::Share::Neighbour);
+    EXPECT_NEAR(t.planned_x(p, std::nullopt, 2), 242, 0.01);
+    EXPECT_NEAR(t.planned_x(p, std::nullopt, 3), 372, 0.01) << "the table keeps its width";
+    EXPECT_TRUE(t.plan(std::nanf(""), 0, tr::Share::Neighbour).grid_widths) << "a non-finite offset counts as 0";
+
+    t.kind = Kind::Row;
+    t.index = 1;
+    p = t.plan(0, -100, tr::Share::Neighbour);
+    ASSERT_EQ(p.heights.size(), 1u);
+    EXPECT_EQ(p.heights[0], (std::pair<uint32_t, float>{1, 4})) << "a row never goes below 4 pt";
+    t.index = 7;
+    EXPECT_TRUE(t.plan(0, 10, tr::Share::Neighbour).empty()) << "a row not drawn here";
+
+    t.kind = Kind::Corner;
+    p = t.plan(300, 50, tr::Share::Neighbour);
+    ASSERT_TRUE(p.grid_widths);
+    EXPECT_EQ(*p.grid_widths, (std::vector<float>{200, 200, 200}));
+    ASSERT_EQ(p.heights.size(), 2u);
+    EXPECT_NEAR(p.heights[0].second, 40, 0.01);
+    EXPECT_NEAR(p.heights[1].second, 60, 0.01);
+    EXPECT_TRUE(t.plan(0.2f, 0.02f, tr::Share::Neighbour).empty()) << "less than 0.1 % changes nothing";
+    const auto h = t.handle();
+    EXPECT_EQ(h, (std::array<float, 4>{373, 151, 6, 6}));
+}
+
+// "Before", a 3 × 3 table of 100 pt columns, "after"; laid out on the page.
+class TableResize : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text(""), [] {
+                  Services svc;
+                  svc.layout = page_layout_service();
+                  return svc;
+              }()};
+    void SetUp() override {
+        s.set_document(doc::Document::from_text("Before\nafter"));
+        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    const doc::table::Table& table() { return *s.doc.table(doc::StoryRef::Body(), doc::Path::top(1)); }
+    tr::ResizeTarget geometry() {
+        auto laid = s.layout();
+        auto all = tr::tables_on(*laid, s.doc, 0);
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? tr::ResizeTarget{} : all[0];
+    }
+    std::string fails(std::string_view id, const json& args) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+};
+
+TEST_F(TableResize, TheGeometryFollowsTheDrawnCells) {
+    const tr::ResizeTarget g = geometry();
+    ASSERT_EQ(g.borders.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_NEAR(g.borders[i] - g.borders[i - 1], 100, 1) << i;
+    ASSERT_EQ(g.rows.size(), 3u);
+    EXPECT_TRUE(g.ends_here);
+    for (std::size_t r = 1; r < 3; ++r) EXPECT_LE(g.rows[r - 1].bottom, g.rows[r].top + 0.01f) << "rows never overlap";
+    EXPECT_TRUE(tr::tables_on(*s.layout(), s.doc, 7).empty());
+}
+
+TEST_F(TableResize, APointNearABorderTakesHoldOfIt) {
+    const tr::ResizeTarget g = geometry();
+    auto laid = s.layout();
+    const float mid_y = (g.rows[1].top + g.rows[1].bottom) / 2;
+    struct Case {
+        float x, y, reach;
+        std::optional<Kind> kind;
+        uint32_t index;
+        const char* what;
+    };
+    const Case cases[] = {
+        {g.borders[1] - 1.5f, mid_y, 3, Kind::Column, 1, "1.5 pt left of an inner border"},
+        {g.borders[1] - 4, mid_y, 3, std::nullopt, 0, "4 pt away"},
+        {g.borders[1] - 4, mid_y, 10, Kind::Column, 1, "4 pt away with a longer reach"},
+        {g.borders[0] + 0.5f, mid_y, 3, Kind::Column, 0, "on the left edge"},
+        {g.borders[0] + 2, mid_y, 3, std::nullopt, 0, "2 pt inside the first column"},
+        {g.borders[0] + 50, g.rows[0].bottom + 1, 3, Kind::Row, 0, "just below the first row"},
+        {g.borders[3] + 3, g.rows[2].bottom + 3, 3, Kind::Corner, 0, "on the corner handle"},
+        {std::nanf(""), mid_y, 3, std::nullopt, 0, "no point"},
+    };
+    for (const Case& c : cases) {
+        const auto t = tr::resize_target(*laid, s.doc, 0, c.x, c.y, c.reach);
+        ASSERT_EQ(t.has_value(), c.kind.has_value()) << c.what;
+        if (!t) continue;
+        EXPECT_EQ(t->kind, *c.kind) << c.what;
+        EXPECT_EQ(t->index, c.index) << c.what;
+        EXPECT_EQ(t->path, doc::Path::top(1));
+    }
+    EXPECT_TRUE(tr::table_under(*laid, s.doc, 0, g.borders[0] + 50, mid_y, 3));
+    EXPECT_TRUE(tr::table_under(*laid, s.doc, 0, g.borders[3] + 4, g.rows[2].bottom + 4, 3)) << "its corner handle";
+    EXPECT_FALSE(tr::table_under(*laid, s.doc, 0, g.borders[3] + 30, mid_y, 3));
+}
+
+TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
+    const tr::ResizeTarget g = geometry();
+    const float mid_y = (g.rows[1].top + g.rows[1].bottom) / 2;
+    auto drag = [&](float x, float y, float dx, float dy, json extra = json::object()) {
+        json a{{"page", 0}, {"x", x}, {"y", y}, {"toX", x + dx}, {"toY", y + dy}};
+        a.update(extra);
+        return s.run("table.resizeDrag", a);
+    };
+    ASSERT_TRUE(drag(g.borders[1], mid_y, 30, 0));
+    EXPECT_EQ(table().grid, (std::vector<float>{130, 70, 100}));
+    EXPECT_EQ(table().rows[0].cells[0].props.width, 130) << "cell widths follow the grid";
+    EXPECT_NEAR(geometry().borders[1] - geometry().borders[0], 130, 0.5) << "laid out again";
+    ASSERT_TRUE(s.run("edit.undo", json::object()));
+    EXPECT_EQ(table().grid, (std::vector<float>{100, 100, 100}));
+
+    ASSERT_TRUE(drag(g.borders[1], mid_y, 30, 0, {{"shift", true}}));
+    EXPECT_EQ(table().grid, (std::vector<float>{130, 100, 100}));
+    ASSERT_TRUE(drag(g.borders[0] + 50, g.rows[0].bottom, 0, 20));
+    EXPECT_EQ(table().rows[0].props.height, g.rows[0].bottom - g.rows[0].top + 20);
+    EXPECT_EQ(table().rows[0].props.heightRule, doc::props::HeightRule::atLeast);
+    const tr::ResizeTarget before = geometry();
+    ASSERT_TRUE(drag(before.borders[0], mid_y, 20, 0));
+    EXPECT_NEAR(geometry().borders[0], before.borders[0] + 20, 0.1) << "the left edge moved by its indent";
+    EXPECT_NEAR(geometry().borders[1], before.borders[1], 0.1) << "the first column made up the difference";
+    EXPECT_EQ(table().props.indent, 20);
+
+    EXPECT_EQ(fails("table.resizeDrag", {{"page", 0}, {"x", 20}, {"y", 20}, {"toX", 40}, {"toY", 20}}),
+              "there's no table border or resize handle there");
+    EXPECT_EQ(fails("table.resizeDrag", {{"page", 4}, {"x", 20}, {"y", 20}, {"toX", 40}, {"toY", 20}}),
+              "bad parameters: no page 4");
+    EXPECT_EQ(fails("table.resizeDrag", {{"x", 20}, {"y", 20}, {"toX", 40}, {"toY", 20}}),
+              "bad parameters: `page` (number) is required");
+    EXPECT_EQ(fails("table.resizeDrag", {{"page", 0}, {"x", 20}, {"y", 20}, {"toX", 40}}),
+              "bad parameters: `toY` (number) is required");
+}
+
+}  // namespace
+}  // namespace quirewell::engine

@@ -1,0 +1,66 @@
+#pragma once
+// Table borders dragged with the mouse: a press on a column border, a row border or the small
+// handle past a table's bottom-right corner starts a drag, the planned result shows as dashed
+// lines while it lasts, and the release runs one `table.resizeDrag`. A double click on a column
+// border runs `table.fitColumn`.
+#include <cstddef>
+#include <optional>
+
+#include "engine/cmd/table/resize.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+namespace theme {
+struct Tokens;
+}
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::table_resize {
+
+// A border drag in progress (page points).
+struct ResizeDrag {
+    engine::cmd::table_resize::ResizeTarget target;
+    std::size_t page = 0;
+    float start_x = 0, start_y = 0;
+    float now_x = 0, now_y = 0;
+    bool from_ruler = false;
+    bool double_click = false;  // the press was the second of a double click
+};
+
+// How the drag shares a column border's move: while the primary modifier is held the columns right
+// of it share in proportion; otherwise only the column left of it changes when exactly one of
+// Shift and a ruler start says so, else its neighbour gives or takes the difference.
+engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
+
+// Whether border drags may start: no other tool or drag is at work.
+bool idle(const ZuvaApp& app);
+
+// The pointer: true when the event was the drag's (a press on a border starts one).
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+
+// The pointer's shape over a border or during a drag (the toolkit's cursor number).
+std::optional<int> cursor(const ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+
+// The corner handle of the table under the pointer, or the dashed preview of the drag.
+void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+
+// Starts a drag from a ruler grip at a page point (a border within 1 pt); true when it did.
+bool grab(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y);
+// The drag when it is on that page and concerns the table holding the caret.
+const ResizeDrag* caret_drag(const ZuvaApp& app, std::size_t page);
+// Where a border of the caret's table on that page stands under the drag in progress: a column
+// border at x (column) or the bottom of the row at y; the position itself without such a drag.
+float moved(const ZuvaApp& app, std::size_t page, bool column, float pos);
+// Whether a column border of the caret's table on that page is dragged with Alt held.
+bool measuring(const ZuvaApp& app, std::size_t page);
+
+// The dashes of a line from a to b: 3 px long with 3 px gaps, a dash first.
+std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by);
+
+}  // namespace quirewell::interface::table_resize

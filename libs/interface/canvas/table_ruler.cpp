@@ -1,0 +1,170 @@
+#include "interface/canvas/table_ruler.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+
+#include "engine/session.hpp"
+#include "geom/units.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/table_resize.hpp"
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::table_ruler {
+namespace {
+
+struct CaretCell {
+    doc::StoryRef story;
+    doc::Path table;
+    uint32_t row = 0, cell = 0;
+};
+
+// The caret's table, row and cell: a path of more than three elements ends in (row, cell, block).
+std::optional<CaretCell> caret_cell(const ZuvaApp& app) {
+    const doc::Pos& caret = app.session->selection.focus;
+    const auto& ix = caret.path.ix;
+    if (ix.size() <= 3) return std::nullopt;
+    return CaretCell{caret.story, doc::Path(std::vector<uint32_t>(ix.begin(), ix.end() - 3)), ix[ix.size() - 3],
+                     ix[ix.size() - 2]};
+}
+
+struct Colours {
+    uint32_t fill, line, text, label_bg;
+};
+Colours colours() {
+    const bool dark = theme::Tokens::get().dark;
+    return dark ? Colours{IM_COL32(0x2E, 0x2E, 0x2E, 255), IM_COL32(0xC8, 0xC8, 0xC8, 255),
+                          IM_COL32(0xEE, 0xEE, 0xEE, 255), IM_COL32(0x45, 0x45, 0x45, 255)}
+                : Colours{IM_COL32(0xD4, 0xD4, 0xD4, 255), IM_COL32(0x61, 0x61, 0x61, 255),
+                          IM_COL32(0x24, 0x24, 0x24, 255), IM_COL32_WHITE};
+}
+
+// The interactive grip over a marker: a drag starting on it drags the border it stands for.
+void grip(ZuvaApp& app, const layout::DocLayout& laid, const ScreenRect& r, bool column, std::size_t index,
+          std::size_t page, float px, float py) {
+    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+    ImGui::PushID(column ? "ruler_column" : "ruler_row");
+    ImGui::PushID(static_cast<int>(index));
+    ImGui::InvisibleButton("##grip", ImVec2(std::max(r.w, 1.0f), std::max(r.h, 1.0f)));
+    ImGui::PopID();
+    ImGui::PopID();
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
+        ImGui::SetMouseCursor(column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+        if (!ImGui::IsItemActive())
+            ImGui::SetTooltip("%s", i18n::t(column ? "Table Column Width" : "Table Row Height").c_str());
+    }
+    if (ImGui::IsItemActivated()) table_resize::grab(app, laid, page, px, py);
+}
+
+}  // namespace
+
+std::vector<CellRect> cells(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page) {
+    std::vector<CellRect> out;
+    const auto at = caret_cell(app);
+    if (!at || page >= pages.size()) return out;
+    for (const layout::Placed& item : pages[page].items.get())
+        if (const auto* c = item.get<layout::placed::Cell>())
+            if (c->story == at->story && c->table == at->table)
+                out.push_back(CellRect{static_cast<uint32_t>(c->row), static_cast<uint32_t>(c->cell), c->rect.x,
+                                       c->rect.y, c->rect.w, c->rect.h});
+    return out;
+}
+
+std::vector<CellRect> caret_row(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page) {
+    std::vector<CellRect> out;
+    const auto at = caret_cell(app);
+    if (!at) return out;
+    for (const CellRect& c : cells(app, pages, page))
+        if (c.row == at->row) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const CellRect& a, const CellRect& b) { return a.x < b.x; });
+    return out;
+}
+
+std::vector<CellRect> row_ends(const std::vector<CellRect>& all) {
+    std::vector<CellRect> out;
+    for (const CellRect& c : all) {
+        auto kept = std::find_if(out.begin(), out.end(), [&](const CellRect& k) { return k.row == c.row; });
+        if (kept == out.end()) {
+            out.push_back(c);
+            continue;
+        }
+        const float bottom = c.y + c.h, kept_bottom = kept->y + kept->h;
+        if (bottom < kept_bottom - 0.01f || (std::fabs(bottom - kept_bottom) <= 0.01f && c.x < kept->x)) *kept = c;
+    }
+    return out;
+}
+
+std::string inches(float points) { return geom::Unit(geom::Unit::inches).number(U'.', points) + "\""; }
+
+void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill) {
+    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+    dl->AddRectFilled(a, b, fill, 1.0f);
+    dl->AddRect(a, b, line, 1.0f, 0, 1.0f);
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    for (float d : {-3.0f, 0.0f, 3.0f}) {
+        if (r.h > r.w)
+            dl->AddLine(ImVec2(cx - 1.5f, cy + d), ImVec2(cx + 1.5f, cy + d), line, 1.0f);
+        else
+            dl->AddLine(ImVec2(cx + d, cy - 1.5f), ImVec2(cx + d, cy + 1.5f), line, 1.0f);
+    }
+}
+
+void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,
+             float scale) {
+    const std::vector<CellRect> row = caret_row(app, laid.pages, page);
+    if (row.empty()) return;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const Colours k = colours();
+    std::vector<float> borders{row.front().x};
+    for (const CellRect& c : row) borders.push_back(c.x + c.w);
+    const float grip_y = row.front().y + row.front().h / 2;
+    dl->PushClipRect(ImVec2(ruler.x - 1, ruler.y - 1), ImVec2(ruler.x + ruler.w + 1, ruler.y + ruler.h + 1), true);
+    for (std::size_t i = 0; i < borders.size(); ++i) {
+        const float x = table_resize::moved(app, page, true, borders[i]) * scale + offset;
+        marker(dl, ScreenRect{x - 3.5f, ruler.y + 1, 7, ruler.h - 2}, k.line, k.fill);
+    }
+    if (table_resize::measuring(app, page)) {
+        ImFont* font = ImGui::GetFont();
+        for (const CellRect& c : row) {
+            const float l = table_resize::moved(app, page, true, c.x), r = table_resize::moved(app, page, true, c.x + c.w);
+            const std::string text = inches(r - l);
+            const ImVec2 size = font->CalcTextSizeA(9.5f, FLT_MAX, 0, text.c_str());
+            const float cx = (l + r) / 2 * scale + offset, cy = ruler.y + ruler.h / 2;
+            const ImVec2 at(cx - size.x / 2, cy - size.y / 2);
+            dl->AddRectFilled(ImVec2(at.x - 2, at.y - 2), ImVec2(at.x + size.x + 2, at.y + size.y + 2), k.label_bg,
+                              1.0f);
+            dl->AddText(font, 9.5f, at, k.text, text.c_str());
+        }
+    }
+    dl->PopClipRect();
+    for (std::size_t i = 0; i < borders.size(); ++i) {
+        const float x = borders[i] * scale + offset;
+        grip(app, laid, ScreenRect{x - 4, ruler.y, 8, ruler.h}, true, i, page, borders[i], grip_y);
+    }
+}
+
+void rows(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,
+          float scale) {
+    const std::vector<CellRect> ends = row_ends(cells(app, laid.pages, page));
+    if (ends.empty()) return;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const Colours k = colours();
+    dl->PushClipRect(ImVec2(ruler.x - 1, ruler.y - 1), ImVec2(ruler.x + ruler.w + 1, ruler.y + ruler.h + 1), true);
+    for (const CellRect& c : ends) {
+        const float y = table_resize::moved(app, page, false, c.y + c.h) * scale + offset;
+        marker(dl, ScreenRect{ruler.x + 1, y - 3.5f, ruler.w - 2, 7}, k.line, k.fill);
+    }
+    dl->PopClipRect();
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const CellRect& c = ends[i];
+        const float y = (c.y + c.h) * scale + offset;
+        grip(app, laid, ScreenRect{ruler.x, y - 4, ruler.w, 8}, false, i, page, c.x + c.w / 2, c.y + c.h);
+    }
+}
+
+}  // namespace quirewell::interface::table_ruler
