@@ -19,16 +19,6 @@ constexpr std::array<float, 4> kDefaultMargins{0, 5.4f, 0, 5.4f};
 
 std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.props.columns(), 63); }
 
-std::size_t grid_columns(const Table& t) {
-    std::size_t c = t.grid.size();
-    for (const auto& r : t.rows) {
-        std::size_t sum = 0;
-        for (const auto& cell : r.cells) sum += span_of(cell);
-        c = std::max(c, sum);
-    }
-    return c;
-}
-
 float fin(float v, float dflt = 0) { return std::isfinite(v) ? v : dflt; }
 
 bool draws(const std::optional<Border>& b) { return b && b->style != BorderStyle::none && b->width > 0; }
@@ -293,6 +283,16 @@ bool any_cell_width(const Table& t) {
 }
 
 }  // namespace
+
+std::size_t grid_columns(const Table& t) {
+    std::size_t c = t.grid.size();
+    for (const auto& r : t.rows) {
+        std::size_t sum = 0;
+        for (const auto& cell : r.cells) sum += span_of(cell);
+        c = std::max(c, sum);
+    }
+    return c;
+}
 
 std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t row, std::size_t cell) {
     if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props.margins)

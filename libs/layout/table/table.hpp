@@ -43,6 +43,9 @@ struct TableLayout {
 TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const doc::table::Table& table, const doc::Path& path,
                          float available, std::size_t depth);
 
+// The table's column count: its grid's, or the largest sum of cell spans (each 1 to 63) of a row.
+std::size_t grid_columns(const doc::table::Table& table);
+
 // The four margins (top, left, bottom, right) of a cell.
 std::array<float, 4> cell_margins(const Ctx& ctx, const doc::table::Table& table, std::size_t row, std::size_t cell);
 // The left margin of the first cell of the first row.

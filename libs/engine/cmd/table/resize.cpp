@@ -16,6 +16,7 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
+#include "layout/table/table.hpp"
 
 namespace quirewell::engine::cmd::table_resize {
 namespace {
@@ -24,17 +25,6 @@ constexpr float kSame = 0.01f;
 constexpr uint32_t kMaxSpan = 63;
 
 uint32_t span_of(const doc::table::Cell& c) { return std::min<uint32_t>(c.props.columns(), kMaxSpan); }
-
-// The column count: the grid's, or the widest row's sum of spans when that is larger.
-std::size_t column_count(const doc::table::Table& t) {
-    std::size_t n = t.grid.size();
-    for (const auto& row : t.rows) {
-        std::size_t sum = 0;
-        for (const auto& c : row.cells) sum += span_of(c);
-        n = std::max(n, sum);
-    }
-    return n;
-}
 
 // The first grid border of a cell: the spans of the cells before it in its row.
 std::size_t first_border(const doc::table::Table& t, std::size_t row, std::size_t cell) {
@@ -59,7 +49,7 @@ std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vect
     ResizeTarget g;
     g.path = pieces.front()->table;
     g.story = pieces.front()->story;
-    const std::size_t n = column_count(t);
+    const std::size_t n = layout::table::grid_columns(t);
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
@@ -355,7 +345,7 @@ void sync_cell_widths(doc::table::Table& table) {
 }
 
 void set_widths(doc::table::Table& table, const std::vector<float>& widths) {
-    if (widths.size() != column_count(table)) return;
+    if (widths.size() != layout::table::grid_columns(table)) return;
     table.grid = widths;
     table.props.width.reset();
     table.props.widthPct.reset();
