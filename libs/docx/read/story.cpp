@@ -706,7 +706,14 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
             return;
         }
     }
-    emit_obj(ctx, pb, std::move(field), f.props);
+    // A result formatted as one (a link's colour and underline, a tracked formatting change)
+    // shows the field with that formatting, which the run that began it need not have.
+    const CharProps* shown = &f.props;
+    if (!f.items.empty() && std::all_of(f.items.begin(), f.items.end(), [&](const auto& item) {
+            return item.second == f.items.front().second;
+        }))
+        shown = &f.items.front().second;
+    emit_obj(ctx, pb, std::move(field), *shown);
 }
 
 void Reader::flush_fields(StoryCtx& ctx, PB& pb) {

@@ -112,6 +112,39 @@ TEST(ReadStory, ComplexFieldCollapses) {
     EXPECT_EQ(f->result, "3");
 }
 
+// A collapsed field shows as its result was formatted when the whole result shares one
+// formatting (a link's colour and underline); a mixed result keeps the formatting of the run
+// that began the field.
+TEST(ReadStory, CollapsedFieldTakesTheFormattingOfItsResult) {
+    const std::string begin =
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> HYPERLINK "http://a/" </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)";
+    const std::string end = R"(<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+    const std::string link = R"(<w:rPr><w:color w:val="0000FF"/><w:u w:val="single"/></w:rPr>)";
+    struct Case {
+        const char* name;
+        std::string result;
+        bool blue;
+    };
+    const Case cases[] = {
+        {"one formatted run", "<w:r>" + link + "<w:t>site</w:t></w:r>", true},
+        {"two runs formatted alike", "<w:r>" + link + "<w:t>si</w:t></w:r><w:r>" + link + "<w:t>te</w:t></w:r>", true},
+        {"mixed formatting", "<w:r>" + link + "<w:t>si</w:t></w:r><w:r><w:t>te</w:t></w:r>", false},
+    };
+    for (const Case& c : cases) {
+        auto d = read_body(begin + c.result + end);
+        const auto& p = body_para(d, 0);
+        ASSERT_EQ(p.objects.size(), 1u) << c.name;
+        const auto* f = p.objects[0].as<obj::Field>();
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_EQ(f->result, "site") << c.name;
+        ASSERT_EQ(p.runs.size(), 1u) << c.name;
+        const auto& props = p.runs[0].props;
+        EXPECT_EQ(props.color == doc::props::TextColor::of({0, 0, 255}), c.blue) << c.name;
+        EXPECT_EQ(props.underline.has_value(), c.blue) << c.name;
+    }
+}
+
 TEST(ReadStory, ContentsFieldIsARangeOverParagraphs) {
     auto d = read_body(
         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"

@@ -604,6 +604,38 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     (void)back;
 }
 
+// A field's tracked formatting change goes with every run the field is written as, complex or
+// simple, and reads back with the field.
+TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
+    for (bool simple : {false, true}) {
+        Document d = body_doc({});
+        d.revisions = {{doc::RevisionKind::format, "Ann", "2024-01-01T00:00:00Z", std::nullopt}};
+        CharProps old;
+        old.bold = true;
+        CharProps props;
+        props.italic = true;
+        props.fmtChange = doc::props::PropChange<CharProps>{0, old};
+        obj::Field field{"HYPERLINK \"http://a/\"", "site", false, false, ""};
+        field.simple = simple;
+        d.body = {doc::para_block(build_para({{para::InlineObject(field), props}}))};
+        std::string body = body_of(d);
+        std::size_t runs = simple ? 1 : 5;  // begin, instruction, separator, result, end
+        std::size_t changes = 0;
+        for (std::size_t at = body.find("<w:rPrChange "); at != std::string::npos;
+             at = body.find("<w:rPrChange ", at + 1))
+            ++changes;
+        EXPECT_EQ(changes, runs) << body;
+        Document back = saved_and_reopened(d);
+        const auto& p = *back.body.at(0)->para();
+        ASSERT_EQ(p.objects.size(), 1u) << simple;
+        ASSERT_TRUE(p.objects[0].is<obj::Field>()) << simple;
+        ASSERT_EQ(p.runs.size(), 1u) << simple;
+        ASSERT_TRUE(p.runs[0].props.fmtChange) << simple;
+        EXPECT_EQ(p.runs[0].props.fmtChange->old.bold, std::optional<bool>(true)) << simple;
+        EXPECT_EQ(p.runs[0].props.italic, std::optional<bool>(true)) << simple;
+    }
+}
+
 TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
     CharProps ten;
     ten.size = 10;

@@ -81,7 +81,7 @@ std::uint32_t Writer::note_number(para::NoteKind kind, std::uint32_t part) {
 
 void Writer::field_start(W& w, std::string_view instr, bool locked, std::string_view form, const CharProps& props) {
     w.open("w:r");
-    hooks::rpr(w, props);
+    rpr(w, props);
     std::initializer_list<AttrView> begin_locked = {{"w:fldCharType", "begin"}, {"w:fldLock", "1"}};
     std::initializer_list<AttrView> begin_plain = {{"w:fldCharType", "begin"}};
     if (form.empty()) {
@@ -92,14 +92,14 @@ void Writer::field_start(W& w, std::string_view instr, bool locked, std::string_
     w.close("w:r");
 
     w.open("w:r");
-    hooks::rpr(w, props);
+    rpr(w, props);
     std::string text = " ";
     text.append(base::trim_white_space(instr)).append(" ");
     w.leaf(deleted_text(props) ? "w:delInstrText" : "w:instrText", {{"xml:space", "preserve"}}, text);
     w.close("w:r");
 
     w.open("w:r");
-    hooks::rpr(w, props);
+    rpr(w, props);
     w.empty("w:fldChar", {{"w:fldCharType", "separate"}});
     w.close("w:r");
 }
@@ -204,7 +204,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     if (const auto* graphic = o.as<obj::Graphic>()) return graphic_object(w, *graphic, props, rels);
     auto end_run = [&] {
         w.open("w:r");
-        hooks::rpr(w, props);
+        rpr(w, props);
         w.empty("w:fldChar", {{"w:fldCharType", "end"}});
         w.close("w:r");
     };
@@ -225,7 +225,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
             w.open("w:fldSimple", attrs);
             if (!f->result.empty()) {
                 w.open("w:r");
-                hooks::rpr(w, props);
+                rpr(w, props);
                 field_result(w, f->result, false);
                 w.close("w:r");
             }
@@ -236,7 +236,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
         field_start(w, f->instr, f->locked, f->form, props);
         if (!f->result.empty()) {
             w.open("w:r");
-            hooks::rpr(w, props);
+            rpr(w, props);
             field_result(w, f->result, deleted_text(props));
             w.close("w:r");
         }
