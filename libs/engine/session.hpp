@@ -23,6 +23,7 @@
 #include "engine/command.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
+#include "engine/match_list.hpp"
 #include "engine/services.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/selection.hpp"
@@ -65,9 +66,9 @@ struct EditSnapshot {
 struct FindState {
     JsonBox query;  // the find text ("text"), the replacement ("with") and the nine options
     bool highlight_all = false;
-    std::vector<std::pair<doc::Pos, doc::Pos>> matches;
+    MatchList matches;
     std::size_t index = 0;  // the current match
-    std::vector<std::pair<doc::Pos, doc::Pos>> cached;
+    MatchList cached;
     std::optional<uint64_t> cached_generation;
 };
 
@@ -215,7 +216,9 @@ public:
     void set_editing_language(const std::optional<std::string>& tag);
     void persist_user_dictionary(const std::vector<std::string>& words);
     void stamp_save();
-    std::vector<std::pair<doc::Pos, doc::Pos>> find_highlights();
+    // The matches the find pane highlights (none while highlighting is off), searched again
+    // after each edit; the list stays valid until the next call or edit.
+    const MatchList& find_highlights();
 
     // ---- running commands ----
     CmdResult run(std::string_view id, const Json& args);

@@ -130,7 +130,7 @@ void results_body(ZuvaApp& app, const theme::Tokens& t, Json& drawn) {
     }
     if (chosen)
         (void)app.run("select.range",
-                      Json{{"anchor", pos_json(matches[*chosen].first)}, {"focus", pos_json(matches[*chosen].second)}});
+                      Json{{"anchor", pos_json(matches.start(*chosen))}, {"focus", pos_json(matches.end(*chosen))}});
 }
 
 }  // namespace

@@ -168,8 +168,11 @@ void Session::stamp_save() {
     if (doc.core.revision < UINT32_MAX) ++doc.core.revision;
 }
 
-std::vector<std::pair<doc::Pos, doc::Pos>> Session::find_highlights() {
-    if (!find.highlight_all) return {};
+const MatchList& Session::find_highlights() {
+    if (!find.highlight_all) {
+        static const MatchList none;
+        return none;
+    }
     if (find.cached_generation == edit_generation) return find.cached;
     find.cached.clear();
     if (auto r = cmd::edit::search_full(*this, find.query.get())) find.cached = std::move(*r);

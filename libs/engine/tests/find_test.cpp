@@ -238,6 +238,41 @@ TEST_F(Find, MatchesNeverLeaveATableCell) {
     EXPECT_EQ(found({{"text", "end"}}).size(), 2u);
 }
 
+// Matches are kept compactly and turned back into positions when read: a match that ends with
+// a paragraph mark ends at the start of the next block, one in a cell keeps the cell's path.
+TEST_F(Find, MatchPositionsInCellsAndAfterMarks) {
+    load("one\ntwo");
+    doc::table::Table t(1, 1, 100);
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(2), doc::Block(std::move(t))));
+    ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{2, 0, 0, 0}, 0}, "bone", {}));
+    struct Case {
+        const char* text;
+        std::vector<std::pair<doc::Pos, doc::Pos>> want;
+    } cases[] = {
+        {"e^p", {{doc::Pos::body(0, 2), doc::Pos::body(1, 0)}}},
+        {"e^pt", {{doc::Pos::body(0, 2), doc::Pos::body(1, 1)}}},
+        {"one",
+         {{doc::Pos::body(0, 0), doc::Pos::body(0, 3)},
+          {doc::Pos{doc::StoryRef::Body(), doc::Path{2, 0, 0, 0}, 1},
+           doc::Pos{doc::StoryRef::Body(), doc::Path{2, 0, 0, 0}, 4}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = edit::search(s, doc::StoryRef::Body(), {{"text", c.text}}, false);
+        ASSERT_TRUE(r);
+        std::vector<std::pair<doc::Pos, doc::Pos>> got;
+        for (const auto& m : r->found) got.emplace_back(m.start, m.end);
+        EXPECT_EQ(got, c.want);
+    }
+    // The highlighted matches stay until an edit, then follow it.
+    ASSERT_TRUE(s.run("edit.advancedFind", {{"text", "one"}, {"highlight", true}}));
+    ASSERT_EQ(s.find_highlights().size(), 2u);
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_TRUE(s.run("text.insert", {{"text", "x"}}));
+    ASSERT_EQ(s.find_highlights().size(), 2u);
+    EXPECT_EQ(s.find_highlights().start(0), doc::Pos::body(0, 1));
+}
+
 TEST_F(Find, CatastrophicPatternEndsWithAnError) {
     std::string hostile(100000, 'a');
     hostile += "c b";

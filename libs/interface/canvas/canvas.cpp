@@ -435,11 +435,11 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     CanvasState& c = app.canvas;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     // Find matches.
-    const auto matches = s.find_highlights();
+    const engine::MatchList& matches = s.find_highlights();
     const std::size_t shown = std::min<std::size_t>(matches.size(), 5000);
     for (std::size_t i = 0; i < shown; ++i)
         for (const auto& [page, r] :
-             layout::hit::selection_rects(laid, s.doc, matches[i].first, matches[i].second, s.caret_page))
+             layout::hit::selection_rects(laid, s.doc, matches.start(i), matches.end(i), s.caret_page))
             if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.highlight));
     // The selection; a selected object of the body, a header or a footer shows its frame instead.
     if (!s.selection.is_caret() && !objects::selected(app)) {

@@ -18,21 +18,28 @@ constexpr std::size_t kListed = 200;
 constexpr const char* kOptionNames[] = {"matchCase",   "wholeZuva",   "regex",       "wildcards",  "special",
                                         "matchPrefix", "matchSuffix", "ignorePunct", "ignoreSpace"};
 
-Json match_list(const std::vector<std::pair<doc::Pos, doc::Pos>>& matches) {
+Json match_list(const MatchList& matches) {
     Json list = Json::array();
     for (std::size_t i = 0; i < matches.size() && i < kListed; ++i)
-        list.push_back(Json{{"end", pos_json(matches[i].second)}, {"start", pos_json(matches[i].first)}});
+        list.push_back(Json{{"end", pos_json(matches.end(i))}, {"start", pos_json(matches.start(i))}});
     return list;
 }
 
-std::vector<std::pair<doc::Pos, doc::Pos>> pairs(std::vector<Found>&& found) {
-    std::vector<std::pair<doc::Pos, doc::Pos>> out;
-    out.reserve(found.size());
-    for (Found& f : found) out.emplace_back(std::move(f.start), std::move(f.end));
-    return out;
-}
+void select_match(Session& s, const MatchList& m, std::size_t i) { s.selection = Selection{m.start(i), m.end(i)}; }
 
-void select_match(Session& s, const std::pair<doc::Pos, doc::Pos>& m) { s.selection = Selection{m.first, m.second}; }
+// The first match that starts at or after `at`, found by halving (the matches are in document
+// order); the list's size when there is none.
+std::size_t first_from(const MatchList& m, const doc::Pos& at) {
+    std::size_t lo = 0, hi = m.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (m.start(mid) < at)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
 
 }  // namespace
 
@@ -56,14 +63,10 @@ CmdResult find(Session& s, const Json& args) {
         return Json{{"count", s.find.matches.size()}};
     }
     auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
-    s.find.matches = pairs(std::move(r.found));
-    s.find.index = 0;
-    for (std::size_t i = 0; i < s.find.matches.size(); ++i)
-        if (s.find.matches[i].first >= s.selection.focus) {
-            s.find.index = i;
-            break;
-        }
-    if (!s.find.matches.empty()) select_match(s, s.find.matches[s.find.index]);
+    s.find.matches = std::move(r.found);
+    const std::size_t next = first_from(s.find.matches, s.selection.focus);
+    s.find.index = next < s.find.matches.size() ? next : 0;
+    if (!s.find.matches.empty()) select_match(s, s.find.matches, s.find.index);
     return Json{{"count", s.find.matches.size()}, {"matches", match_list(s.find.matches)}};
 }
 
@@ -82,8 +85,8 @@ CmdResult advanced_find(Session& s, const Json& args) {
         return std::unexpected(CmdError::bad_params("`in: selection` needs a selection"));
     auto [start, end] = s.selection.ordered();
     auto r = QW_TRY(search(s, in == "main" ? doc::StoryRef::Body() : start.story, s.find.query.get(), false));
-    auto matches = pairs(std::move(r.found));
-    if (in == "selection") std::erase_if(matches, [&](const auto& m) { return m.first < start || m.second > end; });
+    MatchList matches = std::move(r.found);
+    if (in == "selection") matches.keep_if([&](const Match& m) { return !(m.start < start || m.end > end); });
     if (auto it = args.find("highlight"); it != args.end() && it->is_boolean()) {
         s.find.highlight_all = it->get<bool>();
         s.find.cached_generation.reset();
@@ -97,28 +100,24 @@ CmdResult advanced_find(Session& s, const Json& args) {
 
 CmdResult step(Session& s, int direction) {
     auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
-    s.find.matches = pairs(std::move(r.found));
+    s.find.matches = std::move(r.found);
     const auto& m = s.find.matches;
     if (m.empty()) return std::unexpected(CmdError::plain("no matches"));
     auto [start, end] = s.selection.ordered();
     std::size_t index;
     if (direction > 0) {
-        index = 0;
-        for (std::size_t i = 0; i < m.size(); ++i)
-            if (m[i].first >= end) {
-                index = i;
-                break;
-            }
+        index = first_from(m, end);
+        if (index == m.size()) index = 0;
     } else {
         index = m.size() - 1;
         for (std::size_t i = m.size(); i-- > 0;)
-            if (m[i].second <= start) {
+            if (m.end(i) <= start) {
                 index = i;
                 break;
             }
     }
     s.find.index = index;
-    select_match(s, m[index]);
+    select_match(s, m, index);
     return Json{{"count", m.size()}, {"index", index}};
 }
 
@@ -137,11 +136,9 @@ CmdResult replace(Session& s, const Json& args) {
     const doc::StoryRef story = s.selection.focus.story;
     auto r = QW_TRY(search(s, story, s.find.query.get(), true));
     auto [start, end] = s.selection.ordered();
-    for (const Found& f : r.found)
-        if (f.start == start && f.end == end) {
-            QW_TRY(insert_text(s, f.with.value_or(""), true));
-            break;
-        }
+    if (const std::size_t i = first_from(r.found, start);
+        i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end)
+        QW_TRY(insert_text(s, r.with[i].value_or(""), true));
     (void)step(s, 1);
     auto again = QW_TRY(search(s, story, s.find.query.get(), false));
     return Json{{"remaining", again.found.size()}};
@@ -157,12 +154,12 @@ CmdResult replace_all(Session& s, const Json& args) {
     {
         std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
         ranges.reserve(r->found.size());
-        for (const Found& f : r->found) ranges.emplace_back(f.start, f.end);
+        for (const Match& m : r->found) ranges.emplace_back(m.start, m.end);
         QW_TRY(controls::check_delete_all(s, ranges));
     }
     for (std::size_t i = r->found.size(); i-- > 0;) {
-        const Found& f = r->found[i];
-        const std::string with = f.with.value_or("");
+        const Match f = r->found[i];
+        const std::string with = r->with[i].value_or("");
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
             QW_TRY(insert_text(s, with, true, Guards::checked));

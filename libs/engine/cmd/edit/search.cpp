@@ -165,7 +165,9 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     if (!blocks) return result;
     const auto deadline = Clock::now() + limits.budget;
     Searched t;
-    const std::vector<doc::Path> paths = s.doc.para_paths(story);
+    auto shared_paths = std::make_shared<const std::vector<doc::Path>>(s.doc.para_paths(story));
+    const std::vector<doc::Path>& paths = *shared_paths;
+    result.found = MatchList(story, shared_paths);
     for (const auto& [first, end] : groups_of(paths, compiled->crosses_marks)) {
         const std::span<const doc::Path> group(paths.data() + first, end - first);
         build(s, story, group, t);
@@ -205,27 +207,21 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
                 if (seg_a == t.segments.end() || seg_b == t.segments.end() || seg_b->at >= me) continue;
                 const Segment* sa = &*seg_a;
                 const Segment* sb = &*seg_b;
-                Found f;
-                f.start = doc::Pos{story, group[sa->para], sa->mark ? sa->off : sa->off + (ms - sa->at)};
-                if (sb->mark) {
-                    f.end = doc::Pos{story, group[sb->para].with_last(group[sb->para].last() + 1), 0};
-                } else {
-                    f.end = doc::Pos{story, group[sb->para], sb->off + (me - sb->at)};
-                }
-                if (expand) {
-                    auto group_text = [&](unsigned n) -> std::optional<std::string> {
-                        if (n >= static_cast<unsigned>(rc) || ov[2 * n] == PCRE2_UNSET) return std::nullopt;
-                        return t.buffer.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
-                    };
-                    f.with = find_pattern::expand(pieces, std::string_view(t.buffer).substr(ms, me - ms), group_text,
-                                                  s.clip_text);
-                }
                 // Capped only when a match beyond the limit exists, so that "more are left" is true.
                 if (result.found.size() >= limits.max_matches) {
                     result.capped = true;
                     return result;
                 }
-                result.found.push_back(std::move(f));
+                result.found.add(first + sa->para, sa->mark ? sa->off : sa->off + (ms - sa->at), first + sb->para,
+                                 sb->off + (me - sb->at), sb->mark);
+                if (expand) {
+                    auto group_text = [&](unsigned n) -> std::optional<std::string> {
+                        if (n >= static_cast<unsigned>(rc) || ov[2 * n] == PCRE2_UNSET) return std::nullopt;
+                        return t.buffer.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
+                    };
+                    result.with.emplace_back(find_pattern::expand(
+                        pieces, std::string_view(t.buffer).substr(ms, me - ms), group_text, s.clip_text));
+                }
             }
             from = cut;
         }
@@ -233,12 +229,9 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     return result;
 }
 
-std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> search_full(const Session& s, const Json& query) {
+std::expected<MatchList, CmdError> search_full(const Session& s, const Json& query) {
     auto r = QW_TRY(search(s, doc::StoryRef::Body(), query, false));
-    std::vector<std::pair<doc::Pos, doc::Pos>> out;
-    out.reserve(r.found.size());
-    for (auto& f : r.found) out.emplace_back(std::move(f.start), std::move(f.end));
-    return out;
+    return std::move(r.found);
 }
 
 }  // namespace quirewell::engine::cmd::edit

@@ -13,17 +13,13 @@
 
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/match_list.hpp"
 
 namespace quirewell::engine {
 class Session;
 }
 
 namespace quirewell::engine::cmd::edit {
-
-struct Found {
-    doc::Pos start, end;
-    std::optional<std::string> with;  // the expanded replacement, when asked for
-};
 
 struct SearchLimits {
     std::size_t max_matches = 100000;
@@ -33,15 +29,15 @@ struct SearchLimits {
 };
 
 struct SearchResult {
-    std::vector<Found> found;
-    bool capped = false;  // stopped at `max_matches`
+    MatchList found;
+    std::vector<std::optional<std::string>> with;  // each match's expanded replacement, when asked for
+    bool capped = false;                           // stopped at `max_matches`
 };
 
 // Every match of the query (find text, replacement, options) in the story, in document order.
 std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const nlohmann::json& query,
                                              bool expand, const SearchLimits& limits = {});
-// The start and end of every match of the query in the body, or "bad pattern: …".
-std::expected<std::vector<std::pair<doc::Pos, doc::Pos>>, CmdError> search_full(const Session& s,
-                                                                                const nlohmann::json& query);
+// Every match of the query in the body, or "bad pattern: …".
+std::expected<MatchList, CmdError> search_full(const Session& s, const nlohmann::json& query);
 
 }  // namespace quirewell::engine::cmd::edit
