@@ -8,6 +8,7 @@
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
+#include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -168,11 +169,8 @@ CmdResult paste_special(Session& s, const Json& args) {
         case Format::text:
             QW_TRY(insert_text(s, cr(*content), true));
             return sel_result(s);
-        case Format::picture: {
-            const CommandSpec* picture = s.registry->get("insert.picture");
-            if (!picture) return std::unexpected(CmdError::not_available("pictures can't be inserted"));
-            return picture->handler(s, Json{{"data", *content}});
-        }
+        case Format::picture:
+            return insert::picture(s, Json{{"data", *content}});
         case Format::html:
             return insert_document(s, import_html(html_fragment(*content)));
         case Format::rtf: {

@@ -1,5 +1,6 @@
 // The command records of the `insert` module, in registry order.
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/insert/picture.hpp"
 
 namespace quirewell::engine::cmd::insert {
 
@@ -12,7 +13,7 @@ std::vector<CommandSpec> specs() {
         {"insert.table", "Table", "Insert › Tables", "", R"~({"rows": n, "cols": n, "style"?: string})~", always,
          not_built::inserting, true},
         {"insert.picture", "Pictures", "Insert › Illustrations", "",
-         R"~({"path"?: string, "data"?: base64, "width"?: pt, "alt"?: string})~", always, not_built::inserting, true},
+         R"~({"path"?: string, "data"?: base64, "width"?: pt, "alt"?: string})~", always, insert::picture, true},
         {"insert.icon", "Icons", "Insert › Illustrations", "",
          R"~({"id"?: string (omit to list the library), "color"?: "RRGGBB", "size"?: pt, "query"?: string, "category"?: string})~",
          always, not_built::inserting, true},
