@@ -95,6 +95,17 @@ TEST_F(Outline, ExpandAndCollapseLevelByLevel) {
     run("outline.showLevel", json{{"level", "ALL"}});
     EXPECT_EQ(state()["collapsed"], json::array());
     EXPECT_EQ(fails("outline.showLevel", json{{"level", 10}}), "bad parameters: `level` must be 1\u20139 or \"all\"");
+    EXPECT_EQ(fails("outline.showLevel", json::object()), "bad parameters: `level` is required: 1\u20139 or \"all\"");
+    // The nine fixed-level commands set their own level and open what was collapsed.
+    caret(0);
+    for (int n = 1; n <= 9; ++n) {
+        run("outline.collapse");
+        EXPECT_EQ(run("outline.showLevel" + std::to_string(n)), (json{{"showLevel", n}})) << n;
+        EXPECT_EQ(state()["showLevel"], n);
+        EXPECT_EQ(state()["collapsed"], json::array());
+    }
+    run("outline.showLevel1");
+    EXPECT_EQ(state()["shown"], (json{0, 3}));
 }
 
 TEST_F(Outline, MovingACollapsedHeadingCarriesItsHiddenContent) {
