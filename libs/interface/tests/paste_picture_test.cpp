@@ -46,10 +46,10 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
     hooks.pasteboard.png = [png] { return std::optional<std::string>(png); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
-    // With no text on the pasteboard, a paste inserts the picture (its command's answer comes back).
+    // With no text on the pasteboard, a paste inserts the picture.
     auto r = app.run("edit.paste", Json::object());
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("not built"), std::string::npos) << r.error();
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(app.session->doc.media.size(), 1u);
     EXPECT_EQ(pp::clipboard_png(app), png);
 
     // A picture file named on the pasteboard is read for the paste commands' arguments.
