@@ -1,6 +1,7 @@
 #include "render/color_glyph.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -75,20 +76,195 @@ Rgbaf resolve(const fonts::color::GlyphColor& c, Rgb fg) {
     return {fg.r / 255.0, fg.g / 255.0, fg.b / 255.0, k};
 }
 
-void add_stops(cairo_pattern_t* pat, const std::vector<fonts::color::Stop>& stops, Rgb fg, std::uint8_t extend) {
-    if (stops.empty()) return;
-    // Offsets outside 0..1 are renormalised into the pattern's range.
-    float lo = stops.front().offset, hi = stops.back().offset;
-    for (const auto& s : stops) lo = std::min(lo, s.offset), hi = std::max(hi, s.offset);
-    float span = hi - lo;
+constexpr double kFar = 1e7;        // coordinates, radii and angles at or beyond this are refused
+constexpr double kStopLimit = 1e6;  // stop offsets are clamped to ±this
+
+bool usable(double v) { return std::isfinite(v) && std::abs(v) < kFar; }
+
+struct ResolvedStop {
+    double t;
+    Rgbaf c;
+};
+
+// The stops in their given order, offsets clamped, colours resolved.
+std::vector<ResolvedStop> resolve_stops(const std::vector<fonts::color::Stop>& stops, Rgb fg) {
+    std::vector<ResolvedStop> out;
+    out.reserve(stops.size());
     for (const auto& s : stops) {
-        auto c = resolve(s.color, fg);
-        double off = (lo < 0 || hi > 1) && span > 0 ? (s.offset - lo) / span : std::clamp(s.offset, 0.0f, 1.0f);
-        cairo_pattern_add_color_stop_rgba(pat, off, c.r, c.g, c.b, c.a);
+        const double t = std::isfinite(s.offset) ? std::clamp(double(s.offset), -kStopLimit, kStopLimit) : 0.0;
+        out.push_back({t, resolve(s.color, fg)});
+    }
+    return out;
+}
+
+// The lowest and highest offset of the stops.
+std::pair<double, double> stop_range(const std::vector<ResolvedStop>& stops) {
+    double lo = stops.front().t, hi = stops.front().t;
+    for (const auto& s : stops) lo = std::min(lo, s.t), hi = std::max(hi, s.t);
+    return {lo, hi};
+}
+
+// Adds the stops to a pattern whose geometry already spans the offsets lo..hi (so they land in
+// Cairo's 0..1), with the extend mode.
+void add_stops(cairo_pattern_t* pat, const std::vector<ResolvedStop>& stops, double lo, double hi,
+               std::uint8_t extend) {
+    const double span = hi - lo;
+    for (const auto& s : stops) {
+        const double off = span > 0 ? std::clamp((s.t - lo) / span, 0.0, 1.0) : 0.0;
+        cairo_pattern_add_color_stop_rgba(pat, off, s.c.r, s.c.g, s.c.b, s.c.a);
     }
     cairo_pattern_set_extend(pat, extend == 1   ? CAIRO_EXTEND_REPEAT
                                   : extend == 2 ? CAIRO_EXTEND_REFLECT
                                                 : CAIRO_EXTEND_PAD);
+}
+
+// The colour of a colour line at offset t: the extend mode applied over the stops' range, then
+// linear interpolation between the neighbouring stops (sorted by offset).
+Rgbaf colour_at(const std::vector<ResolvedStop>& sorted, double t, std::uint8_t extend) {
+    const double lo = sorted.front().t, hi = sorted.back().t, span = hi - lo;
+    if (span > 0 && extend == 1) {
+        t = lo + std::fmod(std::fmod(t - lo, span) + span, span);
+    } else if (span > 0 && extend == 2) {
+        double u = std::fmod(std::fmod(t - lo, 2 * span) + 2 * span, 2 * span);
+        t = lo + (u > span ? 2 * span - u : u);
+    }
+    if (t <= lo) return sorted.front().c;
+    if (t >= hi) return sorted.back().c;
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        const auto& a = sorted[i];
+        const auto& b = sorted[i + 1];
+        if (t < a.t || t > b.t) continue;
+        const double k = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0;
+        return {a.c.r + (b.c.r - a.c.r) * k, a.c.g + (b.c.g - a.c.g) * k, a.c.b + (b.c.b - a.c.b) * k,
+                a.c.a + (b.c.a - a.c.a) * k};
+    }
+    return sorted.back().c;
+}
+
+// Cairo has no sweep (conic) gradient: it is drawn as a mesh of thin wedges around the centre,
+// reaching `radius`, cut at every multiple of 5 degrees and at every angle where a stop falls
+// so that hard stops stay hard. Angles in degrees, counter-clockwise in the op list's y-up space.
+cairo_pattern_t* sweep_mesh(const fonts::color::Sweep& br, std::vector<ResolvedStop> stops, double start, double end,
+                            double radius) {
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+    std::vector<double> cuts;
+    for (int i = 0; i <= 72; ++i) cuts.push_back(5.0 * i);
+    const double turn = end - start;
+    const auto [lo, hi] = std::pair{stops.front().t, stops.back().t};
+    const double span = hi - lo;
+    // Where the colour line's stops fall on the circle; repeated and reflected lines repeat them.
+    constexpr std::size_t kMaxCuts = 4096;
+    auto add_cut = [&](double t) {
+        const double deg = start + t * turn;
+        if (deg > 0 && deg < 360) cuts.push_back(deg);
+    };
+    if (br.extend == 0 || span <= 0) {
+        for (const auto& s : stops) add_cut(s.t);
+    } else if (std::abs(span * turn) * kMaxCuts > 360.0 * double(stops.size())) {
+        // Offsets of the circle's ends: the periods between them, each holding every stop.
+        const double ta = (0 - start) / turn, tb = (360 - start) / turn;
+        const double k0 = std::floor((std::min(ta, tb) - lo) / span) - 1, k1 = std::ceil((std::max(ta, tb) - lo) / span);
+        for (double k = k0; k <= k1; ++k)
+            for (const auto& s : stops) {
+                const bool mirrored = br.extend == 2 && std::fmod(std::abs(k), 2.0) == 1.0;
+                add_cut(lo + k * span + (mirrored ? hi - s.t : s.t - lo));
+            }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    auto colour = [&](double deg) { return colour_at(stops, (deg - start) / turn, br.extend); };
+    cairo_pattern_t* pat = cairo_pattern_create_mesh();
+    const double cx = br.center.x, cy = br.center.y;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double d0 = cuts[i], d1 = cuts[i + 1], eps = (d1 - d0) * 1e-6;
+        const double r0 = d0 * M_PI / 180, r1 = d1 * M_PI / 180;
+        // The colours just inside the wedge, so that a stop on its edge shows its own side.
+        const Rgbaf ca = colour(d0 + eps), cb = colour(d1 - eps);
+        cairo_mesh_pattern_begin_patch(pat);
+        cairo_mesh_pattern_move_to(pat, cx, cy);
+        cairo_mesh_pattern_line_to(pat, cx + radius * std::cos(r0), cy + radius * std::sin(r0));
+        cairo_mesh_pattern_line_to(pat, cx + radius * std::cos(r1), cy + radius * std::sin(r1));
+        cairo_mesh_pattern_line_to(pat, cx, cy);
+        for (int k = 0; k < 4; ++k) {
+            const Rgbaf& c = k == 2 ? cb : ca;
+            cairo_mesh_pattern_set_corner_color_rgba(pat, k, c.r, c.g, c.b, c.a);
+        }
+        cairo_mesh_pattern_end_patch(pat);
+    }
+    return pat;
+}
+
+// What one fill paints: a pattern, a plain colour, or nothing.
+struct FillSource {
+    cairo_pattern_t* pattern = nullptr;
+    std::optional<Rgbaf> colour;
+    bool empty() const { return !pattern && !colour; }
+};
+
+// The paint of a brush in the current space; `corners` are the four corners of the area to fill
+// there (a sweep reaches all of them).
+FillSource source_of(const fonts::color::Brush& brush, Rgb fg, const std::array<std::pair<double, double>, 4>& corners) {
+    namespace fc = fonts::color;
+    if (const auto* solid = std::get_if<fc::Solid>(&brush)) return {nullptr, resolve(solid->color, fg)};
+    const auto& raw = std::visit(
+        [](const auto& b) -> const std::vector<fc::Stop>& {
+            if constexpr (std::is_same_v<std::decay_t<decltype(b)>, fc::Solid>) {
+                static const std::vector<fc::Stop> none;
+                return none;
+            } else {
+                return b.stops;
+            }
+        },
+        brush);
+    if (const auto* br = std::get_if<fc::Linear>(&brush)) {
+        for (double v : {br->p0.x, br->p0.y, br->p1.x, br->p1.y})
+            if (!usable(v)) return {};
+    } else if (const auto* br = std::get_if<fc::Radial>(&brush)) {
+        bool ok = br->r1 > 0;
+        for (double v : {br->c0.x, br->c0.y, br->c1.x, br->c1.y, double(br->r0), double(br->r1)}) ok = ok && usable(v);
+        if (!ok) {
+            if (raw.empty()) return {};
+            return {nullptr, resolve(raw.back().color, fg)};
+        }
+    } else if (const auto* br = std::get_if<fc::Sweep>(&brush)) {
+        for (double v : {br->center.x, br->center.y, double(br->start_angle), double(br->end_angle)})
+            if (!usable(v)) return {};
+        if (br->start_angle == br->end_angle && br->extend != 0 && br->extend <= 2) return {};
+    }
+    if (raw.empty()) return {};
+    auto stops = resolve_stops(raw, fg);
+    if (stops.size() == 1) return {nullptr, stops.front().c};
+    auto [lo, hi] = stop_range(stops);
+    if (const auto* br = std::get_if<fc::Linear>(&brush)) {
+        // Cairo keeps stops within 0..1: the line is stretched over the stops' range instead.
+        const double dx = br->p1.x - br->p0.x, dy = br->p1.y - br->p0.y;
+        auto* pat = cairo_pattern_create_linear(br->p0.x + lo * dx, br->p0.y + lo * dy, br->p0.x + hi * dx,
+                                                br->p0.y + hi * dy);
+        add_stops(pat, stops, lo, hi, br->extend);
+        return {pat, std::nullopt};
+    }
+    if (const auto* br = std::get_if<fc::Radial>(&brush)) {
+        const double r0 = std::max(0.0f, br->r0), r1 = br->r1, dr = r1 - r0;
+        // The circles interpolate with the offset; below the offset where the radius reaches 0
+        // there is nothing to draw, so the range starts there at the lowest.
+        if (dr > 0) lo = std::max(lo, -r0 / dr);
+        if (dr < 0) hi = std::min(hi, r0 / -dr);
+        if (!(hi > lo)) return {nullptr, stops.back().c};
+        auto at = [&](double t, double a, double b) { return a + t * (b - a); };
+        auto* pat = cairo_pattern_create_radial(at(lo, br->c0.x, br->c1.x), at(lo, br->c0.y, br->c1.y),
+                                                std::max(0.0, at(lo, r0, r1)), at(hi, br->c0.x, br->c1.x),
+                                                at(hi, br->c0.y, br->c1.y), std::max(0.0, at(hi, r0, r1)));
+        add_stops(pat, stops, lo, hi, br->extend);
+        return {pat, std::nullopt};
+    }
+    const auto& br = std::get<fc::Sweep>(brush);
+    const double start = br.start_angle;
+    const double end = br.start_angle == br.end_angle ? start + 0.01 : double(br.end_angle);
+    double radius = 1;
+    for (const auto& [x, y] : corners) radius = std::max(radius, std::hypot(x - br.center.x, y - br.center.y));
+    if (!std::isfinite(radius) || radius >= kFar) return {};
+    return {sweep_mesh(br, std::move(stops), start, end, radius * 1.05 + 1), std::nullopt};
 }
 
 }  // namespace
@@ -105,7 +281,10 @@ std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, 
     auto d = fonts::color::color_glyph(face, glyph, float(bucket));
     if (!d) return std::nullopt;
     if (auto* ops = std::get_if<std::vector<fonts::color::ColorOp>>(&d->form)) return Paint{std::move(*ops)};
-    const auto& b = std::get<fonts::color::PlacedBitmap>(d->form);
+    return from_bitmap(std::get<fonts::color::PlacedBitmap>(d->form));
+}
+
+std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& b) {
     Bitmap out{nullptr, b.left, b.top, b.right, b.bottom};
     if (b.kind == fonts::color::BitmapKind::Bgra) {
         // Strike pixels are premultiplied already: channels are kept at or below alpha.
@@ -167,6 +346,12 @@ DrawablePtr drawable(fonts::FaceRef face, std::uint32_t glyph, bool cached, doub
         c.bytes += cost;
     }
     return value;
+}
+
+CacheStats cache_stats() {
+    auto& c = cache();
+    std::lock_guard lock(c.mu);
+    return {c.map.size(), c.bytes};
 }
 
 void draw(cairo_t* cr, const Drawable& d, const Affine& T, Rgb fg, double units_per_em, float opacity) {
@@ -237,89 +422,22 @@ void draw(cairo_t* cr, const Drawable& d, const Affine& T, Rgb fg, double units_
                 if (!inv) continue;
                 Affine area = *inv * B;
                 set_matrix(cr, C);
-                cairo_pattern_t* pat = nullptr;
-                bool ok = true;
-                std::visit(
-                    [&](const auto& br) {
-                        using Br = std::decay_t<decltype(br)>;
-                        if constexpr (std::is_same_v<Br, fonts::color::Solid>) {
-                            auto c = resolve(br.color, fg);
-                            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-                        } else if constexpr (std::is_same_v<Br, fonts::color::Linear>) {
-                            for (double v : {br.p0.x, br.p0.y, br.p1.x, br.p1.y})
-                                if (!std::isfinite(v) || std::abs(v) >= 1e7) ok = false;
-                            if (!ok) return;
-                            pat = cairo_pattern_create_linear(br.p0.x, br.p0.y, br.p1.x, br.p1.y);
-                            add_stops(pat, br.stops, fg, br.extend);
-                        } else if constexpr (std::is_same_v<Br, fonts::color::Radial>) {
-                            for (double v : {br.c0.x, br.c0.y, br.c1.x, br.c1.y, double(br.r0), double(br.r1)})
-                                if (!std::isfinite(v) || std::abs(v) >= 1e7) ok = false;
-                            if (!ok) return;
-                            pat = cairo_pattern_create_radial(br.c0.x, br.c0.y, std::max(0.0f, br.r0), br.c1.x, br.c1.y,
-                                                              std::max(0.0f, br.r1));
-                            add_stops(pat, br.stops, fg, br.extend);
-                        } else {
-                            // Sweep: a mesh of angular wedges, one per small step of the angle.
-                            if (br.stops.empty() || !std::isfinite(br.center.x) || !std::isfinite(br.center.y)) {
-                                ok = false;
-                                return;
-                            }
-                            pat = cairo_pattern_create_mesh();
-                            const double R = 3 * u;
-                            const int n = 72;
-                            auto colour_at = [&](double deg) {
-                                double a0 = br.start_angle, a1 = br.end_angle;
-                                double tt = a1 != a0 ? (deg - a0) / (a1 - a0) : 0;
-                                tt = std::clamp(tt, 0.0, 1.0);
-                                const auto* lo = &br.stops.front();
-                                const auto* hi = &br.stops.back();
-                                for (std::size_t i = 0; i + 1 < br.stops.size(); ++i)
-                                    if (br.stops[i].offset <= tt && tt <= br.stops[i + 1].offset) {
-                                        lo = &br.stops[i];
-                                        hi = &br.stops[i + 1];
-                                        break;
-                                    }
-                                auto c0 = resolve(lo->color, fg), c1 = resolve(hi->color, fg);
-                                double sp = hi->offset - lo->offset;
-                                double k = sp > 0 ? std::clamp((tt - lo->offset) / sp, 0.0, 1.0) : 0;
-                                return Rgbaf{c0.r + (c1.r - c0.r) * k, c0.g + (c1.g - c0.g) * k,
-                                             c0.b + (c1.b - c0.b) * k, c0.a + (c1.a - c0.a) * k};
-                            };
-                            for (int i = 0; i < n; ++i) {
-                                double d0 = 360.0 * i / n, d1 = 360.0 * (i + 1) / n;
-                                double r0 = d0 * M_PI / 180, r1 = d1 * M_PI / 180;
-                                auto ca = colour_at(d0), cb = colour_at(d1);
-                                cairo_mesh_pattern_begin_patch(pat);
-                                cairo_mesh_pattern_move_to(pat, br.center.x, br.center.y);
-                                cairo_mesh_pattern_line_to(pat, br.center.x + R * std::cos(r0),
-                                                           br.center.y + R * std::sin(r0));
-                                cairo_mesh_pattern_line_to(pat, br.center.x + R * std::cos(r1),
-                                                           br.center.y + R * std::sin(r1));
-                                cairo_mesh_pattern_line_to(pat, br.center.x, br.center.y);
-                                for (int k = 0; k < 4; ++k) {
-                                    const auto& c = k == 2 ? cb : ca;
-                                    cairo_mesh_pattern_set_corner_color_rgba(pat, k, c.r, c.g, c.b, c.a);
-                                }
-                                cairo_mesh_pattern_end_patch(pat);
-                            }
-                        }
-                    },
-                    f->brush);
-                if (!ok) continue;
-                if (pat) {
-                    cairo_set_source(cr, pat);
-                    cairo_pattern_destroy(pat);
+                const double xs[4] = {-u, 2 * u, 2 * u, -u}, ys[4] = {-u, -u, 2 * u, 2 * u};
+                std::array<std::pair<double, double>, 4> corners;
+                for (int i = 0; i < 4; ++i)
+                    corners[i] = {area.a * xs[i] + area.c * ys[i] + area.e, area.b * xs[i] + area.d * ys[i] + area.f};
+                FillSource src = source_of(f->brush, fg, corners);
+                if (src.empty()) continue;
+                if (src.pattern) {
+                    cairo_set_source(cr, src.pattern);
+                    cairo_pattern_destroy(src.pattern);
+                } else {
+                    cairo_set_source_rgba(cr, src.colour->r, src.colour->g, src.colour->b, src.colour->a);
                 }
                 // The same device area whatever transform is in force: (−u, −u)–(2u, 2u) of base space.
                 cairo_new_path(cr);
-                const double xs[4] = {-u, 2 * u, 2 * u, -u}, ys[4] = {-u, -u, 2 * u, 2 * u};
-                for (int i = 0; i < 4; ++i) {
-                    double px = area.a * xs[i] + area.c * ys[i] + area.e, py = area.b * xs[i] + area.d * ys[i] + area.f;
-                    if (i == 0)
-                        cairo_move_to(cr, px, py);
-                    else
-                        cairo_line_to(cr, px, py);
-                }
+                cairo_move_to(cr, corners[0].first, corners[0].second);
+                for (int i = 1; i < 4; ++i) cairo_line_to(cr, corners[i].first, corners[i].second);
                 cairo_close_path(cr);
                 cairo_fill(cr);
             }

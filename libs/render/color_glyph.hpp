@@ -2,7 +2,9 @@
 // Colour glyphs (layered COLR paint lists and embedded bitmaps) prepared for drawing, a
 // process-wide cache of them keyed by face, glyph and a power-of-two pixel-size bucket, and
 // their painting under a glyph transform with a foreground colour and an opacity.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -34,8 +36,17 @@ using DrawablePtr = std::shared_ptr<const Drawable>;
 std::uint32_t size_bucket(double pixel_size);
 // The glyph's colour form at a size bucket; none without a usable one.
 std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket);
+// A bitmap glyph as a drawable: strike pixels kept premultiplied, a PNG decoded within the
+// record's size; none when the sizes are impossible or the picture does not decode.
+std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& bitmap);
 // The drawable, through the cache when `cached`.
 DrawablePtr drawable(fonts::FaceRef face, std::uint32_t glyph, bool cached, double pixel_size);
+struct CacheStats {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+};
+// What the process-wide cache holds now.
+CacheStats cache_stats();
 // Paints under `glyph_transform` (font units, y down, to device pixels).
 void draw(cairo_t* cr, const Drawable& d, const Affine& glyph_transform, Rgb foreground, double units_per_em,
           float opacity);

@@ -1,7 +1,8 @@
 #pragma once
 // The display switches every display-list builder receives: formatting marks, dimming of the
 // part of the page not being edited, whether markup shows, screen-only items, ink, and how
-// tracked changes are marked. Stored in the editing preferences as JSON (see display/json.hpp).
+// tracked changes are marked. The editing preferences store the mark and markup switches as JSON
+// (engine/settings/prefs.hpp reads and writes them).
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -236,6 +236,49 @@ TEST_F(DisplayLines, TabLeadersLineUpOnTheirPitch) {
     }
 }
 
+// A bullet level with a picture draws the picture where the label goes, its bottom on the
+// baseline, scaled down to the text's height; without the picture in the document the level's
+// own text is drawn.
+TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
+    d.media["bullet.gif"] = std::vector<std::uint8_t>{1, 2, 3};
+    d.numbering.picBullets.push_back({4, "bullet.gif", 11.25f, 22.5f});
+    doc::numbering::Level level;
+    level.indent = 36;
+    level.hanging = 18;
+    level.picBullet = 4;
+    level.chr.size = 36;  // the glyph fallback's size: no part of the picture's
+    para::LabelIn label{"\xEF\x82\xB7", level};
+    auto num = d.numbering.try_add_levels({level}, std::nullopt);
+    ASSERT_TRUE(num);
+    auto p = test::para10("text");
+    p.props.numbering = doc::props::NumRef{*num, 0};
+    d.body.clear();
+    d.body.push_back(doc::Block(p));
+    auto env = env_of(d, 300);
+    env.label = &label;
+    auto pl = para::layout_para(p, env);
+    DrawList out;
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    auto images = all<Image>(out);
+    ASSERT_EQ(images.size(), 1u);
+    auto glyphs = all<Glyphs>(out);
+    ASSERT_EQ(glyphs.size(), 1u) << "only the text; no label glyphs";
+    const float baseline = glyphs[0]->glyphs[0].y;
+    EXPECT_EQ(images[0]->media, "bullet.gif");
+    EXPECT_FLOAT_EQ(images[0]->rect.x, 10 + 18);
+    EXPECT_FLOAT_EQ(images[0]->rect.h, 7.5f) << "the text's ascent";
+    EXPECT_FLOAT_EQ(images[0]->rect.w, 3.75f) << "the picture's proportions kept";
+    EXPECT_FLOAT_EQ(images[0]->rect.y + images[0]->rect.h, baseline);
+    EXPECT_FLOAT_EQ(glyphs[0]->glyphs[0].x, 10 + 36);
+
+    d.media.clear();
+    pl = para::layout_para(p, env);
+    out.clear();
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    EXPECT_TRUE(all<Image>(out).empty());
+    EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
+}
+
 TEST(DisplayInlineRect, RotatedObjectsFitTheirBox) {
     doc::para::obj::Image im;
     im.w = 100;
@@ -290,6 +333,84 @@ TEST(DisplayObjects, GraphicPathsDropSegmentsAfterABadMove) {
     const auto& p = std::get<Path>(out[0]);
     ASSERT_EQ(p.segs.size(), 2u);
     EXPECT_EQ(std::get<PathMove>(p.segs[0]).x, 2) << "scale 1 for a graphic without a size";
+}
+
+// A group draws its pictures and shapes scaled from its child space into its rectangle; a group
+// inside it, a hidden child and every child after the thousandth are left out, and no child is
+// wider or taller than 4,000 pt however far the scale stretches it.
+TEST(DisplayObjects, GroupDrawsItsPicturesAndShapesWithinLimits) {
+    namespace obj = doc::para::obj;
+    obj::Group g;
+    g.ch_w = 100;
+    g.ch_h = 100;
+    obj::Image pic;
+    pic.media = "p";
+    pic.w = 10;
+    pic.h = 10;
+    obj::Shape wide;
+    wide.w = 2500;  // 2,500 × 2 = 5,000 pt at the group's scale
+    wide.h = 5;
+    wide.fill = Rgb{9, 9, 9};
+    obj::Group nested;
+    nested.ch_w = 1;
+    nested.children.push_back({0, 0, pic});
+    obj::Shape hidden = wide;
+    hidden.float_.hidden = true;
+    g.children = {{5, 10, pic}, {20, 30, wide}, {0, 0, nested}, {0, 0, hidden}};
+    DrawList out;
+    object_draws(g, {100, 200, 200, 400}, {}, false, out, 1);  // scale 2 across, 4 down
+    ASSERT_EQ(out.size(), 2u);
+    const auto& im = std::get<Image>(out[0]);
+    EXPECT_EQ(im.rect, (Rect{110, 240, 20, 40}));
+    const auto& sh = std::get<Shape>(out[1]);
+    EXPECT_EQ(sh.rect, (Rect{140, 320, 4000, 20}));
+
+    g.children.assign(1001, {0, 0, pic});
+    out.clear();
+    object_draws(g, {0, 0, 100, 100}, {}, false, out, 1);
+    EXPECT_EQ(out.size(), 1000u);
+}
+
+// A drawing canvas paints its background rectangle and then its children clipped to it; a
+// rotated canvas is one rotated group around both.
+TEST(DisplayObjects, DrawingCanvasIsABackgroundAndAClip) {
+    namespace obj = doc::para::obj;
+    obj::Group c;
+    c.ch_w = 50;
+    c.ch_h = 50;
+    c.canvas = doc::para::CanvasStyle{Rgb{250, 240, 200}, Rgb{1, 2, 3}, 1.5f};
+    obj::Image pic;
+    pic.media = "p";
+    pic.w = 60;  // reaches past the canvas: the clip cuts it
+    pic.h = 10;
+    c.children = {{10, 10, pic}};
+    const Rect rect{0, 0, 50, 50};
+    DrawList out;
+    object_draws(c, rect, {}, false, out, 1);
+    ASSERT_EQ(out.size(), 2u);
+    const auto& bg = std::get<Shape>(out[0]);
+    EXPECT_EQ(bg.kind, doc::para::ShapeKind::rectangle);
+    EXPECT_EQ(bg.rect, rect);
+    EXPECT_EQ(bg.fill, (Rgb{250, 240, 200}));
+    EXPECT_EQ(bg.stroke, (Rgb{1, 2, 3}));
+    EXPECT_FLOAT_EQ(bg.stroke_width, 1.5f);
+    const auto& clip = std::get<Clip>(out[1]);
+    EXPECT_EQ(clip.rect, rect);
+    ASSERT_EQ(clip.items.size(), 1u);
+    EXPECT_EQ(std::get<Image>(clip.items[0]).rect, (Rect{10, 10, 60, 10}));
+
+    c.float_.rot = 90;
+    out.clear();
+    object_draws(c, rect, {}, false, out, 1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(std::get<Spun>(out[0]).items.size(), 2u);
+
+    c.canvas.reset();
+    c.float_.rot = 0;
+    out.clear();
+    object_draws(c, rect, {}, false, out, 1);
+    ASSERT_EQ(out.size(), 1u) << "a plain group is only its children";
+    EXPECT_TRUE(std::holds_alternative<Image>(out[0]));
 }
 
 TEST(DisplayObjects, CombinedSpinAndShadowDirection) {

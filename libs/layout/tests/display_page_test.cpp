@@ -1,7 +1,8 @@
 // Page display lists: header and footer before the body, the dimming of the part of the page
-// not being edited, and the change bars beside changed lines.
+// not being edited, the change bars beside changed lines, and placed items as commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -100,6 +101,42 @@ TEST_F(PageDisplay, ChangeBarsBesideChangedLines) {
             EXPECT_FALSE(l->x0 == l->x1 && l->width == 0.75f);
         }
     }
+}
+
+// Rules become lines at least 0.25 pt wide (1.5 pt when thick), black when the border has no
+// colour, in the line style of the border; cell and object frames draw nothing.
+TEST(ItemIn, RulesCellsAndObjects) {
+    using B = doc::props::BorderStyle;
+    const float nan = std::nanf("");
+    struct Case {
+        B style;
+        float width;
+        float line_width;
+        LineStyle line;
+    } cases[] = {{B::single, 0.1f, 0.25f, LineStyle::solid}, {B::thick, 1, 1.5f, LineStyle::solid},
+                 {B::wave, 2, 2, LineStyle::wavy},           {B::dotDash, 1, 1, LineStyle::dashed},
+                 {B::triple, 1, 1, LineStyle::double_},      {B::dotted, nan, 0.25f, LineStyle::dotted},
+                 {B::none, 3, 3, LineStyle::solid}};
+    doc::Document d;
+    for (const auto& c : cases) {
+        placed::Rule r{1, 2, 30, 2, {}};
+        r.border.style = c.style;
+        r.border.width = c.width;
+        DrawList out;
+        item_in(d, Placed(r), {}, {}, 0.5f, out);
+        ASSERT_EQ(out.size(), 1u);
+        const auto& l = std::get<Line>(out[0]);
+        EXPECT_FLOAT_EQ(l.width, c.line_width) << int(c.style);
+        EXPECT_EQ(l.style, c.line) << int(c.style);
+        EXPECT_EQ(l.color, (Rgb{0, 0, 0}));
+        EXPECT_FLOAT_EQ(l.opacity, 0.5f);
+        EXPECT_FALSE(l.bg);
+        EXPECT_EQ((std::array<float, 4>{l.x0, l.y0, l.x1, l.y1}), (std::array<float, 4>{1, 2, 30, 2}));
+    }
+    DrawList out;
+    item_in(d, Placed(placed::Cell{}), {}, {}, 1, out);
+    item_in(d, Placed(placed::Object{}), {}, {}, 1, out);
+    EXPECT_TRUE(out.empty());
 }
 
 // A line turned a quarter clockwise stands its East Asian characters upright: each ideograph

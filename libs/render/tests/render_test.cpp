@@ -89,6 +89,26 @@ TEST(RenderMedia, ImageCacheDecodesOncePerBuffer) {
     EXPECT_EQ(image_cache_stats().entries, 2u) << "a failure is remembered";
 }
 
+// The image cache is emptied whole when a new name would make it hold more than 256 entries;
+// new bytes under a name already present replace only that entry.
+TEST(RenderMedia, ImageCacheEmptiedAtItsEntryLimit) {
+    clear_media_caches();
+    MediaMap media;
+    const auto one = png_of(1, 1, {1, 2, 3, 255});
+    for (int i = 0; i < 256; ++i) {
+        media["p" + std::to_string(i)] = one;
+        ASSERT_TRUE(pixmap_for(media, "p" + std::to_string(i)));
+    }
+    EXPECT_EQ(image_cache_stats().entries, 256u);
+    media["p7"] = png_of(2, 1, {1, 2, 3, 255});
+    ASSERT_TRUE(pixmap_for(media, "p7"));
+    EXPECT_EQ(image_cache_stats().entries, 256u) << "a replaced entry leaves the others";
+    media["new"] = one;
+    ASSERT_TRUE(pixmap_for(media, "new"));
+    EXPECT_EQ(image_cache_stats().entries, 1u);
+    EXPECT_EQ(image_cache_stats().bytes, 4u + one.size());
+}
+
 TEST(RenderMedia, OversizePictureIsCachedScaledDown) {
     clear_media_caches();
     MediaMap media;
@@ -181,6 +201,47 @@ struct RenderDraw : ::testing::Test {
         return render_items(doc, l, opt, 0, 0, w, h, scale);
     }
 };
+
+// Pages start from the page colour (dark-mapped like any ink), then the page picture: tiled at
+// 0.75 pt a picture pixel when its fill type says "tile" in any case, otherwise stretched over the
+// page; a picture missing from the media store leaves the plain page.
+TEST(RenderEntry, PageSizeColourAndPicture) {
+    doc::Document d;
+    RenderOptions o;
+    auto sized = render_list(d, {}, 0, 20000, Affine{}, o, 0, 10, 10);
+    EXPECT_EQ(sized.width, 1u);
+    EXPECT_EQ(sized.height, 16000u);
+    EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 4, 4), 1, 1), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    o.dark = true;
+    EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 4, 4), 1, 1), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
+    d.settings.pageColor = Rgb{255, 255, 255};
+    EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 4, 4), 1, 1), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
+    o.dark = false;
+    d.settings.pageColor.reset();
+
+    // A picture of two pixels, red then blue; a page of 3 × 3 pt at 4 pixels a point.
+    auto png = picture::encode_png(2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    ASSERT_TRUE(png.error.empty());
+    d.media["bg.png"] = png.bytes;
+    auto page = [&](std::string fill) {
+        d.settings.pagePicture = doc::PagePicture{"bg.png", std::move(fill), ""};
+        return render_list(d, {}, 12, 12, Affine::scale(4, 4), o, 0, 3, 3);
+    };
+    for (const char* tile : {"tile", "TiLe"}) {
+        auto r = page(tile);  // 3 pixels a picture pixel: red 0–2, blue 3–5, red 6–8
+        EXPECT_EQ(px(r, 1, 6), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << tile;
+        EXPECT_EQ(px(r, 4, 6), (std::array<std::uint8_t, 4>{0, 0, 255, 255})) << tile;
+        EXPECT_EQ(px(r, 7, 6), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << tile;
+    }
+    for (const char* stretch : {"", "frame", "tiled"}) {
+        auto r = page(stretch);  // half the page each
+        EXPECT_EQ(px(r, 1, 6), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << stretch;
+        EXPECT_EQ(px(r, 10, 6), (std::array<std::uint8_t, 4>{0, 0, 255, 255})) << stretch;
+    }
+    d.settings.pagePicture = doc::PagePicture{"elsewhere.png", "tile", ""};
+    EXPECT_EQ(px(render_list(d, {}, 12, 12, Affine::scale(4, 4), o, 0, 3, 3), 4, 6),
+              (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+}
 
 TEST_F(RenderDraw, FillsAndTransparentBackground) {
     auto r = items({ld::Fill{{5, 5, 10, 10}, 1, {255, 0, 0}, false}});
