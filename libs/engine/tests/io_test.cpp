@@ -57,6 +57,9 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     const std::string doc = quirewell::testing::file_bytes(fixture("cfb/test_2006ml.doc"));
     const std::string flat = quirewell::testing::file_bytes(fixture("docx-flat/HelloWorldFlatOpc.xml"));
     const std::string wml = quirewell::testing::file_bytes(fixture("xml2003/test2003.xml"));
+    const std::string rtf = quirewell::testing::file_bytes(fixture("rtf/testRTFTableCellSeparation.rtf"));
+    const std::string odt = quirewell::testing::file_bytes(fixture("odt/mergedCells.odt"));
+    const std::string text = "# Title\n\nSome \\emph{text}.\n";
     struct Case {
         const char* name;
         const std::string* bytes;
@@ -73,6 +76,13 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"plain.doc", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
         {"noext.bin", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
         {"page.html", &flat, false, "unsupported format `.html` (HTML pages can't be opened yet)"},
+        {"table.rtf", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
+        // RTF content under a package name is recognised by its signature.
+        {"table.docx", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
+        {"table", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
+        {"cells.odt", &odt, false, "unsupported format `.odt` (OpenDocument text documents can't be opened yet)"},
+        {"notes.md", &text, false, "unsupported format `.md` (Markdown files can't be opened yet)"},
+        {"paper.tex", &text, false, "unsupported format `.tex` (LaTeX files can't be opened yet)"},
         {"notes.txt", &docx, false, "unsupported format `.txt` (plain text files can't be opened yet)"},
         {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},

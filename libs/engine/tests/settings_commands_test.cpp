@@ -1,5 +1,7 @@
 // The Options command, overtype, the author name and the ribbon customisation command, run
 // through the session like the interface and scripts run them.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/file/options.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "proof/dictionaries.hpp"
 
@@ -138,6 +141,32 @@ TEST_F(SettingsCommands, DictionariesFolderPointsTheSearchThere) {
     EXPECT_FALSE(s.prefs.dictionariesFolder);
     EXPECT_FALSE(proof::hunspell::dictionary_dir());
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SettingsCommands, AScriptNamesOnlyADictionariesFolderItMayRead) {
+    namespace fs = std::filesystem;
+    std::string t = (fs::temp_directory_path() / "qw_dict_roots_XXXXXX").string();
+    const fs::path top = fs::canonical(::mkdtemp(t.data()));
+    fs::create_directories(top / "root" / "dicts");
+    fs::create_directories(top / "outside");
+    fs::create_symlink(top / "outside", top / "root" / "escape");
+    auto roots = std::make_shared<file_access::AutomationRoots>();
+    roots->read = file_access::Root::of(top / "root");
+    const std::string outside_root = "automation path rejected: outside the read root " + (top / "root").string();
+    {
+        file_access::Scope scope(roots);
+        for (const fs::path& refused : {top / "outside", top / "root" / "escape", top / "root" / ".." / "outside"}) {
+            EXPECT_EQ(error("file.options", json{{"dictionariesFolder", refused.string()}}),
+                      outside_root + ": " + refused.string());
+            EXPECT_FALSE(s.prefs.dictionariesFolder);
+        }
+        auto r = s.run("file.options", json{{"dictionariesFolder", (top / "root" / "dicts").string()}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ(s.prefs.dictionariesFolder, (top / "root" / "dicts").string());
+    }
+    // Without a scope (the program's own Options page) every folder may be chosen.
+    EXPECT_TRUE(s.run("file.options", json{{"dictionariesFolder", (top / "outside").string()}}));
+    fs::remove_all(top);
 }
 
 TEST_F(SettingsCommands, OvertypeTogglesOrSets) {
