@@ -220,6 +220,7 @@ std::uint32_t min_size(std::uint32_t type) {
         case 36: return 36;
         case 38: return 28;
         case 39: return 20;
+        case 93: case 94: return 32;
         case 42: case 43: return 24;
         case 44: return 32;
         case 45: case 46: case 47: return 40;
@@ -308,6 +309,12 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
             return;
         }
         case 40: cv.delete_object(r.u32(8)); return;
+        case 93: case 94: {
+            // A monochrome or DIB pattern brush: a brush that does not fill, as a hatched one.
+            Obj o{Obj::Brush, {}, {type == 93 ? 3u : 5u, canvas::opaque(0)}, {}};
+            cv.add_object(r.u32(8), o);
+            return;
+        }
         case 42: {
             auto [l, t, rt, b] = box(8);
             cv.shape(geom::ellipse(l, t, rt, b), true, true);

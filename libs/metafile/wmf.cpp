@@ -175,7 +175,12 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
         case 0x0415: if (words >= 7) clip_rect(cv, r, canvas::ClipMode::exclude); return;
         case 0x0416: if (words >= 7) clip_rect(cv, r, canvas::ClipMode::intersect); return;
         case 0x012C: cv.clip_path({}, false, canvas::ClipMode::reset); return;  // regions are not kept
-        case 0x00F7: case 0x01F9: case 0x06FF: case 0x0142:
+        // Pattern brushes are brushes: selecting one replaces the current brush by one that
+        // does not fill (like a hatched brush), instead of leaving the previous fill in force.
+        case 0x01F9: case 0x0142:
+            cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {fn == 0x0142 ? 5u : 3u, canvas::opaque(0)}, {}});
+            return;
+        case 0x00F7: case 0x06FF:
             cv.add_object(std::nullopt, Obj{});
             return;
         case 0x0324: case 0x0325: {

@@ -110,11 +110,17 @@ TEST(Emf, RecordsDriveTheCanvas) {
     auto wide = emf::parse(emf(h, {emr(95, geometric), emr(37, Buf().u32(3))}));
     EXPECT_EQ(wide->canvas.pen.width, 40);
 
-    // A pattern brush creates nothing at its index: the older object there stays.
-    auto pattern = emf::parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)),
-                                      emr(94, Buf().u32(4).u32(0).pad_to(24)), emr(37, Buf().u32(4))}));
-    ASSERT_TRUE(pattern);
-    EXPECT_EQ(pattern->canvas.brush.colour, 0xFF123456u);
+    // A monochrome or DIB pattern brush takes its index and, selected, fills nothing (as a
+    // hatched brush): the solid brush selected before it no longer paints the shapes.
+    for (std::uint32_t type : {93u, 94u}) {
+        auto pattern = parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)),
+                                     emr(type, Buf().u32(5).u32(0).pad_to(24)), emr(37, Buf().u32(5)),
+                                     rect_rec(0, 0, 10, 10)}));
+        ASSERT_TRUE(pattern);
+        ASSERT_EQ(pattern->items.size(), 1u) << type;
+        EXPECT_FALSE(path_item(*pattern, 0).fill) << type;
+        EXPECT_TRUE(path_item(*pattern, 0).stroke) << type;
+    }
 }
 
 TEST(Emf, StretchBltWithSrcAndMakesWhiteTransparent) {
@@ -179,6 +185,23 @@ TEST(Wmf, ObjectsTakeTheLowestFreeIndex) {
     auto stock = wmf::parse(wmf({pen(4), meta(0x012D, Buf().u16(0)), meta(0x012D, Buf().u16(0x8007))}));
     EXPECT_EQ(stock->canvas.pen.width, 0);
     EXPECT_EQ(stock->canvas.pen.colour, 0xFF000000u);
+}
+
+// A pattern brush (as a chart's hatched bars carry them) takes the lowest free index and,
+// selected, fills nothing; the black solid brush selected before it no longer paints the bars.
+TEST(Wmf, PatternBrushesFillNothing) {
+    auto black = meta(0x02FC, Buf().u16(0).u32(0).u16(0));
+    auto rect = meta(0x041B, Buf().u16s({10, 10, 0, 0}));
+    for (std::uint16_t fn : {std::uint16_t(0x0142), std::uint16_t(0x01F9)}) {
+        auto pattern = meta(fn, Buf().u16(5).u16(0).pad_to(20));
+        auto pic = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, meta(0x012D, Buf().u16(1)), rect}));
+        ASSERT_TRUE(pic);
+        ASSERT_EQ(pic->items.size(), 1u) << fn;
+        EXPECT_FALSE(path_item(*pic, 0).fill) << fn;
+        auto solid = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, rect}));
+        ASSERT_TRUE(solid);
+        EXPECT_TRUE(path_item(*solid, 0).fill) << "created, not selected: " << fn;
+    }
 }
 
 TEST(Wmf, BitmapRecords) {
