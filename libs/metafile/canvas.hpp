@@ -86,6 +86,9 @@ struct ClipPath {
     std::vector<Op> ops;
     bool even_odd = false;
     bool outside = false;
+    // An outside path made only of axis-aligned rectangles whose insides do not overlap (so the
+    // even-odd rule cuts out each of them): later excluded rectangles join it.
+    bool rects = false;
 };
 // Drawing is kept inside every path of the area.
 using ClipArea = std::vector<ClipPath>;
@@ -145,6 +148,7 @@ constexpr std::size_t kMaxSaved = 1024;
 constexpr std::size_t kMaxObjects = 4096;
 constexpr std::size_t kMaxClipAreas = 4096;
 constexpr std::size_t kMaxClipPaths = 16;   // paths in one clip area; further ones are not added
+constexpr std::size_t kMaxClipRects = 4096; // excluded rectangles gathered into one path
 constexpr std::size_t kMaxTextChars = 8192; // characters of one text record; the rest is not drawn
 
 // How a new clip path combines with the current area.
@@ -167,6 +171,7 @@ public:
     std::uint32_t text_align = 0;
     std::vector<ClipArea> clips;
     std::uint32_t clip = 0;  // the current area: 1 + index into `clips`, 0 none
+    bool newest_clip_used = false;  // a raw or a saved state refers to the newest area
     Pt position{0, 0};
     bool window_ext_set = false;
     bool viewport_ext_set = false;
@@ -214,6 +219,8 @@ public:
               const std::optional<std::array<double, 4>>& opaque_box);
 
 private:
+    // The current area, for a raw or a saved state that keeps it.
+    std::uint32_t use_clip();
     void emit(std::vector<Op> ops, bool fill, bool stroke);
     bool admit(std::uint64_t cost);
     void push_path_op(const Op& op);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "metafile/canvas.hpp"
 #include "metafile/metafile.hpp"
 #include "metafile/tests/records.hpp"
 #include "metafile/text.hpp"
@@ -300,6 +301,53 @@ TEST(MetafileClip, WmfClipRectangles) {
     EXPECT_EQ(area_of(*pic, clip_of(0)), (A{"in 7.20,14.40"}));
     EXPECT_EQ(area_of(*pic, clip_of(1)), (A{"in 7.20,14.40", "out 10.80,18.00"}));
     EXPECT_EQ(clip_of(2), 0u);
+}
+
+// A shape cut out of strips, as a word processor writes a picture clipped to a star: every
+// excluded rectangle that overlaps none before it joins one path of rectangles (the area keeps
+// them all, not just the first few), changed in place until something is drawn in the area; an
+// overlapping rectangle starts a path of its own.
+TEST(MetafileClip, ExcludedStripsGatherIntoOnePath) {
+    const std::int16_t box[4] = {0, 0, 100, 100};
+    auto rect = meta(0x041B, Buf().u16s({100, 100, 0, 0}));
+    auto exclude = [](int l, int t, int r, int b) { return meta(0x0415, Buf().u16s({b, r, t, l})); };
+    std::vector<std::uint8_t> strips;
+    for (int y = 0; y < 100; ++y)
+        for (const auto& r : {exclude(0, y, 40 - y % 40, y + 1), exclude(60 + y % 40, y, 100, y + 1)})
+            strips.insert(strips.end(), r.begin(), r.end());
+    auto pic = parse(wmf({meta(0x0416, Buf().u16s({100, 100, 0, 0})), strips, rect, exclude(10, 10, 20, 20),
+                          exclude(15, 15, 25, 25), rect},
+                         box, 72));
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->items.size(), 2u);
+    auto area = [&](std::size_t i) { return pic->clips.at(std::get<PathItem>(pic->items[i]).clip - 1); };
+    const auto first = area(0);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_FALSE(first[0].outside);
+    EXPECT_TRUE(first[1].outside);
+    EXPECT_EQ(first[1].segs.size(), 200u * 5u) << "all 200 strips";
+    // After the first rectangle was drawn the area is copied: (10, 10)–(20, 20) overlaps a strip
+    // and (15, 15)–(25, 25) overlaps it, so each is a path of its own.
+    const auto second = area(1);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[1].segs.size(), 200u * 5u);
+    EXPECT_EQ(pic->clips.size(), 4u);
+}
+
+// Every clip area keeps its own copy of the paths it took over, and that copy is charged to the
+// picture's budget: many small changes of an area holding a large path stop at the budget
+// instead of copying the large path thousands of times.
+TEST(MetafileClip, CopiedAreasAreCharged) {
+    canvas::Canvas cv;
+    std::vector<geom::Op> big{geom::Op::move({0, 0})};
+    for (int i = 1; i < 1000; ++i) big.push_back(geom::Op::line({double(i), double(i % 7)}));
+    cv.clip_path(big, false, canvas::ClipMode::copy);
+    const std::uint64_t after_big = cv.budget;
+    EXPECT_EQ(after_big, canvas::kOpCost * 1000);
+    for (int i = 0; i < 10; ++i) cv.clip_rect(0, 0, 100 - i, 100, canvas::ClipMode::intersect);
+    EXPECT_EQ(cv.clips.size(), 11u);
+    EXPECT_EQ(cv.budget, after_big + 10 * canvas::kOpCost * (1000 + 5) + canvas::kOpCost * 5 * 45)
+        << "each area: the large path and the rectangles before it, copied";
 }
 
 TEST(MetafileClip, AreasStayBounded) {

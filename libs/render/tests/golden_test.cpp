@@ -70,6 +70,10 @@ TEST(RenderGolden, Metafiles) {
     expect_golden("object_label.emf", metafile("object_label.emf", 274, 178));
     expect_golden("object_label.wmf", metafile("object_label.wmf", 273, 153));
     expect_golden("star_picture_save_as.emf", metafile("star_picture_save_as.emf", 200, 200));
+    // The same star as a WMF, cut out of excluded strips; a chart whose hatched bars carry
+    // pattern brushes (drawn unfilled, their labels showing).
+    expect_golden("star_picture_save_as.wmf", metafile("star_picture_save_as.wmf", 200, 183));
+    expect_golden("60677.wmf", metafile("60677.wmf", 600, 405));
 }
 
 TEST(RenderGolden, Icons) {
