@@ -139,7 +139,9 @@ struct Exporter {
     }
 
     // ---- watermark ----
-    void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h);
+    // The document's text watermark on a page of w × h points whose right markup_w points hold
+    // the comment balloons.
+    void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h, float markup_w = 0);
 };
 
 // One path of the glyphs' outlines at their origins (points, y down); none when all are blank.

@@ -133,7 +133,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
     // (c) watermark
     if (const auto& wm = doc.settings.watermark; wm && !base::trim_white_space(wm->text).empty()) {
         if (tagged) s.begin_tagged({writer::ContentKind::Kind::watermark});
-        watermark(s, *wm, w, h);
+        watermark(s, *wm, w, h, std::isfinite(pg.markup_w) ? pg.markup_w : 0.0f);
         if (tagged) s.end_tagged();
     }
     // The clipping table cells of the page, in header, footer and body order.

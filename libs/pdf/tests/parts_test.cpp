@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 
 #include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
@@ -199,6 +200,44 @@ TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
     EXPECT_EQ(map->at(face->glyph_for(U' ')), U' ');  // the space glyph keeps the smallest character
 }
 
+// A face whose licence forbids embedding is found out when its font is made: from then on its
+// runs are outlines, in the same pass, with no text and no font in the file.
+TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
+    fonts::FaceRef dejavu = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(dejavu);
+    std::vector<uint8_t> bytes(dejavu->data.bytes().begin(), dejavu->data.bytes().end());
+    const uint16_t tables = uint16_t(bytes[4] << 8 | bytes[5]);
+    for (uint16_t i = 0; i < tables; ++i) {
+        const std::size_t rec = 12 + i * 16;
+        if (std::string(bytes.begin() + rec, bytes.begin() + rec + 4) != "OS/2") continue;
+        const std::size_t off = std::size_t(bytes[rec + 8]) << 24 | std::size_t(bytes[rec + 9]) << 16 |
+                                std::size_t(bytes[rec + 10]) << 8 | bytes[rec + 11];
+        bytes[off + 8] = 0, bytes[off + 9] = 2;  // fsType: restricted-licence embedding
+    }
+    auto restricted = fonts::FaceRef::of(
+        fonts::make_face(fonts::FontBytes::from_vector(bytes), 0, "Restricted Sans", "Book", "", {}));
+    ASSERT_TRUE(restricted);
+    Pass p;
+    EXPECT_FALSE(p.ex.font(restricted));
+    EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
+    EXPECT_FALSE(p.ex.font(restricted)) << "asked again: still outlines";
+    Exporter::Run run;
+    run.face = restricted;
+    run.size = 24;
+    run.text = "Hidden";
+    float x = 72;
+    for (char c : std::string_view("Hidden")) {
+        uint32_t g = restricted->glyph_for(char32_t(c));
+        run.glyphs.push_back({g, x, 100});
+        x += float(restricted->advance(g) * 24 / restricted->units_per_em);
+    }
+    std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.glyphs(s, run); }, p.ex);
+    EXPECT_EQ(pdf.find("/Font"), std::string::npos);
+    EXPECT_NE(pdf.find(" c\n"), std::string::npos) << "the glyphs' curves";
+    peers::TempPdf f(pdf);
+    EXPECT_EQ(peers::run("pdftotext " + f.path() + " -").out.find("Hidden"), std::string::npos);
+}
+
 TEST(PdfGlyphs, RunsBecomeTextOrOutlines) {
     fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
@@ -308,6 +347,53 @@ TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
     EXPECT_NE(pdf.find("/ca 0.4"), std::string::npos);
     EXPECT_NE(pdf.find("107.0711 107.0711 50 50 re"), std::string::npos) << pdf;
     EXPECT_EQ(count(pdf, "\nf\n"), 1u);
+}
+
+// The watermark is as large as the page shows it: half the paper's width (horizontal) or
+// diagonal, at most 200 points, centred on the paper also when comment balloons widen the page.
+TEST(PdfWatermark, SizedAndCentredAsOnThePage) {
+    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(face);
+    auto em_of = [&](std::string_view text) {
+        double em = 0;
+        for (const auto& g : watermark_glyphs(*face, text)) em += g.glyph.x_advance;
+        return em / face->units_per_em;
+    };
+    struct Case {
+        const char* text;
+        bool diagonal;
+        float w, h, markup;
+    };
+    const Case cases[] = {
+        {"DRAFT", false, 612, 792, 0},
+        {"DRAFT", false, 828, 792, 216},  // the same paper with a comment column beside it
+        {"CONFIDENTIAL", true, 612, 792, 0},
+        {"CONFIDENTIAL", true, 612, 3000, 0},  // the height counts up to 2,000 points
+        {"X", true, 612, 792, 0},              // one letter: 200 points, no larger
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.w) + " × " + std::to_string(c.h));
+        Pass p;
+        doc::Watermark wm{c.text, "DejaVu Sans", {0, 0, 0}, c.diagonal, false};
+        std::string pdf =
+            page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, wm, c.w, c.h, c.markup); }, p.ex);
+        const double P = c.w - c.markup, H = std::min(c.h, 2000.0f), em = em_of(c.text);
+        const double size = std::min((c.diagonal ? 0.5 * std::hypot(P, H) : 0.5 * P) / em, 200.0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/F\\d+ ([0-9.]+) Tf"))) << pdf;
+        EXPECT_NEAR(std::stod(m[1].str()), size, 0.01);
+        // The middle of the baseline's run lies 0.35 × size below the paper's centre, across the
+        // text: the transform's translation is that point moved back by half the text's width.
+        const double a = c.diagonal ? -std::atan(H / P) : 0, G = -em * size / 2;
+        const double tx = std::cos(a) * G - 0.35 * size * std::sin(a) + P / 2;
+        const double ty = 0.35 * size * std::cos(a) + G * std::sin(a) + H / 2;
+        // (After the page's own flip to y down.)
+        ASSERT_TRUE(std::regex_search(
+            pdf, m, std::regex("cm\n(?:q )?(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) cm\n")))
+            << pdf;
+        EXPECT_NEAR(std::stod(m[5].str()), tx, 0.01);
+        EXPECT_NEAR(std::stod(m[6].str()), ty, 0.01);
+    }
 }
 
 TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {

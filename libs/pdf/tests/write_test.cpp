@@ -3,7 +3,12 @@
 // tree, and the same bytes for the same document.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <regex>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "layout/page/entry.hpp"
 #include "pdf/tests/peers.hpp"
@@ -117,6 +122,108 @@ TEST(PdfExport, LinksBookmarksAndTags) {
     ASSERT_TRUE(std::regex_search(objects2, m, std::regex("Contents\\(#later\\)/Dest\\[(\\d+) 0 R")));
     auto pages2 = peers::run("mutool show " + f2.path() + " pages").out;
     EXPECT_NE(pages2.find("page 3 = " + m[1].str() + " 0 R"), std::string::npos) << pages2;
+}
+
+// A bookmark whose own page is not exported still takes its link to the paragraph's first piece
+// that is, here the continuation of a long paragraph on a later page.
+TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
+    std::string text = "Contents\n";
+    for (int i = 0; i < 30; ++i) text += "Short paragraph " + std::to_string(i) + "\n";
+    for (int i = 0; i < 900; ++i) text += "long ";
+    doc::Document d = doc::Document::from_text(text + "\nThe end");
+    const std::size_t long_para = 31;
+    doc::para::InlineObject mark;
+    mark.v = doc::para::obj::BookmarkStart{"long"};
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(long_para, 0), mark, {}));
+    ASSERT_TRUE(d.format_range(doc::Pos::body(0, 0), doc::Pos::body(0, 8),
+                               [](doc::props::CharProps& c) { c.link = "#long"; }));
+    auto laid = lay_out(d);
+    std::vector<std::size_t> pages;
+    for (auto [page, item] : laid.pieces(doc::Pos::body(long_para, 0).path))
+        if (pages.empty() || pages.back() != page) pages.push_back(page);
+    ASSERT_GE(pages.size(), 2u) << "the paragraph runs over a page break";
+    ASSERT_GT(pages[0], 0u) << "and starts after the first page";
+    PdfOptions o;
+    o.pages = std::vector<std::size_t>{0, pages[1]};
+    auto pdf = export_layout(d, laid, o);
+    ASSERT_TRUE(pdf);
+    peers::TempPdf f(*pdf);
+    std::smatch m;
+    std::string objects = show(f);
+    ASSERT_TRUE(std::regex_search(objects, m, std::regex("Contents\\(#long\\)/Dest\\[(\\d+) 0 R"))) << objects;
+    EXPECT_NE(peers::run("mutool show " + f.path() + " pages").out.find("page 2 = " + m[1].str() + " 0 R"),
+              std::string::npos);
+    // Neither the bookmark's page nor any other piece of its paragraph: no link.
+    o.pages = std::vector<std::size_t>{0};
+    peers::TempPdf alone(*export_layout(d, laid, o));
+    EXPECT_EQ(show(alone).find("#long"), std::string::npos);
+}
+
+// Every text of the document that goes into the file, written with PDF's own delimiters, markup
+// characters and non-ASCII letters, reads back as it was: the document information, the XMP
+// packet (well-formed), bookmark titles, heading titles, alternative text and link addresses.
+TEST(PdfExport, DocumentTextsReadBackAsWritten) {
+    const std::string nasty = "a ) ( \\ <b> & \"q\" 'é' ]]> \xE2\x80\x94 end";
+    doc::Document d = doc::Document::from_text("Heading " + nasty + "\nLinked text here\n");
+    (*d.para_mut(doc::StoryRef::Body(), doc::Pos::body(0, 0).path))->props.style = "Heading1";
+    d.core.title = "Title " + nasty;
+    d.core.creator = "Author " + nasty;
+    d.core.subject = "Subject " + nasty;
+    d.core.keywords = "one <two>; three & four";
+    const std::string uri = "https://example.com/a (b)\\c d?e=\"f\"&g=\xC3\xA9";
+    ASSERT_TRUE(d.format_range(doc::Pos::body(1, 0), doc::Pos::body(1, 6),
+                               [&](doc::props::CharProps& c) { c.link = uri; }));
+    doc::para::obj::Image im;
+    im.media = "px.png";
+    im.w = 40, im.h = 40;
+    im.alt = "Alt " + nasty;
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 7), doc::para::InlineObject(im), {}));
+    std::vector<uint8_t> px = {0x89, 'P', 'N', 'G'};
+    d.media["px.png"] = doc::Bytes(std::move(px));  // undecodable: drawn as the grey box, still a figure
+    auto laid = lay_out(d);
+    PdfOptions o;
+    o.tagged = true;
+    auto pdf = export_layout(d, laid, o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    peers::TempPdf f(*pdf);
+    ASSERT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+
+    // qpdf gives every string decoded ("u:" text), every stream's data in base 64.
+    auto dump = peers::run("qpdf --json --json-stream-data=inline " + f.path());
+    auto json = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << dump.out.substr(0, 200);
+    std::multiset<std::string> strings;
+    std::string xmp;
+    for (const auto& part : json["qpdf"])
+        for (const auto& [key, obj] : part.items()) {
+            std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
+                if (v.is_string() && v.get<std::string>().starts_with("u:")) strings.insert(v.get<std::string>().substr(2));
+                if (v.is_object() || v.is_array())
+                    for (const auto& c : v) walk(c);
+            };
+            walk(obj);
+            if (obj.contains("stream") && obj["stream"]["dict"].value("/Type", "") == "/Metadata")
+                xmp = obj["stream"]["data"].get<std::string>();
+        }
+    for (const std::string& want : {d.core.title, d.core.creator, d.core.subject, "Heading " + nasty, im.alt,
+                                    std::string("one <two>, three & four")})
+        EXPECT_TRUE(strings.contains(want)) << want;
+    EXPECT_GE(strings.count("Heading " + nasty), 2u) << "the bookmark and the heading's structure element";
+    // The link address: percent-encoded outside printable ASCII, delimiters kept in the string.
+    EXPECT_TRUE(strings.contains("https://example.com/a%20(b)\\c%20d?e=\"f\"&g=%C3%A9")) << "URI";
+    ASSERT_FALSE(xmp.empty());
+    {
+        std::ofstream(f.dir() + "/xmp.b64") << xmp;
+        auto decoded = peers::run("base64 -d " + f.dir() + "/xmp.b64 > " + f.dir() + "/xmp.xml");
+        ASSERT_EQ(decoded.code, 0) << decoded.out;
+        auto title = peers::run("xmllint --xpath \"string(//*[local-name()='title']//*[local-name()='li'])\" " +
+                                f.dir() + "/xmp.xml");
+        EXPECT_EQ(title.code, 0) << title.out;
+        EXPECT_EQ(title.out, d.core.title + "\n");
+        auto author = peers::run("xmllint --xpath \"string(//*[local-name()='creator']//*[local-name()='li'])\" " +
+                                 f.dir() + "/xmp.xml");
+        EXPECT_EQ(author.out, d.core.creator + "\n");
+    }
 }
 
 TEST(PdfExport, CommentBalloonsScaleThePageContent) {

@@ -15,6 +15,7 @@
 #include "pdf/writer/syntax.hpp"
 #include "pdf/writer/writer.hpp"
 #include "picture/picture.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::pdf::writer {
 namespace {
@@ -294,6 +295,55 @@ TEST(PdfWriter, TrueTypeSubsetsHoldOnlyTheirGlyphs) {
         auto draw = peers::run("mutool draw -q -o " + f.dir() + "/m.png " + f.path());
         EXPECT_EQ(without_icc_notice(draw.out), "") << draw.out;
     }
+}
+
+// A face of a variable TrueType font goes in as the instance that layout measured: a reader that
+// knows nothing of variations draws a thin face thin and a black face black, with the widths
+// the layout used.
+TEST(PdfWriter, VariableFacesGoInAsTheirInstance) {
+    const std::string path = std::string(testing::testdata_dir()) + "/fonts/InterVariable-subset.ttf";
+    const uint32_t wght = 'w' << 24 | 'g' << 16 | 'h' << 8 | 't';
+    const std::string text = "Hamburg was a window";
+    std::vector<std::size_t> ink;
+    std::vector<float> widths;
+    for (float weight : {100.0f, 900.0f}) {
+        SCOPED_TRACE(weight);
+        auto face = load(path.c_str(), 0, {{wght, weight}});
+        ASSERT_TRUE(face.font);
+        Document doc({.tagged = false, .compress = true});
+        auto g = glyphs_of(*face.face, text);
+        float width = 0;
+        for (const auto& gl : g) width += gl.x_advance;
+        widths.push_back(width);
+        Surface& s = doc.start_page(700, 100);
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        s.draw_glyphs(20, 70, g, face.font, text, 48);
+        doc.finish_page();
+        auto bytes = doc.finish();
+        ASSERT_TRUE(bytes);
+        peers::TempPdf f(*bytes);
+        EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+        auto fonts = peers::run("pdffonts " + f.path());
+        EXPECT_TRUE(std::regex_search(fonts.out, std::regex("\\+Inter\\S*\\s+CID TrueType\\s+Identity-H\\s+yes yes yes")))
+            << fonts.out;
+        EXPECT_NE(peers::run("pdftotext " + f.path() + " -").out.find(text), std::string::npos);
+        // The same page drawn from the glyph outlines of the instance: the text's ink.
+        Document outlined({.tagged = false, .compress = true});
+        Surface& o = outlined.start_page(700, 100);
+        std::vector<PlacedGlyph> placed;
+        float x = 20;
+        for (const auto& gl : g) placed.push_back({gl.id, x, 70}), x += gl.x_advance * 48;
+        o.set_fill(Fill{Rgb{0, 0, 0}});
+        o.draw_path(*glyph_outlines(*face.face, placed, 48));
+        outlined.finish_page();
+        peers::TempPdf fo(*outlined.finish());
+        const std::size_t as_text = dark_pixels(f), as_paths = dark_pixels(fo);
+        EXPECT_NEAR(double(as_text), double(as_paths), 0.1 * double(as_paths)) << "the instance's own outlines";
+        ink.push_back(as_text);
+    }
+    ASSERT_EQ(ink.size(), 2u);
+    EXPECT_GT(widths[1], widths[0] * 1.05f) << "the black instance is wider";
+    EXPECT_GT(ink[1], ink[0] * 2) << "thin and black come out as they are";
 }
 
 // The page's content stream, uncompressed.
