@@ -110,6 +110,9 @@ std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup
     LayoutOptions o;
     o.mode = ViewMode::print;
     o.proofing = ProofOptions{true, true, true, true};
+    // Printed without markup, the pages show the document as it reads with the tracked changes
+    // accepted: deleted text is left out, as an export leaves it out.
+    o.deletions_hidden = !markup;
     o.print_markup = markup && prefs.markup.comments;
     return le.lay_out(doc, *cache, o);
 }

@@ -14,7 +14,10 @@
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "docx/read/read.hpp"
 #include "layout/page/records.hpp"
+#include "pdf/write.hpp"
+#include "testing/testdata.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -201,6 +204,33 @@ TEST(PrintPdf, WritesThePlannedPagesOfTheLayout) {
     auto refused = s.run("file.printPdf", json{{"path", dir + "/never"}, {"parity", "odd"}, {"pages", "2"}});
     ASSERT_FALSE(refused);
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.pdf")) << "nothing is written for a refused plan";
+    std::filesystem::remove_all(dir);
+}
+
+// A print job of every page, once, is the very PDF that exporting the document gives: without
+// markup the tracked deletions are gone from both, with it both show them marked.
+TEST(PrintPdf, AJobIsWhatExportGives) {
+    char tmpl[] = "/tmp/qwprintXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    auto read = docx::read::read(slurp(std::string(::quirewell::testing::testdata_dir()) + "/docx/delins.docx"));
+    ASSERT_TRUE(read);
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    Session s{std::move(*read), std::move(svc)};
+    for (bool markup : {false, true}) {
+        SCOPED_TRACE(markup);
+        auto r = s.run("file.printPdf", json{{"path", dir + "/job"}, {"markup", markup}});
+        ASSERT_TRUE(r) << r.error().message();
+        pdf::PdfOptions o;
+        o.tagged = true;
+        o.markup = markup;
+        o.comments = markup && s.prefs.markup.comments;
+        auto exported = pdf::export_(s.doc, o);
+        ASSERT_TRUE(exported);
+        EXPECT_TRUE(slurp(dir + "/job.pdf") == *exported) << "the job's PDF differs from the export";
+    }
     std::filesystem::remove_all(dir);
 }
 
