@@ -57,7 +57,8 @@ std::expected<Ran, std::string> run_program(const std::vector<std::string>& argv
     }
     // A spooler that stops reading makes the write fail with EPIPE: SIGPIPE is blocked on the
     // feeding thread, and one that became pending is taken before the thread ends.
-    std::thread feeder([fd = in[1], input] {
+    std::string input_error;
+    std::thread feeder([fd = in[1], input, &input_error] {
         sigset_t pipe_signal;
         sigemptyset(&pipe_signal);
         sigaddset(&pipe_signal, SIGPIPE);
@@ -67,6 +68,7 @@ std::expected<Ran, std::string> run_program(const std::vector<std::string>& argv
             ssize_t n = ::write(fd, input.data() + done, input.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
+                input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
                 if (n < 0 && errno == EPIPE) {
                     timespec none{};
                     (void)::sigtimedwait(&pipe_signal, nullptr, &none);
@@ -99,6 +101,7 @@ std::expected<Ran, std::string> run_program(const std::vector<std::string>& argv
         }
     }
     feeder.join();
+    ran.input_error = std::move(input_error);
     while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
     return ran;
 }

@@ -11,6 +11,7 @@ namespace quirewell::base {
 struct Ran {
     int status = -1;  // as waitpid reports it
     std::string out, err;
+    std::string input_error;  // why not all of `input` could be written (empty: it all went in)
 };
 
 // Runs argv[0], found on PATH, with `input` on its standard input and the environment plus

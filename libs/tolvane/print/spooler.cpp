@@ -74,10 +74,16 @@ std::expected<std::string, std::string> submit_with_progress(std::string_view pd
     if (!argv) return std::unexpected(std::move(argv.error()));
     auto ran = quirewell::base::run_program(*argv, pdf);
     if (!ran) return std::unexpected("the print spooler is not available: " + ran.error());
-    if (WIFEXITED(ran->status) && WEXITSTATUS(ran->status) == 0) return job_message(ran->out);
-    std::string why(quirewell::base::trim_c_space(ran->err));
-    if (why.empty()) return std::unexpected(std::string("the print job was refused"));
-    return std::unexpected(why);
+    // The spooler's own verdict first: one that gave up reading says why in its answer.
+    if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0) {
+        std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran->err)));
+        if (why.empty()) return std::unexpected(std::string("the print job was refused"));
+        return std::unexpected(why);
+    }
+    // Accepted, but not the whole document went in: a job that would print cut short.
+    if (!ran->input_error.empty())
+        return std::unexpected("the print job could not be sent to the spooler: " + ran->input_error);
+    return job_message(quirewell::base::utf8::sanitize(ran->out));
 }
 
 namespace {

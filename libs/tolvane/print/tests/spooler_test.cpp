@@ -86,6 +86,12 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     auto refused = submit_with_progress(pdf, job);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "lp: The printer or class does not exist.");
+    // A spooler that stops reading early and still says yes has not got the job: it would print
+    // a cut-off document.
+    commands().lp = script("lp-short", "head -c 100 > /dev/null\nexec 0<&-\necho 'request id is office-8'\n");
+    auto cut = submit_with_progress(pdf, job);
+    ASSERT_FALSE(cut) << *cut;
+    EXPECT_EQ(cut.error(), "the print job could not be sent to the spooler: Broken pipe");
     commands().lp = script("lp-silent", "exit 2\n");
     EXPECT_EQ(submit_with_progress(pdf, job).error(), "the print job was refused");
     commands().lp = (dir / "no-such-lp").string();
