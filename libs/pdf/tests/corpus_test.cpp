@@ -84,15 +84,16 @@ std::string without_icc_notice(std::string out) {
 
 // Documents whose body words are not all found in the PDF's text, with the share accepted and why.
 const std::map<std::string, std::pair<double, const char*>> kTextDiffers = {
-    {"Tika-792.docx", {0.0, "its only two letters stand in a drawing that is not laid out as text"}},
+    {"Tika-792.docx",
+     {0.0,
+      "its only letters are two tracked deletions and a tracked insertion that was moved away, all "
+      "left out when markup is not printed"}},
     {"delins.docx", {0.8, "tracked deletions are left out when markup is not printed"}},
-    {"equation.docx", {0.25, "equations are set as math glyph runs, whose text is their characters one by one"}},
-    {"equation-1.docx", {0.7, "equations are set as math glyph runs, whose text is their characters one by one"}},
-    {"ftEdNote.docx", {0.8, "note reference numbers run into the word before them in the extracted text"}},
-    {"mailmerge.docx",
-     {0.4,
-      "merge fields show their results, not their codes; layout hands some Chinese glyphs over "
-      "with a Latin face, and those cannot be drawn"}},
+    {"equation.docx",
+     {0.3,
+      "its eight equations come out of layout without a glyph (on the screen as in the PDF), so only "
+      "the numbers and notes beside them are text"}},
+    {"ftEdNote.docx", {0.8, "note reference marks run into the word beside them in the extracted text"}},
 };
 
 // Documents whose body words come out of the PDF in another order, or not at all: the shares in
@@ -104,16 +105,15 @@ struct OrderShare {
     const char* why = "";
 };
 const std::map<std::string, OrderShare> kOrderDiffers = {
-    {"Tika-792.docx", {0.0, 0.0, "its only two letters stand in a drawing that is not laid out as text"}},
+    {"Tika-792.docx", {0.0, 0.0, "its only letters are tracked deletions (see above)"}},
     {"bug65649.docx",
      {0.95, 0.7,
       "pdftotext reads its many side-by-side table cells across the rows (the reference: 0.74 read, "
       "1.00 drawn)"}},
     {"delins.docx", {0.65, 0.65, "tracked deletions are left out when markup is not printed"}},
-    {"equation.docx", {0.05, 0.05, "equations are set as math glyph runs, whose text is their characters one by one"}},
-    {"equation-1.docx", {0.95, 0.9, "equations are set as math glyph runs"}},
+    {"equation.docx", {0.1, 0.05, "its equations are not drawn (see above)"}},
     {"ftEdNote.docx",
-     {0.85, 0.8, "note reference numbers run into the word before them in the extracted text (the reference too)"}},
+     {0.85, 0.8, "note reference marks run into the word beside them in the extracted text (the reference too)"}},
     {"test_2006ml.docx",
      {0.8, 0.8,
       "tracked deletions in its tables are left out when markup is not printed; a repeated "
