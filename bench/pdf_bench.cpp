@@ -26,6 +26,41 @@ std::string file() {
     return f ? f : QW_BENCH_TESTDATA "/docx/bug65649.docx";
 }
 
+// Reading alone and reading with layout: what each stage adds to the whole process is told by
+// running each in a process of its own (bench/pdf_export_compare.sh).
+void Read(benchmark::State& state) {
+    const std::string bytes = slurp(file());
+    for (auto _ : state) {
+        auto doc = quirewell::docx::read::read(bytes);
+        if (!doc) {
+            state.SkipWithError("the document could not be read");
+            return;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(Read)->Unit(benchmark::kMillisecond);
+
+void ReadLayOut(benchmark::State& state) {
+    const std::string bytes = slurp(file());
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        auto doc = quirewell::docx::read::read(bytes);
+        if (!doc) {
+            state.SkipWithError("the document could not be read");
+            return;
+        }
+        quirewell::layout::LayoutCache cache;
+        quirewell::layout::LayoutOptions lo;
+        lo.hide_deleted = true;
+        auto laid = quirewell::layout::layout(*doc, cache, lo);
+        pages = laid.pages.size();
+        benchmark::DoNotOptimize(laid);
+    }
+    state.counters["pages"] = double(pages);
+}
+BENCHMARK(ReadLayOut)->Unit(benchmark::kMillisecond);
+
 void ReadLayOutExport(benchmark::State& state) {
     const std::string bytes = slurp(file());
     std::size_t size = 0;
@@ -36,7 +71,7 @@ void ReadLayOutExport(benchmark::State& state) {
             return;
         }
         quirewell::pdf::PdfOptions o;
-        o.tagged = true;
+        o.tagged = !std::getenv("QW_PDF_BENCH_UNTAGGED");
         auto pdf = quirewell::pdf::export_(*doc, o);
         if (!pdf) {
             state.SkipWithError(pdf.error().message().c_str());

@@ -16,6 +16,11 @@ measure() {  # label, command…
   tail -n 1 "$out/$label.time"
 }
 echo "== $file"
+# Each stage in a process of its own: what layout and export add to reading.
+for stage in Read ReadLayOut; do
+  QW_PDF_BENCH_FILE="$file" measure "$stage" "$build/bench/bench_pdf" --benchmark_filter="^$stage\$" --benchmark_min_time=0 \
+    --benchmark_repetitions=1
+done
 QW_PDF_BENCH_FILE="$file" measure ours "$build/bench/bench_pdf" --benchmark_filter=ReadLayOutExport --benchmark_min_time=0 --benchmark_repetitions=1 \
   --benchmark_counters_tabular=true
 grep -o 'pdf_bytes=[^ ]*\|ReadLayOutExport *[0-9.]* ms' "$out/ours.log" | head -2 || true
