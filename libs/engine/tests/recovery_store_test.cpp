@@ -104,6 +104,109 @@ TEST_F(RecoveryStore, NamesAndIds) {
     EXPECT_FALSE(fs::exists(root / id));
 }
 
+// The nth record id: 32 hexadecimal digits.
+std::string nth_id(unsigned n) {
+    std::string digits = std::to_string(n);
+    return std::string(32 - digits.size(), 'a') + digits;
+}
+
+TEST_F(RecoveryStore, RecordAndGenerationLimits) {
+    // A link named like a record is no record; 128 folders are listed, a 129th is too many.
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / nth_id(999));
+    for (unsigned i = 0; i < 128; ++i) fs::create_directories(root / nth_id(i));
+    auto dirs = Store::directories(root);
+    ASSERT_TRUE(dirs) << dirs.error();
+    EXPECT_EQ(dirs->size(), 128u);
+    Store store(root);
+    auto fresh = snapshot(id, "one more");
+    EXPECT_EQ(store.write_snapshot(fresh).error(), "recovery folder is full; discard an older copy");
+    EXPECT_FALSE(fs::exists(root / id));
+    fs::create_directories(root / nth_id(128));
+    EXPECT_EQ(Store::directories(root).error(), "recovery folder has too many records");
+    for (unsigned i = 0; i <= 128; ++i) fs::remove(root / nth_id(i));
+
+    // Sixteen generations block the next write; a seventeenth cannot even be listed.
+    fs::create_directories(root / id);
+    for (int g = 1; g <= 16; ++g) std::ofstream(root / id / snapshot_name(static_cast<uint64_t>(g))) << "{}";
+    auto s = snapshot(id, "blocked");
+    EXPECT_EQ(store.write_snapshot(s).error(),
+              "older recovery generations could not be pruned; keeping the last valid copy");
+    EXPECT_EQ(names(id).size(), 17u);  // the sixteen and owner.lock: nothing written, nothing pruned
+    std::ofstream(root / id / snapshot_name(17)) << "{}";
+    EXPECT_EQ(Store::files(root / id).error(), "recovery record has too many generations");
+    for (int g = 1; g <= 17; ++g) fs::remove(root / id / snapshot_name(static_cast<uint64_t>(g)));
+
+    // The largest generation has no successor.
+    std::ofstream(root / id / "snapshot-18446744073709551615.json") << "{}";
+    EXPECT_EQ(store.write_snapshot(s).error(), "recovery generation overflow");
+    fs::remove(root / id / "snapshot-18446744073709551615.json");
+    std::ofstream(root / id / "snapshot-18446744073709551616.json") << "{}";  // no generation at all
+    auto after = snapshot(id, "after");
+    ASSERT_TRUE(store.write_snapshot(after));
+    EXPECT_EQ(after.generation, 1u);
+}
+
+TEST_F(RecoveryStore, SnapshotFilesThatAreNotOursAreRefused) {
+    fs::create_directories(root / id);
+    const fs::path file = root / id / "snapshot-00000000000000000001.json";
+    auto s = snapshot(id, "text");
+    std::string text = *docjson::snapshot_text(kMaxSnapshotFile, 2, s.info, 1, s.document);
+    std::ofstream(file, std::ios::binary) << text;
+    EXPECT_EQ(read_snapshot(file).error(), "unsupported recovery file");
+    s.info.id = "not-an-id";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << *docjson::snapshot_text(kMaxSnapshotFile, 1, s.info, 1,
+                                                                                        s.document);
+    EXPECT_EQ(read_snapshot(file).error(), "unsupported recovery file");
+    // Exactly 256 MiB passes the size test (and then fails to parse); one byte more is refused.
+    fs::resize_file(file, kMaxSnapshotFile);
+    EXPECT_NE(read_snapshot(file).error(), "not a regular recovery file, or it exceeds 256 MiB");
+    fs::resize_file(file, kMaxSnapshotFile + 1);
+    EXPECT_EQ(read_snapshot(file).error(), "not a regular recovery file, or it exceeds 256 MiB");
+    fs::remove(file);
+    std::ofstream(root / "real.json") << text;
+    fs::create_symlink(root / "real.json", file);
+    EXPECT_EQ(read_snapshot(file).error(), "not a regular recovery file, or it exceeds 256 MiB");
+}
+
+TEST_F(RecoveryStore, AllSnapshotsTogetherStayWithin2GiB) {
+    // Other records already take 2 GiB less 100 bytes (sparse files: only their size counts).
+    for (unsigned i = 0; i < 8; ++i) {
+        fs::create_directories(root / nth_id(i));
+        std::ofstream(root / nth_id(i) / snapshot_name(1)).close();
+        fs::resize_file(root / nth_id(i) / snapshot_name(1), (kMaxAllSnapshots - 100) / 8);
+    }
+    Store store(root);
+    auto s = snapshot(id, "no room");
+    EXPECT_EQ(store.write_snapshot(s).error(), "recovery snapshot or folder size limit exceeded");
+    // The record folder this write made is gone again, with no pending file left anywhere.
+    EXPECT_FALSE(fs::exists(root / id));
+    fs::resize_file(root / nth_id(0) / snapshot_name(1), 0);
+    ASSERT_TRUE(store.write_snapshot(s));
+    EXPECT_EQ(s.generation, 1u);
+}
+
+TEST_F(RecoveryStore, DiscardRemovesNothingWhenTheFolderHoldsSomethingElse) {
+    Store store(root);
+    auto s = snapshot(id, "kept");
+    ASSERT_TRUE(store.write_snapshot(s));
+    for (const char* other : {"notes.txt", "folder"}) {
+        if (std::string_view(other) == "folder")
+            fs::create_directories(root / id / other);
+        else
+            std::ofstream(root / id / other) << "x";
+        EXPECT_EQ(store.discard(id).error(), "recovery folder contains an unexpected entry") << other;
+        EXPECT_TRUE(fs::exists(root / id / "snapshot-00000000000000000001.json")) << other;
+        EXPECT_EQ(store.listing().size(), 1u);
+        fs::remove_all(root / id / other);
+    }
+    // An id without a folder only leaves the listing.
+    const std::string gone = "ffffffffffffffffffffffffffffffff";
+    EXPECT_TRUE(store.discard(gone));
+    ASSERT_TRUE(store.discard(id));
+    EXPECT_TRUE(store.listing().empty());
+}
+
 TEST_F(RecoveryStore, DamagedNewestGenerationFallsBackToThePreviousOne) {
     {
         Store store(root);
@@ -134,6 +237,42 @@ TEST_F(RecoveryStore, DamagedNewestGenerationFallsBackToThePreviousOne) {
     std::ofstream(root / empty / "owner.lock").close();
     (void)store.scan();
     EXPECT_FALSE(fs::exists(root / empty));
+}
+
+TEST_F(RecoveryStore, TheScanListsOnlySnapshotsThatBelongToTheirFolder) {
+    Store store(root);
+    ASSERT_TRUE(store.scan());
+    EXPECT_TRUE(store.inventory().empty());
+    const std::string other = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+    {
+        Store writer(root);
+        auto mine = snapshot(id, "mine");
+        ASSERT_TRUE(writer.write_snapshot(mine));
+        auto theirs = snapshot(other, "theirs");
+        ASSERT_TRUE(writer.write_snapshot(theirs));
+    }
+    // A copy of another record's snapshot, and a file whose generation is not its name's.
+    fs::copy_file(root / other / snapshot_name(1), root / id / snapshot_name(2));
+    fs::rename(root / other / snapshot_name(1), root / other / snapshot_name(5));
+    auto r = store.scan();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Some recovery files could not be read. Earlier valid copies are listed when available.");
+    ASSERT_EQ(store.listing().size(), 1u);
+    EXPECT_EQ(store.listing().at(id).path.filename(), snapshot_name(1));
+    // The record whose only snapshot is unusable stays on disk, unlisted.
+    EXPECT_TRUE(fs::exists(root / other / snapshot_name(5)));
+
+    // A pending-like name of the wrong length keeps a record without snapshots from deletion.
+    const std::string odd = "cccccccccccccccccccccccccccccccc";
+    fs::create_directories(root / odd);
+    std::ofstream(root / odd / ("pending-" + std::string(31, 'c') + ".tmp")) << "";
+    (void)store.scan();
+    EXPECT_TRUE(fs::exists(root / odd / ("pending-" + std::string(31, 'c') + ".tmp")));
+
+    // Too many record folders: the scan fails and the listing stays as it was.
+    for (unsigned i = 0; i < 126; ++i) fs::create_directories(root / nth_id(i));
+    EXPECT_EQ(store.scan().error(), "recovery folder has too many records");
+    EXPECT_EQ(store.listing().size(), 1u);
 }
 
 TEST_F(RecoveryStore, ARecordAnotherProcessHoldsIsLeftAlone) {
