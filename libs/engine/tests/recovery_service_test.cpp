@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +91,108 @@ TEST(RecoveryService, APasswordRemovesTheCopyFirst) {
     s.edit_generation += 1;
     EXPECT_FALSE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(30)));
     EXPECT_FALSE(s.recovery->busy);
+}
+
+TEST(RecoveryService, PacingNamesAndRecords) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const fs::path root = folder / "recovery";
+    auto r = *recovery::Recovery::start(root, {});
+    // Until the worker's first report is taken nothing can be queued.
+    EXPECT_EQ(r->queue(recovery::job::Refresh{}).error(), "recovery is busy; try again when it finishes");
+    Session s{doc::Document::from_text("draft")};
+    s.dirty = true;
+    const auto start = recovery::Clock::now();
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(30)));
+    EXPECT_FALSE(r->record) << "no copy before the first report";
+    settle(*r);
+    // Without a path the copy is an untitled draft.
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(30)));
+    settle(*r);
+    ASSERT_TRUE(r->record);
+    const std::string first = *r->record;
+    ASSERT_EQ(r->documents.size(), 1u);
+    EXPECT_EQ(r->documents[0].name, "Untitled draft");
+    // A further change is copied only 10 seconds after the last copy was queued.
+    s.edit_generation += 1;
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(39)));
+    EXPECT_FALSE(r->busy);
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(40)));
+    EXPECT_TRUE(r->busy);
+    settle(*r);
+    EXPECT_EQ(r->record, first) << "later copies continue the record";
+
+    EXPECT_EQ(r->discard("ffffffffffffffffffffffffffffffff", 0, 0).error(), "no such recovery copy");
+    // Discarding the document's own record: no copy until it changes, then under a new id.
+    ASSERT_TRUE(r->discard(first, 0, s.edit_generation));
+    settle(*r);
+    EXPECT_FALSE(r->record);
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(100)));
+    EXPECT_FALSE(r->busy);
+    s.edit_generation += 1;
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(100)));
+    settle(*r);
+    ASSERT_TRUE(r->record);
+    EXPECT_NE(*r->record, first);
+
+    // Another document in the session: its record is forgotten, the copy stays on disk.
+    const std::string kept = *r->record;
+    s.set_document(doc::Document::from_text("other"));
+    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(101)));
+    EXPECT_FALSE(r->record);
+    EXPECT_TRUE(fs::exists(root / kept));
+    ASSERT_EQ(r->documents.size(), 1u);
+    // Purging without a record needs no worker.
+    EXPECT_TRUE(r->purge());
+}
+
+TEST(RecoveryService, AFailedCopyIsRetriedTenSecondsLater) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const fs::path root = folder / "recovery";
+    // Another record already takes the whole 2 GiB (a sparse file: only its size counts).
+    const fs::path other = root / "ffffffffffffffffffffffffffffffff";
+    fs::create_directories(other);
+    std::ofstream(other / recovery::desktop::snapshot_name(1)).close();
+    fs::resize_file(other / recovery::desktop::snapshot_name(1), recovery::desktop::kMaxAllSnapshots);
+    auto r = *recovery::Recovery::start(root, {});
+    settle(*r);
+    Session s{doc::Document::from_text("no room")};
+    s.dirty = true;
+    const auto now = recovery::Clock::now() + std::chrono::seconds(11);
+    EXPECT_FALSE(r->tick(s, now));
+    settle(*r);
+    EXPECT_EQ(r->error, std::optional<std::string>("recovery snapshot or folder size limit exceeded"));
+    ASSERT_TRUE(r->record) << "the record is kept for the retry";
+    const std::string id = *r->record;
+    EXPECT_FALSE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(9)));
+    EXPECT_FALSE(r->busy) << "no retry before 10 seconds";
+    fs::resize_file(other / recovery::desktop::snapshot_name(1), 0);
+    EXPECT_FALSE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    settle(*r);
+    EXPECT_FALSE(r->error);
+    EXPECT_EQ(r->record, id);
+    EXPECT_TRUE(fs::exists(root / id / recovery::desktop::snapshot_name(1)));
+}
+
+TEST(RecoveryService, ARootThatCannotBeMadeTurnsRecoveryOff) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    std::ofstream(folder / "blocker") << "a file where a folder should be";
+    auto r = *recovery::Recovery::start(folder / "blocker" / "recovery", {});
+    for (int i = 0; i < 500 && r->busy; ++i) {
+        (void)r->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(r->enabled);
+    EXPECT_FALSE(r->busy);
+    ASSERT_TRUE(r->error);
+    EXPECT_NE(r->error->find("(os error 20)"), std::string::npos) << *r->error;
+    EXPECT_TRUE(r->documents.empty());
+    const std::string why = *r->error;
+    for (int i = 0; i < 500 && r->alive; ++i) {
+        (void)r->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(r->alive);
+    EXPECT_EQ(r->error, why);
 }
 
 TEST(RecoveryService, RestoresAListedCopy) {
