@@ -168,6 +168,19 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
     return N;
 }
 
+// An array form holding more elements than its record after `read` of them: "trailing
+// characters" in text; in a held record, the invalid length of the whole array.
+[[noreturn]] inline void surplus(Reader& r, std::size_t read) {
+    if (!r.held()) r.fail("trailing characters");
+    std::size_t length = read;
+    do {
+        r.skip_value(true);
+        ++length;
+    } while (r.next_or_close(']'));
+    r.fail("invalid length " + std::to_string(length) + ", expected " + std::to_string(read) +
+           (read == 1 ? " element in sequence" : " elements in sequence"));
+}
+
 // Reads the members of an object whose opening brace has been taken (budget entered). `tag` is
 // the tag member of a tagged record, skipped here (its value was read before); `tag_seen` makes
 // its first occurrence a duplicate.
@@ -192,7 +205,7 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                     tag_seen = true;
                 }
                 r.colon();
-                r.skip_value();
+                r.skip_value(r.held());
                 continue;
             }
             if (seen & (std::uint64_t{1} << i)) {
@@ -241,7 +254,7 @@ void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, 
                 ...);
         },
         fields);
-    if (more) r.fail("trailing characters");
+    if (more) surplus(r, n);
 }
 
 template <class Fields>
@@ -328,8 +341,25 @@ template <class Names, class Payload>
 void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
     int b = r.peek();
     if (b != '{') {
+        if (r.held()) r.invalid_type("string or map");
         if (b < 0) r.fail("EOF while parsing a value");
         r.fail_at("expected value", r.pos() + 1);
+    }
+    if (r.held()) {
+        // A held object names its variant only with exactly one member.
+        const char* start = r.pos();
+        r.bump();
+        std::size_t members = 0;
+        if (!r.empty_or_first('}')) {
+            do {
+                r.key();
+                r.colon();
+                r.skip_value(true);
+                ++members;
+            } while (r.next_or_close('}'));
+        }
+        if (members != 1) r.fail("invalid value: map, expected map with a single key");
+        r.seek(start);
     }
     r.bump();
     r.enter();
@@ -373,23 +403,29 @@ struct Codec<E, std::enable_if_t<IsNamed<E>>> {
 
 // ---- tagged records ----
 
-// The tag value: an alternative's name or its index.
+// The tag value: an alternative's name, or inside a held record also its index.
 template <class Names>
-std::size_t read_tag_value(Reader& r, const Names& names) {
+std::size_t read_tag_value(Reader& r, const Names& names, bool from_text) {
     int b = r.peek();
     if (b == '"') return variant_index(r, r.string(), names);
-    if (b == '-' || (b >= '0' && b <= '9')) {
+    if (!from_text && (b >= '0' && b <= '9')) {
+        const char* at = r.pos();
         Reader::Number n = r.number();
-        if (n.kind == Reader::Number::unsigned_ && n.u < names.size()) return static_cast<std::size_t>(n.u);
-        std::string found =
-            n.kind == Reader::Number::floating
-                ? "floating point"
-                : "integer `" + (n.kind == Reader::Number::unsigned_ ? std::to_string(n.u) : std::to_string(n.i)) + "`";
-        r.fail("invalid value: " + found + ", expected variant index 0 <= i < " + std::to_string(names.size()));
+        if (n.kind == Reader::Number::unsigned_) {
+            if (n.u < names.size()) return static_cast<std::size_t>(n.u);
+            r.fail("invalid value: integer `" + std::to_string(n.u) + "`, expected variant index 0 <= i < " +
+                   std::to_string(names.size()));
+        }
+        r.seek(at);  // a fraction or an exponent: described below
     }
     r.invalid_type("variant identifier");
 }
 
+// A tagged record: its tag member anywhere among the members, or first in the array form. Read
+// from the text (a story's blocks, a text fill of a style), the record is held: its members are
+// read as held values, and a failure among them is reported where the enclosing array or object
+// reaches after the record (past the comma and white space that follow it in a list). Unless the
+// splitting of the record itself fails first: its syntax, its tag, a duplicate tag, its nesting.
 template <class T>
 struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     using TG = Tagged<T>;
@@ -401,12 +437,32 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         w.end_object();
     }
     static void read(Reader& r, T& v) {
+        if (r.held()) return read_record(r, v, false);
+        int b = r.peek();
+        if (b != '{' && b != '[') r.invalid_type("internally tagged enum " + std::string(TG::name));
+        const char* start = r.pos();
+        const char enclosing = r.innermost();
+        const int depth = r.depth();
+        try {
+            Reader::Hold hold(r);
+            read_record(r, v, true);
+        } catch (Failure& f) {
+            r.reset_depth(depth);
+            r.seek(start);
+            split(r);
+            r.past_held(enclosing);
+            r.fail(std::move(f.message));
+        }
+    }
+
+private:
+    static void read_record(Reader& r, T& v, bool tag_from_text) {
         int b = r.peek();
         if (b == '{') {
             r.bump();
             r.enter();
             const char* members = r.pos();
-            std::size_t alt = find_tag(r);
+            std::size_t alt = find_tag(r, tag_from_text);
             r.seek(members);
             TG::emplace(v, alt,
                         [&](auto& owner, const auto& fields) { read_object_members(r, owner, fields, TG::tag); });
@@ -415,7 +471,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
             r.bump();
             r.enter();
             if (r.empty_or_first(']')) r.fail(missing(TG::tag));
-            std::size_t alt = read_tag_value(r, TG::names);
+            std::size_t alt = read_tag_value(r, TG::names, tag_from_text);
             bool more = r.next_or_close(']');
             TG::emplace(v, alt, [&](auto& owner, const auto& fields) {
                 using Owner = std::remove_cvref_t<decltype(owner)>;
@@ -432,27 +488,55 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         }
     }
 
-private:
     // Looks through the object's members for the tag; the first member when written by us.
-    static std::size_t find_tag(Reader& r) {
-        std::optional<std::size_t> alt;
+    static std::size_t find_tag(Reader& r, bool from_text) {
         if (!r.empty_or_first('}')) {
             do {
                 std::string_view k = r.key();
                 if (k == TG::tag) {
-                    if (alt) {
-                        r.peek();
-                        r.fail(duplicate(TG::tag));
-                    }
                     r.colon();
-                    alt = read_tag_value(r, TG::names);
-                    return *alt;  // a second tag is caught when the members are read
+                    return read_tag_value(r, TG::names, from_text);  // a second tag is caught with the members
                 }
                 r.colon();
-                r.skip_value();
+                r.skip_value(true);
             } while (r.next_or_close('}'));
         }
         r.fail(missing(TG::tag));
+    }
+
+    // Splits the record from the text as holding it would, and fails with what that meets first:
+    // a syntax error, the tag's failures (a second tag just after its name), a missing tag, the
+    // nesting budget. Stops after the record's closing bracket.
+    static void split(Reader& r) {
+        const int b = r.peek();
+        r.bump();
+        r.enter();
+        if (b == '{') {
+            bool tagged = false;
+            if (!r.empty_or_first('}')) {
+                do {
+                    std::string_view k = r.key();
+                    if (k == TG::tag) {
+                        if (tagged) {
+                            r.peek();
+                            r.fail(duplicate(TG::tag));
+                        }
+                        tagged = true;
+                        r.colon();
+                        read_tag_value(r, TG::names, true);
+                    } else {
+                        r.colon();
+                        r.skip_value(true);
+                    }
+                } while (r.next_or_close('}'));
+            }
+            if (!tagged) r.fail(missing(TG::tag));
+        } else {
+            if (r.empty_or_first(']')) r.fail(missing(TG::tag));
+            read_tag_value(r, TG::names, true);
+            while (r.next_or_close(']')) r.skip_value(true);
+        }
+        r.leave();
     }
 };
 
@@ -713,7 +797,7 @@ struct Codec<std::array<T, N>> {
             read_value(r, v[i]);
             more = r.next_or_close(']');
         }
-        if (more) r.fail("trailing characters");
+        if (more) surplus(r, N);
         r.leave();
     }
 };
@@ -739,7 +823,7 @@ struct Codec<std::pair<A, B>> {
         if (!r.next_or_close(']')) r.fail("invalid length 1, expected " + std::string(wanted));
         v.second = make_default<B>();
         read_value(r, v.second);
-        if (r.next_or_close(']')) r.fail("trailing characters");
+        if (r.next_or_close(']')) surplus(r, 2);
         r.leave();
     }
 };

@@ -98,6 +98,21 @@ void Reader::fail_at(std::string message, const char* at) const {
 void Reader::enter() {
     if (depth_ >= kMaxNesting) fail("recursion limit exceeded");
     ++depth_;
+    open_[depth_] = p_[-1];
+}
+
+void Reader::past_held(char enclosing) {
+    int b = peek();
+    if (enclosing == '[') {
+        if (b == ']') {
+            ++p_;
+        } else if (b == ',') {
+            ++p_;
+            peek();
+        }
+    } else if (enclosing == '{' && b == '}') {
+        ++p_;
+    }
 }
 
 void Reader::expect(char c, const char* message) {
@@ -376,8 +391,11 @@ bool Reader::literal(std::string_view word) {
     return word == "true";
 }
 
-void Reader::skip_value() {
+void Reader::skip_value(bool counted) {
     std::vector<char> stack;
+    auto take_unit = [&] {
+        if (counted && depth_ + static_cast<int>(stack.size()) >= kMaxNesting) fail("recursion limit exceeded");
+    };
     for (;;) {
         // A value is due.
         int b = peek();
@@ -385,6 +403,7 @@ void Reader::skip_value() {
         switch (b) {
         case '{':
             ++p_;
+            take_unit();
             if (empty_or_first('}')) break;
             stack.push_back('}');
             key();
@@ -393,6 +412,7 @@ void Reader::skip_value() {
             break;
         case '[':
             ++p_;
+            take_unit();
             if (empty_or_first(']')) break;
             stack.push_back(']');
             done_value = false;

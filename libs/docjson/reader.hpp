@@ -29,6 +29,26 @@ public:
     // Takes and gives back one unit of the nesting budget (after the opening bracket).
     void enter();
     void leave() { --depth_; }
+    int depth() const { return depth_; }
+    void reset_depth(int depth) { depth_ = depth; }
+    // The innermost array ('[') or object ('{') being read, 0 outside any.
+    char innermost() const { return depth_ > 0 ? open_[depth_] : '\0'; }
+
+    // While a guard lives, values are read as the held members of a tagged record: tags may
+    // be variant indices, surplus array elements are an invalid length, and skipped values use
+    // the nesting budget (see codec.hpp).
+    bool held() const { return held_ > 0; }
+    struct Hold {
+        explicit Hold(Reader& r) : r_(r) { ++r_.held_; }
+        ~Hold() { --r_.held_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        Reader& r_;
+    };
+    // After a held record that failed: goes on, as the enclosing container (`enclosing`, as
+    // `innermost` gave it) reads to its end, past white space and its closing bracket, or for an
+    // array past a comma and the white space after it; the failure is reported there.
+    void past_held(char enclosing);
 
     // Fails with the message at the current position, or just after `at`.
     [[noreturn]] void fail(std::string message) const;
@@ -66,8 +86,9 @@ public:
     // Reads "true", "false" or "null" after its first letter was peeked.
     bool literal(std::string_view word);
 
-    // Skips one value of any kind, however deeply nested, without using the budget.
-    void skip_value();
+    // Skips one value of any kind, however deeply nested, without using the budget; with
+    // `counted`, every array and object opened takes its unit of the budget.
+    void skip_value(bool counted = false);
     // Reads the value that stands where another kind was due and fails with the invalid-type
     // text: "invalid type: <what was found>, expected <wanted>".
     [[noreturn]] void invalid_type(std::string_view wanted);
@@ -82,6 +103,8 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
+    int held_ = 0;
+    char open_[kMaxNesting + 1]{};
     std::string scratch_;
 };
 

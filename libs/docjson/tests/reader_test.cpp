@@ -107,6 +107,71 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
     expect_failures(cases);
 }
 
+// A block of a story is held until it ends: its own failures are reported where the story's list
+// stands after it (past the comma and white space that follow it, or past the list's bracket),
+// unless splitting it from the text fails first; held members take tag indices, count their
+// nesting and word surplus array elements as an invalid length.
+TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
+    const std::string para = R"({"kind": "para", "text": "", "runs": []})";
+    const std::string cell_of = R"({"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [)";
+    const std::string deep = std::string(127, '[') + std::string(127, ']');
+    const Bad cases[] = {
+        // Member failures: after the block and the comma and space that follow it...
+        {R"({"body": [{"kind": "para", "text": 5, "runs": []}, )" + para + "]}",
+         "invalid type: integer `5`, expected a string", 1, 51},
+        // ... or past the list's closing bracket for the last block.
+        {R"({"body": [{"runs": [], "kind": "para"}]})", "missing field `text`", 1, 39},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "len": 0}]}]})", "duplicate field `len`", 1,
+         71},
+        {"{\"body\": [" + cell_of + R"({"kind": 2}]}]}]}]})",
+         "invalid value: integer `2`, expected variant index 0 <= i < 2", 1, 91},
+        {"{\"body\": [" + cell_of + R"({"kind": -1}]}]}]}]})", "invalid type: integer `-1`, expected variant identifier",
+         1, 92},
+        {R"({"body": [["para", "", [], {}, {}, [], null, 5]]})", "invalid length 7, expected 6 elements in sequence",
+         1, 48},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"color": {"Rgb": [1, 2, 3, 4]}}}]}]})",
+         "invalid length 4, expected 3 elements in sequence", 1, 104},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"underline": 5}}]}]})",
+         "invalid type: integer `5`, expected string or map", 1, 88},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"underline": {}}}]}]})",
+         "invalid value: map, expected map with a single key", 1, 89},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"color": {"Rgb": [1, 2, 3], "x": 1}}}]}]})",
+         "invalid value: map, expected map with a single key", 1, 109},
+        // The splitting of the block: its syntax (even after a member failure), its tag, its nesting.
+        {R"({"body": [{"kind": "para", "text": 5, "runs": [}]})", "expected value", 1, 48},
+        {R"({"body": [{"kind": 1, "grid": [1], "rows": []}]})", "invalid type: integer `1`, expected variant identifier",
+         1, 20},
+        {R"({"body": [{"kind": "para", "text": "", "kind": "para", "runs": []}]})", "duplicate field `kind`", 1, 45},
+        {R"({"body": [{"text": "", "runs": []}]})", "missing field `kind`", 1, 34},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}",
+         "recursion limit exceeded", 1, 186},
+    };
+    expect_failures(cases);
+}
+
+TEST(ReaderHeld, HeldRecordsTakeWhatTheTextDoesNot) {
+    // A tag index inside a table cell; the members of a field end left unread; ["fieldEnd"].
+    auto d = docjson::document_from_json(
+        R"({"body": [{"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [[0, "", []], {"kind": 1, "grid": [1], "rows": []}]}]}]},
+            {"kind": "para", "text": "\uFFFC\uFFFC", "runs": [{"len": 6}],
+             "objects": [{"type": "fieldEnd", "anything": [1, {"x": 2}]}, ["controlEnd"]]}]})");
+    ASSERT_TRUE(d) << d.error().text();
+    ASSERT_EQ(d->body.size(), 2u);
+    ASSERT_TRUE(d->body[0]->table());
+    EXPECT_EQ(d->body[0]->table()->rows[0].cells[0].blocks.size(), 2u);
+    ASSERT_EQ(d->body[1]->para()->objects.size(), 2u);
+    auto surplus = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [["fieldEnd", 1, 2]]}]})");
+    ASSERT_FALSE(surplus);
+    EXPECT_EQ(surplus.error().message, "invalid length 2, expected 0 elements in sequence");
+    // Outside a block the same forms keep the text's rules.
+    auto zoom = docjson::document_from_json(R"({"settings": {"zoom": [100, null, 3]}})");
+    ASSERT_FALSE(zoom);
+    EXPECT_EQ(zoom.error().message, "trailing characters");
+    auto skipped = docjson::document_from_json(R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}");
+    EXPECT_TRUE(skipped);
+}
+
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
     auto empty = docjson::document_from_json("{}");
     ASSERT_TRUE(empty);
