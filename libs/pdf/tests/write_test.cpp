@@ -3,8 +3,10 @@
 // tree, and the same bytes for the same document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <set>
 
@@ -223,6 +225,26 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
         auto author = peers::run("xmllint --xpath \"string(//*[local-name()='creator']//*[local-name()='li'])\" " +
                                  f.dir() + "/xmp.xml");
         EXPECT_EQ(author.out, d.core.creator + "\n");
+    }
+}
+
+// Page sides that are not finite are 612 points; the others are kept within 3 to 14,400.
+TEST(PdfExport, PageSizesStayWithinWhatReadersTake) {
+    doc::Document d = doc::Document::from_text("text");
+    struct Case {
+        float w, h;
+        const char* size;
+    };
+    for (const Case& c : {Case{std::numeric_limits<float>::infinity(), 20000, "612 x 14400 pts"},
+                          Case{std::nanf(""), 1, "612 x 3 pts"}, Case{595.3f, 841.9f, "595.3 x 841.9 pts"}}) {
+        auto laid = lay_out(d);
+        laid.pages[0].w = c.w, laid.pages[0].h = c.h;
+        auto pdf = export_layout(d, laid, PdfOptions{});
+        ASSERT_TRUE(pdf);
+        peers::TempPdf f(*pdf);
+        EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+        EXPECT_NE(peers::run("pdfinfo " + f.path()).out.find(std::string("Page size:       ") + c.size), std::string::npos)
+            << c.size;
     }
 }
 

@@ -178,6 +178,8 @@ TEST(PdfWriter, FilePassesThePeersChecks) {
     auto structure = peers::run("pdfinfo -struct-text " + f.path());
     EXPECT_NE(structure.out.find("H1"), std::string::npos) << structure.out;
     EXPECT_NE(structure.out.find("Hello PDF world"), std::string::npos) << structure.out;
+    // The heading's content on its own page is named by number, that on the next by reference.
+    EXPECT_NE(structure.out.find("Second page"), std::string::npos) << structure.out;
 
     auto outline = peers::run("mutool show " + f.path() + " outline");
     EXPECT_NE(outline.out.find("Première"), std::string::npos) << outline.out;

@@ -176,12 +176,23 @@ std::expected<std::string, Error> Document::finish() {
         int top = s.alloc();
         std::function<int(const TagElement&, int)> element = [&](const TagElement& e, int parent) {
             int me = s.alloc();
+            // The element's page is that of its first marked content: content there is named by
+            // its number alone, content on other pages by a reference that names its page.
+            std::optional<std::size_t> page;
+            for (const auto& n : e.children)
+                if (const Mcid* m = std::get_if<Mcid>(&n); m && m->page < s.pages.size()) {
+                    page = m->page;
+                    break;
+                }
             std::string kids;
             for (const auto& n : e.children) {
                 if (const Mcid* m = std::get_if<Mcid>(&n)) {
                     if (m->page >= s.pages.size()) continue;
-                    kids +=
-                        "<< /Type /MCR /Pg " + ref(s.pages[m->page].ref) + " /MCID " + std::to_string(m->id) + " >> ";
+                    if (m->page == page)
+                        kids += std::to_string(m->id) + " ";
+                    else
+                        kids += "<< /Type /MCR /Pg " + ref(s.pages[m->page].ref) + " /MCID " + std::to_string(m->id) +
+                                " >> ";
                     parent_of[{m->page, m->id}] = me;
                 } else {
                     kids += ref(element(std::get<TagElement>(n), me)) + " ";
@@ -205,7 +216,9 @@ std::expected<std::string, Error> Document::finish() {
                 type = "Document";
                 break;
             }
-            std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent) + " /K [" + kids + "]";
+            std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
+            if (page) body += " /Pg " + ref(s.pages[*page].ref);
+            body += " /K [" + kids + "]";
             if (e.title) body += " /T " + syntax::text(*e.title);
             if (e.alt) body += " /Alt " + syntax::text(*e.alt);
             s.set(me, body + " >>");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "pdf/writer/state.hpp"
 #include "pdf/writer/syntax.hpp"
 
@@ -13,10 +14,19 @@ using syntax::num;
 
 namespace {
 
+// UTF-16 code units of UTF-8 text (malformed bytes as U+FFFD), as the ToUnicode map holds them.
 std::u16string utf16(std::string_view utf8) {
     std::u16string out;
-    std::string hex = syntax::utf16_hex(utf8);
-    for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) out += char16_t(std::stoul(hex.substr(i, 4), nullptr, 16));
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto d = base::utf8::decode(utf8, i);
+        i += d.len ? d.len : 1;
+        if (d.cp >= 0x10000) {
+            out += char16_t(0xD800 + ((d.cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((d.cp - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(d.cp);
+        }
+    }
     return out;
 }
 
