@@ -190,6 +190,17 @@ Resolved Reader::resolve_prefix(std::string_view prefix) const {
     return {NsState::Unknown, {}};
 }
 
+Resolved Reader::element_ns() const {
+    std::size_t colon = tag_name_.find(':');
+    if (colon == std::string_view::npos) {
+        auto uri = lookup({}, true);
+        return uri ? Resolved{NsState::Bound, *uri} : Resolved{NsState::Unbound, {}};
+    }
+    Resolved ns = resolve_prefix(tag_name_.substr(0, colon));
+    if (ns.state == NsState::Unbound) ns.state = NsState::Unknown;  // ":a"
+    return ns;
+}
+
 // Pushes the namespace declarations among attrs_; a fault description for an invalid one.
 std::optional<std::string> Reader::declare(std::size_t first_binding) {
     (void)first_binding;
@@ -395,14 +406,7 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
     if (auto fault = declare(marks_.back())) {
         return malformed(fmt::format("{} (at byte {})", *fault, lt));
     }
-    std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos) {
-        auto uri = lookup({}, true);
-        element_ns_ = uri ? Resolved{NsState::Bound, *uri} : Resolved{NsState::Unbound, {}};
-    } else {
-        element_ns_ = resolve_prefix(name.substr(0, colon));
-        if (element_ns_.state == NsState::Unbound) element_ns_.state = NsState::Unknown;  // ":a"
-    }
+    tag_name_ = name;
     if (empty) pop_pending_ = true;
     pos_ = gt + 1;
     return Event{empty ? EventKind::Empty : EventKind::Start, lt, pos_, name};

@@ -56,7 +56,7 @@ public:
     // declarations included), the namespace of its name, and the resolution of a prefix in its
     // scope (its own declarations included). The empty prefix never takes the default namespace.
     const std::vector<RawAttr>& attrs() const { return attrs_; }
-    Resolved element_ns() const { return element_ns_; }
+    Resolved element_ns() const;
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
@@ -81,7 +81,7 @@ private:
     std::vector<Binding> bindings_;
     std::vector<std::size_t> marks_;  // per open element: where its bindings start
     std::vector<RawAttr> attrs_;
-    Resolved element_ns_;
+    std::string_view tag_name_;  // raw name of the last start or empty-element tag
 };
 
 // An attribute value as XML 1.0 normalises it for an undeclared type: line ends normalised, each

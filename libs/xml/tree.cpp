@@ -240,113 +240,319 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes) {
     return out;
 }
 
-XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
-    std::string transcoded;
-    std::string_view text = bytes;
-    if (auto t = utf16_to_utf8(bytes)) {
-        transcoded = std::move(*t);
-        text = transcoded;
-    } else if (text.size() >= 3 && text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+namespace {
+
+// Canonical names of raw names met in one namespace scope: a document spells a few hundred names
+// many thousand times. Entries of an older scope are never returned.
+class NameCache {
+public:
+    const std::string* find(std::string_view raw) const {
+        const Slot& s = slots_[slot(raw)];
+        return s.scope == scope_ && s.raw == raw ? &s.name : nullptr;
+    }
+    const std::string& put(std::string_view raw, std::string name) {
+        Slot& s = slots_[slot(raw)];
+        s = {scope_, raw, std::move(name)};
+        return s.name;
+    }
+    // The namespace bindings changed: forget every entry.
+    void new_scope() { ++scope_; }
+
+private:
+    struct Slot {
+        std::uint64_t scope = 0;
+        std::string_view raw;
+        std::string name;
+    };
+    static constexpr std::size_t kSlots = 512;
+    static std::size_t slot(std::string_view raw) {
+        std::uint32_t h = 2166136261u;
+        for (char c : raw) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h % kSlots;
+    }
+    std::uint64_t scope_ = 1;
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+};
+
+bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
+
+}  // namespace
+
+// Builds elements from the events of one document. Its first `floor` open elements are entered:
+// they keep no children; each child of the innermost one is handed out when complete.
+class TreeBuilder {
+public:
+    TreeBuilder(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below)
+        : extra_(extra), keep_foreign_below_(keep_foreign_below), reader_(decoded(bytes)) {}
+
+    // Reads on to the start of the next child of the innermost entered element (at the start of
+    // the document: the root) and gives it with its attributes; null when that element ends
+    // (it is then closed) or the document ends.
+    XmlResult<El*> start() {
+        while (true) {
+            if (empty_pending_) {
+                empty_pending_ = false;
+                leave();
+                return nullptr;
+            }
+            if (ended_) return nullptr;
+            auto ev = QW_TRY(reader_.next());
+            switch (ev.kind) {
+            case EventKind::Start:
+            case EventKind::Empty:
+                QW_TRY(open(ev));
+                return &stack_.back();
+            case EventKind::End:
+                if (!stack_.empty()) {
+                    leave();
+                    return nullptr;
+                }
+                break;
+            case EventKind::Text:
+            case EventKind::Ref:
+                // Character data directly in an entered element is not kept, but must decode.
+                if (auto fault = utf8_fault(ev.content); fault && !stack_.empty())
+                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                break;
+            case EventKind::Eof:
+                if (stack_.empty()) {
+                    if (!root_seen_) return std::unexpected(XmlError::malformed("no root element"));
+                    ended_ = true;
+                    return nullptr;
+                }
+                at_eof_ = true;
+                leave();
+                return nullptr;
+            default:
+                break;
+            }
+        }
     }
 
-    Reader reader(text);
-    std::vector<El> stack;
-    std::optional<El> root;
-    std::size_t count = 0;
+    // The element `start` gave, completed with everything below it.
+    XmlResult<El> finish() {
+        if (empty_pending_) {
+            empty_pending_ = false;
+            close_scope(stack_.size());
+            return pop();
+        }
+        const std::size_t level = stack_.size();
+        while (true) {
+            if (at_eof_) {
+                while (stack_.size() > level) attach(pop());
+                return pop();
+            }
+            auto ev = QW_TRY(reader_.next());
+            switch (ev.kind) {
+            case EventKind::Start:
+            case EventKind::Empty:
+                QW_TRY(open(ev));
+                if (empty_pending_) {
+                    empty_pending_ = false;
+                    close_scope(stack_.size());
+                    attach(pop());
+                }
+                break;
+            case EventKind::End:
+                close_scope(stack_.size());
+                if (stack_.size() == level) return pop();
+                attach(pop());
+                break;
+            case EventKind::Text:
+                if (auto fault = utf8_fault(ev.content))
+                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                push_text(ev.content);
+                break;
+            case EventKind::CData:
+                push_text(utf8_lossy(ev.content));
+                break;
+            case EventKind::Ref: {
+                if (auto fault = utf8_fault(ev.content))
+                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                if (auto c = predefined_entity(ev.content)) {
+                    push_text(std::string_view(&*c, 1));
+                } else if (auto cp = char_ref(ev.content)) {
+                    push_text(base::utf8::encode(*cp));
+                }
+                break;
+            }
+            case EventKind::Eof:
+                at_eof_ = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
 
-    PrefixCache prefixes;
-    // Below the first open element named `keep_foreign_below` (its index in `stack`), unknown
-    // namespaces keep their prefixes.
-    constexpr std::size_t kNone = std::size_t(-1);
-    std::size_t keep_from = kNone;
-    ForeignPrefixes foreign_prefixes;
-    std::vector<std::pair<std::string_view, std::string_view>> declare;
-    auto make_element = [&](std::string_view raw) -> El {
-        declare.clear();
+    // The element `start` gave becomes the innermost entered element.
+    void enter() { ++floor_; }
+
+    // Whether the document has ended (every element closed).
+    bool ended() const { return ended_; }
+
+private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    std::string_view decoded(std::string_view bytes) {
+        if (auto t = utf16_to_utf8(bytes)) {
+            transcoded_ = std::move(*t);
+            return transcoded_;
+        }
+        if (bytes.size() >= 3 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        return bytes;
+    }
+
+    // The innermost entered element ends.
+    void leave() {
+        close_scope(stack_.size());
+        (void)pop();
+        --floor_;
+        if (stack_.empty()) ended_ = true;
+    }
+
+    // A start or empty-element tag: its element pushed.
+    XmlResult<void> open(const Event& ev) {
+        if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+        root_seen_ = true;
+        El e = make_element(ev.content);
+        if (ev.kind == EventKind::Start) {
+            if (stack_.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
+            if (keep_from_ == kNone && !keep_foreign_below_.empty() && e.name == keep_foreign_below_)
+                keep_from_ = stack_.size();
+        } else {
+            empty_pending_ = true;
+        }
+        stack_.push_back(std::move(e));
+        starts_.push_back(children_.size());
+        return {};
+    }
+
+    // The innermost open element, closed: its children moved into it at their final size.
+    El pop() {
+        El done = std::move(stack_.back());
+        stack_.pop_back();
+        std::size_t from = starts_.back();
+        starts_.pop_back();
+        if (children_.size() > from) {
+            done.nodes.reserve(children_.size() - from);
+            std::move(children_.begin() + std::ptrdiff_t(from), children_.end(), std::back_inserter(done.nodes));
+            children_.erase(children_.begin() + std::ptrdiff_t(from), children_.end());
+        }
+        if (stack_.size() == keep_from_) keep_from_ = kNone;
+        return done;
+    }
+    void attach(El e) { children_.emplace_back(std::move(e)); }
+    void push_text(std::string_view t) {
+        if (children_.size() > starts_.back())
+            if (auto* s = std::get_if<std::string>(&children_.back().value)) {
+                s->append(t);
+                return;
+            }
+        children_.emplace_back(std::string(t));
+    }
+
+    // The scope of the element at `depth` (1 for the root) ends: names resolve as before it.
+    void close_scope(std::size_t depth) {
+        if (!declaring_.empty() && declaring_.back() == depth) {
+            declaring_.pop_back();
+            names_.new_scope();
+            attr_names_.new_scope();
+        }
+    }
+
+    const std::string& cached(NameCache& cache, std::string_view raw, const Resolved& ns) {
+        if (const std::string* hit = cache.find(raw)) return *hit;
+        return cache.put(raw, canonical_name(raw, ns, extra_, prefixes_));
+    }
+
+    El make_element(std::string_view raw) {
+        // Namespace declarations of this element apply to its own names.
+        bool declaring = false;
+        for (const auto& a : reader_.attrs())
+            if (declares_namespace(a.name)) declaring = true;
+        if (declaring) {
+            declaring_.push_back(stack_.size() + 1);
+            names_.new_scope();
+            attr_names_.new_scope();
+        }
+        declare_.clear();
         Foreign foreign;
-        if (keep_from != kNone) foreign = {&foreign_prefixes, &declare};
-        El e(canonical_name(raw, reader.element_ns(), extra, prefixes, foreign));
-        if (!keep_foreign_below.empty() && keep_from == kNone && e.name == keep_foreign_below)
-            foreign = {&foreign_prefixes, &declare};
-        e.attrs.reserve(reader.attrs().size());
-        for (const auto& a : reader.attrs()) {
-            if (a.name == "xmlns" || a.name.starts_with("xmlns:")) continue;
-            std::size_t colon = a.name.find(':');
-            Resolved ns;
-            if (colon != std::string_view::npos) ns = reader.resolve_prefix(a.name.substr(0, colon));
-            std::string name = canonical_name(a.name, ns, extra, prefixes, foreign);
+        if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
+        El e(foreign.prefixes ? canonical_name(raw, reader_.element_ns(), extra_, prefixes_, foreign)
+                              : cached(names_, raw, reader_.element_ns()));
+        if (!keep_foreign_below_.empty() && keep_from_ == kNone && e.name == keep_foreign_below_)
+            foreign = {&foreign_prefixes_, &declare_};
+        e.attrs.reserve(reader_.attrs().size());
+        const bool choice = e.name == "mc:Choice";
+        for (const auto& a : reader_.attrs()) {
+            if (declares_namespace(a.name)) continue;
+            auto resolve = [&] {
+                std::size_t colon = a.name.find(':');
+                return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
+            };
+            std::string name = foreign.prefixes ? canonical_name(a.name, resolve(), extra_, prefixes_, foreign)
+                               : [&]() -> std::string {
+                                     if (const std::string* hit = attr_names_.find(a.name)) return *hit;
+                                     return attr_names_.put(a.name, canonical_name(a.name, resolve(), extra_, prefixes_));
+                                 }();
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
-            if (e.name == "mc:Choice" && name == "Requires") v = rewrite_requires(v, reader);
+            if (choice && name == "Requires") v = rewrite_requires(v, reader_);
             e.attrs.emplace_back(std::move(name), std::move(v));
         }
-        for (const auto& [p, uri] : declare) e.attrs.emplace_back(qualify("xmlns", p), std::string(uri));
+        for (const auto& [p, uri] : declare_) e.attrs.emplace_back(qualify("xmlns", p), std::string(uri));
         return e;
-    };
-    auto close_top = [&] {
-        El done = std::move(stack.back());
-        stack.pop_back();
-        if (stack.size() == keep_from) keep_from = kNone;
-        if (stack.empty())
-            root = std::move(done);
-        else
-            stack.back().nodes.emplace_back(std::move(done));
-    };
-
-    while (!root) {
-        auto ev = QW_TRY(reader.next());
-        switch (ev.kind) {
-        case EventKind::Start:
-        case EventKind::Empty: {
-            if (++count > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
-            El e = make_element(ev.content);
-            if (ev.kind == EventKind::Start) {
-                if (stack.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
-                if (keep_from == kNone && !keep_foreign_below.empty() && e.name == keep_foreign_below)
-                    keep_from = stack.size();
-                stack.push_back(std::move(e));
-            } else if (stack.empty()) {
-                root = std::move(e);
-            } else {
-                stack.back().nodes.emplace_back(std::move(e));
-            }
-            break;
-        }
-        case EventKind::End:
-            close_top();
-            break;
-        case EventKind::Text:
-            if (stack.empty()) break;
-            if (auto fault = utf8_fault(ev.content))
-                return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-            stack.back().push_text(ev.content);
-            break;
-        case EventKind::CData:
-            if (stack.empty()) break;
-            stack.back().push_text(utf8_lossy(ev.content));
-            break;
-        case EventKind::Ref: {
-            if (stack.empty()) break;
-            if (auto fault = utf8_fault(ev.content))
-                return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-            if (auto c = predefined_entity(ev.content)) {
-                stack.back().push_text(std::string_view(&*c, 1));
-            } else if (auto cp = char_ref(ev.content)) {
-                stack.back().push_text(base::utf8::encode(*cp));
-            }
-            break;
-        }
-        case EventKind::Eof:
-            if (stack.empty()) return std::unexpected(XmlError::malformed("no root element"));
-            while (!stack.empty()) close_top();
-            break;
-        default:
-            break;
-        }
     }
-    return std::move(*root);
+
+    const Bindings& extra_;
+    std::string_view keep_foreign_below_;
+    std::string transcoded_;
+    Reader reader_;
+    std::vector<El> stack_;               // open elements
+    std::vector<std::size_t> starts_;     // per open element: where its children begin in children_
+    std::vector<Node> children_;          // children of the open elements, innermost last
+    std::vector<std::size_t> declaring_;  // depths of open elements that declare namespaces
+    std::size_t floor_ = 0;
+    std::size_t count_ = 0;
+    bool empty_pending_ = false;  // the top of the stack came from an empty-element tag
+    bool root_seen_ = false;
+    bool at_eof_ = false;
+    bool ended_ = false;
+    PrefixCache prefixes_;
+    NameCache names_, attr_names_;
+    // Below the first open element named `keep_foreign_below` (its index in the stack), unknown
+    // namespaces keep their prefixes.
+    std::size_t keep_from_ = kNone;
+    ForeignPrefixes foreign_prefixes_;
+    std::vector<std::pair<std::string_view, std::string_view>> declare_;
+};
+
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
+    TreeBuilder builder(bytes, extra, keep_foreign_below);
+    El* root = QW_TRY(builder.start());
+    if (!root) return std::unexpected(XmlError::malformed("no root element"));
+    return builder.finish();
 }
+
+struct ElementStream::State {
+    Bindings extra;
+    TreeBuilder builder;
+    State(std::string_view bytes, Bindings e, std::string_view keep)
+        : extra(std::move(e)), builder(bytes, extra, keep) {}
+};
+
+ElementStream::ElementStream(std::string_view bytes, Bindings extra, std::string_view keep_foreign_below)
+    : state_(std::make_unique<State>(bytes, std::move(extra), keep_foreign_below)) {}
+ElementStream::~ElementStream() = default;
+ElementStream::ElementStream(ElementStream&&) noexcept = default;
+
+XmlResult<const El*> ElementStream::start() {
+    El* e = QW_TRY(state_->builder.start());
+    return e;
+}
+XmlResult<El> ElementStream::finish() { return state_->builder.finish(); }
+void ElementStream::enter() { state_->builder.enter(); }
 
 bool operator==(const El& a, const El& b) { return a.name == b.name && a.attrs == b.attrs && a.nodes == b.nodes; }
 

@@ -6,6 +6,7 @@
 // strings. Strict namespaces map onto the Transitional prefixes; a namespace no table knows gets
 // the prefix "?", which the serialiser leaves out (unless `parse_ns` is asked to keep it below
 // extension elements).
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,38 @@ using Bindings = std::vector<names::Binding>;
 // the document gave them (numbered when it is taken) instead of "?", and every element using one
 // declares it with an "xmlns:" attribute, so that any subtree can be written on its own.
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {}, std::string_view keep_foreign_below = {});
+
+// A document read one child at a time, for documents too large to hold whole as a tree. Names,
+// attributes, limits and faults are those of `parse_ns`. The caller walks down through entered
+// elements, which keep no children (character data directly in them is dropped), and takes
+// every other element whole:
+//
+//     ElementStream s(bytes);
+//     const El* root = QW_TRY(s.start());   // the root with its attributes
+//     s.enter();
+//     while (const El* c = QW_TRY(s.start())) { El child = QW_TRY(s.finish()); ... }
+//
+// `bytes` must outlive the stream.
+class ElementStream {
+public:
+    explicit ElementStream(std::string_view bytes, Bindings extra = {}, std::string_view keep_foreign_below = {});
+    ~ElementStream();
+    ElementStream(ElementStream&&) noexcept;
+    ElementStream& operator=(ElementStream&&) = delete;
+
+    // Reads on to the next child element of the innermost entered element (at first: the
+    // root) and gives its name and attributes; null when that element ends, which leaves it.
+    // The element given stays valid until the next call.
+    XmlResult<const El*> start();
+    // The element `start` gave, completed with everything below it.
+    XmlResult<El> finish();
+    // The element `start` gave becomes the innermost entered element.
+    void enter();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // For input of at least two bytes beginning with a UTF-16 byte-order mark: the rest transcoded to
 // UTF-8 (a last odd byte ignored, unpaired surrogates as U+FFFD); otherwise nothing.

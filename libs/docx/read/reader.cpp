@@ -49,10 +49,26 @@ DocxResult<doc::Document> read_opened(const Package& package) {
             if (!r.external) main_name = r.target;
             break;
         }
-    auto parsed = QW_TRY(package.xml(main_name, names::extension_element));
-    if (!parsed) return std::unexpected(DocxError::missing_part(main_name));
-    const El& root_el = *parsed;
-    if (root_el.name != "w:document") return std::unexpected(DocxError::not_zuva("root element is " + root_el.name));
+    const std::string* main_bytes = package.get(main_name);
+    if (!main_bytes) return std::unexpected(DocxError::missing_part(main_name));
+    // The body is read a block at a time as it is parsed: its tree is never held whole.
+    xml::ElementStream stream(*main_bytes, {}, names::extension_element);
+    const El* root_el = QW_TRY(stream.start());
+    if (root_el->name != "w:document") {
+        std::string name = root_el->name;
+        QW_TRY(stream.finish());  // a malformed part is reported as such
+        return std::unexpected(DocxError::not_zuva("root element is " + name));
+    }
+    El head(root_el->name, root_el->attrs);  // the root with its children before the body
+    stream.enter();
+    bool body = false;
+    while (const El* c = QW_TRY(stream.start())) {
+        if (c->name == "w:body") {
+            body = true;
+            break;
+        }
+        head.push(QW_TRY(stream.finish()));
+    }
     Rels main_rels = package.rels(main_name);
 
     Reader r(package, main_name, main_rels);
@@ -67,12 +83,33 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     r.read_notes(doc::para::NoteKind::endnote);
     r.read_comments();
     r.read_sources();
-    r.read_background(root_el);
-    if (const El* body = root_el.child("w:body")) {
-        r.doc.body = r.read_story(*body, main_rels);
+    bool background = head.child("w:background") != nullptr;
+    r.read_background(head);
+    if (body) {
+        stream.enter();
+        StoryCtx ctx;
+        std::optional<El> sect;
+        while (QW_TRY(stream.start())) {
+            El block = QW_TRY(stream.finish());
+            if (!sect && block.name == "w:sectPr")
+                sect = std::move(block);
+            else
+                r.read_block(ctx, block, main_rels, r.doc.body, 0);
+        }
+        r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();
         r.repair_contents_heading();
-        if (const El* sect = body->child("w:sectPr")) r.doc.lastSection = r.read_section(*sect, main_rels);
+        if (sect) r.doc.lastSection = r.read_section(*sect, main_rels);
+    }
+    // The rest of the root: parsed to its end, so that a malformed part fails as a whole.
+    while (QW_TRY(stream.start())) {
+        El rest = QW_TRY(stream.finish());
+        if (!background && rest.name == "w:background") {
+            background = true;
+            El late(head.name, head.attrs);
+            late.push(std::move(rest));
+            r.read_background(late);
+        }
     }
     r.read_properties();
     r.read_macro_project();

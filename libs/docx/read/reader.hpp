@@ -132,6 +132,8 @@ public:
 
     // ---- stories: blocks and paragraphs ----
     void read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, doc::Blocks& out, int depth);
+    // One child of a story's element (a paragraph, table, control, marker …).
+    void read_block(StoryCtx& ctx, const El& block, const Rels& rels, doc::Blocks& out, int depth);
     doc::para::Paragraph read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth);
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
     // A whole story: its blocks read with a fresh context, pending markers flushed.

@@ -159,48 +159,50 @@ void collect(Reader& r, const El& el, std::string_view name, std::vector<Collect
 
 void Reader::read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, Blocks& out, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
-    for (const Node& node : el.nodes) {
-        const El* c = node.el();
-        if (!c || !name_len_ok(c->name)) continue;
-        std::string_view n = c->name;
-        if (n == "w:p") {
-            Paragraph p = read_para(ctx, *c, rels, depth);
-            // A drop cap standing alone joins the paragraph that follows it.
-            if (!out.empty() && !p.props.dropCap) {
-                const doc::Block& last = *out.back();
-                const Paragraph* lp = last.para();
-                if (lp && lp->props.dropCap && !lp->section && lp->text.size() <= 16) {
-                    Paragraph joined = *lp;
-                    out.pop_back();
-                    auto drop = joined.props.dropCap;
-                    joined.props = p.props;
-                    joined.props.dropCap = drop;
-                    joined.append(std::move(p));
-                    out.push_back(doc::para_block(std::move(joined)));
-                    continue;
-                }
+    for (const Node& node : el.nodes)
+        if (const El* c = node.el()) read_block(ctx, *c, rels, out, depth);
+}
+
+void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks& out, int depth) {
+    const El* c = &block;
+    if (!name_len_ok(c->name)) return;
+    std::string_view n = c->name;
+    if (n == "w:p") {
+        Paragraph p = read_para(ctx, *c, rels, depth);
+        // A drop cap standing alone joins the paragraph that follows it.
+        if (!out.empty() && !p.props.dropCap) {
+            const doc::Block& last = *out.back();
+            const Paragraph* lp = last.para();
+            if (lp && lp->props.dropCap && !lp->section && lp->text.size() <= 16) {
+                Paragraph joined = *lp;
+                out.pop_back();
+                auto drop = joined.props.dropCap;
+                joined.props = p.props;
+                joined.props.dropCap = drop;
+                joined.append(std::move(p));
+                out.push_back(doc::para_block(std::move(joined)));
+                return;
             }
-            out.push_back(doc::para_block(std::move(p)));
-        } else if (n == "w:tbl") {
-            if (depth < limits::kMaxTableDepth) {
-                if (auto t = read_table(ctx, *c, rels, depth))
-                    out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
-            } else {
-                out.push_back(doc::para_block(Paragraph::with_text(story::clean_text(c->deep_text()), {})));
-            }
-        } else if (n == "w:sdt") {
-            read_block_sdt(ctx, *c, rels, out, depth);
-        } else if (n == "w:ins" || n == "w:moveTo" || n == "w:smartTag" || n == "w:customXml") {
-            read_blocks(ctx, *c, rels, out, depth + 1);
-        } else if (n == "mc:AlternateContent") {
-            if (const El* branch = story::children_of_choice(*c)) read_blocks(ctx, *branch, rels, out, depth + 1);
-        } else if (n == "w:bookmarkStart" || n == "w:bookmarkEnd" || n == "w:commentRangeStart" ||
-                   n == "w:commentRangeEnd" || n == "w:permStart" || n == "w:permEnd") {
-            if (auto m = marker(*c)) ctx.pending.push_back(std::move(*m));
-        } else if (n == "w:moveFromRangeStart" || n == "w:moveFromRangeEnd" || n == "w:moveToRangeStart" ||
-                   n == "w:moveToRangeEnd") {
-            move_range(*c);
         }
+        out.push_back(doc::para_block(std::move(p)));
+    } else if (n == "w:tbl") {
+        if (depth < limits::kMaxTableDepth) {
+            if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
+        } else {
+            out.push_back(doc::para_block(Paragraph::with_text(story::clean_text(c->deep_text()), {})));
+        }
+    } else if (n == "w:sdt") {
+        read_block_sdt(ctx, *c, rels, out, depth);
+    } else if (n == "w:ins" || n == "w:moveTo" || n == "w:smartTag" || n == "w:customXml") {
+        read_blocks(ctx, *c, rels, out, depth + 1);
+    } else if (n == "mc:AlternateContent") {
+        if (const El* branch = story::children_of_choice(*c)) read_blocks(ctx, *branch, rels, out, depth + 1);
+    } else if (n == "w:bookmarkStart" || n == "w:bookmarkEnd" || n == "w:commentRangeStart" ||
+               n == "w:commentRangeEnd" || n == "w:permStart" || n == "w:permEnd") {
+        if (auto m = marker(*c)) ctx.pending.push_back(std::move(*m));
+    } else if (n == "w:moveFromRangeStart" || n == "w:moveFromRangeEnd" || n == "w:moveToRangeStart" ||
+               n == "w:moveToRangeEnd") {
+        move_range(*c);
     }
 }
 

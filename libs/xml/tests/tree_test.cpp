@@ -4,7 +4,9 @@
 
 #include "xml/tests/print.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "xml/reader.hpp"
 #include "xml/write.hpp"
@@ -293,6 +295,96 @@ TEST(ParseNs, ChoiceRequirementsAreRewritten) {
     El other = parse("<r " + decls + " mc:Ignorable=\"s\"><x Requires=\"s\"/></r>");
     EXPECT_EQ(other.attr("mc:Ignorable"), "s");
     EXPECT_EQ(other.child("x")->attr("Requires"), "s");
+}
+
+TEST(ParseNs, RedeclaredPrefixesResolveInTheirScopeOnly) {
+    // A prefix bound again below the root names another namespace there only, also when the
+    // element that binds it is empty, and for attributes as for elements.
+    El e = parse("<x:a xmlns:x=\"" + kW + "\"><x:b x:v=\"1\"/><x:c xmlns:x=\"urn:other\"><x:b x:v=\"2\"/></x:c>" +
+                 "<x:b x:v=\"3\"/><x:d xmlns:x=\"urn:other\" x:v=\"4\"/><x:b x:v=\"5\"/>" +
+                 "<b xmlns=\"" + kWps + "\"><e/></b><e/></x:a>");
+    auto els = e.els();
+    ASSERT_EQ(els.size(), 7u);
+    std::vector<std::string> names;
+    for (const El* c : els) names.push_back(c->name + (c->attrs.empty() ? "" : " " + c->attrs[0].first));
+    EXPECT_EQ(names, (std::vector<std::string>{"w:b w:v", "?:c", "w:b w:v", "?:d ?:v", "w:b w:v", "wps:b", "e"}));
+    EXPECT_EQ(els[1]->els()[0]->name, "?:b");
+    EXPECT_EQ(els[1]->els()[0]->attrs[0].first, "?:v");
+    EXPECT_EQ(els[5]->els()[0]->name, "wps:e");
+}
+
+El stream_parse(std::string_view xml, const std::vector<std::string>& enter) {
+    // Walks the stream down through the named elements and puts the tree together again.
+    ElementStream s(xml);
+    auto root = s.start();
+    EXPECT_TRUE(root && *root);
+    if (!root || !*root) return El();
+    El out((*root)->name, (*root)->attrs);
+    std::vector<El*> path{&out};
+    s.enter();
+    while (!path.empty()) {
+        auto c = s.start();
+        EXPECT_TRUE(c) << c.error().message();
+        if (!c) return El();
+        if (!*c) {
+            path.pop_back();
+            continue;
+        }
+        if (std::find(enter.begin(), enter.end(), (*c)->name) != enter.end()) {
+            El& opened = path.back()->push(El((*c)->name, (*c)->attrs));
+            s.enter();
+            path.push_back(&opened);
+        } else {
+            auto whole = s.finish();
+            EXPECT_TRUE(whole);
+            if (whole) path.back()->push(std::move(*whole));
+        }
+    }
+    EXPECT_EQ(s.start().value_or(nullptr), nullptr);  // the document has ended
+    return out;
+}
+
+TEST(ElementStream, GivesTheChildrenParseGives) {
+    std::string xml = "<?xml version=\"1.0\"?><w:document xmlns:w=\"" + kW +
+                      "\" a=\"1\"><w:background/><w:body><w:p><w:r><w:t>a&amp;b</w:t></w:r></w:p>"
+                      "<w:tbl xmlns:w=\"urn:other\"><w:tr/></w:tbl><w:p w:x=\"2\"/><w:sectPr/></w:body>"
+                      "<w:tail>t</w:tail></w:document>";
+    El whole = parse(xml);
+    EXPECT_EQ(stream_parse(xml, {"w:body"}), whole);
+    // Entered elements drop character data directly in them.
+    std::string spaced = "<a xmlns=\"" + kW + "\"> <b> x <c/> </b> </a>";
+    El streamed = stream_parse(spaced, {"w:b"});
+    ASSERT_EQ(streamed.nodes.size(), 1u);
+    EXPECT_EQ(streamed.els()[0]->nodes.size(), 1u);
+    EXPECT_EQ(streamed.els()[0]->els()[0]->name, "w:c");
+    // An empty element entered ends at once; an unclosed document closes leniently.
+    EXPECT_EQ(stream_parse("<a><b/><c>x</c>", {"b", "c"}), parse("<a><b/><c/></a>"));
+}
+
+TEST(ElementStream, FaultsComeWhereTheyAre) {
+    ElementStream s("<a><b/><c><d>1 & 2</d></c></a>");
+    ASSERT_TRUE(s.start());
+    s.enter();
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.finish());
+    ASSERT_TRUE(s.start());
+    auto c = s.finish();
+    ASSERT_FALSE(c);
+    EXPECT_EQ(c.error().message(), parse_error("<a><b/><c><d>1 & 2</d></c></a>").message());
+
+    ElementStream none("  ");
+    auto root = none.start();
+    ASSERT_FALSE(root);
+    EXPECT_EQ(root.error().message(), parse_error("  ").message());
+
+    ElementStream bad_text("<a><b>ok</b>\xFF<c/></a>");
+    ASSERT_TRUE(bad_text.start());
+    bad_text.enter();
+    ASSERT_TRUE(bad_text.start());
+    ASSERT_TRUE(bad_text.finish());
+    auto after = bad_text.start();
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().message(), parse_error("<a><b>ok</b>\xFF<c/></a>").message());
 }
 
 TEST(RequirementPrefix, SearchesTablesThenExtras) {
