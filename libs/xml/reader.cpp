@@ -1,5 +1,6 @@
 #include "xml/reader.hpp"
 
+#include <array>
 #include <cstring>
 
 #include <fmt/core.h>
@@ -16,6 +17,19 @@ std::unexpected<XmlError> malformed(std::string detail) {
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Byte classes for scanning tags.
+enum : unsigned char { kSpace = 1, kQuote = 2, kGt = 4, kEq = 8, kBadInName = 16 };
+constexpr auto kClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned char c : {' ', '\t', '\n', '\r'}) t[c] |= kSpace;
+    for (unsigned char c : {'"', '\''}) t[c] |= kQuote | kBadInName;
+    for (unsigned char c : {'<', '/'}) t[c] |= kBadInName;
+    t['>'] |= kGt | kBadInName;
+    t['='] |= kEq;
+    return t;
+}();
+inline unsigned char cls(char c) { return kClass[static_cast<unsigned char>(c)]; }
 
 std::size_t find(std::string_view s, std::string_view what, std::size_t from) {
     std::size_t at = s.find(what, from);
@@ -139,8 +153,15 @@ std::optional<char> predefined_entity(std::string_view name) {
 }
 
 std::optional<std::string> normalize_attr_value(std::string_view raw) {
-    if (raw.find_first_of("\r\n\t&") == std::string_view::npos) {
-        if (utf8_fault(raw)) return std::nullopt;
+    // Most values are plain ASCII without line ends, tabs or references: they stand as written.
+    bool plain = true, ascii = true;
+    for (char ch : raw) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) ascii = false;
+        else if (c == '\r' || c == '\n' || c == '\t' || c == '&') plain = false;
+    }
+    if (plain) {
+        if (!ascii && utf8_fault(raw)) return std::nullopt;
         return std::string(raw);
     }
     if (utf8_fault(raw)) return std::nullopt;
@@ -338,22 +359,18 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
     std::size_t quote_at = 0;
     const char* data = text_.data();
     const std::size_t n = text_.size();
-    for (; i < n; ++i) {
-        char c = data[i];
-        if (quote) {
-            const void* q = std::memchr(data + i, quote, n - i);
-            if (!q) {
-                i = n;
-                break;
-            }
-            i = static_cast<const char*>(q) - data;
-            quote = 0;
-        } else if (c == '>') {
+    while (i < n) {
+        while (i < n && !(cls(data[i]) & (kGt | kQuote))) ++i;
+        if (i >= n || data[i] == '>') break;
+        quote = data[i];
+        quote_at = i;
+        const void* q = std::memchr(data + i + 1, quote, n - i - 1);
+        if (!q) {
+            i = n;
             break;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            quote_at = i;
         }
+        i = std::size_t(static_cast<const char*>(q) - data) + 1;
+        quote = 0;
     }
     if (i >= n) {
         if (quote) return malformed(fmt::format("unclosed attribute value at byte {}", quote_at));
@@ -371,14 +388,16 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
 
     // Attributes: malformed ones are skipped.
     attrs_.clear();
-    while (k < body.size()) {
-        while (k < body.size() && is_space(body[k])) ++k;
-        if (k >= body.size()) break;
+    const std::size_t size = body.size();
+    while (k < size) {
+        while (k < size && (cls(body[k]) & kSpace)) ++k;
+        if (k >= size) break;
         std::size_t ns = k;
-        while (k < body.size() && !is_space(body[k]) && body[k] != '=') ++k;
+        bool bad_name = false;
+        for (unsigned char c; k < size && !((c = cls(body[k])) & (kSpace | kEq)); ++k) bad_name |= (c & kBadInName) != 0;
         std::string_view aname = body.substr(ns, k - ns);
         std::size_t after_name = k;
-        while (k < body.size() && is_space(body[k])) ++k;
+        while (k < size && (cls(body[k]) & kSpace)) ++k;
         if (k >= body.size() || body[k] != '=') {
             // A name without a value: skip the name only.
             k = after_name > ns ? after_name : ns + 1;
@@ -396,10 +415,7 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
         if (close == std::string_view::npos) break;  // cannot happen: quotes balance in the tag
         std::string_view value = body.substr(k + 1, close - k - 1);
         k = close + 1;
-        bool bad_name = aname.empty();
-        for (char ch : aname)
-            if (ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '/') bad_name = true;
-        if (!bad_name) attrs_.push_back({aname, value});
+        if (!bad_name && !aname.empty()) attrs_.push_back({aname, value});
     }
 
     marks_.push_back(bindings_.size());

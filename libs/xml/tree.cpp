@@ -248,11 +248,13 @@ class NameCache {
 public:
     const std::string* find(std::string_view raw) const {
         const Slot& s = slots_[slot(raw)];
-        return s.scope == scope_ && s.raw == raw ? &s.name : nullptr;
+        return s.scope == scope_ && std::string_view(s.raw) == raw ? &s.name : nullptr;
     }
     const std::string& put(std::string_view raw, std::string name) {
         Slot& s = slots_[slot(raw)];
-        s = {scope_, raw, std::move(name)};
+        s.scope = scope_;
+        s.raw.assign(raw);  // a copy: comparing with the name's first place in the text would miss the cache
+        s.name = std::move(name);
         return s.name;
     }
     // The namespace bindings changed: forget every entry.
@@ -261,7 +263,7 @@ public:
 private:
     struct Slot {
         std::uint64_t scope = 0;
-        std::string_view raw;
+        std::string raw;
         std::string name;
     };
     static constexpr std::size_t kSlots = 512;
@@ -461,9 +463,10 @@ private:
         }
     }
 
-    const std::string& cached(NameCache& cache, std::string_view raw, const Resolved& ns) {
+    template <class Resolve>
+    const std::string& cached(NameCache& cache, std::string_view raw, const Resolve& resolve) {
         if (const std::string* hit = cache.find(raw)) return *hit;
-        return cache.put(raw, canonical_name(raw, ns, extra_, prefixes_));
+        return cache.put(raw, canonical_name(raw, resolve(), extra_, prefixes_));
     }
 
     El make_element(std::string_view raw) {
@@ -479,8 +482,9 @@ private:
         declare_.clear();
         Foreign foreign;
         if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
-        El e(foreign.prefixes ? canonical_name(raw, reader_.element_ns(), extra_, prefixes_, foreign)
-                              : cached(names_, raw, reader_.element_ns()));
+        auto element_ns = [&] { return reader_.element_ns(); };
+        El e(foreign.prefixes ? canonical_name(raw, element_ns(), extra_, prefixes_, foreign)
+                              : cached(names_, raw, element_ns));
         if (!keep_foreign_below_.empty() && keep_from_ == kNone && e.name == keep_foreign_below_)
             foreign = {&foreign_prefixes_, &declare_};
         e.attrs.reserve(reader_.attrs().size());
@@ -492,10 +496,7 @@ private:
                 return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
             };
             std::string name = foreign.prefixes ? canonical_name(a.name, resolve(), extra_, prefixes_, foreign)
-                               : [&]() -> std::string {
-                                     if (const std::string* hit = attr_names_.find(a.name)) return *hit;
-                                     return attr_names_.put(a.name, canonical_name(a.name, resolve(), extra_, prefixes_));
-                                 }();
+                                                : cached(attr_names_, a.name, resolve);
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
             if (choice && name == "Requires") v = rewrite_requires(v, reader_);

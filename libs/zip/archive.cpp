@@ -269,11 +269,14 @@ ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, s
             }
             std::size_t room = std::min<std::size_t>(limit - out.size(), 1u << 20);
             std::size_t old = out.size();
-            out.resize(old + room);
-            z.next_out = reinterpret_cast<Bytef*>(out.data() + old);
-            z.avail_out = static_cast<uInt>(room);
-            int rc = inflate(&z, Z_NO_FLUSH);
-            out.resize(old + room - z.avail_out);
+            int rc = Z_OK;
+            // Inflated straight into the string's new room, which is never zeroed first.
+            out.resize_and_overwrite(old + room, [&](char* p, std::size_t) {
+                z.next_out = reinterpret_cast<Bytef*>(p + old);
+                z.avail_out = static_cast<uInt>(room);
+                rc = inflate(&z, Z_NO_FLUSH);
+                return old + room - z.avail_out;
+            });
             if (rc == Z_STREAM_END) {
                 ended = true;
                 break;
