@@ -1,7 +1,7 @@
 // Page rendering of a large real document (bug65649.docx): every page at 96 and at 300 dpi,
 // band-parallel (the renderer's worker pool) and on one thread in the same run, beside the same
 // pages rasterised from the reference PDF by pdftoppm (the program a user would reach for),
-// and EMF playback of the largest metafile fixture. Counters: pages per second and the peak
+// and playback of the largest EMF and WMF fixtures. Counters: pages per second and the peak
 // resident memory of the process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -54,7 +54,10 @@ void pages(benchmark::State& state) {
         return;
     }
     const double dpi = double(state.range(0));
-    const unsigned workers = state.range(1) ? render::worker_count(std::thread::hardware_concurrency()) : 0;
+    // cores 1: on the calling thread; otherwise the pool a machine of that many cores gets
+    // (0: this machine's).
+    const auto cores = unsigned(state.range(1));
+    const unsigned workers = cores == 1 ? 0 : render::worker_count(cores ? cores : std::thread::hardware_concurrency());
     const double s = dpi / 72.0;
     std::size_t n = 0;
     for (auto _ : state) {
@@ -71,13 +74,33 @@ void pages(benchmark::State& state) {
     state.counters["peak_MiB"] = peak_mib();
 }
 BENCHMARK(pages)
-    ->ArgNames({"dpi", "bands"})
+    ->ArgNames({"dpi", "cores"})
     ->Args({96, 1})
+    ->Args({96, 4})
     ->Args({96, 0})
     ->Args({300, 1})
+    ->Args({300, 4})
     ->Args({300, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The display lists alone (built afresh for every rendering, on the calling thread).
+void display_lists(benchmark::State& state) {
+    const Laid* l = laid();
+    if (!l || l->layout.pages.empty()) {
+        state.SkipWithError("bug65649.docx did not lay out");
+        return;
+    }
+    std::size_t n = 0;
+    for (auto _ : state)
+        for (const auto& page : l->layout.pages) {
+            auto draws = layout::display::page_display(l->doc, page, {});
+            benchmark::DoNotOptimize(draws.data());
+            ++n;
+        }
+    state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(display_lists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // pdftoppm over the reference PDF of the same document at the same resolutions.
 void pdftoppm(benchmark::State& state) {
@@ -96,9 +119,10 @@ void pdftoppm(benchmark::State& state) {
 }
 BENCHMARK(pdftoppm)->ArgName("dpi")->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// EMF playback: the largest metafile fixture parsed, placed and drawn into a 600-pixel picture.
-void emf_playback(benchmark::State& state) {
-    std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/metafile/star_picture_save_as.emf", std::ios::binary);
+// Metafile playback: the largest EMF and WMF fixtures (both a bitmap clipped to a star) parsed,
+// placed and drawn into a 600-pixel picture.
+void metafile_playback(benchmark::State& state, const char* file) {
+    std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/metafile/" + file, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     doc::Document d;
     for (auto _ : state) {
@@ -109,7 +133,8 @@ void emf_playback(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
-BENCHMARK(emf_playback)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(metafile_playback, emf, "star_picture_save_as.emf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(metafile_playback, wmf, "star_picture_save_as.wmf")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

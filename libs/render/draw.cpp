@@ -1,7 +1,9 @@
 #include "render/draw.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <cairo.h>
 
@@ -62,6 +64,12 @@ Area visible_area(const Affine& view, double width, double height) {
     if (!inv) return {NAN, NAN, NAN, NAN};
     Area a = Area{0, 0, width, height}.mapped(*inv);
     return {a.x0 - 40, a.y0 - 40, a.x1 + 40, a.y1 + 40};
+}
+
+Area band_area(const Affine& view, double width, double height) {
+    auto inv = view.inverse();
+    if (!inv) return {NAN, NAN, NAN, NAN};
+    return Area{-2, -2, width + 2, height + 2}.mapped(*inv);
 }
 
 // The prepared picture under a media name: a metafile's vectors, else a raster pixmap.
@@ -919,15 +927,20 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
 
 // ---- the painter -------------------------------------------------------------------------
 
+namespace {
+
+// 0xAARRGGBB as the word whose bytes in memory are R, G, B, A.
+constexpr std::uint32_t rgba_word(std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little)
+        return (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+    else
+        return v << 8 | v >> 24;
+}
+
+}  // namespace
+
 void to_rgba_bytes(std::uint32_t* px, std::size_t count) {
-    auto* b = reinterpret_cast<std::uint8_t*>(px);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t v = px[i];
-        b[i * 4] = std::uint8_t(v >> 16);
-        b[i * 4 + 1] = std::uint8_t(v >> 8);
-        b[i * 4 + 2] = std::uint8_t(v);
-        b[i * 4 + 3] = std::uint8_t(v >> 24);
-    }
+    for (std::size_t i = 0; i < count; ++i) px[i] = rgba_word(px[i]);
 }
 
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height) {
@@ -936,11 +949,8 @@ Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, 
     r.height = height;
     r.data.resize(px.size() * 4);
     for (std::size_t i = 0; i < px.size(); ++i) {
-        std::uint32_t v = px[i];
-        r.data[i * 4] = std::uint8_t(v >> 16);
-        r.data[i * 4 + 1] = std::uint8_t(v >> 8);
-        r.data[i * 4 + 2] = std::uint8_t(v);
-        r.data[i * 4 + 3] = std::uint8_t(v >> 24);
+        const std::uint32_t v = rgba_word(px[i]);
+        std::memcpy(&r.data[i * 4], &v, 4);
     }
     return r;
 }

@@ -64,6 +64,7 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
     // Outlines and pictures are fetched here, before bands start, so workers only read them.
     OutlineTable outlines;
     if (workers > 1) outlines.add(document, draws);
+    const Area whole = visible_area(view, width, height);
     auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
         Painter painter(px + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));
         painter.use_outlines(&outlines);
@@ -73,7 +74,14 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         if (document.settings.watermark)
             draw_watermark(painter, *document.settings.watermark, page_width, page_height, markup_width, band_view,
                            options);
-        Area vis = visible_area(band_view, width, y1 - y0);
+        // Bands skip what cannot reach their own rows: the page's visible area narrowed to the band
+        // and a few pixels round it (the culling of each command already allows for its own reach).
+        Area vis = whole;
+        if (y0 > 0 || y1 < height) {
+            const Area near = band_area(band_view, width, y1 - y0);
+            vis = {std::max(vis.x0, near.x0), std::max(vis.y0, near.y0), std::min(vis.x1, near.x1),
+                   std::min(vis.y1, near.y1)};
+        }
         for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
         painter.flush();
         to_rgba_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
@@ -84,15 +92,17 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         const std::uint32_t bands = std::min<std::uint32_t>(workers * 2, height / 32);
         const std::uint32_t step = (height + bands - 1) / bands;
         std::atomic<std::uint32_t> next{0};
+        auto take_bands = [&] {
+            for (std::uint32_t b = next++; b < bands; b = next++) {
+                std::uint32_t y0 = b * step, y1 = std::min(height, y0 + step);
+                if (y0 < y1) paint_band(y0, y1);
+            }
+        };
         {
+            // The calling thread paints bands too while the pool's workers do.
             std::vector<std::jthread> pool;
-            for (unsigned w = 0; w < workers; ++w)
-                pool.emplace_back([&] {
-                    for (std::uint32_t b = next++; b < bands; b = next++) {
-                        std::uint32_t y0 = b * step, y1 = std::min(height, y0 + step);
-                        if (y0 < y1) paint_band(y0, y1);
-                    }
-                });
+            for (unsigned w = 0; w < workers; ++w) pool.emplace_back(take_bands);
+            take_bands();
         }
     }
     return out;

@@ -461,9 +461,29 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
                               {float(i * 7 % 300), float(i * 13), 60, 30},
                               1.5f,
                               doc::para::ShapeKind::ellipse});
+    // Text, fills, a picture, a polyline and a clip group across the edges of the bands (eight
+    // bands of 75 rows at 4 workers): every band draws what reaches into its rows.
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    for (int row = 0; row < 24; ++row) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = float(8 + row % 5 * 6);
+        g.color = {20, 20, 20};
+        g.bold = row % 3 == 0;
+        for (int i = 0; i < 12; ++i) g.glyphs.push_back({face->glyph_for(U"HgjyÉQ"[i % 6]), float(10 + i * 24), float(12 + row * 25)});
+        l.push_back(g);
+    }
+    doc.media["p.png"] = picture::encode_png(2, 2, std::vector<std::uint8_t>(16, 180)).bytes;
+    l.push_back(ld::Fill{{0, 74, 320, 2}, 1, {200, 0, 0}, false});
+    l.push_back(ld::Image{"p.png", "", {150, 140, 40, 20.5f}, {0, 0, 0, 0}, 1});
+    l.push_back(ld::Polyline{{{5, 220}, {300, 226}}, 3, 1, {0, 0, 200}});
+    l.push_back(ld::Clip{{ld::Fill{{0, 0, 320, 600}, 0.5f, {0, 160, 0}, false}}, {100, 290, 120, 20}});
     auto one = render_list(doc, l, 320, 600, Affine::scale(1, 1), opt, 0);
     auto many = render_list(doc, l, 320, 600, Affine::scale(1, 1), opt, 4);
     EXPECT_EQ(one.data, many.data);
+    EXPECT_EQ(render_list(doc, l, 640, 1200, Affine::scale(2, 2), opt, 0).data,
+              render_list(doc, l, 640, 1200, Affine::scale(2, 2), opt, 3).data);
     EXPECT_EQ(px(one, 319, 599), (std::array<std::uint8_t, 4>{255, 255, 255, 255})) << "the paper colour";
     opt.dark = true;
     EXPECT_EQ(px(render_list(doc, {}, 4, 4, Affine{}, opt, 0), 0, 0), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
