@@ -72,6 +72,7 @@ struct Field {
     T Owner::*ptr;
     Skip skip;
     bool required;
+    bool sizes = false;  // its unsigned 64-bit integers are sizes ("usize" in errors)
 };
 
 template <class Owner, class T, class Skip = Always>
@@ -81,6 +82,28 @@ constexpr auto field(std::string_view name, T Owner::*ptr, Skip skip = {}) {
 template <class Owner, class T>
 constexpr auto required(std::string_view name, T Owner::*ptr) {
     return Field<Owner, T, Always>{name, ptr, {}, true};
+}
+// Members holding offsets or indices.
+template <class Owner, class T>
+constexpr auto required_sizes(std::string_view name, T Owner::*ptr) {
+    return Field<Owner, T, Always>{name, ptr, {}, true, true};
+}
+template <class Owner, class T>
+constexpr auto sizes_field(std::string_view name, T Owner::*ptr) {
+    return Field<Owner, T, Always>{name, ptr, {}, false, true};
+}
+
+template <class T>
+void read_value(Reader& r, T& v);
+
+template <class Owner, class F>
+void read_member(Reader& r, Owner& out, const F& f) {
+    if (f.sizes) {
+        Reader::Sizes sizes(r);
+        read_value(r, out.*(f.ptr));
+    } else {
+        read_value(r, out.*(f.ptr));
+    }
 }
 
 // Specialised per record: `name` (for "struct <name>"), `fields` (a tuple of `Field`s) and,
@@ -174,9 +197,10 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
     if (!r.held()) r.fail("trailing characters");
     std::size_t length = read;
     do {
-        r.skip_value(true);
+        r.skip_value(!r.value_form());
         ++length;
     } while (r.next_or_close(']'));
+    if (r.value_form()) r.fail("invalid length " + std::to_string(length) + ", expected fewer elements in array");
     r.fail("invalid length " + std::to_string(length) + ", expected " + std::to_string(read) +
            (read == 1 ? " element in sequence" : " elements in sequence"));
 }
@@ -215,7 +239,7 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
             seen |= std::uint64_t{1} << i;
             hint = i + 1;
             r.colon();
-            visit_field_at(fields, i, [&](const auto& f) { read_value(r, out.*(f.ptr)); });
+            visit_field_at(fields, i, [&](const auto& f) { read_member(r, out, f); });
         } while (r.next_or_close('}'));
     }
     std::size_t i = 0;
@@ -247,7 +271,7 @@ void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, 
                             r.fail("invalid length " + std::to_string(n) + ", expected " + std::string(length_text));
                         return;
                     }
-                    read_value(r, out.*(f.ptr));
+                    read_member(r, out, f);
                     ++n;
                     more = r.next_or_close(']');
                 }(),
@@ -376,7 +400,7 @@ void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
 
 // The value of an alternative without content written as an object: null.
 inline void read_unit_payload(Reader& r) {
-    if (r.peek() != 'n') r.invalid_type("unit variant");
+    if (r.peek() != 'n') r.invalid_type(r.value_form() ? "unit" : "unit variant");
     r.literal("null");
 }
 
@@ -590,15 +614,16 @@ std::string describe_number(const Reader::Number& n);
 template <class I>
 void read_integer(Reader& r, I& v) {
     int b = r.peek();
-    if (b != '-' && !(b >= '0' && b <= '9')) r.invalid_type(int_name<I>());
+    auto name = [&] { return std::string(std::is_same_v<I, std::uint64_t> && r.sizes() ? "usize" : int_name<I>()); };
+    if (b != '-' && !(b >= '0' && b <= '9')) r.invalid_type(name());
     Reader::Number n = r.number();
     switch (n.kind) {
     case Reader::Number::floating: {
-        r.fail("invalid type: floating point `" + describe_number(n) + "`, expected " + std::string(int_name<I>()));
+        r.fail("invalid type: floating point `" + describe_number(n) + "`, expected " + name());
     }
     case Reader::Number::unsigned_:
         if (n.u > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-            r.fail("invalid value: integer `" + std::to_string(n.u) + "`, expected " + std::string(int_name<I>()));
+            r.fail("invalid value: integer `" + std::to_string(n.u) + "`, expected " + name());
         v = static_cast<I>(n.u);
         return;
     case Reader::Number::negative:
@@ -608,7 +633,7 @@ void read_integer(Reader& r, I& v) {
                 return;
             }
         }
-        r.fail("invalid value: integer `" + std::to_string(n.i) + "`, expected " + std::string(int_name<I>()));
+        r.fail("invalid value: integer `" + std::to_string(n.i) + "`, expected " + name());
     }
 }
 

@@ -27,14 +27,15 @@ struct Record<doc::Pos> {
     static constexpr std::string_view name = "Pos";
     using R = doc::Pos;
     static constexpr auto fields =
-        std::make_tuple(required("story", &R::story), required("path", &R::path), required("off", &R::off));
+        std::make_tuple(required("story", &R::story), required("path", &R::path), required_sizes("off", &R::off));
 };
 
 template <>
 struct Record<doc::math_edit::MathPos> {
     static constexpr std::string_view name = "MathPos";
     using R = doc::math_edit::MathPos;
-    static constexpr auto fields = std::make_tuple(required("path", &R::path), required("off", &R::off));
+    // Both have defaults: {} and [] are the caret at the start of the top list.
+    static constexpr auto fields = std::make_tuple(sizes_field("path", &R::path), sizes_field("off", &R::off));
 };
 
 template <>

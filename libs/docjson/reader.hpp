@@ -45,6 +45,20 @@ public:
         Hold& operator=(const Hold&) = delete;
         Reader& r_;
     };
+    // Reading a parsed value (a command's arguments) by its text: no positions, and the value
+    // form's texts for surplus elements and contentless variants.
+    void set_value_form() { value_form_ = true; }
+    bool value_form() const { return value_form_; }
+    // While a guard lives, unsigned 64-bit integers are sizes (offsets, indices): "usize" in errors.
+    bool sizes() const { return sizes_; }
+    struct Sizes {
+        explicit Sizes(Reader& r) : r_(r), was_(r.sizes_) { r_.sizes_ = true; }
+        ~Sizes() { r_.sizes_ = was_; }
+        Sizes(const Sizes&) = delete;
+        Sizes& operator=(const Sizes&) = delete;
+        Reader& r_;
+        bool was_;
+    };
     // After a held record that failed: goes on, as the enclosing container (`enclosing`, as
     // `innermost` gave it) reads to its end, past white space and its closing bracket, or for an
     // array past a comma and the white space after it; the failure is reported there.
@@ -104,6 +118,8 @@ private:
     const char* end_;
     int depth_ = 0;
     int held_ = 0;
+    bool value_form_ = false;
+    bool sizes_ = false;
     char open_[kMaxNesting + 1]{};
     std::string scratch_;
 };

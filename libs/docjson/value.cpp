@@ -25,6 +25,8 @@ std::expected<T, Error> from_value(const nlohmann::json& value) {
     }
     try {
         Reader r(text);
+        r.set_value_form();
+        Reader::Hold held(r);
         T out = detail::make_default<T>();
         detail::read_value(r, out);
         return out;

@@ -148,14 +148,25 @@ TEST(ValueForm, PositionsRead) {
         {R"([{"part": 3}, [0], 0])", Pos{StoryRef::Part(3), Path{0}, 0}, ""},
         {R"({"story": {"body": null}, "path": [], "off": 0, "other": 1})", Pos{StoryRef::Body(), Path{}, 0}, ""},
         {R"(["body", [0]])", std::nullopt, "invalid length 2, expected struct Pos with 3 elements"},
-        {R"(["body", [0], 1, 2])", std::nullopt, "trailing characters"},
+        {R"(["body", [0], 1, 2])", std::nullopt, "invalid length 4, expected fewer elements in array"},
         {R"("body")", std::nullopt, R"(invalid type: string "body", expected struct Pos)"},
         {R"({"story": "part", "path": [0], "off": 0})", std::nullopt,
          "invalid type: unit variant, expected newtype variant"},
         {R"({"story": "Body", "path": [0], "off": 0})", std::nullopt,
          "unknown variant `Body`, expected `body` or `part`"},
         {R"({"story": {"body": 1}, "path": [0], "off": 0})", std::nullopt,
-         "invalid type: integer `1`, expected unit variant"},
+         "invalid type: integer `1`, expected unit"},
+        {R"({"story": 1, "path": [0], "off": 0})", std::nullopt,
+         "invalid type: integer `1`, expected string or map"},
+        {R"({"story": {}, "path": [0], "off": 0})", std::nullopt,
+         "invalid value: map, expected map with a single key"},
+        {R"({"story": {"body": null, "part": 1}, "path": [0], "off": 0})", std::nullopt,
+         "invalid value: map, expected map with a single key"},
+        // Members are read in name order: "off" fails before "story".
+        {R"({"story": 5, "off": -1, "path": [0]})", std::nullopt, "invalid value: integer `-1`, expected usize"},
+        {R"({"story": "body", "path": [-1], "off": 0})", std::nullopt, "invalid value: integer `-1`, expected u32"},
+        {R"({"off": 3})", std::nullopt, "missing field `story`"},
+        {R"({"story": "body", "off": 3})", std::nullopt, "missing field `path`"},
         {R"({"story": {"part": -1}, "path": [0], "off": 0})", std::nullopt,
          "invalid value: integer `-1`, expected u32"},
         {R"({"story": {"part": 4294967296}, "path": [0], "off": 0})", std::nullopt,
@@ -177,6 +188,27 @@ TEST(ValueForm, PositionsRead) {
     auto m = docjson::from_value<doc::math_edit::MathPos>(json::parse(R"([[[1, 2]], 4])"));
     ASSERT_TRUE(m);
     EXPECT_EQ(*m, (doc::math_edit::MathPos{{{1, 2}}, 4}));
+    for (const char* start : {"{}", "[]"}) {
+        auto top = docjson::from_value<doc::math_edit::MathPos>(json::parse(start));
+        ASSERT_TRUE(top) << start << ": " << top.error().text();
+        EXPECT_EQ(*top, doc::math_edit::MathPos{}) << start;
+    }
+    struct MathCase {
+        const char* in;
+        const char* error;
+    };
+    const MathCase math_errors[] = {
+        {R"({"path": [[0]]})", "invalid length 1, expected a tuple of size 2"},
+        {R"({"path": [[0, 1, 2]]})", "invalid length 3, expected fewer elements in array"},
+        {R"({"path": [[0, -1]]})", "invalid value: integer `-1`, expected usize"},
+        {R"([[], 0, 1])", "invalid length 3, expected fewer elements in array"},
+        {R"({"path": 3})", "invalid type: integer `3`, expected a sequence"},
+    };
+    for (const auto& c : math_errors) {
+        auto bad = docjson::from_value<doc::math_edit::MathPos>(json::parse(c.in));
+        ASSERT_FALSE(bad) << c.in;
+        EXPECT_EQ(bad.error().text(), c.error) << c.in;
+    }
     auto story = docjson::from_value<StoryRef>(json::parse(R"({"part": 9})"));
     ASSERT_TRUE(story);
     EXPECT_EQ(*story, StoryRef::Part(9));
