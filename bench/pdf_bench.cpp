@@ -4,9 +4,13 @@
 // names a file that receives the PDF made, to look at.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "docx/read/read.hpp"
 #include "layout/page/entry.hpp"
@@ -19,6 +23,17 @@ std::string slurp(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The process's resident memory now and at its highest so far, in MiB (Linux).
+std::pair<double, double> resident_mib() {
+    std::ifstream in("/proc/self/status");
+    double now = 0, peak = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) now = std::stod(line.substr(6)) / 1024;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+    }
+    return {now, peak};
 }
 
 std::string file() {
@@ -53,9 +68,14 @@ void ReadLayOut(benchmark::State& state) {
         quirewell::layout::LayoutCache cache;
         quirewell::layout::LayoutOptions lo;
         lo.hide_deleted = true;
+        const double read_heap = double(mallinfo2().uordblks) / (1 << 20);
         auto laid = quirewell::layout::layout(*doc, cache, lo);
         pages = laid.pages.size();
         benchmark::DoNotOptimize(laid);
+        // The heap the layout holds, with its cache and without.
+        state.counters["layout_heap_mib"] = double(mallinfo2().uordblks) / (1 << 20) - read_heap;
+        cache = {};
+        state.counters["laid_heap_mib"] = double(mallinfo2().uordblks) / (1 << 20) - read_heap;
     }
     state.counters["pages"] = double(pages);
 }
@@ -70,9 +90,13 @@ void ReadLayOutExport(benchmark::State& state) {
             state.SkipWithError("the document could not be read");
             return;
         }
+        // What the document holds once read, and what reading took at its highest.
+        std::tie(state.counters["read_rss_mib"], state.counters["read_peak_mib"]) = resident_mib();
+        state.counters["read_heap_mib"] = double(mallinfo2().uordblks) / (1 << 20);
         quirewell::pdf::PdfOptions o;
         o.tagged = !std::getenv("QW_PDF_BENCH_UNTAGGED");
         auto pdf = quirewell::pdf::export_(*doc, o);
+        state.counters["peak_mib"] = resident_mib().second;
         if (!pdf) {
             state.SkipWithError(pdf.error().message().c_str());
             return;

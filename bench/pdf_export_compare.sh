@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Exports one document to PDF with our program's export (bench_pdf, one iteration in its own
 # process) and with an office suite's headless conversion, and prints the wall time, the peak
-# resident memory and the size of the PDF of both. The office suite is yours to install
+# resident memory and the size of the PDF of both (on a busy machine the processor time is the
+# figure to compare). The office suite is yours to install
 # (libreoffice-writer-nogui); it is never part of setup or CI.
 #   bench/pdf_export_compare.sh [BUILD_DIR] [FILE]
 set -euo pipefail
@@ -12,7 +13,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 measure() {  # label, command…
   local label="$1"; shift
-  /usr/bin/time -f "$label: %e s wall, %M KiB peak" "$@" > "$out/$label.log" 2> "$out/$label.time" || true
+  /usr/bin/time -f "$label: %e s wall, %U s user + %S s system, %M KiB peak" "$@" > "$out/$label.log" 2> "$out/$label.time" || true
   tail -n 1 "$out/$label.time"
 }
 echo "== $file"
