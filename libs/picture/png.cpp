@@ -48,7 +48,25 @@ std::optional<Info> png_info(Bytes b) {
     return i;
 }
 
+namespace {
+
+// Whether every chunk before the image data fits in the bytes that follow it. libpng allocates
+// a chunk's stated length before reading it, so a text chunk claiming gigabytes in a file of a
+// few hundred bytes would be allocated only to fail a moment later.
+bool chunks_fit(Bytes b) {
+    for (std::size_t pos = 8; pos + 8 <= b.size();) {
+        const std::uint32_t len = be32(&b[pos]);
+        if (std::memcmp(&b[pos + 4], "IDAT", 4) == 0) return true;
+        if (len > b.size() - pos - 8 || b.size() - pos - 8 - len < 4) return false;
+        pos += 12 + std::size_t(len);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Image> png_decode(Bytes data, const Limits& lim) {
+    if (!chunks_fit(data)) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
     if (!png) return std::nullopt;
     png_infop info = png_create_info_struct(png);

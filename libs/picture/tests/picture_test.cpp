@@ -104,6 +104,14 @@ TEST(Decode, Limits) {
     auto bmp = read("testBMP.bmp");
     bmp[18] = 0x60, bmp[19] = 0xEA, bmp[20] = 0, bmp[21] = 0, bmp[22] = 0x60, bmp[23] = 0xEA, bmp[24] = 0, bmp[25] = 0;
     EXPECT_FALSE(decode(bmp));
+    // A text chunk before the image data claiming 1.9 GB in a file of a few hundred bytes: the
+    // file is refused before anything of that size is allocated; its header still reads.
+    auto png = encode_png(2, 2, std::vector<std::uint8_t>(16, 200)).bytes;
+    ASSERT_TRUE(decode(png));
+    const std::uint8_t text[] = {0x72, 0x65, 0x00, 0x19, 't', 'E', 'X', 't', 'S', 'o', 'f', 't'};
+    png.insert(png.begin() + 33, std::begin(text), std::end(text));
+    EXPECT_FALSE(decode(png));
+    EXPECT_TRUE(info(png));
 }
 
 TEST(Decode, LargeJpegFitsAtAReducedScale) {
