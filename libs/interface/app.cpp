@@ -19,6 +19,8 @@
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
@@ -678,6 +680,7 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         if (host) host->request_repaint();
         return Json{{"pending", "contextMenu"}};
     }
+    if (id == "ui.crop") return crop::toggle(*this);
     if (id == "ui.changePicture") {
         std::optional<std::string> media = selected_picture_media();
         if (!media) return std::unexpected(std::string("select a picture first"));
@@ -1239,6 +1242,19 @@ Json ZuvaApp::inspect() const {
         }
     }
     out["tables"] = std::move(tables);
+    out["crop"] = nullptr;
+    if (const auto target = crop::active(*this)) {
+        Json drag = nullptr;
+        if (const auto& d = canvas.crop_drag) {
+            Json cut = Json::array();
+            for (float v : d->crop) cut.push_back(engine::f32_value(v));
+            drag = {{"handle", Json::array({d->handle.dx, d->handle.dy})},
+                    {"moved", d->moved},
+                    {"crop", std::move(cut)},
+                    {"size", Json::array({engine::f32_value(d->w), engine::f32_value(d->h)})}};
+        }
+        out["crop"] = {{"target", engine::cmd::pos_json(*target)}, {"drag", std::move(drag)}};
+    }
     Json zones = Json::array();
     for (const auto& [r, at] : canvas.control_zones) zones.push_back(rect_json(r));
     out["contentControls"] = {

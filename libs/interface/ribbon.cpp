@@ -221,7 +221,8 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
 // One command button of a group: icon and label in a row 22 high.
 void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandSpec& spec, ImVec2 p, float w) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    auto reason = widgets::disabled_reason(app, spec.id);
+    const std::string_view command = widgets::button_command(spec.id);
+    auto reason = widgets::disabled_reason(app, command);
     std::string label = i18n::t(spec.title);
     std::string tip = widgets::command_tip(app, spec);
     // A colour command is a split button: the main part applies the remembered colour (or opens
@@ -275,7 +276,7 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
             ImGui::EndPopup();
         }
     } else if (clicked && !reason) {
-        widgets::run_reporting(app, spec.id);
+        widgets::run_reporting(app, command);
     }
     ImGui::PopID();
 }

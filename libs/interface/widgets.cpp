@@ -8,6 +8,7 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
@@ -62,6 +63,7 @@ std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view 
         return i18n::t("No document is open.");
     if (spec && spec->enabled)
         if (auto reason = spec->enabled(*app.session)) return std::string(*reason);
+    if (id == "ui.crop" && !crop::can_toggle(app)) return i18n::t("select a picture first");
     return std::nullopt;
 }
 
@@ -93,6 +95,8 @@ std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec) {
     if (auto reason = disabled_reason(app, spec.id)) tip += "\n" + *reason;
     return tip;
 }
+
+std::string_view button_command(std::string_view id) { return id == "picture.crop" ? "ui.crop" : id; }
 
 void run_reporting(ZuvaApp& app, std::string_view id) {
     auto r = app.run(id, Json::object());

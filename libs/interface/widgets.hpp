@@ -37,6 +37,9 @@ std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec);
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
 void run_reporting(ZuvaApp& app, std::string_view id);
+// The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the
+// crop command itself, run without its settings, would remove the picture's crop).
+std::string_view button_command(std::string_view id);
 
 // A 24-high button with an icon and a label at `size` points.
 float icon_text_width(const std::string& label, float size);

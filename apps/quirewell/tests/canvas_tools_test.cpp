@@ -363,6 +363,77 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     p.call("app.quit", {{"force", true}});
 }
 
+// Crop mode on a picture of a real file: ui.crop shows black crop handles on it; dragging the
+// right handle 40 px in shows the cut-away part dimmed and the release crops and narrows the
+// picture in one step; Escape ends crop mode and one undo restores the picture.
+TEST(CanvasTools, CropModeCropsThePictureByItsHandles) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(strict01(), "crop", {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    const fs::path& dir = p.dir();
+    Json now = first_check_box_in_view(p);
+    ASSERT_FALSE(HasFailure()) << "the first check box is in view";
+    const Json zone = now["contentControls"]["zones"][0];
+    ASSERT_EQ(p.call("ui.click", {{"x", zone[0].get<float>() + 100}, {"y", zone[1].get<float>() - 100}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["object"].is_null(); })) << "the press selects it";
+    const Json frame = now["object"]["rect"];
+    const float x = frame[0].get<float>(), y = frame[1].get<float>(), w = frame[2].get<float>(), h = frame[3].get<float>();
+    ASSERT_GT(w, 80) << "wide enough to crop 40 px";
+
+    const Json on = p.call("ui.crop");
+    ASSERT_EQ(on["ok"], true) << on.dump();
+    EXPECT_EQ(on["result"]["crop"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["crop"].is_null(); }));
+    const fs::path shot = dir / "crop-on.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    const uint32_t handle = pic->at(static_cast<int>(x) + 2, static_cast<int>(y) + 6);
+    EXPECT_LT(channel(handle, 0) + channel(handle, 8) + channel(handle, 16), 0x60) << "a black corner bar " << std::hex << handle;
+
+    // The right handle dragged 40 px in: the live crop, the cut-away part dimmed.
+    const float hx = x + w - 1, hy = y + h / 2;
+    ASSERT_EQ(p.call("ui.press", {{"x", hx}, {"y", hy}})["ok"], true);
+    for (int i = 1; i <= 4; ++i) ASSERT_EQ(p.call("ui.move", {{"x", hx - 10 * i}, {"y", hy}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["crop"].is_object() && now["crop"]["drag"].is_object() && now["crop"]["drag"]["moved"] == true &&
+               now["crop"]["drag"]["size"][0].get<float>() < w / now["scale"].get<float>() - 20;
+    })) << now["crop"].dump();
+    EXPECT_GT(now["crop"]["drag"]["crop"][2].get<float>(), 0.05f) << now["crop"].dump();
+    const fs::path dragged = dir / "crop-drag.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", dragged.string()}})["ok"], true);
+    pic = read_png(dragged);
+    ASSERT_TRUE(pic);
+    const uint32_t dimmed = pic->at(static_cast<int>(x + w - 12), static_cast<int>(y + h / 2) + 14);
+    EXPECT_LT(channel(dimmed, 0) + channel(dimmed, 8) + channel(dimmed, 16), 3 * 0x70) << std::hex << dimmed;
+    ASSERT_EQ(p.call("ui.release", {{"x", hx - 40}, {"y", hy}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["object"].is_object() && now["object"]["rect"][2].get<float>() < w - 30;
+    })) << now["object"].dump();
+    EXPECT_NEAR(now["object"]["rect"][2].get<float>(), w - 40, 4) << "the picture is narrower";
+    EXPECT_NEAR(now["object"]["rect"][0].get<float>(), x, 4) << "its left edge stays";
+    EXPECT_TRUE(now["crop"].is_object()) << "crop mode stays on after a drag";
+    EXPECT_TRUE(now["status"].is_null()) << now["status"];
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    const fs::path cropped = dir / "cropped-dark.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", cropped.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        for (const fs::path& f : {shot, dragged, cropped})
+            fs::copy_file(f, fs::path(keep) / f.filename(), fs::copy_options::overwrite_existing);
+
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["crop"].is_null(); }));
+    ASSERT_EQ(p.call("edit.undo")["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["object"].is_object() && std::abs(now["object"]["rect"][2].get<float>() - w) < 1;
+    })) << now["object"].dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace
 
 namespace {

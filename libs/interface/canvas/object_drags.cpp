@@ -14,6 +14,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/canvas/guides.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/host.hpp"
@@ -184,6 +185,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     const bool shift = io.KeyShift, alt = io.KeyAlt, command = io.KeyCtrl;
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 
+    if (crop::pointer(app, hovered, laid, scale)) return true;
     if (c.object_drag) {
         ObjectDrag d = std::move(*c.object_drag);
         c.object_drag.reset();

@@ -14,6 +14,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/input.hpp"
 #include "interface/theme.hpp"
 #include "layout/page/records.hpp"
@@ -214,6 +215,7 @@ Cursor handle_cursor(frame::Handle h) {
 
 std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
                              float scale, float px, float py) {
+    if (auto own = crop::cursor(app, laid, pages, scale, px, py)) return own;
     if (const auto& d = app.canvas.object_drag) {
         if (d->end) return Cursor::crosshair;
         if (d->copy && d->drag.moved) return Cursor::copy;
@@ -242,6 +244,7 @@ std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, 
 }
 
 bool key(ZuvaApp& app, int scancode, const Mods& mods) {
+    if (crop::key(app, scancode)) return true;
     if (!selected(app)) return false;
     const float step = mods.alt || mods.ctrl || mods.command ? 1.0f : 6.0f;
     float dx = 0, dy = 0;
@@ -284,6 +287,7 @@ bool enter_text_box(ZuvaApp& app) {
 
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale) {
+    if (crop::paint(app, dl, t, laid, pages, scale)) return;
     if (paint_drag(app, dl, t, laid, pages, scale)) return;
     if (auto ends = connector_ends(app, laid)) {
         if (ends->hit.page >= pages.size()) return;

@@ -31,6 +31,10 @@ struct ObjectDrag;
 namespace table_resize {
 struct ResizeDrag;
 }
+namespace crop {
+struct CropDrag;
+struct Source;
+}
 
 namespace canvas {
 
@@ -151,6 +155,11 @@ struct CanvasState {
     // ---- drawing objects ----
     std::shared_ptr<objects::ObjectDrag> object_drag;  // a drag of an object or a connector's end
     std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
+
+    // ---- crop mode ----
+    std::optional<doc::Pos> crop_target;          // the picture being cropped on the page
+    std::shared_ptr<crop::CropDrag> crop_drag;    // a crop handle being dragged
+    std::shared_ptr<crop::Source> crop_source;    // its pixels for the live preview
 
     // ---- content controls ----
     std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;  // check boxes of the last paint

@@ -56,6 +56,8 @@ CmdResult copy_to(Session& s, const Json& args);
 CmdResult nudge(Session& s, const Json& args);
 CmdResult rotate(Session& s, const Json& args);
 CmdResult rotation(Session& s, const Json& args);
+// The selected picture's crop fractions and, in the same step, its display size.
+CmdResult crop(Session& s, const Json& args);
 CmdResult add_object(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 

@@ -12,7 +12,7 @@ std::vector<CommandSpec> specs() {
          not_built::drawing, true, CmdFlag::reroutes},
         {"picture.crop", "Crop", "Picture Format › Size", "",
          R"~({"left"?, "top"?, "right"?, "bottom"? (fractions of the source 0–0.45; a side left out is uncropped), "width"?: pt, "height"?: pt (the new display size, in the same undo step; a floating picture also moves by what a left/top crop trims, so the visible part stays put)})~",
-         objects::has_picture, not_built::drawing, true, CmdFlag::reroutes},
+         objects::has_picture, objects::crop, true, CmdFlag::reroutes},
         {"picture.altText", "Alt Text", "Picture Format › Accessibility", "",
          R"~({"text": string, "title"?: string, "decorative"?: bool})~", objects::has_picture, objects::picture_alt_text, true,
          CmdFlag::reroutes},

@@ -1,0 +1,391 @@
+#include "interface/canvas/crop.hpp"
+
+#include <SDL_scancode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "engine/cmd/objects/handlers.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/theme.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
+#include "render/media.hpp"
+
+namespace quirewell::interface::crop {
+
+using engine::Json;
+namespace obj = doc::para::obj;
+
+namespace {
+
+constexpr float kMaxCrop = 0.45f;
+constexpr float kMinVisible = 0.1f;  // the least share of the source a visible part counts for
+constexpr float kMaxSide = 4000;     // pt
+constexpr float kDeadZone = 3.0f;    // px
+constexpr uint32_t kSourceSide = 1024;
+
+float finite_or_0(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// The body, or a header or footer found in the parts map.
+bool croppable_story(const doc::Document& d, doc::StoryRef story) {
+    if (story.is_body()) return true;
+    auto it = d.parts.find(story.id);
+    return it != d.parts.end() &&
+           (it->second.kind == doc::PartKind::header || it->second.kind == doc::PartKind::footer);
+}
+
+// The selected picture of the body, a header or a footer, turned or not.
+std::optional<std::pair<doc::Pos, obj::Image>> selected_picture(const ZuvaApp& app) {
+    const auto sel = engine::cmd::objects::object_selection(*app.session);
+    if (!sel || !croppable_story(app.session->doc, sel->first.story)) return std::nullopt;
+    const auto* image = sel->second.as<obj::Image>();
+    if (!image) return std::nullopt;
+    return std::make_pair(sel->first, *image);
+}
+
+bool turned(float degrees) {
+    if (!std::isfinite(degrees)) return false;
+    float r = std::fmod(degrees, 360.0f);
+    if (r < 0) r += 360.0f;
+    return r > 0 && r < 360.0f;
+}
+
+ScreenRect on_screen(const ScreenRect& page, float scale, const frame::Box& b) {
+    return {page.x + b.x * scale, page.y + b.y * scale, b.w * scale, b.h * scale};
+}
+
+float page_scale_at(const std::vector<ScreenRect>& pages, const layout::DocLayout& laid, std::size_t page,
+                    float scale) {
+    return canvas::page_scale(pages[page], laid, page, scale);
+}
+
+Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+// One side pair of `cropped_on_screen`: the crop on the near side (where a +1 handle is) and the
+// far side, the visible length, the handle's sign and the displacement along the axis.
+struct Axis {
+    float near = 0, far = 0, length = 0, shift = 0;
+};
+Axis crop_axis(float near, float far, float length, int8_t sign, float d) {
+    if (sign == 0) return {near, far, length, 0};
+    const float whole = length / std::max(1 - far - near, kMinVisible);
+    Axis a{near, far, length, 0};
+    if (sign > 0) {
+        const float hi = std::max(near, std::min(1 - far - 1 / whole, kMaxCrop));
+        const float lo = std::min(near, std::max(1 - far - kMaxSide / whole, 0.0f));
+        a.near = std::clamp(near - d / whole, lo, hi);
+    } else {
+        const float hi = std::max(far, std::min(1 - near - 1 / whole, kMaxCrop));
+        const float lo = std::min(far, std::max(1 - near - kMaxSide / whole, 0.0f));
+        a.far = std::clamp(far + d / whole, lo, hi);
+    }
+    a.length = (1 - a.far - a.near) * whole;
+    a.shift = (a.far - far) * whole;
+    return a;
+}
+
+// The source picture's texture for the live preview; 0 when it has none or cannot be decoded.
+uint64_t source(ZuvaApp& app, const std::string& media) {
+    if (!app.host) return 0;
+    const auto& store = app.session->doc.media;
+    auto it = store.find(media);
+    if (it == store.end()) return 0;
+    const std::size_t bytes = it->second->size();
+    auto& kept = app.canvas.crop_source;
+    if (kept && kept->media == media && kept->bytes == bytes) return kept->texture;
+    if (kept && kept->texture) app.host->destroy_texture(kept->texture);
+    kept = std::make_shared<Source>(Source{media, bytes, 0});
+    const render::PixmapPtr pix = render::pixmap_for(store, media);
+    if (!pix || pix->width == 0 || pix->height == 0) return 0;  // the failure is remembered
+    // Larger pictures are reduced (by whole-pixel boxes) to fit within 1024 × 1024.
+    const uint32_t step = (std::max(pix->width, pix->height) + kSourceSide - 1) / kSourceSide;
+    const uint32_t w = std::max(1u, pix->width / step), h = std::max(1u, pix->height / step);
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (uint32_t j = 0; j < step; ++j)
+                for (uint32_t i = 0; i < step; ++i) {
+                    const auto c = pix->rgba(x * step + i, y * step + j);
+                    for (int k = 0; k < 4; ++k) sum[k] += c[k];
+                }
+            for (int k = 0; k < 4; ++k)
+                rgba[(static_cast<std::size_t>(y) * w + x) * 4 + k] = static_cast<uint8_t>(sum[k] / (step * step));
+        }
+    kept->texture = app.host->create_texture(w, h, rgba.data());
+    return kept->texture;
+}
+
+void dragless(ZuvaApp& app) { app.canvas.crop_drag.reset(); }
+
+}  // namespace
+
+Cropped cropped_on_screen(Fractions c, bool flip_h, bool flip_v, frame::Handle handle, float w, float h, float dx,
+                          float dy) {
+    for (float& v : c) v = std::clamp(finite_or_0(v), 0.0f, kMaxCrop);
+    w = finite_or_0(w), h = finite_or_0(h), dx = finite_or_0(dx), dy = finite_or_0(dy);
+    if (w <= 0 || h <= 0 || (dx == 0 && dy == 0)) return {c, w, h, 0, 0};
+    w = std::min(w, kMaxSide), h = std::min(h, kMaxSide);
+    // Near is the crop on the screen's right (bottom) side, far the one on its left (top).
+    std::size_t near_x = flip_h ? 0 : 2, far_x = flip_h ? 2 : 0;
+    std::size_t near_y = flip_v ? 1 : 3, far_y = flip_v ? 3 : 1;
+    const Axis ax = crop_axis(c[near_x], c[far_x], w, handle.dx, dx);
+    const Axis ay = crop_axis(c[near_y], c[far_y], h, handle.dy, dy);
+    Cropped out{c, ax.length, ay.length, ax.shift, ay.shift};
+    out.crop[near_x] = ax.near, out.crop[far_x] = ax.far;
+    out.crop[near_y] = ay.near, out.crop[far_y] = ay.far;
+    return out;
+}
+
+void CropDrag::follow(frame::Point pointer, float scale) {
+    const float ddx = pointer.x - grab.x, ddy = pointer.y - grab.y;
+    if (!moved && std::hypot(ddx, ddy) < kDeadZone) return;
+    moved = true;
+    const float s = std::max(scale, 0.01f);
+    const Cropped r = cropped_on_screen(start_crop, flip_h, flip_v, handle, start_w, start_h, ddx / s, ddy / s);
+    crop = r.crop;
+    w = r.w, h = r.h;
+    dx = r.dx, dy = r.dy;
+}
+
+std::optional<Candidate> picture(const ZuvaApp& app) {
+    const auto sel = selected_picture(app);
+    if (!sel) return std::nullopt;
+    const obj::Image& image = sel->second;
+    if (turned(image.float_.rot)) return std::nullopt;
+    return Candidate{sel->first, image.media, image.crop, image.w, image.h, image.float_.flipH, image.float_.flipV};
+}
+
+std::optional<doc::Pos> active(const ZuvaApp& app) {
+    const auto& target = app.canvas.crop_target;
+    if (!target) return std::nullopt;
+    const auto c = picture(app);
+    if (!c || !(c->pos == *target)) return std::nullopt;
+    return target;
+}
+
+bool can_toggle(const ZuvaApp& app) { return active(app) || selected_picture(app).has_value(); }
+
+std::expected<Json, std::string> toggle(ZuvaApp& app) {
+    canvas::CanvasState& c = app.canvas;
+    if (active(app)) {
+        leave(app);
+        return Json{{"crop", false}};
+    }
+    const auto sel = selected_picture(app);
+    if (!sel) return std::unexpected(i18n::t("select a picture first"));
+    if (turned(sel->second.float_.rot)) {
+        std::string text = i18n::t(
+            "Crop on the page works on unturned pictures: set Rotation to 0\u00B0 first, or use the crop boxes");
+        app.status(text);
+        return std::unexpected(std::move(text));
+    }
+    c.crop_target = sel->first;
+    dragless(app);
+    if (app.host) app.host->request_repaint();
+    return Json{{"crop", true}};
+}
+
+std::optional<Placed> laid_out(const ZuvaApp& app, const layout::DocLayout& laid) {
+    const auto target = active(app);
+    if (!target) return std::nullopt;
+    const auto hit = layout::hit::object(laid, *target, app.session->caret_page);
+    if (!hit) return std::nullopt;
+    return Placed{hit->page, frame::Box{hit->rect.x, hit->rect.y, hit->rect.w, hit->rect.h}};
+}
+
+void leave(ZuvaApp& app) {
+    app.canvas.crop_target.reset();
+    app.canvas.crop_drag.reset();
+    if (app.host) app.host->request_repaint();
+}
+
+bool key(ZuvaApp& app, int scancode) {
+    if (!active(app)) {
+        app.canvas.crop_target.reset();
+        app.canvas.crop_drag.reset();
+        return false;
+    }
+    if (scancode != SDL_SCANCODE_ESCAPE && scancode != SDL_SCANCODE_RETURN && scancode != SDL_SCANCODE_KP_ENTER)
+        return false;
+    // Escape during a handle drag only drops the drag (the pointer handling sees it); crop mode stays.
+    if (app.canvas.crop_drag && scancode == SDL_SCANCODE_ESCAPE) return true;
+    leave(app);
+    return true;
+}
+
+bool pointer_event(ZuvaApp& app, const PointerEvent& e, const layout::DocLayout& laid,
+                   const std::vector<ScreenRect>& pages, float scale) {
+    canvas::CanvasState& c = app.canvas;
+    if (c.crop_drag) {
+        CropDrag d = *c.crop_drag;
+        c.crop_drag.reset();
+        if (e.escape) return true;
+        const auto target = active(app);
+        if (!target || !(*target == d.target)) return true;
+        if (e.down) {
+            const float s = d.page < pages.size() ? page_scale_at(pages, laid, d.page, scale) : scale;
+            if (e.known) d.follow(e.at, s);
+            c.crop_drag = std::make_shared<CropDrag>(d);
+            if (app.host) app.host->request_repaint();
+            return true;
+        }
+        if (d.moved)
+            (void)app.run("picture.crop", Json{{"left", number(d.crop[0])},
+                                               {"top", number(d.crop[1])},
+                                               {"right", number(d.crop[2])},
+                                               {"bottom", number(d.crop[3])},
+                                               {"width", number(d.w)},
+                                               {"height", number(d.h)}});
+        if (app.host) app.host->request_repaint();
+        return true;
+    }
+    if (!active(app)) {
+        c.crop_target.reset();
+        return false;
+    }
+    if (!e.pressed || !e.known) return false;
+    const auto placed = laid_out(app, laid);
+    const auto cand = picture(app);
+    if (!placed || !cand || placed->page >= pages.size()) return false;
+    const float s = page_scale_at(pages, laid, placed->page, scale);
+    const ScreenRect r = on_screen(pages[placed->page], s, placed->rect);
+    if (const auto h = frame::handle_at(r, 0, e.at.x, e.at.y)) {
+        CropDrag d;
+        d.target = cand->pos;
+        d.page = placed->page;
+        d.rect = placed->rect;
+        d.start_crop = d.crop = cand->crop;
+        d.grab = e.at;
+        d.w = d.start_w = cand->w;
+        d.h = d.start_h = cand->h;
+        d.handle = *h;
+        d.flip_h = cand->flip_h;
+        d.flip_v = cand->flip_v;
+        c.crop_drag = std::make_shared<CropDrag>(d);
+        return true;
+    }
+    if (r.contains(e.at.x, e.at.y)) return true;
+    leave(app);
+    return false;
+}
+
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
+    if (!app.canvas.crop_target && !app.canvas.crop_drag) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    PointerEvent e;
+    e.at = {io.MousePos.x, io.MousePos.y};
+    e.known = std::isfinite(e.at.x) && std::isfinite(e.at.y) && e.at.x > -1e6f;
+    e.pressed = io.MouseClicked[0] && hovered;
+    e.down = io.MouseDown[0];
+    e.escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    return pointer_event(app, e, laid, app.canvas.page_rects, scale);
+}
+
+std::optional<objects::Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid,
+                                      const std::vector<ScreenRect>& pages, float scale, float px, float py) {
+    if (app.canvas.crop_drag) return objects::handle_cursor(app.canvas.crop_drag->handle);
+    const auto placed = laid_out(app, laid);
+    if (!placed || placed->page >= pages.size()) return std::nullopt;
+    const ScreenRect r = on_screen(pages[placed->page], page_scale_at(pages, laid, placed->page, scale), placed->rect);
+    if (const auto h = frame::handle_at(r, 0, px, py)) return objects::handle_cursor(*h);
+    if (r.contains(px, py)) return objects::Cursor::arrow;
+    return std::nullopt;
+}
+
+bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           const std::vector<ScreenRect>& pages, float scale) {
+    const auto placed = laid_out(app, laid);
+    const auto cand = picture(app);
+    if (!placed || !cand) return false;
+    const CropDrag* drag = app.canvas.crop_drag && app.canvas.crop_drag->moved ? app.canvas.crop_drag.get() : nullptr;
+    const std::size_t page = drag ? drag->page : placed->page;
+    if (page >= pages.size()) return false;
+    frame::Box visible = placed->rect;
+    Fractions cut = cand->crop;
+    if (drag) {
+        visible = {drag->rect.x + drag->dx, drag->rect.y + drag->dy, std::max(finite_or_0(drag->w), 0.0f),
+                   std::max(finite_or_0(drag->h), 0.0f)};
+        cut = drag->crop;
+    }
+    for (float& v : cut) v = finite_or_0(v);
+    // The crop as the screen sees it: a mirrored picture shows its left crop on the right.
+    if (cand->flip_h) std::swap(cut[0], cut[2]);
+    if (cand->flip_v) std::swap(cut[1], cut[3]);
+    const float s = page_scale_at(pages, laid, page, scale);
+    const ScreenRect v = on_screen(pages[page], s, visible);
+    const float fw = v.w / std::max(1 - cut[0] - cut[2], kMinVisible);
+    const float fh = v.h / std::max(1 - cut[1] - cut[3], kMinVisible);
+    const ScreenRect full{v.x - cut[0] * fw, v.y - cut[1] * fh, fw, fh};
+
+    const uint64_t tex = source(app, cand->media);
+    // Draws the source picture's part under a screen rectangle of the full picture.
+    auto picture_part = [&](const ScreenRect& r) {
+        if (!tex || full.w <= 0 || full.h <= 0) return;
+        float u0 = (r.x - full.x) / full.w, u1 = (r.x + r.w - full.x) / full.w;
+        float v0 = (r.y - full.y) / full.h, v1 = (r.y + r.h - full.y) / full.h;
+        if (cand->flip_h) u0 = 1 - u0, u1 = 1 - u1;
+        if (cand->flip_v) v0 = 1 - v0, v1 = 1 - v1;
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
+                     ImVec2(r.x + r.w, r.y + r.h), ImVec2(u0, v0), ImVec2(u1, v1), IM_COL32_WHITE);
+    };
+    auto fill = [&](const ScreenRect& r, uint32_t colour) {
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), colour);
+    };
+    // The page image still shows the old crop: the live crop is drawn over it.
+    if (drag && tex) {
+        fill(v, IM_COL32(255, 255, 255, 255));
+        picture_part(v);
+    }
+    const float right = v.x + v.w, bottom = v.y + v.h;
+    const ScreenRect strips[4] = {
+        {full.x, full.y, full.w, v.y - full.y},
+        {full.x, bottom, full.w, full.y + full.h - bottom},
+        {full.x, v.y, v.x - full.x, v.h},
+        {right, v.y, full.x + full.w - right, v.h},
+    };
+    const uint32_t dim = t.overlay.packed();
+    for (const ScreenRect& r : strips) {
+        if (!(r.w > 0 && r.h > 0)) continue;
+        picture_part(r);
+        fill(r, dim);
+    }
+    dl->AddRect(ImVec2(full.x, full.y), ImVec2(full.x + full.w, full.y + full.h), dim, 0, 0, 1.0f);
+    const uint32_t black = t.crop_handle.packed(), edge = t.handle.packed();
+    dl->AddRect(ImVec2(v.x, v.y), ImVec2(right, bottom), black, 0, 0, 1.0f);
+
+    // Crop handles: black bars inside the visible part, each on a 1 px light edge.
+    auto bar = [&](float x0, float y0, float x1, float y1) {
+        const ImVec2 a(std::min(x0, x1), std::min(y0, y1)), b(std::max(x0, x1), std::max(y0, y1));
+        dl->AddRectFilled(ImVec2(a.x - 1, a.y - 1), ImVec2(b.x + 1, b.y + 1), edge);
+        dl->AddRectFilled(a, b, black);
+    };
+    const float cx = v.x + v.w / 2, cy = v.y + v.h / 2;
+    for (const frame::Handle& h : frame::kHandles) {
+        if (!frame::shown(h, v)) continue;
+        const float px = cx + h.dx * v.w / 2, py = cy + h.dy * v.h / 2;
+        const float ix = static_cast<float>(-h.dx), iy = static_cast<float>(-h.dy);  // into the picture
+        if (h.dx != 0 && h.dy != 0) {
+            bar(px, py, px + ix * 11, py + iy * 3.5f);
+            bar(px, py, px + ix * 3.5f, py + iy * 11);
+        } else if (h.dx == 0) {
+            bar(px - 8, py, px + 8, py + iy * 3.5f);
+        } else {
+            bar(px, py - 8, px + ix * 3.5f, py + 8);
+        }
+    }
+    return true;
+}
+
+}  // namespace quirewell::interface::crop

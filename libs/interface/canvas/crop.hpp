@@ -1,0 +1,112 @@
+#pragma once
+// Crop mode: the selected picture cropped on the page. While it is on, the cut-away parts of the
+// picture are shown dimmed around the visible part with eight crop handles on it; dragging a
+// handle previews the new crop from the picture's own pixels and the release runs one
+// `picture.crop`. Crop mode belongs to one picture at one position and ends by itself when the
+// selection is no longer that picture. The object tool of the canvas asks it first for every
+// pointer event, key, pointer shape and painting.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "doc/model/position.hpp"
+#include "interface/canvas/frame.hpp"
+#include "interface/canvas/objects.hpp"
+#include "interface/canvas/state.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface::crop {
+
+// Crop fractions cut away at the left, top, right and bottom of the source picture.
+using Fractions = std::array<float, 4>;
+
+// The selected picture that crop mode can work on.
+struct Candidate {
+    doc::Pos pos;
+    std::string media;
+    Fractions crop{};
+    float w = 0, h = 0;  // display size, pt
+    bool flip_h = false, flip_v = false;
+};
+
+// Where the picture is laid out: its page and its rectangle there (pt).
+struct Placed {
+    std::size_t page = 0;
+    frame::Box rect;
+};
+
+// A new crop from a handle displacement: the crop, the visible size and how far the visible
+// part's top-left corner moves (pt).
+struct Cropped {
+    Fractions crop{};
+    float w = 0, h = 0;
+    float dx = 0, dy = 0;
+};
+Cropped cropped_on_screen(Fractions start, bool flip_h, bool flip_v, frame::Handle handle, float w, float h, float dx,
+                          float dy);
+
+// A crop handle being dragged.
+struct CropDrag {
+    doc::Pos target;
+    std::size_t page = 0;
+    frame::Box rect;  // the picture's page rectangle at the start
+    Fractions start_crop{};
+    frame::Point grab;  // the pointer at the press (px)
+    Fractions crop{};
+    float w = 0, h = 0;    // the visible size as the drag stands (pt)
+    float dx = 0, dy = 0;  // the visible part's top-left shift (pt)
+    float start_w = 0, start_h = 0;
+    frame::Handle handle;
+    bool flip_h = false, flip_v = false;
+    bool moved = false;
+
+    void follow(frame::Point pointer, float scale);
+};
+
+// The picture's pixels for the live preview: one texture, kept while its media is the same.
+struct Source {
+    std::string media;
+    std::size_t bytes = 0;
+    uint64_t texture = 0;  // none when the picture could not be decoded
+};
+
+std::optional<Candidate> picture(const ZuvaApp& app);
+std::optional<doc::Pos> active(const ZuvaApp& app);
+bool can_toggle(const ZuvaApp& app);
+// The `ui.crop` command: {"crop": whether crop mode is now on}, or an error text.
+std::expected<nlohmann::json, std::string> toggle(ZuvaApp& app);
+std::optional<Placed> laid_out(const ZuvaApp& app, const layout::DocLayout& laid);
+// A key on the canvas (SDL scancode); true when crop mode used it.
+bool key(ZuvaApp& app, int scancode);
+void leave(ZuvaApp& app);
+
+// One pointer event as crop mode reads it.
+struct PointerEvent {
+    frame::Point at;
+    bool known = true;    // the pointer position is known
+    bool pressed = false;  // the primary button went down in this frame over the pages
+    bool down = false;     // the primary button is held
+    bool escape = false;   // Escape was pressed in this frame
+};
+bool pointer_event(ZuvaApp& app, const PointerEvent& e, const layout::DocLayout& laid,
+                   const std::vector<ScreenRect>& pages, float scale);
+// The toolkit's pointer for this frame through `pointer_event`; true when crop mode took it.
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+
+std::optional<objects::Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid,
+                                      const std::vector<ScreenRect>& pages, float scale, float px, float py);
+// Paints crop mode; true when it painted (the object frames are then left out).
+bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           const std::vector<ScreenRect>& pages, float scale);
+
+}  // namespace quirewell::interface::crop
