@@ -1,5 +1,8 @@
 #include "host.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -310,7 +313,11 @@ std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
     std::fflush(stdout);
     std::fflush(stderr);
     // Detached threads (control connections, the appearance watcher) still hold process-wide
-    // objects: end the process without running static destructors under them.
+    // objects: end the process without running static destructors under them. `_exit` skips the
+    // leak check a sanitizer build runs at exit, so such a build checks here.
+#if defined(__SANITIZE_ADDRESS__)
+    if (__lsan_do_recoverable_leak_check() != 0) _exit(23);
+#endif
     _exit(0);
 }
 

@@ -23,6 +23,7 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_pen.hpp"
+#include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/colors.hpp"
 #include "interface/confirm_dialogs.hpp"
@@ -1242,6 +1243,15 @@ Json ZuvaApp::inspect() const {
         }
     }
     out["tables"] = std::move(tables);
+    out["tableDrag"] = nullptr;
+    if (const auto& d = canvas.table_drag) {
+        static constexpr const char* kSpots[] = {"moveHandle", "insertRow", "insertColumn",
+                                                 "selectColumn", "selectRow", "selectCell"};
+        out["tableDrag"] = {{"spot", kSpots[static_cast<int>(d->target.spot.kind)]},
+                            {"page", d->page},
+                            {"start", Json::array({engine::f32_value(d->start_x), engine::f32_value(d->start_y)})},
+                            {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
+    }
     out["crop"] = nullptr;
     if (const auto target = crop::active(*this)) {
         Json drag = nullptr;
@@ -1265,6 +1275,11 @@ Json ZuvaApp::inspect() const {
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
+    out["tablePenStroke"] = nullptr;
+    if (const auto& st = canvas.table_pen_stroke)
+        out["tablePenStroke"] = {{"page", st->page},
+                                 {"from", Json::array({engine::f32_value(st->x0), engine::f32_value(st->y0)})},
+                                 {"to", Json::array({engine::f32_value(st->x1), engine::f32_value(st->y1)})}};
     out["cursor"] = canvas.cursor_name;
     out["focused"] = canvas.had_focus;
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});

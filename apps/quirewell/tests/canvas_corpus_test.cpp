@@ -69,9 +69,6 @@ int ink_in(const Picture& pic, const Json& page_rect, float scale, float x0, flo
     return ink;
 }
 
-#define REQUIRE_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
-
 class CanvasCorpus : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "window_shots.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
@@ -18,9 +19,6 @@
 namespace {
 
 using namespace quirewell::testing;
-
-#define REQUIRE_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
 
 std::string copied(Program& p) {
     const Json r = p.call("edit.copy");
@@ -149,20 +147,24 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
     // Pressed and moved, not yet released: the new table's outline in the accent colour.
     ASSERT_EQ(p.call("ui.press", {{"x", x0}, {"y", y0}})["ok"], true);
     ASSERT_EQ(p.call("ui.move", {{"x", x1}, {"y", y1}})["ok"], true);
-    const fs::path shot = fs::temp_directory_path() / ("qw-pen-" + std::to_string(::getpid()) + ".png");
-    int blue = 0;
+    // Scripted input is taken a step a frame: wait until the stroke reaches the pointer, then
+    // look once (however slowly frames come under load).
     ASSERT_TRUE(until([&] {
-        EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
-        auto pic = read_png(shot);
-        if (!pic) return false;
-        blue = 0;
-        for (int x = static_cast<int>(x0) + 10; x < static_cast<int>(x1) - 10; ++x)
-            for (int y = static_cast<int>(y0) - 2; y <= static_cast<int>(y0) + 2; ++y) {
-                const uint32_t c = pic->at(x, y);
-                blue += channel(c, 0) > 180 && channel(c, 16) < 120;
-            }
-        return blue > (x1 - x0 - 20) / 2;
-    })) << "the outline along the top: " << blue;
+        now = inspect_after_frame(p);
+        return now["tablePenStroke"].is_object() && now["tablePenStroke"]["to"][0].get<float>() > 399 &&
+               now["tablePenStroke"]["to"][1].get<float>() > 419;
+    })) << now["tablePenStroke"].dump();
+    const fs::path shot = fs::temp_directory_path() / ("qw-pen-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    int blue = 0;
+    for (int x = static_cast<int>(x0) + 10; x < static_cast<int>(x1) - 10; ++x)
+        for (int y = static_cast<int>(y0) - 2; y <= static_cast<int>(y0) + 2; ++y) {
+            const uint32_t c = pic->at(x, y);
+            blue += channel(c, 0) > 180 && channel(c, 16) < 120;
+        }
+    EXPECT_GT(blue, (x1 - x0 - 20) / 2) << "the outline along the top";
     ASSERT_EQ(p.call("ui.release", {{"x", x1}, {"y", y1}})["ok"], true);
     now = inspect_after_frame(p);
     EXPECT_EQ(now["tablePen"], "table.draw") << "the pen stays on after a stroke";
@@ -544,6 +546,98 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     EXPECT_NEAR(border(now["tables"][0], 1), b1 + 30, 1.5);
     EXPECT_NEAR(border(now["tables"][0], 2), b2 + 30, 1.5) << "the next column kept its width";
     p.call("app.quit", {{"force", true}});
+}
+
+}  // namespace
+
+namespace {
+
+// The table aids of a real file: over the table its move handle shows and the pointer there is
+// the move shape; a click on it selects the whole table, painted cell by cell; a drag over the
+// strip above the columns selects the columns it passes; Select All paints the table's rows as
+// cells between the text lines around it.
+TEST(CanvasTools, TableHandleAndStripsSelectByMouse) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-aids",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    const Json table = now["tables"][0];
+    ASSERT_GE(table["borders"].size(), 4u);
+    const float scale = now["scale"].get<float>();
+    auto b = [&](int i) { return table["borders"][i].get<float>(); };
+    const float top = table["rows"][0][0].get<float>();
+    const float bottom = table["rows"][table["rows"].size() - 1][1].get<float>();
+    // Inside a cell of the first row, clear of its text: near its bottom right.
+    auto cell_point = [&](int column) {
+        return std::pair{static_cast<int>(b(column + 1) - 6), static_cast<int>(table["rows"][0][1].get<float>() - 3)};
+    };
+    auto selected = [&](const Picture& pic, int column) {
+        const auto [x, y] = cell_point(column);
+        const uint32_t c = pic.at(x, y);
+        return channel(c, 16) < 0xF0 && channel(c, 0) > channel(c, 16);  // tinted blue, not white
+    };
+    Shots shots("table-aids-shots");
+    // Grey pixels (outline and arrows) of the move handle's square, 8 pt ending 2 pt off the corner.
+    auto handle_ink = [&](const Picture& pic) {
+        int n = 0;
+        for (int y = static_cast<int>(top - 10 * scale); y <= static_cast<int>(top - 2 * scale); ++y)
+            for (int x = static_cast<int>(b(0) - 10 * scale); x <= static_cast<int>(b(0) - 2 * scale); ++x)
+                n += pic.ink(x, y, 700);
+        return n;
+    };
+    auto pic = shots.take(p, "no-handle");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(handle_ink(*pic), 0) << "no handle while the pointer is elsewhere";
+
+    // The move handle 9 pt left of and above the corner.
+    const float hx = b(0) - 9 * scale, hy = top - 9 * scale;
+    ASSERT_EQ(p.call("ui.move", {{"x", hx}, {"y", hy}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["cursor"] == "move"; }))
+        << p.call("ui.inspect")["result"]["cursor"];
+    pic = shots.take(p, "handle");
+    ASSERT_TRUE(pic);
+    EXPECT_GT(handle_ink(*pic), 12) << "the handle's outline and arrows";
+    ASSERT_EQ(p.call("ui.click", {{"x", hx}, {"y", hy}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["tableDrag"].is_null(); }));
+    pic = shots.take(p, "table-selected");
+    ASSERT_TRUE(pic);
+    for (int c = 0; c < 3; ++c) EXPECT_TRUE(selected(*pic, c)) << "the whole table: column " << c;
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["status"].is_null()) << p.call("ui.inspect")["result"]["status"];
+
+    // A drag along the strip above the columns, from column 0 to column 1.
+    const float sy = top - 3 * scale;
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.press", {{"x", (b(0) + b(1)) / 2}, {"y", sy}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", (b(1) + b(2)) / 2}, {"y", sy}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["tableDrag"].is_object() && now["tableDrag"]["now"][0].get<float>() > now["tableDrag"]["start"][0].get<float>() + 20;
+    })) << now["tableDrag"].dump();
+    EXPECT_EQ(now["tableDrag"]["spot"], "selectColumn");
+    EXPECT_EQ(now["cursor"], "none") << "the painted arrow stands for the pointer";
+    ASSERT_EQ(p.call("ui.release", {{"x", (b(1) + b(2)) / 2}, {"y", sy}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["tableDrag"].is_null(); }));
+    pic = shots.take(p, "columns-selected");
+    ASSERT_TRUE(pic);
+    EXPECT_TRUE(selected(*pic, 0));
+    EXPECT_TRUE(selected(*pic, 1));
+    EXPECT_FALSE(selected(*pic, 2)) << "the drag ended in column 1";
+
+    // Select All from the paragraph between the tables runs through both: their rows are painted
+    // as whole cells.
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("select.all")["ok"], true);
+    pic = shots.take(p, "select-all");
+    ASSERT_TRUE(pic);
+    for (int c = 0; c < 3; ++c) EXPECT_TRUE(selected(*pic, c)) << "column " << c;
+    (void)bottom;
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        for (const char* n : {"handle", "table-selected", "columns-selected", "select-all"})
+            fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("table-") + n + ".png"),
+                          fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

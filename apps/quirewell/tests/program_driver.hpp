@@ -1,6 +1,9 @@
 #pragma once
 // Starts the real program with a control port and a fresh settings folder, and talks to it
-// over the control channel. QW_PROGRAM names the program file.
+// over the control channel. QW_PROGRAM names the program file. A program still running at the
+// end of a test is asked to quit (its changes dropped), so that it ends as a user's would and a
+// sanitizer build checks it for leaks; it is killed only when it does not end in time, and an
+// exit status other than 0 fails the test.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -9,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +23,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#define REQUIRE_DISPLAY() \
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
 
 namespace quirewell::testing {
 
@@ -116,11 +124,34 @@ public:
     }
     ~Program() {
         if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            const std::optional<int> status = quit();
+            if (status && *status != 0) {
+#ifdef ADD_FAILURE  // in tests
+                ADD_FAILURE() << "the program ended with status " << *status << " at quit";
+#else
+                std::fprintf(stderr, "the program ended with status %d at quit\n", *status);
+#endif
+            }
         }
         std::error_code ec;
         fs::remove_all(profile_, ec);
+    }
+    // Asks a running program to quit, dropping unsaved changes, and waits for it: its exit status,
+    // or none when it had to be killed. The reply is not waited for (the program may end first).
+    std::optional<int> quit(std::chrono::milliseconds limit = 20s) {
+        if (exited_) return std::nullopt;
+        if (running() && started()) {
+            if (fd_ < 0) fd_ = open();
+            if (fd_ >= 0)
+                send_all(fd_, Json{{"id", ++seq_}, {"method", "app.quit"}, {"params", {{"force", true}}}}.dump() + "\n");
+        }
+        const std::optional<int> status = wait_exit(limit);
+        if (!status && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            exited_ = true;
+        }
+        return status;
     }
     bool started() const { return key_.size() == 64; }
     uint16_t port() const { return port_; }

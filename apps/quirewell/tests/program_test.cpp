@@ -32,11 +32,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
-
-#define REQUIRE_DISPLAY() \
-    if (!have_display()) GTEST_SKIP() << "no display (run under xvfb-run)"
-
 TEST(Program, StartsDrivesAndQuits) {
     REQUIRE_DISPLAY();
     Program p;

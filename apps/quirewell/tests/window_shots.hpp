@@ -14,9 +14,6 @@
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 
-#define REQUIRE_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)"
-
 namespace quirewell::testing {
 
 // Screenshots of one test in a folder of its own; kept when QW_KEEP_SHOTS is set.

@@ -202,5 +202,32 @@ TEST_F(TableMouse, InsertAtFindsTheRowOrColumnBorderOfItsButton) {
     }
 }
 
+TEST_F(TableMouse, SelectionsThroughWholeRowsPaintTheirCells) {
+    auto cell = s.doc.para_mut(doc::StoryRef::Body(), doc::Path({1, 1, 0, 0}));
+    ASSERT_TRUE(cell && (*cell)->insert_text(0, "Row one", {}));
+    const auto laid = s.layout();
+    auto cells_of = [&](const doc::Pos& a, const doc::Pos& b) {
+        const auto rects = mouse::selection_rects(*laid, s.doc, a, b, 0);
+        std::size_t cells = 0;
+        for (const auto& [page, r] : rects)
+            for (const auto& g : tr::tables_on(*laid, s.doc, page))
+                for (std::size_t i = 0; i + 1 < g.borders.size(); ++i)
+                    for (const auto& row : g.rows)
+                        if (std::fabs(r.x - g.borders[i]) < 0.01f && std::fabs(r.y - row.top) < 0.01f &&
+                            std::fabs(r.w - (g.borders[i + 1] - g.borders[i])) < 0.01f)
+                            ++cells;
+        return std::pair{cells, rects.size()};
+    };
+    const doc::Pos before = doc::Pos::body(0, 2), after = doc::Pos::body(2, 3);
+    const doc::Pos row1 = doc::Pos{doc::StoryRef::Body(), doc::Path({1, 1, 0, 0}), 0};
+    EXPECT_EQ(cells_of(before, after), (std::pair<std::size_t, std::size_t>{9, 11}))
+        << "every row as cells, the text before and after as lines";
+    EXPECT_EQ(cells_of(after, before).first, 9u) << "either order";
+    EXPECT_EQ(cells_of(row1, after).first, 6u) << "from the start of row 1: rows 1 and 2";
+    EXPECT_EQ(cells_of(doc::Pos{row1.story, row1.path, 1}, after).first, 3u) << "one character later: row 2 only";
+    const doc::Pos row2 = doc::Pos{doc::StoryRef::Body(), doc::Path({1, 2, 1, 0}), 0};
+    EXPECT_EQ(cells_of(row1, row2).first, 0u) << "both ends in the table: text lines only";
+}
+
 }  // namespace
 }  // namespace quirewell::engine

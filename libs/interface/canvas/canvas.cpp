@@ -18,6 +18,8 @@
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_pen.hpp"
+#include "engine/cmd/table/mouse.hpp"
+#include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
@@ -442,15 +444,24 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
              layout::hit::selection_rects(laid, s.doc, matches.start(i), matches.end(i), s.caret_page))
             if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.highlight));
     // The selection; a selected object of the body, a header or a footer shows its frame instead.
-    if (!s.selection.is_caret() && !objects::selected(app)) {
-        std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
-        if (auto segments = s.column_segments())
-            ranges = *segments;
-        else
-            ranges.push_back(s.selection.ordered());
-        for (const auto& [a, b] : ranges)
-            for (const auto& [page, r] : layout::hit::selection_rects(laid, s.doc, a, b, s.caret_page))
-                if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.selection));
+    // A cell range shows its cells; a selection through whole table rows shows them as cells.
+    if (!objects::selected(app)) {
+        std::vector<std::pair<std::size_t, geom::Rect>> rects;
+        if (auto range = s.cell_range()) {
+            for (const auto& r : engine::cmd::table_mouse::cell_rects(laid, s.doc, *range))
+                rects.emplace_back(r.page, geom::Rect{r.x, r.y, r.w, r.h});
+        } else if (!s.selection.is_caret()) {
+            if (auto segments = s.column_segments()) {
+                for (const auto& [a, b] : *segments)
+                    for (const auto& r : layout::hit::selection_rects(laid, s.doc, a, b, s.caret_page))
+                        rects.push_back(r);
+            } else {
+                const auto [a, b] = s.selection.ordered();
+                rects = engine::cmd::table_mouse::selection_rects(laid, s.doc, a, b, s.caret_page);
+            }
+        }
+        for (const auto& [page, r] : rects)
+            if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.selection));
     }
     // The caret.
     const auto& service = s.services.layout;
@@ -1242,6 +1253,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     overlays(app, t, *laid, g, origin, focused);
     objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
     table_resize::paint(app, dl, t, *laid, g.scale);
+    table_mouse::paint(app, dl, t, *laid, g.scale);
     table_pen::paint(app, dl, t, *laid, g.scale);
     balloons(app, dl, *laid, g.scale, area);
 
@@ -1287,7 +1299,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                              c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     if (!white_space_click && !on_dropdown && !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
-        !table_resize::pointer(app, hovered, *laid, g.scale) && !table_pen::pointer(app, hovered, *laid, g.scale))
+        !table_resize::pointer(app, hovered, *laid, g.scale) && !table_mouse::pointer(app, hovered, *laid, g.scale) &&
+        !table_pen::pointer(app, hovered, *laid, g.scale))
         mouse(app, *laid, hovered);
     content_controls::clicks(app, primary_click, io.MousePos.x, io.MousePos.y);
 

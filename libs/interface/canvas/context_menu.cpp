@@ -16,6 +16,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
@@ -498,6 +499,10 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             cursor = table_resize::cursor(app, hovered, laid, c.last_scale);
             break;
         }
+        if (c.table_drag) {
+            cursor = table_mouse::cursor(app, hovered, laid, c.last_scale);
+            break;
+        }
         if (!hovered) break;
         if (auto own = object_cursor(app, laid)) {
             if (*own == objects::Cursor::crosshair)
@@ -508,6 +513,10 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         }
         if (auto border = table_resize::cursor(app, hovered, laid, c.last_scale)) {
             cursor = *border;
+            break;
+        }
+        if (auto aid = table_mouse::cursor(app, hovered, laid, c.last_scale)) {
+            cursor = *aid;
             break;
         }
         cursor = select_rule();

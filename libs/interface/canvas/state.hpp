@@ -31,6 +31,9 @@ struct ObjectDrag;
 namespace table_resize {
 struct ResizeDrag;
 }
+namespace table_mouse {
+struct TableMouseDrag;
+}
 namespace crop {
 struct CropDrag;
 struct Source;
@@ -141,6 +144,7 @@ struct CanvasState {
     TablePen table_pen_mode = TablePen::none;
     std::optional<PenStroke> table_pen_stroke;
     std::shared_ptr<table_resize::ResizeDrag> resize_drag;  // a table border being dragged
+    std::shared_ptr<table_mouse::TableMouseDrag> table_drag;  // a table's move handle or selection strip held
 
     // ---- markup balloons ----
     std::vector<std::pair<uint32_t, ScreenRect>> balloon_rects;  // the comment cards of the last frame

@@ -79,7 +79,8 @@ tr::Share share(bool command, bool shift, bool from_ruler) {
 
 bool idle(const ZuvaApp& app) {
     const canvas::CanvasState& c = app.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.text_drag_active &&
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
+           !c.text_drag_active &&
            app.session->view.draw.mode.kind == engine::DrawMode::select;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <tuple>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "layout/hit/hit.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/records.hpp"
@@ -165,7 +167,64 @@ DragEnd drag_end(const ResizeTarget& g, float x, float y) {
     return e;
 }
 
+// Whether the selection from `start` to `end` (document order) takes row `row` of the table at
+// `table` whole; answers are kept in `memo` for the other pieces of the row.
+bool row_taken(const doc::Document& d, const doc::Pos& start, const doc::Pos& end, const doc::Path& table,
+               std::size_t row, std::map<std::pair<doc::Path, std::size_t>, bool>& memo) {
+    if (auto it = memo.find({table, row}); it != memo.end()) return it->second;
+    auto within = [](const doc::Path& p, const doc::Path& prefix) {
+        return p.size() > prefix.size() && std::equal(prefix.ix.begin(), prefix.ix.end(), p.ix.begin());
+    };
+    bool taken = false;
+    if (!(within(start.path, table) && within(end.path, table))) {
+        doc::Path in_row = table;
+        in_row.ix.push_back(static_cast<uint32_t>(std::min<std::size_t>(row, UINT32_MAX)));
+        const auto ends = table::row_ends(d, start.story, table, row);
+        const bool start_ok = within(start.path, in_row) ? ends && start == ends->first : start.path < in_row;
+        const bool end_ok = within(end.path, in_row) ? ends && end == ends->second : in_row < end.path;
+        taken = start_ok && end_ok;
+    }
+    memo[{table, row}] = taken;
+    return taken;
+}
+
 }  // namespace
+
+std::vector<std::pair<std::size_t, geom::Rect>> selection_rects(const layout::DocLayout& laid, const doc::Document& d,
+                                                                const doc::Pos& a, const doc::Pos& b,
+                                                                std::size_t hint_page) {
+    auto rects = layout::hit::selection_rects(laid, d, a, b, hint_page);
+    const auto [start, end] = a < b ? std::pair{a, b} : std::pair{b, a};
+    if (!(start.story == end.story)) return rects;
+    std::map<std::pair<doc::Path, std::size_t>, bool> memo;
+    std::vector<std::pair<std::size_t, geom::Rect>> cells;
+    for (std::size_t i = 0; i < laid.pages.size(); ++i)
+        for (const layout::Placed& item : laid.pages[i].items.get()) {
+            const auto* c = item.get<layout::placed::Cell>();
+            if (!c || c->covered || !(c->story == start.story)) continue;
+            if (!row_taken(d, start, end, c->table, c->row, memo)) continue;
+            // A row of an enclosing table taken whole paints its own cells instead.
+            bool outer = false;
+            const std::size_t n = c->table.size();
+            for (std::size_t k = 1; 3 * k < n && !outer; ++k) {
+                const doc::Path enclosing(std::vector<uint32_t>(c->table.ix.begin(), c->table.ix.end() - 3 * k));
+                outer = row_taken(d, start, end, enclosing, c->table.ix[n - 3 * k], memo);
+            }
+            if (!outer) cells.emplace_back(i, c->rect);
+        }
+    if (cells.empty()) return rects;
+    std::vector<std::pair<std::size_t, geom::Rect>> out;
+    for (const auto& [page, r] : rects) {
+        const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+        const bool covered = std::any_of(cells.begin(), cells.end(), [&](const auto& c) {
+            return c.first == page && cx >= c.second.x && cx <= c.second.x + c.second.w && cy >= c.second.y &&
+                   cy <= c.second.y + c.second.h;
+        });
+        if (!covered) out.emplace_back(page, r);
+    }
+    out.insert(out.end(), cells.begin(), cells.end());
+    return out;
+}
 
 std::optional<Spot> spot_in(const ResizeTarget& g, const std::vector<const CellBox*>& cells, float x, float y,
                             float reach) {

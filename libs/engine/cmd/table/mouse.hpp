@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/cmd/table/resize.hpp"
+#include "geom/geometry.hpp"
 #include "engine/command.hpp"
 
 namespace quirewell::engine::cmd::table_mouse {
@@ -62,6 +63,13 @@ std::array<float, 4> move_handle(const table_resize::ResizeTarget& g);
 // Where the top-left corner of a table dragged by its move handle by (dx, dy) lands.
 std::pair<float, float> moved_to(const std::vector<layout::Page>& pages, std::size_t page,
                                  const table_resize::ResizeTarget& g, float dx, float dy);
+
+// The rectangles of the text selection between a and b (either order) with every wholly
+// selected table row painted as its cells instead of line by line (a row of an enclosing
+// table that is taken whole paints its cells, not those nested in them).
+std::vector<std::pair<std::size_t, geom::Rect>> selection_rects(const layout::DocLayout& laid, const doc::Document& d,
+                                                                const doc::Pos& a, const doc::Pos& b,
+                                                                std::size_t hint_page);
 
 // Handlers of "table.selectAt", "table.insertAt", "table.moveDrag" and "table.fitColumn".
 CmdResult select_at(Session& s, const Json& args);

@@ -95,7 +95,7 @@ std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayo
         const layout::Page& page = laid.pages[i];
         for (const layout::ItemList* list : {&page.items, &page.header_items, &page.footer_items})
             each_cell(list->get(), [&](const layout::placed::Cell& c) {
-                if (c.story == range.story && c.table == range.table && wanted.count({c.row, c.cell}))
+                if (!c.covered && c.story == range.story && c.table == range.table && wanted.count({c.row, c.cell}))
                     out.push_back(PageRect{i, c.rect.x, c.rect.y, c.rect.w, c.rect.h});
             });
     }
