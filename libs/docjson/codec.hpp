@@ -387,6 +387,11 @@ void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
     }
     r.bump();
     r.enter();
+    // From the text the member is read token by token: a name is due.
+    int k = r.peek();
+    if (k < 0) r.fail("EOF while parsing a value");
+    if (k == '}') r.fail_at("expected value", r.pos() + 1);
+    if (k != '"') r.invalid_type("variant identifier");
     std::size_t i = variant_index(r, r.key(), names);
     r.colon();
     payload(i);
@@ -398,9 +403,20 @@ void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
     r.leave();
 }
 
-// The value of an alternative without content written as an object: null.
+// The value of an alternative without content written as an object: null, or inside a held
+// record also an empty object.
 inline void read_unit_payload(Reader& r) {
-    if (r.peek() != 'n') r.invalid_type(r.value_form() ? "unit" : "unit variant");
+    int b = r.peek();
+    if (b == '{' && r.held() && !r.value_form()) {
+        const char* at = r.pos();
+        r.bump();
+        if (r.peek() == '}') {
+            r.bump();
+            return;
+        }
+        r.seek(at);
+    }
+    if (b != 'n') r.invalid_type("unit");
     r.literal("null");
 }
 

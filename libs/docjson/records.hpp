@@ -871,6 +871,17 @@ struct Record<d::props::LineSpacing> {
     static constexpr auto fields = std::tuple{required("rule", &L::rule), required("value", &L::value)};
 };
 
+// A line spacing: {"rule", "value"}, or [rule, value] whose rule is read as a tag.
+template <>
+struct Codec<d::props::LineSpacing> {
+    static void write(Writer& w, const d::props::LineSpacing& v) {
+        w.begin_object();
+        write_fields(w, v, Record<d::props::LineSpacing>::fields);
+        w.end_object();
+    }
+    static void read(Reader& r, d::props::LineSpacing& v);
+};
+
 template <>
 struct Record<d::props::NumRef> {
     static constexpr std::string_view name = "NumRef";

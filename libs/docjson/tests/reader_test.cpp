@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "doc/model/block.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/value.hpp"
+#include "doc/drawing/graphic.hpp"
 
 namespace {
 
@@ -98,7 +102,7 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
         {R"({"settings": {"zoom": [100, null, 3]}})", "trailing characters"},
         {R"({"settings": {"zoom": {"fit": "onePage"}}})", "missing field `percent`"},
         {R"({"settings": {"zoom": {"percent": 90, "fit": {"pageWidth": 1}}}})",
-         "invalid type: integer `1`, expected unit variant"},
+         "invalid type: integer `1`, expected unit"},
         {R"({"media": {"a": [1, 256]}})", "invalid value: integer `256`, expected u8"},
         {R"({"media": {"a": [1, 2.0]}})", "invalid type: floating point `2.0`, expected u8"},
         {R"({"media": {"a": "AAEC"}})", "invalid type: string \"AAEC\", expected a sequence"},
@@ -130,7 +134,7 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
         {R"({"body": [["para", "", [], {}, {}, [], null, 5]]})", "invalid length 7, expected 6 elements in sequence",
          1, 48},
         {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"color": {"Rgb": [1, 2, 3, 4]}}}]}]})",
-         "invalid length 4, expected 3 elements in sequence", 1, 104},
+         "invalid length 4, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`", 1, 104},
         {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"underline": 5}}]}]})",
          "invalid type: integer `5`, expected string or map", 1, 88},
         {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"underline": {}}}]}]})",
@@ -170,6 +174,122 @@ TEST(ReaderHeld, HeldRecordsTakeWhatTheTextDoesNot) {
     EXPECT_EQ(zoom.error().message, "trailing characters");
     auto skipped = docjson::document_from_json(R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}");
     EXPECT_TRUE(skipped);
+}
+
+// Enumerations, colours, text colours, line spacings and path segments by source: JSON text
+// (a style's properties), held content (a paragraph block's) and a command's parsed value.
+TEST(ReaderForms, ValueFormsByTheirSource) {
+    struct Case {
+        std::string member;  // a member of character properties, or of paragraph properties
+        bool para;
+        std::string text, held, value;  // the failure from each source; empty: it reads
+    };
+    const std::string unit_map = "invalid type: map, expected unit";
+    const std::string single = "invalid value: map, expected map with a single key";
+    const std::string colour = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+    const std::string spacing = "adjacently tagged enum LineSpacing";
+    const std::string unknown_underline =
+        "unknown variant `Single`, expected one of `none`, `single`, `words`, `double`, `thick`, `dotted`, `dash`, "
+        "`dotDash`, `dotDotDash`, `wave`, `doubleWave`";
+    const Case cases[] = {
+        {R"("underline": "single")", false, "", "", ""},
+        {R"("underline": {"single": null})", false, "", "", ""},
+        {R"("underline": {"single": {}})", false, unit_map, "", unit_map},
+        {R"("underline": {"single": 1})", false, "invalid type: integer `1`, expected unit",
+         "invalid type: integer `1`, expected unit", "invalid type: integer `1`, expected unit"},
+        {R"("underline": {})", false, "expected value", single, single},
+        {R"("underline": {"single": null, "double": null})", false, "expected value", single, single},
+        {R"("underline": 5)", false, "expected value", "invalid type: integer `5`, expected string or map",
+         "invalid type: integer `5`, expected string or map"},
+        {R"("underline": {"Single": null})", false, unknown_underline, unknown_underline, unknown_underline},
+        {R"("shading": "#ff8000")", false, "", "", ""},
+        {R"("shading": [1, 2])", false, "invalid length 2, expected " + colour, "invalid length 2, expected " + colour,
+         "invalid length 2, expected " + colour},
+        {R"("shading": [1, 2, 3, 4, 5, 6])", false, "invalid length 4, expected " + colour,
+         "invalid length 4, expected " + colour, "invalid length 4, expected " + colour},
+        {R"("shading": "12345")", false, "invalid value: string \"12345\", expected " + colour,
+         "invalid value: string \"12345\", expected " + colour, "invalid value: string \"12345\", expected " + colour},
+        {R"("shading": {})", false, "invalid type: map, expected " + colour, "invalid type: map, expected " + colour,
+         "invalid type: map, expected " + colour},
+        // A text colour is taken whole first, in every source.
+        {R"("color": "AUTOMATIC")", false, "", "", ""},
+        {R"("color": {"Rgb": "#00FF00"})", false, "", "", ""},
+        {R"("color": {"Rgb": [1, 2, 3], "Rgb": [4, 5, 6]})", false, "", "", ""},
+        {R"("color": [1, 2, 3])", false, "invalid type: sequence, expected string or map",
+         "invalid type: sequence, expected string or map", "invalid type: sequence, expected string or map"},
+        {R"("color": {"Auto": null, "Rgb": [1, 2, 3]})", false, single, single, single},
+        {R"("color": {"Auto": {}})", false, unit_map, unit_map, unit_map},
+        {R"("color": {"auto": null})", false, "unknown variant `auto`, expected `Auto` or `Rgb`",
+         "unknown variant `auto`, expected `Auto` or `Rgb`", "unknown variant `auto`, expected `Auto` or `Rgb`"},
+        {R"("color": " auto")", false, "invalid value: string \" auto\", expected `auto`, `RRGGBB` or `#RRGGBB`",
+         "invalid value: string \" auto\", expected `auto`, `RRGGBB` or `#RRGGBB`",
+         "invalid value: string \" auto\", expected `auto`, `RRGGBB` or `#RRGGBB`"},
+        // A line spacing's array form takes its rule as a tag.
+        {R"("lineSpacing": ["atLeast", 14])", true, "", "", ""},
+        {R"("lineSpacing": {"value": 12, "rule": "exactly"})", true, "", "", ""},
+        {R"("lineSpacing": [1, 14])", true, "invalid type: integer `1`, expected variant identifier", "",
+         "invalid type: integer `1`, expected variant identifier"},
+        {R"("lineSpacing": [3, 14])", true, "invalid type: integer `3`, expected variant identifier",
+         "invalid value: integer `3`, expected variant index 0 <= i < 3",
+         "invalid type: integer `3`, expected variant identifier"},
+        {R"("lineSpacing": [])", true, "invalid length 0, expected " + spacing, "invalid length 0, expected " + spacing,
+         "invalid length 0, expected " + spacing},
+        {R"("lineSpacing": ["atLeast"])", true, "invalid length 1, expected " + spacing,
+         "invalid length 1, expected " + spacing, "invalid length 1, expected " + spacing},
+        {R"("lineSpacing": ["atLeast", 14, 1])", true, "trailing characters",
+         "invalid length 3, expected 2 elements in sequence", "invalid length 3, expected fewer elements in array"},
+        {R"("lineSpacing": "exactly")", true, "invalid type: string \"exactly\", expected " + spacing,
+         "invalid type: string \"exactly\", expected " + spacing, "invalid type: string \"exactly\", expected " + spacing},
+        {R"("lineSpacing": {"rule": "exactly", "rule": "exactly", "value": 1})", true, "duplicate field `rule`",
+         "duplicate field `rule`", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string props = c.para ? "defaultPara" : "defaultChr";
+        const std::string in_block = c.para ? "props" : "mark";
+        auto text = docjson::document_from_json(R"({"styles": {")" + props + R"(": {)" + c.member + "}}}");
+        auto held = docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "runs": [], ")" + in_block +
+                                                R"(": {)" + c.member + "}}]}");
+        const nlohmann::json value = nlohmann::json::parse("{" + c.member + "}");
+        std::string from_value;
+        if (c.para) {
+            auto v = docjson::from_value<doc::props::ParaProps>(value);
+            if (!v) from_value = v.error().text();
+        } else {
+            auto v = docjson::from_value<doc::props::CharProps>(value);
+            if (!v) from_value = v.error().text();
+        }
+        EXPECT_EQ(text ? std::string() : text.error().message, c.text) << "text " << c.member;
+        EXPECT_EQ(held ? std::string() : held.error().message, c.held) << "held " << c.member;
+        EXPECT_EQ(from_value, c.value) << "value " << c.member;
+    }
+    // The value of a text colour that fails is reported after it, where its object stands.
+    auto after = docjson::document_from_json(R"({"styles": {"defaultChr": {"color": 5 }}})");
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().text(), "invalid type: integer `5`, expected string or map at line 1 column 39");
+}
+
+TEST(ReaderForms, PathSegmentsCarryTheirNumbers) {
+    auto graphic = [](const std::string& segs) {
+        return docjson::from_value<doc::graphic::Graphic>(nlohmann::json::parse(
+            R"({"kind": "ink", "w": 1, "h": 1, "items": [{"type": "path", "segs": [)" + segs + "]}]}"));
+    };
+    auto ok = graphic(R"({"move": [0, 0]}, {"line": [10, 0]}, {"cubic": [10, 5, 5, 10, 0, 10]}, "close", {"close": null})");
+    ASSERT_TRUE(ok) << ok.error().text();
+    const Bad cases[] = {
+        {R"("move")", "invalid type: unit variant, expected tuple variant"},
+        {R"({"line": 5})", "invalid type: integer `5`, expected tuple variant"},
+        {R"({"line": [1]})", "invalid length 1, expected tuple variant PathSeg::Line with 2 elements"},
+        {R"({"cubic": [1, 2, 3]})", "invalid length 3, expected tuple variant PathSeg::Cubic with 6 elements"},
+        {R"({"move": [1, 2, 3]})", "invalid length 3, expected 2 elements in sequence"},
+        {R"({"move": ["1", 2]})", "invalid type: string \"1\", expected f32"},
+        {R"({})", "invalid value: map, expected map with a single key"},
+        {R"(5)", "invalid type: integer `5`, expected string or map"},
+    };
+    for (const auto& c : cases) {
+        auto bad = graphic(c.json);
+        ASSERT_FALSE(bad) << c.json;
+        EXPECT_EQ(bad.error().text(), c.message) << c.json;
+    }
 }
 
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
