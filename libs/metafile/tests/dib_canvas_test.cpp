@@ -229,6 +229,27 @@ TEST(Canvas, SavedStates) {
     cv.restore_dc(-3);
     EXPECT_EQ(cv.pen.width, 9);
     EXPECT_EQ(cv.saved.size(), 2u);
+    // At most 1,024 saved states: the next save is ignored and ends the reading.
+    while (cv.saved.size() < canvas::kMaxSaved) cv.save_dc();
+    EXPECT_FALSE(cv.limit_hit);
+    cv.save_dc();
+    EXPECT_TRUE(cv.limit_hit);
+    EXPECT_EQ(cv.saved.size(), canvas::kMaxSaved);
+}
+
+// The budget of path and pixel bytes: a bitmap that would pass it is dropped and ends the
+// reading; what was recorded before stays.
+TEST(Canvas, BudgetLimit) {
+    Canvas cv;
+    const Pt seg[] = {{0, 0}, {1, 1}};
+    cv.poly(seg, false, false, true);
+    EXPECT_EQ(cv.budget, 2 * canvas::kOpCost);
+    cv.budget = canvas::kBudget - 16;
+    cv.bitmap(0, 0, 1, 1, dib::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+    EXPECT_FALSE(cv.limit_hit) << "exactly the rest of the budget";
+    cv.bitmap(0, 0, 1, 1, dib::Image{1, 1, std::vector<std::uint8_t>(4, 255)});
+    EXPECT_TRUE(cv.limit_hit);
+    EXPECT_EQ(cv.raws.size(), 2u);
 }
 
 TEST(Canvas, ObjectTable) {
@@ -248,6 +269,10 @@ TEST(Canvas, ObjectTable) {
     EXPECT_EQ(cv.pen.width, 5);
     cv.add_object(5000, pen);  // beyond the table's limit
     EXPECT_EQ(cv.objects.size(), 11u);
+    // Objects at the lowest free index fill the table up to 4,096 slots; later ones are dropped.
+    for (int i = 0; i < 5000; ++i) cv.add_object(std::nullopt, brush);
+    EXPECT_EQ(cv.objects.size(), canvas::kMaxObjects);
+    EXPECT_TRUE(cv.free.empty());
 }
 
 TEST(Canvas, MapModes) {

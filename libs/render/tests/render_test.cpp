@@ -127,6 +127,33 @@ TEST(RenderMedia, OversizePictureIsCachedScaledDown) {
     EXPECT_EQ(fitted.px[0], 0xFF00FF00u);
 }
 
+// A metafile bitmap wider or taller than 30,000 pixels gets no pixmap; the picture keeps its
+// other items and their slots.
+TEST(RenderMedia, VectorBitmapsWithinTheirLimit) {
+    metafile::Picture pic;
+    pic.size = {10, 10};
+    metafile::BitmapItem wide;
+    wide.width = 30001;
+    wide.height = 1;
+    wide.w = wide.h = 5;
+    wide.rgba.assign(std::size_t(30001) * 4, 200);
+    metafile::BitmapItem small = wide;
+    small.width = 30000;
+    small.rgba.resize(std::size_t(30000) * 4);
+    metafile::PathItem path;
+    path.fill = true;
+    path.segs = {metafile::Seg{metafile::Seg::Move, {}}, metafile::Seg{metafile::Seg::Line, {}}};
+    pic.items = {wide, path, small};
+    auto v = build_vector(std::move(pic));
+    ASSERT_EQ(v.pixmaps.size(), 3u);
+    EXPECT_FALSE(v.pixmaps[0]);
+    EXPECT_FALSE(v.pixmaps[1]);
+    ASSERT_TRUE(v.pixmaps[2]);
+    EXPECT_EQ(v.pixmaps[2]->width, 30000u);
+    EXPECT_EQ(v.picture.items.size(), 3u);
+    EXPECT_TRUE(std::get<metafile::BitmapItem>(v.picture.items[0]).rgba.empty()) << "the pixels are released";
+}
+
 TEST(RenderMedia, MetafileSignatures) {
     std::vector<std::uint8_t> emf(44, 0);
     emf[0] = 1;
@@ -237,6 +264,24 @@ TEST(RenderEntry, PageSizeColourAndPicture) {
         auto r = page(stretch);  // half the page each
         EXPECT_EQ(px(r, 1, 6), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << stretch;
         EXPECT_EQ(px(r, 10, 6), (std::array<std::uint8_t, 4>{0, 0, 255, 255})) << stretch;
+    }
+    // A page picture of more than 67,108,864 pixels is skipped on its header alone (it is never
+    // handed to the decoder, so the image cache does not hear of it); 8,192 × 8,192 is decoded.
+    auto header_only = [](std::uint32_t w, std::uint32_t h) {
+        auto bytes = picture::encode_png(1, 1, std::vector<std::uint8_t>{1, 2, 3, 255}).bytes;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + std::size_t(i)] = std::uint8_t(w >> (24 - 8 * i));
+            bytes[20 + std::size_t(i)] = std::uint8_t(h >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    for (auto [side, decoded] : {std::pair{10000u, false}, std::pair{8193u, false}, std::pair{8192u, true}}) {
+        clear_media_caches();
+        d.media["huge.png"] = header_only(side, 8192);
+        d.settings.pagePicture = doc::PagePicture{"huge.png", "", ""};
+        EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 3, 3), 1, 1),
+                  (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+        EXPECT_EQ(image_cache_stats().entries, decoded ? 1u : 0u) << side;
     }
     d.settings.pagePicture = doc::PagePicture{"elsewhere.png", "tile", ""};
     EXPECT_EQ(px(render_list(d, {}, 12, 12, Affine::scale(4, 4), o, 0, 3, 3), 4, 6),
