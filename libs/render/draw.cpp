@@ -902,14 +902,14 @@ void Painter::Impl::zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& 
         add_path(layer.path);
         cairo_pattern_t* gradient = nullptr;
         if (const auto* solid = std::get_if<layout::wordart::SolidPaint>(&layer.paint)) {
-            paint(options->ink(solid->color), solid->alpha);
+            paint(options->ink(solid->color), alpha_of(solid->alpha));
         } else {
             const auto& lin = std::get<layout::wordart::LinearPaint>(layer.paint);
             gradient = cairo_pattern_create_linear(lin.start.first, lin.start.second, lin.end.first, lin.end.second);
             for (const auto& st : lin.stops) {
                 Rgb c = options->ink(st.color);
                 cairo_pattern_add_color_stop_rgba(gradient, std::clamp(double(st.pos), 0.0, 1.0), c.r / 255.0,
-                                                  c.g / 255.0, c.b / 255.0, std::clamp(double(st.alpha), 0.0, 1.0));
+                                                  c.g / 255.0, c.b / 255.0, alpha_of(st.alpha));
             }
             cairo_set_source(cr, gradient);
         }

@@ -2,6 +2,7 @@
 // their caches, shape outlines, and display commands painted into pixels.
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,43 @@ TEST_F(RenderDraw, GradientFills) {
     auto dark = items({box}, 40, 40);
     auto white = opt.ink({255, 255, 255});
     EXPECT_NEAR(px(dark, 20, 20)[0], white.r, 1);
+}
+
+// ZuvaArt paints its layers over the text outline: a solid fill takes its alpha by the opacity
+// rule (0.5 → 127/255, truncated), a gradient runs across the outline's box, and an outline far
+// outside the visible area (more than 200 pt) is skipped.
+TEST_F(RenderDraw, ZuvaArtLayers) {
+    using K = fonts::PathElement::Kind;
+    auto square = [](float x0, float y0, float x1, float y1) {
+        fonts::GlyphPath p;
+        for (auto [k, x, y] : {std::tuple{K::move, x0, y0}, {K::line, x1, y0}, {K::line, x1, y1}, {K::line, x0, y1}}) {
+            fonts::PathElement e;
+            e.kind = k;
+            e.p[0] = {x, y};
+            p.push_back(e);
+        }
+        fonts::PathElement close;
+        close.kind = K::close;
+        p.push_back(close);
+        return p;
+    };
+    doc::wordart::TextEffects solid;
+    solid.fill = doc::wordart::TextFill::solid({255, 0, 0});
+    auto r = items({ld::ZuvaArt{square(2, 2, 18, 18), solid, 0.5f, {0, 0, 0}}});
+    EXPECT_EQ(px(r, 10, 10), (std::array<std::uint8_t, 4>{127, 0, 0, 127}));
+    EXPECT_EQ(px(r, 1, 1)[3], 0);
+
+    doc::wordart::TextEffects grad;
+    grad.fill = doc::wordart::TextFill::gradient({{0, {255, 0, 0}, 0}, {100, {0, 0, 255}, 0}}, 0);
+    auto g = items({ld::ZuvaArt{square(0, 0, 20, 20), grad, 1, {0, 0, 0}}});
+    EXPECT_GT(px(g, 1, 10)[0], 230);
+    EXPECT_GT(px(g, 18, 10)[2], 230);
+
+    // Drawn 20 pt right of the visible area's edge (the box grows by 200 pt): it paints nothing
+    // visible but is not skipped; an empty outline draws nothing.
+    auto far = items({ld::ZuvaArt{square(300, 2, 318, 18), solid, 1, {0, 0, 0}}, ld::ZuvaArt{{}, solid, 1, {0, 0, 0}}});
+    for (std::uint32_t y = 0; y < 20; ++y)
+        for (std::uint32_t x = 0; x < 20; ++x) ASSERT_EQ(px(far, x, y)[3], 0);
 }
 
 TEST_F(RenderDraw, MissingPictureShowsThePlaceholder) {
