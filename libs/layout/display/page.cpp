@@ -323,10 +323,23 @@ DrawList object_display(const doc::Document& d, const Page& page, const doc::par
     DrawList out;
     object_draws(object, rect, {}, options.hide_ink, out, 1);
     if (!text_box) return out;
-    for (const auto* list : {&page.items, &page.header_items, &page.footer_items})
+    const auto story = doc::StoryRef::Part(*text_box);
+    for (const auto* list : {&page.items, &page.header_items, &page.footer_items}) {
+        const bool any = std::any_of(list->begin(), list->end(), [&](const Placed& it) {
+            const auto* l = it.get<placed::Lines>();
+            return l && l->story == story;
+        });
+        if (!any) continue;
+        // A box that bends its text shows it bent in the preview too.
+        const auto warped = warped_boxes(d, *list);
+        const auto w = std::find_if(warped.begin(), warped.end(), [&](const WarpedBox& b) { return b.story == *text_box; });
+        if (w != warped.end()) {
+            warped_text(d, *list, *w, options, 1, out);
+            continue;
+        }
         for (const auto& it : *list)
-            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(*text_box))
-                item_in(d, it, options, {}, 1, out);
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == story) item_in(d, it, options, {}, 1, out);
+    }
     return out;
 }
 

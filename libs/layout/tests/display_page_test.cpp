@@ -103,6 +103,37 @@ TEST_F(PageDisplay, ChangeBarsBesideChangedLines) {
     }
 }
 
+// The preview of a text box whose shape bends its text shows the text bent, as the page does:
+// outlines, and no plain glyph run of the bent text.
+TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {
+    std::uint32_t story = d.add_part(doc::PartKind::textBox, {doc::para_block(test::para10("ARCH"))});
+    doc::para::obj::Shape shape;
+    shape.w = 200;
+    shape.h = 100;
+    shape.story = story;
+    shape.float_.wrap = doc::para::Wrap::square;
+    doc::wordart::TextWarp warp;
+    warp.preset = "textArchUp";
+    shape.extra.warp = warp;
+    auto p = test::para10("x");
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
+    d.body = {doc::para_block(std::move(p))};
+    lay();
+    Rect box;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* o = it.get<placed::Object>(); o && o->text_box) box = o->rect;
+    ASSERT_GT(box.w, 0);
+    const auto* object = d.body[0]->para()->object_at(0);
+    ASSERT_TRUE(object);
+    auto preview = object_display(d, laid.pages[0], *object, box, story, {});
+    std::size_t outlines = 0;
+    for (const auto& c : preview) {
+        outlines += std::holds_alternative<ZuvaArt>(c);
+        if (const auto* g = std::get_if<Glyphs>(&c)) EXPECT_NE(g->text, "ARCH") << "drawn straight";
+    }
+    EXPECT_GT(outlines, 0u);
+}
+
 // Rules become lines at least 0.25 pt wide (1.5 pt when thick), black when the border has no
 // colour, in the line style of the border; cell and object frames draw nothing.
 TEST(ItemIn, RulesCellsAndObjects) {
