@@ -72,7 +72,8 @@ struct Field {
     T Owner::*ptr;
     Skip skip;
     bool required;
-    bool sizes = false;  // its unsigned 64-bit integers are sizes ("usize" in errors)
+    bool sizes = false;    // its unsigned 64-bit integers are sizes ("usize" in errors)
+    bool present = false;  // not required, but the array form must give it (null for none)
 };
 
 template <class Owner, class T, class Skip = Always>
@@ -82,6 +83,10 @@ constexpr auto field(std::string_view name, T Owner::*ptr, Skip skip = {}) {
 template <class Owner, class T>
 constexpr auto required(std::string_view name, T Owner::*ptr) {
     return Field<Owner, T, Always>{name, ptr, {}, true};
+}
+template <class Owner, class T>
+constexpr auto present(std::string_view name, T Owner::*ptr) {
+    return Field<Owner, T, Always>{name, ptr, {}, false, false, true};
 }
 // Members holding offsets or indices.
 template <class Owner, class T>
@@ -267,7 +272,7 @@ void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, 
             (
                 [&] {
                     if (!more) {
-                        if (f.required)
+                        if (f.required || f.present)
                             r.fail("invalid length " + std::to_string(n) + ", expected " + std::string(length_text));
                         return;
                     }
@@ -516,10 +521,14 @@ private:
             TG::emplace(v, alt, [&](auto& owner, const auto& fields) {
                 using Owner = std::remove_cvref_t<decltype(owner)>;
                 std::string wanted;
-                if constexpr (IsRecord<Owner>)
+                if constexpr (IsRecord<Owner> && requires { TG::record_lengths; }) {
                     wanted = length_text(Record<Owner>::name, fields);
-                else
-                    wanted = "struct variant " + std::string(TG::name) + "::" + std::string(TG::names[alt]);
+                } else {
+                    std::string variant(TG::names[alt]);
+                    if (!variant.empty() && variant[0] >= 'a' && variant[0] <= 'z') variant[0] = char(variant[0] - 32);
+                    wanted = "struct variant " + std::string(TG::name) + "::" + variant + " with " +
+                             std::to_string(std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>) + " elements";
+                }
                 read_array_members(r, owner, fields, more, wanted);
             });
             r.leave();

@@ -105,6 +105,7 @@ struct Tagged<d::Block> : VariantOf<d::Block, &d::Block::v> {
     static constexpr std::string_view name = "Block";
     static constexpr std::string_view tag = "kind";
     static constexpr std::array<std::string_view, 2> names{"para", "table"};
+    static constexpr bool record_lengths = true;  // "struct Paragraph with 6 elements"
 };
 
 template <>
@@ -139,10 +140,11 @@ struct Tagged<d::control::ControlKind> {
     static constexpr std::string_view tag = "type";
     static constexpr const auto& names = d::Keywords<K::Type>::names;
     static constexpr auto text = std::tuple{field("multiLine", &K::multiLine)};
-    static constexpr auto check_box = std::tuple{
-        field("checked", &K::checked), field("checkedChar", &K::checkedChar), field("checkedFont", &K::checkedFont),
-        field("uncheckedChar", &K::uncheckedChar), field("uncheckedFont", &K::uncheckedFont)};
-    static constexpr auto list = std::tuple{field("items", &K::items), field("lastValue", &K::lastValue)};
+    static constexpr auto check_box =
+        std::tuple{required("checked", &K::checked), required("checkedChar", &K::checkedChar),
+                   required("checkedFont", &K::checkedFont), required("uncheckedChar", &K::uncheckedChar),
+                   required("uncheckedFont", &K::uncheckedFont)};
+    static constexpr auto list = std::tuple{required("items", &K::items), field("lastValue", &K::lastValue)};
     static constexpr auto date =
         std::tuple{field("fullDate", &K::fullDate), field("format", &K::format), field("lid", &K::lid),
                    field("calendar", &K::calendar), field("storeAs", &K::storeAs)};
@@ -201,8 +203,8 @@ struct Tagged<d::wordart::TextFill> {
     static constexpr std::string_view name = "TextFill";
     static constexpr std::string_view tag = "type";
     static constexpr const auto& names = d::Keywords<TF::Kind>::names;
-    static constexpr auto solid = std::tuple{field("color", &TF::color), field("transparency", &TF::transparency)};
-    static constexpr auto gradient = std::tuple{field("stops", &TF::stops), field("angle", &TF::angle)};
+    static constexpr auto solid = std::tuple{required("color", &TF::color), field("transparency", &TF::transparency)};
+    static constexpr auto gradient = std::tuple{required("stops", &TF::stops), field("angle", &TF::angle)};
     static std::size_t index(const TF& f) { return static_cast<std::size_t>(f.kind); }
     template <class F>
     static void visit(const TF& v, F&& f) {
@@ -470,9 +472,9 @@ template <>
 struct Record<d::para::obj::Image> {
     static constexpr std::string_view name = "Image";
     using O = d::para::obj::Image;
-    static constexpr auto fields = std::tuple{field("media", &O::media),
-                                              field("w", &O::w),
-                                              field("h", &O::h),
+    static constexpr auto fields = std::tuple{required("media", &O::media),
+                                              required("w", &O::w),
+                                              required("h", &O::h),
                                               field("alt", &O::alt),
                                               field("float", &O::float_),
                                               field("crop", &O::crop),
@@ -491,8 +493,8 @@ template <>
 struct Record<d::para::obj::Graphic> {
     static constexpr std::string_view name = "Graphic";
     using O = d::para::obj::Graphic;
-    static constexpr auto fields = std::tuple{field("w", &O::w), field("h", &O::h), field("alt", &O::alt),
-                                              field("float", &O::float_), field("graphic", &O::graphic)};
+    static constexpr auto fields = std::tuple{required("w", &O::w), required("h", &O::h), field("alt", &O::alt),
+                                              field("float", &O::float_), required("graphic", &O::graphic)};
 };
 
 template <>
@@ -500,9 +502,9 @@ struct Record<d::para::obj::Shape> {
     static constexpr std::string_view name = "Shape";
     using O = d::para::obj::Shape;
     static constexpr auto fields = std::tuple{
-        field("kind", &O::kind),
-        field("w", &O::w),
-        field("h", &O::h),
+        required("kind", &O::kind),
+        required("w", &O::w),
+        required("h", &O::h),
         field("fill", &O::fill),
         field("stroke", &O::stroke),
         field("stroke_width", &O::stroke_width),
@@ -544,12 +546,12 @@ template <>
 struct Record<d::para::obj::Group> {
     static constexpr std::string_view name = "Group";
     using O = d::para::obj::Group;
-    static constexpr auto fields = std::tuple{field("w", &O::w),
-                                              field("h", &O::h),
+    static constexpr auto fields = std::tuple{required("w", &O::w),
+                                              required("h", &O::h),
                                               field("float", &O::float_),
-                                              field("ch_w", &O::ch_w),
-                                              field("ch_h", &O::ch_h),
-                                              field("children", &O::children),
+                                              required("ch_w", &O::ch_w),
+                                              required("ch_h", &O::ch_h),
+                                              required("children", &O::children),
                                               field("canvas", &O::canvas, WhenSet{}),
                                               field("source", &O::source, WhenSet{})};
 };
@@ -565,7 +567,7 @@ template <>
 struct Record<d::para::obj::Field> {
     static constexpr std::string_view name = "Field";
     using O = d::para::obj::Field;
-    static constexpr auto fields = std::tuple{field("instr", &O::instr),
+    static constexpr auto fields = std::tuple{required("instr", &O::instr),
                                               field("result", &O::result),
                                               field("locked", &O::locked),
                                               field("code", &O::code, WhenTrue{}),
@@ -577,7 +579,7 @@ template <>
 struct Record<d::para::obj::FieldStart> {
     static constexpr std::string_view name = "FieldStart";
     using O = d::para::obj::FieldStart;
-    static constexpr auto fields = std::tuple{field("instr", &O::instr), field("locked", &O::locked)};
+    static constexpr auto fields = std::tuple{required("instr", &O::instr), field("locked", &O::locked)};
 };
 
 template <>
@@ -589,7 +591,7 @@ struct Record<d::para::obj::FieldEnd> {
 template <>
 struct Record<d::para::obj::ControlStart> {
     static constexpr std::string_view name = "ControlStart";
-    static constexpr auto fields = std::tuple{field("control", &d::para::obj::ControlStart::control)};
+    static constexpr auto fields = std::tuple{required("control", &d::para::obj::ControlStart::control)};
 };
 
 template <>
@@ -603,45 +605,45 @@ struct Record<d::para::obj::NoteRef> {
     static constexpr std::string_view name = "NoteRef";
     using O = d::para::obj::NoteRef;
     static constexpr auto fields =
-        std::tuple{field("kind", &O::kind), field("id", &O::id), field("custom", &O::custom)};
+        std::tuple{required("kind", &O::kind), required("id", &O::id), field("custom", &O::custom)};
 };
 
 template <>
 struct Record<d::para::obj::BookmarkStart> {
     static constexpr std::string_view name = "BookmarkStart";
-    static constexpr auto fields = std::tuple{field("name", &d::para::obj::BookmarkStart::name)};
+    static constexpr auto fields = std::tuple{required("name", &d::para::obj::BookmarkStart::name)};
 };
 
 template <>
 struct Record<d::para::obj::BookmarkEnd> {
     static constexpr std::string_view name = "BookmarkEnd";
-    static constexpr auto fields = std::tuple{field("name", &d::para::obj::BookmarkEnd::name)};
+    static constexpr auto fields = std::tuple{required("name", &d::para::obj::BookmarkEnd::name)};
 };
 
 template <>
 struct Record<d::para::obj::CommentStart> {
     static constexpr std::string_view name = "CommentStart";
-    static constexpr auto fields = std::tuple{field("id", &d::para::obj::CommentStart::id)};
+    static constexpr auto fields = std::tuple{required("id", &d::para::obj::CommentStart::id)};
 };
 
 template <>
 struct Record<d::para::obj::CommentEnd> {
     static constexpr std::string_view name = "CommentEnd";
-    static constexpr auto fields = std::tuple{field("id", &d::para::obj::CommentEnd::id)};
+    static constexpr auto fields = std::tuple{required("id", &d::para::obj::CommentEnd::id)};
 };
 
 template <>
 struct Record<d::para::obj::PermStart> {
     static constexpr std::string_view name = "PermStart";
     using O = d::para::obj::PermStart;
-    static constexpr auto fields = std::tuple{field("id", &O::id), field("group", &O::group, WhenNotEmpty{}),
+    static constexpr auto fields = std::tuple{required("id", &O::id), field("group", &O::group, WhenNotEmpty{}),
                                               field("editor", &O::editor, WhenNotEmpty{})};
 };
 
 template <>
 struct Record<d::para::obj::PermEnd> {
     static constexpr std::string_view name = "PermEnd";
-    static constexpr auto fields = std::tuple{field("id", &d::para::obj::PermEnd::id)};
+    static constexpr auto fields = std::tuple{required("id", &d::para::obj::PermEnd::id)};
 };
 
 // An equation keeps its `math` whenever any of its members is set, also without nodes, so the
@@ -650,7 +652,7 @@ template <>
 struct Record<d::para::obj::Equation> {
     static constexpr std::string_view name = "Equation";
     using O = d::para::obj::Equation;
-    static constexpr auto fields = std::tuple{field("linear", &O::linear), field("display", &O::display),
+    static constexpr auto fields = std::tuple{required("linear", &O::linear), field("display", &O::display),
                                               field("math", &O::math, WhenNotDefault{})};
 };
 
@@ -659,11 +661,11 @@ struct Record<d::para::obj::Ruby> {
     static constexpr std::string_view name = "Ruby";
     using O = d::para::obj::Ruby;
     static constexpr auto fields = std::tuple{
-        field("base", &O::base),
-        field("ruby", &O::ruby),
+        required("base", &O::base),
+        required("ruby", &O::ruby),
         field("align", &O::align),
-        field("size", &O::size),
-        field("raise", &O::raise),
+        required("size", &O::size),
+        required("raise", &O::raise),
         field("base_size", &O::base_size),
         field("lang", &O::lang, WhenNotEmpty{}),
         field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }),
@@ -675,7 +677,7 @@ struct Record<d::para::obj::Opaque> {
     static constexpr std::string_view name = "Opaque";
     using O = d::para::obj::Opaque;
     static constexpr auto fields =
-        std::tuple{field("format", &O::format), field("xml", &O::xml), field("text", &O::text)};
+        std::tuple{required("format", &O::format), required("xml", &O::xml), field("text", &O::text)};
 };
 
 // ---- floating placement ----
@@ -720,7 +722,7 @@ template <>
 struct Record<d::para::GroupChild> {
     static constexpr std::string_view name = "GroupChild";
     using G = d::para::GroupChild;
-    static constexpr auto fields = std::tuple{field("x", &G::x), field("y", &G::y), field("obj", &G::obj)};
+    static constexpr auto fields = std::tuple{required("x", &G::x), required("y", &G::y), required("obj", &G::obj)};
 };
 
 template <>
@@ -1432,7 +1434,7 @@ namespace g = d::graphic;
 template <>
 struct Record<g::Graphic> {
     static constexpr std::string_view name = "Graphic";
-    static constexpr auto fields = std::tuple{field("kind", &g::Graphic::kind),
+    static constexpr auto fields = std::tuple{required("kind", &g::Graphic::kind),
                                               field("items", &g::Graphic::items),
                                               field("w", &g::Graphic::w),
                                               field("h", &g::Graphic::h),
@@ -1453,40 +1455,40 @@ template <>
 struct Record<g::ShapeItem> {
     static constexpr std::string_view name = "ShapeItem";
     static constexpr auto fields = std::tuple{
-        field("rect", &g::ShapeItem::rect), field("kind", &g::ShapeItem::kind), field("fill", &g::ShapeItem::fill),
-        field("stroke", &g::ShapeItem::stroke), field("stroke_width", &g::ShapeItem::stroke_width)};
+        required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind), present("fill", &g::ShapeItem::fill),
+        present("stroke", &g::ShapeItem::stroke), field("stroke_width", &g::ShapeItem::stroke_width)};
 };
 template <>
 struct Record<g::PathItem> {
     static constexpr std::string_view name = "PathItem";
     static constexpr auto fields =
-        std::tuple{field("segs", &g::PathItem::segs), field("fill", &g::PathItem::fill),
-                   field("stroke", &g::PathItem::stroke), field("stroke_width", &g::PathItem::stroke_width)};
+        std::tuple{required("segs", &g::PathItem::segs), present("fill", &g::PathItem::fill),
+                   present("stroke", &g::PathItem::stroke), field("stroke_width", &g::PathItem::stroke_width)};
 };
 template <>
 struct Record<g::TextItem> {
     static constexpr std::string_view name = "TextItem";
-    static constexpr auto fields = std::tuple{field("rect", &g::TextItem::rect), field("text", &g::TextItem::text),
-                                              field("size", &g::TextItem::size), field("color", &g::TextItem::color),
+    static constexpr auto fields = std::tuple{required("rect", &g::TextItem::rect), required("text", &g::TextItem::text),
+                                              required("size", &g::TextItem::size), required("color", &g::TextItem::color),
                                               field("bold", &g::TextItem::bold), field("align", &g::TextItem::align),
                                               field("font", &g::TextItem::font)};
 };
 template <>
 struct Record<g::ImageItem> {
     static constexpr std::string_view name = "ImageItem";
-    static constexpr auto fields = std::tuple{field("rect", &g::ImageItem::rect), field("media", &g::ImageItem::media)};
+    static constexpr auto fields = std::tuple{required("rect", &g::ImageItem::rect), required("media", &g::ImageItem::media)};
 };
 template <>
 struct Record<g::Embedded> {
     static constexpr std::string_view name = "Embedded";
-    static constexpr auto fields = std::tuple{field("xml", &g::Embedded::xml), field("refs", &g::Embedded::refs)};
+    static constexpr auto fields = std::tuple{required("xml", &g::Embedded::xml), required("refs", &g::Embedded::refs)};
 };
 template <>
 struct Record<g::EmbeddedRef> {
     static constexpr std::string_view name = "EmbeddedRef";
     static constexpr auto fields =
-        std::tuple{field("id", &g::EmbeddedRef::id), field("kind", &g::EmbeddedRef::kind),
-                   field("target", &g::EmbeddedRef::target), field("external", &g::EmbeddedRef::external)};
+        std::tuple{required("id", &g::EmbeddedRef::id), required("kind", &g::EmbeddedRef::kind),
+                   required("target", &g::EmbeddedRef::target), required("external", &g::EmbeddedRef::external)};
 };
 
 namespace e = d::effects;
@@ -1549,7 +1551,7 @@ template <>
 struct Record<wa::TextWarp> {
     static constexpr std::string_view name = "TextWarp";
     static constexpr auto fields =
-        std::tuple{field("preset", &wa::TextWarp::preset), field("adj", &wa::TextWarp::adj, WhenNotEmpty{})};
+        std::tuple{required("preset", &wa::TextWarp::preset), field("adj", &wa::TextWarp::adj, WhenNotEmpty{})};
 };
 
 // ---- charts, SmartArt, free-form drawings, connectors, wrap polygons ----
@@ -1559,26 +1561,26 @@ struct Record<d::chart::ChartSpec> {
     static constexpr std::string_view name = "ChartSpec";
     using C = d::chart::ChartSpec;
     static constexpr auto fields =
-        std::tuple{field("type", &C::type),   field("categories", &C::categories), field("series", &C::series),
+        std::tuple{required("type", &C::type),   field("categories", &C::categories), field("series", &C::series),
                    field("title", &C::title), field("legend", &C::legend),         field("dataLabels", &C::dataLabels)};
 };
 template <>
 struct Record<d::chart::ChartSeries> {
     static constexpr std::string_view name = "ChartSeries";
     static constexpr auto fields =
-        std::tuple{field("name", &d::chart::ChartSeries::name), field("values", &d::chart::ChartSeries::values)};
+        std::tuple{required("name", &d::chart::ChartSeries::name), field("values", &d::chart::ChartSeries::values)};
 };
 template <>
 struct Record<d::smart_art::SmartArtSpec> {
     static constexpr std::string_view name = "SmartArtSpec";
     using S = d::smart_art::SmartArtSpec;
     static constexpr auto fields =
-        std::tuple{field("layout", &S::layout), field("items", &S::items), field("colors", &S::colors)};
+        std::tuple{required("layout", &S::layout), field("items", &S::items), field("colors", &S::colors)};
 };
 template <>
 struct Record<d::smart_art::SmartArtItem> {
     static constexpr std::string_view name = "SmartArtItem";
-    static constexpr auto fields = std::tuple{field("text", &d::smart_art::SmartArtItem::text),
+    static constexpr auto fields = std::tuple{required("text", &d::smart_art::SmartArtItem::text),
                                               field("level", &d::smart_art::SmartArtItem::level)};
 };
 template <>
@@ -1616,7 +1618,7 @@ template <>
 struct Record<d::connector::ConnEnd> {
     static constexpr std::string_view name = "ConnEnd";
     static constexpr auto fields =
-        std::tuple{field("id", &d::connector::ConnEnd::id), field("site", &d::connector::ConnEnd::site)};
+        std::tuple{required("id", &d::connector::ConnEnd::id), required("site", &d::connector::ConnEnd::site)};
 };
 template <>
 struct Record<d::wrap::WrapPolygon> {

@@ -9,6 +9,8 @@
 #include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/drawing/wordart.hpp"
+#include "doc/control/content_control.hpp"
 
 namespace {
 
@@ -290,6 +292,80 @@ TEST(ReaderForms, PathSegmentsCarryTheirNumbers) {
         ASSERT_FALSE(bad) << c.json;
         EXPECT_EQ(bad.error().text(), c.message) << c.json;
     }
+}
+
+// Members a record cannot do without: absent from the object form they are the missing-field
+// error; the array form that stops before them names the variant and its member count.
+TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
+    auto object = [](const std::string& obj) {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [)" + obj + "]}]}");
+        return d ? std::string() : d.error().message;
+    };
+    const std::pair<std::string, std::string> objects[] = {
+        {R"({"type": "image", "media": "m", "w": 120, "h": 80})", ""},
+        {R"({"type": "image", "media": "m", "w": 120})", "missing field `h`"},
+        {R"({"type": "image", "h": 80})", "missing field `media`"},
+        {R"(["image", "m", 120])", "invalid length 2, expected struct variant InlineObject::Image with 8 elements"},
+        {R"(["image", "m", 120, 80])", ""},
+        {R"({"type": "shape", "w": 50, "h": 50})", "missing field `kind`"},
+        {R"({"type": "shape", "kind": "ellipse", "w": 50, "h": 50, "strokeWidth": 3})", ""},
+        {R"({"type": "graphic", "w": 1, "h": 1})", "missing field `graphic`"},
+        {R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1})", "missing field `children`"},
+        {R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [{"x": 0, "y": 0}]})",
+         "missing field `obj`"},
+        {R"({"type": "field"})", "missing field `instr`"},
+        {R"({"type": "fieldStart", "locked": true})", "missing field `instr`"},
+        {R"({"type": "controlStart"})", "missing field `control`"},
+        {R"({"type": "noteRef", "kind": "footnote"})", "missing field `id`"},
+        {R"(["noteRef", "endnote"])", "invalid length 1, expected struct variant InlineObject::NoteRef with 3 elements"},
+        {R"({"type": "bookmarkStart"})", "missing field `name`"},
+        {R"({"type": "commentEnd"})", "missing field `id`"},
+        {R"({"type": "permStart", "group": "everyone"})", "missing field `id`"},
+        {R"({"type": "equation"})", "missing field `linear`"},
+        {R"({"type": "equation", "linear": "a+b"})", ""},
+        {R"({"type": "ruby", "base": "x", "ruby": "y", "size": 5})", "missing field `raise`"},
+        {R"({"type": "opaque", "format": "docx"})", "missing field `xml`"},
+    };
+    for (const auto& [obj, message] : objects) EXPECT_EQ(object(obj), message) << obj;
+
+    auto graphic = [](const std::string& g) {
+        auto v = docjson::from_value<doc::graphic::Graphic>(nlohmann::json::parse(g));
+        return v ? std::string() : v.error().message;
+    };
+    const std::pair<std::string, std::string> graphics[] = {
+        {R"({"items": []})", "missing field `kind`"},
+        {R"(["ink"])", ""},
+        {R"({"kind": "ink", "items": [{"type": "shape", "rect": [0, 0, 1, 1]}]})", "missing field `kind`"},
+        {R"({"kind": "ink", "items": [{"type": "shape", "rect": [0, 0, 1, 1], "kind": "ellipse"}]})", ""},
+        {R"({"kind": "ink", "items": [["shape", [0, 0, 1, 1], "ellipse", null]]})",
+         "invalid length 3, expected struct variant GraphicItem::Shape with 5 elements"},
+        {R"({"kind": "ink", "items": [["shape", [0, 0, 1, 1], "ellipse", null, null]]})", ""},
+        {R"({"kind": "ink", "items": [{"type": "path"}]})", "missing field `segs`"},
+        {R"({"kind": "ink", "items": [{"type": "text", "rect": [0, 0, 1, 1], "text": "a", "size": 9}]})",
+         "missing field `color`"},
+        {R"({"kind": "ink", "items": [["image", [0, 0, 1, 1]]]})",
+         "invalid length 1, expected struct variant GraphicItem::Image with 2 elements"},
+        {R"({"kind": "chart", "chart": {"series": []}})", "missing field `type`"},
+        {R"({"kind": "chart", "chart": {"type": "pie", "series": [{"values": [1]}]}})", "missing field `name`"},
+        {R"({"kind": "diagram", "smartArt": {"items": [], "colors": "colorful"}})", "missing field `layout`"},
+        {R"({"kind": "ink", "source": {"xml": "<x/>"}})", "missing field `refs`"},
+        {R"({"kind": "ink", "source": {"xml": "<x/>", "refs": [{"id": "r", "kind": "k", "target": "t"}]}})",
+         "missing field `external`"},
+    };
+    for (const auto& [g, message] : graphics) EXPECT_EQ(graphic(g), message) << g;
+
+    auto control = [](const std::string& kind) {
+        auto v = docjson::from_value<doc::control::ContentControl>(nlohmann::json::parse(R"({"kind": )" + kind + "}"));
+        return v ? std::string() : v.error().message;
+    };
+    EXPECT_EQ(control(R"({"type": "checkBox", "checked": true})"), "missing field `checkedChar`");
+    EXPECT_EQ(control(R"({"type": "dropDown"})"), "missing field `items`");
+    EXPECT_EQ(control(R"(["comboBox"])"), "invalid length 0, expected struct variant ControlKind::ComboBox with 2 elements");
+    EXPECT_EQ(control(R"({"type": "date"})"), "");
+    auto fill = docjson::from_value<doc::wordart::TextEffects>(nlohmann::json::parse(R"({"fill": {"type": "solid"}})"));
+    ASSERT_FALSE(fill);
+    EXPECT_EQ(fill.error().message, "missing field `color`");
 }
 
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
