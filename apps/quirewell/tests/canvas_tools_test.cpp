@@ -641,3 +641,70 @@ TEST(CanvasTools, TableHandleAndStripsSelectByMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ink in the window: with the pen a drag shows the stroke as it grows and the release makes it
+// part of the document (it stays on the page); with the eraser a sweep across it erases it; one
+// undo brings it back.
+TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "Line " + std::to_string(i) + " of words to draw over.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    Json now = inspect_after_frame(p);
+    const Json page = now["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    const float x0 = page[0].get<float>() + 150 * s, x1 = page[0].get<float>() + 450 * s;
+    const float y = page[1].get<float>() + 500 * s;  // below the text
+    Shots shots("ink-shots");
+    auto dark_along = [&](const Picture& pic) {
+        int n = 0;
+        for (int x = static_cast<int>(x0) + 5; x < static_cast<int>(x1) - 5; ++x)
+            for (int dy = -1; dy <= 1; ++dy) n += pic.ink(x, static_cast<int>(y) + dy, 200) ? 1 : 0;
+        return n;
+    };
+    const int line = static_cast<int>(x1 - x0) - 10;
+
+    ASSERT_EQ(p.call("draw.pen", {{"width", 3}})["ok"], true);
+    ASSERT_EQ(p.call("ui.press", {{"x", x0}, {"y", y}})["ok"], true);
+    for (int i = 1; i <= 6; ++i) ASSERT_EQ(p.call("ui.move", {{"x", x0 + (x1 - x0) * i / 6}, {"y", y}})["ok"], true);
+    frames(p, 8);
+    auto pic = shots.take(p, "drawing");
+    ASSERT_TRUE(pic);
+    EXPECT_GT(dark_along(*pic), line / 2) << "the stroke shows while it is drawn";
+    ASSERT_EQ(p.call("ui.release", {{"x", x1}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["dirty"] == true; })) << "the stroke was sent";
+    frames(p, 4);
+    pic = shots.take(p, "drawn");
+    ASSERT_TRUE(pic);
+    EXPECT_GT(dark_along(*pic), line / 2) << "the stroke stays as part of the page";
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["status"].is_null()) << p.call("ui.inspect")["result"]["status"];
+
+    // The eraser: a sweep across the stroke.
+    ASSERT_EQ(p.call("draw.eraser")["ok"], true);
+    const float xm = (x0 + x1) / 2;
+    ASSERT_EQ(p.call("ui.press", {{"x", xm}, {"y", y - 30}})["ok"], true);
+    for (int i = 1; i <= 6; ++i) ASSERT_EQ(p.call("ui.move", {{"x", xm}, {"y", y - 30 + 10 * i}})["ok"], true);
+    ASSERT_EQ(p.call("ui.release", {{"x", xm}, {"y", y + 30}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        frames(p, 1);
+        auto shot = shots.take(p, "erased");
+        return shot && dark_along(*shot) < 5;
+    })) << "the sweep erased the stroke";
+    ASSERT_EQ(p.call("draw.select")["ok"], true);
+    ASSERT_EQ(p.call("edit.undo")["ok"], true);
+    ASSERT_TRUE(until([&] {
+        frames(p, 1);
+        auto shot = shots.take(p, "undone");
+        return shot && dark_along(*shot) > line / 2;
+    })) << "one undo brings it back";
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        for (const char* n : {"drawing", "drawn", "erased"})
+            fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("ink-") + n + ".png"),
+                          fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "engine/cmd/table/mouse.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
@@ -1252,6 +1253,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     content_controls::paint(app, dl, t, *laid, g.scale);
     overlays(app, t, *laid, g, origin, focused);
     objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
+    ink::paint(app, dl, *laid, g.scale);
     table_resize::paint(app, dl, t, *laid, g.scale);
     table_mouse::paint(app, dl, t, *laid, g.scale);
     table_pen::paint(app, dl, t, *laid, g.scale);
@@ -1298,7 +1300,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool on_dropdown = primary_click && c.control_dropdown &&
                              c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
-    if (!white_space_click && !on_dropdown && !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
+    if (!white_space_click && !on_dropdown && !ink::pointer(app, hovered, *laid, g.scale) &&
+        !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
         !table_resize::pointer(app, hovered, *laid, g.scale) && !table_mouse::pointer(app, hovered, *laid, g.scale) &&
         !table_pen::pointer(app, hovered, *laid, g.scale))
         mouse(app, *laid, hovered);

@@ -34,6 +34,9 @@ struct ResizeDrag;
 namespace table_mouse {
 struct TableMouseDrag;
 }
+namespace ink {
+struct Stroke;
+}
 namespace crop {
 struct CropDrag;
 struct Source;
@@ -55,6 +58,9 @@ struct UnitDrag {
     std::optional<doc::Pos> last;  // the last position sent
     uint8_t clicks = 0;
 };
+
+// An eraser sweep: the button went down on the pages, at least one stroke was erased, or none.
+enum class Eraser : uint8_t { idle, armed, erased };
 
 // The table tools of the canvas: the pen draws tables and splits cells, the eraser merges them.
 enum class TablePen : uint8_t { none, draw, eraser };
@@ -159,6 +165,10 @@ struct CanvasState {
     // ---- drawing objects ----
     std::shared_ptr<objects::ObjectDrag> object_drag;  // a drag of an object or a connector's end
     std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
+
+    // ---- ink ----
+    std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn
+    Eraser eraser = Eraser::idle;
 
     // ---- crop mode ----
     std::optional<doc::Pos> crop_target;          // the picture being cropped on the page

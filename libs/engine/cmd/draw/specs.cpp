@@ -1,11 +1,12 @@
 // The command records of the `draw` module, in registry order.
+#include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
 std::vector<CommandSpec> specs() {
     return {
-        {"draw.select", "Select", "Draw › Tools", "", R"~({})~", always, not_built::drawing, false, CmdFlag::reroutes},
+        {"draw.select", "Select", "Draw › Tools", "", R"~({})~", always, select_tool, false, CmdFlag::reroutes},
         {"draw.lasso", "Lasso Select", "Draw › Tools", "",
          R"~({"page"?: n, "points"?: [[x, y], …], "clear"?: bool}  (no points: use the lasso; points: select the ink inside that loop; clear: drop the selection))~",
          always, not_built::drawing, false, CmdFlag::reroutes},
@@ -17,23 +18,23 @@ std::vector<CommandSpec> specs() {
          not_built::drawing, true, CmdFlag::reroutes},
         {"draw.eraser", "Eraser", "Draw › Tools", "",
          R"~({"page"?: n, "x"?: pt, "y"?: pt}  (no point: use the eraser; a point: delete the ink stroke there))~",
-         always, not_built::drawing, false, CmdFlag::reroutes},
-        {"draw.pen", "Pen", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always, not_built::drawing,
+         always, eraser, false, CmdFlag::reroutes},
+        {"draw.pen", "Pen", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always, pen,
          false, CmdFlag::reroutes},
         {"draw.pencil", "Pencil", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always,
-         not_built::drawing, false, CmdFlag::reroutes},
+         pencil, false, CmdFlag::reroutes},
         {"draw.highlighter", "Highlighter", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always,
-         not_built::drawing, false, CmdFlag::reroutes},
+         highlighter, false, CmdFlag::reroutes},
         {"draw.addPen", "Add Pen", "Draw › Pens", "",
          R"~({"kind"?: "pen|pencil|highlighter", "color"?: "RRGGBB", "width"?: pt}  (adds the pen to the gallery and picks it up))~",
-         always, not_built::drawing, false, CmdFlag::reroutes},
-        {"draw.removePen", "Remove Pen", "Draw › Pens", "", R"~({"index": n})~", always, not_built::drawing, false,
+         always, add_pen, false, CmdFlag::reroutes},
+        {"draw.removePen", "Remove Pen", "Draw › Pens", "", R"~({"index": n})~", always, remove_pen, false,
          CmdFlag::reroutes},
         {"draw.stroke", "Draw Ink", "Draw › Pens", "",
          R"~({"page": n, "points": [[x, y], …] (page points, at most 5000), "tool"?: "pen|pencil|highlighter", "color"?: "RRGGBB", "width"?: pt})~",
-         always, not_built::drawing, true, CmdFlag::reroutes},
+         always, stroke, true, CmdFlag::reroutes},
         {"draw.erase", "Erase Ink", "Draw › Tools", "", R"~({"page": n, "x": pt, "y": pt})~", always,
-         not_built::drawing, true, CmdFlag::reroutes},
+         erase, true, CmdFlag::reroutes},
         {"draw.inkToShape", "Ink to Shape", "Draw › Convert", "",
          R"~({"value"?: bool}  (no value: convert the lasso-selected strokes, or turn Ink to Shape on or off))~",
          always, not_built::drawing, false, CmdFlag::reroutes},
@@ -42,7 +43,7 @@ std::vector<CommandSpec> specs() {
         {"draw.replay", "Ink Replay", "Draw › Replay", "",
          R"~({"value"?: bool}  (starts or stops Ink Replay; returns the strokes in the order they were drawn))~",
          always, not_built::drawing, false, CmdFlag::reroutes},
-        {"review.hideInk", "Hide Ink", "Review › Ink", "", R"~({"value"?: bool})~", always, not_built::drawing, false},
+        {"review.hideInk", "Hide Ink", "Review › Ink", "", R"~({"value"?: bool})~", always, hide_ink, false},
     };
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// Ink on the pages: the tools of the Draw tab and their settings, strokes drawn with the pen,
+// pencil and highlighter (floating freeform shapes carrying their tool and drawing order), the
+// stroke under a page point and the eraser that deletes it.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "doc/drawing/freeform.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/position.hpp"
+#include "engine/command.hpp"
+#include "geom/geometry.hpp"
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::engine::cmd::draw {
+
+// One ink stroke as laid out on a page.
+struct PlacedInk {
+    doc::Pos pos;
+    geom::Spin spin;
+    float x = 0, y = 0, w = 0, h = 0;  // the placed box, page points
+    base::Shared<doc::freeform::Freeform> drawing;
+    std::optional<doc::props::Rgb> color;
+    float width = 0;
+
+    // The stroke's paths in page points as shown (scaled into the box, mirrored, turned).
+    std::vector<std::vector<geom::Point>> paths() const;
+};
+
+// Whether the object is an ink stroke: a shape whose drawing has an ink tool.
+bool is_ink(const doc::para::InlineObject& o);
+// The ink strokes of a page's body, back to front.
+std::vector<PlacedInk> ink_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page);
+// The topmost stroke within reach of a page point (half its width and 3 pt); none while ink is
+// hidden.
+std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y);
+
+// The draw state's JSON form.
+Json state(const Session& s);
+
+// Handlers.
+CmdResult select_tool(Session& s, const Json& args);
+CmdResult pen(Session& s, const Json& args);
+CmdResult pencil(Session& s, const Json& args);
+CmdResult highlighter(Session& s, const Json& args);
+CmdResult add_pen(Session& s, const Json& args);
+CmdResult remove_pen(Session& s, const Json& args);
+CmdResult stroke(Session& s, const Json& args);
+CmdResult eraser(Session& s, const Json& args);
+CmdResult erase(Session& s, const Json& args);
+CmdResult hide_ink(Session& s, const Json& args);
+
+}  // namespace quirewell::engine::cmd::draw

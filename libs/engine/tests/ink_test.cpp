@@ -1,0 +1,169 @@
+// Ink: the Draw tab's tools and their settings, strokes drawn on a page (floating freeform
+// shapes carrying their tool and drawing order, placed where they were drawn), the stroke under
+// a point and the eraser.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/draw/ink.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::engine {
+namespace {
+
+using nlohmann::json;
+namespace draw = cmd::draw;
+namespace obj = doc::para::obj;
+
+class Ink : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text(""), [] {
+                  Services svc;
+                  svc.layout = page_layout_service();
+                  return svc;
+              }()};
+    void SetUp() override {
+        std::string text;
+        for (int i = 0; i < 30; ++i) text += "Line " + std::to_string(i) + " of the text under the ink.\n";
+        s.set_document(doc::Document::from_text(text));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    }
+    json run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
+        return r ? *r : json();
+    }
+    std::string fails(std::string_view id, const json& args) {
+        auto r = s.run(id, args);
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+    std::vector<draw::PlacedInk> strokes(std::size_t page = 0) { return draw::ink_on(*s.layout(), s.doc, page); }
+    json line(float x0, float y0, float x1, float y1, json extra = json::object()) {
+        json a{{"page", 0}, {"points", {{x0, y0}, {(x0 + x1) / 2, (y0 + y1) / 2}, {x1, y1}}}};
+        a.update(extra);
+        return a;
+    }
+};
+
+TEST_F(Ink, ToolsAndTheirSettings) {
+    json st = run("draw.select");
+    EXPECT_EQ(st["mode"], "select");
+    EXPECT_EQ(st["pen"]["width"], 1.5);
+    EXPECT_EQ(st["pencil"]["color"], json::array({89, 89, 89}));
+    EXPECT_EQ(st["pens"], json::array());
+    st = run("draw.pen", {{"width", 0}});
+    EXPECT_EQ(st["pen"]["width"], 0.25);
+    EXPECT_EQ(st["mode"], (json{{"pen", "pen"}}));
+    EXPECT_EQ(run("draw.pen", {{"width", 500}})["pen"]["width"], 72);
+    EXPECT_EQ(run("draw.pen", {{"width", "3"}})["pen"]["width"], 72) << "a width of another type is left out";
+    EXPECT_EQ(run("draw.highlighter", {{"color", "#00ff80"}})["highlighter"]["color"], json::array({0, 255, 128}));
+    EXPECT_EQ(fails("draw.pencil", {{"color", "green"}}), "bad parameters: `color` is RRGGBB");
+    EXPECT_EQ(s.view.draw.mode, DrawMode::with(doc::freeform::InkTool::highlighter)) << "a failure changes nothing";
+    EXPECT_EQ(run("draw.eraser")["mode"], "eraser");
+
+    json added = run("draw.addPen", {{"kind", "Highlighter"}});
+    EXPECT_EQ(added["pen"], (json{{"color", "FFFF00"}, {"kind", "highlighter"}, {"width", 12}}));
+    EXPECT_EQ(added["index"], 0);
+    EXPECT_EQ(s.view.draw.mode, DrawMode::with(doc::freeform::InkTool::highlighter));
+    for (int i = 1; i < 24; ++i) run("draw.addPen", json::object());
+    EXPECT_EQ(fails("draw.addPen", json::object()), "the pen gallery holds at most 24 pens");
+    EXPECT_EQ(run("draw.removePen", {{"index", 1.9}})["pens"], 23);
+    EXPECT_EQ(fails("draw.removePen", {{"index", -1}}), "bad parameters: `index` (0-based) is required");
+    EXPECT_EQ(fails("draw.removePen", {{"index", 23}}), "bad parameters: no pen 23");
+    EXPECT_EQ(run("review.hideInk")["value"], true);
+    EXPECT_EQ(run("review.hideInk")["value"], false);
+}
+
+TEST_F(Ink, AStrokeIsAFloatingShapeWhereItWasDrawn) {
+    const json r = run("draw.stroke", line(100, 200, 300, 260));
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["page"], 0);
+    EXPECT_EQ(r["rect"], json::array({99.25, 199.25, 201.5, 61.5})) << "half a pen width of room on each side";
+    const auto placed = strokes();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].x, 99.25, 0.05) << "laid out where it was drawn";
+    EXPECT_NEAR(placed[0].y, 199.25, 0.05);
+    EXPECT_EQ(placed[0].drawing->ink, doc::freeform::InkTool::pen);
+    EXPECT_EQ(placed[0].drawing->order, 1u);
+    const auto paths = placed[0].paths();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_NEAR(paths[0].front().x, 100, 0.05);
+    EXPECT_NEAR(paths[0].back().y, 260, 0.05);
+
+    // A highlighter stroke goes behind the text; the next stroke's number follows.
+    run("draw.stroke", line(100, 300, 200, 300, {{"tool", "highlighter"}, {"color", "0000FF"}, {"width", 100}}));
+    const auto two = strokes();
+    ASSERT_EQ(two.size(), 2u);
+    const doc::para::Paragraph* p = s.doc.para(two[0].pos.story, two[0].pos.path);
+    ASSERT_TRUE(p);
+    bool behind = false;
+    for (const auto& st : two) {
+        const auto* sh = s.doc.para(st.pos.story, st.pos.path)->object_at(st.pos.off)->as<obj::Shape>();
+        if ((*sh->freeform)->ink == doc::freeform::InkTool::highlighter) {
+            behind = sh->float_.wrap == doc::para::Wrap::behindText;
+            EXPECT_EQ(sh->stroke_width, 72) << "at most 72 pt";
+            EXPECT_EQ(sh->stroke, doc::props::Rgb::from_u32(0x0000FF));
+            EXPECT_EQ((*sh->freeform)->order, 2u);
+        }
+    }
+    EXPECT_TRUE(behind);
+    EXPECT_EQ(s.view.draw.highlighter.color, doc::props::Rgb::from_u32(0xFFFF00)) << "the tool keeps its colour";
+    ASSERT_TRUE(s.run("edit.undo", json::object()));
+    EXPECT_EQ(strokes().size(), 1u) << "each stroke is one undo step";
+}
+
+TEST_F(Ink, StrokeArguments) {
+    // One point makes a dot; points off the page are pulled onto it; unusable ones are skipped.
+    json dot = run("draw.stroke", {{"page", 0}, {"points", {{50, 60}}}, {"width", 4}});
+    EXPECT_EQ(dot["rect"], json::array({48, 58, 4, 4}));
+    json edge = run("draw.stroke", {{"page", 0}, {"points", {{-50, 100}, {"a", "b"}, {3}, {1e39, 5}, {20, 120}}}});
+    EXPECT_EQ(edge["rect"][0], -0.75) << "the first point was pulled onto the page's edge";
+    struct Case {
+        json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"points", {{1, 1}}}}, "bad parameters: `page` (0-based) is required"},
+        {{{"page", -1}, {"points", {{1, 1}}}}, "bad parameters: `page` (0-based) is required"},
+        {{{"page", 9}, {"points", {{1, 1}}}}, "bad parameters: no page 9"},
+        {{{"page", 0}, {"points", {{1, 1}}}, {"tool", "brush"}}, "bad parameters: `tool` is pen, pencil or highlighter"},
+        {{{"page", 0}, {"points", {{1, 1}}}, {"color", "red"}}, "bad parameters: `color` is RRGGBB"},
+        {{{"page", 0}}, "bad parameters: `points` ([[x, y], …]) is required"},
+        {{{"page", 0}, {"points", json::array({json::array({"x", 1}), json::array({3})})}}, "bad parameters: `points` has no usable point"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fails("draw.stroke", c.args), c.error) << c.args.dump();
+    EXPECT_EQ(strokes().size(), 2u) << "failures leave no stroke";
+}
+
+TEST_F(Ink, TheEraserDeletesTheTopmostStrokeWithinReach) {
+    run("draw.stroke", line(100, 200, 300, 200, {{"width", 2}}));
+    // Reach: half the width and 3 pt.
+    EXPECT_TRUE(draw::ink_at(s, *s.layout(), 0, 200, 203.9f));
+    EXPECT_FALSE(draw::ink_at(s, *s.layout(), 0, 200, 204.1f));
+    EXPECT_EQ(fails("draw.erase", {{"page", 0}, {"x", 200}, {"y", 204.1}}), "no ink stroke there");
+    run("draw.stroke", line(100, 201, 300, 201, {{"width", 2}}));
+    const auto two = strokes();
+    ASSERT_EQ(two.size(), 2u);
+    const json erased = run("draw.erase", {{"page", 0}, {"x", 200}, {"y", 200}});
+    EXPECT_EQ(erased["erased"]["off"], two[1].pos.off) << "the one painted on top, though the other is nearer";
+    ASSERT_EQ(strokes().size(), 1u);
+
+    run("review.hideInk", {{"value", true}});
+    EXPECT_EQ(fails("draw.erase", {{"page", 0}, {"x", 200}, {"y", 200}}), "no ink stroke there") << "hidden ink";
+    run("review.hideInk", {{"value", false}});
+    EXPECT_EQ(fails("draw.eraser", {{"x", 200}}), "bad parameters: `page` (0-based) is required");
+    EXPECT_TRUE(run("draw.eraser", {{"page", 0}, {"x", 200}, {"y", 200}}).contains("erased"));
+    EXPECT_TRUE(strokes().empty());
+    EXPECT_EQ(run("draw.eraser")["mode"], "eraser");
+}
+
+}  // namespace
+}  // namespace quirewell::engine

@@ -1,0 +1,165 @@
+#include "interface/canvas/ink.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/draw/ink.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/host.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::ink {
+
+using engine::Json;
+using doc::freeform::InkTool;
+
+namespace {
+
+constexpr float kStep = 1.5f;  // px between two points of a stroke
+
+Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+const char* tool_name(InkTool t) {
+    switch (t) {
+    case InkTool::pencil:
+        return "pencil";
+    case InkTool::highlighter:
+        return "highlighter";
+    default:
+        return "pen";
+    }
+}
+
+uint8_t tool_alpha(InkTool t) {
+    switch (t) {
+    case InkTool::pencil:
+        return 217;
+    case InkTool::highlighter:
+        return 128;
+    default:
+        return 255;
+    }
+}
+
+const engine::PenSettings& settings(const engine::DrawState& d, InkTool t) {
+    return t == InkTool::pencil ? d.pencil : t == InkTool::highlighter ? d.highlighter : d.pen;
+}
+
+bool pointer_known(const ImGuiIO& io) {
+    return std::isfinite(io.MousePos.x) && std::isfinite(io.MousePos.y) && io.MousePos.x > -1e6f;
+}
+
+// The page nearest the pointer and the pointer on it (page points).
+std::optional<std::pair<std::size_t, frame::Point>> on_page(const canvas::CanvasState& c,
+                                                            const layout::DocLayout& laid, float scale,
+                                                            frame::Point at) {
+    const auto page = canvas::nearest_page(c.page_rects, at.x, at.y);
+    if (!page) return std::nullopt;
+    const float s = std::max(canvas::page_scale(c.page_rects[*page], laid, *page, scale), 0.01f);
+    const ScreenRect& r = c.page_rects[*page];
+    return std::pair{*page, frame::Point{(at.x - r.x) / s, (at.y - r.y) / s}};
+}
+
+}  // namespace
+
+bool extend(Stroke& s, frame::Point at, float scale) {
+    if (!s.points.empty()) {
+        const frame::Point& last = s.points.back();
+        if (std::hypot(at.x - last.x, at.y - last.y) * scale < kStep || s.points.size() >= kMaxPoints) return false;
+    }
+    s.points.push_back(at);
+    return true;
+}
+
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    const engine::DrawMode mode = s.view.draw.mode;
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool known = pointer_known(io);
+    const frame::Point at{io.MousePos.x, io.MousePos.y};
+    const bool fresh = io.MouseClicked[0] && hovered;
+    if (mode.kind == engine::DrawMode::select || mode.kind == engine::DrawMode::lasso) {
+        c.ink_stroke.reset();
+        c.eraser = canvas::Eraser::idle;
+        return false;
+    }
+    if (mode.kind == engine::DrawMode::pen) {
+        if (fresh && known)
+            if (const auto p = on_page(c, laid, scale, at)) {
+                c.ink_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
+                if (app.host) app.host->request_repaint();
+            }
+        if (c.ink_stroke && io.MouseDown[0] && known && c.ink_stroke->page < c.page_rects.size()) {
+            const std::size_t page = c.ink_stroke->page;
+            const ScreenRect& r = c.page_rects[page];
+            const float ps = std::max(canvas::page_scale(r, laid, page, scale), 0.01f);
+            if (extend(*c.ink_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && app.host)
+                app.host->request_repaint();
+        }
+        if (c.ink_stroke && !io.MouseDown[0]) {
+            const auto stroke = std::move(c.ink_stroke);
+            Json points = Json::array();
+            for (const frame::Point& p : stroke->points) points.push_back(Json::array({number(p.x), number(p.y)}));
+            (void)app.run("draw.stroke", Json{{"page", stroke->page}, {"points", std::move(points)},
+                                              {"tool", tool_name(stroke->tool)}});
+        }
+        return true;
+    }
+    // The eraser: every stroke touched while the button is held, one sweep one undo step.
+    if (fresh) c.eraser = canvas::Eraser::armed;
+    if (io.MouseDown[0] && c.eraser != canvas::Eraser::idle && known)
+        if (const auto p = on_page(c, laid, scale, at))
+            if (engine::cmd::draw::ink_at(s, laid, p->first, p->second.x, p->second.y)) {
+                if (c.eraser == canvas::Eraser::erased) s.join_previous = true;
+                const auto r =
+                    app.run("draw.erase", Json{{"page", p->first}, {"x", number(p->second.x)}, {"y", number(p->second.y)}});
+                if (r) c.eraser = canvas::Eraser::erased;
+            }
+    if (!io.MouseDown[0]) c.eraser = canvas::Eraser::idle;
+    return true;
+}
+
+void paint(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale) {
+    const canvas::CanvasState& c = app.canvas;
+    if (!c.ink_stroke || c.ink_stroke->page >= c.page_rects.size() || c.ink_stroke->points.empty()) return;
+    const Stroke& st = *c.ink_stroke;
+    const engine::Session& s = *app.session;
+    const engine::PenSettings& pen = settings(s.view.draw, st.tool);
+    const theme::Rgba colour = screen_ink(s.view.darkMode, pen.color, tool_alpha(st.tool));
+    const ScreenRect& r = c.page_rects[st.page];
+    const float ps = canvas::page_scale(r, laid, st.page, scale);
+    const float width = colour.a == 0 ? 0.0f : std::max(pen.width * ps, 1.0f);
+    if (width <= 0) return;
+    const uint32_t ink = colour.packed();
+    if (st.points.size() == 1) {
+        dl->AddCircleFilled(ImVec2(r.x + st.points[0].x * ps, r.y + st.points[0].y * ps), width / 2, ink);
+        return;
+    }
+    std::vector<ImVec2> pts;
+    pts.reserve(st.points.size());
+    for (const frame::Point& p : st.points) pts.emplace_back(r.x + p.x * ps, r.y + p.y * ps);
+    dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), ink, 0, width);
+}
+
+theme::Rgba screen_ink(bool dark, doc::props::Rgb color, uint8_t alpha) {
+    int ch[3] = {color.r, color.g, color.b};
+    if (dark) {
+        const int h = 255 - std::max({ch[0], ch[1], ch[2]}) - std::min({ch[0], ch[1], ch[2]});
+        for (int& v : ch) v = std::clamp(v + h, 0, 255) * 204 / 255 + 51;
+    }
+    if (alpha == 0) return theme::Rgba{0, 0, 0, 0};
+    if (alpha < 255)
+        for (int& v : ch) {
+            const int x = v * alpha;
+            v = (x + ((x + 128) >> 8) + 128) >> 8;
+        }
+    return theme::Rgba{static_cast<uint8_t>(ch[0]), static_cast<uint8_t>(ch[1]), static_cast<uint8_t>(ch[2]), alpha};
+}
+
+}  // namespace quirewell::interface::ink

@@ -1,0 +1,49 @@
+#pragma once
+// Ink on the canvas: while a pen, pencil or highlighter of the Draw tab is in use a drag on the
+// pages draws a stroke (shown as it grows and sent as one `draw.stroke` on release); with the
+// eraser every stroke the pointer touches while the button is held is erased, one sweep one undo
+// step. Strokes are kept in page points so that zooming during a stroke does not distort it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "doc/drawing/freeform.hpp"
+#include "doc/props/color.hpp"
+#include "interface/canvas/frame.hpp"
+#include "interface/theme.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::layout {
+struct DocLayout;
+}
+
+namespace quirewell::interface {
+class ZuvaApp;
+}
+
+namespace quirewell::interface::ink {
+
+// The stroke being drawn: its points on its page (page points) and its tool.
+struct Stroke {
+    std::vector<frame::Point> points;
+    std::size_t page = 0;
+    doc::freeform::InkTool tool = doc::freeform::InkTool::pen;
+};
+
+inline constexpr std::size_t kMaxPoints = 5000;
+
+// Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
+// page's scale) while the stroke has room; true when it was added.
+bool extend(Stroke& s, frame::Point at, float scale);
+
+// The pointer on the pages while an ink tool is in use; true when it was the ink's.
+bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+// The stroke being drawn.
+void paint(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale);
+
+// The colour ink is shown in: on a dark page its lightness turned over (the hue kept) and lifted
+// above the page's grey; premultiplied by the alpha.
+theme::Rgba screen_ink(bool dark, doc::props::Rgb color, uint8_t alpha);
+
+}  // namespace quirewell::interface::ink

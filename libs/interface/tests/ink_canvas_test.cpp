@@ -1,0 +1,38 @@
+// Ink on the canvas without a window: the colour a stroke shows in on light and dark pages, and
+// how a stroke takes its points.
+#include <gtest/gtest.h>
+
+#include "interface/canvas/ink.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+TEST(CanvasInk, ScreenColourOnLightAndDarkPages) {
+    struct Case {
+        bool dark;
+        uint32_t rgb;
+        uint8_t alpha;
+        theme::Rgba want;
+    };
+    const Case cases[] = {
+        {false, 0x000000, 255, {0, 0, 0, 255}},
+        {true, 0x000000, 255, {255, 255, 255, 255}},     // black turns white on a dark page
+        {true, 0xFFFF00, 128, {128, 128, 26, 128}},      // (255, 255, 51) premultiplied by 128
+        {true, 0x595959, 217, {156, 156, 156, 217}},     // grey 89 → 166 → 183, then alpha 217
+        {false, 0x3366FF, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ink::screen_ink(c.dark, doc::props::Rgb::from_u32(c.rgb), c.alpha), c.want) << std::hex << c.rgb;
+}
+
+TEST(CanvasInk, StrokesKeepPointsAtLeastOneAndAHalfPixelsApart) {
+    ink::Stroke s;
+    EXPECT_TRUE(ink::extend(s, {10, 10}, 2.0f)) << "the first point always";
+    EXPECT_FALSE(ink::extend(s, {10.5f, 10}, 2.0f)) << "1 px at twice the scale";
+    EXPECT_TRUE(ink::extend(s, {10.8f, 10}, 2.0f));
+    while (s.points.size() < ink::kMaxPoints) s.points.push_back({0, 0});
+    EXPECT_FALSE(ink::extend(s, {500, 500}, 1.0f)) << "at most 5,000 points";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
