@@ -28,10 +28,21 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-// Lower-cased words of letters and digits.
+// Lower-cased words of letters and digits. Invisible format characters (soft hyphens, the
+// direction marks and embeddings a text extractor puts around right-to-left runs, zero-width
+// spaces and joiners) are not part of the text; a word ends where right-to-left letters meet
+// left-to-right ones, as the two directions may stand in either order once laid out.
 std::vector<std::string> words(std::string_view text) {
+    auto invisible = [](char32_t c) {
+        return c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+    };
+    auto right_to_left = [](char32_t c) {
+        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
+    };
     std::vector<std::string> out;
     std::string cur;
+    bool cur_rtl = false;
     for (std::size_t i = 0; i <= text.size();) {
         char32_t c = 0;
         std::size_t len = 1;
@@ -39,20 +50,24 @@ std::vector<std::string> words(std::string_view text) {
             auto d = base::utf8::decode(text, i);
             c = d.cp, len = d.len ? d.len : 1;
         }
+        i += len;
+        if (i <= text.size() && invisible(c)) continue;
         bool letter = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
-        bool ideograph = c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xFE00 && c <= 0xFE0F);
+        bool ideograph = c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xFE00 && c <= 0xFE0F) && !right_to_left(c);
         if (ideograph) {  // East Asian text has no spaces: each character counts as a word
             if (!cur.empty()) out.push_back(cur), cur.clear();
             base::utf8::append(cur, c);
             out.push_back(cur);
             cur.clear();
         } else if (letter && c != 0xFFFC) {
+            const bool rtl = right_to_left(c);
+            if (!cur.empty() && rtl != cur_rtl) out.push_back(cur), cur.clear();
+            cur_rtl = rtl;
             base::utf8::append(cur, c >= 'A' && c <= 'Z' ? c + 32 : c);
         } else if (!cur.empty()) {
             out.push_back(cur);
             cur.clear();
         }
-        i += len;
     }
     return out;
 }
@@ -177,7 +192,8 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         auto struct_text = peers::run("pdfinfo -struct " + f.path());
         EXPECT_NE(struct_text.out.find("Document"), std::string::npos) << struct_text.out.substr(0, 300);
 
-        // Body words found in the extracted text.
+        // Body words found in the extracted text (a word hyphenated at the end of a line comes out
+        // in two pieces and counts as missing: bib-chernigovka loses 1 % so).
         auto text = peers::run("pdftotext " + f.path() + " -");
         auto found = words(text.out);
         std::set<std::string> have(found.begin(), found.end());
