@@ -482,7 +482,8 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         w.end_object();
     }
     static void read(Reader& r, T& v) {
-        if (r.held()) return read_record(r, v, false);
+        // Held content takes tag indices; a command's parsed value, like the text, only names.
+        if (r.held()) return read_record(r, v, r.value_form());
         int b = r.peek();
         if (b != '{' && b != '[') r.invalid_type("internally tagged enum " + std::string(TG::name));
         const char* start = r.pos();

@@ -366,6 +366,18 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
     auto fill = docjson::from_value<doc::wordart::TextEffects>(nlohmann::json::parse(R"({"fill": {"type": "solid"}})"));
     ASSERT_FALSE(fill);
     EXPECT_EQ(fill.error().message, "missing field `color`");
+    // Only held content takes a tag's index: from a command's value, as from the text, it is refused.
+    auto by_index = docjson::from_value<doc::wordart::TextEffects>(
+        nlohmann::json::parse(R"({"fill": {"type": 1, "color": [255, 0, 0]}})"));
+    ASSERT_FALSE(by_index);
+    EXPECT_EQ(by_index.error().message, "invalid type: integer `1`, expected variant identifier");
+    auto held = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "", "runs": [], "mark": {"textEffects": {"fill": {"type": 1, "color": [255, 0, 0]}}}}]})");
+    ASSERT_TRUE(held) << held.error().text();
+    auto text = docjson::document_from_json(
+        R"({"styles": {"defaultChr": {"textEffects": {"fill": {"type": 1, "color": [255, 0, 0]}}}}})");
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message, "invalid type: integer `1`, expected variant identifier");
 }
 
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
