@@ -262,28 +262,30 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
 
 // Reads the members of an array form whose opening bracket has been taken; `more` tells whether
 // an element follows (false when the array has ended). `length_text` is the wanted part of the
-// invalid-length text; `before` counts elements already read (a tag).
+// invalid-length text, whose count is the position of the first member the array lacks and
+// cannot default (members with defaults before it count too).
 template <class Owner, class Fields>
-void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, std::string_view length_text,
-                        std::size_t before = 0) {
-    std::size_t n = before;
+void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, std::string_view length_text) {
+    std::size_t position = 0;
     std::apply(
         [&](const auto&... f) {
             (
                 [&] {
                     if (!more) {
                         if (f.required || f.present)
-                            r.fail("invalid length " + std::to_string(n) + ", expected " + std::string(length_text));
+                            r.fail("invalid length " + std::to_string(position) + ", expected " +
+                                   std::string(length_text));
+                        ++position;
                         return;
                     }
                     read_member(r, out, f);
-                    ++n;
+                    ++position;
                     more = r.next_or_close(']');
                 }(),
                 ...);
         },
         fields);
-    if (more) surplus(r, n);
+    if (more) surplus(r, position);
 }
 
 template <class Fields>

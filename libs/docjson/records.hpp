@@ -437,7 +437,7 @@ struct Record<d::para::Run> {
     static constexpr std::string_view name = "Run";
     using R = d::para::Run;
     static constexpr auto fields = std::tuple{
-        required("len", &R::len), field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); })};
+        required_sizes("len", &R::len), field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); })};
 };
 
 inline constexpr auto kWrapEmpty = [](const d::control::ControlWrap& c) { return c.is_empty(); };

@@ -10,6 +10,7 @@
 #include "docjson/value.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "doc/eq/math.hpp"
 #include "doc/control/content_control.hpp"
 
 namespace {
@@ -378,6 +379,42 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
         R"({"styles": {"defaultChr": {"textEffects": {"fill": {"type": 1, "color": [255, 0, 0]}}}}})");
     ASSERT_FALSE(text);
     EXPECT_EQ(text.error().message, "invalid type: integer `1`, expected variant identifier");
+}
+
+// An array form that ends too early is counted at the first member it lacks that has no
+// default: members with defaults before it count too.
+TEST(ReaderForms, ShortArraysCountToTheMemberTheyLack) {
+    auto node = [](const std::string& n) {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation", "linear": "", "math": {"nodes": [)" +
+            n + "]}}]}]}");
+        return d ? std::string() : d.error().message;
+    };
+    const std::pair<std::string, std::string> nodes[] = {
+        {R"(["frac", "skewed", [], []])", ""},
+        {R"(["frac"])", "invalid length 1, expected struct variant MNode::Frac with 3 elements"},
+        {R"(["frac", "bar", [], [], []])", "invalid length 4, expected 3 elements in sequence"},
+        {R"(["rad"])", "invalid length 2, expected struct variant MNode::Rad with 3 elements"},
+        {R"(["lim", true, []])", "invalid length 2, expected struct variant MNode::Lim with 3 elements"},
+        {R"~(["delim", "(", ")"])~", "invalid length 5, expected struct variant MNode::Delim with 6 elements"},
+        {R"(["phant"])", "invalid length 4, expected struct variant MNode::Phant with 5 elements"},
+        {R"(["func", [], [], []])", "invalid length 3, expected 2 elements in sequence"},
+        {R"(["boxed", [], []])", "invalid length 2, expected 1 element in sequence"},
+    };
+    for (const auto& [n, message] : nodes) EXPECT_EQ(node(n), message) << n;
+    const Bad runs[] = {
+        {R"({"body": [["para"]]})", "invalid length 0, expected struct Paragraph with 6 elements"},
+        {R"({"body": [["para", "Hi"]]})", "invalid length 1, expected struct Paragraph with 6 elements"},
+        {R"({"body": [["para", "Hi", [[2]], {}, {}, [], null, 1, 2]]})",
+         "invalid length 8, expected 6 elements in sequence"},
+        {R"({"body": [{"kind": "para", "text": "ab", "runs": [{"len": 2.0}]}]})",
+         "invalid type: floating point `2.0`, expected usize"},
+        {R"({"body": [{"kind": "para", "text": "ab", "runs": [{"len": -1}]}]})",
+         "invalid value: integer `-1`, expected usize"},
+        {R"({"body": [{"kind": "para", "text": "ab", "runs": [2]}]})", "invalid type: integer `2`, expected struct Run"},
+    };
+    expect_failures(runs);
+    EXPECT_TRUE(docjson::document_from_json(R"({"body": [["para", "Hi", [[2]]]]})"));
 }
 
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
