@@ -100,8 +100,9 @@ TEST(PdfDraw, ShapesFillStrokeAndSoftEdges) {
     std::string bands = p.content({soft});
     EXPECT_EQ(bands.find(" RG"), std::string::npos);  // no outline under a soft edge
     EXPECT_NE(bands.find("/ca "), std::string::npos);
-    // The radius is cut to 5; the innermost of four bands is shrunk by 4.375.
-    EXPECT_NE(bands.find("104.375 104.375 11.25 1.25 re"), std::string::npos) << bands;
+    // The radius is cut to 5; the innermost of four bands is shrunk by 4.375 (written to a
+    // hundredth of a point).
+    EXPECT_NE(bands.find("104.38 104.38 11.25 1.25 re"), std::string::npos) << bands;
 
     ld::Turn turn;
     turn.x = 50, turn.y = 60, turn.turns = 1;

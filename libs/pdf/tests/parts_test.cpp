@@ -345,7 +345,7 @@ TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
         p.ex);
     // One shadow band at 40 % opacity, offset by (7.07, 7.07).
     EXPECT_NE(pdf.find("/ca 0.4"), std::string::npos);
-    EXPECT_NE(pdf.find("107.0711 107.0711 50 50 re"), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("107.07 107.07 50 50 re"), std::string::npos) << pdf;
     EXPECT_EQ(count(pdf, "\nf\n"), 1u);
 }
 

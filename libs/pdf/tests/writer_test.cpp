@@ -478,6 +478,29 @@ TEST(PdfWriter, ContentStreamWritesOnlyWhatChanges) {
     EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
 }
 
+// Path coordinates are written to a hundredth of a point where user space is no larger than the
+// page's, and to four decimals where a transform enlarges it.
+TEST(PdfWriter, PathsAreWrittenAsPreciselyAsThePageNeeds) {
+    std::string content = page_content([](Surface& s) {
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        PathBuilder b;
+        b.move_to(10.12345f, 20.5f);
+        b.line_to(30.006f, 40.004f);
+        b.line_to(10.12345f, 40.004f);
+        b.close();
+        const Path path = *b.finish();
+        s.draw_path(path);
+        s.push_transform({0.5f, 0, 0, 0.5f, 0, 0});  // smaller: hundredths still do
+        s.draw_path(path);
+        s.pop();
+        s.push_transform({100, 0, 0, 100, 0, 0});  // a hundredth here would be a point
+        s.draw_path(path);
+        s.pop();
+    });
+    EXPECT_EQ(count(content, "10.12 20.5 m\n30.01 40 l\n10.12 40 l\n"), 2u) << content;
+    EXPECT_NE(content.find("10.1235 20.5 m\n30.006 40.004 l\n"), std::string::npos) << content;
+}
+
 TEST(PdfWriter, SameInputGivesTheSameBytes) {
     std::string a = sample(false), b = sample(false);
     EXPECT_EQ(a, b);

@@ -123,7 +123,10 @@ bool is_rect(std::span<const Path::Elem> e) {
     return e[1].p[1] == e[0].p[1] && e[2].p[0] == e[1].p[0] && e[3].p[1] == e[2].p[1] && e[3].p[0] == e[0].p[0];
 }
 
-void path_ops(std::string& o, const Path& p) {
+void path_ops(std::string& o, const Path& p, bool hundredths) {
+    // A coordinate to a hundredth of a point where user space is no larger than the page's
+    // (a 7,200th of an inch, well below what any device shows), else to four decimals.
+    auto num = [hundredths](std::string& out, double v) { syntax::num(out, hundredths ? std::round(v * 100) / 100 : v); };
     if (auto e = p.elems(); is_rect(e)) {
         num(o, e[0].p[0]), o += ' ', num(o, e[0].p[1]), o += ' ';
         num(o, double(e[1].p[0]) - e[0].p[0]), o += ' ', num(o, double(e[2].p[1]) - e[0].p[1]), o += " re\n";
@@ -166,6 +169,12 @@ float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f
 M to_page(const DocState& s, M m) {
     for (std::size_t i = s.layers.size(); i-- > 1;) m = mul(m, s.layers[i].ctm);
     return mul(m, {1, 0, 0, -1, 0, s.pages.back().h});
+}
+
+// Whether a length of user space is at most that length on the page.
+bool at_page_scale(const DocState& s) {
+    const M m = to_page(s, s.ctm);
+    return std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3])) <= 1.0001;
 }
 
 }  // namespace
@@ -338,7 +347,7 @@ void Surface::push_clip(const Path& path, FillRule rule) {
     s.frames.push_back({DocState::Frame::clip, s.ctm, s.layers.back().gs});
     std::string& o = s.layers.back().ops;
     o += "q\n";
-    path_ops(o, path);
+    path_ops(o, path, at_page_scale(s));
     o += rule == FillRule::evenOdd ? "W* n\n" : "W n\n";
 }
 
@@ -425,7 +434,7 @@ void Surface::draw_path(const Path& path) {
         s.set_colour(ops.paint(s.stroke->paint, true), true);
         s.set_line(*s.stroke);
     }
-    path_ops(ops.o(), path);
+    path_ops(ops.o(), path, at_page_scale(s));
     const bool even_odd = s.fill && s.fill->rule == FillRule::evenOdd;
     ops.o() += s.fill && s.stroke ? (even_odd ? "B*\n" : "B\n") : s.fill ? (even_odd ? "f*\n" : "f\n") : "S\n";
 }
