@@ -44,7 +44,6 @@ std::map<std::string, int> reference_pages() {
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
     {"bug65649.docx",
      {2, "most paragraphs keep with the next: long keep chains move paragraphs to the next page"}},
-    {"drawing.docx", {3, "pictures and drawings wrap by their own wrap areas, not the reference's"}},
     {"test_2006ml.docx",
      {3,
       "the reference's page count is that of its DOCX conversion (9), but the one PDF of this name is that of the "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "doc/model/block.hpp"
 #include "layout/page/entry.hpp"
@@ -23,9 +24,9 @@ Paragraph lines(int n) {
     return flat10(s);
 }
 
-InlineObject box_shape(std::uint32_t story, float h) {
+InlineObject box_shape(std::uint32_t story, float h, float w = 100) {
     obj::Shape s;
-    s.w = 100;
+    s.w = w;
     s.h = h;
     s.story = story;
     s.float_.wrap = doc::para::Wrap::square;
@@ -106,6 +107,130 @@ TEST(PageTextBoxes, LinkedBoxesShowTheirStoryOnceInChainOrder) {
     EXPECT_NEAR(pieces[1].y, fb->y + 3.6f, 0.01) << "at the second box's inner top edge";
     EXPECT_TRUE(shown(laid, b).empty());
     EXPECT_TRUE(shown(laid, c).empty());
+}
+
+
+// Six words of 20 pt a line at the first box's inner width (85.6 pt, three words), eight at the
+// second's (185.6 pt): the wider box starts with the line of its own layout that holds the
+// resume point, so the words before it on that line show in both boxes.
+TEST(PageTextBoxes, AWiderNextBoxStartsWithTheLineHoldingTheResumePoint) {
+    Document d;
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += (i ? " " : "") + std::string("w") + char('a' + i) + "xx";
+    std::uint32_t a = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10(words))});
+    std::uint32_t b = d.add_part(doc::PartKind::textBox, {});
+    d.parts[a].body.next = b;
+    d.body = {doc::para_block(anchor(box_shape(a, 3.6f * 2 + 20))), doc::para_block(flat10(std::string(4, '\n'))),
+              doc::para_block(anchor(box_shape(b, 3.6f * 2 + 50, 200)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    std::vector<const placed::Lines*> pieces;
+    for (const auto& it : laid.pages.at(0).items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(a)) pieces.push_back(l);
+    ASSERT_EQ(pieces.size(), 2u);
+    const auto& narrow = *pieces[0]->para;
+    const auto& wide = *pieces[1]->para;
+    ASSERT_EQ(pieces[0]->l1, 2u);
+    const std::size_t resume = narrow.lines[2].start;
+    EXPECT_EQ(resume, words.find("wgxx"));
+    EXPECT_EQ(pieces[1]->l0, 0u) << "the wide layout's first line holds the resume point";
+    EXPECT_LT(wide.lines[0].start, resume);
+    EXPECT_GT(wide.lines[0].stop, resume);
+    EXPECT_EQ(pieces[1]->l1, std::min<std::size_t>(wide.lines.size(), 5));
+}
+
+// A first line taller than its box stays there and the chain goes on after it; a story that ends
+// early leaves the later boxes empty.
+TEST(PageTextBoxes, AFirstLineTallerThanItsBoxStaysAndTheChainGoesOn) {
+    Document d;
+    std::uint32_t a = d.add_part(doc::PartKind::textBox, {doc::para_block(lines(3))});
+    std::uint32_t b = d.add_part(doc::PartKind::textBox, {});
+    std::uint32_t c = d.add_part(doc::PartKind::textBox, {});
+    d.parts[a].body.next = b;
+    d.parts[b].body.next = c;
+    d.body = {doc::para_block(anchor(box_shape(a, 3.6f * 2 + 4))), doc::para_block(flat10(std::string(2, '\n'))),
+              doc::para_block(anchor(box_shape(b, 3.6f * 2 + 45))), doc::para_block(flat10(std::string(6, '\n'))),
+              doc::para_block(anchor(box_shape(c, 3.6f * 2 + 45)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto pieces = shown(laid, a);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].l0, 0u);
+    EXPECT_EQ(pieces[0].l1, 1u) << "the first line stays in a box too low for it";
+    EXPECT_EQ(pieces[1].l0, 1u);
+    EXPECT_EQ(pieces[1].l1, 3u);
+    auto fb = frame_of(laid, 1), fc = frame_of(laid, 2);
+    ASSERT_TRUE(fb && fc);
+    EXPECT_NEAR(pieces[1].y, fb->y + 3.6f, 0.01);
+}
+
+// Box settings of a box laid out alone: a centred anchor never lifts content taller than the
+// box above its inner top (a clipped box centres the lines it keeps); stacked text stands one character a line whatever the box's width;
+// an inset beyond 1,584 pt (or with its top bit set) counts as 1,584 pt.
+TEST(PageTextBoxes, AnchorsStackedTextAndInsetLimits) {
+    struct Case {
+        const char* what;
+        doc::props::VAlign anchor;
+        std::uint32_t top_inset;  // EMU; 0 keeps the default insets
+        bool grows;
+        int lines_in;             // lines of the story
+        float h;
+        std::size_t pieces_l1;    // lines shown
+        float dy;                 // first line's top below the frame's top
+    };
+    const Case cases[] = {
+        {"centred, taller", doc::props::VAlign::center, 0, true, 8, 3.6f * 2 + 45, 8, 3.6f},
+        {"centred, clipped", doc::props::VAlign::center, 0, false, 8, 3.6f * 2 + 45, 4,
+         3.6f + 2.5f},
+        {"centred, shorter", doc::props::VAlign::center, 0, false, 2, 3.6f * 2 + 40, 2,
+         3.6f + 10},
+        {"bottom, shorter", doc::props::VAlign::bottom, 0, false, 2, 3.6f * 2 + 40, 2,
+         3.6f + 20},
+        {"inset beyond the limit", doc::props::VAlign::top, 30000000u, false, 1, 2000, 1, 1584},
+        {"inset with its top bit", doc::props::VAlign::top, 0x80000000u, false, 1, 2000, 1,
+         1584},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        std::uint32_t box = d.add_part(doc::PartKind::textBox, {doc::para_block(lines(c.lines_in))});
+        auto& body = d.parts[box].body;
+        body.anchor = c.anchor;
+        body.autoFit = c.grows;
+        if (c.top_inset) body.inset = std::array<std::uint32_t, 4>{91440, c.top_inset, 91440, 45720};
+        d.body = {doc::para_block(anchor(box_shape(box, c.h)))};
+        d.lastSection.pageH = 4000;
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, {});
+        auto pieces = shown(laid, box);
+        ASSERT_EQ(pieces.size(), 1u) << c.what;
+        EXPECT_EQ(pieces[0].l1, c.pieces_l1) << c.what;
+        auto f = frame_of(laid, 0);
+        ASSERT_TRUE(f) << c.what;
+        EXPECT_NEAR(pieces[0].y - f->y, c.dy, 0.01) << c.what;
+    }
+}
+
+TEST(PageTextBoxes, StackedTextStandsOneCharacterALine) {
+    Document d;
+    std::uint32_t box = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10("abc de"))});
+    d.parts[box].body.vert = doc::TextVert::stacked;
+    d.parts[box].body.autoFit = true;
+    d.body = {doc::para_block(anchor(box_shape(box, 20, 300)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto pieces = shown(laid, box);
+    ASSERT_EQ(pieces.size(), 1u);
+    const placed::Lines* l = nullptr;
+    for (const auto& it : laid.pages.at(0).items)
+        if (const auto* x = it.get<placed::Lines>(); x && x->story == doc::StoryRef::Part(box)) l = x;
+    ASSERT_TRUE(l);
+    std::vector<std::string> shown_text;
+    for (const auto& line : l->para->lines) {
+        std::string t = std::string("abc de").substr(line.start, line.stop - line.start);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (!t.empty()) shown_text.push_back(t);
+    }
+    EXPECT_EQ(shown_text, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
 }  // namespace
