@@ -1612,6 +1612,7 @@ struct Record<d::para::ShapeExtra> {
         field("arrowStart", &S::arrowStart, WhenTrue{}),
         field("arrowEnd", &S::arrowEnd, WhenTrue{}),
         field("corner", &S::corner, WhenSet{}),
+        field("rulePct", &S::rulePct, WhenSet{}),
     };
 };
 template <>

@@ -27,8 +27,11 @@ struct ShapeExtra {
     bool arrowStart = false;
     bool arrowEnd = false;
     std::optional<std::uint32_t> corner;  // 1/100,000 of the shorter side
+    std::optional<float> rulePct;         // a horizontal rule: the percent (0..100) of the text width it spans
 
-    bool is_empty() const { return id == 0 && !arrowStart && !arrowEnd && !warp && !start && !end && !corner; }
+    bool is_empty() const {
+        return id == 0 && !arrowStart && !arrowEnd && !warp && !start && !end && !corner && !rulePct;
+    }
     bool operator==(const ShapeExtra&) const = default;
 };
 

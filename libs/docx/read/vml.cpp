@@ -25,6 +25,19 @@ namespace {
 
 bool is_off(std::optional<std::string_view> v) { return v && (*v == "false" || *v == "0" || *v == "f"); }
 
+// A horizontal rule (o:hr) spans o:hrpct tenths of a percent of the text width, or a percentage
+// written with "%"; 0, a missing or an unreadable value spans the whole width.
+std::optional<float> rule_percent(const El& shape) {
+    auto hr = shape.attr("o:hr");
+    if (!hr || is_off(hr)) return std::nullopt;
+    std::string_view v = base::trim_ascii_space(shape.attr("o:hrpct").value_or(""));
+    bool percent = !v.empty() && v.back() == '%';
+    if (percent) v.remove_suffix(1);
+    auto n = units::decimal_number(v);
+    float pct = n ? static_cast<float>(percent ? *n : *n / 10.0) : 0.0f;
+    return pct > 0 ? std::min(pct, 100.0f) : 100.0f;
+}
+
 float normal_angle(float a) {
     a = std::fmod(a, 360.0f);
     if (a < 0) a += 360.0f;
@@ -393,6 +406,7 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
     }
     if (!kind) return std::nullopt;
     s.kind = *kind;
+    if (local == "rect") s.extra.rulePct = rule_percent(*shape);
     if (s.kind == ShapeKind::line) {
         if (const El* stroke = shape->child("v:stroke")) {
             auto arrow = [&](std::string_view name) {

@@ -278,11 +278,39 @@ TEST(ReadVml, HorizontalRulesOfARealFile) {
             EXPECT_EQ(s->kind, ShapeKind::rectangle);
             EXPECT_FALSE(s->stroke);
             EXPECT_TRUE(s->fill);
+            EXPECT_EQ(s->extra.rulePct, std::optional<float>(100)) << "o:hr with no o:hrpct spans the width";
         }
     }
     EXPECT_EQ(images, 16u);  // fifteen pictures and the preview of an embedded object
     EXPECT_EQ(rules, 5u);
     EXPECT_EQ(d->media.size(), 10u);  // a spacer picture used many times is stored once
+}
+
+// A rectangle marked as a horizontal rule spans o:hrpct tenths of a percent (or a "%" value) of
+// the text width; 0, nothing or an unreadable value is the whole width; other shapes are no rules.
+TEST(ReadVml, HorizontalRuleWidths) {
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {R"(o:hr="t")", 100.0f},
+        {R"(o:hr="t" o:hrpct="500")", 50.0f},
+        {R"(o:hr="t" o:hrpct="0")", 100.0f},
+        {R"(o:hr="t" o:hrpct="25%")", 25.0f},
+        {R"(o:hr="t" o:hrpct="2000")", 100.0f},
+        {R"(o:hr="t" o:hrpct="-30")", 100.0f},
+        {R"(o:hr="t" o:hrpct="wide")", 100.0f},
+        {R"(o:hr="f" o:hrpct="500")", std::nullopt},
+        {R"(o:hrpct="500")", std::nullopt},
+    };
+    for (const auto& [attrs, pct] : cases) {
+        auto r = read_pict(std::string(R"(<v:rect style="width:0;height:1.5pt" fillcolor="#aca899" stroked="f" )") +
+                           attrs + "/>");
+        ASSERT_TRUE(r.obj) << attrs;
+        const auto* s = r.obj->as<obj::Shape>();
+        ASSERT_TRUE(s) << attrs;
+        EXPECT_EQ(s->extra.rulePct, pct) << attrs;
+    }
+    auto oval = read_pict(R"(<v:oval o:hr="t" style="width:10pt;height:5pt"/>)");
+    ASSERT_TRUE(oval.obj);
+    EXPECT_FALSE(oval.obj->as<obj::Shape>()->extra.rulePct);
 }
 
 // The z-index of a VML shape gives its stacking number in its layer, as `relativeHeight` does

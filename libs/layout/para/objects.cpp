@@ -204,7 +204,12 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     const FieldCtx& fields = b.env.fields ? *b.env.fields : kNoFields;
     if (const auto* im = o.as<obj::Image>()) return drawing(b, out, start, index, rc, im->w, im->h, im->float_);
     if (const auto* g = o.as<obj::Graphic>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);
-    if (const auto* s = o.as<obj::Shape>()) return drawing(b, out, start, index, rc, s->w, s->h, s->float_);
+    if (const auto* s = o.as<obj::Shape>()) {
+        // A horizontal rule spans its share of the width the lines have.
+        float w = s->w;
+        if (s->extra.rulePct) w = std::max(available_width(b, out), 18.0f) * std::min(*s->extra.rulePct, 100.0f) / 100;
+        return drawing(b, out, start, index, rc, w, s->h, s->float_);
+    }
     if (const auto* g = o.as<obj::Group>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);
     if (const auto* f = o.as<obj::Field>()) {
         if (b.env.field_codes != f->code) {

@@ -179,6 +179,28 @@ TEST_F(BuilderFixture, InlinePicturesFitTheWidth) {
     EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(im), env)).adv, 0);
 }
 
+// A horizontal rule (a zero-width rectangle) spans its percent of the width the lines have.
+TEST_F(BuilderFixture, HorizontalRulesSpanTheirShareOfTheWidth) {
+    doc::para::obj::Shape rule;
+    rule.h = 1.5f;
+    rule.fill = doc::props::Rgb{0xAC, 0xA8, 0x99};
+    rule.extra.rulePct = 100;
+    auto p = with_object(rule);
+    env.width = 468;
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 468);
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).obj_h, 1.5f);
+    p.props.indentLeft = 36;
+    p.props.indentRight = 18;
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 414);
+    rule.extra.rulePct = 50;
+    auto half = with_object(rule);
+    half.props.indentLeft = 36;
+    half.props.indentRight = 18;
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(half, env)).adv, 207);
+    rule.extra.rulePct.reset();
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(rule), env)).adv, 1) << "a plain zero-width shape";
+}
+
 TEST_F(BuilderFixture, FieldsShowResultsOrCodes) {
     doc::para::obj::Field f;
     f.instr = " PAGE ";
