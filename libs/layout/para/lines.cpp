@@ -130,8 +130,10 @@ private:
     Stop stop_for(std::size_t k, float x) const;
     void place_label();
     void tab(std::size_t k);
+    // The advance of the pending tab with clusters up to `end` (exclusive) after it.
+    float pending_adv(std::size_t end) const;
     void update_pending(std::size_t k);
-    void resolve_pending();
+    void resolve_pending(std::size_t end);
     void apply_tab_adv(float adv);
     enum class Fill { done, skip };
     Fill fill(std::size_t s, std::size_t& e, LineEnd& end, std::size_t& skips);
@@ -320,33 +322,31 @@ void LineBreaker::apply_tab_adv(float adv) {
     }
 }
 
-void LineBreaker::update_pending(std::size_t k) {
-    if (!pending_) return;
-    const Pending& p = *pending_;
-    float tab_adv = cl(p.k).adv;
-    float w = x_ - p.x0 - tab_adv;
-    float adv;
-    switch (p.align) {
-        case TabAlign::center: adv = std::max(p.pos - p.x0 - w / 2, 0.0f); break;
-        case TabAlign::right: adv = std::max(p.pos - p.x0 - w, 0.0f); break;
-        default: {
-            float d = 0;
-            for (std::size_t i = p.k + 1; i <= k; ++i) {
-                if (cl(i).dot) break;
-                d += cl(i).adv;
-            }
-            adv = std::max(p.pos - p.x0 - d, 0.0f);
-        }
-    }
-    apply_tab_adv(adv);
-}
-
-void LineBreaker::resolve_pending() {
-    if (!pending_) return;
+float LineBreaker::pending_adv(std::size_t end) const {
     const Pending& p = *pending_;
     float w = x_ - p.x0 - cl(p.k).adv;
-    float adv = p.align == TabAlign::center ? std::max(p.pos - p.x0 - w / 2, 0.0f) : std::max(p.pos - p.x0 - w, 0.0f);
-    apply_tab_adv(adv);
+    switch (p.align) {
+        case TabAlign::center: return std::max(p.pos - p.x0 - w / 2, 0.0f);
+        case TabAlign::decimal: {
+            // The first full stop or comma stands at the stop; text without one ends there.
+            float d = 0;
+            for (std::size_t i = p.k + 1; i < end && i < n(); ++i) {
+                if (cl(i).dot) return std::max(p.pos - p.x0 - d, 0.0f);
+                d += cl(i).adv;
+            }
+            [[fallthrough]];
+        }
+        default: return std::max(p.pos - p.x0 - w, 0.0f);
+    }
+}
+
+void LineBreaker::update_pending(std::size_t k) {
+    if (pending_) apply_tab_adv(pending_adv(k + 1));
+}
+
+void LineBreaker::resolve_pending(std::size_t end) {
+    if (!pending_) return;
+    apply_tab_adv(pending_adv(end));
     pending_.reset();
 }
 
@@ -363,7 +363,7 @@ Stop LineBreaker::stop_for(std::size_t k, float x) const {
 }
 
 void LineBreaker::tab(std::size_t k) {
-    resolve_pending();
+    resolve_pending(k);
     Stop st = stop_for(k, x_);
     xs_.push_back(x_);
     Cluster& c = pl_.clusters[k];
@@ -404,7 +404,7 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
     for (std::size_t k = s; k < n(); ++k) {
         const Cluster& c = cl(k);
         if (c.kind.is_break()) {
-            resolve_pending();
+            resolve_pending(k);
             xs_.push_back(x_);
             e = k + 1;
             end = c.kind == ClKind::LineBreak   ? LineEnd::LineBreak
@@ -690,7 +690,7 @@ void LineBreaker::reorder(Line& line, float hyph_w) {
 
 void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     if (pending_ && pending_->k >= e) pending_.reset();
-    resolve_pending();
+    resolve_pending(e);
     xs_.resize(std::min(xs_.size(), e - s));
     while (xs_.size() < e - s) {
         std::size_t i = xs_.size();

@@ -63,6 +63,45 @@ TEST_F(Lines, PositionalTabsGoToTheirPlace) {
     }
 }
 
+// Text after a right tab ends at the stop, after a centre tab it is centred on it, and after a
+// decimal tab its first full stop or comma stands at the stop (all of it ends there when it has
+// none), also once the line is finished, a later tab follows or a break ends the line. A leader
+// is recorded for the tab that draws one.
+TEST_F(Lines, RightCentreAndDecimalTabs) {
+    using doc::props::TabAlign;
+    using doc::props::TabLeader;
+    struct Case {
+        TabAlign align;
+        const char* after;  // text after the tab at x = 5, 5 pt a character
+        const char* tail;   // what ends the line after that text
+        std::size_t at;     // the character of `after` whose start is checked
+        float want;
+    } cases[] = {
+        {TabAlign::right, "123", "", 3, 300},        // the end of the digits
+        {TabAlign::center, "1234", "", 2, 300},      // the middle of the text
+        {TabAlign::decimal, "12.5", "", 2, 300},     // the point
+        {TabAlign::decimal, "1,25", "", 1, 300},     // a comma as well
+        {TabAlign::decimal, "125", "", 3, 300},      // no point: the end
+        {TabAlign::decimal, "12.5", "\tz", 2, 300},  // before another tab
+        {TabAlign::decimal, "12.5", "\nz", 2, 300},  // before a line break
+        {TabAlign::decimal, "3.25.1", "", 1, 300},   // the first point counts
+    };
+    for (const Case& c : cases) {
+        auto p = para10(std::string("a\t") + c.after + c.tail);
+        p.props.tabs = std::vector<doc::props::TabStop>{{300, c.align, TabLeader::dot}};
+        auto pl = lay(p, 400);
+        ASSERT_FALSE(pl.lines.empty());
+        const auto& xs = pl.lines[0].xs;
+        ASSERT_GT(xs.size(), 2 + c.at) << c.after << c.tail;
+        EXPECT_FLOAT_EQ(xs[2 + c.at], c.want) << static_cast<int>(c.align) << " " << c.after << c.tail;
+        ASSERT_EQ(pl.lines[0].leaders.size(), 1u) << c.after << c.tail;
+        EXPECT_EQ(pl.lines[0].leaders[0].first, 1u);
+    }
+    auto none = para10("a\tb");
+    none.props.tabs = std::vector<doc::props::TabStop>{{300, TabAlign::right, TabLeader::none}};
+    EXPECT_TRUE(lay(none, 400).lines[0].leaders.empty());
+}
+
 TEST_F(Lines, HangingIndentIsATabStop) {
     auto p = para10("abc\tb");
     p.props.indentLeft = 36;
