@@ -72,11 +72,17 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
     std::optional<std::string> prev_style;
     float prev_after = 0;
     bool prev_contextual = false, prev_label = false, prev_after_auto = false;
+    // Where the flow stood when it reached the last block; none when that block stands outside it.
+    std::optional<float> last_top;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         std::vector<std::uint32_t> path = prefix;
         path.push_back(std::uint32_t(i));
+        if (i + 1 == blocks.size()) last_top = y;
         if (const auto* t = blocks[i]->table()) {
-            if (depth > 8) continue;
+            if (depth > 8) {
+                last_top.reset();
+                continue;
+            }
             float available = depth == 0 && !cell && ctx.inherited_width ? *ctx.inherited_width : width;
             auto tl = table::layout_table(ctx, story, *t, doc::Path(path), available, depth + 1);
             if (t->props.float_ && pf) {
@@ -107,6 +113,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                     }
                     ty += row.height;
                 }
+                if (i + 1 == blocks.size()) last_top.reset();
                 continue;
             }
             for (int n = 0; n < 64 && !wraps.empty(); ++n) {
@@ -130,7 +137,11 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             continue;
         }
         const auto* p = blocks[i]->para();
-        if (!p || (i + 1 < blocks.size() && ctx.folds_away(*p, cell))) continue;
+        if (!p) {
+            if (i + 1 == blocks.size()) last_top.reset();
+            continue;
+        }
+        if (i + 1 < blocks.size() && ctx.folds_away(*p, cell)) continue;
         auto label = ctx.label_of(*p);
         const para::LabelIn* lab = label ? &*label : nullptr;
         SharedPara pl = ctx.para_labelled(*p, cell, {}, lab, width);
@@ -157,6 +168,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             push_para(out.items, story, doc::Path(path), pl, r.x, r.y, fw, 0, pl->lines.size());
             if (auto a = wrap_area(r, fl, std::nullopt)) wraps.push_back(std::move(*a));
             rects.push_back(r);
+            if (i + 1 == blocks.size()) last_top.reset();
             continue;
         }
         float sb = rp.spaceBefore;
@@ -224,6 +236,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         prev_after_auto = rp.afterAuto;
     }
     out.height = std::isfinite(y) ? std::max(y, 0.0f) : 0.0f;
+    out.last_top = last_top && std::isfinite(*last_top) ? std::max(*last_top, 0.0f) : out.height;
     float float_bottom = 0;
     for (const auto& r : rects)
         if (std::isfinite(r.y + r.h)) float_bottom = std::max(float_bottom, r.y + r.h);

@@ -56,6 +56,9 @@ struct Boxed {
     std::vector<Placed> items;
     float height = 0;
     float float_bottom = 0;  // of framed paragraphs and floating tables
+    // Where the flow stood when it reached the last block (before its space before); the height
+    // when that block stands outside the flow (framed, floating or left out).
+    float last_top = 0;
 };
 
 // One footnote's laid-out story, or the rest of one split over pages.

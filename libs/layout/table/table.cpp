@@ -478,7 +478,10 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 if (cell.props.textDirection == TextDirection::horizontal) {
                     Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
                     for (auto& it : box.items) it.translate(lx + ms, mt + cb.top_inset);
-                    content = std::max(box.height, box.float_bottom);
+                    // A hidden mark after the cell's text takes no room when its paragraph is empty.
+                    const auto* last = cell.blocks.empty() ? nullptr : cell.blocks.back()->para();
+                    const bool mark_hidden = cell.props.hideMark && last && last->text.empty();
+                    content = std::max(mark_hidden ? box.last_top : box.height, box.float_bottom);
                     cb.items = std::move(box.items);
                 } else {
                     Turned tu;

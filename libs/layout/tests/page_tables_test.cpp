@@ -259,6 +259,75 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
 // A right-to-left table (bidiVisual) runs its first column at the right: the columns keep their
 // widths in mirrored order and the table stands at the right of the column, moved in by its
 // indent from there.
+// Row heights (cells of 10 pt lines, no margins above or below): an exact row keeps its height
+// and clips what it cannot show, an at-least row grows to its height, a hideMark row of empty
+// cells may have no height at all, and a merge taller than the rows it covers lengthens the last
+// of them.
+TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
+    using doc::props::HeightRule;
+    auto placed_cells = [](const Page& pg) {
+        std::vector<const placed::Cell*> out;
+        for (const auto& it : pg.items)
+            if (const auto* c = it.get<placed::Cell>()) out.push_back(c);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        HeightRule rule;
+        std::optional<float> height;
+        const char* text;
+        bool hide_mark;
+        float want;
+        bool clip;
+    } cases[] = {
+        {"exact, overflowing", HeightRule::exact, 20.0f, "a\nb\nc\nd\ne\nf", false, 20, true},
+        {"exact, room to spare", HeightRule::exact, 20.0f, "a", false, 20, false},
+        {"at least", HeightRule::atLeast, 20.0f, "a", false, 20, false},
+        {"at least, taller text", HeightRule::atLeast, 20.0f, "a\nb\nc", false, 30, false},
+        {"auto", HeightRule::auto_, {}, "a\nb", false, 20, false},
+        {"hideMark, empty", HeightRule::auto_, {}, "", true, 0, false},
+        {"empty", HeightRule::auto_, {}, "", false, 10, false},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        doc::table::Table t(1, 1, 200);
+        t.props.style.reset();  // no borders
+        t.rows[0].props.height = c.height;
+        t.rows[0].props.heightRule = c.rule;
+        t.rows[0].cells[0].props.hideMark = c.hide_mark;
+        t.rows[0].cells[0].blocks = {doc::para_block(flat10(c.text))};
+        t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+        auto cells = placed_cells(lay(d).pages.at(0));
+        ASSERT_EQ(cells.size(), 1u) << c.what;
+        EXPECT_NEAR(cells[0]->rect.h, c.want, 0.01) << c.what;
+        EXPECT_EQ(cells[0]->clip, c.clip) << c.what;
+    }
+
+    // Two rows of one line; the first column's merge holds five lines.
+    Document d;
+    doc::table::Table t(2, 2, 200);
+    t.props.style.reset();
+    t.grid = {100, 100};
+    t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+    for (auto& r : t.rows)
+        for (auto& cell : r.cells) {
+            cell.props.width = std::nullopt;
+            cell.blocks = {doc::para_block(flat10("x"))};
+        }
+    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
+    t.rows[0].cells[0].blocks = {doc::para_block(flat10("1\n2\n3\n4\n5"))};
+    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    auto cells = placed_cells(laid.pages.at(0));
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_NEAR(cells[0]->rect.h, 50, 0.01) << "the merged cell spans both rows";
+    EXPECT_NEAR(cells[1]->rect.h, 10, 0.01) << "the first row keeps its own height";
+    EXPECT_TRUE(cells[2]->covered);
+    EXPECT_NEAR(cells[3]->rect.h, 40, 0.01) << "the last covered row takes the rest";
+}
+
 TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     Document d;
     doc::table::Table t(2, 3, 300);
