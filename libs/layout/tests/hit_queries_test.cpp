@@ -229,5 +229,59 @@ TEST(HitQueries, ObjectGeometryUndoesRotationAndFlips) {
     EXPECT_NEAR(o.bounds().w, 100, 0.01) << "an angle that is not finite counts as 0";
 }
 
+// The body piece a point is near: up to 40 pt beside a line's right end and 2 pt above or below
+// the piece; outline symbols stand in the 16 pt left of a heading, at least 8 pt tall; a column
+// selection stops at its limit.
+TEST(HitQueries, TextNearAPieceOutlineSymbolsAndColumnLimits) {
+    Document d;
+    d.body = {doc::para_block(flat10("alpha")), doc::para_block(flat10(many_lines(10)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    const placed::Lines* first = nullptr;
+    for (const auto& it : laid.pages.at(0).items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->path == doc::Path::top(0)) first = l;
+    ASSERT_TRUE(first);
+    const float right = first->x + first->para->lines[0].right;
+    const Page& page = laid.pages[0];
+    EXPECT_EQ(hit::text_at(page, 0, right + 30, first->y + 5), doc::StoryRef::Body());
+    EXPECT_FALSE(hit::text_at(page, 0, right + 50, first->y + 5));
+    EXPECT_EQ(hit::text_at(page, 0, first->x - 40, first->y - 2), doc::StoryRef::Body());
+    EXPECT_FALSE(hit::text_at(page, 0, first->x - 40.5f, first->y + 5));
+    EXPECT_FALSE(hit::text_at(page, 0, first->x, first->y - 2.5f));
+
+    auto columns = hit::column_segments(laid, d, at(1, 0), at(1, d.body[1]->para()->text.size()), 0, 0, 1000, 3);
+    EXPECT_EQ(columns.size(), 3u);
+    EXPECT_EQ(hit::column_segments(laid, d, at(1, 0), at(1, 59), 0, 0, 1000, 100).size(), 10u);
+
+    // A 5 pt heading over body text in outline view.
+    Document o;
+    doc::props::CharProps small;
+    small.size = 5;
+    auto head = doc::para::Paragraph::with_text("Head", small);
+    head.mark = small;
+    head.props.outlineLevel = 0;
+    head.props.spaceBefore = 0;
+    head.props.spaceAfter = 0;
+    head.props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+    o.body = {doc::para_block(std::move(head)), doc::para_block(flat10("text"))};
+    LayoutOptions view;
+    view.mode = ViewMode::outline;
+    view.width = 600;
+    view.outline = OutlineView{};
+    LayoutCache oc;
+    DocLayout outlined = layout(o, oc, view);
+    const placed::Lines* h = nullptr;
+    for (const auto& it : outlined.pages.at(0).items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->path == doc::Path::top(0)) h = l;
+    ASSERT_TRUE(h);
+    ASSERT_LT(h->para->lines[0].height, 8);
+    EXPECT_EQ(hit::outline_symbol_at(outlined, 0, h->x - 16, h->y + 1), std::optional<std::size_t>(0));
+    EXPECT_FALSE(hit::outline_symbol_at(outlined, 0, h->x - 16.5f, h->y + 1));
+    EXPECT_EQ(hit::outline_symbol_at(outlined, 0, h->x - 8, h->y + 7.5f), std::optional<std::size_t>(0))
+        << "the zone is 8 pt tall";
+    EXPECT_FALSE(hit::outline_symbol_at(outlined, 0, h->x - 8, h->y + 8.5f));
+    EXPECT_FALSE(hit::outline_symbol_at(outlined, 1, h->x - 8, h->y + 1)) << "no such page";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

@@ -156,6 +156,55 @@ TEST(LayoutPara, LineHeightAndBaselineFollowTheSpacingRule) {
     }
 }
 
+// Lines of 12 pt text (ascent 9, descent 3): a raised or lowered run makes room for its shift, an
+// inline picture taller than the text lifts the baseline, a line grid snaps the height up to
+// whole pitches (forgiving 0.001 of one) and centres the text in it, and a line of spaces only
+// takes the mark's metrics.
+TEST(LayoutPara, ShiftsPicturesAndTheLineGridSetTheLineHeight) {
+    doc::Document d;
+    struct Case {
+        const char* what;
+        float size;                   // of the text
+        std::optional<float> raised;  // position of the run, pt
+        float picture;                // height of an inline picture at its end; 0 for none
+        std::optional<float> pitch;   // line grid
+        const char* text;
+        float h, base;
+    } cases[] = {
+        {"plain", 12, {}, 0, {}, "abc", 12, 9},
+        {"raised 4", 12, 4.0f, 0, {}, "abc", 16, 13},
+        {"lowered 3", 12, -3.0f, 0, {}, "abc", 15, 9},
+        {"30 pt picture", 12, {}, 30, {}, "abc", 33, 30},
+        {"grid 18", 12, {}, 0, 18.0f, "abc", 18, 12},
+        {"grid 18, 19 pt text", 19, {}, 0, 18.0f, "abc", 36, 0},
+        {"grid 18, 18.0005 pt text", 18.0005f, {}, 0, 18.0f, "abc", 18, 0},
+        {"spaces only", 30, {}, 0, {}, "   ", 12, 9},
+    };
+    for (const Case& c : cases) {
+        doc::props::CharProps text, mark;
+        text.size = c.size;
+        text.position = c.raised;
+        mark.size = 12;
+        auto p = doc::para::Paragraph::with_text(c.text, text);
+        p.mark = mark;
+        p.props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+        if (c.picture > 0) {
+            doc::para::obj::Image im;
+            im.w = 20;
+            im.h = c.picture;
+            ASSERT_TRUE(p.insert_object(p.text.size(), im, text));
+        }
+        auto env = env_of(d, 400);
+        env.grid.line_pitch = c.pitch;
+        auto pl = layout_para(p, env);
+        ASSERT_EQ(pl.lines.size(), 1u) << c.what;
+        EXPECT_NEAR(pl.lines[0].height, c.h, 1e-3) << c.what;
+        if (c.base > 0) {
+            EXPECT_NEAR(pl.lines[0].baseline, c.base, 1e-3) << c.what;
+        }
+    }
+}
+
 TEST(LayoutPara, HiddenTextIsLeftOutAsMarkers) {
     doc::Document d;
     auto p = para10("ab");
@@ -213,6 +262,69 @@ TEST(LayoutPara, ListIndentsComeFromTheLevelUnlessSet) {
     p.props.indentFirst = 0;
     pl = layout_para(p, env);
     EXPECT_FLOAT_EQ(pl.rp.indentFirst, 0);
+}
+
+// Labels: one run per style with the text it shows, the level's character properties over the
+// mark's, symbol-font bullets as the characters they stand for, capitals under all caps, the
+// display order of a right-to-left paragraph; an empty label has nothing and the mark's style.
+// On the line: an end-aligned label ends where the text would start, a space after a label is a
+// quarter of its size.
+TEST(LayoutPara, ListLabelsAndTheirPlaceOnTheLine) {
+    doc::Document d;
+    auto labelled = [&](std::string text, doc::numbering::Level lv, bool rtl = false) {
+        auto p = para10("item");
+        p.mark.italic = true;
+        p.props.bidi = rtl;
+        LabelIn label{std::move(text), std::move(lv)};
+        ParaEnv env = env_of(d, 200);
+        env.label = &label;
+        return layout_para(p, env);
+    };
+    doc::numbering::Level bold = level36();
+    bold.chr.bold = true;
+    auto pl = labelled("1.", bold);
+    ASSERT_TRUE(pl.label);
+    ASSERT_EQ(pl.label->runs.size(), 1u);
+    EXPECT_EQ(pl.label->runs[0].text, "1.");
+    EXPECT_EQ(pl.label->runs[0].glyphs.second - pl.label->runs[0].glyphs.first, 2u);
+    EXPECT_FLOAT_EQ(pl.label->width, 10);
+    const auto& rc = *pl.styles.at(pl.label->style).rc;
+    EXPECT_TRUE(rc.bold && rc.italic) << "the level's bold over the mark's italic";
+
+    auto rtl = labelled("1.", level36(), true);
+    ASSERT_EQ(rtl.label->runs.size(), 1u);
+    EXPECT_EQ(rtl.label->runs[0].text, ".1") << "the full stop first";
+
+    doc::numbering::Level caps = level36();
+    caps.chr.caps = true;
+    EXPECT_EQ(labelled("a)", caps).label->runs.at(0).text, "A)");
+    EXPECT_EQ(labelled("a)", caps).label->text, "a)");
+
+    doc::numbering::Level symbol = level36();
+    symbol.chr.font = "Symbol";
+    auto bullet = labelled("\xEF\x82\xB7", symbol);  // U+F0B7
+    EXPECT_EQ(bullet.label->text, "\xE2\x80\xA2");
+    EXPECT_EQ(bullet.label->runs.at(0).text, "\xE2\x80\xA2");
+
+    auto empty = labelled("", level36());
+    ASSERT_TRUE(empty.label);
+    EXPECT_TRUE(empty.label->glyphs.empty());
+    EXPECT_TRUE(empty.label->runs.empty());
+    EXPECT_FLOAT_EQ(empty.label->width, 0);
+
+    // A 20 pt label ending at the text start (36) stands at 16; the text goes on at the next stop.
+    doc::numbering::Level right;
+    right.indent = 36;
+    right.hanging = 0;
+    right.align = doc::props::Align::right;
+    auto end = labelled("1234", right);
+    EXPECT_FLOAT_EQ(end.label->x, 16);
+    EXPECT_FLOAT_EQ(end.lines[0].xs[0], 72);
+    // With a space after it, a label of 10 pt text is followed by 2.5 pt.
+    doc::numbering::Level spaced = level36();
+    spaced.suffix = doc::numbering::LevelSuffix::space;
+    auto sp = labelled("1.", spaced);
+    EXPECT_FLOAT_EQ(sp.lines[0].xs[0], sp.label->x + sp.label->width + 2.5f);
 }
 
 TEST(LayoutPara, ControlCharactersBecomeTheirClusters) {

@@ -56,7 +56,9 @@ const std::map<std::string, std::pair<int, const char*>> kDiffer = {
 // ours; its page size (10433 x 14742 twips) is the one the file gives and the reference shows.
 // Strict01 (12 against 13): the reference leaves out every drawing of this Strict file (the
 // shapes above its chart, the cover page art), and starts a page for the cover page's anchor
-// paragraph, which wraps nothing here.
+// paragraph, which wraps nothing here. bib-chernigovka (14 against 15): the reference's last page
+// holds only the two empty paragraphs after the last table, whose rows it sets 0.75 pt apart
+// (the file's cell spacing, which this layout does not apply).
 
 TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     RealFonts fonts;

@@ -557,6 +557,77 @@ TEST(PageFlow, WidowControlLeavesTwoLinesOfFour) {
 // Footnote numbers restart in each section when the section says so; a repeated reference keeps
 // the number of its last place; a reference in deleted text takes no number while deletions take
 // no room.
+// A page's notes without separator stories: a 144 pt rule 6 pt below the area's top, the notes
+// 12 pt below it, the area at the foot of the body, or right below the text when notes stand
+// beneath it; a note too long for the room left is cut between its lines.
+TEST(PageFlow, NoteAreasAtTheFootOrBeneathTheText) {
+    auto with_ref = [](std::string_view text, std::uint32_t id) {
+        auto p = line(text);
+        doc::para::obj::NoteRef r;
+        r.id = id;
+        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
+        return p;
+    };
+    auto note_pieces = [](const Page& pg, std::uint32_t id) {
+        std::vector<const placed::Lines*> out;
+        for (const auto& it : pg.items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(id)) out.push_back(l);
+        return out;
+    };
+    auto rules = [](const Page& pg) {
+        std::vector<placed::Rule> out;
+        for (const auto& it : pg.items)
+            if (const auto* r = it.get<placed::Rule>()) out.push_back(*r);
+        return out;
+    };
+    for (bool beneath : {false, true}) {
+        Document d;
+        std::uint32_t id = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("n1\nn2\nn3\nn4"))});
+        d.body = {doc::para_block(with_ref("text", id))};
+        if (beneath) d.lastSection.footnotePr.pos = doc::section::NotePos::beneathText;
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 1u);
+        const Page& pg = laid.pages[0];
+        auto notes = note_pieces(pg, id);
+        ASSERT_EQ(notes.size(), 1u) << beneath;
+        // Body 72..720; the note is 40 pt, the built-in separator 12.
+        const placed::Lines* text = nullptr;
+        for (const auto& it : pg.items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story.body) text = l;
+        ASSERT_TRUE(text);
+        const float top = beneath ? text->y + text->para->height : 720 - 52;
+        EXPECT_NEAR(notes[0]->y, top + 12, 0.01) << beneath;
+        auto rs = rules(pg);
+        ASSERT_EQ(rs.size(), 1u) << beneath;
+        EXPECT_NEAR(rs[0].y0, top + 6, 0.01) << beneath;
+        EXPECT_NEAR(rs[0].y1, top + 6, 0.01) << beneath;
+        EXPECT_NEAR(rs[0].x0, 72, 0.01);
+        EXPECT_NEAR(rs[0].x1 - rs[0].x0, 144, 0.01);
+    }
+    // Body text filling all but 67 pt of the page, then a reference to a note of six lines: the
+    // line stays since the note's first line fits under it, and the note is cut after the five
+    // lines that fit; its last line goes on under the next page's continuation separator, which
+    // spans the text width.
+    Document d;
+    std::uint32_t a = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("a1\na2\na3\na4\na5\na6"))});
+    std::string body;
+    for (int i = 0; i < 56; ++i) body += "x\n";
+    d.body = {doc::para_block(line(body + "x")), doc::para_block(with_ref("ref", a)), doc::para_block(line("next"))};
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    auto first_a = note_pieces(laid.pages[0], a);
+    ASSERT_EQ(first_a.size(), 1u);
+    EXPECT_EQ(first_a[0]->l0, 0u);
+    EXPECT_EQ(first_a[0]->l1, 5u);
+    auto rest_a = note_pieces(laid.pages[1], a);
+    ASSERT_EQ(rest_a.size(), 1u);
+    EXPECT_EQ(rest_a[0]->l0, 5u);
+    EXPECT_EQ(rest_a[0]->l1, 6u);
+    auto rs = rules(laid.pages[1]);
+    ASSERT_EQ(rs.size(), 1u);
+    EXPECT_NEAR(rs[0].x1 - rs[0].x0, 468, 0.01);
+}
+
 TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     Document d;
     auto note = [&](std::string_view text) {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/sections.hpp"
+#include "proof/proof.hpp"
 #include "support.hpp"
 
 namespace quirewell::layout::test {
@@ -263,6 +265,78 @@ TEST(PageReuse, OtherOptionsOrAClearedCacheLayEverythingOutAgain) {
     DocLayout again = layout(d, cache, {});
     EXPECT_FALSE(again.pages[0].items.same(first.pages[0].items));
     EXPECT_EQ(dump(d, again), dump(d, first));
+}
+
+// What reaches every paragraph's layout without being in its key makes the pass's fingerprint:
+// any member of any style, the default tab (all values that are not numbers alike), the
+// footnote number format, the hyphenation settings, the dictionaries, the outline view and its
+// hide-formatting switch. Other settings and switching between print and web view do not.
+TEST(PageReuse, TheFingerprintFollowsWhatReachesParagraphLayout) {
+    struct Change {
+        const char* what;
+        std::function<void(Document&, LayoutOptions&)> apply;
+        bool changes;
+    };
+    const Change changes[] = {
+        {"nothing", [](Document&, LayoutOptions&) {}, false},
+        {"a style's gallery priority", [](Document& d, LayoutOptions&) { d.styles.get_mut("Normal")->priority = 3; },
+         true},
+        {"the default tab", [](Document& d, LayoutOptions&) { d.settings.defaultTab = 48; }, true},
+        {"the footnote format",
+         [](Document& d, LayoutOptions&) { d.settings.footnoteFormat = doc::section::NumFormat::lowerRoman; }, true},
+        {"automatic hyphenation", [](Document& d, LayoutOptions&) { d.settings.autoHyphenation = true; }, true},
+        {"the hyphenation zone", [](Document& d, LayoutOptions&) { d.settings.hyphenationZone = 30; }, true},
+        {"capitals hyphenated", [](Document& d, LayoutOptions&) { d.settings.hyphenateCaps = !d.settings.hyphenateCaps; },
+         true},
+        {"the dictionaries", [](Document&, LayoutOptions&) { ++proof::DICTIONARY_GENERATION; }, true},
+        {"tracking changes", [](Document& d, LayoutOptions&) { d.settings.trackChanges = true; }, false},
+        {"web view", [](Document&, LayoutOptions& o) { o.mode = ViewMode::web; }, false},
+        {"outline view",
+         [](Document&, LayoutOptions& o) {
+             o.mode = ViewMode::outline;
+             o.outline = OutlineView{};
+         },
+         true},
+    };
+    Document base;
+    base.body = {doc::para_block(para10("one")), doc::para_block(para10("two"))};
+    for (const Change& c : changes) {
+        LayoutCache cache;
+        (void)layout(base, cache, {});
+        const std::uint64_t before = cache.fingerprint;
+        const std::size_t laid = cache.misses;
+        Document d = base;
+        LayoutOptions o;
+        c.apply(d, o);
+        (void)layout(d, cache, o);
+        EXPECT_EQ(cache.fingerprint != before, c.changes) << c.what;
+        if (c.changes) EXPECT_EQ(cache.misses, 2 * laid) << c.what << ": every paragraph laid out again";
+    }
+    // Default tabs that are not numbers count alike.
+    Document nan = base, inf = base;
+    nan.settings.defaultTab = std::numeric_limits<float>::quiet_NaN();
+    inf.settings.defaultTab = std::numeric_limits<float>::infinity();
+    LayoutCache tabs;
+    (void)layout(nan, tabs, {});
+    const std::uint64_t nan_fp = tabs.fingerprint;
+    (void)layout(inf, tabs, {});
+    EXPECT_EQ(tabs.fingerprint, nan_fp);
+    // In outline view the hide-formatting switch counts; collapsing a heading does not.
+    LayoutOptions outline;
+    outline.mode = ViewMode::outline;
+    outline.outline = OutlineView{};
+    LayoutCache views;
+    (void)layout(base, views, outline);
+    const std::uint64_t plain = views.fingerprint;
+    auto fold = outline;
+    fold.outline->collapsed.insert(0);
+    fold.outline->show_level = 2;
+    (void)layout(base, views, fold);
+    EXPECT_EQ(views.fingerprint, plain);
+    auto hide = outline;
+    hide.outline->hide_formatting = true;
+    (void)layout(base, views, hide);
+    EXPECT_NE(views.fingerprint, plain);
 }
 
 // Edits that change what every pass reads of the body as a whole: its sections and the note
