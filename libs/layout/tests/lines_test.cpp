@@ -161,6 +161,31 @@ TEST_F(Lines, HyphenationZonePrefersAPlainBreak) {
     }
 }
 
+// Every soft hyphen gives a hyphenation point after it, also in a paragraph that suppresses
+// hyphenation or with automatic hyphenation off; hidden text between the parts of a word
+// does not move the point.
+TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
+    auto points = [&](doc::para::Paragraph p, bool suppress) {
+        p.props.suppressHyphens = suppress;
+        auto pl = lay(p, 400);
+        std::vector<std::size_t> ends;
+        for (std::uint32_t k : pl.hyph_after) ends.push_back(pl.clusters[k].end);
+        return ends;
+    };
+    for (bool automatic : {false, true})
+        for (bool suppress : {false, true}) {
+            d.settings.autoHyphenation = automatic;
+            EXPECT_EQ(points(para10("extra\xC2\xAD" "ordinary"), suppress), std::vector<std::size_t>{7})
+                << automatic << suppress;
+        }
+    auto hidden = para10("ex");
+    doc::props::CharProps h = test::size10();
+    h.hidden = true;
+    ASSERT_TRUE(hidden.insert_text(2, "HID", h));
+    ASSERT_TRUE(hidden.insert_text(5, "tra\xC2\xAD" "ordinary", test::size10()));
+    EXPECT_EQ(points(hidden, false), std::vector<std::size_t>{10});
+}
+
 TEST_F(Lines, ConsecutiveHyphenLimit) {
     d.settings.consecutiveHyphenLimit = 2;
     auto pl = lay(para10("aaaa\xC2\xAD" "bbbb\xC2\xAD" "cccc\xC2\xAD" "dddd\xC2\xAD" "eeee"), 32);
