@@ -1,7 +1,8 @@
-// Real documents other programs wrote, exported and checked by other programs: qpdf checks the
-// file, pdftoppm and mutool draw it without a complaint, pdffonts finds every font embedded as
-// a subset with a character map, pdftotext gives the body text back, bookmarks and internal
-// links land on pages of the file, and a tagged export has a structure tree.
+// Real documents other programs wrote (packages and single-file XML forms), exported and checked
+// by other programs: qpdf checks the file, pdftoppm and mutool draw it without a complaint,
+// pdffonts finds every font embedded as a subset with a character map, pdftotext gives the body
+// text back, bookmarks and internal links land on pages of the file, and a tagged export has a
+// structure tree.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "base/utf8.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 #include "layout/page/entry.hpp"
 #include "pdf/tests/peers.hpp"
@@ -70,6 +72,12 @@ std::vector<std::string> words(std::string_view text) {
         }
     }
     return out;
+}
+
+// A name for a file of the kept results: the folder joined to the file name.
+std::string flat_name(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
 }
 
 // The length of the longest common subsequence of two word lists (Myers' greedy difference
@@ -133,6 +141,11 @@ const std::map<std::string, OrderShare> kOrderDiffers = {
      {0.8, 0.8,
       "tracked deletions in its tables are left out when markup is not printed; a repeated "
       "paragraph of a content control shows once"}},
+    {"docx-flat/test_2006ml.xml", {0.8, 0.8, "the same document as test_2006ml.docx, in one XML file"}},
+    {"xml2003/test2003.xml",
+     {0.9, 0.9,
+      "of its 24 words, a tracked deletion is left out and an endnote mark runs into the word before "
+      "it"}},
     {"test_various.docx",
      {0.95, 0.8, "pdftotext reads its side-by-side text box and body text across (the reference: 0.83 read)"}},
     {"text_direction_tbRl.docx",
@@ -140,18 +153,26 @@ const std::map<std::string, OrderShare> kOrderDiffers = {
 };
 
 TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
-    const std::string dir = std::string(testing::testdata_dir()) + "/docx/";
+    // The packages, then the single-file XML forms (named with their folder).
+    const std::string data = std::string(testing::testdata_dir()) + "/";
     std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().extension() == ".docx") files.push_back(e.path().filename().string());
-    std::sort(files.begin(), files.end());
+    for (const char* folder : {"docx", "docx-flat", "xml2003"}) {
+        std::vector<std::string> here;
+        for (const auto& e : std::filesystem::directory_iterator(data + folder))
+            if (e.path().extension() == (std::string_view(folder) == "docx" ? ".docx" : ".xml"))
+                here.push_back((std::string_view(folder) == "docx" ? "" : std::string(folder) + "/") +
+                               e.path().filename().string());
+        std::sort(here.begin(), here.end());
+        files.insert(files.end(), here.begin(), here.end());
+    }
     ASSERT_FALSE(files.empty());
     // The office suite's PDFs of the same documents, where this machine has them.
     const std::string reference = "/work/shared/corpus/reference/";
     std::string table = "document\tpages\tqpdf\ttext\tdrawn in order\tread in order\tdestinations\tbytes\treference pages\treference bytes\n";
     for (const auto& file : files) {
         SCOPED_TRACE(file);
-        auto doc = docx::read::read(slurp(dir + file));
+        const bool package = file.ends_with(".docx");
+        auto doc = package ? docx::read::read(slurp(data + "docx/" + file)) : docx::read_xml(slurp(data + file));
         if (!doc) continue;  // documents the reader refuses are the reader's tests' business
         PdfOptions o;
         o.tagged = true;
@@ -160,7 +181,7 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         peers::TempPdf f(*pdf);
         // QW_PDF_CORPUS_OUT=<folder> keeps the files (and the body text of each) for a look.
         if (const char* keep = std::getenv("QW_PDF_CORPUS_OUT"))
-            std::ofstream(std::string(keep) + "/" + file + ".pdf", std::ios::binary) << *pdf;
+            std::ofstream(std::string(keep) + "/" + flat_name(file) + ".pdf", std::ios::binary) << *pdf;
 
         auto check = peers::run("qpdf --check " + f.path());
         EXPECT_EQ(check.code, 0) << check.out;
@@ -199,7 +220,7 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         std::set<std::string> have(found.begin(), found.end());
         const std::string body = doc->story_text(doc::StoryRef::Body(), true);
         if (const char* keep = std::getenv("QW_PDF_CORPUS_OUT"))
-            std::ofstream(std::string(keep) + "/" + file + ".txt", std::ios::binary) << body;
+            std::ofstream(std::string(keep) + "/" + flat_name(file) + ".txt", std::ios::binary) << body;
         auto model = words(body);
         std::size_t hits = 0;
         for (const auto& w : model) hits += have.contains(w);
@@ -230,7 +251,8 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         table += file + "\t" + pages + "\t" + (check.code == 0 ? "ok" : "fail") + "\t" + share_text + "\t" +
                  order_text + "\t" +
                  std::to_string(dests) + "\t" + std::to_string(pdf->size());
-        const std::string ref = reference + file.substr(0, file.size() - 5) + ".pdf";
+        const std::string stem = std::filesystem::path(file).stem().string();
+        const std::string ref = reference + stem + ".pdf";
         if (std::filesystem::exists(ref)) {
             auto ref_info = peers::run("pdfinfo " + ref);
             std::string ref_pages =
