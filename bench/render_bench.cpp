@@ -47,7 +47,8 @@ double peak_mib() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-void pages(benchmark::State& state) {
+// Every page rendered (and, with `png`, written as a PNG file's bytes, as pdftoppm -png does).
+void render_pages(benchmark::State& state, bool png) {
     const Laid* l = laid();
     if (!l || l->layout.pages.empty()) {
         state.SkipWithError("bug65649.docx did not lay out");
@@ -67,12 +68,15 @@ void pages(benchmark::State& state) {
                                          render::Affine::scale(s, s), render::RenderOptions{}, workers, page.w, page.h,
                                          page.markup_w);
             benchmark::DoNotOptimize(r.data.data());
+            if (png) benchmark::DoNotOptimize(r.to_png().data());
             ++n;
         }
     }
     state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = peak_mib();
 }
+void pages(benchmark::State& state) { render_pages(state, false); }
+void pages_png(benchmark::State& state) { render_pages(state, true); }
 BENCHMARK(pages)
     ->ArgNames({"dpi", "cores"})
     ->Args({96, 1})
@@ -80,6 +84,12 @@ BENCHMARK(pages)
     ->Args({96, 0})
     ->Args({300, 1})
     ->Args({300, 4})
+    ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(pages_png)
+    ->ArgNames({"dpi", "cores"})
+    ->Args({96, 0})
     ->Args({300, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -104,10 +114,17 @@ BENCHMARK(display_lists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // pdftoppm over the reference PDF of the same document at the same resolutions.
 void pdftoppm(benchmark::State& state) {
-    const char* dir = std::getenv("QW_REFERENCE_DIR");  // default: shared/ beside the checkout
-    std::string path =
-        (dir ? std::string(dir) : std::string(QW_BENCH_TESTDATA) + "/../../shared/corpus/reference") + "/bug65649.pdf";
-    if (!std::ifstream(path)) {
+    // QW_REFERENCE_DIR, else shared/ beside the checkout (or beside the folder of work trees).
+    const char* dir = std::getenv("QW_REFERENCE_DIR");
+    std::string path;
+    for (std::string d :
+         {dir ? std::string(dir) : std::string(), std::string(QW_BENCH_TESTDATA) + "/../../shared/corpus/reference",
+          std::string(QW_BENCH_TESTDATA) + "/../../../shared/corpus/reference"})
+        if (!d.empty() && std::ifstream(d + "/bug65649.pdf")) {
+            path = d + "/bug65649.pdf";
+            break;
+        }
+    if (path.empty()) {
         state.SkipWithError("reference PDF not found");
         return;
     }

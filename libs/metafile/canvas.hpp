@@ -148,7 +148,7 @@ constexpr std::size_t kMaxSaved = 1024;
 constexpr std::size_t kMaxObjects = 4096;
 constexpr std::size_t kMaxClipAreas = 4096;
 constexpr std::size_t kMaxClipPaths = 16;   // paths in one clip area; further ones are not added
-constexpr std::size_t kMaxClipRects = 4096; // excluded rectangles gathered into one path
+constexpr std::size_t kMaxClipRects = 4096;  // excluded rectangles gathered into one path
 constexpr std::size_t kMaxTextChars = 8192; // characters of one text record; the rest is not drawn
 
 // How a new clip path combines with the current area.

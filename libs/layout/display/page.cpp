@@ -332,7 +332,8 @@ DrawList object_display(const doc::Document& d, const Page& page, const doc::par
         if (!any) continue;
         // A box that bends its text shows it bent in the preview too.
         const auto warped = warped_boxes(d, *list);
-        const auto w = std::find_if(warped.begin(), warped.end(), [&](const WarpedBox& b) { return b.story == *text_box; });
+        const auto w =
+            std::find_if(warped.begin(), warped.end(), [&](const WarpedBox& b) { return b.story == *text_box; });
         if (w != warped.end()) {
             warped_text(d, *list, *w, options, 1, out);
             continue;

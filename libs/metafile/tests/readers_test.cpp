@@ -113,9 +113,9 @@ TEST(Emf, RecordsDriveTheCanvas) {
     // A monochrome or DIB pattern brush takes its index and, selected, fills nothing (as a
     // hatched brush): the solid brush selected before it no longer paints the shapes.
     for (std::uint32_t type : {93u, 94u}) {
-        auto pattern = parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)),
-                                     emr(type, Buf().u32(5).u32(0).pad_to(24)), emr(37, Buf().u32(5)),
-                                     rect_rec(0, 0, 10, 10)}));
+        auto pattern =
+            parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)),
+                          emr(type, Buf().u32(5).u32(0).pad_to(24)), emr(37, Buf().u32(5)), rect_rec(0, 0, 10, 10)}));
         ASSERT_TRUE(pattern);
         ASSERT_EQ(pattern->items.size(), 1u) << type;
         EXPECT_FALSE(path_item(*pattern, 0).fill) << type;

@@ -554,7 +554,8 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
         g.size = float(8 + row % 5 * 6);
         g.color = {20, 20, 20};
         g.bold = row % 3 == 0;
-        for (int i = 0; i < 12; ++i) g.glyphs.push_back({face->glyph_for(U"HgjyÉQ"[i % 6]), float(10 + i * 24), float(12 + row * 25)});
+        for (int i = 0; i < 12; ++i)
+            g.glyphs.push_back({face->glyph_for(U"HgjyÉQ"[i % 6]), float(10 + i * 24), float(12 + row * 25)});
         l.push_back(g);
     }
     doc.media["p.png"] = picture::encode_png(2, 2, std::vector<std::uint8_t>(16, 180)).bytes;
