@@ -415,6 +415,15 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
         // visible area by that much are skipped (bands then draw only their own text).
         if (!(vis.x0 - reach_x <= gl.x && gl.x <= vis.x1 && vis.y0 - reach_down <= gl.y && gl.y <= vis.y1 + reach_up))
             continue;
+        // With the outlines fetched ahead (a banded rendering), a glyph whose ink box misses the
+        // band is skipped too: each band then draws little more than its own glyphs.
+        if (const fonts::PathBounds* b = outlines && !colour ? outlines->bounds(face.id, gl.id) : nullptr) {
+            const double grow = (2 * W + 1) * s;  // the emboldening stroke with its miters, and a unit
+            const double kx0 = k * (k < 0 ? b->y_max : b->y_min), kx1 = k * (k < 0 ? b->y_min : b->y_max);
+            const double ax0 = gl.x + s * (b->x_min + kx0) - grow, ax1 = gl.x + s * (b->x_max + kx1) + grow;
+            const double ay0 = gl.y + s * b->y_min - grow, ay1 = gl.y + s * b->y_max + grow;
+            if (s > 0 && !vis.meets(ax0, ay0, ax1, ay1)) continue;
+        }
         const Affine gt = t * Affine{s, 0, k * s, s, gl.x, gl.y};
         if (colour) {
             if (auto d = color_glyph::drawable(g.face, gl.id, true, m * g.size)) {
@@ -1009,8 +1018,15 @@ void Painter::colour_glyph(const color_glyph::Drawable& drawable, const Affine& 
     color_glyph::draw(p_->cr, drawable, transform, foreground, units_per_em, opacity);
 }
 
+void OutlineTable::fetch(const fonts::FontFace& face, std::uint32_t glyph) {
+    const std::uint64_t key = std::uint64_t(face.id) << 32 | glyph;
+    if (map_.contains(key)) return;
+    Outline o{fonts::FontDb::global().outline(face, glyph), std::nullopt};
+    if (o.path) o.box = fonts::path_bounds(*o.path);
+    map_.emplace(key, std::move(o));
+}
+
 void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws) {
-    auto& db = fonts::FontDb::global();
     for (const auto& d : draws) {
         if (const auto* im = std::get_if<ld::Image>(&d)) {
             if (pictures_.contains(im->media)) continue;
@@ -1019,18 +1035,12 @@ void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws)
                 for (const auto& text : fetched.first->texts)
                     if (text)
                         for (const auto& run : text->runs)
-                            for (const auto& g : run.glyphs) {
-                                std::uint64_t key = std::uint64_t(run.face->id) << 32 | g.id;
-                                if (!map_.contains(key)) map_.emplace(key, db.outline(*run.face, g.id));
-                            }
+                            for (const auto& g : run.glyphs) fetch(*run.face, g.id);
             continue;
         }
         if (const auto* g = std::get_if<ld::Glyphs>(&d)) {
             if (!g->face || !(g->opacity > 0)) continue;
-            for (const auto& gl : g->glyphs) {
-                std::uint64_t key = std::uint64_t(g->face->id) << 32 | gl.id;
-                if (!map_.contains(key)) map_.emplace(key, db.outline(*g->face, gl.id));
-            }
+            for (const auto& gl : g->glyphs) fetch(*g->face, gl.id);
         } else if (const auto* gr = std::get_if<ld::Graphic>(&d)) {
             add(document, gr->items);
         } else if (const auto* t = std::get_if<ld::Turn>(&d)) {
@@ -1050,7 +1060,12 @@ const std::pair<VectorPtr, PixmapPtr>* OutlineTable::picture(const std::string& 
 
 const fonts::GlyphPath* OutlineTable::find(std::uint32_t face, std::uint32_t glyph) const {
     auto it = map_.find(std::uint64_t(face) << 32 | glyph);
-    return it == map_.end() ? nullptr : it->second.get();
+    return it == map_.end() ? nullptr : it->second.path.get();
+}
+
+const fonts::PathBounds* OutlineTable::bounds(std::uint32_t face, std::uint32_t glyph) const {
+    auto it = map_.find(std::uint64_t(face) << 32 | glyph);
+    return it == map_.end() || !it->second.box ? nullptr : &*it->second.box;
 }
 
 void Painter::use_outlines(const OutlineTable* table) { p_->outlines = table; }

@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "doc/model/document.hpp"
+#include "fonts/path.hpp"
 #include "layout/display/draw.hpp"
 #include "render/color_glyph.hpp"
 #include "render/options.hpp"
@@ -55,13 +57,21 @@ class OutlineTable {
 public:
     void add(const doc::Document& document, const layout::display::DrawList& draws);
     const fonts::GlyphPath* find(std::uint32_t face, std::uint32_t glyph) const;
+    // The ink box of a glyph's outline (font units, y down); none for an empty outline or a
+    // glyph not fetched.
+    const fonts::PathBounds* bounds(std::uint32_t face, std::uint32_t glyph) const;
     // The prepared picture of a media name: (vector, pixmap), either possibly empty; none when
     // the name was not fetched.
     const std::pair<std::shared_ptr<const struct Vector>, std::shared_ptr<const struct Pixmap>>* picture(
         const std::string& media) const;
 
 private:
-    std::unordered_map<std::uint64_t, std::shared_ptr<const fonts::GlyphPath>> map_;
+    struct Outline {
+        std::shared_ptr<const fonts::GlyphPath> path;
+        std::optional<fonts::PathBounds> box;
+    };
+    void fetch(const fonts::FontFace& face, std::uint32_t glyph);
+    std::unordered_map<std::uint64_t, Outline> map_;
     std::unordered_map<std::string, std::pair<std::shared_ptr<const Vector>, std::shared_ptr<const Pixmap>>> pictures_;
 };
 
