@@ -202,11 +202,11 @@ struct Painter::Impl {
     void draw(const ld::Draw& cmd, const Affine& t, const Area& vis);
     void glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis);
     void fill(const ld::Fill& f, const Affine& t, const Area& vis);
-    void line(const ld::Line& l, const Affine& t);
+    void line(const ld::Line& l, const Affine& t, const Area& vis);
     void picture(const ld::Image& im, const Affine& t, const Area& vis);
     void shape(const ld::Shape& s, const Affine& t);
     void polyline(const ld::Polyline& p, const Affine& t, const Area& vis);
-    void path(const ld::Path& p, const Affine& t);
+    void path(const ld::Path& p, const Affine& t, const Area& vis);
     void mark(char32_t ch, std::optional<Rgb> color, float x, float y, float size, const Affine& t);
     void mark_text(const ld::MarkText& m, const Affine& t);
     void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
@@ -312,7 +312,7 @@ void Painter::Impl::draw(const ld::Draw& cmd, const Affine& t, const Area& vis) 
             else if constexpr (std::is_same_v<T, ld::Fill>)
                 fill(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Line>)
-                line(c, t);
+                line(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Image>)
                 picture(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Shape>)
@@ -320,7 +320,7 @@ void Painter::Impl::draw(const ld::Draw& cmd, const Affine& t, const Area& vis) 
             else if constexpr (std::is_same_v<T, ld::Polyline>)
                 polyline(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Path>)
-                path(c, t);
+                path(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Graphic>) {
                 for (const auto& child : c.items) draw(child, t, vis);
             } else if constexpr (std::is_same_v<T, ld::Mark>)
@@ -531,7 +531,16 @@ void Painter::Impl::fill(const ld::Fill& f, const Affine& t, const Area& vis) {
     cairo_fill(cr);
 }
 
-void Painter::Impl::line(const ld::Line& l, const Affine& t) {
+void Painter::Impl::line(const ld::Line& l, const Affine& t, const Area& vis) {
+    // A line far from the visible area cannot reach it: not even its doubled strokes, its wave or
+    // its round caps, which stay within twice its width of it.
+    if (std::isfinite(l.width) && std::isfinite(l.x0) && std::isfinite(l.y0) && std::isfinite(l.x1) &&
+        std::isfinite(l.y1)) {
+        const double m = 2 * std::abs(double(l.width)) + 2;
+        if (!vis.meets(std::min(l.x0, l.x1) - m, std::min(l.y0, l.y1) - m, std::max(l.x0, l.x1) + m,
+                       std::max(l.y0, l.y1) + m))
+            return;
+    }
     set(t);
     paint(options->ink_text(l.color, l.bg), alpha_of(l.opacity));
     const double w = l.width;
@@ -608,9 +617,14 @@ void Painter::Impl::polyline(const ld::Polyline& p, const Affine& t, const Area&
     stroke();
 }
 
-void Painter::Impl::path(const ld::Path& p, const Affine& t) {
+void Painter::Impl::path(const ld::Path& p, const Affine& t, const Area& vis) {
     auto gp = ld::seg_path(p.segs);
     if (gp.empty()) return;
+    // The points (curve controls included) hold the path; its stroke reaches at most 200 pt out.
+    if (auto b = fonts::path_bounds(gp); b && std::isfinite(b->x_min) && std::isfinite(b->y_min) &&
+                                          std::isfinite(b->x_max) && std::isfinite(b->y_max) &&
+                                          !vis.meets(b->x_min - 201, b->y_min - 201, b->x_max + 201, b->y_max + 201))
+        return;
     set(t);
     if (p.fill) {
         cairo_new_path(cr);

@@ -563,6 +563,16 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
     l.push_back(ld::Fill{{0, 74, 320, 2}, 1, {200, 0, 0}, false});
     l.push_back(ld::Image{"p.png", "", {150, 140, 40, 20.5f}, {0, 0, 0, 0}, 1});
     l.push_back(ld::Polyline{{{5, 220}, {300, 226}}, 3, 1, {0, 0, 200}});
+    // Lines of every style just above a band's edge (their doubled strokes and waves reach over
+    // it), and a stroked path across band edges.
+    for (int st = 0; st < 5; ++st)
+        l.push_back(ld::Line{std::nullopt, 10, 146.5f + float(st * 75), 300, 146.5f + float(st * 75), 3, 1,
+                             ld::LineStyle(st), {90, 0, 90}});
+    l.push_back(ld::Path{{doc::graphic::PathMove{20, 70}, doc::graphic::PathCubic{60, 90, 100, 60, 140, 80},
+                          doc::graphic::PathLine{140, 300}},
+                         std::nullopt,
+                         Rgb{0, 90, 0},
+                         6});
     l.push_back(ld::Clip{{ld::Fill{{0, 0, 320, 600}, 0.5f, {0, 160, 0}, false}}, {100, 290, 120, 20}});
     // Slanted glyphs may differ by a level of coverage where a band's offset changes how a
     // coordinate rounds; nothing may be missing or added.
