@@ -515,6 +515,71 @@ TEST_F(RenderDraw, MissingPictureShowsThePlaceholder) {
     EXPECT_EQ(px(pic, 10, 10), (std::array<std::uint8_t, 4>{0, 128, 0, 255}));
 }
 
+// Crops cut their share of the picture and stretch the rest over the rectangle, never below a
+// twentieth of it; the opacity layer comes only below 1.
+TEST_F(RenderDraw, PictureCropsAndOpacity) {
+    // 20 pixels across, the fifteenth (index 14) green, the others red.
+    std::vector<std::uint8_t> rgba(20 * 4);
+    for (int x = 0; x < 20; ++x) {
+        const std::array<std::uint8_t, 4> c =
+            x == 14 ? std::array<std::uint8_t, 4>{0, 255, 0, 255} : std::array<std::uint8_t, 4>{255, 0, 0, 255};
+        std::copy(c.begin(), c.end(), rgba.begin() + x * 4);
+    }
+    doc.media["row.png"] = picture::encode_png(20, 1, rgba).bytes;
+    // Left 0.7 and right 0.7 leave 0.05 visible: 20 times magnified, pixel 14 fills the picture
+    // (its neighbours blend in only towards the edges).
+    auto cut = items({ld::Image{"row.png", "", {0, 0, 20, 20}, {0.7f, 0, 0.7f, 0}, 1}});
+    EXPECT_GT(px(cut, 10, 10)[1], 240);
+    EXPECT_GT(px(cut, 1, 10)[1], 100);
+    EXPECT_GT(px(cut, 18, 10)[1], 100);
+    const std::pair<float, int> opacities[] = {{1, 255}, {1.5f, 255}, {kNaN, 255}, {-0.2f, 0}, {0.5f, 128}};
+    for (auto [o, alpha] : opacities) {
+        auto r = items({ld::Image{"row.png", "", {0, 0, 20, 20}, {0, 0, 0, 0}, o}});
+        EXPECT_NEAR(px(r, 2, 10)[3], alpha, 1) << o;
+    }
+}
+
+// A clip group with a coordinate that is not a number hides its children; line style codes
+// above 4 draw solid; a path stroked with no width, or a negative one, strokes 0.75 pt.
+TEST_F(RenderDraw, DegenerateClipsLineStylesAndPathWidths) {
+    auto hidden = items({ld::Clip{{ld::Fill{{0, 0, 20, 20}, 1, {255, 0, 0}, false}}, {0, 0, kNaN, 20}}});
+    EXPECT_EQ(px(hidden, 10, 10)[3], 0);
+    auto line = [&](ld::LineStyle st) { return items({ld::Line{std::nullopt, 2, 10, 18, 10, 2, 1, st, {0, 0, 0}}}); };
+    EXPECT_EQ(line(ld::LineStyle(7)).data, line(ld::LineStyle::solid).data);
+    auto path = [&](float w) {
+        return items(
+            {ld::Path{{doc::graphic::PathMove{2, 10}, doc::graphic::PathLine{18, 10}}, std::nullopt, Rgb{0, 0, 0}, w}},
+            20, 20, 8);
+    };
+    const auto thin = path(0.75f);
+    EXPECT_EQ(path(0).data, thin.data);
+    EXPECT_EQ(path(-3).data, thin.data);
+    EXPECT_NE(path(2).data, thin.data);
+}
+
+// Small opaque text is thickened a little when the options ask (at most 0.3 pixels each way,
+// not above 72 pixels a size, not for a run that is not opaque).
+TEST_F(RenderDraw, SmallTextDarkening) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    auto ink = [&](float size, float opacity, bool darken) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = size;
+        g.opacity = opacity;
+        g.glyphs = {{face->glyph_for(U'H'), 2, size}};
+        opt.darken = darken;
+        auto r = items({g}, 100, 100);
+        opt.darken = false;
+        long sum = 0;
+        for (std::size_t i = 3; i < r.data.size(); i += 4) sum += r.data[i];
+        return sum;
+    };
+    EXPECT_GT(ink(10, 1, true), ink(10, 1, false) * 1.05);
+    EXPECT_EQ(ink(10, 0.5f, true), ink(10, 0.5f, false));
+    EXPECT_EQ(ink(80, 1, true), ink(80, 1, false)) << "above 72 pixels";
+}
+
 TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
     auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
