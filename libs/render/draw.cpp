@@ -963,7 +963,18 @@ constexpr std::uint32_t rgba_word(std::uint32_t v) {
 }  // namespace
 
 void to_rgba_bytes(std::uint32_t* px, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) px[i] = rgba_word(px[i]);
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pixels at a time: the same swap of the red and blue bytes, in vector registers.
+        using Words = std::uint32_t __attribute__((vector_size(16)));
+        for (; i + 4 <= count; i += 4) {
+            Words v;
+            std::memcpy(&v, px + i, sizeof v);
+            v = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+            std::memcpy(px + i, &v, sizeof v);
+        }
+    }
+    for (; i < count; ++i) px[i] = rgba_word(px[i]);
 }
 
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height) {
