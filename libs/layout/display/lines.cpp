@@ -629,7 +629,8 @@ void enclosures(const Ctx& c, const PLine& ln, float baseline) {
                               colour_or_black(s),
                               clean({c.px + pos->first + e.x, baseline - s.shift - e.top, e.w, e.h}),
                               e.stroke,
-                              e.kind});
+                              e.kind,
+                              std::nullopt});
     }
 }
 

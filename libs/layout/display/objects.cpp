@@ -70,7 +70,7 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                     s);
             out.push_back(Path{std::move(*segs), std::nullopt, stroke, stroke_width});
         } else {
-            out.push_back(Shape{effects, std::nullopt, std::nullopt, stroke, rect, stroke_width, kind});
+            out.push_back(Shape{effects, std::nullopt, std::nullopt, stroke, rect, stroke_width, kind, std::nullopt});
         }
         if (!stroke || !extras) return;
         float sx = rect.x, sy = rect.y, ex = rect.x + rect.w, ey = rect.y + rect.h, dx = rect.w, dy = rect.h;
@@ -129,7 +129,7 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
         return;
     }
     std::optional<std::uint32_t> adj = extras ? extras->corner : std::nullopt;
-    Shape shape{effects, adj, fill, stroke, rect, stroke_width, kind};
+    Shape shape{effects, adj, fill, stroke, rect, stroke_width, kind, std::nullopt};
     if (fill && gradient && !(*gradient)->stops.empty()) shape.gradient = gradient;
     out.push_back(std::move(shape));
 }
@@ -187,7 +187,8 @@ void object_draws(const doc::para::InlineObject& object, const Rect& rect, const
                                    g->canvas->stroke,
                                    rect,
                                    g->canvas->strokeWidth,
-                                   doc::para::ShapeKind::rectangle});
+                                   doc::para::ShapeKind::rectangle,
+                                   std::nullopt});
             result.push_back(Clip{std::move(children), rect});
         } else {
             result = std::move(children);
@@ -213,8 +214,14 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
     out.reserve(out.size() + graphic.items.size());
     for (const auto& item : graphic.items) {
         if (const auto* sh = std::get_if<ShapeItem>(&item)) {
-            out.push_back(
-                Shape{{}, std::nullopt, sh->fill, sh->stroke, map_rect(sh->rect), sh->stroke_width * s, sh->kind});
+            out.push_back(Shape{{},
+                                std::nullopt,
+                                sh->fill,
+                                sh->stroke,
+                                map_rect(sh->rect),
+                                sh->stroke_width * s,
+                                sh->kind,
+                                std::nullopt});
         } else if (const auto* p = std::get_if<PathItem>(&item)) {
             Path path{{}, p->fill, p->stroke, p->stroke_width * s};
             bool open = false;
