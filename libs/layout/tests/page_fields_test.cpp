@@ -220,6 +220,54 @@ TEST(PageFields, PicturesInHeadersAndFootersAnchoredToThePageStandOnThePage) {
     EXPECT_FLOAT_EQ(lines_in(laid.pages[1].header_items)->x, 54);
 }
 
+// Which header a page shows: a title page without a first-page header shows none, even pages
+// without an even header show the default one; a header's PAGEREF shows the page of the piece
+// holding the bookmark, the first bookmark of a name in body order, in that page's number format.
+TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
+    doc::Document d;
+    auto with_field = [](std::string text, const char* instr) {
+        auto p = flat10(text);
+        doc::para::obj::Field f;
+        f.instr = instr;
+        f.result = "?";
+        EXPECT_TRUE(p.insert_object(p.text.size(), f, size10()));
+        return p;
+    };
+    auto bookmark = [](doc::para::Paragraph p, std::size_t at, std::string name) {
+        doc::para::obj::BookmarkStart b;
+        b.name = std::move(name);
+        EXPECT_TRUE(p.insert_object(at, b, size10()));
+        return p;
+    };
+    std::uint32_t head = d.add_part(doc::PartKind::header, {doc::para_block(with_field("see ", "PAGEREF target"))});
+    d.lastSection.headers.default_ = head;
+    d.lastSection.titlePage = true;
+    d.settings.evenOddHeaders = true;
+    d.lastSection.pageNumFormat = NumFormat::upperRoman;
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "line\n";
+    // 64 lines a page: the paragraph of 100 lines runs from page 1 onto page 2; the bookmark
+    // stands on its 80th line, a second one of the same name on page 3.
+    auto split = bookmark(flat10(lines + "end"), 79 * 5, "target");
+    auto later = bookmark(flat10("later"), 0, "target");
+    doc::Blocks body = {doc::para_block(std::move(split))};
+    for (int i = 0; i < 60; ++i) body.push_back(doc::para_block(flat10("filler")));
+    body.push_back(doc::para_block(std::move(later)));
+    d.body = std::move(body);
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_GE(laid.pages.size(), 3u);
+    EXPECT_FALSE(laid.pages[0].header) << "a title page without a first-page header";
+    EXPECT_TRUE(lines_in(laid.pages[0].header_items) == nullptr);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(laid.pages[i].header, std::optional<std::uint32_t>(head)) << i;
+        const auto* l = lines_in(laid.pages[i].header_items);
+        ASSERT_TRUE(l) << i;
+        ASSERT_EQ(l->para->shown.size(), 1u);
+        EXPECT_EQ(l->para->shown[0].text, "II") << "page 2, in upper-case Roman";
+    }
+}
+
 // A footer box ends at the footer distance above the page bottom: 40 pt of footer text on a
 // 792 pt page with a 36 pt footer distance starts at 716.
 TEST(PageFields, AFooterEndsAtItsDistanceFromThePageBottom) {

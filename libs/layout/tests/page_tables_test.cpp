@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/table/table.hpp"
 #include "support.hpp"
 
 namespace quirewell::layout::test {
@@ -326,6 +328,88 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
     EXPECT_NEAR(cells[1]->rect.h, 10, 0.01) << "the first row keeps its own height";
     EXPECT_TRUE(cells[2]->covered);
     EXPECT_NEAR(cells[3]->rect.h, 40, 0.01) << "the last covered row takes the rest";
+}
+
+// Column widths from the grid and the preferred width, and the table's left edge: a fixed
+// table keeps its width; another one is narrowed to the column only when it is more than half
+// as wide again; grid widths below 4 become 4 and endless ones 72; with compatibility mode 14 a
+// table stands its first cell's margin left of the column, from mode 15 on half its left border
+// right of it; a right-aligned table stands at the right, unless it runs right to left.
+TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
+    struct Case {
+        const char* what;
+        std::vector<float> grid;
+        std::optional<float> width;
+        bool fixed;
+        std::vector<float> widths;
+    } cases[] = {
+        {"fixed, wider than the column", {450, 450}, 900.0f, true, {450, 450}},
+        {"far wider than the column", {450, 450}, 900.0f, false, {234, 234}},
+        {"a little wider than the column", {295, 295}, 590.0f, false, {295, 295}},
+        {"tiny and endless grid widths", {2, std::numeric_limits<float>::infinity()}, {}, true, {4, 72}},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        doc::table::Table t(1, 2, 200);
+        t.props.style.reset();
+        t.grid = c.grid;
+        t.props.width = c.width;
+        t.props.fixed = c.fixed;
+        t.props.indent = 0;
+        for (auto& cell : t.rows[0].cells) cell.blocks = {doc::para_block(flat10("x"))};
+        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+        auto cells = cells_of(lay(d).pages.at(0), 0);
+        ASSERT_EQ(cells.size(), c.widths.size()) << c.what;
+        for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_NEAR(cells[i].w, c.widths[i], 0.01) << c.what << " " << i;
+    }
+
+    struct Edge {
+        const char* what;
+        std::uint32_t compat;
+        std::optional<float> left_border;
+        std::optional<doc::props::Align> align;
+        bool rtl;
+        float x;  // of the table's left edge on the page
+    } edges[] = {
+        {"mode 14", 14, {}, {}, false, 72 - 5.4f},
+        {"mode 15", 15, {}, {}, false, 72},
+        {"mode 15, 1 pt left border", 15, 1.0f, {}, false, 72.5f},
+        {"mode 15, 30 pt left border", 15, 30.0f, {}, false, 78},
+        {"right-aligned", 15, {}, doc::props::Align::right, false, 72 + 468 - 200},
+        {"right-aligned, right to left", 15, {}, doc::props::Align::right, true, 72},
+        {"centred", 15, {}, doc::props::Align::center, false, 72 + 134},
+    };
+    for (const Edge& e : edges) {
+        Document d;
+        d.settings.compatMode = e.compat;
+        doc::table::Table t(1, 2, 200);
+        t.props.style.reset();
+        t.grid = {100, 100};
+        t.props.fixed = true;
+        t.props.indent = 0;
+        t.props.align = e.align;
+        t.props.bidiVisual = e.rtl;
+        if (e.left_border) {
+            doc::props::Borders b;
+            b.left = doc::props::Border{};
+            b.left->style = doc::props::BorderStyle::single;
+            b.left->width = *e.left_border;
+            t.props.borders = b;
+        }
+        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+        auto cells = cells_of(lay(d).pages.at(0), 0);
+        ASSERT_EQ(cells.size(), 2u) << e.what;
+        const float left = std::min(cells[0].x, cells[1].x);
+        EXPECT_NEAR(left, e.x, 0.01) << e.what;
+    }
+
+    // Spans count from 1 to 63 grid columns.
+    doc::table::Table wide(1, 1, 200);
+    wide.grid = {100, 100};
+    wide.rows[0].cells[0].props.span = 100;
+    EXPECT_EQ(table::grid_columns(wide), 63u);
+    wide.rows[0].cells[0].props.span = 0;
+    EXPECT_EQ(table::grid_columns(wide), 2u);
 }
 
 TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
