@@ -189,13 +189,12 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     e.eq_base = base;
     auto saved = counters;
     para::Shaped s = para::shape_para(p, e);
-    if (p.objects.empty()) {
-        Key k0 = key;
-        k0.width_bits = 0;
-        if (shaped.size() >= 4096) shaped.clear();
-        shaped.insert_or_assign(std::move(k0), s);
-    }
-    para::ParaLayout pl = para::lines_of(std::move(s), e);
+    // Only tabs take their advances from line breaking: other paragraphs measure as shaped.
+    const bool tabs = std::any_of(s.layout.clusters.begin(), s.layout.clusters.end(),
+                                  [](const para::Cluster& c) { return c.kind == para::ClKind::Tab; });
+    std::optional<para::ParaLayout> broken;
+    if (tabs) broken = para::lines_of(s, e);
+    const para::ParaLayout& pl = broken ? *broken : s.layout;
     counters = std::move(saved);
     float run = 0, line = 0, pending = 0, widest_run = 0, widest_line = 0;
     auto mx = [](float a, float b) { return std::isnan(b) ? a : std::max(a, b); };
@@ -222,6 +221,12 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     float indents =
         std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
     std::pair<float, float> out{mx(widest_run, run) + indents, mx(widest_line, line) + indents};
+    if (p.objects.empty()) {
+        Key k0 = key;
+        k0.width_bits = 0;
+        if (shaped.size() >= 4096) shaped.clear();
+        shaped.insert_or_assign(std::move(k0), std::move(s));
+    }
     cache.sizes.emplace(std::move(key), out);
     return out;
 }
