@@ -48,6 +48,50 @@ std::vector<float> tops(const DocLayout& laid) {
     return out;
 }
 
+// Numeral modes by name (any case, nothing around it) and the system mode by locale: Hindi
+// digits where the language writes them, Arabic ones elsewhere and without a locale.
+TEST(PageFlow, NumeralModesByNameAndLocale) {
+    EXPECT_EQ(parse_numeral_mode("Arabic"), NumeralMode::arabic);
+    EXPECT_EQ(parse_numeral_mode("CONTEXT"), NumeralMode::context);
+    EXPECT_EQ(parse_numeral_mode("arabic "), std::nullopt);
+    EXPECT_EQ(parse_numeral_mode(""), std::nullopt);
+    EXPECT_EQ(resolve_numeral_mode(NumeralMode::system, "fa_IR"), NumeralMode::hindi);
+    EXPECT_EQ(resolve_numeral_mode(NumeralMode::system, "ar-EG.UTF-8"), NumeralMode::hindi);
+    EXPECT_EQ(resolve_numeral_mode(NumeralMode::system, "en-US"), NumeralMode::arabic);
+    EXPECT_EQ(resolve_numeral_mode(NumeralMode::system, std::nullopt), NumeralMode::arabic);
+    EXPECT_EQ(resolve_numeral_mode(NumeralMode::context, "ar"), NumeralMode::context);
+}
+
+// Pages of a section: a column separator is one rule in the middle of each gap from the body
+// top to its bottom; margins that leave no room still give an 18 pt wide and 36 pt high body.
+TEST(PageFlow, ColumnSeparatorsAndTheSmallestBody) {
+    Document d;
+    d.lastSection.columns.count = 2;
+    d.lastSection.columns.space = 36;
+    d.lastSection.columns.separator = true;
+    d.body = {doc::para_block(line("text"))};
+    DocLayout laid = lay(d);
+    std::vector<placed::Rule> rules;
+    for (const auto& it : laid.pages.at(0).items)
+        if (const auto* r = it.get<placed::Rule>()) rules.push_back(*r);
+    ASSERT_EQ(rules.size(), 1u);
+    // Two columns of 216 pt in 468: the gap runs from 288 to 324 on the page.
+    EXPECT_NEAR(rules[0].x0, 306, 0.01);
+    EXPECT_NEAR(rules[0].x1, 306, 0.01);
+    EXPECT_NEAR(std::min(rules[0].y0, rules[0].y1), 72, 0.01);
+    EXPECT_NEAR(std::max(rules[0].y0, rules[0].y1), 720, 0.01);
+
+    Document tight;
+    tight.lastSection.marginLeft = 400;
+    tight.lastSection.marginRight = 400;
+    tight.lastSection.marginTop = 500;
+    tight.lastSection.marginBottom = 400;
+    tight.body = {doc::para_block(line("text"))};
+    const Rect body = lay(tight).pages.at(0).body;
+    EXPECT_FLOAT_EQ(body.w, 18);
+    EXPECT_FLOAT_EQ(body.h, 36);
+}
+
 TEST(PageFlow, EmptyBodyStillGivesOnePage) {
     Document d;
     d.body.clear();
@@ -491,6 +535,31 @@ TEST(PageFlow, SectionStartsOnOddAndEvenPagesAndNumberRestarts) {
 
 // Line numbers stand left of the left margin, every countBy-th counted line shows its number,
 // start 0 counts as 1, and paragraphs that suppress numbers neither show nor count them.
+// Mirrored indents swap sides on even-numbered pages: a paragraph indented 36 pt on the left
+// stands 36 pt further left there (further right when it runs right to left), and not on odd pages.
+TEST(PageFlow, MirroredIndentsOnEvenPages) {
+    for (bool rtl : {false, true}) {
+        auto mirrored = [&](std::string_view text) {
+            auto p = line(text);
+            p.props.mirrorIndents = true;
+            p.props.indentLeft = 36;
+            p.props.indentRight = 0;
+            p.props.bidi = rtl;
+            return p;
+        };
+        Document d = doc_of({line("one\f"), mirrored("two\f"), mirrored("three")});
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 3u);
+        auto x_on = [&](std::size_t page, std::uint32_t block) {
+            for (const auto& it : laid.pages[page].items)
+                if (const auto* l = it.get<placed::Lines>(); l && l->path == doc::Path::top(block)) return l->x;
+            return -1.0f;
+        };
+        EXPECT_FLOAT_EQ(x_on(1, 1), rtl ? 108 : 36) << rtl;
+        EXPECT_FLOAT_EQ(x_on(2, 2), 72) << rtl;
+    }
+}
+
 TEST(PageFlow, LineNumbersCountByStartAndDistance) {
     auto numbers_of = [](const DocLayout& laid) {
         // (digits, x) of each number shown.
