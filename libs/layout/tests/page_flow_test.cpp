@@ -171,6 +171,50 @@ TEST(PageFlow, WidowControlMovesLinesTogether) {
     EXPECT_EQ(where.size(), 2u) << "without widow control the fitting line stays";
 }
 
+// Keep rules: a paragraph kept with a table needs 24 pt more below it; a paragraph kept with the
+// next moved to a new page loses its space before (spacing is never negative once resolved); a
+// paragraph kept together but taller than a page stays and is split.
+TEST(PageFlow, KeepRulesWithTablesSpacingAndTallParagraphs) {
+    auto page_of = [](const DocLayout& laid, std::uint32_t block) { return laid.pieces(doc::Path::top(block))[0].first; };
+    for (int fillers : {61, 63}) {
+        Document d;
+        for (int i = 0; i < fillers; ++i) d.body.push_back(doc::para_block(line("x")));
+        auto heading = line("heading");
+        heading.props.keepNext = true;
+        d.body.push_back(doc::para_block(heading));
+        doc::table::Table t(1, 1, 200);
+        t.rows[0].cells[0].blocks = {doc::para_block(line("cell"))};
+        d.body.push_back(doc::SharedBlock(doc::Block(t)));
+        d.body.push_back(doc::para_block(line("after")));
+        DocLayout laid = lay(d);
+        // 61 lines leave 38 pt for the heading and 24 pt of the table; 63 lines leave 18.
+        EXPECT_EQ(page_of(laid, std::uint32_t(fillers)), fillers == 61 ? 0u : 1u) << fillers;
+    }
+    for (float before : {0.0f, 20.0f}) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
+        auto heading = spaced("heading", before, 0);
+        heading.props.keepNext = true;
+        ps.push_back(heading);
+        ps.push_back(line("a\nb"));
+        DocLayout laid = lay(doc_of(ps));
+        auto where = laid.pieces(doc::Path::top(63));
+        ASSERT_FALSE(where.empty());
+        EXPECT_EQ(where[0].first, 1u) << before;
+        const auto* l = laid.pages[where[0].first].items[where[0].second].get<placed::Lines>();
+        ASSERT_TRUE(l);
+        EXPECT_NEAR(l->y, 72, 0.01) << before;
+    }
+    std::string tall;
+    for (int i = 0; i < 100; ++i) tall += "t\n";
+    auto together = line(tall + "t");
+    together.props.keepLines = true;
+    DocLayout laid = lay(doc_of({line("first"), together}));
+    auto where = laid.pieces(doc::Path::top(1));
+    ASSERT_GE(where.size(), 2u);
+    EXPECT_EQ(where[0].first, 0u) << "stays below the first paragraph and is split";
+}
+
 TEST(PageFlow, KeepWithNextMovesTheParagraphToTheNextPage) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
