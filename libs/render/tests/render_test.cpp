@@ -510,6 +510,14 @@ TEST_F(RenderDraw, ZuvaArtLayers) {
 TEST_F(RenderDraw, MissingPictureShowsThePlaceholder) {
     auto r = items({ld::Image{"nowhere", "", {2, 2, 10, 10}, {0, 0, 0, 0}, 1}});
     EXPECT_EQ(px(r, 6, 6), (std::array<std::uint8_t, 4>{0xD0, 0xD0, 0xD0, 255}));
+    // A picture wider than 65,535 pixels is refused on its header and drawn as the placeholder.
+    auto wide = png_of(1, 1, {0, 0, 255, 255});
+    const std::uint32_t w = 70000;
+    for (int i = 0; i < 4; ++i) wide[16 + std::size_t(i)] = std::uint8_t(w >> (24 - 8 * i));
+    doc.media["wide.png"] = wide;
+    EXPECT_FALSE(decode_pixmap(wide));
+    EXPECT_EQ(px(items({ld::Image{"wide.png", "", {2, 2, 10, 10}, {0, 0, 0, 0}, 1}}), 6, 6),
+              (std::array<std::uint8_t, 4>{0xD0, 0xD0, 0xD0, 255}));
     doc.media["p.png"] = png_of(2, 2, {0, 128, 0, 255});
     auto pic = items({ld::Image{"p.png", "", {0, 0, 20, 20}, {0, 0, 0, 0}, 1}});
     EXPECT_EQ(px(pic, 10, 10), (std::array<std::uint8_t, 4>{0, 128, 0, 255}));
