@@ -45,7 +45,7 @@ TEST(RenderCorpus, FirstPagesRender) {
     const char* out_dir = std::getenv("QW_RENDER_OUT");
     // QW_RENDER_IN names another folder of documents to render (to look at them, not to test).
     const char* in_dir = std::getenv("QW_RENDER_IN");
-    int rendered = 0;
+    int rendered = 0, coloured = 0;
     for (const auto& entry :
          fs::directory_iterator(in_dir ? fs::path(in_dir) : fs::path(testing::testdata_dir()) / "docx")) {
         if (entry.path().extension() != ".docx") continue;
@@ -82,6 +82,48 @@ TEST(RenderCorpus, FirstPagesRender) {
             EXPECT_GT(dark, 0) << "no ink under \"" << g->text.substr(0, 20) << "\"";
             break;
         }
+        // The colour of the largest plain filled rectangle of the page that is not paper white (a
+        // highlight, a shading, a shape of one colour) holds over most of it: what is drawn over it
+        // covers little.
+        {
+            const geom::Rect* best = nullptr;
+            Rgb want{};
+            auto consider = [&](const geom::Rect& rect, Rgb colour) {
+                if (rect.w < 4 || rect.h < 4 || colour.r + colour.g + colour.b > 720) return;
+                if (rect.w * rect.h > (best ? best->w * best->h : 0.0f)) best = &rect, want = colour;
+            };
+            // Top-level commands and those inside clips (which keep page coordinates).
+            std::vector<const layout::display::Draw*> todo;
+            for (const auto& cmd : draws) todo.push_back(&cmd);
+            while (!todo.empty()) {
+                const auto& cmd = *todo.back();
+                todo.pop_back();
+                if (const auto* f = std::get_if<layout::display::Fill>(&cmd); f && f->opacity >= 1)
+                    consider(f->rect, f->color);
+                else if (const auto* sh = std::get_if<layout::display::Shape>(&cmd);
+                         sh && sh->fill && !sh->gradient && sh->effects.is_empty() &&
+                         sh->kind == doc::para::ShapeKind::rectangle)
+                    consider(sh->rect, *sh->fill);
+                else if (const auto* c = std::get_if<layout::display::Clip>(&cmd))
+                    for (const auto& child : c->items) todo.push_back(&child);
+            }
+            if (best) {
+                std::size_t near = 0, all = 0;
+                for (double y = best->y + 1; y < best->y + best->h - 1; y += 1 / s)
+                    for (double x = best->x + 1; x < best->x + best->w - 1; x += 1 / s) {
+                        const auto px = std::uint32_t(x * s), py = std::uint32_t(y * s);
+                        if (px >= r.width || py >= r.height) continue;
+                        const std::uint8_t* p = &r.data[(std::size_t(py) * r.width + px) * 4];
+                        ++all;
+                        near += std::abs(p[0] - want.r) <= 8 && std::abs(p[1] - want.g) <= 8 &&
+                                std::abs(p[2] - want.b) <= 8;
+                    }
+                if (all > 0) {
+                    EXPECT_GT(double(near) / double(all), 0.3) << "the colour of a filled rectangle";
+                }
+                ++coloured;
+            }
+        }
         auto png = r.to_png();
         for (const fs::path& dir : {checked, fs::path(out_dir ? out_dir : "")})
             if (!dir.empty())
@@ -99,6 +141,7 @@ TEST(RenderCorpus, FirstPagesRender) {
     }
     if (!in_dir) {
         EXPECT_GT(rendered, 10);
+        EXPECT_GE(coloured, 4) << "pages with a filled rectangle to check";
     }
     EXPECT_EQ(pngcheck(checked), "");
     fs::remove_all(checked);
