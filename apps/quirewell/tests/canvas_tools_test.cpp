@@ -683,6 +683,44 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
     EXPECT_GT(dark_along(*pic), line / 2) << "the stroke stays as part of the page";
     EXPECT_TRUE(p.call("ui.inspect")["result"]["status"].is_null()) << p.call("ui.inspect")["result"]["status"];
 
+    // The lasso: a loop round the stroke selects it (its frame shows), a drag inside the frame
+    // moves it 40 px up, Escape drops the selection.
+    ASSERT_EQ(p.call("draw.lasso")["ok"], true);
+    const float lx0 = x0 - 20, lx1 = x1 + 20, ly0 = y - 20, ly1 = y + 20;
+    ASSERT_EQ(p.call("ui.press", {{"x", lx0}, {"y", ly0}})["ok"], true);
+    for (const auto& [px, py] : {std::pair{lx1, ly0}, std::pair{lx1, ly1}, std::pair{lx0, ly1}, std::pair{lx0, ly0 + 5}})
+        ASSERT_EQ(p.call("ui.move", {{"x", px}, {"y", py}})["ok"], true);
+    ASSERT_EQ(p.call("ui.release", {{"x", lx0}, {"y", ly0 + 5}})["ok"], true);
+    frames(p, 6);
+    pic = shots.take(p, "lasso");
+    ASSERT_TRUE(pic);
+    int accent = 0;  // the frame's dashes 3 px above the stroke's box
+    for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
+        for (int dy = -12; dy <= -2; ++dy) {
+            const uint32_t c = pic->at(x, static_cast<int>(y) + dy);
+            accent += channel(c, 0) > 0xC0 && channel(c, 16) < 0x80;
+        }
+    EXPECT_GT(accent, 20) << "the lasso selection's frame";
+    ASSERT_EQ(p.call("ui.press", {{"x", (x0 + x1) / 2}, {"y", y}})["ok"], true);
+    for (int i = 1; i <= 4; ++i) ASSERT_EQ(p.call("ui.move", {{"x", (x0 + x1) / 2}, {"y", y - 10 * i}})["ok"], true);
+    ASSERT_EQ(p.call("ui.release", {{"x", (x0 + x1) / 2}, {"y", y - 40}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        frames(p, 1);
+        auto shot = shots.take(p, "lasso-moved");
+        if (!shot) return false;
+        int above = 0;
+        for (int x = static_cast<int>(x0) + 5; x < static_cast<int>(x1) - 5; ++x)
+            for (int dy = -1; dy <= 1; ++dy) above += shot->ink(x, static_cast<int>(y) - 40 + dy, 200);
+        return above > line / 2 && dark_along(*shot) < 5;
+    })) << "the stroke moved 40 px up";
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_EQ(p.call("edit.undo")["ok"], true);
+    ASSERT_TRUE(until([&] {
+        frames(p, 1);
+        auto shot = shots.take(p, "lasso-undone");
+        return shot && dark_along(*shot) > line / 2;
+    })) << "one undo puts it back";
+
     // The eraser: a sweep across the stroke.
     ASSERT_EQ(p.call("draw.eraser")["ok"], true);
     const float xm = (x0 + x1) / 2;
@@ -702,7 +740,7 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
         return shot && dark_along(*shot) > line / 2;
     })) << "one undo brings it back";
     if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        for (const char* n : {"drawing", "drawn", "erased"})
+        for (const char* n : {"drawing", "drawn", "lasso", "lasso-moved", "erased"})
             fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("ink-") + n + ".png"),
                           fs::copy_options::overwrite_existing);
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/drawing/freeform.hpp"
+#include "doc/model/position.hpp"
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"
 
@@ -61,6 +62,14 @@ struct DrawMode {
     }
 };
 
+// The objects a lasso loop caught on a page, valid while the edit counter stays at `stamp`.
+struct LassoSelection {
+    std::vector<doc::Pos> positions;
+    std::size_t page = 0;
+    uint64_t stamp = 0;
+    friend bool operator==(const LassoSelection&, const LassoSelection&) = default;
+};
+
 // The drawing tools of the Draw tab.
 struct DrawState {
     DrawMode mode;
@@ -69,6 +78,7 @@ struct DrawState {
     PenSettings highlighter{{0xFF, 0xFF, 0x00}, 12.0f};
     std::vector<CustomPen> pens;
     bool inkToShape = false;
+    std::optional<LassoSelection> lasso;  // not part of the JSON form
     OrderedJson to_json() const;
     friend bool operator==(const DrawState&, const DrawState&) = default;
 };

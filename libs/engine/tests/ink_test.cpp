@@ -165,5 +165,57 @@ TEST_F(Ink, TheEraserDeletesTheTopmostStrokeWithinReach) {
     EXPECT_EQ(run("draw.eraser")["mode"], "eraser");
 }
 
+TEST_F(Ink, InsideALoopByTheEvenOddRule) {
+    const std::vector<geom::Point> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    EXPECT_TRUE(draw::inside_loop(square, 5, 5));
+    EXPECT_FALSE(draw::inside_loop(square, 15, 5));
+    // A bow tie: its middle crossing is outside on both counts of the rule's sides.
+    const std::vector<geom::Point> bow{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    EXPECT_TRUE(draw::inside_loop(bow, 2, 5));
+    EXPECT_FALSE(draw::inside_loop(bow, 5, 1));
+}
+
+TEST_F(Ink, TheLassoSelectsMovesRecoloursAndDeletesStrokes) {
+    run("draw.stroke", line(100, 400, 200, 400));
+    run("draw.stroke", line(300, 400, 400, 400));
+    auto loop = [](float x0, float y0, float x1, float y1) {
+        return json{{"page", 0}, {"points", {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}};
+    };
+    // Half of the first stroke is not enough; two thirds are (60 % of its samples).
+    EXPECT_EQ(run("draw.lasso", loop(90, 390, 150, 410))["count"], 0);
+    EXPECT_FALSE(draw::lasso_live(s));
+    EXPECT_EQ(run("draw.lasso", loop(90, 390, 170, 410))["count"], 1);
+    EXPECT_EQ(fails("draw.lasso", json{{"page", 0}, {"points", {{1, 1}, {2, 2}}}}),
+              "bad parameters: a lasso loop needs at least three points");
+    const json both = run("draw.lasso", loop(50, 350, 450, 450));
+    EXPECT_EQ(both["count"], 2);
+    const auto bounds = draw::lasso_bounds(s, *s.layout());
+    ASSERT_TRUE(bounds);
+    EXPECT_NEAR(bounds->second.x, 99.25, 0.1);
+    EXPECT_NEAR(bounds->second.w, 301.5, 0.1);
+
+    EXPECT_EQ(run("draw.lassoMove", {{"dx", 10}, {"dy", 20}})["moved"], 2);
+    EXPECT_NEAR(strokes()[0].x, 109.25, 0.1) << "moved on the page";
+    EXPECT_NEAR(strokes()[0].y, 419.25, 0.1);
+    EXPECT_TRUE(draw::lasso_live(s)) << "the selection survives its own edits";
+    const json recoloured = run("draw.lassoColor", {{"color", "ff0000"}});
+    EXPECT_EQ(recoloured, (json{{"recolored", 2}, {"color", "FF0000"}}));
+    EXPECT_EQ(strokes()[1].color, doc::props::Rgb::from_u32(0xFF0000));
+    EXPECT_EQ(fails("draw.lassoColor", {{"color", "red"}}), "bad parameters: `color` is RRGGBB");
+    EXPECT_EQ(run("draw.lassoDelete")["deleted"], 2) << "two strokes in one paragraph, the later first";
+    EXPECT_TRUE(strokes().empty());
+    EXPECT_EQ(fails("draw.lassoDelete", json::object()), "nothing is selected with the lasso");
+
+    // Any other edit lets the selection lapse.
+    run("draw.stroke", line(100, 400, 200, 400));
+    EXPECT_EQ(run("draw.lasso", loop(50, 350, 450, 450))["count"], 1);
+    run("text.insert", {{"text", "x"}});
+    EXPECT_EQ(fails("draw.lassoMove", {{"dx", 1}, {"dy", 1}}), "nothing is selected with the lasso");
+    run("review.hideInk", {{"value", true}});
+    EXPECT_EQ(run("draw.lasso", loop(50, 350, 450, 450))["count"], 0) << "hidden ink is not caught";
+    EXPECT_EQ(run("draw.lasso", {{"clear", true}, {"points", 3}})["count"], 0);
+    EXPECT_EQ(run("draw.lasso", {{"clear", false}})["mode"], "lasso");
+}
+
 }  // namespace
 }  // namespace quirewell::engine

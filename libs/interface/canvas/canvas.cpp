@@ -1253,7 +1253,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     content_controls::paint(app, dl, t, *laid, g.scale);
     overlays(app, t, *laid, g, origin, focused);
     objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
-    ink::paint(app, dl, *laid, g.scale);
+    ink::paint(app, dl, t, *laid, g.scale);
     table_resize::paint(app, dl, t, *laid, g.scale);
     table_mouse::paint(app, dl, t, *laid, g.scale);
     table_pen::paint(app, dl, t, *laid, g.scale);

@@ -1,5 +1,7 @@
 #include "interface/canvas/ink.hpp"
 
+#include <SDL_scancode.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,8 @@ using doc::freeform::InkTool;
 
 namespace {
 
-constexpr float kStep = 1.5f;  // px between two points of a stroke
+constexpr float kStep = 1.5f;       // px between two points of a stroke
+constexpr float kLassoStep = 3.0f;  // px between two points of a lasso loop
 
 Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
@@ -65,7 +68,85 @@ std::optional<std::pair<std::size_t, frame::Point>> on_page(const canvas::Canvas
     return std::pair{*page, frame::Point{(at.x - r.x) / s, (at.y - r.y) / s}};
 }
 
+// A dashed closed path through screen points: dashes of `on` px with `off` px gaps.
+void dashed_loop(ImDrawList* dl, const std::vector<ImVec2>& pts, uint32_t colour, float on, float off) {
+    float phase = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const ImVec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        for (float done = 0; done < len;) {
+            const bool drawing = phase < on;
+            const float step = std::min(len - done, drawing ? on - phase : on + off - phase);
+            if (drawing)
+                dl->AddLine(ImVec2(a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len),
+                            ImVec2(a.x + (b.x - a.x) * (done + step) / len, a.y + (b.y - a.y) * (done + step) / len),
+                            colour, 1.0f);
+            done += step;
+            phase += step;
+            if (phase >= on + off) phase = 0;
+        }
+    }
+}
+
+void lasso_pointer(ZuvaApp& app, bool fresh, bool known, frame::Point at, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = app.canvas;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (fresh && known)
+        if (const auto p = on_page(c, laid, scale, at)) {
+            const auto bounds = engine::cmd::draw::lasso_bounds(*app.session, laid);
+            const frame::Point q = p->second;
+            if (bounds && bounds->first == p->first && q.x >= bounds->second.x - 4 &&
+                q.x <= bounds->second.x + bounds->second.w + 4 && q.y >= bounds->second.y - 4 &&
+                q.y <= bounds->second.y + bounds->second.h + 4)
+                c.lasso = std::make_shared<Lasso>(Lasso{true, p->first, {}, q, q});
+            else
+                c.lasso = std::make_shared<Lasso>(Lasso{false, p->first, {q}, {}, {}});
+        }
+    if (!c.lasso) return;
+    Lasso& l = *c.lasso;
+    if (io.MouseDown[0]) {
+        if (known && l.page < c.page_rects.size()) {
+            const ScreenRect& r = c.page_rects[l.page];
+            const float ps = std::max(canvas::page_scale(r, laid, l.page, scale), 0.01f);
+            const frame::Point q{(at.x - r.x) / ps, (at.y - r.y) / ps};
+            if (l.move) {
+                l.current = q;
+            } else if (l.points.size() < kMaxPoints &&
+                       (l.points.empty() ||
+                        std::hypot(q.x - l.points.back().x, q.y - l.points.back().y) * ps >= kLassoStep)) {
+                l.points.push_back(q);
+            }
+            if (app.host) app.host->request_repaint();
+        }
+        return;
+    }
+    const auto done = std::move(c.lasso);
+    if (done->move) {
+        const float dx = done->current.x - done->start.x, dy = done->current.y - done->start.y;
+        if (std::fabs(dx) + std::fabs(dy) > 0.25f) (void)app.run("draw.lassoMove", Json{{"dx", number(dx)}, {"dy", number(dy)}});
+    } else if (done->points.size() > 2) {
+        Json points = Json::array();
+        for (const frame::Point& p : done->points) points.push_back(Json::array({number(p.x), number(p.y)}));
+        (void)app.run("draw.lasso", Json{{"page", done->page}, {"points", std::move(points)}});
+    } else {
+        (void)app.run("draw.lasso", Json{{"clear", true}});
+    }
+}
+
 }  // namespace
+
+bool key(ZuvaApp& app, int scancode) {
+    if (!engine::cmd::draw::lasso_live(*app.session)) return false;
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        (void)app.run("draw.lasso", Json{{"clear", true}});
+        return true;
+    }
+    if (scancode == SDL_SCANCODE_BACKSPACE || scancode == SDL_SCANCODE_DELETE) {
+        (void)app.run("draw.lassoDelete", Json::object());
+        return true;
+    }
+    return false;
+}
 
 bool extend(Stroke& s, frame::Point at, float scale) {
     if (!s.points.empty()) {
@@ -84,10 +165,18 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     const bool known = pointer_known(io);
     const frame::Point at{io.MousePos.x, io.MousePos.y};
     const bool fresh = io.MouseClicked[0] && hovered;
-    if (mode.kind == engine::DrawMode::select || mode.kind == engine::DrawMode::lasso) {
+    if (mode.kind != engine::DrawMode::lasso) {
+        c.lasso.reset();
+        if (s.view.draw.lasso) (void)app.run("draw.lasso", Json{{"clear", true}});
+    }
+    if (mode.kind == engine::DrawMode::select) {
         c.ink_stroke.reset();
         c.eraser = canvas::Eraser::idle;
         return false;
+    }
+    if (mode.kind == engine::DrawMode::lasso) {
+        lasso_pointer(app, fresh, known, at, laid, scale);
+        return true;
     }
     if (mode.kind == engine::DrawMode::pen) {
         if (fresh && known)
@@ -125,8 +214,30 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     return true;
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale) {
+void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
     const canvas::CanvasState& c = app.canvas;
+    const uint32_t accent = t.accent.packed();
+    // The loop being drawn.
+    if (c.lasso && !c.lasso->move && c.lasso->page < c.page_rects.size() && c.lasso->points.size() > 1) {
+        const ScreenRect& r = c.page_rects[c.lasso->page];
+        const float ps = canvas::page_scale(r, laid, c.lasso->page, scale);
+        if (ps > 0) {
+            std::vector<ImVec2> pts;
+            for (const frame::Point& p : c.lasso->points) pts.emplace_back(r.x + p.x * ps, r.y + p.y * ps);
+            dashed_loop(dl, pts, accent, 4, 3);
+        }
+    }
+    // The frame round the lasso selection, following a drag.
+    if (const auto bounds = engine::cmd::draw::lasso_bounds(*app.session, laid);
+        bounds && bounds->first < c.page_rects.size()) {
+        const ScreenRect& r = c.page_rects[bounds->first];
+        const float ps = canvas::page_scale(r, laid, bounds->first, scale);
+        float x = bounds->second.x, y = bounds->second.y;
+        if (c.lasso && c.lasso->move) x += c.lasso->current.x - c.lasso->start.x, y += c.lasso->current.y - c.lasso->start.y;
+        const float x0 = r.x + x * ps - 3, y0 = r.y + y * ps - 3;
+        const float x1 = x0 + bounds->second.w * ps + 6, y1 = y0 + bounds->second.h * ps + 6;
+        dashed_loop(dl, {ImVec2(x0, y0), ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1)}, accent, 4, 3);
+    }
     if (!c.ink_stroke || c.ink_stroke->page >= c.page_rects.size() || c.ink_stroke->points.empty()) return;
     const Stroke& st = *c.ink_stroke;
     const engine::Session& s = *app.session;

@@ -33,14 +33,24 @@ struct Stroke {
 
 inline constexpr std::size_t kMaxPoints = 5000;
 
+// A lasso gesture: a loop being drawn, or the lasso selection being dragged (page points).
+struct Lasso {
+    bool move = false;
+    std::size_t page = 0;
+    std::vector<frame::Point> points;  // the loop
+    frame::Point start, current;       // the drag
+};
+
 // Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
 // page's scale) while the stroke has room; true when it was added.
 bool extend(Stroke& s, frame::Point at, float scale);
 
 // The pointer on the pages while an ink tool is in use; true when it was the ink's.
 bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
-// The stroke being drawn.
-void paint(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale);
+// Escape drops a lasso selection, Backspace and Delete delete it; true when the key was used.
+bool key(ZuvaApp& app, int scancode);
+// The lasso loop, the frame round the lasso selection and the stroke being drawn.
+void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
 
 // The colour ink is shown in: on a dark page its lightness turned over (the hue kept) and lifted
 // above the page's grey; premultiplied by the alpha.

@@ -7,6 +7,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
 
 namespace quirewell::interface::keys {
@@ -215,6 +216,7 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         if (s.prefs.insertKeyOvertype) (void)app.run("text.overtype", Json::object());
         return;
     }
+    if (ink::key(app, e.key)) return;
     if (e.key == SDL_SCANCODE_ESCAPE && s.view.draw.mode.kind != engine::DrawMode::select) {
         (void)app.run("draw.select", Json::object());
         return;

@@ -36,6 +36,7 @@ struct TableMouseDrag;
 }
 namespace ink {
 struct Stroke;
+struct Lasso;
 }
 namespace crop {
 struct CropDrag;
@@ -168,6 +169,7 @@ struct CanvasState {
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn
+    std::shared_ptr<ink::Lasso> lasso;        // a lasso loop or a drag of its selection
     Eraser eraser = Eraser::idle;
 
     // ---- crop mode ----

@@ -1,4 +1,5 @@
 #include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/draw/ink_args.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,8 @@ std::expected<std::optional<doc::props::Rgb>, CmdError> color_arg(const Json& ar
     return rgb;
 }
 
+}  // namespace
+
 std::expected<std::pair<std::size_t, std::shared_ptr<const layout::DocLayout>>, CmdError> page_param(Session& s,
                                                                                                       const Json& args) {
     const Json* v = p::member(args, "page");
@@ -79,6 +82,8 @@ std::expected<std::vector<geom::Point>, CmdError> points_param(const Json& args,
     }
     return out;
 }
+
+namespace {
 
 // Inserts a floating object so that its box's top-left corner lands at (x, y) on the page,
 // anchored to the body paragraph under the hint point, else to the nearest line.
@@ -125,7 +130,8 @@ std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Pa
     return *at;
 }
 
-// Deletes the object at `at`; selection ends after it in its paragraph move back with the text.
+}  // namespace
+
 std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at) {
     if (auto r = s.doc.delete_range(at, doc::Pos{at.story, at.path, at.off + 3}); !r)
         return std::unexpected(from_doc(r.error()));
@@ -134,6 +140,8 @@ std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at) {
             end->off = std::max(at.off, end->off - std::min<std::size_t>(end->off, 3));
     return {};
 }
+
+namespace {
 
 CmdResult set_pen(Session& s, const Json& args, InkTool tool) {
     const auto color = QW_TRY(color_arg(args));

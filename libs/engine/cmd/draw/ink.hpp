@@ -39,6 +39,13 @@ std::vector<PlacedInk> ink_on(const layout::DocLayout& laid, const doc::Document
 // hidden.
 std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y);
 
+// The live lasso selection's page and the box round its objects as laid out.
+std::optional<std::pair<std::size_t, geom::Rect>> lasso_bounds(const Session& s, const layout::DocLayout& laid);
+// Whether the session holds a lasso selection made at the present edit count.
+bool lasso_live(const Session& s);
+// Whether a page point lies inside a closed loop (even-odd rule).
+bool inside_loop(const std::vector<geom::Point>& loop, float x, float y);
+
 // The draw state's JSON form.
 Json state(const Session& s);
 
@@ -53,5 +60,9 @@ CmdResult stroke(Session& s, const Json& args);
 CmdResult eraser(Session& s, const Json& args);
 CmdResult erase(Session& s, const Json& args);
 CmdResult hide_ink(Session& s, const Json& args);
+CmdResult lasso(Session& s, const Json& args);
+CmdResult lasso_move(Session& s, const Json& args);
+CmdResult lasso_color(Session& s, const Json& args);
+CmdResult lasso_delete(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::draw
