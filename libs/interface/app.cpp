@@ -19,8 +19,10 @@
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "interface/canvas/crop.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_mouse.hpp"
@@ -1275,6 +1277,8 @@ Json ZuvaApp::inspect() const {
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
+    out["ink"] = {{"strokePoints", canvas.ink_stroke ? Json(canvas.ink_stroke->points.size()) : Json(nullptr)},
+                  {"lassoSelected", engine::cmd::draw::lasso_live(*session)}};
     out["tablePenStroke"] = nullptr;
     if (const auto& st = canvas.table_pen_stroke)
         out["tablePenStroke"] = {{"page", st->page},

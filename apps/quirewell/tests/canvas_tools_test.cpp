@@ -671,7 +671,11 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
     ASSERT_EQ(p.call("draw.pen", {{"width", 3}})["ok"], true);
     ASSERT_EQ(p.call("ui.press", {{"x", x0}, {"y", y}})["ok"], true);
     for (int i = 1; i <= 6; ++i) ASSERT_EQ(p.call("ui.move", {{"x", x0 + (x1 - x0) * i / 6}, {"y", y}})["ok"], true);
-    frames(p, 8);
+    // Scripted input is taken a step a frame: wait until the stroke reaches the last point.
+    ASSERT_TRUE(until([&] {
+        const Json ink = inspect_after_frame(p)["ink"];
+        return ink["strokePoints"].is_number() && ink["strokePoints"].get<int>() >= 7;
+    })) << p.call("ui.inspect")["result"]["ink"].dump();
     auto pic = shots.take(p, "drawing");
     ASSERT_TRUE(pic);
     EXPECT_GT(dark_along(*pic), line / 2) << "the stroke shows while it is drawn";
@@ -691,7 +695,7 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
     for (const auto& [px, py] : {std::pair{lx1, ly0}, std::pair{lx1, ly1}, std::pair{lx0, ly1}, std::pair{lx0, ly0 + 5}})
         ASSERT_EQ(p.call("ui.move", {{"x", px}, {"y", py}})["ok"], true);
     ASSERT_EQ(p.call("ui.release", {{"x", lx0}, {"y", ly0 + 5}})["ok"], true);
-    frames(p, 6);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ink"]["lassoSelected"] == true; })) << "the loop caught it";
     pic = shots.take(p, "lasso");
     ASSERT_TRUE(pic);
     int accent = 0;  // the frame's dashes 3 px above the stroke's box

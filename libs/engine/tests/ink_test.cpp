@@ -3,6 +3,7 @@
 // a point and the eraser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -195,12 +196,16 @@ TEST_F(Ink, TheLassoSelectsMovesRecoloursAndDeletesStrokes) {
     EXPECT_NEAR(bounds->second.w, 301.5, 0.1);
 
     EXPECT_EQ(run("draw.lassoMove", {{"dx", 10}, {"dy", 20}})["moved"], 2);
-    EXPECT_NEAR(strokes()[0].x, 109.25, 0.1) << "moved on the page";
-    EXPECT_NEAR(strokes()[0].y, 419.25, 0.1);
+    auto leftmost = [&] {
+        auto all = strokes();
+        return *std::min_element(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    };
+    EXPECT_NEAR(leftmost().x, 109.25, 0.1) << "moved on the page";
+    EXPECT_NEAR(leftmost().y, 419.25, 0.1);
     EXPECT_TRUE(draw::lasso_live(s)) << "the selection survives its own edits";
     const json recoloured = run("draw.lassoColor", {{"color", "ff0000"}});
     EXPECT_EQ(recoloured, (json{{"recolored", 2}, {"color", "FF0000"}}));
-    EXPECT_EQ(strokes()[1].color, doc::props::Rgb::from_u32(0xFF0000));
+    for (const auto& k : strokes()) EXPECT_EQ(k.color, doc::props::Rgb::from_u32(0xFF0000));
     EXPECT_EQ(fails("draw.lassoColor", {{"color", "red"}}), "bad parameters: `color` is RRGGBB");
     EXPECT_EQ(run("draw.lassoDelete")["deleted"], 2) << "two strokes in one paragraph, the later first";
     EXPECT_TRUE(strokes().empty());
