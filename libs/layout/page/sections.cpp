@@ -49,15 +49,29 @@ BodyOutline BodyOutline::of(const doc::Document& d, const BodyOutline* before) {
     out.body = d.body;
     const std::size_t n = d.body.size();
     doc::BoxBudget budget;
+    // Text boxes shown by deleted objects: what they hold is deleted with them.
+    std::set<std::uint32_t> deleted_boxes;
+    const doc::para::Paragraph* last_para = nullptr;
+    std::vector<bool> deleted;
     auto walk = [&](std::size_t i) {
         const doc::Block& block = *d.body[i];
         bool boxed = false;
         d.walk_objects(block, budget, [&](const doc::para::Paragraph& p, std::size_t j) {
             const auto& o = p.objects[j];
-            if (const auto* nr = o.as<doc::para::obj::NoteRef>())
-                out.notes.push_back({i, nr->id, nr->kind == doc::para::NoteKind::endnote});
-            else if (!boxed && !o.text_boxes().empty())
+            if (&p != last_para) {
+                deleted = left_out_objects(d, p, nullptr, true, true);
+                last_para = &p;
+            }
+            const bool gone = (j < deleted.size() && deleted[j]) ||
+                              std::any_of(budget.open.begin(), budget.open.end(),
+                                          [&](std::uint32_t id) { return deleted_boxes.contains(id); });
+            if (const auto* nr = o.as<doc::para::obj::NoteRef>()) {
+                out.notes.push_back({i, nr->id, nr->kind == doc::para::NoteKind::endnote, gone});
+            } else if (!o.text_boxes().empty()) {
                 boxed = true;
+                if (gone)
+                    for (std::uint32_t id : o.text_boxes()) deleted_boxes.insert(id);
+            }
             return true;
         });
         if (boxed) out.boxed.push_back(i);
@@ -107,6 +121,8 @@ std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
         opts.push_back({ctx.doc.note_options(*s, false), ctx.doc.note_options(*s, true)});
     std::size_t cur = 0;
     for (const BodyNote& nr : body.notes) {
+        // A reference deleted with tracked changes gets no number while deletions are hidden.
+        if (nr.deleted && ctx.deleted_hidden) continue;
         const std::size_t b = nr.block;
         while (cur + 1 < sections.size() && sections[cur].first < b) ++cur;
         if (cur >= sections.size()) continue;

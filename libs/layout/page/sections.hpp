@@ -31,6 +31,8 @@ struct BodyNote {
     std::size_t block = 0;
     std::uint32_t id = 0;
     bool endnote = false;
+    bool deleted = false;  // the reference, or an object whose text box holds it, is a tracked deletion
+    bool operator==(const BodyNote&) const = default;
 };
 
 // What every pass of a layout reads of the body as a whole, gathered in one walk: the sections

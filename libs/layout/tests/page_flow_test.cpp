@@ -771,6 +771,26 @@ TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     EXPECT_EQ(marks(lay(d)), (std::vector<std::string>{"1", "2", "1"}));
     d.lastSection.footnotePr.numRestart = doc::section::NoteRestart::continuous;
     EXPECT_EQ(marks(lay(d)), (std::vector<std::string>{"1", "2", "3"}));
+
+    // Restarting on every page: the later passes number each page's notes from 1; a reference
+    // inside a deletion is not numbered while deletions are hidden.
+    Document pages;
+    auto pnote = [&](std::string_view text) {
+        return pages.add_part(doc::PartKind::footnote, {doc::para_block(flat10(text))});
+    };
+    const std::uint32_t p1 = pnote("p1"), p2 = pnote("p2"), p3 = pnote("p3"), gone = pnote("gone");
+    std::string filler;
+    for (int i = 0; i < 70; ++i) filler += "f\n";
+    auto deleted = with_ref("deleted ", gone);
+    for (auto& r : deleted.runs) r.props.del = 1u;
+    pages.body = {doc::para_block(with_ref("a", p1)), doc::para_block(deleted), doc::para_block(with_ref("b", p2)),
+                  doc::para_block(line(filler + "f")), doc::para_block(with_ref("c", p3))};
+    pages.lastSection.footnotePr.numRestart = doc::section::NoteRestart::eachPage;
+    LayoutOptions hide;
+    hide.hide_deleted = true;
+    DocLayout laid = lay(pages, hide);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    EXPECT_EQ(marks(laid), (std::vector<std::string>{"1", "2", "1"}));
 }
 
 
