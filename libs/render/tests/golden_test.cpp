@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "docx/read/read.hpp"
+#include "layout/page/entry.hpp"
 #include "picture/picture.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 #include "render/render.hpp"
@@ -74,6 +76,25 @@ TEST(RenderGolden, Metafiles) {
     // pattern brushes (drawn unfilled, their labels showing).
     expect_golden("star_picture_save_as.wmf", metafile("star_picture_save_as.wmf", 200, 183));
     expect_golden("60677.wmf", metafile("60677.wmf", 600, 405));
+}
+
+// The first page of a corpus document at 48 dpi, laid out as the program lays it out.
+Rendered first_page(const std::string& file) {
+    std::ifstream in(fs::path(testing::testdata_dir()) / "docx" / file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto d = docx::read::read(bytes);
+    if (!d) return {};
+    layout::LayoutCache cache;
+    auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+    if (laid.pages.empty()) return {};
+    return render_page(*d, laid.pages.front(), 48.0 / 72.0, RenderOptions{});
+}
+
+// Pages looked at next to the reference renderings: raster and metafile pictures on one page
+// (JPEG, PNG, WMF and EMF), and a cover page of filled boxes over a gradient panel.
+TEST(RenderGolden, Pages) {
+    expect_golden("page_VariousPictures", first_page("VariousPictures.docx"));
+    expect_golden("page_test_2006ml", first_page("test_2006ml.docx"));
 }
 
 TEST(RenderGolden, Icons) {
