@@ -283,5 +283,63 @@ TEST(HitQueries, TextNearAPieceOutlineSymbolsAndColumnLimits) {
     EXPECT_FALSE(hit::outline_symbol_at(outlined, 1, h->x - 8, h->y + 1)) << "no such page";
 }
 
+// Objects under a point: a text box is grabbed by its border band (the margin on either side of
+// its edge) and lets clicks inside through to its text, unless it is too small for that; an
+// object behind the text is found only where no text lies over it; past the last page nothing.
+TEST(HitQueries, ObjectsUnderAPointByTheirBorderAndBehindTheText) {
+    namespace obj = doc::para::obj;
+    Document d;
+    auto at_page = [](float x, float y, doc::para::Wrap wrap) {
+        doc::para::Float f;
+        f.wrap = wrap;
+        f.hRel = doc::para::Anchor::page;
+        f.vRel = doc::para::Anchor::page;
+        f.x = x;
+        f.y = y;
+        return f;
+    };
+    std::uint32_t big = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10("boxed"))});
+    std::uint32_t small = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10("s"))});
+    obj::Shape box;
+    box.w = 100;
+    box.h = 80;
+    box.story = big;
+    box.float_ = at_page(300, 300, doc::para::Wrap::inFrontOfText);
+    obj::Shape tiny = box;
+    tiny.w = tiny.h = 5;
+    tiny.story = small;
+    tiny.float_ = at_page(300, 500, doc::para::Wrap::inFrontOfText);
+    obj::Image under_text, alone;
+    under_text.w = under_text.h = 50;
+    under_text.float_ = at_page(72, 72, doc::para::Wrap::behindText);
+    alone = under_text;
+    alone.float_ = at_page(100, 600, doc::para::Wrap::behindText);
+    auto p = flat10("anchor text over a picture");
+    for (doc::para::InlineObject o : {doc::para::InlineObject(box), doc::para::InlineObject(tiny),
+                                      doc::para::InlineObject(under_text), doc::para::InlineObject(alone)})
+        ASSERT_TRUE(p.insert_object(0, std::move(o), size10()));
+    d.body = {doc::para_block(std::move(p))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    const float m = 2;
+    auto found = [&](float x, float y) { return hit::object_at_in(laid, 0, doc::StoryRef::Body(), x, y, m); };
+    // The big box at (300, 300, 100, 80).
+    EXPECT_FALSE(found(350, 340)) << "its inside goes to its text";
+    auto edge = found(301, 340);
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->text_box, std::optional<std::uint32_t>(big));
+    EXPECT_TRUE(found(298.5f, 340)) << "within the margin outside the edge";
+    EXPECT_TRUE(found(400, 380)) << "its right and bottom edges";
+    EXPECT_FALSE(found(297, 340));
+    // The tiny box is grabbed anywhere.
+    auto t = found(302.5f, 502.5f);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text_box, std::optional<std::uint32_t>(small));
+    // Behind the text: found where no text lies over it.
+    EXPECT_TRUE(found(125, 625));
+    EXPECT_FALSE(found(80, 76)) << "the text over the picture claims the point";
+    EXPECT_FALSE(hit::object_at_in(laid, 1, doc::StoryRef::Body(), 125, 625, m)) << "no such page";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
