@@ -556,6 +556,79 @@ std::vector<placed::Rule> rules_of(const Page& pg) {
 
 doc::props::Border line_of_width(float w) { return {doc::props::BorderStyle::single, w, std::nullopt, 0}; }
 
+// A table style's regions: the header row's bottom edge under every header cell unless a cell
+// has its own; a first column's right edge only where the first column is also the last (the
+// table's inside edge otherwise); the total row's top from the style's separate total top, over
+// a cell's own; the header fill before the first column's, a cell's own shading before both.
+TEST(PageTables, TableStyleRegionsGiveEdgesAndFills) {
+    Document d;
+    doc::styles::Style st;
+    st.id = st.name = "Regions";
+    st.kind = doc::styles::StyleKind::table;
+    doc::styles::TableStyleParts parts;
+    doc::props::Borders header, first;
+    header.bottom = line_of_width(3);
+    first.right = line_of_width(4);
+    parts.headerBorders = header;
+    parts.firstColBorders = first;
+    parts.totalBorderTop = line_of_width(5);
+    parts.headerFill = doc::props::Rgb{200, 0, 0};
+    parts.firstColFill = doc::props::Rgb{0, 200, 0};
+    st.table = parts;
+    d.styles.upsert(std::move(st));
+    doc::table::Table t(3, 3, 300);
+    t.props.style = "Regions";
+    t.props.look.totalRow = true;
+    doc::props::Borders inside;
+    inside.inside_v = line_of_width(1);
+    t.props.borders = inside;
+    for (auto& r : t.rows)
+        for (auto& c : r.cells) c.blocks = {doc::para_block(flat10("x"))};
+    doc::props::Borders own_bottom, own_top;
+    own_bottom.bottom = line_of_width(2);
+    own_top.top = line_of_width(2);
+    t.rows[0].cells[2].props.borders = own_bottom;
+    t.rows[0].cells[1].props.shading = doc::props::Rgb{0, 0, 200};
+    t.rows[2].cells[0].props.borders = own_top;
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    const Page& pg = laid.pages.at(0);
+    auto cells = cells_of(pg, 0);
+    ASSERT_EQ(cells.size(), 9u);
+    auto rule_widths_at = [&](bool horizontal, float at, float from, float to) {
+        std::vector<float> out;
+        for (const auto& r : rules_of(pg)) {
+            const bool h = std::fabs(r.y0 - r.y1) < 0.01f;
+            if (h != horizontal) continue;
+            const float pos = h ? r.y0 : r.x0;
+            const float mid = h ? (r.x0 + r.x1) / 2 : (r.y0 + r.y1) / 2;
+            if (std::fabs(pos - at) < 0.01f && mid > from && mid < to) out.push_back(r.border.width);
+        }
+        return out;
+    };
+    const float row1 = cells[3].y;
+    EXPECT_EQ(rule_widths_at(true, row1, cells[0].x, cells[0].x + cells[0].w), std::vector<float>{3});
+    EXPECT_EQ(rule_widths_at(true, row1, cells[2].x, cells[2].x + cells[2].w), std::vector<float>{2})
+        << "the cell's own bottom wins";
+    const float col1 = cells[1].x;
+    EXPECT_EQ(rule_widths_at(false, col1, cells[3].y, cells[3].y + cells[3].h), (std::vector<float>{1, 1}))
+        << "both cells draw the table's inside edge, not the first column's right edge";
+    const float row2 = cells[6].y;
+    EXPECT_EQ(rule_widths_at(true, row2, cells[6].x, cells[6].x + cells[6].w), std::vector<float>{5})
+        << "the total row's top over the cell's own";
+    auto fill_at = [&](const Rect& cell) -> std::optional<doc::props::Rgb> {
+        for (const auto& it : pg.items)
+            if (const auto* f = it.get<placed::Fill>();
+                f && std::fabs(f->rect.x - cell.x) < 0.01f && std::fabs(f->rect.y - cell.y) < 0.01f)
+                return f->color;
+        return std::nullopt;
+    };
+    EXPECT_EQ(fill_at(cells[0]), (doc::props::Rgb{200, 0, 0})) << "the header fill first";
+    EXPECT_EQ(fill_at(cells[1]), (doc::props::Rgb{0, 0, 200})) << "a cell's own shading";
+    EXPECT_EQ(fill_at(cells[3]), (doc::props::Rgb{0, 200, 0})) << "the first column below the header";
+    EXPECT_EQ(fill_at(cells[4]), std::nullopt);
+}
+
 TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
     // Only lines between rows: each cell draws its edge at the boundary, nothing at the
     // table's top, bottom or sides.
