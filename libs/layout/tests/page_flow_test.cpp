@@ -1,6 +1,7 @@
 // The layout pass over small documents in the measuring face (10 pt lines): pages, breaks,
 // spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
 // keep hostile documents finite.
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -293,6 +294,48 @@ TEST(PageFlow, AChangedStyleLaysTheTextOutAgain) {
     misses = cache.misses;
     EXPECT_EQ(tops(layout(again, cache, {})), before);
     EXPECT_EQ(cache.misses, misses);
+}
+
+// The read view lays pages of the view's size (144 to 20,000 pt a side; 300 by 500 when not
+// finite) with 18 pt margins all round and no columns, page borders or line numbers; the web
+// view takes the view's width with 18 pt margins left, right and above.
+TEST(PageFlow, ScreenViewsTakeTheViewsGeometry) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 60; ++i) ps.push_back(line("x"));
+    Document d = doc_of(ps);
+    d.lastSection.columns.count = 3;
+    d.lastSection.lineNumbers = doc::section::LineNumbering{};
+    d.lastSection.marginLeft = 100;
+    struct Case {
+        float w, h;
+        float page_w, page_h;
+    } cases[] = {{400, 300, 400, 300}, {100, 50000, 144, 20000}, {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 300, 500}};
+    for (const Case& c : cases) {
+        LayoutOptions o;
+        o.mode = ViewMode::read;
+        o.width = c.w;
+        o.height = c.h;
+        DocLayout laid = lay(d, o);
+        ASSERT_FALSE(laid.pages.empty()) << c.w;
+        const Page& pg = laid.pages[0];
+        EXPECT_FLOAT_EQ(pg.w, c.page_w) << c.w;
+        EXPECT_FLOAT_EQ(pg.h, c.page_h) << c.w;
+        EXPECT_FLOAT_EQ(pg.body.x, 18) << c.w;
+        EXPECT_FLOAT_EQ(pg.body.y, 18) << c.w;
+        EXPECT_FLOAT_EQ(pg.body.w, c.page_w - 36) << "one column: " << c.w;
+        EXPECT_FLOAT_EQ(pg.body.y + pg.body.h, c.page_h - 18) << c.w;
+        for (const auto& it : pg.items) {
+            if (const auto* l = it.get<placed::Lines>()) EXPECT_TRUE(l->story.body) << "no line numbers";
+        }
+    }
+    LayoutOptions web;
+    web.mode = ViewMode::web;
+    web.width = 500;
+    DocLayout laid = lay(d, web);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    EXPECT_FLOAT_EQ(laid.pages[0].body.x, 18);
+    EXPECT_FLOAT_EQ(laid.pages[0].body.y, 18);
+    EXPECT_FLOAT_EQ(laid.pages[0].body.w, 500 - 36);
 }
 
 TEST(PageFlow, ContinuousViewsLayOneTallPage) {
