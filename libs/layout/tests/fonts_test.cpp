@@ -30,6 +30,26 @@ TEST(RealFonts, LatinHebrewAndChineseShape) {
     EXPECT_GT(pl.lines[0].height, 10);
 }
 
+// Kerning from the run's threshold: text at or above it is kerned (A and V close up), text
+// below it and text with a threshold of 0 are not; the built-in defaults kern from 1 pt.
+TEST(RealFonts, KerningFromTheRunsThreshold) {
+    test::RealFonts fonts;
+    doc::Document d;
+    auto a_width = [&](float size, std::optional<float> kern) {
+        doc::props::CharProps cp;
+        cp.size = size;
+        cp.font = "Liberation Serif";
+        cp.kern = kern;
+        auto pl = layout_para(doc::para::Paragraph::with_text("AV", cp), test::env_of(d, 400));
+        return pl.clusters.at(0).adv / size;  // per point of size
+    };
+    const float unkerned = a_width(14, 0.0f);
+    EXPECT_LT(a_width(14, 12.0f), unkerned - 0.01f) << "14 pt with a 12 pt threshold is kerned";
+    EXPECT_LT(a_width(12, 12.0f), unkerned - 0.01f) << "at the threshold too";
+    EXPECT_NEAR(a_width(10, 12.0f), unkerned, 1e-4) << "below it not";
+    EXPECT_NEAR(a_width(14, std::nullopt), a_width(14, 12.0f), 1e-4) << "the defaults kern from 1 pt";
+}
+
 // The run's language reaches the shaper: Serbian italic Cyrillic, Japanese against Chinese
 // ideograph forms and the Turkish fi each come out in the face's forms for that language.
 TEST(RealFonts, RunLanguageSelectsLocalizedForms) {
