@@ -1,6 +1,7 @@
 // The layout pass over small documents in the measuring face (10 pt lines): pages, breaks,
 // spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
 // keep hostile documents finite.
+#include <functional>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -406,6 +407,48 @@ Document balanced_doc(int behind) {
     Document d = doc_of(ps);
     d.lastSection.start = doc::section::SectionStart::continuous;
     return d;
+}
+
+// Columns are balanced only before a continuous section, in the print view, when the section has
+// several columns, its text stands at the top and no column break was placed on the page.
+TEST(PageFlow, ColumnsThatAreNotBalanced) {
+    // The lowest line of the section's text in the left column, from the body top.
+    auto left_column = [](const DocLayout& laid) {
+        float bottom = 0;
+        for (const auto& it : laid.pages.at(0).items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->path.ix[0] < 30 && l->x < 200)
+                bottom = std::max(bottom, v_span(it).second);
+        return bottom - 72;
+    };
+    EXPECT_NEAR(left_column(lay(balanced_doc(-1))), 150, 10) << "balanced";
+    struct Case {
+        const char* what;
+        std::function<void(Document&, LayoutOptions&)> change;
+        float left;  // height of the left column's text
+    } cases[] = {
+        {"one column", [](Document& d, LayoutOptions&) { doc::unshare(d.body[30]).para()->section->columns.count = 1; },
+         300},
+        {"the next section starts a page",
+         [](Document& d, LayoutOptions&) { d.lastSection.start = doc::section::SectionStart::nextPage; }, 300},
+        {"text centred on the page",
+         [](Document& d, LayoutOptions&) {
+             doc::unshare(d.body[30]).para()->section->valign = doc::section::PageVAlign::center;
+         },
+         300},
+        {"a column break",
+         [](Document& d, LayoutOptions&) {
+             auto& p = *doc::unshare(d.body[24]).para();
+             ASSERT_TRUE(p.insert_text(p.text.size(), "\x0E", size10()));
+         },
+         250},
+    };
+    for (const Case& c : cases) {
+        Document d = balanced_doc(-1);
+        LayoutOptions o;
+        c.change(d, o);
+        DocLayout laid = lay(d, o);
+        EXPECT_NEAR(left_column(laid), c.left, 12) << c.what;
+    }
 }
 
 TEST(PageFlow, BalancedColumnsKeepPicturesBehindTheTextOnce) {
