@@ -241,6 +241,23 @@ TEST(LayoutPara, DropCapSizeAndRoom) {
     EXPECT_NEAR(pl.drop_cap_w, 0.5f * (14.4f * 2 + 8.4f) / 0.7f, 1e-3);
     EXPECT_NEAR(pl.drop_cap->room, pl.drop_cap_w + 3.6f, 1e-3);
     EXPECT_EQ(pl.clusters[0].adv, 0);
+    // One line of text: the paragraph is three first lines tall, the text starts after the
+    // drop cap's room and its glyphs move down by two first lines and back to the left edge.
+    ASSERT_EQ(pl.lines.size(), 1u);
+    const float first = pl.lines[0].height;
+    EXPECT_GE(pl.height, 3 * first + pl.lines[0].top - 1e-3);
+    EXPECT_NEAR(pl.lines[0].xs[1], pl.drop_cap->room, 1e-3) << "the text after the drop cap";
+    ASSERT_GT(pl.clusters[0].g1, pl.clusters[0].g0);
+    const Glyph& cap = pl.glyphs[pl.clusters[0].g0];
+    EXPECT_NEAR(cap.dy, -2 * first, 1e-3);
+    EXPECT_NEAR(cap.dx, -pl.drop_cap->room, 1e-3);
+    // Lines beyond the drop cap's three start at the left edge again.
+    auto longer = doc::para::Paragraph::with_text("Word and more words to fill the lines of a narrow column", cp);
+    longer.props.dropCap = 2;
+    auto pl2 = layout_para(longer, env_of(d, 100));
+    ASSERT_GE(pl2.lines.size(), 3u);
+    EXPECT_NEAR(pl2.lines[1].left, pl2.drop_cap->room, 1e-3);
+    EXPECT_NEAR(pl2.lines[2].left, 0, 1e-3);
     auto one = doc::para::Paragraph::with_text("W", cp);
     one.props.dropCap = 3;
     EXPECT_FALSE(layout_para(one, env_of(d, 200)).drop_cap);
