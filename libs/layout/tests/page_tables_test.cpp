@@ -334,7 +334,8 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
 // table keeps its width; another one is narrowed to the column only when it is more than half
 // as wide again; grid widths below 4 become 4 and endless ones 72; with compatibility mode 14 a
 // table stands its first cell's margin left of the column, from mode 15 on half its left border
-// right of it; a right-aligned table stands at the right, unless it runs right to left.
+// right of it; a right-aligned table stands at the right, unless it runs right to left; a table
+// running right to left stands at the right, its indent mirrored.
 TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     struct Case {
         const char* what;
@@ -369,15 +370,19 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
         std::optional<float> left_border;
         std::optional<doc::props::Align> align;
         bool rtl;
+        float indent;
         float x;  // of the table's left edge on the page
     } edges[] = {
-        {"mode 14", 14, {}, {}, false, 72 - 5.4f},
-        {"mode 15", 15, {}, {}, false, 72},
-        {"mode 15, 1 pt left border", 15, 1.0f, {}, false, 72.5f},
-        {"mode 15, 30 pt left border", 15, 30.0f, {}, false, 78},
-        {"right-aligned", 15, {}, doc::props::Align::right, false, 72 + 468 - 200},
-        {"right-aligned, right to left", 15, {}, doc::props::Align::right, true, 72},
-        {"centred", 15, {}, doc::props::Align::center, false, 72 + 134},
+        {"mode 14", 14, {}, {}, false, 0, 72 - 5.4f},
+        {"mode 15", 15, {}, {}, false, 0, 72},
+        {"mode 15, indented 20", 15, {}, {}, false, 20, 92},
+        {"mode 15, 1 pt left border", 15, 1.0f, {}, false, 0, 72.5f},
+        {"mode 15, 30 pt left border", 15, 30.0f, {}, false, 0, 78},
+        {"right-aligned", 15, {}, doc::props::Align::right, false, 0, 72 + 468 - 200},
+        {"right-aligned, right to left", 15, {}, doc::props::Align::right, true, 0, 72},
+        {"centred", 15, {}, doc::props::Align::center, false, 0, 72 + 134},
+        {"right to left", 15, {}, {}, true, 0, 72 + 468 - 200},
+        {"right to left, indented 20", 15, {}, {}, true, 20, 72 + 468 - 200 - 20},
     };
     for (const Edge& e : edges) {
         Document d;
@@ -386,7 +391,7 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
         t.props.style.reset();
         t.grid = {100, 100};
         t.props.fixed = true;
-        t.props.indent = 0;
+        t.props.indent = e.indent;
         t.props.align = e.align;
         t.props.bidiVisual = e.rtl;
         if (e.left_border) {
