@@ -739,6 +739,71 @@ TEST(PageFlow, PageBreakBeforeAndItsSpaceBefore) {
 
 // Widow and orphan control on the last lines of a page: of four lines of which three fit, two
 // stay and two move.
+// Splitting over pages: a paragraph starting with a page break leaves that line on the page and
+// starts the next one with its space before; a line taller than a page is placed at the top of
+// the next one all the same; a PAGE field in a paragraph's continuation shows the new page; the
+// space after a paragraph's last line counts only on a page with notes.
+TEST(PageFlow, SplitsAtBreaksTallLinesPageFieldsAndSpaceAfter) {
+    {
+        Document d = doc_of({line("before"), spaced("\frest", 30, 0)});
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 2u);
+        auto where = laid.pieces(doc::Path::top(1));
+        ASSERT_EQ(where.size(), 2u);
+        EXPECT_EQ(where[0].first, 0u);
+        EXPECT_EQ(where[1].first, 1u);
+        const auto* rest = laid.pages[1].items[where[1].second].get<placed::Lines>();
+        ASSERT_TRUE(rest);
+        EXPECT_NEAR(rest->y, 72 + 30, 0.01);
+    }
+    {
+        auto tall = line("");
+        doc::para::obj::Image im;
+        im.w = 50;
+        im.h = 1000;
+        ASSERT_TRUE(tall.insert_object(0, im, size10()));
+        DocLayout laid = lay(doc_of({line("before"), tall, line("after")}));
+        ASSERT_EQ(laid.pages.size(), 3u);
+        auto where = laid.pieces(doc::Path::top(1));
+        ASSERT_EQ(where.size(), 1u);
+        EXPECT_EQ(where[0].first, 1u) << "at the top of an empty page, overflowing it";
+        EXPECT_EQ(laid.pieces(doc::Path::top(2))[0].first, 2u);
+    }
+    {
+        std::string text;
+        for (int i = 0; i < 70; ++i) text += "l\n";
+        auto p = line(text + "page ");
+        doc::para::obj::Field f;
+        f.instr = "PAGE";
+        f.result = "?";
+        ASSERT_TRUE(p.insert_object(p.text.size(), f, size10()));
+        DocLayout laid = lay(doc_of({p}));
+        ASSERT_EQ(laid.pages.size(), 2u);
+        auto where = laid.pieces(doc::Path::top(0));
+        ASSERT_EQ(where.size(), 2u);
+        const auto* cont = laid.pages[1].items[where[1].second].get<placed::Lines>();
+        ASSERT_TRUE(cont);
+        ASSERT_EQ(cont->para->shown.size(), 1u);
+        EXPECT_EQ(cont->para->shown[0].text, "2");
+    }
+    for (bool note : {false, true}) {
+        Document d;
+        auto first = line("x");
+        if (note) {
+            doc::para::obj::NoteRef r;
+            r.id = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("n"))});
+            ASSERT_TRUE(first.insert_object(first.text.size(), r, size10()));
+        }
+        d.body = {doc::para_block(first)};
+        for (int i = 1; i < 60; ++i) d.body.push_back(doc::para_block(line("x")));
+        // Its lines end 28 pt above the body's foot; the note area takes 22 pt (12 + 10).
+        d.body.push_back(doc::para_block(spaced("a\nb", 0, 12)));
+        d.body.push_back(doc::para_block(line("next")));
+        DocLayout laid = lay(d);
+        EXPECT_EQ(laid.pieces(doc::Path::top(60))[0].first, note ? 1u : 0u) << note;
+    }
+}
+
 TEST(PageFlow, WidowControlLeavesTwoLinesOfFour) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 61; ++i) ps.push_back(line("x"));
