@@ -282,6 +282,24 @@ TEST_F(BuilderFixture, DisplayEquationsStandAlone) {
     EXPECT_EQ(pl.lines[1].c1 - pl.lines[1].c0, 1u);
     eq.display = false;
     EXPECT_TRUE(layout_para(with_object(eq), env).displays.empty());
+
+    // A display equation keeps its own justification in a centred paragraph.
+    eq.display = true;
+    auto at = [&](doc::math::MathJc jc) {
+        eq.math.jc = jc;
+        auto p = with_object(eq);
+        p.props.align = doc::props::Align::center;
+        env.width = 400;
+        auto laid = layout_para(p, env);
+        const auto& line = laid.lines.at(1);
+        return std::pair(line.xs.front(), line.xs.back());
+    };
+    auto [left, left_end] = at(doc::math::MathJc::left);
+    EXPECT_NEAR(left, 0, 0.01) << "stays at the left";
+    auto [right, right_end] = at(doc::math::MathJc::right);
+    EXPECT_NEAR(right_end, 400, 0.01) << "ends at the right";
+    auto [centre, centre_end] = at(doc::math::MathJc::center);
+    EXPECT_NEAR(centre + centre_end, 400, 0.01) << "centred";
 }
 
 }  // namespace
