@@ -417,6 +417,32 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     EXPECT_EQ(table::grid_columns(wide), 2u);
 }
 
+// A footnote referenced in a table cell stands on the page of the row that holds the reference,
+// once however often it is referenced there.
+TEST(PageTables, NotesOfCellsStandOnTheirRowsPage) {
+    Document d;
+    std::uint32_t n = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("the note"))});
+    doc::table::Table t(80, 1, 200);
+    t.props.style.reset();
+    for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(flat10("row"))};
+    for (std::size_t r : {70u, 71u}) {
+        auto p = flat10("ref");
+        doc::para::obj::NoteRef ref;
+        ref.id = n;
+        ASSERT_TRUE(p.insert_object(p.text.size(), ref, size10()));
+        t.rows[r].cells[0].blocks = {doc::para_block(std::move(p))};
+    }
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    std::size_t on[2] = {0, 0};
+    for (std::size_t pg = 0; pg < 2; ++pg)
+        for (const auto& it : laid.pages[pg].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(n)) ++on[pg];
+    EXPECT_EQ(on[0], 0u);
+    EXPECT_EQ(on[1], 1u);
+}
+
 TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     Document d;
     doc::table::Table t(2, 3, 300);
