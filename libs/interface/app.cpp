@@ -1278,7 +1278,11 @@ Json ZuvaApp::inspect() const {
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
     out["ink"] = {{"strokePoints", canvas.ink_stroke ? Json(canvas.ink_stroke->points.size()) : Json(nullptr)},
-                  {"lassoSelected", engine::cmd::draw::lasso_live(*session)}};
+                  {"lassoSelected", engine::cmd::draw::lasso_live(*session)},
+                  {"replay", canvas.replay ? Json{{"strokes", canvas.replay->strokes.size()},
+                                                  {"begun", canvas.replay->begun()},
+                                                  {"playing", canvas.replay->playing}}
+                                           : Json(nullptr)}};
     out["tablePenStroke"] = nullptr;
     if (const auto& st = canvas.table_pen_stroke)
         out["tablePenStroke"] = {{"page", st->page},

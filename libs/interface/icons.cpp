@@ -282,6 +282,10 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"citation", ICON(pen.glyph("\u201C", 7, 10, 14, true); pen.lines(10, 17, 7, 3))},
     {"clear", ICON(pen.glyph("A", 8, 9, 12); pen.dl->AddRectFilled(pen.p(11, 12), pen.p(17, 16), kPink, 1.5f * pen.s))},
     {"close", ICON(pen.line(5, 5, 15, 15); pen.line(15, 5, 5, 15))},
+    {"replayRewind", ICON(pen.line(4.5f, 5, 4.5f, 15); pen.tri(15, 5, 15, 15, 6.5f, 10, false))},
+    {"replayPlay", ICON(pen.tri(6, 4.5f, 6, 15.5f, 15.5f, 10))},
+    {"replayPause", ICON(pen.fill(5.5f, 5, 8.5f, 15, 0.5f, true); pen.fill(11.5f, 5, 14.5f, 15, 0.5f, true))},
+    {"replayForward", ICON(pen.tri(5, 5, 5, 15, 13.5f, 10, false); pen.line(15.5f, 5, 15.5f, 15))},
     {"columns", ICON(pen.lines(3, 9, 4, 5); pen.lines(11, 17, 4, 5))},
     {"comment", ICON(pen.poly({{3, 4}, {17, 4}, {17, 13}, {9, 13}, {5, 16.5f}, {5, 13}, {3, 13}}, false, true);
                      pen.line(6, 7.5f, 14, 7.5f, true); pen.line(6, 10, 11, 10))},

@@ -725,6 +725,20 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
         return shot && dark_along(*shot) > line / 2;
     })) << "one undo puts it back";
 
+    // Ink Replay draws the stroke again and ends at the last one; Escape closes it.
+    ASSERT_EQ(p.call("draw.select")["ok"], true);
+    const Json replay = p.call("draw.replay");
+    ASSERT_EQ(replay["ok"], true) << replay.dump();
+    ASSERT_TRUE(until([&] {
+        const Json r = inspect_after_frame(p)["ink"]["replay"];
+        return r.is_object() && r["playing"] == false && r["begun"] == 1;
+    })) << p.call("ui.inspect")["result"]["ink"].dump();
+    pic = shots.take(p, "replay");
+    ASSERT_TRUE(pic);
+    EXPECT_GT(dark_along(*pic), line / 2) << "the replayed stroke drawn whole";
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ink"]["replay"].is_null(); })) << "Escape ends it";
+
     // The eraser: a sweep across the stroke.
     ASSERT_EQ(p.call("draw.eraser")["ok"], true);
     const float xm = (x0 + x1) / 2;
@@ -744,7 +758,7 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
         return shot && dark_along(*shot) > line / 2;
     })) << "one undo brings it back";
     if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        for (const char* n : {"drawing", "drawn", "lasso", "lasso-moved", "erased"})
+        for (const char* n : {"drawing", "drawn", "lasso", "lasso-moved", "replay", "erased"})
             fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("ink-") + n + ".png"),
                           fs::copy_options::overwrite_existing);
 }

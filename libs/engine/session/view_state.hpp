@@ -79,6 +79,7 @@ struct DrawState {
     std::vector<CustomPen> pens;
     bool inkToShape = false;
     std::optional<LassoSelection> lasso;  // not part of the JSON form
+    bool replay = false;                  // Ink Replay is on (not part of the JSON form)
     OrderedJson to_json() const;
     friend bool operator==(const DrawState&, const DrawState&) = default;
 };

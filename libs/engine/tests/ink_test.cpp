@@ -222,5 +222,23 @@ TEST_F(Ink, TheLassoSelectsMovesRecoloursAndDeletesStrokes) {
     EXPECT_EQ(run("draw.lasso", {{"clear", false}})["mode"], "lasso");
 }
 
+TEST_F(Ink, ReplayListsTheStrokesInDrawingOrder) {
+    EXPECT_EQ(fails("draw.replay", json::object()), "there is no ink to replay");
+    EXPECT_FALSE(s.view.draw.replay);
+    run("draw.stroke", line(100, 400, 200, 400, {{"tool", "pencil"}}));
+    run("draw.stroke", line(100, 100, 200, 100));
+    const json on = run("draw.replay");
+    EXPECT_EQ(on["replaying"], true);
+    ASSERT_EQ(on["strokes"].size(), 2u);
+    EXPECT_EQ(on["strokes"][0]["order"], 1);
+    EXPECT_EQ(on["strokes"][0]["tool"], "pencil");
+    EXPECT_EQ(on["strokes"][1]["order"], 2);
+    EXPECT_EQ(on["strokes"][1]["points"], 3);
+    EXPECT_TRUE(s.view.draw.replay);
+    EXPECT_EQ(run("draw.replay"), (json{{"replaying", false}, {"strokes", json::array()}}));
+    run("review.hideInk", {{"value", true}});
+    EXPECT_EQ(fails("draw.replay", {{"value", true}}), "there is no ink to replay") << "hidden ink is not replayed";
+}
+
 }  // namespace
 }  // namespace quirewell::engine

@@ -258,7 +258,7 @@ PageView page_view(const engine::Session& s) {
     d.dim_body = outside_body;
     d.markup = s.view.showMarkup;
     d.screen = true;
-    d.hide_ink = s.view.hideInk;
+    d.hide_ink = s.view.hideInk || s.view.draw.replay;  // a replay draws the ink itself
     d.markup_options = s.prefs.markup;
     v.dark = s.view.darkMode;
     return v;
@@ -993,6 +993,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGuiIO& io = ImGui::GetIO();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
+    ink::replay_tick(app);
     // With rulers the pages stand below and right of their strips.
     const ScreenRect whole = area;
     const bool with_rulers = rulers::shown(app);
@@ -1318,6 +1319,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     if (with_rulers) rulers::show(app, whole, *laid);
     content_controls::popup(app);
+    ink::replay_bar(app, area);
 }
 
 }  // namespace quirewell::interface::canvas

@@ -13,6 +13,8 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/host.hpp"
+#include "interface/i18n.hpp"
+#include "interface/icons.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::ink {
@@ -24,6 +26,8 @@ namespace {
 
 constexpr float kStep = 1.5f;       // px between two points of a stroke
 constexpr float kLassoStep = 3.0f;  // px between two points of a lasso loop
+constexpr float kReplaySpeed = 400;  // pt a second
+constexpr float kReplayGap = 0.12f;  // s between two strokes
 
 Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
@@ -136,6 +140,10 @@ void lasso_pointer(ZuvaApp& app, bool fresh, bool known, frame::Point at, const 
 }  // namespace
 
 bool key(ZuvaApp& app, int scancode) {
+    if (scancode == SDL_SCANCODE_ESCAPE && app.session->view.draw.replay) {
+        stop_replay(app);
+        return true;
+    }
     if (!engine::cmd::draw::lasso_live(*app.session)) return false;
     if (scancode == SDL_SCANCODE_ESCAPE) {
         (void)app.run("draw.lasso", Json{{"clear", true}});
@@ -146,6 +154,126 @@ bool key(ZuvaApp& app, int scancode) {
         return true;
     }
     return false;
+}
+
+float Replay::end() const { return strokes.empty() ? 0.0f : strokes.back().start + strokes.back().duration; }
+
+std::size_t Replay::begun() const {
+    return static_cast<std::size_t>(
+        std::count_if(strokes.begin(), strokes.end(), [&](const ReplayStroke& s) { return s.start <= clock; }));
+}
+
+float Replay::forward() const {
+    for (const ReplayStroke& s : strokes)
+        if (s.start + s.duration > clock + 0.001f) return s.start + s.duration;
+    return end();
+}
+
+void time_strokes(std::vector<ReplayStroke>& strokes) {
+    float at = 0;
+    for (ReplayStroke& s : strokes) {
+        s.start = at;
+        s.duration = std::clamp(s.length / kReplaySpeed, 0.15f, 2.5f);
+        at = s.start + s.duration + kReplayGap;
+    }
+}
+
+void stop_replay(ZuvaApp& app) {
+    app.canvas.replay.reset();
+    (void)app.run("draw.replay", Json{{"value", false}});
+    if (app.host) app.host->request_repaint();
+}
+
+void replay_tick(ZuvaApp& app) {
+    canvas::CanvasState& c = app.canvas;
+    engine::Session& s = *app.session;
+    if (!s.view.draw.replay) {
+        c.replay.reset();
+        return;
+    }
+    if (!c.replay) {
+        auto r = std::make_shared<Replay>();
+        for (const auto& [page, k] : engine::cmd::draw::strokes_in_drawing_order(s)) {
+            ReplayStroke st;
+            st.page = page;
+            for (const auto& path : k.paths()) {
+                std::vector<frame::Point> pts;
+                for (std::size_t i = 0; i < path.size(); ++i) {
+                    pts.push_back({path[i].x, path[i].y});
+                    if (i > 0) st.length += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+                }
+                st.paths.push_back(std::move(pts));
+            }
+            st.color = k.color.value_or(doc::props::Rgb{0, 0, 0});
+            st.alpha = static_cast<uint8_t>(std::lround(std::clamp(k.drawing->alpha, 0.0f, 1.0f) * 255));
+            st.width = std::isfinite(k.width) ? std::clamp(k.width, 0.25f, 72.0f) : 1.0f;
+            r->strokes.push_back(std::move(st));
+        }
+        if (r->strokes.empty()) {
+            stop_replay(app);
+            return;
+        }
+        time_strokes(r->strokes);
+        c.replay = std::move(r);
+    }
+    Replay& r = *c.replay;
+    if (r.playing) {
+        const float dt = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.1f);
+        r.clock = std::min(r.clock + dt, r.end());
+        if (r.clock >= r.end()) r.playing = false;
+        if (app.host) app.host->request_repaint();
+    }
+}
+
+void replay_bar(ZuvaApp& app, const ScreenRect& area) {
+    canvas::CanvasState& c = app.canvas;
+    if (!c.replay) return;
+    Replay& r = *c.replay;
+    ImGui::SetNextWindowPos(ImVec2(area.x + area.w / 2, area.y + area.h - 18), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    std::string action;
+    if (ImGui::Begin("##ink_replay_bar", nullptr, flags)) {
+        const theme::Tokens& t = theme::Tokens::get();
+        auto button = [&](const char* id, std::string_view icon, const std::string& tip, const char* word) {
+            const ImVec2 p = ImGui::GetCursorScreenPos();
+            if (ImGui::InvisibleButton(id, ImVec2(24, 24))) action = word;
+            if (ImGui::IsItemHovered()) {
+                ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 24, p.y + 24), t.hover.packed(), 4);
+                ImGui::SetTooltip("%s", tip.c_str());
+            }
+            icons::paint(ImGui::GetWindowDrawList(), icon, p.x + 4, p.y + 4, 16, t.icon, t.accent);
+            ImGui::SameLine();
+        };
+        button("##rewind", "replayRewind", i18n::t("Rewind"), "rewind");
+        button("##play", r.playing ? "replayPause" : "replayPlay", i18n::t(r.playing ? "Pause" : "Play"), "play");
+        button("##forward", "replayForward", i18n::t("Forward"), "forward");
+        const std::string n = std::to_string(r.begun()), total = std::to_string(r.strokes.size());
+        const std::string label = i18n::fmt(i18n::t("Stroke {n} of {total}"), {{"n", n}, {"total", total}});
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(label.c_str());
+        ImGui::SameLine();
+        button("##close", "close", i18n::t("Close"), "close");
+    }
+    ImGui::End();
+    if (action.empty()) return;
+    if (action == "close") {
+        stop_replay(app);
+        return;
+    }
+    if (action == "play") {
+        if (r.playing) {
+            r.playing = false;
+        } else {
+            if (r.clock >= r.end()) r.clock = 0;
+            r.playing = true;
+        }
+    } else if (action == "rewind") {
+        r.clock = 0;
+    } else if (action == "forward") {
+        r.clock = r.forward();
+    }
+    if (app.host) app.host->request_repaint();
 }
 
 bool extend(Stroke& s, frame::Point at, float scale) {
@@ -217,6 +345,35 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
     const canvas::CanvasState& c = app.canvas;
     const uint32_t accent = t.accent.packed();
+    // Ink Replay: each begun stroke grows along its paths.
+    if (c.replay)
+        for (const ReplayStroke& st : c.replay->strokes) {
+            if (st.start > c.replay->clock || st.page >= c.page_rects.size()) continue;
+            const ScreenRect& r = c.page_rects[st.page];
+            const float ps = canvas::page_scale(r, laid, st.page, scale);
+            const theme::Rgba colour = screen_ink(app.session->view.darkMode, st.color, st.alpha);
+            if (colour.a == 0) continue;
+            const float width = std::max(st.width * ps, 1.0f);
+            const float progress = st.duration > 0 ? std::clamp((c.replay->clock - st.start) / st.duration, 0.0f, 1.0f) : 1.0f;
+            float left = progress * st.length;
+            const uint32_t ink = colour.packed();
+            for (const auto& path : st.paths) {
+                if (left <= 0) break;
+                if (path.size() == 1) {
+                    dl->AddCircleFilled(ImVec2(r.x + path[0].x * ps, r.y + path[0].y * ps), width / 2, ink);
+                    continue;
+                }
+                std::vector<ImVec2> pts{ImVec2(r.x + path[0].x * ps, r.y + path[0].y * ps)};
+                for (std::size_t i = 1; i < path.size() && left > 0; ++i) {
+                    const float seg = std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+                    const float f = seg > left ? left / seg : 1.0f;
+                    pts.emplace_back(r.x + (path[i - 1].x + (path[i].x - path[i - 1].x) * f) * ps,
+                                     r.y + (path[i - 1].y + (path[i].y - path[i - 1].y) * f) * ps);
+                    left -= seg;
+                }
+                dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), ink, 0, width);
+            }
+        }
     // The loop being drawn.
     if (c.lasso && !c.lasso->move && c.lasso->page < c.page_rects.size() && c.lasso->points.size() > 1) {
         const ScreenRect& r = c.page_rects[c.lasso->page];

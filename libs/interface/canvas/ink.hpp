@@ -20,6 +20,7 @@ struct DocLayout;
 
 namespace quirewell::interface {
 class ZuvaApp;
+struct ScreenRect;
 }
 
 namespace quirewell::interface::ink {
@@ -45,9 +46,43 @@ struct Lasso {
 // page's scale) while the stroke has room; true when it was added.
 bool extend(Stroke& s, frame::Point at, float scale);
 
+// One stroke of Ink Replay: its paths on its page, its look and when it is drawn (seconds).
+struct ReplayStroke {
+    std::vector<std::vector<frame::Point>> paths;
+    std::size_t page = 0;
+    doc::props::Rgb color;
+    uint8_t alpha = 255;
+    float width = 1;
+    float length = 0;  // of all its paths, pt
+    float start = 0, duration = 0;
+};
+// The strokes being drawn again in their drawing order, and the replay's clock.
+struct Replay {
+    std::vector<ReplayStroke> strokes;
+    float clock = 0;
+    bool playing = true;
+    // When the last stroke is done (0 without strokes).
+    float end() const;
+    // How many strokes have begun.
+    std::size_t begun() const;
+    // Where "forward" jumps: the end of the first stroke ending after the clock, else the end.
+    float forward() const;
+};
+// Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
+void time_strokes(std::vector<ReplayStroke>& strokes);
+
+// Once a frame: prepares the replay when it was switched on, advances its clock, drops it when
+// it was switched off.
+void replay_tick(ZuvaApp& app);
+// The player bar at the bottom of the canvas while a replay runs.
+void replay_bar(ZuvaApp& app, const ScreenRect& canvas);
+// Ends the replay: the page images show the ink again.
+void stop_replay(ZuvaApp& app);
+
 // The pointer on the pages while an ink tool is in use; true when it was the ink's.
 bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
-// Escape drops a lasso selection, Backspace and Delete delete it; true when the key was used.
+// Escape ends a replay, else drops a lasso selection; Backspace and Delete delete a lasso
+// selection; true when the key was used.
 bool key(ZuvaApp& app, int scancode);
 // The lasso loop, the frame round the lasso selection and the stroke being drawn.
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);

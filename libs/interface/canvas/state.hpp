@@ -37,6 +37,7 @@ struct TableMouseDrag;
 namespace ink {
 struct Stroke;
 struct Lasso;
+struct Replay;
 }
 namespace crop {
 struct CropDrag;
@@ -170,6 +171,7 @@ struct CanvasState {
     // ---- ink ----
     std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn
     std::shared_ptr<ink::Lasso> lasso;        // a lasso loop or a drag of its selection
+    std::shared_ptr<ink::Replay> replay;      // Ink Replay's strokes and clock
     Eraser eraser = Eraser::idle;
 
     // ---- crop mode ----

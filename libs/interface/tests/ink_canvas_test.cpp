@@ -34,5 +34,28 @@ TEST(CanvasInk, StrokesKeepPointsAtLeastOneAndAHalfPixelsApart) {
     EXPECT_FALSE(ink::extend(s, {500, 500}, 1.0f)) << "at most 5,000 points";
 }
 
+TEST(CanvasInk, ReplayTimesStrokesByTheirLength) {
+    ink::Replay r;
+    for (float length : {100.0f, 100.0f, 40.0f, 2000.0f}) {
+        ink::ReplayStroke s;
+        s.length = length;
+        r.strokes.push_back(s);
+    }
+    ink::time_strokes(r.strokes);
+    EXPECT_FLOAT_EQ(r.strokes[0].start, 0);
+    EXPECT_FLOAT_EQ(r.strokes[0].duration, 0.25f) << "400 pt a second";
+    EXPECT_FLOAT_EQ(r.strokes[1].start, 0.37f) << "0.12 s after the first ends";
+    EXPECT_FLOAT_EQ(r.strokes[2].duration, 0.15f) << "at least 0.15 s";
+    EXPECT_FLOAT_EQ(r.strokes[3].duration, 2.5f) << "at most 2.5 s";
+    r.clock = 0.3f;
+    EXPECT_EQ(r.begun(), 1u);
+    r.clock = 0.25f;
+    EXPECT_FLOAT_EQ(r.forward(), 0.62f) << "0.25 is not later than 0.251";
+    r.clock = r.end();
+    EXPECT_FLOAT_EQ(r.forward(), r.end());
+    EXPECT_EQ(r.begun(), 4u);
+    EXPECT_EQ(ink::Replay{}.end(), 0);
+}
+
 }  // namespace
 }  // namespace quirewell::interface

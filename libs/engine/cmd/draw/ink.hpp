@@ -46,6 +46,9 @@ bool lasso_live(const Session& s);
 // Whether a page point lies inside a closed loop (even-odd rule).
 bool inside_loop(const std::vector<geom::Point>& loop, float x, float y);
 
+// Every ink stroke of the current layout with its page, in drawing order (none while ink is hidden).
+std::vector<std::pair<std::size_t, PlacedInk>> strokes_in_drawing_order(Session& s);
+
 // The draw state's JSON form.
 Json state(const Session& s);
 
@@ -60,6 +63,7 @@ CmdResult stroke(Session& s, const Json& args);
 CmdResult eraser(Session& s, const Json& args);
 CmdResult erase(Session& s, const Json& args);
 CmdResult hide_ink(Session& s, const Json& args);
+CmdResult replay(Session& s, const Json& args);
 CmdResult lasso(Session& s, const Json& args);
 CmdResult lasso_move(Session& s, const Json& args);
 CmdResult lasso_color(Session& s, const Json& args);

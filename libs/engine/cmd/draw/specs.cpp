@@ -42,7 +42,7 @@ std::vector<CommandSpec> specs() {
          CmdFlag::reroutes},
         {"draw.replay", "Ink Replay", "Draw › Replay", "",
          R"~({"value"?: bool}  (starts or stops Ink Replay; returns the strokes in the order they were drawn))~",
-         always, not_built::drawing, false, CmdFlag::reroutes},
+         always, replay, false, CmdFlag::reroutes},
         {"review.hideInk", "Hide Ink", "Review › Ink", "", R"~({"value"?: bool})~", always, hide_ink, false},
     };
 }
