@@ -310,8 +310,15 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
         }
         case 40: cv.delete_object(r.u32(8)); return;
         case 93: case 94: {
-            // A monochrome or DIB pattern brush: a brush that does not fill, as a hatched one.
+            // A pattern brush: a DIB pattern in its own colours (usage DIB_RGB_COLORS) fills with
+            // their mean, as it looks from a distance; a monochrome brush (drawn in the context's
+            // text and background colours) or a palette pattern fills nothing, as a hatched one.
             Obj o{Obj::Brush, {}, {type == 93 ? 3u : 5u, canvas::opaque(0)}, {}};
+            const std::uint32_t off_bmi = r.u32(16), cb_bmi = r.u32(20), off_bits = r.u32(24), cb_bits = r.u32(28);
+            if (type == 94 && r.u32(12) == 0 && r.b.fits(off_bmi, cb_bmi) && r.b.fits(off_bits, cb_bits))
+                if (auto mean =
+                        dib::mean_colour(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits)))
+                    o.brush = {0u, canvas::opaque(*mean)};
             cv.add_object(r.u32(8), o);
             return;
         }

@@ -56,6 +56,21 @@ void dib_blit(Canvas& cv, const Rec& r, std::size_t offset, std::uint32_t rop, d
 
 bool is_fill_rop(std::uint32_t rop) { return rop == 0x00000042 || rop == 0x00F00021 || rop == 0x00FF0062; }
 
+// META_DIBCREATEPATTERNBRUSH: style at 6, colour usage at 8, a packed bitmap from 10. Its colours
+// are its own when the usage is DIB_RGB_COLORS (or the style BS_PATTERN, which implies it).
+Obj pattern_brush(const Rec& r) {
+    Obj none{Obj::Brush, {}, {5u, canvas::opaque(0)}, {}};
+    if (r.len < 10 || (r.u16(8) != 0 && r.u16(6) != 3)) return none;
+    const auto packed = r.b.data().subspan(10, r.len - 10);
+    auto hd = dib::Header::read(packed);
+    if (!hd) return none;
+    const std::uint64_t table_end = std::uint64_t(hd->table) + 4ull * hd->colours;
+    if (table_end > packed.size()) return none;
+    auto mean = dib::mean_colour(packed.first(table_end), packed.subspan(table_end));
+    if (!mean) return none;
+    return Obj{Obj::Brush, {}, {0u, canvas::opaque(*mean)}, {}};
+}
+
 // META_CREATEFONTINDIRECT: a LOGFONT from offset 6, its face name from 24.
 void create_font(Canvas& cv, const Rec& r) {
     Obj o{Obj::Font, {}, {}, {}};
@@ -175,10 +190,12 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
         case 0x0415: if (words >= 7) clip_rect(cv, r, canvas::ClipMode::exclude); return;
         case 0x0416: if (words >= 7) clip_rect(cv, r, canvas::ClipMode::intersect); return;
         case 0x012C: cv.clip_path({}, false, canvas::ClipMode::reset); return;  // regions are not kept
-        // Pattern brushes are brushes: selecting one replaces the current brush by one that
-        // does not fill (like a hatched brush), instead of leaving the previous fill in force.
-        case 0x01F9: case 0x0142:
-            cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {fn == 0x0142 ? 5u : 3u, canvas::opaque(0)}, {}});
+        // Pattern brushes are brushes: selecting one replaces the current brush instead of
+        // leaving the previous fill in force. A device-independent pattern in its own colours
+        // fills with their mean, as it looks from a distance; others fill nothing (as a hatch).
+        case 0x0142: cv.add_object(std::nullopt, pattern_brush(r)); return;
+        case 0x01F9:
+            cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {3u, canvas::opaque(0)}, {}});
             return;
         case 0x00F7: case 0x06FF:
             cv.add_object(std::nullopt, Obj{});

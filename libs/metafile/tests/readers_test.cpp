@@ -110,15 +110,27 @@ TEST(Emf, RecordsDriveTheCanvas) {
     auto wide = emf::parse(emf(h, {emr(95, geometric), emr(37, Buf().u32(3))}));
     EXPECT_EQ(wide->canvas.pen.width, 40);
 
-    // A monochrome or DIB pattern brush takes its index and, selected, fills nothing (as a
-    // hatched brush): the solid brush selected before it no longer paints the shapes.
-    for (std::uint32_t type : {93u, 94u}) {
-        auto pattern =
-            parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)),
-                          emr(type, Buf().u32(5).u32(0).pad_to(24)), emr(37, Buf().u32(5)), rect_rec(0, 0, 10, 10)}));
+    // A pattern brush takes its index and replaces the brush selected before it: a DIB pattern in
+    // its own colours fills with their mean (half red, half blue); a monochrome brush, drawn in
+    // the context's colours, or a pattern of palette indices fills nothing, as a hatched brush.
+    Buf bits;
+    bits.u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).pad_to(8).u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).pad_to(16);
+    auto brush = [&](std::uint32_t type, std::uint32_t usage) {
+        Buf b;
+        b.u32(5).u32(usage).u32(32).u32(40).u32(72).u32(16).bytes(testing::bih(2, 2, 24).b).bytes(bits.b);
+        return parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)), emr(type, b),
+                             emr(37, Buf().u32(5)), rect_rec(0, 0, 10, 10)}));
+    };
+    auto mean = brush(94, 0);
+    ASSERT_TRUE(mean);
+    ASSERT_EQ(mean->items.size(), 1u);
+    EXPECT_TRUE(path_item(*mean, 0).fill);
+    EXPECT_EQ(path_item(*mean, 0).fill_colour, 0xFF800080u);
+    for (auto [type, usage] : {std::pair{93u, 0u}, std::pair{94u, 1u}}) {
+        auto pattern = brush(type, usage);
         ASSERT_TRUE(pattern);
         ASSERT_EQ(pattern->items.size(), 1u) << type;
-        EXPECT_FALSE(path_item(*pattern, 0).fill) << type;
+        EXPECT_FALSE(path_item(*pattern, 0).fill) << type << " " << usage;
         EXPECT_TRUE(path_item(*pattern, 0).stroke) << type;
     }
 }
@@ -187,20 +199,29 @@ TEST(Wmf, ObjectsTakeTheLowestFreeIndex) {
     EXPECT_EQ(stock->canvas.pen.colour, 0xFF000000u);
 }
 
-// A pattern brush (as a chart's hatched bars carry them) takes the lowest free index and,
-// selected, fills nothing; the black solid brush selected before it no longer paints the bars.
-TEST(Wmf, PatternBrushesFillNothing) {
+// Pattern brushes (a chart's hatched bars carry them) take the lowest free index and replace
+// the black solid brush selected before them: a DIB pattern of black and white in its own colours
+// fills grey, the mean of its pixels, so the bars' labels stay readable; a pattern of palette
+// indices and a device-dependent pattern fill nothing, as a hatched brush.
+TEST(Wmf, PatternBrushesFillWithTheirMeanColour) {
     auto black = meta(0x02FC, Buf().u16(0).u32(0).u16(0));
     auto rect = meta(0x041B, Buf().u16s({10, 10, 0, 0}));
-    for (std::uint16_t fn : {std::uint16_t(0x0142), std::uint16_t(0x01F9)}) {
-        auto pattern = meta(fn, Buf().u16(5).u16(0).pad_to(20));
+    Buf dib = testing::bih(2, 1, 1);
+    dib.u32(0x000000).u32(0xFFFFFF).u32(0x40);  // black and white, then one row: black, white
+    struct Case {
+        std::uint16_t fn, usage;
+        std::optional<std::uint32_t> fill;
+    } cases[] = {{0x0142, 0, 0xFF808080u}, {0x0142, 1, std::nullopt}, {0x01F9, 0, std::nullopt}};
+    for (const auto& c : cases) {
+        auto pattern = meta(c.fn, Buf().u16(5).u16(c.usage).bytes(dib.b));
         auto pic = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, meta(0x012D, Buf().u16(1)), rect}));
         ASSERT_TRUE(pic);
-        ASSERT_EQ(pic->items.size(), 1u) << fn;
-        EXPECT_FALSE(path_item(*pic, 0).fill) << fn;
+        ASSERT_EQ(pic->items.size(), 1u) << c.fn;
+        EXPECT_EQ(path_item(*pic, 0).fill, c.fill.has_value()) << c.fn << " " << c.usage;
+        if (c.fill) EXPECT_EQ(path_item(*pic, 0).fill_colour, *c.fill);
         auto solid = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, rect}));
         ASSERT_TRUE(solid);
-        EXPECT_TRUE(path_item(*solid, 0).fill) << "created, not selected: " << fn;
+        EXPECT_EQ(path_item(*solid, 0).fill_colour, 0xFF000000u) << "created, not selected: " << c.fn;
     }
 }
 
