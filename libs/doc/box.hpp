@@ -1,7 +1,9 @@
 #pragma once
 // Box<T>: an optional value held through its own allocation, copied deeply and compared by
-// content. Records use it for rarely set, large members so that an absent one costs a pointer.
+// content. Records use it for rarely set, large members so that an absent one costs a pointer;
+// it reads and assigns like the `std::optional` it stands in for.
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quirewell::doc {
@@ -11,8 +13,11 @@ class Box {
 public:
     Box() noexcept = default;
     Box(std::nullptr_t) noexcept {}                        // NOLINT: implicit by design
+    Box(std::nullopt_t) noexcept {}                        // NOLINT: implicit by design
     Box(const T& v) : p_(std::make_unique<T>(v)) {}        // NOLINT: implicit by design
     Box(T&& v) : p_(std::make_unique<T>(std::move(v))) {}  // NOLINT: implicit by design
+    Box(const std::optional<T>& v) : p_(v ? std::make_unique<T>(*v) : nullptr) {}        // NOLINT: implicit
+    Box(std::optional<T>&& v) : p_(v ? std::make_unique<T>(std::move(*v)) : nullptr) {}  // NOLINT: implicit
     Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
     Box(Box&&) noexcept = default;
     Box& operator=(const Box& o) {
@@ -30,6 +35,9 @@ public:
     const T* operator->() const noexcept { return p_.get(); }
     T* get() noexcept { return p_.get(); }
     const T* get() const noexcept { return p_.get(); }
+
+    // The held value as an optional.
+    std::optional<T> optional() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }
 
     // The held value, or `fallback` when absent.
     template <class U>
@@ -53,6 +61,7 @@ public:
         if (!a.p_ || !b.p_) return !a.p_ && !b.p_;
         return *a.p_ == *b.p_;
     }
+    friend bool operator==(const Box& a, std::nullopt_t) noexcept { return !a.p_; }
 
 private:
     std::unique_ptr<T> p_;

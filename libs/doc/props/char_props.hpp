@@ -88,7 +88,7 @@ struct CharProps {
     std::optional<TextColor> color;
     std::optional<Highlight> highlight;
     std::optional<Rgb> shading;
-    std::optional<Border> border;
+    Box<Border> border;  // held apart: large and rarely set
     std::optional<VertAlign> vertAlign;
     std::optional<bool> caps;
     std::optional<bool> smallCaps;

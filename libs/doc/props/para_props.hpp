@@ -108,12 +108,12 @@ struct ParaProps {
     std::optional<std::vector<TabStop>> tabs;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme;  // the theme colour `shading` follows, kept while it is the same
-    std::optional<Borders> borders;
+    Box<Borders> borders;  // held apart: large and rarely set
     std::optional<bool> suppressHyphens;
     std::optional<bool> suppressLineNumbers;
     std::optional<bool> bidi;
     std::optional<std::uint8_t> dropCap;
-    std::optional<TextFrame> frame;
+    Box<TextFrame> frame;  // held apart: large and rarely set
     std::optional<bool> kinsoku;
     std::optional<bool> zuvaWrap;
     std::optional<bool> overflowPunct;

@@ -87,7 +87,7 @@ ResolvedChar ResolvedChar::from(const props::CharProps& m) {
     r.color = m.color.value_or(props::TextColor::automatic());
     if (m.highlight) r.highlight = highlight_rgb(*m.highlight);
     r.shading = m.shading;
-    if (m.border && m.border->style != props::BorderStyle::none && m.border->width > 0) r.border = m.border;
+    if (m.border && m.border->style != props::BorderStyle::none && m.border->width > 0) r.border = *m.border;
     r.vertAlign = m.vertAlign.value_or(props::VertAlign::baseline);
     r.caps = m.caps.value_or(false);
     r.smallCaps = m.smallCaps.value_or(false);
@@ -161,10 +161,10 @@ ResolvedPara ResolvedPara::from(const props::ParaProps& m, std::string style) {
         });
     }
     r.shading = m.shading;
-    if (m.borders && m.borders->any_visible()) r.borders = m.borders;
+    if (m.borders && m.borders->any_visible()) r.borders = *m.borders;
     r.bidi = m.bidi.value_or(false);
     r.dropCap = std::min<std::uint8_t>(m.dropCap.value_or(0), 10);
-    if (!(m.dropCap && *m.dropCap != 0)) r.frame = m.frame;
+    if (!(m.dropCap && *m.dropCap != 0)) r.frame = m.frame.optional();
     r.suppressHyphens = m.suppressHyphens.value_or(false);
     r.suppressLineNumbers = m.suppressLineNumbers.value_or(false);
     r.kinsoku = m.kinsoku.value_or(true);
