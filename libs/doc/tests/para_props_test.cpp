@@ -67,6 +67,43 @@ TEST(ParaProps, FormattingDropsBothChangeMembers) {
     EXPECT_TRUE(ParaProps{}.is_empty());
 }
 
+// Borders and the frame are held apart but keep the value behaviour of the optional they were:
+// copies are independent, equality compares contents, and absence assigns and compares as nullopt.
+TEST(ParaProps, BordersAndFrameAreValuesHeldApart) {
+    ParaProps a;
+    a.borders = Borders{};
+    a.borders->top = line(1);
+    a.frame = TextFrame{};
+    a.frame->x = 5;
+    ParaProps b = a;
+    EXPECT_EQ(a, b);
+    b.borders->top = line(2);
+    b.frame->x = 6;
+    EXPECT_EQ(a.borders->top, line(1));
+    EXPECT_EQ(a.frame->x, 5.0f);
+    EXPECT_NE(a, b);
+    b.borders = a.borders;
+    b.frame = a.frame;
+    EXPECT_EQ(a, b);  // equal contents, separate values
+
+    b.frame = std::nullopt;
+    EXPECT_TRUE(b.frame == std::nullopt);
+    EXPECT_FALSE(b.frame.optional());
+    EXPECT_NE(a, b);
+    const std::optional<TextFrame> read = a.frame.optional();
+    ASSERT_TRUE(read);
+    b.frame = read;
+    EXPECT_EQ(a, b);
+    b.frame = std::optional<TextFrame>{};
+    EXPECT_FALSE(b.frame);
+
+    ParaProps over;
+    over.overlay(a);
+    EXPECT_EQ(over.borders, a.borders);
+    EXPECT_EQ(over.frame, a.frame);
+    EXPECT_FALSE(ParaProps{}.borders || ParaProps{}.frame);
+}
+
 TEST(ParaProps, EqualityFollowsFloatRules) {
     ParaProps a, b;
     a.indentLeft = NAN;
