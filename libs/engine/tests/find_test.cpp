@@ -221,9 +221,17 @@ TEST_F(Find, ParagraphMarksAndDeletedText) {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
         ASSERT_TRUE((*p)->format(3, 6, [](doc::props::CharProps& c) { c.del = 0; }));
     }
-    EXPECT_TRUE(found({{"text", "foo"}, {"wholeZuva", true}}).empty());
-    EXPECT_TRUE(found({{"text", "baz"}, {"wholeZuva", true}}).empty());
+    // Every reading that ends on a word boundary sees the word go on, and so does the start.
+    for (const json& q : {json{{"text", "foo"}, {"wholeZuva", true}}, json{{"text", "foo"}, {"matchSuffix", true}},
+                          json{{"text", "foo"}, {"wholeZuva", true}, {"special", false}},
+                          json{{"text", "fo+"}, {"wholeZuva", true}, {"regex", true}},
+                          json{{"text", "foo>"}, {"wildcards", true}}, json{{"text", "(fo@>)"}, {"wildcards", true}},
+                          json{{"text", "baz"}, {"wholeZuva", true}}, json{{"text", "<baz"}, {"wildcards", true}}})
+        EXPECT_TRUE(found(q).empty()) << q.dump();
     EXPECT_EQ(found({{"text", "foo"}}), (V{"foo"}));
+    EXPECT_EQ(found({{"text", "foo"}, {"matchPrefix", true}}), (V{"foo"}));
+    EXPECT_EQ(found({{"text", "o>"}, {"wildcards", true}}), V{});
+    EXPECT_EQ(found({{"text", "z>"}, {"wildcards", true}}), (V{"z"}));
 }
 
 TEST_F(Find, MatchesNeverLeaveATableCell) {
@@ -427,7 +435,7 @@ TEST_F(Find, ReplaceAllSaysWhenMatchesAreLeft) {
     EXPECT_EQ((*r)["replaced"], 100000);
     EXPECT_EQ((*r)["more"], true);
     EXPECT_EQ(s.status_note,
-              "All done. We made 100000 replacements. More matches are left: run Replace All again to go on.");
+              "We made 100000 replacements. More matches are left: run Replace All again to go on.");
     EXPECT_EQ(text(100004), "x");
     EXPECT_EQ(text(0), "y");
 }

@@ -189,9 +189,10 @@ CmdResult replace_all(Session& s, const Json& args) {
         }
     }
     const std::size_t n = r->found.size();
-    s.status_note = "All done. We made " + std::to_string(n) + " replacements.";
-    // The search stops at its limit of matches: say that more are left rather than "all done".
-    if (r->capped) s.status_note += " More matches are left: run Replace All again to go on.";
+    // The search stops at its limit of matches: then say that more are left, not "all done".
+    s.status_note = r->capped ? "We made " + std::to_string(n) +
+                                    " replacements. More matches are left: run Replace All again to go on."
+                              : "All done. We made " + std::to_string(n) + " replacements.";
     Json result{{"replaced", n}};
     if (r->capped) result["more"] = true;
     return result;

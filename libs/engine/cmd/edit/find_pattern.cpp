@@ -121,6 +121,7 @@ std::expected<Compiled, std::string> compile_wildcards(const std::u32string& t) 
     std::string& out = c.expr;
     for (std::size_t i = 0; i < t.size();) {
         const char32_t ch = t[i];
+        c.word_end = ch == U'>' || (ch == U')' && c.word_end);
         switch (ch) {
         case U'(':
         case U')':
@@ -342,6 +343,7 @@ std::expected<Compiled, std::string> compile(std::string_view text, const Option
         c = compile_special(t, o);
     }
     c.expr = wrap(std::move(c.expr), o);
+    c.word_end = o.wholeZuva || o.matchSuffix;
     c.caseless = !o.matchCase;
     return c;
 }

@@ -35,6 +35,9 @@ struct Compiled {
     std::string expr;
     bool caseless = false;
     bool crosses_marks = false;  // a match may run over paragraph marks
+    // The expression ends on a word boundary (whole word, suffix, a wildcard `>` at the end):
+    // where the searched text is cut, the search checks that boundary against the text beyond.
+    bool word_end = false;
 };
 
 struct Literal {

@@ -190,14 +190,17 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
                     at = ms + base::utf8::decode(t.buffer, ms).len;
                     continue;
                 }
-                at = me;
                 // At a cut inside the buffer the text goes on: a word boundary that the pattern
-                // ends on holds only when the next character is no word character either.
-                if (me == cut && cut < t.buffer.size() && (o.wholeZuva || o.matchSuffix) && !o.wildcards && o.special &&
-                    !o.regex) {
+                // ends on holds only when the next character is no word character either; when it
+                // does not, the search goes on from the next character.
+                if (me == cut && cut < t.buffer.size() && compiled->word_end) {
                     const char32_t before = base::utf8::decode(t.buffer, base::utf8::prev_boundary(t.buffer, me)).cp;
-                    if (word_char(before) && word_char(base::utf8::decode(t.buffer, me).cp)) continue;
+                    if (word_char(before) && word_char(base::utf8::decode(t.buffer, me).cp)) {
+                        at = ms + base::utf8::decode(t.buffer, ms).len;
+                        continue;
+                    }
                 }
+                at = me;
                 // Positions: the start in the segment that holds it, the end in the one it closes.
                 // Segments cover the buffer in order, so both are found by halving.
                 const auto seg_a = std::partition_point(t.segments.begin(), t.segments.end(),
