@@ -161,6 +161,26 @@ TEST_F(Lines, HyphenationZonePrefersAPlainBreak) {
     }
 }
 
+// Hidden text counts for nothing in break opportunities: a word cut by hidden text stays one
+// word, and a space before hidden text gives its break after the space.
+TEST_F(Lines, HiddenTextIsAbsentForBreaks) {
+    doc::props::CharProps h = test::size10();
+    h.hidden = true;
+    auto breaks_after = [&](doc::para::Paragraph p) {
+        auto pl = lay(p, 400);
+        std::vector<std::size_t> out;
+        for (const auto& c : pl.clusters)
+            if (c.break_after && c.kind != ClKind::Marker) out.push_back(c.end);
+        return out;
+    };
+    auto glued = para10("wordnext");
+    ASSERT_TRUE(glued.insert_text(4, "ZZ ", h));
+    EXPECT_TRUE(breaks_after(glued).empty()) << "\"word\" and \"next\" join";
+    auto spaced = para10("word next");
+    ASSERT_TRUE(spaced.insert_text(5, "ZZ", h));
+    EXPECT_EQ(breaks_after(spaced), std::vector<std::size_t>{5});
+}
+
 // Every soft hyphen gives a hyphenation point after it, also in a paragraph that suppresses
 // hyphenation or with automatic hyphenation off; hidden text between the parts of a word
 // does not move the point.
