@@ -106,11 +106,9 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
                 rects.push_back(grown);
                 float ty = r.y;
+                std::size_t under = out.items.size();
                 for (const auto& row : tl.rows) {
-                    for (auto it : row.items) {
-                        it.translate(r.x, ty);
-                        out.items.push_back(std::move(it));
-                    }
+                    table::append_row(out.items, row, r.x, ty, under);
                     ty += row.height;
                 }
                 if (i + 1 == blocks.size()) last_top.reset();
@@ -125,11 +123,9 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 if (lowest == -kMaxF) break;
                 y = lowest;
             }
+            std::size_t under = out.items.size();
             for (const auto& row : tl.rows) {
-                for (auto it : row.items) {
-                    it.translate(tl.x, y);
-                    out.items.push_back(std::move(it));
-                }
+                table::append_row(out.items, row, tl.x, y, under);
                 y += row.height;
             }
             prev_style.reset();

@@ -10,13 +10,18 @@
 namespace quirewell::layout {
 namespace {
 
-void place_piece(PageBuilder& b, const table::RowLayout& row, float x) {
+// Where the fills of a table's rows go on the page being filled: beneath everything the table
+// put on that page.
+struct Under {
+    std::size_t page = 0;
+    std::size_t at = 0;
+};
+
+void place_piece(PageBuilder& b, const table::RowLayout& row, float x, Under& under) {
     if (b.pages.empty()) return;
     auto& items = b.page().items;
-    for (auto it : row.items) {
-        it.translate(x, b.y);
-        items.push_back(std::move(it));
-    }
+    if (under.page != b.pages.size()) under = {b.pages.size(), items.size()};
+    table::append_row(items.mut(), row, x, b.y, under.at);
     b.y += row.height;
     if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
 }
@@ -113,11 +118,9 @@ void place_floating(Ctx& ctx, PageBuilder& b, const table::TableLayout& tl, cons
     if (b.pages.empty()) return;
     auto& items = b.page().items;
     float y = r.y;
+    std::size_t under = items.size();
     for (const auto& row : tl.rows) {
-        for (auto it : row.items) {
-            it.translate(r.x, y);
-            items.push_back(std::move(it));
-        }
+        table::append_row(items.mut(), row, r.x, y, under);
         y += row.height;
     }
     Rect grown = float_table_box(r, fl);
@@ -155,6 +158,7 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
     std::size_t headers = 0;
     while (headers < t.rows.size() && t.rows[headers].props.header) ++headers;
     std::size_t repeated = 0;
+    Under under;
     for (std::size_t i = 0; i < tl.rows.size(); ++i) {
         const auto& rp = t.rows[i].props;
         bool is_header = i < headers;
@@ -173,7 +177,7 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
             bool advanced = false;
             if (split) {
                 if (auto parts = table::split_row(p, space)) {
-                    place_piece(b, parts->first, b.column_x() + tl.x);
+                    place_piece(b, parts->first, b.column_x() + tl.x, under);
                     table_notes(ctx, b, parts->first.items);
                     rest = std::move(parts->second);
                     advanced = true;
@@ -183,14 +187,14 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
             b.next_column(top, index);
             if (!is_header && headers > 0 && repeated < 200000)
                 for (std::size_t h = 0; h < headers && h < tl.rows.size(); ++h) {
-                    place_piece(b, tl.rows[h], b.column_x() + tl.x);
+                    place_piece(b, tl.rows[h], b.column_x() + tl.x, under);
                     ++repeated;
                 }
             moved = true;
             if (++moves >= 1000) break;
         }
         const table::RowLayout& p = rest ? *rest : tl.rows[i];
-        place_piece(b, p, b.column_x() + tl.x);
+        place_piece(b, p, b.column_x() + tl.x, under);
         table_notes(ctx, b, p.items);
     }
 }

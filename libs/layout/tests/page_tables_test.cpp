@@ -300,7 +300,8 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
         t.rows[0].cells[0].blocks = {doc::para_block(flat10(c.text))};
         t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
-        auto cells = placed_cells(lay(d).pages.at(0));
+        DocLayout laid = lay(d);
+        auto cells = placed_cells(laid.pages.at(0));
         ASSERT_EQ(cells.size(), 1u) << c.what;
         EXPECT_NEAR(cells[0]->rect.h, c.want, 0.01) << c.what;
         EXPECT_EQ(cells[0]->clip, c.clip) << c.what;
@@ -658,6 +659,39 @@ TEST(PageTables, TableStyleRegionsGiveEdgesAndFills) {
     EXPECT_EQ(fill_at(cells[1]), (doc::props::Rgb{0, 0, 200})) << "a cell's own shading";
     EXPECT_EQ(fill_at(cells[3]), (doc::props::Rgb{0, 200, 0})) << "the first column below the header";
     EXPECT_EQ(fill_at(cells[4]), std::nullopt);
+}
+
+// Cells shaded white beside and below cells with edges: every fill of the table lies beneath
+// every edge, so no cell's shading covers the edge a neighbour draws on their common side.
+TEST(PageTables, CellFillsLieBeneathEveryEdgeOfTheTable) {
+    Document d;
+    doc::table::Table t(2, 2, 200);
+    t.props.style.reset();
+    doc::props::Borders right_bottom;
+    right_bottom.right = right_bottom.bottom = line_of_width(0.5f);
+    for (auto& r : t.rows)
+        for (auto& c : r.cells) {
+            c.blocks = {doc::para_block(flat10("x"))};
+            c.props.borders = right_bottom;
+            c.props.shading = doc::props::Rgb{255, 255, 255};
+        }
+    d.body = {doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    const Page& pg = laid.pages.at(0);
+    std::size_t last_fill = 0, first_rule = pg.items.size(), fills = 0;
+    for (std::size_t i = 0; i < pg.items.size(); ++i) {
+        if (pg.items[i].get<placed::Fill>()) {
+            last_fill = i;
+            ++fills;
+        }
+        if (pg.items[i].get<placed::Rule>()) first_rule = std::min(first_rule, i);
+    }
+    EXPECT_EQ(fills, 4u);
+    EXPECT_LT(last_fill, first_rule);
+    // Beneath the table's own items only: the paragraph before it still comes first.
+    const auto* before = pg.items.front().get<placed::Lines>();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->path, doc::Path::top(0));
 }
 
 TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
