@@ -8,7 +8,35 @@
 #include "doc/model/document.hpp"
 #include "layout/para/layout.hpp"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define QW_LSAN 1
+#endif
+#endif
+
 using namespace quirewell;
+
+// Characters no document face covers send shaping to the system's font configuration, which
+// builds its font list once for the process and keeps it in a form the leak checker cannot
+// follow: that list is made here, before the inputs, and not counted as a leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+#ifdef QW_LSAN
+    __lsan_disable();
+#endif
+    static const doc::Document d;
+    doc::props::CharProps cp;
+    cp.size = 10;
+    layout::para::ParaEnv env;
+    env.doc = &d;
+    env.width = 100;
+    (void)layout::para::layout_para(
+        doc::para::Paragraph::with_text("A \u4E2D\u0410\u05D0 \u2318 \uFAF7 \U0010FFFD", cp), env);
+#ifdef QW_LSAN
+    __lsan_enable();
+#endif
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
