@@ -343,6 +343,16 @@ template <>
 struct Record<d::Watermark> {
     static constexpr std::string_view name = "Watermark";
     using W = d::Watermark;
+    // What a member left out reads as: a grey diagonal half-transparent "DRAFT" in Aptos.
+    static W make() {
+        W w;
+        w.text = "DRAFT";
+        w.font = "Aptos";
+        w.color = d::props::Rgb{192, 192, 192};
+        w.diagonal = true;
+        w.semitransparent = true;
+        return w;
+    }
     static constexpr auto fields = std::tuple{field("text", &W::text),
                                               field("font", &W::font),
                                               field("color", &W::color),
@@ -1243,6 +1253,14 @@ template <>
 struct Record<d::numbering::Level> {
     static constexpr std::string_view name = "Level";
     using L = d::numbering::Level;
+    // What a member left out reads as: "%1." at 36 pt, hanging 18 pt.
+    static L make() {
+        L l;
+        l.text = "%1.";
+        l.indent = 36;
+        l.hanging = 18;
+        return l;
+    }
     static constexpr auto fields = std::tuple{
         field("start", &L::start),
         field("format", &L::format),
@@ -1536,6 +1554,12 @@ struct Record<wa::GradStop> {
 template <>
 struct Record<wa::TextOutline> {
     static constexpr std::string_view name = "TextOutline";
+    // An absent colour reads as black; null is an outline without colour.
+    static wa::TextOutline make() {
+        wa::TextOutline o;
+        o.color = d::props::Rgb{0, 0, 0};
+        return o;
+    }
     static constexpr auto fields =
         std::tuple{field("color", &wa::TextOutline::color), field("width", &wa::TextOutline::width),
                    field("transparency", &wa::TextOutline::transparency)};

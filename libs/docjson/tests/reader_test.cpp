@@ -417,6 +417,40 @@ TEST(ReaderForms, ShortArraysCountToTheMemberTheyLack) {
     EXPECT_TRUE(docjson::document_from_json(R"({"body": [["para", "Hi", [[2]]]]})"));
 }
 
+// Records whose absent members read as something other than the model's zero values.
+TEST(ReaderForms, AbsentMembersTakeTheFormsDefaults) {
+    auto d = docjson::document_from_json(R"({"settings": {"watermark": {"diagonal": false}},
+        "body": [{"kind": "para", "text": "", "runs": [], "mark": {"textEffects": {"outline": {}}}},
+                 {"kind": "para", "text": "", "runs": [], "mark": {"textEffects": {"outline": [null]}}}]})");
+    ASSERT_TRUE(d) << d.error().text();
+    ASSERT_TRUE(d->settings.watermark);
+    const doc::Watermark& w = *d->settings.watermark;
+    EXPECT_EQ(w.text, "DRAFT");
+    EXPECT_EQ(w.font, "Aptos");
+    EXPECT_EQ(w.color, (doc::props::Rgb{192, 192, 192}));
+    EXPECT_FALSE(w.diagonal);
+    EXPECT_TRUE(w.semitransparent);
+    // An outline without a colour member is black; with null it has no colour.
+    const auto& black = d->body[0]->para()->mark.textEffects;
+    ASSERT_TRUE(black && black->outline);
+    EXPECT_EQ(black->outline->color, (doc::props::Rgb{0, 0, 0}));
+    EXPECT_EQ(black->outline->width, 0.75f);
+    const auto& none = d->body[1]->para()->mark.textEffects;
+    ASSERT_TRUE(none && none->outline);
+    EXPECT_FALSE(none->outline->color);
+    // A list level's empty object or array: "%1." at 36 pt with an 18 pt hanging indent.
+    for (const char* level : {"{}", "[]", "[3, \"upperRoman\"]"}) {
+        auto n = docjson::document_from_json(std::string(R"({"numbering": {"abstracts": [{"id": 1, "levels": [)") +
+                                             level + "]}]}}");
+        ASSERT_TRUE(n) << level << ": " << n.error().text();
+        const auto& l = n->numbering.abstracts.at(0).levels.at(0);
+        EXPECT_EQ(l.text, "%1.") << level;
+        EXPECT_EQ(l.indent, 36.0f) << level;
+        EXPECT_EQ(l.hanging, 18.0f) << level;
+        EXPECT_TRUE(l.restart) << level;
+    }
+}
+
 TEST(ReaderForms, AbsentMembersComeFromANewDocumentAndOtherFormsAreAccepted) {
     auto empty = docjson::document_from_json("{}");
     ASSERT_TRUE(empty);
