@@ -92,11 +92,15 @@ TEST_F(TableStyleDelete, BuiltInTableStylesStay) {
     EXPECT_FALSE(ts::is_builtin_table_style(table_style("Grid Table 2")));
     auto listed = run("styles.manage");
     for (const auto& e : listed)
-        if (e["id"] == "TableGrid" || e["id"] == "W") EXPECT_EQ(e["builtIn"], true) << e["id"];
+        if (e["id"] == "TableGrid" || e["id"] == "W") {
+            EXPECT_EQ(e["builtIn"], true) << e["id"];
+        }
     load("x");
     s.doc.styles.styles.push_back(table_style("User"));
     for (const auto& e : run("styles.manage"))
-        if (e["id"] == "User") EXPECT_EQ(e["builtIn"], false);
+        if (e["id"] == "User") {
+            EXPECT_EQ(e["builtIn"], false);
+        }
 
     EXPECT_EQ(ts::delete_(s, "Missing").error().message(), "bad parameters: no such style");
     EXPECT_EQ(ts::delete_(s, "Heading1").error().message(), "bad parameters: `Heading 1` isn't a table style");
