@@ -1254,6 +1254,7 @@ Json ZuvaApp::inspect() const {
                             {"start", Json::array({engine::f32_value(d->start_x), engine::f32_value(d->start_y)})},
                             {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
     }
+    out["miniToolbar"] = canvas.mini_rect ? rect_json(*canvas.mini_rect) : Json(nullptr);
     out["crop"] = nullptr;
     if (const auto target = crop::active(*this)) {
         Json drag = nullptr;

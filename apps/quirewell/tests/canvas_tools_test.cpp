@@ -764,3 +764,53 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mini toolbar over selected text: it shows just above the selection, its Bold button makes
+// the selection bold and typing goes on in the document; a press outside the canvas hides it for
+// that selection, and a new selection brings it back.
+TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {5}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
+                                    {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"], true);
+    Shots shots("mini-shots");
+    Json now;
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); })) << now["miniToolbar"];
+    const Json bar = now["miniToolbar"];
+    const float bx = bar[0].get<float>(), by = bar[1].get<float>();
+    EXPECT_NEAR(bar[2].get<float>(), 301, 0.5);
+    const Json caret = now["caret"];
+    EXPECT_LT(by + bar[3].get<float>(), caret["y"].get<float>()) << "above the selected line";
+    auto pic = shots.take(p, "shown");
+    ASSERT_TRUE(pic);
+    // Bold: the first button of the second row (4 px in, 3 px + a 24 px row + 2 px down).
+    ASSERT_EQ(p.call("ui.click", {{"x", bx + 4 + 12}, {"y", by + 3 + 24 + 2 + 12}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        const Json st = p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}});
+        return st["ok"] == true && st["result"]["bold"] == true;
+    })) << "the button made the selection bold";
+    // A press on the status bar hides the bar for this selection.
+    const Json window = p.call("ui.inspect")["result"]["window"];
+    ASSERT_EQ(p.call("ui.click", {{"x", 600}, {"y", window[1].get<float>() - 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_null(); }));
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {6}}, {"off", 0}}},
+                                    {"focus", {{"story", "body"}, {"path", {6}}, {"off", 6}}}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_array(); })) << "a new selection shows it";
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    auto dark = shots.take(p, "dark");
+    ASSERT_TRUE(dark);
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        for (const char* n : {"shown", "dark"})
+            fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("mini-") + n + ".png"),
+                          fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "interface/canvas/table_pen.hpp"
 #include "engine/cmd/table/mouse.hpp"
 #include "interface/canvas/ink.hpp"
+#include "interface/canvas/mini_toolbar.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
@@ -461,8 +462,15 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
                 rects = engine::cmd::table_mouse::selection_rects(laid, s.doc, a, b, s.caret_page);
             }
         }
+        std::vector<ScreenRect> shown;
         for (const auto& [page, r] : rects)
-            if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.selection));
+            if (auto sr = to_screen(c, laid, page, r)) {
+                draw_rect(dl, *sr, col(t.selection));
+                shown.push_back(*sr);
+            }
+        c.mini_anchor = c.viewport_rect ? mini_toolbar::visible_anchor(shown, *c.viewport_rect) : std::nullopt;
+    } else {
+        c.mini_anchor.reset();
     }
     // The caret.
     const auto& service = s.services.layout;
@@ -1320,6 +1328,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (with_rulers) rulers::show(app, whole, *laid);
     content_controls::popup(app);
     ink::replay_bar(app, area);
+    mini_toolbar::track_dismissal(app, area);
+    if (c.mini_anchor && app.ui.miniToolbar) mini_toolbar::show(app, *c.mini_anchor, area);
 }
 
 }  // namespace quirewell::interface::canvas

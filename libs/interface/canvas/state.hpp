@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/position.hpp"
+#include "engine/session/selection.hpp"
 #include "interface/canvas/caret_glide.hpp"
 
 namespace quirewell::interface {
@@ -167,6 +168,15 @@ struct CanvasState {
     // ---- drawing objects ----
     std::shared_ptr<objects::ObjectDrag> object_drag;  // a drag of an object or a connector's end
     std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
+
+    // ---- mini toolbar ----
+    std::optional<ScreenRect> mini_anchor;              // the selection's topmost visible rectangle
+    std::optional<engine::Selection> mini_dismissed;    // the selection a press outside the canvas hid it for
+    std::optional<ScreenRect> mini_rect;                // where the bar was drawn
+    std::string mini_highlight = "yellow";              // what its highlight button applies
+    std::string mini_font_color = "C00000";             // what its font colour button applies
+    std::string mini_font_text;                         // the font box's text
+    bool mini_font_editing = false;                     // the font box is being typed in
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn

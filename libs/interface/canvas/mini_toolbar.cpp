@@ -1,0 +1,300 @@
+#include "interface/canvas/mini_toolbar.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/colors.hpp"
+#include "interface/i18n.hpp"
+#include "interface/icons.hpp"
+#include "interface/theme.hpp"
+#include "interface/widgets.hpp"
+
+namespace quirewell::interface::mini_toolbar {
+
+using engine::Json;
+
+const Highlight kHighlights[16] = {
+    {"Yellow", "yellow", 0xFFFF00},      {"Bright Green", "green", 0x00FF00}, {"Turquoise", "cyan", 0x00FFFF},
+    {"Pink", "magenta", 0xFF00FF},       {"Blue", "blue", 0x0000FF},          {"Red", "red", 0xFF0000},
+    {"Dark Blue", "darkBlue", 0x000080}, {"Teal", "darkCyan", 0x008080},      {"Green", "darkGreen", 0x008000},
+    {"Violet", "darkMagenta", 0x800080}, {"Dark Red", "darkRed", 0x800000},   {"Dark Yellow", "darkYellow", 0x808000},
+    {"Gray-50%", "darkGray", 0x808080},  {"Gray-25%", "lightGray", 0xC0C0C0}, {"Black", "black", 0x000000},
+    {"White", "white", 0xFFFFFF},
+};
+
+namespace {
+
+constexpr float kAbove = 64, kGap = 8, kInsetX = 4, kInsetY = 3, kRow = 24;
+constexpr const char* kSizes[] = {"8",  "9",  "10", "10.5", "11", "12", "14", "16", "18",
+                                  "20", "22", "24", "26",   "28", "36", "48", "72"};
+
+bool finite(const ScreenRect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+bool flag(const Json& state, const char* name) {
+    return state.is_object() && state.contains(name) && state[name].is_boolean() && state[name].get<bool>();
+}
+
+// A size as the boxes show it: whole numbers without a decimal point, else the shortest form.
+std::string size_text(const Json& state) {
+    if (!state.is_object() || !state.contains("size") || !state["size"].is_number()) return {};
+    const double v = state["size"].get<double>();
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+ImU32 col(const theme::Rgba& c) { return c.packed(); }
+
+// A 24 × 24 icon button with a tooltip, shown checked and dimmed as its command stands.
+bool small(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
+           std::string_view command, bool checked) {
+    const auto reason = widgets::disabled_reason(app, command);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kRow, kRow)) && !reason;
+    if (clicked) app.canvas.focus_request = true;  // typing goes on in the document
+    const bool hovered = ImGui::IsItemHovered();
+    if (checked) dl->AddRectFilled(p, ImVec2(p.x + kRow, p.y + kRow), col(t.accent_soft), 3);
+    if (hovered && !reason) dl->AddRectFilled(p, ImVec2(p.x + kRow, p.y + kRow), col(t.hover), 3);
+    if (hovered) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    icons::paint(dl, icon, p.x + 4, p.y + 4, 16, reason ? t.text_disabled : t.icon, reason ? t.text_disabled : t.accent);
+    ImGui::SameLine(0, 1);
+    return clicked;
+}
+
+void divider(const theme::Tokens& t) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(9, 20));
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 4.5f, p.y + 4), ImVec2(p.x + 4.5f, p.y + 16), col(t.border), 1);
+    ImGui::SameLine(0, 1);
+}
+
+// A split button: the main part runs the command, the arrow opens the popup.
+void split(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
+           std::string_view command, const Json& args, std::optional<uint32_t> bar, void (*menu)(ZuvaApp&)) {
+    ImGui::PushID(id);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    if (small(app, t, "##main", icon, tip, command, false)) (void)app.run(command, args);
+    if (bar)
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(p.x + 4, p.y + 19), ImVec2(p.x + 20, p.y + 22),
+                                                  IM_COL32(*bar >> 16, (*bar >> 8) & 0xFF, *bar & 0xFF, 255));
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    if (ImGui::InvisibleButton("##arrow", ImVec2(10, kRow))) ImGui::OpenPopup("##menu");
+    if (ImGui::IsItemHovered()) ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + 10, a.y + kRow), col(t.hover), 3);
+    icons::paint(ImGui::GetWindowDrawList(), "chevronDown", a.x + 1, a.y + 8, 8, t.icon, t.icon);
+    ImGui::SameLine(0, 1);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(180, 0), ImVec2(FLT_MAX, FLT_MAX));
+    if (ImGui::BeginPopup("##menu")) {
+        menu(app);
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
+}
+
+void highlight_menu(ZuvaApp& app) {
+    for (int i = 0; i < 16; ++i) {
+        const Highlight& h = kHighlights[i];
+        ImGui::PushID(i);
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        if (ImGui::InvisibleButton("##swatch", ImVec2(18, 18))) {
+            app.canvas.mini_highlight = std::string(h.value);
+            (void)app.run("format.highlight", Json{{"color", h.value}});
+            ImGui::CloseCurrentPopup();
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
+        ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
+                                                  IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
+        if (i % 5 != 4 && i != 15) ImGui::SameLine(0, 3);
+        ImGui::PopID();
+    }
+    if (ImGui::Button("No Color")) {
+        (void)app.run("format.highlight", Json{{"color", "none"}});
+        ImGui::CloseCurrentPopup();
+    }
+}
+
+void font_color_menu(ZuvaApp& app) {
+    if (ImGui::Button("Automatic")) {
+        (void)app.run("format.color", Json{{"color", "auto"}});
+        ImGui::CloseCurrentPopup();
+        return;
+    }
+    if (auto target = colors::target_for("format.color"))
+        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) {
+            app.canvas.mini_font_color = app.remembered_font_color;
+            ImGui::CloseCurrentPopup();
+        }
+}
+
+void content(ZuvaApp& app, const theme::Tokens& t) {
+    engine::Session& s = *app.session;
+    const auto r = s.run("format.state", Json::object());
+    const Json state = r ? *r : Json(nullptr);
+    doc::props::Align align = doc::props::Align::left;
+    if (const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path))
+        align = s.doc.styles.resolve_para_in(p->props).align;
+
+    // First row: font, size, larger and smaller.
+    // The font box shows the selection's font unless it is being typed in; Enter applies it.
+    std::string& font = app.canvas.mini_font_text;
+    if (!app.canvas.mini_font_editing)
+        font = state.is_object() && state.contains("font") && state["font"].is_string() ? state["font"].get<std::string>()
+                                                                                       : std::string();
+    ImGui::SetNextItemWidth(187);
+    if (widgets::line_field("##mini_font", font, ImGuiInputTextFlags_EnterReturnsTrue) && !font.empty()) {
+        (void)app.run("format.font", Json{{"name", font}});
+        app.canvas.focus_request = true;
+    }
+    app.canvas.mini_font_editing = ImGui::IsItemActive();
+    ImGui::SameLine(0, 1);
+    ImGui::SetNextItemWidth(52);
+    const std::string shown = size_text(state);
+    if (ImGui::BeginCombo("##mini_size", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
+        for (const char* size : kSizes)
+            if (ImGui::Selectable(size, shown == size)) {
+                (void)app.run("format.size", Json{{"size", std::stod(size)}});
+                app.canvas.focus_request = true;
+            }
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine(0, 3);
+    if (small(app, t, "##grow", "grow", "Increase Font Size", "format.growFont", false))
+        (void)app.run("format.growFont", Json::object());
+    if (small(app, t, "##shrink", "shrink", "Decrease Font Size", "format.shrinkFont", false))
+        (void)app.run("format.shrinkFont", Json::object());
+    ImGui::NewLine();
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2 - ImGui::GetStyle().ItemSpacing.y);
+
+    // Second row: emphasis, colours, alignment.
+    struct Toggle {
+        const char *id, *icon, *tip, *command, *member;
+    };
+    for (const Toggle& b : {Toggle{"##bold", "bold", "Bold", "format.bold", "bold"},
+                            Toggle{"##italic", "italic", "Italic", "format.italic", "italic"},
+                            Toggle{"##underline", "underline", "Underline", "format.underline", "underline"},
+                            Toggle{"##strike", "strike", "Strikethrough", "format.strikethrough", "strike"}})
+        if (small(app, t, b.id, b.icon, b.tip, b.command, flag(state, b.member)))
+            (void)app.run(b.command, Json::object());
+    divider(t);
+    split(app, t, "##highlight", "highlight", "Text Highlight Color", "format.highlight",
+          Json{{"color", app.canvas.mini_highlight}}, std::nullopt, highlight_menu);
+    const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color);
+    split(app, t, "##fontcolor", "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}},
+          rgb ? std::optional<uint32_t>((uint32_t(rgb->r) << 16) | (uint32_t(rgb->g) << 8) | rgb->b) : std::nullopt,
+          font_color_menu);
+    divider(t);
+    struct Aligned {
+        const char *id, *icon, *tip, *command;
+        doc::props::Align value;
+    };
+    for (const Aligned& b : {Aligned{"##left", "alignLeft", "Align Left", "para.alignLeft", doc::props::Align::left},
+                             Aligned{"##center", "alignCenter", "Center", "para.alignCenter", doc::props::Align::center},
+                             Aligned{"##right", "alignRight", "Align Right", "para.alignRight", doc::props::Align::right},
+                             Aligned{"##justify", "justify", "Justify", "para.justify", doc::props::Align::justify}})
+        if (small(app, t, b.id, b.icon, b.tip, b.command, align == b.value)) (void)app.run(b.command, Json::object());
+    ImGui::NewLine();
+}
+
+}  // namespace
+
+std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& v) {
+    if (!finite(v) || v.w <= 0 || v.h <= 0) return std::nullopt;
+    std::optional<ScreenRect> best;
+    for (const ScreenRect& r : selection) {
+        if (!finite(r)) continue;
+        const float x0 = std::max(r.x, v.x), y0 = std::max(r.y, v.y);
+        const float x1 = std::min(r.x + r.w, v.x + v.w), y1 = std::min(r.y + r.h, v.y + v.h);
+        if (x1 - x0 <= 0 || y1 - y0 < 1) continue;
+        if (!best || y0 < best->y) best = ScreenRect{x0, y0, x1 - x0, y1 - y0};
+    }
+    return best;
+}
+
+std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& b) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
+    const float top = b.y, bottom = b.y + b.h, left = b.x, right = b.x + b.w;
+    const float above = y - kAbove, below = y + kGap;
+    auto fits = [&](float at) { return at >= top && at + kHeight <= bottom; };
+    float ty;
+    if (fits(above))
+        ty = above;
+    else if (fits(below))
+        ty = below;
+    else
+        ty = std::clamp(above >= top ? above : below, top, std::max(bottom - kHeight, top));
+    const float cx = std::clamp(x + 4, left, std::max(right, left));
+    const float tx = std::clamp(cx - kWidth / 2, left, std::max(right - kWidth, left));
+    return ScreenRect{tx, ty, kWidth, kHeight};
+}
+
+bool visible(const ZuvaApp& app) {
+    const engine::Session& s = *app.session;
+    const canvas::CanvasState& c = app.canvas;
+    if (s.view.readMode || app.modal_open() || app.colors_dialog_open || app.ui.backstage) return false;
+    if (c.context_menu_open || c.resize_drag || c.table_drag || c.object_drag || c.ink_stroke) return false;
+    if (c.had_focus && ImGui::GetIO().MouseDown[0]) return false;  // a mouse selection under way
+    if (s.cell_range()) return false;
+    if (c.mini_dismissed && *c.mini_dismissed == s.selection) return false;
+    return !s.selection.is_caret();
+}
+
+void track_dismissal(ZuvaApp& app, const ScreenRect& area) {
+    canvas::CanvasState& c = app.canvas;
+    const engine::Selection& sel = app.session->selection;
+    if (c.mini_dismissed && !(*c.mini_dismissed == sel)) c.mini_dismissed.reset();
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
+    if (!pressed || !std::isfinite(io.MousePos.x) || io.MousePos.x < -1e6f) return;
+    // Presses in menus and pop-ups (and in the bar itself) change nothing.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
+    if (c.mini_rect && c.mini_rect->contains(io.MousePos.x, io.MousePos.y)) return;
+    if (area.contains(io.MousePos.x, io.MousePos.y))
+        c.mini_dismissed.reset();
+    else
+        c.mini_dismissed = sel;
+}
+
+void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
+    app.canvas.mini_rect.reset();
+    if (!visible(app)) return;
+    const auto r = anchor_rect(anchor.x, anchor.y, v);
+    if (!r) return;
+    const float ox = std::min(r->x + r->w, v.x + v.w) - std::max(r->x, v.x);
+    const float oy = std::min(r->y + r->h, v.y + v.h) - std::max(r->y, v.y);
+    if (ox <= 0 || oy <= 0) return;
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::SetNextWindowPos(ImVec2(r->x, r->y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(r->w, r->h), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kInsetX, kInsetY));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 2));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse;
+    if (ImGui::Begin("##qw_mini_toolbar", nullptr, flags)) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->PushClipRect(ImVec2(v.x, v.y), ImVec2(v.x + v.w, v.y + v.h), false);
+        dl->AddRectFilled(ImVec2(r->x, r->y + 2), ImVec2(r->x + r->w, r->y + r->h + 2), col(t.shadow), 6);
+        dl->AddRectFilled(ImVec2(r->x, r->y), ImVec2(r->x + r->w, r->y + r->h), col(t.window), 6);
+        dl->AddRect(ImVec2(r->x + 0.5f, r->y + 0.5f), ImVec2(r->x + r->w - 0.5f, r->y + r->h - 0.5f),
+                    col(t.border_strong), 6, 0, 1);
+        dl->PopClipRect();
+        content(app, t);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    app.canvas.mini_rect = *r;
+}
+
+}  // namespace quirewell::interface::mini_toolbar

@@ -1,0 +1,40 @@
+#pragma once
+// The mini toolbar: a small floating bar of the most used character and paragraph formatting
+// controls just above the first visible line of a text selection. It shows only while a plain
+// text selection exists and nothing else claims the user (no dialog, menu, drag, read mode,
+// File view); a press outside the canvas hides it for that selection.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "interface/canvas/state.hpp"
+
+namespace quirewell::interface {
+class ZuvaApp;
+}
+
+namespace quirewell::interface::mini_toolbar {
+
+inline constexpr float kWidth = 301, kHeight = 56;
+
+// The anchor: the visible part of the selection's topmost rectangle (the earlier one on a tie).
+std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& visible);
+// The bar's place for an anchor at (x, y) within the bounds: 8 pt above the anchor when it fits,
+// else 8 pt below, centred on x + 4 and kept inside.
+std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& bounds);
+// Whether the bar may show now.
+bool visible(const ZuvaApp& app);
+// A press outside the canvas dismisses the bar for the selection; a new selection or a press on
+// the canvas brings it back.
+void track_dismissal(ZuvaApp& app, const ScreenRect& canvas);
+// Draws the bar when it may show and finds room.
+void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& visible_canvas);
+
+// The highlight colours of the menu: the name shown, the name sent, the swatch (0xRRGGBB).
+struct Highlight {
+    std::string_view label, value;
+    uint32_t rgb;
+};
+extern const Highlight kHighlights[16];
+
+}  // namespace quirewell::interface::mini_toolbar
