@@ -232,6 +232,18 @@ TEST_F(Find, ParagraphMarksAndDeletedText) {
     EXPECT_EQ(found({{"text", "foo"}, {"matchPrefix", true}}), (V{"foo"}));
     EXPECT_EQ(found({{"text", "o>"}, {"wildcards", true}}), V{});
     EXPECT_EQ(found({{"text", "z>"}, {"wildcards", true}}), (V{"z"}));
+    // A word boundary after punctuation holds before the word that follows the deleted text, as
+    // it would without the deletion; at the end of the text it holds after a word character only.
+    load("say e.g.xthis or x\xC2\xB2");
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE((*p)->format(8, 9, [](doc::props::CharProps& c) { c.del = 0; }));
+    }
+    EXPECT_EQ(found({{"text", "e.g."}, {"wholeZuva", true}}), (V{"e.g."}));
+    EXPECT_EQ(found({{"text", "say e.g."}, {"matchSuffix", true}}), (V{"say e.g."}));
+    EXPECT_EQ(found({{"text", "x\xC2\xB2"}, {"wholeZuva", true}}), (V{"x\xC2\xB2"}));  // a digit of the engine's
+    EXPECT_EQ(found({{"text", "or "}, {"matchSuffix", true}}), (V{"or "}));
+    EXPECT_EQ(found({{"text", "g."}, {"matchSuffix", true}}), (V{"g."}));
 }
 
 TEST_F(Find, MatchesNeverLeaveATableCell) {

@@ -34,10 +34,14 @@ bool dropped_punct(char32_t c) {
 }
 bool dropped_space(char32_t c) { return c == 0x20 || c == 0x09 || c == 0xA0; }
 
+// The closing word boundary holds anywhere but at the end of the subject, where the search,
+// which sees the text beyond the end of the slice, decides it (`Compiled::word_end`).
+constexpr std::string_view kWordEnd = "(?:\\b(?!\\z)|\\z)";
+
 std::string wrap(std::string expr, const Options& o) {
     const bool prefix = o.wholeZuva || o.matchPrefix, suffix = o.wholeZuva || o.matchSuffix;
     if (!prefix && !suffix) return expr;
-    return std::string(prefix ? "\\b" : "") + "(?:" + expr + ")" + (suffix ? "\\b" : "");
+    return std::string(prefix ? "\\b" : "") + "(?:" + expr + ")" + (suffix ? std::string(kWordEnd) : "");
 }
 
 // An unsigned count with an optional "+", below 2^32; none when it is not one.

@@ -36,7 +36,8 @@ struct Compiled {
     bool caseless = false;
     bool crosses_marks = false;  // a match may run over paragraph marks
     // The expression ends on a word boundary (whole word, suffix, a wildcard `>` at the end):
-    // where the searched text is cut, the search checks that boundary against the text beyond.
+    // at the end of a slice of the searched text the search decides that boundary with the text
+    // beyond in view.
     bool word_end = false;
 };
 

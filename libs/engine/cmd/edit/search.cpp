@@ -7,7 +7,6 @@
 #include <span>
 
 #include <pcre2.h>
-#include <unicode/uchar.h>
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
@@ -132,8 +131,20 @@ std::vector<std::pair<std::size_t, std::size_t>> groups_of(const std::vector<doc
     return groups;
 }
 
-bool word_char(char32_t c) {
-    return c == '_' || u_isalnum(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
+// Whether the character at byte `at` of the valid UTF-8 `text` is a word character as the
+// expression engine sees it, so that a boundary decided here agrees with the engine's own.
+bool word_char_at(std::string_view text, std::size_t at) {
+    static const std::unique_ptr<pcre2_code, CodeFree> word = [] {
+        int err = 0;
+        PCRE2_SIZE err_at = 0;
+        return std::unique_ptr<pcre2_code, CodeFree>(pcre2_compile(reinterpret_cast<PCRE2_SPTR>("\\w"), 2,
+                                                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED, &err,
+                                                                   &err_at, nullptr));
+    }();
+    if (!word || at >= text.size()) return false;
+    std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create_from_pattern(word.get(), nullptr));
+    return data && pcre2_match(word.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), at,
+                               PCRE2_NO_UTF_CHECK, data.get(), nullptr) > 0;
 }
 
 }  // namespace
@@ -190,12 +201,14 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
                     at = ms + base::utf8::decode(t.buffer, ms).len;
                     continue;
                 }
-                // At a cut inside the buffer the text goes on: a word boundary that the pattern
-                // ends on holds only when the next character is no word character either; when it
-                // does not, the search goes on from the next character.
-                if (me == cut && cut < t.buffer.size() && compiled->word_end) {
-                    const char32_t before = base::utf8::decode(t.buffer, base::utf8::prev_boundary(t.buffer, me)).cp;
-                    if (word_char(before) && word_char(base::utf8::decode(t.buffer, me).cp)) {
+                // A word boundary that the pattern ends on, at the end of the slice, is decided
+                // here with the text beyond it in view (a cut inside the buffer goes on with the
+                // next slice's text); when it does not hold, the search goes on from the next
+                // character.
+                if (me == cut && compiled->word_end) {
+                    const bool before = word_char_at(t.buffer, base::utf8::prev_boundary(t.buffer, me));
+                    const bool after = word_char_at(t.buffer, me);
+                    if (before == after) {
                         at = ms + base::utf8::decode(t.buffer, ms).len;
                         continue;
                     }
