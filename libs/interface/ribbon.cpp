@@ -224,7 +224,6 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
     const std::string_view command = widgets::button_command(spec.id);
     auto reason = widgets::disabled_reason(app, command);
     std::string label = i18n::t(spec.title);
-    std::string tip = widgets::command_tip(app, spec);
     // A colour command is a split button: the main part applies the remembered colour (or opens
     // the colours when it remembers none), the arrow opens the colour drop-down.
     const std::optional<colors::Target> target = colors::target_for(spec.id);
@@ -241,10 +240,8 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
         open_colors = ImGui::InvisibleButton("##colorArrow", ImVec2(arrow, 22)) && !reason;
         hovered = hovered || ImGui::IsItemHovered();
     }
-    if (hovered) {
-        ImGui::SetTooltip("%s", tip.c_str());
-        if (!reason) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 22), col(t.hover), 4);
-    }
+    widgets::tooltip(app, hovered, label, command);
+    if (hovered && !reason) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 22), col(t.hover), 4);
     const theme::Rgba ink = reason ? t.text_disabled : t.icon;
     float tx = p.x + 4;
     std::string_view icon = icons::command_icon(spec.id);

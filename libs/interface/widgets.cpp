@@ -89,11 +89,21 @@ std::string shortcut_text(std::string_view chords) {
     return out;
 }
 
-std::string command_tip(const ZuvaApp& app, const engine::CommandSpec& spec) {
-    std::string tip = i18n::t(spec.title);
-    if (!spec.shortcut.empty()) tip += " (" + shortcut_text(spec.shortcut) + ")";
-    if (auto reason = disabled_reason(app, spec.id)) tip += "\n" + *reason;
-    return tip;
+void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
+    if (!hovered) return;
+    const engine::CommandSpec* spec = app.session->registry->get(id);
+    const std::string shortcut = spec ? shortcut_text(spec->shortcut) : std::string();
+    const bool enabled = !spec || !spec->enabled || !spec->enabled(*app.session);
+    ImGui::BeginTooltip();
+    ImGui::Dummy(ImVec2(260, 0));
+    fonts::push(fonts::Family::semibold, 12);
+    ImGui::TextUnformatted((shortcut.empty() ? title : title + " (" + shortcut + ")").c_str());
+    fonts::pop();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    if (spec && !spec->location.empty()) ImGui::TextUnformatted(i18n::location(spec->location).c_str());
+    if (!enabled) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
+    ImGui::PopStyleColor();
+    ImGui::EndTooltip();
 }
 
 std::string_view button_command(std::string_view id) { return id == "picture.crop" ? "ui.crop" : id; }
