@@ -511,7 +511,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (g_pasteboard) {
         platform::X11Pasteboard* pb = g_pasteboard.get();
         board.text = [pb] { return pb->read(platform::text_forms()); };
-        board.html = [pb] { return pb->read(platform::html_forms()); };
+        board.html = [pb] { return pb->read_html(); };
         board.rtf = [pb] { return pb->read(platform::rtf_forms()); };
         board.png = [pb] { return pb->read(platform::png_forms()); };
         board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };

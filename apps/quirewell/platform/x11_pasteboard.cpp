@@ -459,6 +459,12 @@ bool X11Pasteboard::set(PasteboardContent content) {
     return result.wait_for(kReadLimit) == std::future_status::ready && result.get();
 }
 
+std::optional<std::string> X11Pasteboard::read_html() {
+    auto html = read(html_forms());
+    if (html && html->size() > kMaxHtml) return std::nullopt;
+    return html;
+}
+
 std::optional<std::string> X11Pasteboard::read(const std::vector<std::string>& forms) {
     auto done = std::make_shared<std::promise<std::optional<std::string>>>();
     auto result = done->get_future();

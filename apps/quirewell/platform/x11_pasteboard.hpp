@@ -5,6 +5,7 @@
 // hands what it owns to the clipboard manager. One thread talks to the X server; the calls
 // below may come from any thread.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ public:
     // The CLIPBOARD's content in one of the forms (MIME types or X atom names, tried in order);
     // none when nothing answers within the time limit or no form is held.
     std::optional<std::string> read(const std::vector<std::string>& forms);
+    // The CLIPBOARD's HTML: none also when it is longer than `kMaxHtml` bytes.
+    std::optional<std::string> read_html();
+    static constexpr std::size_t kMaxHtml = std::size_t{16} << 20;
     // The names of the forms the CLIPBOARD's owner offers.
     std::vector<std::string> targets();
     // Asks the clipboard manager to keep what this program owns, answering its requests for at

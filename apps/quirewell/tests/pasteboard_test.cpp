@@ -34,6 +34,17 @@ TEST(X11Pasteboard, AnotherProgramReadsWhatWasCopied) {
     EXPECT_EQ(got->size(), png.size());
     EXPECT_TRUE(*got == png);
 
+    // Pasted HTML stops at 16 MiB: exactly that much is taken, one byte more is none.
+    std::string html(X11Pasteboard::kMaxHtml, 'h');
+    ASSERT_TRUE(owner->set({"long", html, std::nullopt}));
+    auto most = other->read_html();
+    ASSERT_TRUE(most);
+    EXPECT_EQ(most->size(), html.size());
+    html.push_back('!');
+    ASSERT_TRUE(owner->set({"longer", html, std::nullopt}));
+    EXPECT_EQ(other->read_html(), std::nullopt);
+    EXPECT_EQ(other->read(text_forms()), "longer") << "the text beside it still reads";
+
     // A later copy by the other program takes the pasteboard over.
     ASSERT_TRUE(other->set({"theirs", std::nullopt, std::nullopt}));
     EXPECT_EQ(owner->read(text_forms()), "theirs");
