@@ -612,6 +612,9 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
             DrawList wrapped;
             spun(object_spin(gr->float_), r, std::move(items), wrapped);
             c.out.push_back(Graphic{gr->alt, std::move(wrapped), gr->graphic->kind});
+        } else if (o->is<obj::Equation>()) {
+            for (const auto& [index, ml] : c.pl.maths)
+                if (index == cl.kind.object) equation(ml->items, c.opt.screen, c.out, x, baseline, c.opacity);
         }
     }
 }
@@ -843,6 +846,29 @@ Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline,
         r = Rect{r.x + (r.w - nw) / 2, r.y + (r.h - nh) / 2, nw, nh};
     }
     return clean(r);
+}
+
+void equation(const std::vector<math::MItem>& items, bool, DrawList& out, float x, float baseline, float opacity) {
+    for (const auto& item : items) {
+        if (const auto* g = std::get_if<math::MGlyphs>(&item)) {
+            Glyphs run;
+            for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});
+            run.text = g->text;
+            if (g->ranges.size() == g->glyphs.size()) run.ranges = g->ranges;
+            run.face = font_ref(g->face);
+            run.size = g->size;
+            run.opacity = opacity;
+            run.bold = g->synth_bold;
+            run.italic = g->synth_italic;
+            run.color = g->color;
+            out.push_back(std::move(run));
+        } else if (const auto* r = std::get_if<math::MRect>(&item)) {
+            out.push_back(Fill{clean({x + r->x, baseline - r->y - r->h, r->w, r->h}), opacity, r->color, false});
+        } else if (const auto* l = std::get_if<math::MLine>(&item)) {
+            out.push_back(Line{std::nullopt, x + l->x0, baseline - l->y0, x + l->x1, baseline - l->y1, l->width,
+                               opacity, l->dotted ? LineStyle::dotted : LineStyle::solid, l->color});
+        }
+    }
 }
 
 float mark_text_width(std::string_view text, float size) {

@@ -25,6 +25,11 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
            std::size_t l0, float x, float y, float opacity, std::size_t l1, const DisplayOptions& options,
            DrawList& out);
 
+// The drawing commands of a laid-out equation's items with its origin at (x, baseline);
+// `screen`: the view is the screen, not print or export.
+void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out, float x, float baseline,
+              float opacity);
+
 // The four lines of a character border box (top, bottom, left, right).
 void char_box(const doc::props::Border& border, DrawList& out, float x0, float x1, float top, float bottom,
               float opacity);

@@ -1,32 +1,90 @@
 #pragma once
-// Equations in paragraph text. Until the equation typesetter exists an equation is one box
-// sized from its linear text, shown in the math font at the run's size.
+// Equations in paragraph text. An equation is set on one baseline from its node tree: runs in
+// the math font (letters in mathematical italic, operators spaced by their class), fractions
+// stacked over a rule, scripts raised and lowered in a smaller size, radicals, large operators
+// with their limits, delimiters, accents, bars, boxes, equation arrays and matrices. What it
+// draws is kept as items relative to the equation's origin (the left end of its baseline, y up),
+// which the display list turns into drawing commands.
+//
+//   auto ml = layout_equation(eq.math, eq.linear, rc, eq.display, width, props, 0);
+//   for (const MItem& it : ml.items) std::visit([](const auto& i) { ... }, it);
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_pos.hpp"
+#include "doc/props/color.hpp"
 #include "doc/styles/resolve.hpp"
+#include "layout/para/face.hpp"
 
 namespace quirewell::layout::math {
 
+using doc::props::Rgb;
+
+// One glyph and its origin, relative to the equation origin (y up).
+struct MGlyph {
+    std::uint32_t id = 0;
+    float x = 0;
+    float y = 0;
+    bool operator==(const MGlyph&) const = default;
+};
+
+// Glyphs of one face and size. `text` holds the characters they stand for as the document
+// spells them (a letter set in mathematical italic still reads as the letter); `ranges` gives
+// per glyph the byte range of `text` it shows.
+struct MGlyphs {
+    para::FaceRef face;
+    float size = 0;
+    Rgb color;
+    bool synth_bold = false;
+    bool synth_italic = false;
+    std::vector<MGlyph> glyphs;
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    bool operator==(const MGlyphs&) const = default;
+};
+
+// A filled rectangle from (x, y), its left and bottom edge, up and to the right.
+struct MRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    Rgb color;
+    bool operator==(const MRect&) const = default;
+};
+
+// A stroked line.
+struct MLine {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float width = 0;
+    Rgb color;
+    bool dotted = false;
+    bool operator==(const MLine&) const = default;
+};
+
+using MItem = std::variant<MGlyphs, MRect, MLine>;
+
 struct MathLayout {
+    std::vector<MItem> items;  // everything to draw, relative to the equation origin
     float width = 0;
     float ascent = 0;
     float descent = 0;
-    std::size_t stops = 0;  // the top row's nodes: caret stops 0..stops
+    std::size_t stops = 0;        // the top row's nodes: caret stops 0..stops
+    std::vector<float> carets;    // the x of each stop, from the left edge
 
-    // The editing slot nearest to a point (x from the left edge, y up from the baseline). While
-    // an equation is one box, its slot is the top row, the stop taken in proportion to x.
+    // The editing slot nearest to a point (x from the left edge, y up from the baseline): the
+    // top row's stop nearest to x (in proportion to x when the stops have no places).
     std::optional<doc::math_edit::MathPos> hit(float x, float y) const;
     bool operator==(const MathLayout&) const = default;
 };
 
-// Lays out an equation: its tree and linear text, the run's properties, whether it is a
-// display equation, the available width, the document's math settings and the number of
-// numbered equations before the paragraph.
+// Lays out an equation: its tree and linear text (set as it stands when the tree is empty), the
+// run's properties, whether it is a display equation, the available width, the document's math
+// settings and the number of numbered equations before the paragraph.
 MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear, const doc::resolve::ResolvedChar& rc,
                            bool display, float width, const doc::math::MathProps& props, std::uint32_t eq_base);
 

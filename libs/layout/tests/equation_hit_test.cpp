@@ -34,7 +34,7 @@ TEST(EquationHit, TheEquationUnderAPointAndWhereItIsDrawn) {
         float dx, dy;
         std::optional<std::size_t> off;
     };
-    for (const Case& c : {Case{m.width * 0.99f, -1, 3}, Case{-1.5f, -1, 0}, Case{m.width * 0.5f, m.descent + 1.5f, 2},
+    for (const Case& c : {Case{m.width * 0.99f, -1, 3}, Case{-1.5f, -1, 0}, Case{m.width * 0.6f, m.descent + 1.5f, 2},
                           Case{-2.5f, -1, std::nullopt}, Case{m.width + 2.5f, -1, std::nullopt},
                           Case{1, -m.ascent - 2.5f, std::nullopt}}) {
         auto h = hit::equation_hit(laid, 0, doc::StoryRef::Body(), x + c.dx, y + c.dy);

@@ -112,10 +112,6 @@ const std::map<std::string, std::pair<double, const char*>> kTextDiffers = {
       "its only letters are two tracked deletions and a tracked insertion that was moved away, all "
       "left out when markup is not printed"}},
     {"delins.docx", {0.8, "tracked deletions are left out when markup is not printed"}},
-    {"equation.docx",
-     {0.3,
-      "its eight equations come out of layout without a glyph (on the screen as in the PDF), so only "
-      "the numbers and notes beside them are text"}},
     {"ftEdNote.docx", {0.8, "note reference marks run into the word beside them in the extracted text"}},
 };
 
@@ -134,7 +130,10 @@ const std::map<std::string, OrderShare> kOrderDiffers = {
       "pdftotext reads its many side-by-side table cells across the rows (the reference: 0.74 read, "
       "1.00 drawn)"}},
     {"delins.docx", {0.65, 0.65, "tracked deletions are left out when markup is not printed"}},
-    {"equation.docx", {0.1, 0.05, "its equations are not drawn (see above)"}},
+    {"equation.docx",
+     {0.75, 0.7,
+      "the limits, scripts and fraction parts of its equations stand above and below their line, and "
+      "pdftotext reads them as lines of their own"}},
     {"ftEdNote.docx",
      {0.85, 0.8, "note reference marks run into the word beside them in the extracted text (the reference too)"}},
     {"test_2006ml.docx",

@@ -1,0 +1,476 @@
+// Equations set from their node tree: the glyphs and rules layout keeps for drawing (in the
+// measuring face: 5 pt a character at 10 pt, glyph id = code point, no MATH table), where they
+// stand on the line and in the display list, the math face of this machine, and a real document.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "doc/model/block.hpp"
+#include "docx/read/read.hpp"
+#include "fonts/face.hpp"
+#include "fonts/math.hpp"
+#include "layout/display/lines.hpp"
+#include "layout/display/page.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/math/math_layout.hpp"
+#include "layout/page/entry.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+namespace dm = doc::math;
+using math::MathLayout;
+using math::MGlyphs;
+using math::MRect;
+
+dm::MNode run(std::string t, std::optional<dm::MSty> sty = std::nullopt) {
+    dm::MRun r{std::move(t)};
+    r.sty = sty;
+    return dm::MNode{std::move(r)};
+}
+
+doc::resolve::ResolvedChar rc10() {
+    doc::resolve::ResolvedChar r;
+    r.size = 10;
+    return r;
+}
+
+MathLayout lay(const dm::Row& nodes, bool display = false, const doc::resolve::ResolvedChar& rc = rc10()) {
+    dm::Math m;
+    m.nodes = nodes;
+    return math::layout_equation(m, dm::to_linear(nodes), rc, display, 500, {}, 0);
+}
+
+std::vector<const MGlyphs*> runs(const MathLayout& ml) {
+    std::vector<const MGlyphs*> out;
+    for (const auto& it : ml.items)
+        if (const auto* g = std::get_if<MGlyphs>(&it)) out.push_back(g);
+    return out;
+}
+
+std::vector<const MRect*> rules(const MathLayout& ml) {
+    std::vector<const MRect*> out;
+    for (const auto& it : ml.items)
+        if (const auto* r = std::get_if<MRect>(&it)) out.push_back(r);
+    return out;
+}
+
+// Every glyph of the layout as (id, x, y), and the runs' texts joined by "|".
+std::pair<std::vector<std::tuple<std::uint32_t, float, float>>, std::string> flat(const MathLayout& ml) {
+    std::vector<std::tuple<std::uint32_t, float, float>> g;
+    std::string text;
+    for (const MGlyphs* r : runs(ml)) {
+        for (const auto& gl : r->glyphs) g.emplace_back(gl.id, gl.x, gl.y);
+        text += (text.empty() ? "" : "|") + r->text;
+    }
+    return {g, text};
+}
+
+constexpr float mu = 10.0f / 18;  // a math unit at 10 pt
+
+TEST(MathRuns, LettersTurnItalicAndOperatorsTakeTheirSpace) {
+    struct Case {
+        dm::Row row;
+        std::vector<std::pair<std::uint32_t, float>> glyphs;  // id and x
+        std::string text;
+        float width;
+    };
+    const Case cases[] = {
+        {{run("x+1")}, {{0x1D465, 0}, {'+', 5 + 4 * mu}, {'1', 10 + 8 * mu}}, "x|+|1", 15 + 8 * mu},
+        {{run("-x")}, {{0x2212, 0}, {0x1D465, 5}}, "-|x", 10},  // a leading minus is no binary operator
+        {{run("a=b")}, {{0x1D44E, 0}, {'=', 5 + 5 * mu}, {0x1D44F, 10 + 10 * mu}}, "a|=|b", 15 + 10 * mu},
+        {{run("a,b")}, {{0x1D44E, 0}, {',', 5}, {0x1D44F, 10 + 3 * mu}}, "a|,|b", 15 + 3 * mu},
+        {{run("h")}, {{0x210E, 0}}, "h", 5},                                  // Planck's h
+        {{run("\u0393\u03B3")}, {{0x393, 0}, {0x1D6FE, 5}}, "\u0393\u03B3", 10},  // capital Greek upright
+        {{run("sin", dm::MSty::plain)}, {{'s', 0}, {'i', 5}, {'n', 10}}, "sin", 15},
+        {{run("a b")}, {{0x1D44E, 0}, {0x1D44F, 9}}, "a|b", 14},  // a space is 0.4 em
+        {{run("f\u2061x")}, {{0x1D453, 0}, {0x1D465, 5}}, "f|x", 10},  // function application: no width
+        {{run("x"), run("+"), run("y")}, {{0x1D465, 0}, {'+', 5 + 4 * mu}, {0x1D466, 10 + 8 * mu}}, "x|+|y",
+         15 + 8 * mu},
+    };
+    for (const Case& c : cases) {
+        auto ml = lay(c.row);
+        SCOPED_TRACE(c.text);
+        auto [g, text] = flat(ml);
+        ASSERT_EQ(g.size(), c.glyphs.size());
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            EXPECT_EQ(std::get<0>(g[i]), c.glyphs[i].first) << i;
+            EXPECT_NEAR(std::get<1>(g[i]), c.glyphs[i].second, 1e-4) << i;
+            EXPECT_FLOAT_EQ(std::get<2>(g[i]), 0) << i;
+        }
+        EXPECT_EQ(text, c.text) << "the text reads as the document spells it";
+        EXPECT_NEAR(ml.width, c.width, 1e-4);
+        EXPECT_FLOAT_EQ(ml.ascent, 7.5f);
+        EXPECT_FLOAT_EQ(ml.descent, 2.5f);
+        for (const MGlyphs* r : runs(ml)) {
+            EXPECT_FLOAT_EQ(r->size, 10);
+            EXPECT_EQ(r->ranges.size(), r->glyphs.size());
+        }
+    }
+}
+
+TEST(MathRuns, PieceTextAndRangesFollowTheDocument) {
+    auto ml = lay({run("\u0393\u03B3+")});
+    auto rs = runs(ml);
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_EQ(rs[0]->text, "\u0393\u03B3");
+    EXPECT_EQ(rs[0]->ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {2, 4}}));
+    EXPECT_EQ(rs[1]->text, "+");
+}
+
+TEST(MathStructures, FractionsStackOverARuleOnTheAxis) {
+    dm::Frac f;
+    f.num = {run("a")};
+    f.den = {run("bc")};
+    for (bool display : {false, true}) {
+        SCOPED_TRACE(display);
+        auto ml = lay({dm::MNode{f}}, display);
+        auto rs = runs(ml);
+        ASSERT_EQ(rs.size(), 2u);
+        const float size = display ? 10 : 7;  // inline: the script size
+        EXPECT_FLOAT_EQ(rs[0]->size, size);
+        EXPECT_GT(rs[0]->glyphs[0].y, 0) << "numerator above";
+        EXPECT_LT(rs[1]->glyphs[0].y, 0) << "denominator below";
+        auto rl = rules(ml);
+        ASSERT_EQ(rl.size(), 1u);
+        const float den_w = size, pad = 1;  // two letters of half an em, a tenth of an em each side
+        EXPECT_NEAR(rl[0]->x, pad, 1e-4);
+        EXPECT_NEAR(rl[0]->w, den_w, 1e-4);
+        EXPECT_NEAR(rl[0]->y + rl[0]->h / 2, 2.5f, 1e-4) << "the rule's middle on the math axis";
+        EXPECT_NEAR(rs[0]->glyphs[0].x, pad + (den_w - size / 2) / 2, 1e-4) << "the numerator centred";
+        EXPECT_NEAR(ml.width, den_w + 2 * pad, 1e-4);
+        EXPECT_GE(rs[0]->glyphs[0].y - 0.25f * size, rl[0]->y + rl[0]->h) << "clear of the rule";
+        EXPECT_LE(rs[1]->glyphs[0].y + 0.75f * size, rl[0]->y);
+        EXPECT_GE(ml.ascent, rs[0]->glyphs[0].y + 0.75f * size - 1e-4);
+    }
+    f.kind = dm::FracKind::linear;
+    auto [g, text] = flat(lay({dm::MNode{f}}));
+    EXPECT_EQ(text, "a|/|bc") << "a linear fraction stays on the line";
+    f.kind = dm::FracKind::noBar;
+    EXPECT_TRUE(std::holds_alternative<MGlyphs>(lay({dm::MNode{f}}).items.back())) << "no rule";
+}
+
+TEST(MathStructures, ScriptsAreRaisedAndLoweredInTheScriptSize) {
+    dm::Script s;
+    s.kind = dm::ScriptKind::subSup;
+    s.base = {run("x")};
+    s.sub = {run("i")};
+    s.sup = {run("2")};
+    auto ml = lay({dm::MNode{s}});
+    auto rs = runs(ml);
+    ASSERT_EQ(rs.size(), 3u);
+    EXPECT_EQ(rs[0]->text + rs[1]->text + rs[2]->text, "x2i");
+    EXPECT_FLOAT_EQ(rs[1]->size, 7);
+    EXPECT_FLOAT_EQ(rs[2]->size, 7);
+    const float sup_y = rs[1]->glyphs[0].y, sub_y = rs[2]->glyphs[0].y;
+    EXPECT_GT(sup_y, 0);
+    EXPECT_LT(sub_y, 0);
+    EXPECT_FLOAT_EQ(rs[1]->glyphs[0].x, 5) << "after the base";
+    EXPECT_GE((sup_y - 0.25f * 7) - (sub_y + 0.75f * 7), 0.264f * 10 - 1e-4) << "the gap between the scripts";
+    EXPECT_NEAR(ml.width, 5 + 3.5f + 0.5f, 1e-4) << "base, script, space after the script";
+    s.kind = dm::ScriptKind::pre;
+    auto pre_ml = lay({dm::MNode{s}});
+    auto pre = runs(pre_ml);
+    ASSERT_EQ(pre.size(), 3u);
+    EXPECT_FLOAT_EQ(pre[0]->glyphs[0].x, 3.5f + 0.5f) << "the base after its scripts";
+}
+
+TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
+    dm::Rad r;
+    r.e = {run("x")};
+    auto rad = lay({dm::MNode{r}});
+    auto rs = runs(rad);
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_EQ(rs[0]->glyphs[0].id, 0x221Au);
+    EXPECT_FLOAT_EQ(rs[1]->glyphs[0].x, 5) << "the radicand after the sign";
+    ASSERT_EQ(rules(rad).size(), 1u);
+    EXPECT_FLOAT_EQ(rules(rad)[0]->x, 5);
+    EXPECT_FLOAT_EQ(rules(rad)[0]->w, 5) << "the rule over the radicand";
+    EXPECT_GT(rules(rad)[0]->y, 7.5f) << "above the radicand";
+
+    dm::Nary n;
+    n.chr = U'\u2211';
+    n.sub = {run("k")};
+    n.sup = {run("n")};
+    n.e = {run("a")};
+    for (bool display : {true, false}) {
+        SCOPED_TRACE(display);
+        auto ml = lay({dm::MNode{n}}, display);
+        auto g = runs(ml);
+        ASSERT_EQ(g.size(), 4u);
+        ASSERT_EQ(g[1]->text + g[2]->text, "nk");
+        std::swap(g[1], g[2]);  // the lower limit first
+        EXPECT_EQ(g[0]->glyphs[0].id, 0x2211u);
+        const float op_right = g[0]->glyphs[0].x + 5;
+        if (display) {  // limits centred below and above
+            EXPECT_NEAR(g[1]->glyphs[0].x, 0.75f, 1e-4);
+            EXPECT_LT(g[1]->glyphs[0].y + 0.75f * 7, g[0]->glyphs[0].y - 2.5f);
+        } else {  // limits beside the operator
+            EXPECT_GE(g[1]->glyphs[0].x, op_right - 1e-4);
+        }
+        EXPECT_GT(g[2]->glyphs[0].y, 0);
+        EXPECT_GT(g[3]->glyphs[0].x, g[1]->glyphs[0].x + 3.5f) << "the argument after the limits";
+    }
+
+    dm::Delim d;
+    d.beg = U'(', d.sep = U'|', d.end = U')';
+    d.elems = {{run("x")}, {run("y")}};
+    auto [dg, dt] = flat(lay({dm::MNode{d}}));
+    EXPECT_EQ(dt, "(|x|||y|)");
+    ASSERT_EQ(dg.size(), 5u);
+    EXPECT_EQ(std::get<0>(dg.front()), std::uint32_t('('));
+    EXPECT_FLOAT_EQ(std::get<1>(dg.back()), 20);
+
+    dm::Bar b;
+    b.top = true;
+    b.e = {run("x")};
+    auto bar = lay({dm::MNode{b}});
+    ASSERT_EQ(rules(bar).size(), 1u);
+    EXPECT_GT(rules(bar)[0]->y, 7.5f);
+    EXPECT_GT(bar.ascent, rules(bar)[0]->y + rules(bar)[0]->h);
+
+    dm::Matrix m;
+    m.rows = {{{run("1")}, {run("0")}}, {{run("0")}, {run("1")}}};
+    auto mat_ml = lay({dm::MNode{m}});
+    auto mat = runs(mat_ml);
+    ASSERT_EQ(mat.size(), 4u);
+    EXPECT_FLOAT_EQ(mat[0]->glyphs[0].y, mat[1]->glyphs[0].y) << "a row on one baseline";
+    EXPECT_GT(mat[0]->glyphs[0].y, mat[2]->glyphs[0].y) << "rows stacked downwards";
+    EXPECT_FLOAT_EQ(mat[1]->glyphs[0].x, mat[3]->glyphs[0].x) << "columns";
+    EXPECT_NEAR((mat[0]->glyphs[0].y + mat[2]->glyphs[0].y) / 2 + 2.5f, 2.5f, 1e-4) << "centred on the axis";
+
+    dm::Phant p;
+    p.show = false;
+    p.e = {run("x")};
+    auto ph = lay({dm::MNode{p}});
+    EXPECT_TRUE(ph.items.empty());
+    EXPECT_FLOAT_EQ(ph.width, 5) << "a hidden phantom keeps its room";
+}
+
+TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
+    auto rc = rc10();
+    rc.vertAlign = doc::props::VertAlign::superscript;
+    EXPECT_FLOAT_EQ(lay({run("x")}, false, rc).ascent, 0.75f * 6.5f);
+    rc = rc10();
+    rc.size = 2000;
+    EXPECT_FLOAT_EQ(lay({run("x")}, false, rc).width, 1638 / 2);
+
+    // The size set on the equation's text is the size of its fences too.
+    dm::MRun big{"x"};
+    big.size = 18;
+    dm::Delim d;
+    d.beg = U'(', d.end = U')';
+    d.elems = {{dm::MNode{big}}};
+    auto fenced_ml = lay({dm::MNode{d}});
+    auto fenced = runs(fenced_ml);
+    ASSERT_EQ(fenced.size(), 3u);
+    for (const MGlyphs* r : fenced) EXPECT_FLOAT_EQ(r->size, 18);
+
+    rc = rc10();
+    rc.color.rgb = doc::props::Rgb{0, 0, 200};
+    dm::MRun red{"y"};
+    red.color = doc::props::Rgb{200, 0, 0};
+    auto coloured_ml = lay({run("x"), dm::MNode{red}}, false, rc);
+    auto coloured = runs(coloured_ml);
+    ASSERT_EQ(coloured.size(), 2u);
+    EXPECT_EQ(coloured[0]->color, (doc::props::Rgb{0, 0, 200}));
+    EXPECT_EQ(coloured[1]->color, (doc::props::Rgb{200, 0, 0}));
+
+    // Without a tree the linear text is set as it stands; an equation marked linear and empty
+    // draws nothing.
+    dm::Math empty;
+    auto linear = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
+    EXPECT_EQ(flat(linear).second, "a|+|b");
+    EXPECT_EQ(linear.stops, 0u);
+    empty.linear = true;
+    auto none = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
+    EXPECT_TRUE(none.items.empty());
+    EXPECT_FLOAT_EQ(none.width, 0);
+}
+
+TEST(MathLayoutEntry, CaretStopsLieBetweenTheTopRowsNodes) {
+    auto ml = lay({run("x"), run("+"), run("1")});
+    ASSERT_EQ(ml.carets.size(), 4u);
+    EXPECT_FLOAT_EQ(ml.carets[0], 0);
+    EXPECT_NEAR(ml.carets[1], 5 + 2 * mu, 1e-4) << "midway across the space before the operator";
+    EXPECT_NEAR(ml.carets[3], ml.width, 1e-4);
+    struct Case {
+        float x;
+        std::size_t off;
+    };
+    for (const Case& c : {Case{-3, 0}, Case{2, 0}, Case{4, 1}, Case{ml.width - 1, 3}, Case{ml.width + 9, 3}})
+        EXPECT_EQ(ml.hit(c.x, 0)->off, c.off) << c.x;
+}
+
+// A paragraph holding an equation after "ab " in the measuring face, drawn at (10, 20).
+struct EquationLines : ::testing::Test {
+    doc::Document d;
+
+    para::ParaLayout laid(doc::para::Paragraph p, float width = 300) {
+        d.body = {doc::para_block(p)};
+        return para::layout_para(*d.body[0]->para(), env_of(d, width));
+    }
+    static doc::para::obj::Equation equation(dm::Row nodes, bool display = false) {
+        doc::para::obj::Equation eq;
+        eq.math.nodes = std::move(nodes);
+        eq.linear = dm::to_linear(eq.math.nodes);
+        eq.display = display;
+        return eq;
+    }
+    display::DrawList draw(const para::ParaLayout& pl) {
+        display::DrawList out;
+        display::lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), {}, out);
+        return out;
+    }
+    // Where the equation's cluster starts on its line, and the line's baseline, as drawn.
+    static std::pair<float, float> place(const para::ParaLayout& pl) {
+        for (const auto& ln : pl.lines)
+            for (std::size_t k = ln.c0; k < ln.c1; ++k) {
+                if (pl.clusters[k].kind.tag != para::ClKind::Object) continue;
+                const float x = ln.vis.empty() ? ln.xs[k - ln.c0] : ln.vis[k - ln.c0].x;
+                return {10 + x, 20 + (ln.baseline - pl.lines[0].top)};
+            }
+        return {-1, -1};
+    }
+    static std::vector<const display::Glyphs*> glyph_runs(const display::DrawList& l) {
+        std::vector<const display::Glyphs*> v;
+        for (const auto& c : l)
+            if (const auto* g = std::get_if<display::Glyphs>(&c)) v.push_back(g);
+        return v;
+    }
+};
+
+TEST_F(EquationLines, TheDisplayListDrawsTheEquationAtItsClusterInBothDirections) {
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        auto p = para10("ab cd");
+        p.props.bidi = rtl;
+        dm::Frac f;
+        f.num = {run("a")};
+        f.den = {run("b")};
+        ASSERT_TRUE(p.insert_object(3, doc::para::InlineObject(equation({run("x+"), dm::MNode{f}})), size10()));
+        auto pl = laid(p);
+        ASSERT_EQ(pl.maths.size(), 1u);
+        const MathLayout& ml = *pl.maths[0].second;
+        auto [x, baseline] = place(pl);
+        auto out = draw(pl);
+        std::vector<const display::Glyphs*> eq;
+        for (const auto* g : glyph_runs(out))
+            if (g->text == "x" || g->text == "+" || g->text == "a" || g->text == "b") eq.push_back(g);
+        ASSERT_EQ(eq.size(), 4u);
+        EXPECT_FLOAT_EQ(eq[0]->glyphs[0].x, x) << "the equation starts at its cluster";
+        EXPECT_FLOAT_EQ(eq[0]->glyphs[0].y, baseline) << "on the line's baseline";
+        EXPECT_EQ(eq[0]->glyphs[0].id, 0x1D465u);
+        EXPECT_LT(eq[2]->glyphs[0].y, baseline) << "the numerator above (y down)";
+        EXPECT_GT(eq[3]->glyphs[0].y, baseline);
+        EXPECT_FLOAT_EQ(eq[2]->size, 7);
+        bool rule = false;
+        for (const auto& c : out)
+            if (const auto* fl = std::get_if<display::Fill>(&c))
+                rule |= std::abs(fl->rect.y + fl->rect.h / 2 - (baseline - 2.5f)) < 1e-3f && fl->rect.x > x;
+        EXPECT_TRUE(rule) << "the fraction rule on the axis";
+        // The text around the equation leaves it its room.
+        for (const auto* g : glyph_runs(out))
+            if (g->text == "ab cd") {
+                const float e0 = x, e1 = x + ml.width;
+                for (const auto& gl : g->glyphs) EXPECT_TRUE(gl.x < e0 - 1e-3f || gl.x >= e1 - 1e-3f) << gl.x;
+            }
+    }
+}
+
+TEST_F(EquationLines, DisplayEquationsFollowTheirJustification) {
+    struct Case {
+        dm::MathJc jc;
+        float at;  // share of the free room left of the equation
+    };
+    for (const Case& c : {Case{dm::MathJc::centerGroup, 0.5f}, Case{dm::MathJc::center, 0.5f},
+                          Case{dm::MathJc::left, 0}, Case{dm::MathJc::right, 1}}) {
+        auto p = para10("");
+        auto eq = equation({run("x=1")}, true);
+        eq.math.jc = c.jc;
+        ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(eq), size10()));
+        auto pl = laid(p);
+        ASSERT_EQ(pl.maths.size(), 1u);
+        const float w = pl.maths[0].second->width;
+        auto out = draw(pl);
+        auto runs = glyph_runs(out);
+        ASSERT_FALSE(runs.empty());
+        EXPECT_NEAR(runs[0]->glyphs[0].x, 10 + (300 - w) * c.at, 1e-3) << int(c.jc);
+    }
+}
+
+TEST(MathFace, TheMathFaceOfThisMachineCoversEquationText) {
+    RealFonts real;
+    auto [face, table] = fonts::math::resolve_math("Cambria Math");
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(table) << face->family << " has no MATH table";
+    for (char32_t c : {U'\u03B1', U'\u2211', U'\u221E', U'\u221A', U'\u2212', U'\u2208', U'\u21D2', U'\U0001D465',
+                       U'\U0001D6FC', U'\u210E', U'\u2203', U'\u2026', U'\u27E8'})
+        EXPECT_TRUE(face->covers(c)) << std::hex << unsigned(c);
+
+    dm::Nary n;
+    n.chr = U'\u2211';
+    n.e = {run("\u03B1x")};
+    auto ml = lay({dm::MNode{n}, run("=\u4E2D")}, true);
+    auto rs = runs(ml);
+    ASSERT_EQ(rs.size(), 4u);
+    for (const MGlyphs* r : rs)
+        for (const auto& g : r->glyphs) EXPECT_NE(g.id, 0u) << r->text << ": a glyph the face has";
+    EXPECT_EQ(rs[0]->face.id, face->id);
+    auto inline_ml = lay({dm::MNode{n}, run("=\u4E2D")}, false);
+    EXPECT_NE(runs(inline_ml)[0]->glyphs[0].id, rs[0]->glyphs[0].id) << "the display form of the operator";
+    EXPECT_GT(ml.ascent + ml.descent, inline_ml.ascent + inline_ml.descent);
+    EXPECT_EQ(rs[3]->text, "\u4E2D");
+    EXPECT_NE(rs[3]->face.id, face->id) << "a character the math face lacks comes from another face";
+    const auto* other = static_cast<const fonts::FontFace*>(rs[3]->face.handle);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->covers(U'\u4E2D'));
+}
+
+TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
+    RealFonts real;
+    std::ifstream in(std::string(testing::testdata_dir()) + "/docx/equation.docx", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto d = docx::read::read(ss.str());
+    ASSERT_TRUE(d);
+    LayoutCache cache;
+    DocLayout laid = layout(*d, cache, {});
+    ASSERT_FALSE(laid.pages.empty());
+    const Page& page = laid.pages[0];
+    std::string drawn;
+    std::size_t equations = 0;
+    for (const auto& c : display::page_display(*d, page, {}))
+        if (const auto* g = std::get_if<display::Glyphs>(&c)) {
+            drawn += g->text;
+            EXPECT_TRUE(g->face) << g->text;
+        }
+    for (const char* piece : {"\u2211", "\u221E", "n\u03C0x", "\u27E8", "\u2203", "\u03B1\u03BA\u03B3"})
+        EXPECT_NE(drawn.find(piece), std::string::npos) << piece;
+    // The display equation of the last paragraph stands in the middle of the text area.
+    std::optional<hit::EquationGeom> last;
+    for (std::size_t b = 0; b < d->body.size(); ++b) {
+        const auto* p = d->body[b]->para();
+        if (!p) continue;
+        std::size_t obj = 0;
+        for (std::size_t i = 0; i + 2 < p->text.size(); ++i) {
+            if (p->text.compare(i, 3, "\uFFFC") != 0) continue;
+            if (obj < p->objects.size() && p->objects[obj].template is<doc::para::obj::Equation>()) {
+                ++equations;
+                auto g = hit::equation_geom(laid, doc::Pos::body(b, i), 0);
+                ASSERT_TRUE(g) << "paragraph " << b;
+                EXPECT_FALSE(g->math->items.empty()) << "paragraph " << b;
+                if (p->objects[obj].template as<doc::para::obj::Equation>()->display) last = g;
+            }
+            ++obj;
+        }
+    }
+    EXPECT_EQ(equations, 8u);
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(last->origin.x + last->math->width / 2, page.body.x + page.body.w / 2, 1);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
