@@ -55,6 +55,8 @@ const Style* StyleSheet::find(std::string_view ref) const {
     return nullptr;
 }
 
+const Style* StyleSheet::get(std::string_view id) const { return first_with_id(styles, id); }
+
 Style* StyleSheet::get_mut(std::string_view id) {
     // The list is unshared only when the style is there to be changed.
     const Style* found = first_with_id(styles, id);

@@ -166,6 +166,8 @@ struct StyleSheet {
     // By id (exactly), then by display name ignoring ASCII case; the first match wins.
     const Style* find(std::string_view reference) const;
     // The first style with exactly that id.
+    const Style* get(std::string_view id) const;
+    // The same, to be changed: a list shared with copies of the sheet is copied first.
     Style* get_mut(std::string_view id);
     // The inheritance chain of the style with exactly that id, base first, the style itself
     // last; at most 32 styles; stops at a missing base or a cycle; empty for an unknown id.

@@ -81,9 +81,11 @@ TEST(StyleSheetFind, FirstOfDuplicateIdsWins) {
     sh.styles.push_back(plain("A", "first"));
     sh.styles.push_back(plain("A", "second"));
     EXPECT_EQ(sh.find("A")->name, "first");
-    EXPECT_EQ(sh.get_mut("A")->name, "first");
-    EXPECT_EQ(sh.get_mut("a"), nullptr);
-    EXPECT_EQ(sh.get_mut("first"), nullptr);  // no name lookup
+    EXPECT_EQ(sh.get("A")->name, "first");
+    EXPECT_EQ(sh.get_mut("A"), sh.get("A"));
+    EXPECT_EQ(sh.get("a"), nullptr);
+    EXPECT_EQ(sh.get("first"), nullptr);  // no name lookup
+    EXPECT_EQ(sh.get_mut("first"), nullptr);
 }
 
 // ---- chain ----
@@ -258,6 +260,7 @@ TEST(StyleSheetCopies, LookingUpWithoutChangingKeepsTheListShared) {
     const StyleSheet original = StyleSheet::builtin();
     StyleSheet copy = original;
     EXPECT_EQ(copy.get_mut("NoSuchStyle"), nullptr);
+    EXPECT_NE(copy.get("Heading1"), nullptr);
     EXPECT_FALSE(copy.remove("NoSuchStyle"));
     EXPECT_NE(copy.find("Heading1"), nullptr);
     EXPECT_FALSE(copy.chain("Heading2").empty());

@@ -184,7 +184,7 @@ doc::props::CharProps content_base(const Session& s, const ControlRange& range) 
 }
 
 doc::props::CharProps placeholder_props(Session& s, const doc::props::CharProps& base) {
-    if (!s.doc.styles.get_mut(kPlaceholderStyle)) {
+    if (!s.doc.styles.get(kPlaceholderStyle)) {
         doc::styles::Style st;
         st.id = std::string(kPlaceholderStyle);
         st.name = "Placeholder Text";

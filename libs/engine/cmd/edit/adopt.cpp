@@ -128,7 +128,7 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
     }
     // 4. Styles: the destination's win.
     for (auto& style : foreign.styles.styles)
-        if (!d.styles.get_mut(style.id)) d.styles.upsert(std::move(style));
+        if (!d.styles.get(style.id)) d.styles.upsert(std::move(style));
     // 5. Revisions.
     const RevisionMap revs{foreign.revisions.size(), std::min<uint64_t>(d.revisions.size(), kMaxId)};
     for (auto& r : foreign.revisions) d.revisions.push_back(std::move(r));

@@ -102,10 +102,10 @@ CmdResult outline_step(Session& s, bool up) {
 
 std::string ensure_heading_style(Session& s, std::uint8_t level) {
     const std::string id = "Heading" + std::to_string(level);
-    if (s.doc.styles.get_mut(id)) return id;
+    if (s.doc.styles.get(id)) return id;
     const auto builtin = doc::styles::StyleSheet::builtin();
     for (const std::string& want : {id, id + "Char"}) {
-        if (s.doc.styles.get_mut(want)) continue;
+        if (s.doc.styles.get(want)) continue;
         for (const auto& st : builtin.styles)
             if (st.id == want) {
                 s.doc.styles.upsert(st);
@@ -245,7 +245,7 @@ CmdResult delete_style(Session& s, const Json& a) {
     const Style* found = s.doc.styles.find(*name);
     if (!found) return std::unexpected(no_style(*name));
     const std::string id = found->id;
-    const Style* st = s.doc.styles.get_mut(id);
+    const Style* st = s.doc.styles.get(id);
     if (!st) return std::unexpected(no_style(id));
     if (st->kind == StyleKind::table) {
         // Table styles go through the table-style deletion, which restyles the tables too.
@@ -263,7 +263,7 @@ CmdResult delete_style(Session& s, const Json& a) {
         return std::unexpected(CmdError::plain("`" + st->name + "` is a built-in style and can't be deleted"));
     std::vector<std::string> doomed{id};
     if (st->linked)
-        if (const Style* partner = s.doc.styles.get_mut(*st->linked);
+        if (const Style* partner = s.doc.styles.get(*st->linked);
             partner && !partner->builtin && partner->linked == id && partner->id != id)
             doomed.push_back(partner->id);
     std::size_t restyled = 0;
@@ -272,7 +272,7 @@ CmdResult delete_style(Session& s, const Json& a) {
         if (!removed) continue;
         std::optional<std::string> to;
         if (removed->basedOn)
-            if (const Style* base = s.doc.styles.get_mut(*removed->basedOn); base && base->kind == removed->kind)
+            if (const Style* base = s.doc.styles.get(*removed->basedOn); base && base->kind == removed->kind)
                 to = base->id;
         restyled += s.doc.restyle(gone, to ? std::optional<std::string_view>(*to) : std::nullopt);
         // List levels linked to the style lose the link rather than name a style that is gone.
