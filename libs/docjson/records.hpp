@@ -845,6 +845,8 @@ struct Record<d::props::ParaProps> {
         field("spaceAfter", &P::spaceAfter, s),
         field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
         field("spaceAfterAuto", &P::spaceAfterAuto, s),
+        field("spaceBeforeLines", &P::spaceBeforeLines, s),
+        field("spaceAfterLines", &P::spaceAfterLines, s),
         field("lineSpacing", &P::lineSpacing, s),
         field("contextualSpacing", &P::contextualSpacing, s),
         field("mirrorIndents", &P::mirrorIndents, s),

@@ -96,6 +96,10 @@ struct ParaProps {
     std::optional<float> spaceAfter;
     std::optional<bool> spaceBeforeAuto;
     std::optional<bool> spaceAfterAuto;
+    // Space before and after in lines, as some East Asian documents give it; a side with space in
+    // points as well takes the points.
+    std::optional<float> spaceBeforeLines;
+    std::optional<float> spaceAfterLines;
     std::optional<LineSpacing> lineSpacing;
     std::optional<bool> contextualSpacing;
     std::optional<bool> mirrorIndents;

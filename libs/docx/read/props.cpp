@@ -408,6 +408,9 @@ void read_spacing(const El& c, ParaProps& p) {
     if (auto a = units::tw(c, "w:after")) p.spaceAfter = std::max(0.0f, *a);
     if (auto v = c.attr("w:beforeAutospacing")) p.spaceBeforeAuto = auto_spacing(*v);
     if (auto v = c.attr("w:afterAutospacing")) p.spaceAfterAuto = auto_spacing(*v);
+    // Space in lines counts for a side the element gives no points for (see the model).
+    if (auto v = chars_attr(c, "w:beforeLines"); v && !c.attr("w:before")) p.spaceBeforeLines = std::max(0.0f, *v);
+    if (auto v = chars_attr(c, "w:afterLines"); v && !c.attr("w:after")) p.spaceAfterLines = std::max(0.0f, *v);
     if (auto line = c.attr("w:line")) {
         std::string rule = ascii_lower(c.attr("w:lineRule").value_or("auto"));
         if (rule == "atleast" || rule == "exact") {

@@ -508,7 +508,10 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
             emit_obj(ctx, pb, std::move(*o), props);
         }
     } else if (n == "w:pict") {
-        if (auto o = read_pict(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
+        if (auto o = read_pict(ctx, el, rels)) {
+            keep_source(*o, el, rels);
+            emit_obj(ctx, pb, std::move(*o), props);
+        }
     } else if (n == "w:object") {
         if (auto o = read_object(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
     } else if (n == "w:contentPart") {

@@ -159,6 +159,26 @@ TEST(KeptShapeMarkup, ChangedShapeIsWrittenFromTheModel) {
 }
 
 // Strict files hold a text box's paragraphs in the Word 2006 namespace: they are read.
+TEST(KeptShapeMarkup, VmlShapesComeBackAsVml) {
+    // A horizontal rule of the kind older programs insert: a VML rectangle without a width whose
+    // meaning (a rule across the column, centred, unshaded) the model does not hold.
+    const std::string rule =
+        R"(<w:p><w:r><w:pict><v:rect id="_x0000_i1026" style="width:0;height:1.5pt" o:hralign="center" o:hrstd="t" )"
+        R"(o:hrnoshade="t" o:hr="t" fillcolor="#aca899" stroked="f"/></w:pict></w:r></w:p>)";
+    doc::Document d = read_body(rule);
+    ASSERT_NE(first_shape(d), nullptr);
+    std::string main = saved_main(d);
+    EXPECT_EQ(count(main, "<w:pict>"), 1u);
+    EXPECT_NE(main.find(R"(o:hr="t")"), std::string::npos);
+    EXPECT_NE(main.find(R"(o:hrnoshade="t")"), std::string::npos);
+    EXPECT_EQ(main.find("<w:drawing>"), std::string::npos);
+    // Changed, it is written from the model.
+    first_shape(d)->h = 3;
+    main = saved_main(d);
+    EXPECT_EQ(main.find("o:hr="), std::string::npos);
+    EXPECT_NE(main.find("<w:drawing>"), std::string::npos);
+}
+
 TEST(KeptShapeMarkup, StrictTextBoxesKeepTheirText) {
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d.has_value());

@@ -135,6 +135,12 @@ TEST(ReadProps, ParagraphProperties) {
     EXPECT_EQ(p(R"(<w:spacing w:line="100000"/>)").lineSpacing, (LS{LS::Rule::multiple, 132}));
     EXPECT_EQ(p(R"(<w:spacing w:beforeAutospacing="True"/>)").spaceBeforeAuto, false);
     EXPECT_EQ(p(R"(<w:spacing w:beforeAutospacing="on"/>)").spaceBeforeAuto, true);
+    // Space in lines, in hundredths; a side also given in points takes the points only.
+    EXPECT_EQ(p(R"(<w:spacing w:beforeLines="50" w:afterLines="150"/>)").spaceBeforeLines, 0.5f);
+    EXPECT_EQ(p(R"(<w:spacing w:beforeLines="50" w:afterLines="150"/>)").spaceAfterLines, 1.5f);
+    EXPECT_EQ(p(R"(<w:spacing w:beforeLines="-50"/>)").spaceBeforeLines, 0.0f);
+    EXPECT_EQ(p(R"(<w:spacing w:before="156" w:beforeLines="50" w:afterLines="20"/>)").spaceBeforeLines, std::nullopt);
+    EXPECT_EQ(p(R"(<w:spacing w:before="156" w:beforeLines="50" w:afterLines="20"/>)").spaceAfterLines, 0.2f);
     EXPECT_EQ(p(R"(<w:numPr><w:ilvl w:val="3"/></w:numPr>)").numbering, (doc::props::NumRef{4294967295u, 3}));
     EXPECT_EQ(p(R"(<w:numPr><w:numId w:val="5"/><w:ilvl w:val="12"/></w:numPr>)").numbering,
               (doc::props::NumRef{5, 8}));

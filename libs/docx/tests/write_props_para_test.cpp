@@ -115,6 +115,16 @@ TEST(WritePropsPara, EveryMemberInSchemaOrder) {
     EXPECT_EQ(inner(ParaProps{}), "");
 }
 
+TEST(WritePropsPara, SpaceInLinesOnlyForASideWithoutPoints) {
+    ParaProps p;
+    p.spaceBeforeLines = 0.5f;
+    p.spaceAfterLines = 1.25f;
+    EXPECT_EQ(inner(p), R"(<w:spacing w:beforeLines="50" w:afterLines="125"/>)");
+    // Points set later (by a command) are what other programs must show: the lines are left out.
+    p.spaceBefore = 6;
+    EXPECT_EQ(inner(p), R"(<w:spacing w:before="120" w:afterLines="125"/>)");
+}
+
 TEST(WritePropsPara, RoundTripsThroughTheReader) {
     std::vector<ParaProps> cases;
     cases.push_back(full_para());

@@ -102,11 +102,19 @@ void frame(W& w, const ParaProps& p, bool drop_cap_letter) {
 }
 
 void spacing(W& w, const ParaProps& p) {
-    if (!p.spaceBefore && !p.spaceAfter && !p.lineSpacing && !p.spaceBeforeAuto && !p.spaceAfterAuto) return;
+    if (!p.spaceBefore && !p.spaceAfter && !p.lineSpacing && !p.spaceBeforeAuto && !p.spaceAfterAuto &&
+        !p.spaceBeforeLines && !p.spaceAfterLines)
+        return;
     Attrs a;
     if (p.spaceBefore) a.emplace_back("w:before", num(scaled(*p.spaceBefore, 0, 14400, 20)));
+    // Lines take precedence over points in other programs: they are written only for a side without
+    // points, so that space set in points (a command, or a file that gave both) is what they show.
+    if (p.spaceBeforeLines && !p.spaceBefore)
+        a.emplace_back("w:beforeLines", num(scaled(*p.spaceBeforeLines, 0, 1584, 100)));
     if (p.spaceBeforeAuto) a.emplace_back("w:beforeAutospacing", *p.spaceBeforeAuto ? "1" : "0");
     if (p.spaceAfter) a.emplace_back("w:after", num(scaled(*p.spaceAfter, 0, 14400, 20)));
+    if (p.spaceAfterLines && !p.spaceAfter)
+        a.emplace_back("w:afterLines", num(scaled(*p.spaceAfterLines, 0, 1584, 100)));
     if (p.spaceAfterAuto) a.emplace_back("w:afterAutospacing", *p.spaceAfterAuto ? "1" : "0");
     if (p.lineSpacing) {
         const LineSpacing& l = *p.lineSpacing;
