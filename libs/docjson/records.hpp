@@ -1239,6 +1239,7 @@ struct Record<d::numbering::AbstractNum> {
                    field("nsid", &A::nsid, WhenSet{}),
                    field("tmpl", &A::tmpl, WhenSet{}),
                    field("multi_level_type", &A::multi_level_type, WhenSet{}),
+                   field("styleLink", &A::styleLink, WhenSet{}),
                    field("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{})};
 };
 

@@ -62,6 +62,8 @@ struct AbstractNum {
     std::optional<std::string> nsid{};
     std::optional<std::string> tmpl{};
     std::optional<std::string> multi_level_type{};
+    // The list style that this definition defines (the style's own id), if any.
+    std::optional<std::string> styleLink{};
     // Whether a list that a continuous section break interrupts starts counting again; absent
     // when the file does not say.
     std::optional<bool> restartNumberingAfterBreak{};

@@ -61,6 +61,22 @@ void Reader::unstyle_toc_links() {
     }
 }
 
+void Reader::restore_contents_controls() {
+    // Saving wraps a contents field it can spread over its entries (a field with no result kept);
+    // one still held as field marks over paragraphs would lose its building block.
+    for (auto& dissolved : std::exchange(dissolved_contents, {})) {
+        if (dissolved.end > doc.body.size()) continue;
+        bool marks = false;
+        for (std::size_t i = dissolved.first; i < dissolved.end && !marks; ++i)
+            if (const Paragraph* p = para_of(doc.body, i))
+                marks = std::any_of(p->objects.begin(), p->objects.end(), [](const doc::para::InlineObject& o) {
+                    const auto* s = o.as<obj::FieldStart>();
+                    return s && is_toc(s->instr);
+                });
+        if (marks) mark_control(doc.body, dissolved.first, dissolved.end, dissolved.control);
+    }
+}
+
 void Reader::repair_contents_heading() {
     doc::Blocks& body = doc.body;
     for (std::size_t i = 1; i < body.size(); ++i) {

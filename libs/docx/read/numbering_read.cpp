@@ -140,6 +140,8 @@ void Reader::read_numbering() {
             if (auto v = link->attr("w:val")) links.emplace_back(an.id, std::string(*v));
         if (const El* n = a->child("w:name"))
             if (auto v = n->attr("w:val")) an.name = std::string(*v);
+        if (const El* s = a->child("w:styleLink"))
+            if (auto v = s->attr("w:val"); v && !v->empty() && v->size() <= 255) an.styleLink = std::string(*v);
         an.nsid = hex8(a->child("w:nsid") ? a->child("w:nsid")->attr("w:val") : std::nullopt);
         an.tmpl = hex8(a->child("w:tmpl") ? a->child("w:tmpl")->attr("w:val") : std::nullopt);
         if (const El* m = a->child("w:multiLevelType"))

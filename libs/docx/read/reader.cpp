@@ -99,6 +99,7 @@ DocxResult<doc::Document> read_opened(const Package& package) {
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();
         r.repair_contents_heading();
+        r.restore_contents_controls();
         if (sect) r.doc.lastSection = r.read_section(*sect, main_rels);
     }
     // The rest of the root: parsed to its end, so that a malformed part fails as a whole.

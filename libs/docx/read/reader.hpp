@@ -127,6 +127,13 @@ public:
     const El* run_el = nullptr;
     const El* alternate_el = nullptr;
     std::map<std::uint32_t, std::string> watermark_runs;
+    // Contents building blocks of the body dissolved while reading: their control and the range of
+    // body blocks they held.
+    struct DissolvedContents {
+        doc::control::ContentControl control;
+        std::size_t first = 0, end = 0;
+    };
+    std::vector<DissolvedContents> dissolved_contents;
 
     const ContentTypes& types();
 
@@ -134,6 +141,9 @@ public:
     void read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, doc::Blocks& out, int depth);
     // One child of a story's element (a paragraph, table, control, marker …).
     void read_block(StoryCtx& ctx, const El& block, const Rels& rels, doc::Blocks& out, int depth);
+    // Marks blocks [first, end) of a list as the content of a block-level control.
+    static void mark_control(doc::Blocks& blocks, std::size_t first, std::size_t end,
+                             const doc::control::ContentControl& control);
     doc::para::Paragraph read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth);
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
     // A whole story: its blocks read with a fresh context, pending markers flushed.
@@ -276,6 +286,8 @@ public:
     // The contents-field repairs run on the body once it is read.
     void unstyle_toc_links();
     void repair_contents_heading();
+    // A dissolved contents block whose field is not one saving rebuilds gets its control back.
+    void restore_contents_controls();
     // The passes over what the stories left in the reader.
     void finish_moves();
     void link_text_boxes();

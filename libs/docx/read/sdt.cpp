@@ -185,17 +185,26 @@ void Reader::read_block_sdt(StoryCtx& ctx, const El& el, const Rels& rels, doc::
     doc::Blocks blocks;
     read_blocks(ctx, *content, rels, blocks, depth + 1);
     if (sdt::is_contents_gallery(pr)) {
+        std::size_t first = out.size();
         for (auto& b : blocks) out.push_back(std::move(b));
+        if (&out == &doc.body && out.size() > first)
+            dissolved_contents.push_back({std::move(control), first, out.size()});
         return;
     }
     if (blocks.empty()) return;
     if (control.showingPlaceholder)
         if (const auto* p = blocks.front()->para()) control.placeholderText = story::placeholder_of(p->plain_text());
+    mark_control(blocks, 0, blocks.size(), control);
+    for (auto& b : blocks) out.push_back(std::move(b));
+}
+
+void Reader::mark_control(doc::Blocks& blocks, std::size_t first, std::size_t end, const ContentControl& control) {
+    if (first >= end || end > blocks.size()) return;
     {
-        doc::Block& first = doc::unshare(blocks.front());
-        if (auto* t = first.table()) {
+        doc::Block& b = doc::unshare(blocks[first]);
+        if (auto* t = b.table()) {
             t->controls.open.insert(t->controls.open.begin(), control);
-        } else if (auto* p = first.para()) {
+        } else if (auto* p = b.para()) {
             CharProps props = p->mark;
             for (const auto& r : p->runs)
                 if (r.len > 0) {
@@ -206,15 +215,14 @@ void Reader::read_block_sdt(StoryCtx& ctx, const El& el, const Rels& rels, doc::
         }
     }
     {
-        doc::Block& last = doc::unshare(blocks.back());
-        if (auto* t = last.table()) {
+        doc::Block& b = doc::unshare(blocks[end - 1]);
+        if (auto* t = b.table()) {
             if (t->controls.close < 4294967295u) ++t->controls.close;
-        } else if (auto* p = last.para()) {
+        } else if (auto* p = b.para()) {
             CharProps props = p->runs.empty() ? p->mark : p->runs.back().props;
             (void)p->insert_object(p->text.size(), doc::para::obj::ControlEnd{}, props);
         }
     }
-    for (auto& b : blocks) out.push_back(std::move(b));
 }
 
 void Reader::read_inline_sdt(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {

@@ -179,6 +179,36 @@ TEST(KeptShapeMarkup, VmlShapesComeBackAsVml) {
     EXPECT_NE(main.find("<w:drawing>"), std::string::npos);
 }
 
+// A contents building block is dissolved while reading and rebuilt when saving; one whose field
+// stays as marks over its paragraphs (its end in a paragraph after the entries) keeps its control.
+TEST(KeptContentsBlock, ContentsFieldOverParagraphsKeepsItsBuildingBlock) {
+    const std::string toc =
+        R"(<w:sdt><w:sdtPr><w:id w:val="192805266"/><w:docPartObj><w:docPartGallery w:val="Table of Contents"/>)"
+        R"(<w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="TOCHeading"/></w:pPr><w:r><w:t>Contents</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="TOC1"/></w:pPr><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+        R"(<w:r><w:instrText xml:space="preserve"> TOC \o "1-3" \h \z \u </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Article 1</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="TOC1"/></w:pPr><w:r><w:t>Article 2</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:sdtContent></w:sdt><w:p><w:r><w:t>After</w:t></w:r></w:p>)";
+    doc::Document d = read_body(toc);
+    ASSERT_EQ(d.body.size(), 5u);
+    const auto* first = d.body.at(0)->para();
+    ASSERT_TRUE(first && !first->objects.empty());
+    const auto* start = first->objects.front().as<obj::ControlStart>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->control->kind.gallery, "Table of Contents");
+    EXPECT_TRUE(d.body.at(3)->para()->objects.back().is<obj::ControlEnd>());
+    std::string main = saved_main(d);
+    EXPECT_EQ(count(main, R"(<w:docPartGallery w:val="Table of Contents"/>)"), 1u) << main;
+    auto open = main.find("<w:sdt>"), close = main.find("</w:sdtContent></w:sdt>");
+    EXPECT_TRUE(open < main.find(">Contents<") && main.find(">Article 2<") < close && close < main.find(">After<"))
+        << main;
+    auto back = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->body, d.body);
+}
+
 TEST(KeptShapeMarkup, StrictTextBoxesKeepTheirText) {
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d.has_value());
@@ -460,7 +490,7 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
 }
 
 // Shading that follows the theme keeps its theme fill while its colour is the one it gave; list
-// definitions keep whether numbering restarts after a section break.
+// definitions keep whether numbering restarts after a section break and the list style they define.
 TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     const std::string body =
         R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/></w:pPr>)"
@@ -474,7 +504,7 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
         part_xml(
             "w:numbering",
             R"(<w:abstractNum w:abstractNumId="3" w15:restartNumberingAfterBreak="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
-            R"(<w:abstractNum w:abstractNumId="4"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
+            R"(<w:abstractNum w:abstractNumId="4"><w:styleLink w:val="List11"/><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
             R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/></w:num><w:num w:numId="2"><w:abstractNumId w:val="4"/></w:num>)"));
     auto read = read::read_opened(pkg.build());
     ASSERT_TRUE(read.has_value());
@@ -487,6 +517,8 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
     EXPECT_EQ(d.numbering.abstracts[0].restartNumberingAfterBreak, std::optional<bool>(false));
     EXPECT_EQ(d.numbering.abstracts[1].restartNumberingAfterBreak, std::nullopt);
+    EXPECT_EQ(d.numbering.abstracts[0].styleLink, std::nullopt);
+    EXPECT_EQ(d.numbering.abstracts[1].styleLink, std::optional<std::string>("List11"));
 
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
@@ -495,6 +527,7 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 4u) << main;
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     EXPECT_EQ(count(numbering, "w15:restartNumberingAfterBreak=\"0\""), 1u) << numbering;
+    EXPECT_EQ(count(numbering, R"(<w:styleLink w:val="List11"/>)"), 1u) << numbering;
     auto back = read::read(*saved);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->numbering.abstracts, d.numbering.abstracts);

@@ -112,6 +112,7 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
             w.val("w:multiLevelType", a.levels.size() < 2 ? "singleLevel" : "multilevel");
         if (a.tmpl) w.val("w:tmpl", *a.tmpl);
         if (a.name) w.val("w:name", *a.name);
+        if (a.styleLink) w.val("w:styleLink", *a.styleLink);
         for (std::size_t i = 0; i < a.levels.size() && i < 9; ++i)
             write_level(w, static_cast<unsigned>(i), a.levels[i]);
         w.close("w:abstractNum");
