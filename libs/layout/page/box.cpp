@@ -140,7 +140,13 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         if (i + 1 < blocks.size() && ctx.folds_away(*p, cell)) continue;
         auto label = ctx.label_of(*p);
         const para::LabelIn* lab = label ? &*label : nullptr;
+        const std::uint32_t e0 = ctx.eq;
         SharedPara pl = ctx.para_labelled(*p, cell, {}, lab, width);
+        // Later layouts of the paragraph number its equations from where the first one did.
+        auto again = [&](std::span<const para::Exclusion> ex, float w) {
+            ctx.eq = e0;
+            return ctx.para_labelled(*p, cell, ex, lab, w);
+        };
         const auto& rp = pl->rp;
         if (rp.frame) {
             const auto& fr = *rp.frame;
@@ -156,7 +162,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 fw += std::max(rp.indentLeft, 0.0f) + std::max(rp.indentRight, 0.0f);
             }
             fw = std::isfinite(fw) ? std::clamp(fw, 1.0f, 1584.0f) : 1.0f;
-            if (std::fabs(fw - width) > 0.01f) pl = ctx.para_labelled(*p, cell, {}, lab, fw);
+            if (std::fabs(fw - width) > 0.01f) pl = again({}, fw);
             float fh = !fr.h ? pl->height : fr.hExact ? *fr.h : std::max(*fr.h, pl->height);
             fh = std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
             doc::para::Float fl = frame_float(fr);
@@ -209,7 +215,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         }
         if (!wraps.empty()) {
             auto ex = rel_exclusions(wraps, 0, y);
-            if (!ex.empty()) pl = ctx.para_labelled(*p, cell, ex, lab, width);
+            if (!ex.empty()) pl = again(ex, width);
         }
         float top = pl->lines.empty() ? 0.0f : std::max(pl->lines[0].top, 0.0f);
         push_para(out.items, story, doc::Path(path), pl, 0, y + top, width, 0, pl->lines.size());

@@ -11,8 +11,28 @@
 namespace quirewell::layout {
 namespace {
 
+using doc::para::obj::Equation;
 using doc::para::obj::Field;
 using doc::para::obj::NoteRef;
+
+// The rows of a display equation that take an equation number: an equation made of one
+// equation array numbers each of its first 1,000 rows whose top level holds a run (not a
+// literal one) with the number mark "#". Equation layout counts its numbers the same way.
+std::uint32_t numbered_rows(const doc::math::Math& m) {
+    if (m.nodes.size() != 1) return 0;
+    const auto* arr = std::get_if<doc::math::EqArr>(&m.nodes.front().v);
+    if (!arr) return 0;
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < arr->rows.size() && i < 1000; ++i)
+        for (const auto& node : arr->rows[i]) {
+            const auto* run = std::get_if<doc::math::MRun>(&node.v);
+            if (run && !run->lit && run->text.find('#') != std::string::npos) {
+                ++n;
+                break;
+            }
+        }
+    return n;
+}
 
 std::string num(float v) { return std::isfinite(v) ? std::to_string(v) : std::string("nan"); }
 
@@ -100,8 +120,11 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
                                             float width) {
     Key k;
     bool page_fields = false, notes = false, props = false;
+    std::uint32_t numbered = 0;
     for (const auto& o : p.objects) {
-        if (const auto* f = o.as<Field>()) {
+        if (const auto* e = o.as<Equation>()) {
+            if (e->display) numbered = std::min<std::uint64_t>(std::uint64_t(numbered) + numbered_rows(e->math), 0xFFFFFFFFu);
+        } else if (const auto* f = o.as<Field>()) {
             std::string name = field_name(f->instr);
             if (name == "PAGE" || name == "SECTION" || name == "PAGEREF" || name == "NUMPAGES" ||
                 name == "SECTIONPAGES")
@@ -142,10 +165,13 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     if (opt.mode == ViewMode::read) k.read_spacing = opt.read_spacing;
     k.stamp = p.rev;
     k.width_bits = std::bit_cast<std::uint32_t>(width);
-    k.eq_base = 0;
+    // Numbered equations take the next numbers of the pass.
+    const std::uint32_t base = eq;
+    k.eq_base = numbered > 0 ? base : 0;
+    eq = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(eq) + numbered, 0xFFFFFFFFu));
     k.in_text_box = !budget.open.empty();
     k.deletions = deleted_hidden ? 1 : 0;
-    return {k, eq};
+    return {k, base};
 }
 
 SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
@@ -176,7 +202,10 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
 }
 
 std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width) {
+    // Measuring numbers no equations.
+    const std::uint32_t eq0 = eq;
     auto [key, base] = para_key(p, cell, {}, nullptr, width);
+    eq = eq0;
     cache.used.insert(key);
     if (segment_keys) segment_keys->push_back(key);
     if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {

@@ -18,24 +18,19 @@ constexpr float kTol = 0.01f;
 
 bool sets_text_box(const doc::para::InlineObject& o) { return !o.text_boxes().empty(); }
 
-// A layout of the paragraph with the running equation number it started with.
+// A layout of the paragraph with the running equation number it started with; the number
+// then stands after the paragraph's numbered equations, however often it was laid out.
 SharedPara lay(Ctx& ctx, const Paragraph& p, const para::LabelIn* label, std::span<const para::Exclusion> ex,
                float width, std::uint32_t e0) {
-    std::uint32_t saved = ctx.eq;
     ctx.eq = e0;
-    SharedPara out = ctx.para_labelled(p, nullptr, ex, label, width);
-    ctx.eq = saved;
-    return out;
+    return ctx.para_labelled(p, nullptr, ex, label, width);
 }
 
 // The paragraph laid out around the page's wrap areas at y, its floats positioned.
 Anchored anchored(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t keep, const para::LabelIn* label, float y,
                   float space_before, std::uint32_t e0) {
-    std::uint32_t saved = ctx.eq;
     ctx.eq = e0;
-    Anchored a = anchor_floats(ctx, b, p, keep, label, y, space_before);
-    ctx.eq = saved;
-    return a;
+    return anchor_floats(ctx, b, p, keep, label, y, space_before);
 }
 
 bool same(const std::vector<para::Exclusion>& a, const std::vector<para::Exclusion>& b) {
@@ -258,9 +253,10 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     if (index + 1 >= body.size()) return 0;
     const auto* p = body[index + 1]->para();
     if (!p) return 24;
-    auto saved = ctx.counters;
+    auto saved = std::pair(ctx.counters, ctx.eq);
     SharedPara pl = ctx.para_labelled(*p, nullptr, {}, nullptr, width);
-    ctx.counters = std::move(saved);
+    ctx.counters = std::move(saved.first);
+    ctx.eq = saved.second;
     const auto& rp = pl->rp;
     float r = rp.spaceBefore;
     if (depth < 8 && keeps_with_next(ctx, rp, index + 1)) {

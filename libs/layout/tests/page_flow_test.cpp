@@ -3,6 +3,7 @@
 // keep hostile documents finite.
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -976,6 +977,70 @@ TEST(PageFlow, EndnotesFollowTheTextBelowTheBuiltInLine) {
     d.body = {doc::para_block(line("text"))};
     laid = lay(d);
     for (const auto& it : laid.pages[0].items) EXPECT_FALSE(it.get<placed::Rule>());
+}
+
+// Display equations made of an equation array number the rows that carry the number mark "#"
+// from the pass's running count: each paragraph is laid out from the count before it, once
+// however often it is laid out again (a move to the next page, a table cell measured first),
+// and a literal "#", an inline equation or one that is no array takes no number.
+TEST(PageFlow, NumberedEquationsCountOnThroughTheBody) {
+    namespace dm = doc::math;
+    auto run = [](std::string t, bool lit = false) {
+        dm::MRun r(std::move(t));
+        r.lit = lit;
+        return dm::MNode{r};
+    };
+    auto with_eq = [](Paragraph p, dm::Row nodes, bool display) {
+        doc::para::obj::Equation eq;
+        eq.display = display;
+        eq.math.nodes = std::move(nodes);
+        EXPECT_TRUE(p.insert_object(p.text.size(), doc::para::InlineObject(eq), size10()));
+        return p;
+    };
+    auto array = [](std::vector<dm::Row> rows) { return dm::Row{dm::MNode{dm::EqArr{std::move(rows)}}}; };
+    // Rows with a number mark: a#, c#(9) → two numbers.
+    dm::Row two = array({{run("a#")}, {run("b")}, {run("c"), run("#"), run("(9)")}});
+    dm::Row one = array({{run("x#")}});
+    Document d;
+    d.body.clear();
+    for (int i = 0; i < 60; ++i) d.body.push_back(doc::para_block(line("x")));
+    auto first = with_eq(line("first "), two, true);
+    first.props.keepNext = true;  // moves with the next paragraph to page 2: laid out twice
+    Paragraph tall = line("1\n2\n3\n4\n5\n6\n7\n8");
+    tall.props.keepLines = true;
+    std::vector<std::pair<std::string, Paragraph>> named = {
+        {"first", first},
+        {"tall", tall},
+        {"literal", with_eq(line("literal "), array({{run("y#", true)}}), true)},
+        {"inline", with_eq(line("inline "), one, false)},
+        {"row", with_eq(line("row "), {run("z#")}, true)},
+    };
+    for (auto& [n, p] : named) d.body.push_back(doc::para_block(p));
+    doc::table::Table t(1, 1, 200);
+    Paragraph in_cell = with_eq(line("cell "), one, true);
+    t.rows[0].cells[0].blocks = {doc::para_block(in_cell)};
+    d.body.push_back(doc::SharedBlock(doc::Block(t)));
+    Paragraph last = with_eq(line("last "), two, true);
+    d.body.push_back(doc::para_block(last));
+
+    LayoutCache cache;
+    for (int round = 0; round < 2; ++round) {
+        DocLayout laid = layout(d, cache, {});
+        ASSERT_EQ(laid.pieces(doc::Path::top(60))[0].first, 1u) << "the kept paragraph moved";
+        std::map<std::uint64_t, std::set<std::uint32_t>> bases;
+        for (const auto& [key, pl] : cache.paragraphs) bases[key.stamp].insert(key.eq_base);
+        auto base_of = [&](const Paragraph& p) {
+            const auto& b = bases[p.rev];
+            return b.size() == 1 ? int(*b.begin()) : -int(b.size());
+        };
+        EXPECT_EQ(base_of(first), 0) << round;
+        for (auto& [n, p] : named) {
+            if (n == "first") continue;
+            EXPECT_EQ(base_of(p), 0) << n << " takes no number";
+        }
+        EXPECT_EQ(base_of(in_cell), 2) << round;
+        EXPECT_EQ(base_of(last), 3) << round;
+    }
 }
 
 }  // namespace
