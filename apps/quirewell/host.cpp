@@ -516,7 +516,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         board.png = [pb] { return pb->read(platform::png_forms()); };
         board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
         board.set_html = [pb](const std::string& html, const std::string& text) {
-            return pb->set({text, html, std::nullopt});
+            return pb->set({text, platform::html_document(html), std::nullopt});
         };
         board.formats = [pb] { return pb->targets(); };
     } else {

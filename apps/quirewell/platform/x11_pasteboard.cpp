@@ -48,6 +48,16 @@ const std::vector<std::string>& png_forms() {
     return f;
 }
 
+std::string html_document(std::string_view fragment) {
+    constexpr std::string_view head =
+        "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"></head><body>";
+    constexpr std::string_view tail = "</body></html>";
+    std::string out;
+    out.reserve(head.size() + fragment.size() + tail.size());
+    out.append(head).append(fragment).append(tail);
+    return out;
+}
+
 // Everything below runs on the pasteboard's own thread unless it says otherwise.
 struct X11Pasteboard::State {
     Display* dpy = nullptr;

@@ -58,4 +58,8 @@ const std::vector<std::string>& html_forms();
 const std::vector<std::string>& rtf_forms();
 const std::vector<std::string>& png_forms();
 
+// A copied HTML fragment as the small document other programs are given: a head that declares
+// UTF-8, then the fragment unchanged as the body.
+std::string html_document(std::string_view fragment);
+
 }  // namespace quirewell::platform

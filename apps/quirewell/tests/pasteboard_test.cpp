@@ -45,6 +45,17 @@ TEST(X11Pasteboard, AnotherProgramReadsWhatWasCopied) {
     EXPECT_EQ(other->read_html(), std::nullopt);
     EXPECT_EQ(other->read(text_forms()), "longer") << "the text beside it still reads";
 
+    // Copied HTML goes out as a small UTF-8 document around the fragment, beside its text; what
+    // the pasteboard held before is gone.
+    EXPECT_EQ(html_document("<b>Grüße</b>"),
+              "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"></head>"
+              "<body><b>Grüße</b></body></html>");
+    ASSERT_TRUE(owner->set({"picture", std::nullopt, std::string("\x89PNG")}));
+    ASSERT_TRUE(owner->set({"Grüße", html_document("<b>Grüße</b>"), std::nullopt}));
+    EXPECT_EQ(other->read_html(), html_document("<b>Grüße</b>"));
+    EXPECT_EQ(other->read(text_forms()), "Grüße");
+    EXPECT_EQ(other->read(png_forms()), std::nullopt);
+
     // A later copy by the other program takes the pasteboard over.
     ASSERT_TRUE(other->set({"theirs", std::nullopt, std::nullopt}));
     EXPECT_EQ(owner->read(text_forms()), "theirs");
