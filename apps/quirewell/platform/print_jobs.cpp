@@ -13,9 +13,12 @@ namespace quirewell::host::print {
 
 namespace {
 
+// How a job thread has ended so far.
+enum class End : int { running, finished, threw };
+
 struct Running {
     std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
+    std::shared_ptr<std::atomic<End>> end;
 };
 
 std::mutex jobs_mutex;
@@ -44,24 +47,32 @@ tolvane::print::Job job_for(const Settings& settings, bool collate) {
     return job;
 }
 
-std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate) {
+std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate, Sender send) {
     auto channel = std::make_shared<OutcomeChannel>();
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto end = std::make_shared<std::atomic<End>>(End::running);
+    if (!send) send = [](std::string_view bytes, const tolvane::print::Job& job) {
+        return tolvane::print::submit_with_progress(bytes, job);
+    };
     try {
-        std::thread t([channel, done, pdf = std::move(pdf), job = job_for(settings, collate)] {
+        std::thread t([channel, end, send = std::move(send), pdf = std::move(pdf), job = job_for(settings, collate)] {
             ::pthread_setname_np(::pthread_self(), "print-submit");
-            channel->send(tolvane::print::submit_with_progress(pdf, job));
+            End how = End::finished;
+            try {
+                channel->send(send(pdf, job));
+            } catch (...) {
+                how = End::threw;  // the channel closes without a message
+            }
+            end->store(how);  // before the close, so whoever sees the end sees the thread done
             channel->close();
-            done->store(true);
         });
         std::lock_guard lock(jobs_mutex);
         auto& list = jobs();
         std::erase_if(list, [](Running& r) {
-            if (!r.done->load()) return false;
+            if (r.end->load() == End::running) return false;
             r.thread.join();
             return true;
         });
-        list.push_back({std::move(t), done});
+        list.push_back({std::move(t), end});
     } catch (const std::system_error&) {
         channel->close();  // the receiver reads as closed without a message
     }
@@ -73,9 +84,13 @@ std::shared_ptr<PrinterChannel> discover() {
     try {
         std::thread([channel] {
             ::pthread_setname_np(::pthread_self(), "print-discovery");
-            tolvane::ui::printing::PrinterList list;
-            for (auto& p : tolvane::print::printers()) list.push_back({std::move(p.name), p.is_default});
-            channel->send(std::move(list));
+            try {
+                tolvane::ui::printing::PrinterList list;
+                for (auto& p : tolvane::print::printers()) list.push_back({std::move(p.name), p.is_default});
+                channel->send(std::move(list));
+            } catch (...) {
+                // A discovery that throws answers nothing: the panel shows it as failed.
+            }
             channel->close();
         }).detach();
     } catch (const std::system_error&) {
@@ -91,7 +106,11 @@ void finish_pending_jobs() {
         taken = std::move(jobs());
         jobs().clear();
     }
-    for (auto& r : taken) r.thread.join();
+    for (auto& r : taken) {
+        r.thread.join();
+        if (r.end->load() == End::threw)
+            QW_LOG_ERROR("quirewell::print", "the print worker stopped unexpectedly during shutdown");
+    }
 }
 
 }  // namespace quirewell::host::print

@@ -4,9 +4,11 @@
 // "print-discovery" thread. Quitting waits for every job still being handed over.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/channel.hpp"
@@ -30,11 +32,17 @@ inline constexpr const char* kJobTitle = "Velmarrow Dore document";
 // The job record of a submission: copies kept within 1..999, scaled to fit.
 tolvane::print::Job job_for(const Settings& settings, bool collate);
 
-// Starts the job and returns at once; one outcome arrives, then the channel closes.
-std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate);
+// Hands a job's PDF to the spooler and gives its receipt or failure text.
+using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print::Job& job)>;
+
+// Starts the job and returns at once; one outcome arrives, then the channel closes. A job whose
+// sending throws closes its channel without a message (the program goes on). `send` is the
+// system spooler unless given.
+std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate, Sender send = {});
 // Starts asking for the printers and returns at once; nothing waits for it at quit.
 std::shared_ptr<PrinterChannel> discover();
-// Waits for every job thread still running, in the order they started.
+// Waits for every job thread still running, in the order they started; a job that stopped by
+// throwing and was still listed is logged as an error.
 void finish_pending_jobs();
 
 }  // namespace quirewell::host::print

@@ -7,8 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
+#include "base/log.hpp"
 #include "platform/print_jobs.hpp"
 
 using namespace quirewell::host;
@@ -83,6 +87,61 @@ TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
     print::finish_pending_jobs();  // a second call finds nothing to wait for
     tolvane::print::commands() = saved;
     fs::remove_all(dir);
+}
+
+// Error records of the print workers, kept for the test.
+class PrintErrors : public quirewell::logging::Logger {
+public:
+    bool enabled(quirewell::logging::Level level, std::string_view target) const override {
+        return level == quirewell::logging::Level::error && target == "quirewell::print";
+    }
+    void log(const quirewell::logging::Record& r) override {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(r.message);
+    }
+    void flush() override {}
+    std::vector<std::string> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(lines_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
+    static PrintErrors errors;  // a process logger lives until the end
+    const bool ours = quirewell::logging::set_logger(&errors) || quirewell::logging::logger() == &errors;
+    const auto level = quirewell::logging::g_max_level.load();
+    quirewell::logging::set_max_level(quirewell::logging::Level::error);
+    auto throwing = [](std::string_view, const tolvane::print::Job&) -> print::Outcome {
+        throw std::runtime_error("spooler library failed");
+    };
+    auto fine = [](std::string_view pdf, const tolvane::print::Job& job) -> print::Outcome {
+        return std::string(pdf) + " for " + job.title;
+    };
+
+    // A throwing job that a later submit prunes from the list is not reported at quit.
+    auto pruned = print::submit("%PDF-1", {}, true, throwing);
+    EXPECT_FALSE(pruned->recv()) << "closed without a message; the program goes on";
+    auto ok = print::submit("%PDF-2", {}, true, fine);
+    auto answer = ok->recv();
+    ASSERT_TRUE(answer && answer->has_value());
+    EXPECT_EQ(**answer, "%PDF-2 for Velmarrow Dore document");
+    print::finish_pending_jobs();
+    if (ours) {
+        EXPECT_TRUE(errors.take().empty());
+    }
+
+    // One still listed at quit is.
+    auto last = print::submit("%PDF-3", {}, true, throwing);
+    EXPECT_FALSE(last->recv());
+    print::finish_pending_jobs();
+    if (ours) {
+        EXPECT_EQ(errors.take(), std::vector<std::string>{"the print worker stopped unexpectedly during shutdown"});
+    }
+    quirewell::logging::g_max_level.store(level);
 }
 
 }  // namespace
