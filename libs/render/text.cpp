@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/utf8.hpp"
 #include "fonts/fontdb.hpp"
@@ -10,6 +11,8 @@
 #include "render/color_glyph.hpp"
 #include "render/render.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/bidi.hpp"
+#include "layout/para/bidi.hpp"
 
 namespace quirewell::render {
 
@@ -50,11 +53,34 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
     return to_rendered(px, w, h);
 }
 
+std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text) {
+    auto glyphs = fonts::shape(face, text, {});
+    // The paragraph takes the direction of its first strong character; the shaper gives each
+    // run's glyphs in text order, so right-to-left stretches are turned round by cluster, each
+    // cluster keeping its glyphs in the shaper's order.
+    const auto levels = layout::para::bidi_levels(text, doc::bidi::first_strong_is_rtl(text));
+    if (levels.empty() || glyphs.empty()) return glyphs;
+    std::vector<std::span<const fonts::ShapedGlyph>> clusters;
+    std::vector<std::uint8_t> cluster_levels;
+    for (std::size_t i = 0; i < glyphs.size();) {
+        std::size_t j = i + 1;
+        while (j < glyphs.size() && glyphs[j].cluster == glyphs[i].cluster) ++j;
+        clusters.emplace_back(glyphs.data() + i, j - i);
+        cluster_levels.push_back(glyphs[i].cluster < levels.size() ? levels[glyphs[i].cluster] : levels.back());
+        i = j;
+    }
+    std::vector<fonts::ShapedGlyph> out;
+    out.reserve(glyphs.size());
+    for (std::size_t k : layout::para::visual_order(cluster_levels))
+        out.insert(out.end(), clusters[k].begin(), clusters[k].end());
+    return out;
+}
+
 void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width, float page_height, float markup_width,
                     const Affine& view, const RenderOptions& options) {
     auto face = fonts::zuva::resolve_covering(wm.font, wm.text);
     if (!face) return;
-    auto glyphs = fonts::shape(*face, wm.text, {});
+    const auto glyphs = watermark_glyphs(*face, wm.text);
     const double upm = std::max(face->units_per_em, 1.0);
     double N = 0;
     for (const auto& g : glyphs) N += g.x_advance;
@@ -72,7 +98,8 @@ void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width
     }
     const double w = N * size;
     const Rgb colour = options.ink(wm.color);
-    const double alpha = wm.semitransparent ? 89.0 / 255 : 204.0 / 255;
+    // Half transparent or opaque, as the watermark is printed and as the file's text path says.
+    const double alpha = wm.semitransparent ? 0.5 : 1.0;
     const double cs = std::cos(theta), sn = std::sin(theta);
     const double lx = -w / 2, ly = 0.35 * size;
     const double ox = P / 2 + lx * cs - ly * sn, oy = H / 2 + lx * sn + ly * cs;

@@ -751,6 +751,45 @@ TEST(RenderText, WatermarkCentredOnThePaper) {
     EXPECT_EQ(empty.data[0], 255);
 }
 
+TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
+    auto face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(face);
+    const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // שלום
+    const std::string shel = "\xD7\xA9\xD7\x9C";                      // של
+    struct Case {
+        std::string text;
+        std::vector<std::uint32_t> clusters;  // left to right
+    } cases[] = {
+        {"DRAFT", {0, 1, 2, 3, 4}},
+        {shalom, {6, 4, 2, 0}},             // the last letter stands leftmost
+        {"ab " + shel, {0, 1, 2, 5, 3}},   // a left-to-right line: the Hebrew word turned in place
+        {shel + " ab", {5, 6, 4, 2, 0}},   // a right-to-left line: the Latin word at its left end
+        {"(" + shel + ")", {5, 3, 1, 0}},  // a right-to-left line: its brackets mirrored
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> got;
+        for (const auto& g : watermark_glyphs(*face, c.text)) got.push_back(g.cluster);
+        EXPECT_EQ(got, c.clusters) << c.text;
+    }
+    auto bracketed = watermark_glyphs(*face, "(" + shel + ")");
+    ASSERT_EQ(bracketed.size(), 4u);
+    EXPECT_EQ(bracketed.front().glyph, face->glyph_for(U'(')) << "the closing bracket drawn opening at the left";
+}
+
+TEST(RenderText, WatermarkIsHalfTransparentOrOpaque) {
+    // A full block (U+2588) 200 pt high covers the middle of the page, so its pixels show the
+    // watermark's opacity over white paper: half grey, or black.
+    doc::Document d;
+    d.settings.watermark = doc::Watermark{"\xE2\x96\x88", "DejaVu Sans", {0, 0, 0}, false, true};
+    auto middle = [&] {
+        auto r = render_list(d, {}, 612, 792, Affine{}, RenderOptions{}, 0, 612, 792, 0);
+        return r.data[(std::size_t(420) * r.width + 306) * 4];
+    };
+    EXPECT_NEAR(middle(), 128, 1) << "half transparent";
+    d.settings.watermark->semitransparent = false;
+    EXPECT_EQ(middle(), 0) << "opaque";
+}
+
 }  // namespace
 }  // namespace quirewell::render
 
