@@ -479,3 +479,119 @@ TEST_F(DisplayLines, FieldResultInTwoFacesDrawsEachGlyphInItsFace) {
 
 }  // namespace
 }  // namespace quirewell::layout::display
+
+namespace quirewell::layout::display {
+namespace {
+
+// The insertion and deletion marks beyond the defaults: a caret in place of deleted text, bold
+// and italic insertions, moves that keep their green double lines whatever the marks say,
+// changes switched off, and an explicit underline colour over the revision colour.
+TEST_F(DisplayLines, InsertionAndDeletionMarksTheirOptionsChoose) {
+    d.revisions = {{doc::RevisionKind::insert, "Ann", "", std::nullopt},
+                   {doc::RevisionKind::delete_, "Ann", "", std::nullopt},
+                   {doc::RevisionKind::delete_, "Cy", "", std::string("move1")},
+                   {doc::RevisionKind::insert, "Cy", "", std::string("move1")}};
+    auto p = test::para10("");
+    auto ins = props(12), del = props(12), moved_away = props(12), moved_here = props(12);
+    ins.ins = 0;
+    del.del = 1;
+    del.underline = doc::props::Underline::single;
+    moved_away.del = 2;
+    moved_here.ins = 3;
+    ASSERT_TRUE(p.insert_text(0, "aa", ins));
+    ASSERT_TRUE(p.insert_text(2, "bb", del));
+    ASSERT_TRUE(p.insert_text(4, "cc", moved_away));
+    ASSERT_TRUE(p.insert_text(6, "dd", moved_here));
+    ASSERT_TRUE(p.insert_text(8, " x", props(12)));
+
+    opt.markup = true;
+    opt.markup_options.insertMark = InsertMark::bold;
+    opt.markup_options.deleteMark = DeleteMark::caret;
+    auto out = draw(p);
+    auto runs = all<Glyphs>(out);
+    ASSERT_EQ(runs.size(), 4u) << "the caret deletion draws no glyphs";
+    EXPECT_EQ(runs[0]->text, "aa");
+    EXPECT_TRUE(runs[0]->bold);
+    EXPECT_EQ(runs[0]->color, Rgb::from_u32(0xB01E8F));
+    for (int k : {1, 2}) EXPECT_EQ(runs[std::size_t(k)]->color, Rgb::from_u32(0x1A7F37)) << k;
+    EXPECT_FALSE(runs[2]->bold) << "a move is not marked as an insertion";
+    auto ls = all<Line>(out);
+    // The caret (two strokes, no underline though the deleted text is underlined), the moved-away
+    // text's double strikethrough and the moved text's double underline.
+    ASSERT_EQ(ls.size(), 4u);
+    const float baseline = ls[0]->y0 - 1;
+    EXPECT_FLOAT_EQ(ls[0]->x1, ls[1]->x0) << "the caret's two strokes meet at its tip";
+    EXPECT_NEAR(ls[0]->y0 - ls[0]->y1, 0.3f * 12, 1e-4) << "0.3 of the size high";
+    EXPECT_NEAR(ls[0]->x1 - ls[0]->x0, 0.6f * 0.3f * 12, 1e-4);
+    EXPECT_NEAR(ls[0]->width, 12.0f / 18, 1e-5);
+    EXPECT_EQ(ls[0]->color, Rgb::from_u32(0xB01E8F));
+    EXPECT_EQ(ls[2]->style, LineStyle::double_);
+    EXPECT_NEAR(ls[2]->y0, baseline - 0.28f * 12, 1e-3) << "struck through";
+    EXPECT_EQ(ls[3]->style, LineStyle::double_);
+    EXPECT_NEAR(ls[3]->y0, baseline + 0.12f * 12, 1e-3) << "underlined";
+
+    opt.markup_options.insertMark = InsertMark::italic;
+    opt.markup_options.insertColor = Rgb{1, 2, 3};
+    auto italic = all<Glyphs>(draw(p));
+    EXPECT_TRUE(italic[0]->italic);
+    EXPECT_FALSE(italic[0]->bold);
+    EXPECT_EQ(italic[0]->color, (Rgb{1, 2, 3}));
+
+    opt = {};
+    opt.markup = true;
+    opt.markup_options.insertionsDeletions = false;
+    auto off = draw(p);
+    auto plain = all<Glyphs>(off);
+    std::string shown;
+    for (const Glyphs* g : plain) {
+        shown += g->text;
+        EXPECT_EQ(g->color, (Rgb{0, 0, 0})) << "insertions look like their neighbours";
+        EXPECT_FALSE(g->bold);
+    }
+    EXPECT_EQ(shown, "aadd x") << "with changes off deletions are not drawn";
+    EXPECT_TRUE(all<Line>(off).empty());
+
+    // An explicit underline colour wins over the revision colour of an underlined insertion.
+    opt = {};
+    opt.markup = true;
+    auto coloured = props(12);
+    coloured.ins = 0;
+    coloured.underlineColor = Rgb{0, 200, 0};
+    auto q = test::para10("");
+    ASSERT_TRUE(q.insert_text(0, "ee", coloured));
+    ASSERT_TRUE(q.insert_text(2, " y", props(12)));
+    auto under = all<Line>(draw(q));
+    ASSERT_EQ(under.size(), 1u);
+    EXPECT_EQ(under[0]->color, (Rgb{0, 200, 0}));
+}
+
+// Spelling and grammar issues of the paragraph layout are marked 2.5 pt below the baseline,
+// spelling wavy red, grammar double blue; an empty issue is not.
+TEST_F(DisplayLines, ProofingIssuesAreMarkedUnderTheirText) {
+    auto p = test::para10("wrod is bad x");
+    d.body.clear();
+    d.body.push_back(doc::Block(p));
+    auto pl = para::layout_para(p, env_of(d, 300));
+    pl.issues = {{0, 4, false}, {5, 11, true}, {12, 12, false}};
+    DrawList out;
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    auto ls = all<Line>(out);
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(ls[0]->style, LineStyle::wavy);
+    EXPECT_EQ(ls[0]->color, Rgb::from_u32(0xE02424));
+    EXPECT_EQ(ls[1]->style, LineStyle::double_);
+    EXPECT_EQ(ls[1]->color, Rgb::from_u32(0x2B57C0));
+    for (const Line* l : ls) {
+        EXPECT_FLOAT_EQ(l->width, 0.8f);
+        EXPECT_FALSE(l->bg);
+        EXPECT_FLOAT_EQ(l->y0, l->y1);
+    }
+    EXPECT_FLOAT_EQ(ls[0]->x0, 10) << "from the piece's left";
+    EXPECT_LT(ls[0]->x1, ls[1]->x0);
+    auto glyphs = all<Glyphs>(out);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_NEAR(ls[0]->y0 - glyphs[0]->glyphs[0].y, 2.5f, 1e-4) << "2.5 pt below the baseline";
+}
+
+}  // namespace
+}  // namespace quirewell::layout::display
