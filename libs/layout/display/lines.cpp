@@ -848,8 +848,10 @@ Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline,
     return clean(r);
 }
 
-void equation(const std::vector<math::MItem>& items, bool, DrawList& out, float x, float baseline, float opacity) {
+void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out, float x, float baseline,
+              float opacity) {
     for (const auto& item : items) {
+        if (!screen && std::visit([](const auto& i) { return i.screen_only; }, item)) continue;
         if (const auto* g = std::get_if<math::MGlyphs>(&item)) {
             Glyphs run;
             for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});

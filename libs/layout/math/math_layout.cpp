@@ -98,18 +98,29 @@ void shift(MItem& it, float dx, float dy) {
 
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+// The one glyph a box consists of, with its top-accent attachment x in points.
+struct One {
+    FaceRef face;
+    std::uint32_t gid = 0;
+    float attach = 0;
+};
+
 // A box under construction: what it draws relative to its origin, its extents and the spacing
 // classes seen from either side.
 struct Box {
     std::vector<MItem> items;
     float width = 0, ascent = 0, descent = 0;
+    float italic = 0;          // italic correction of the last glyph
+    std::optional<One> glyph;  // present when the box is exactly one shaped glyph
     Cls left = Cls::Ord, right = Cls::Ord;
     bool transparent = false;  // takes no part in spacing (spaces, alignment marks)
+    bool mark = false;         // an alignment mark ("&")
+    int group = 0;             // alignment column (equation arrays)
 
     void put(Box&& child, float dx, float dy) {
         dx = finite(dx), dy = finite(dy);
-        ascent = std::max(ascent, finite(child.ascent + dy));
-        descent = std::max(descent, finite(child.descent - dy));
+        if (const float a = child.ascent + dy; std::isfinite(a)) ascent = std::max(ascent, a);
+        if (const float d = child.descent - dy; std::isfinite(d)) descent = std::max(descent, d);
         for (auto& it : child.items) {
             shift(it, dx, dy);
             items.push_back(std::move(it));
@@ -122,16 +133,53 @@ struct Box {
 // flow analysis).
 [[gnu::noinline]] void add(Box& b, MItem item) { b.items.push_back(std::move(item)); }
 
+// Side by side without spacing.
+Box hcat(std::vector<Box>& boxes) {
+    Box out;
+    float pen = 0;
+    for (auto& b : boxes) {
+        const float w = b.width;
+        out.put(std::move(b), pen, 0);
+        pen += w;
+    }
+    out.width = pen;
+    if (!boxes.empty()) out.left = boxes.front().left, out.right = boxes.back().right;
+    return out;
+}
+
 struct Style {
     bool display = false;
-    bool upright = false;
-    int level = 0;  // 0 text or display, 1 script, 2 script of script
-    Style script() const { return Style{false, upright, std::min(level + 1, 2)}; }
+    bool cramped = false;  // superscripts lowered
+    bool upright = false;  // letters without automatic italic
+    int level = 0;         // 0 text or display, 1 script, 2 script of script
+
+    int next() const { return std::min(level + 1, 2); }
+    Style cramp() const { return Style{display, true, upright, level}; }
+    Style num() const { return Style{false, cramped, upright, display ? level : next()}; }
+    Style den() const { return Style{false, true, upright, display ? level : next()}; }
+    Style sup() const { return Style{false, cramped, upright, next()}; }
+    Style sub() const { return Style{false, true, upright, next()}; }
+    Style upper() const { return Style{false, cramped, false, next()}; }
+    Style lower() const { return Style{false, true, false, next()}; }
+    Style degree() const { return Style{false, true, upright, 2}; }
 };
 
 // Ink extents of a glyph in font units, y up.
 struct Ink {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// MATH constants by their place in the table.
+enum K : int {
+    kAxis = 1, kAccentBase = 2, kSubDown = 4, kSubTopMax = 5, kSubDropMin = 6, kSupUp = 7, kSupUpCramped = 8,
+    kSupBottomMin = 9, kSupDropMax = 10, kSubSupGap = 11, kSupBottomMaxWithSub = 12, kSpaceAfterScript = 13,
+    kUpperGap = 14, kUpperRise = 15, kLowerGap = 16, kLowerDrop = 17, kStackTopUp = 18, kStackTopDisplayUp = 19,
+    kStackBottomDown = 20, kStackBottomDisplayDown = 21, kStackGap = 22, kStackDisplayGap = 23,
+    kStretchGapAbove = 24, kStretchGapBelow = 25, kNumUp = 28, kNumDisplayUp = 29, kDenDown = 30,
+    kDenDisplayDown = 31, kNumGap = 32, kNumDisplayGap = 33, kFracRule = 34, kDenGap = 35, kDenDisplayGap = 36,
+    kSkewH = 37, kSkewV = 38, kOverGap = 39, kOverRule = 40, kOverExtra = 41, kUnderGap = 42, kUnderRule = 43,
+    kUnderExtra = 44, kRadGap = 45, kRadDisplayGap = 46, kRadRule = 47, kRadExtra = 48, kRadKernBefore = 49,
+    kRadKernAfter = 50,
 };
 
 struct Ctx {
@@ -151,9 +199,14 @@ struct Ctx {
     }
     // A MATH constant in points at a size; `em` (a share of the size) when the font has no table.
     float k(int i, float at, float em) const {
-        if (!table || i < 0 || i >= int(table->constants.size())) return em * at;
-        return table->constants[std::size_t(i)] * at / float(face.upem);
+        if (!table) return em * at;
+        if (i < 0 || i >= int(table->constants.size())) return 0;
+        return table->constants[std::size_t(i)] * at / float(std::max(face.upem, 1.0));
     }
+    // A rule's thickness: never thinner than 0.4 pt.
+    static float rule(float t) { return std::max(t, 0.4f); }
+    float units(float at) const { return at / float(std::max(face.upem, 1.0)); }
+    bool is_math(const FaceRef& f) const { return f.id == face.id; }
 
     std::optional<Ink> ink(const FaceRef& f, std::uint32_t gid) const {
         if (!f.handle) {  // the measuring face: every glyph fills its line
@@ -168,22 +221,41 @@ struct Ctx {
         const auto* ff = static_cast<const fonts::FontFace*>(f.handle);
         return ff ? float(ff->advance(gid)) : 500.0f;
     }
+    float italic_of(std::uint32_t gid, float at) const {
+        if (!table) return 0;
+        auto it = table->italics.find(gid);
+        return it == table->italics.end() ? 0.0f : it->second * units(at);
+    }
 
     Box shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
                const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
                bool synth_bold, bool synth_italic) const;
     Box text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
     Box glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
-    Box large(char32_t c, float height, bool vertical, float at, Rgb col) const;
+    std::optional<Box> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
+                               char32_t stands_for) const;
+    std::optional<Box> stretch_h(char32_t c, float target, float at) const;
     std::uint32_t gid_of(char32_t c) const;
 
+    std::vector<Box> atoms(const dm::Row& nodes, const Style& st, int depth, std::vector<std::size_t>* first = nullptr);
     Box row(const dm::Row& nodes, const Style& st, int depth, std::vector<float>* carets = nullptr);
+    Box arg(const dm::Row& nodes, const Style& st, int depth);
+    Box placeholder(const Style& st) const;
     void run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const;
     Box node(const dm::MNode& n, const Style& st, int depth);
+    std::vector<float> gaps(const std::vector<Box>& atoms, const Style& st) const;
     Box compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;
-    Box scripts(Box base, const dm::Row* sub, const dm::Row* sup, const Style& st, int depth, bool pre);
-    Box limits(Box base, const dm::Row* sub, const dm::Row* sup, const Style& st, int depth);
-    Box centred_on_axis(Box b, const Style& st) const;
+    Box attach(Box base, std::optional<Box> sub, std::optional<Box> sup, const Style& st, bool single) const;
+    Box limits(Box base, std::optional<Box> lower, std::optional<Box> upper, const Style& st, float kern,
+               bool op) const;
+    Box on_axis(Box b, const Style& st) const;
+    Box delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const;
+    Box nary(const dm::Nary& x, const Style& st, int depth);
+    Box frac(const dm::Frac& x, const Style& st, int d);
+    Box rad(const dm::Rad& x, const Style& st, int d);
+    Box accent(const dm::Acc& x, const Style& st, int d);
+    Box stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch) const;
+    Box eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth);
 };
 
 Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
@@ -213,8 +285,8 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
         const auto& sg = glyphs[i];
         const float x = pen + sg.x_offset * scale, y = sg.y_offset * scale;
         if (auto ink = this->ink(f, sg.gid)) {
-            b.ascent = std::max(b.ascent, finite(ink->y1 * scale + y));
-            b.descent = std::max(b.descent, finite(-ink->y0 * scale - y));
+            if (const float a = ink->y1 * scale + y; std::isfinite(a)) b.ascent = std::max(b.ascent, a);
+            if (const float d = -ink->y0 * scale - y; std::isfinite(d)) b.descent = std::max(b.descent, d);
         }
         g.glyphs.push_back({sg.gid, x, y});
         std::size_t c0 = char_at(sg.cluster), c1 = chars.size();
@@ -228,6 +300,18 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
         pen += sg.x_advance * scale;
     }
     b.width = pen;
+    const bool math = table && is_math(f);
+    if (!glyphs.empty() && math) b.italic = italic_of(glyphs.back().gid, at);
+    if (glyphs.size() == 1) {
+        const std::uint32_t gid = glyphs[0].gid;
+        float attach = pen / 2;
+        const auto top = math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+        if (math && top != table->top_accents.end())
+            attach = top->second * scale;
+        else if (auto ink = this->ink(f, gid))
+            attach = (ink->x0 + ink->x1) / 2 * scale;
+        b.glyph = One{f, gid, attach};
+    }
     if (!g.glyphs.empty()) b.items.push_back(std::move(g));
     return b;
 }
@@ -254,43 +338,118 @@ std::uint32_t Ctx::gid_of(char32_t c) const {
 // One glyph of the math face by id, standing for a character.
 Box Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
     Box b;
-    const float scale = at / float(std::max(face.upem, 1.0));
+    const float scale = units(at);
     std::string t;
     base::utf8::append(t, stands_for);
     b.width = advance(face, gid) * scale;
     if (auto ink = this->ink(face, gid)) b.ascent = ink->y1 * scale, b.descent = -ink->y0 * scale;
     b.ascent = std::max(finite(b.ascent), 0.0f), b.descent = std::max(finite(b.descent), 0.0f);
+    b.italic = italic_of(gid, at);
     b.items.push_back(MGlyphs{face, at, col, false, false, {{gid, 0, 0}}, t, {{0, t.size()}}});
     return b;
 }
 
-// A character drawn at least `height` tall (or wide) from the font's larger variants: the first
-// that is big enough, else the biggest.
-Box Ctx::large(char32_t c, float height, bool vertical, float at, Rgb col) const {
-    std::uint32_t gid = gid_of(c);
-    if (table) {
-        const auto& map = vertical ? table->vertical : table->horizontal;
-        if (auto it = map.find(gid); it != map.end() && !it->second.variants.empty()) {
-            const float want = height * float(face.upem) / at;
-            gid = it->second.variants.back().first;
-            for (const auto& [v, adv] : it->second.variants)
-                if (adv >= want) {
-                    gid = v;
-                    break;
-                }
-        }
+// A glyph grown to a length along one direction from the font's construction for it: the first
+// size variant long enough, else an assembly of its parts (extenders repeated, joints overlapped
+// so that it comes as near the length as the connectors allow). A vertical result stands on the
+// baseline.
+std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
+                                char32_t stands_for) const {
+    const float scale = units(at);
+    const float t = target / scale;
+    for (const auto& [gid, adv] : con.variants)
+        if (adv >= t - 1) return glyph(gid, stands_for, at, color);
+    if (con.parts.empty()) {
+        if (con.variants.empty()) return std::nullopt;
+        return glyph(con.variants.back().first, stands_for, at, color);
     }
-    return glyph(gid, c, at, col);
+    const float overlap = table ? table->min_connector_overlap : 0;
+    float fixed = 0, ext = 0;
+    int a = 0, b = 0;
+    for (const auto& p : con.parts) (p.extender ? ext : fixed) += p.full_advance, ++(p.extender ? b : a);
+    int r = 0;
+    if (b > 0) {
+        r = 100;
+        for (int n = 0; n < 100; ++n)
+            if (fixed + float(n) * ext - float(std::max(a + n * b - 1, 0)) * overlap >= t) {
+                r = n;
+                break;
+            }
+    }
+    std::vector<const fonts::math::GlyphPart*> seq;
+    for (const auto& p : con.parts)
+        for (int n = 0; n < (p.extender ? r : 1); ++n) seq.push_back(&p);
+    if (seq.empty()) return std::nullopt;
+    float total = 0;
+    for (const auto* p : seq) total += p->full_advance;
+    const std::size_t n = seq.size();
+    const float extra = n == 1 ? 0.0f : std::max(total - overlap * float(n - 1) - t, 0.0f) / float(n - 1);
+    const float want = overlap + extra;
+    std::string s;
+    base::utf8::append(s, stands_for);
+    MGlyphs g{face, at, color, false, false, {}, s, {}};
+    Box out;
+    float pen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& p = *seq[i];
+        const auto ink = this->ink(face, p.glyph);
+        if (vertical) {
+            g.glyphs.push_back({p.glyph, 0, (pen - (ink ? ink->y0 : 0.0f)) * scale});
+            out.width = std::max(out.width, advance(face, p.glyph) * scale);
+        } else {
+            g.glyphs.push_back({p.glyph, pen * scale, 0});
+            if (ink) {
+                out.ascent = std::max(out.ascent, finite(ink->y1 * scale));
+                out.descent = std::max(out.descent, finite(-ink->y0 * scale));
+            }
+        }
+        g.ranges.emplace_back(0, s.size());
+        pen += p.full_advance;
+        if (i + 1 < n)
+            pen -= std::min(want, std::max(std::min(p.end_connector, seq[i + 1]->start_connector), overlap));
+    }
+    if (vertical)
+        out.ascent = pen * scale, out.descent = 0;
+    else
+        out.width = pen * scale;
+    out.items.push_back(std::move(g));
+    return out;
+}
+
+std::optional<Box> Ctx::stretch_h(char32_t c, float target, float at) const {
+    if (!table) return std::nullopt;
+    auto it = table->horizontal.find(gid_of(c));
+    if (it == table->horizontal.end()) return std::nullopt;
+    return stretch(it->second, false, target, at, c);
 }
 
 // Moves a box up or down so that its middle stands on the math axis.
-Box Ctx::centred_on_axis(Box b, const Style& st) const {
-    const float axis = k(1, size_at(st), 0.25f), dy = axis - (b.ascent - b.descent) / 2;
+Box Ctx::on_axis(Box b, const Style& st) const {
+    const float axis = k(kAxis, size_at(st), 0.25f), dy = axis - (b.ascent - b.descent) / 2;
     Box out;
     out.width = b.width;
     out.left = b.left, out.right = b.right;
     out.put(std::move(b), 0, dy);
     return out;
+}
+
+// The dotted square an empty argument shows while it is edited (it does not print).
+Box Ctx::placeholder(const Style& st) const {
+    const float s = size_at(st);
+    Box b;
+    b.width = 0.66f * s, b.ascent = 0.7f * s, b.descent = 0.06f * s;
+    const float x0 = 0.05f * s, x1 = 0.61f * s, y0 = -0.06f * s, y1 = 0.7f * s;
+    const float w = std::max(0.035f * s, 0.4f);
+    const Rgb grey{96, 96, 96};
+    for (auto [a, c, d, e] : {std::array{x0, y0, x1, y0}, std::array{x1, y0, x1, y1}, std::array{x1, y1, x0, y1},
+                              std::array{x0, y1, x0, y0}})
+        add(b, MLine{a, c, d, e, w, grey, true, true});
+    return b;
+}
+
+// An argument of a structure: its nodes as one spaced row, or the placeholder when it has none.
+Box Ctx::arg(const dm::Row& nodes, const Style& st, int depth) {
+    return nodes.empty() ? placeholder(st) : row(nodes, st, depth);
 }
 
 // The atoms of a math run: letters mapped to their italic forms, each operator an atom of its
@@ -338,7 +497,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
         if (!r.lit && c == U'&') {  // an alignment mark
             flush();
             Box mark;
-            mark.transparent = true;
+            mark.transparent = mark.mark = true;
             out.push_back(std::move(mark));
             continue;
         }
@@ -383,6 +542,51 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
     flush();
 }
 
+// The space before each atom that its class and its neighbours' call for. A binary operator
+// with nothing to combine on either side acts as an ordinary atom.
+std::vector<float> Ctx::gaps(const std::vector<Box>& atoms, const Style& st) const {
+    std::vector<std::size_t> counted;
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        if (!atoms[i].transparent) counted.push_back(i);
+    std::vector<std::pair<Cls, Cls>> cls;
+    for (std::size_t i : counted) cls.emplace_back(atoms[i].left, atoms[i].right);
+    for (std::size_t j = 0; j < cls.size(); ++j) {
+        auto& [l, r] = cls[j];
+        const std::optional<Cls> next = j + 1 < cls.size() ? std::optional(cls[j + 1].first) : std::nullopt;
+        const bool ends = !next || *next == Cls::Rel || *next == Cls::Close || *next == Cls::Punct;
+        if (j == 0) {
+            if (l == Cls::Bin) {
+                l = Cls::Ord;
+                if (r == Cls::Bin) r = Cls::Ord;
+            } else if (r == Cls::Bin && ends) {
+                r = Cls::Ord;
+            }
+            continue;
+        }
+        const Cls prev = cls[j - 1].second;
+        bool kept = false;
+        if (l == Cls::Bin) {
+            if (prev == Cls::Op || prev == Cls::Bin || prev == Cls::Rel || prev == Cls::Open || prev == Cls::Punct) {
+                l = Cls::Ord;
+                if (r == Cls::Bin) r = Cls::Ord;
+            } else {
+                kept = true;
+            }
+        }
+        if (r == Cls::Bin && ends) {
+            r = Cls::Ord;
+            if (kept) l = Cls::Ord;
+        }
+    }
+    std::vector<float> out(atoms.size(), 0.0f);
+    const float mu = size_at(st) / 18;
+    for (std::size_t j = 1; j < counted.size(); ++j) {
+        const int v = kGaps[int(cls[j - 1].second)][int(cls[j].first)];
+        out[counted[j]] = st.level == 0 ? float(std::abs(v)) * mu : v > 0 ? float(v) * mu : 0.0f;
+    }
+    return out;
+}
+
 // Atoms side by side with the space their classes call for.
 Box Ctx::compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* xs) const {
     if (xs) xs->clear();
@@ -390,63 +594,58 @@ Box Ctx::compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* x
         if (xs) xs->push_back(0);
         return std::move(atoms.front());
     }
-    std::vector<std::size_t> counted;
-    for (std::size_t i = 0; i < atoms.size(); ++i)
-        if (!atoms[i].transparent) counted.push_back(i);
-    std::vector<std::pair<Cls, Cls>> cls;
-    for (std::size_t i : counted) cls.emplace_back(atoms[i].left, atoms[i].right);
-    // A binary operator with nothing to combine on either side acts as an ordinary atom.
-    for (std::size_t j = 0; j < cls.size(); ++j) {
-        auto& [l, r] = cls[j];
-        const Cls prev = j ? cls[j - 1].second : Cls::Op;  // the row's start counts as an operator
-        const Cls next = j + 1 < cls.size() ? cls[j + 1].first : Cls::Close;  // its end as a closing fence
-        if (l == Cls::Bin && (prev == Cls::Op || prev == Cls::Bin || prev == Cls::Rel || prev == Cls::Open ||
-                              prev == Cls::Punct)) {
-            l = Cls::Ord;
-            if (r == Cls::Bin) r = Cls::Ord;
-        }
-        if (r == Cls::Bin && (next == Cls::Rel || next == Cls::Close || next == Cls::Punct)) {
-            r = Cls::Ord;
-            if (l == Cls::Bin) l = Cls::Ord;
-        }
-    }
-    std::vector<float> gaps(atoms.size(), 0.0f);
-    const float mu = size_at(st) / 18;
-    for (std::size_t j = 1; j < counted.size(); ++j) {
-        const int v = kGaps[int(cls[j - 1].second)][int(cls[j].first)];
-        gaps[counted[j]] = st.level == 0 ? float(std::abs(v)) * mu : v > 0 ? float(v) * mu : 0.0f;
-    }
+    const std::vector<float> gap = gaps(atoms, st);
     Box out;
     float pen = 0;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
-        pen += gaps[i];
+        pen += gap[i];
         if (xs) xs->push_back(pen);
         const float w = atoms[i].width;
         out.put(std::move(atoms[i]), pen, 0);
         pen += w;
     }
     out.width = pen;
-    if (!counted.empty()) out.left = atoms[counted.front()].left, out.right = atoms[counted.back()].right;
+    if (!atoms.empty()) out.italic = atoms.back().italic;
+    for (const auto& a : atoms)
+        if (!a.transparent) {
+            out.left = a.left;
+            break;
+        }
+    for (auto it = atoms.rbegin(); it != atoms.rend(); ++it)
+        if (!it->transparent) {
+            out.right = it->right;
+            break;
+        }
+    return out;
+}
+
+// The atoms of a row of nodes, each with its alignment column (raised at every "&").
+// `first` receives the index of each node's first atom.
+std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::vector<std::size_t>* first) {
+    std::vector<Box> out;
+    if (depth > doc::limits::kMathDepth) return out;
+    int group = 0;
+    for (const auto& n : nodes) {
+        if (++this->nodes > 200000) break;
+        if (first) first->push_back(out.size());
+        const std::size_t from = out.size();
+        if (const auto* r = std::get_if<dm::MRun>(&n.v))
+            run(*r, st, out);
+        else
+            out.push_back(depth >= doc::limits::kMathDepth ? Box{} : node(n, st, depth));
+        for (std::size_t i = from; i < out.size(); ++i) out[i].group = group += out[i].mark ? 1 : 0;
+    }
     return out;
 }
 
 // A row of nodes. `carets` receives the x of the caret stop before each node (midway between
 // it and the node before) and after the last.
 Box Ctx::row(const dm::Row& nodes, const Style& st, int depth, std::vector<float>* carets) {
-    std::vector<Box> atoms;
-    std::vector<std::size_t> first;  // the first atom of each node
-    if (depth <= doc::limits::kMathDepth)
-        for (const auto& n : nodes) {
-            if (++this->nodes > 200000) break;
-            first.push_back(atoms.size());
-            if (const auto* r = std::get_if<dm::MRun>(&n.v))
-                run(*r, st, atoms);
-            else
-                atoms.push_back(node(n, st, depth + 1));
-        }
+    std::vector<std::size_t> first;
+    std::vector<Box> list = atoms(nodes, st, depth, &first);
     std::vector<float> widths, xs;
-    for (const auto& a : atoms) widths.push_back(a.width);
-    Box out = atoms.empty() ? Box{} : compose(atoms, st, &xs);
+    for (const auto& a : list) widths.push_back(a.width);
+    Box out = list.empty() ? Box{} : compose(list, st, &xs);
     if (carets) {
         carets->assign(1, 0.0f);
         for (std::size_t i = 1; i < first.size(); ++i) {
@@ -460,284 +659,374 @@ Box Ctx::row(const dm::Row& nodes, const Style& st, int depth, std::vector<float
     return out;
 }
 
-// Scripts beside a base: superscripts raised, subscripts lowered, in the script size.
-Box Ctx::scripts(Box base, const dm::Row* sub, const dm::Row* sup, const Style& st, int depth, bool pre) {
+// Scripts beside a base: the superscript raised (following the slant of an italic base), the
+// subscript lowered, both kept clear of each other.
+Box Ctx::attach(Box base, std::optional<Box> sub, std::optional<Box> sup, const Style& st, bool single) const {
     const float at = size_at(st);
-    const Style ss = st.script();
-    std::optional<Box> up, down;
-    if (sup && !sup->empty()) up = row(*sup, ss, depth);
-    if (sub && !sub->empty()) down = row(*sub, ss, depth);
+    if (!sub && !sup) {
+        base.italic = 0;
+        return base;
+    }
     float u = 0, v = 0;
-    if (up) {
-        u = std::max({k(7, at, 0.413f), base.ascent - k(10, at, 0.386f), k(9, at, 0.108f) + up->descent});
+    if (sup) {
+        u = std::max(st.cramped ? k(kSupUpCramped, at, 0.29f) : k(kSupUp, at, 0.36f),
+                     sup->descent + k(kSupBottomMin, at, 0.11f));
+        if (!single) u = std::max(u, base.ascent - k(kSupDropMax, at, 0.25f));
     }
-    if (down) {
-        v = std::max({k(4, at, 0.15f), base.descent + k(6, at, 0.05f), down->ascent - k(5, at, 0.344f)});
+    if (sub) {
+        v = std::max(k(kSubDown, at, 0.2f), sub->ascent - k(kSubTopMax, at, 0.36f));
+        if (!single) v = std::max(v, base.descent + k(kSubDropMin, at, 0.05f));
     }
-    if (up && down) {
-        const float gap = (u - up->descent) - (down->ascent - v), min = k(11, at, 0.264f);
-        if (gap < min) v += min - gap;
+    if (sub && sup) {
+        const float gap = (u - sup->descent) - (sub->ascent - v), min = k(kSubSupGap, at, 0.2f);
+        if (gap < min) {
+            const float need = min - gap, room = k(kSupBottomMaxWithSub, at, 0.36f) - (u - sup->descent);
+            const float d = room > 0 ? std::min(room, need) : 0.0f;
+            u += d, v += need - d;
+        }
     }
-    const float sw = std::max(up ? up->width : 0.0f, down ? down->width : 0.0f);
-    const float after = sw > 0 ? k(13, at, 0.05f) : 0.0f;
     Box out;
-    out.left = pre ? Cls::Ord : base.left, out.right = pre ? base.right : Cls::Ord;
-    const float bw = base.width;
-    const float bx = pre ? sw + after : 0.0f, sx = pre ? 0.0f : bw;
-    out.put(std::move(base), bx, 0);
-    if (up) {
-        const float w = up->width;
-        out.put(std::move(*up), pre ? sw - w : sx, u);
-    }
-    if (down) {
-        const float w = down->width;
-        out.put(std::move(*down), pre ? sw - w : sx, -v);
-    }
-    out.width = bw + sw + after;
+    out.left = base.left, out.right = base.right;
+    const float bw = base.width, bi = base.italic;
+    float right = bw;
+    if (sup) right = std::max(right, bw + bi + sup->width);
+    if (sub) right = std::max(right, bw + sub->width);
+    out.put(std::move(base), 0, 0);
+    if (sup) out.put(std::move(*sup), bw + bi, u);
+    if (sub) out.put(std::move(*sub), bw, -v);
+    out.width = right > bw ? right + k(kSpaceAfterScript, at, 0.05f) : right;
     return out;
 }
 
-// Limits centred above and below a base (large operators in display, lim, group characters).
-Box Ctx::limits(Box base, const dm::Row* sub, const dm::Row* sup, const Style& st, int depth) {
+// Limits centred above and below a base; `kern` (an operator's italic correction) moves the
+// upper limit right and the lower one left by half of it.
+Box Ctx::limits(Box base, std::optional<Box> lower, std::optional<Box> upper, const Style& st, float kern,
+                bool op) const {
     const float at = size_at(st);
-    const Style ss = st.script();
-    std::optional<Box> up, down;
-    if (sup && !sup->empty()) up = row(*sup, ss, depth);
-    if (sub && !sub->empty()) down = row(*sub, ss, depth);
-    const float w = std::max({base.width, up ? up->width : 0.0f, down ? down->width : 0.0f});
+    const float w = std::max({base.width, upper ? upper->width : 0.0f, lower ? lower->width : 0.0f});
     Box out;
-    out.left = base.left, out.right = base.right;
-    const float ba = base.ascent, bd = base.descent;
-    const float bw = base.width;
+    const float ba = base.ascent, bd = base.descent, bw = base.width;
     out.put(std::move(base), (w - bw) / 2, 0);
-    if (up) {
-        const float y = ba + std::max(k(14, at, 0.111f) + up->descent, k(15, at, 0.2f));
-        const float uw = up->width;
-        out.put(std::move(*up), (w - uw) / 2, y);
+    if (upper) {
+        float g = k(kUpperGap, at, 0.1f) + upper->descent;
+        if (op) g = std::max(k(kUpperRise, at, 0.2f), g);
+        const float uw = upper->width;
+        out.put(std::move(*upper), (w - uw) / 2 + kern / 2, ba + g);
     }
-    if (down) {
-        const float y = bd + std::max(k(16, at, 0.167f) + down->ascent, k(17, at, 0.6f));
-        const float dw = down->width;
-        out.put(std::move(*down), (w - dw) / 2, -y);
+    if (lower) {
+        float g = k(kLowerGap, at, 0.1f) + lower->ascent;
+        if (op) g = std::max(k(kLowerDrop, at, 0.6f), g);
+        const float lw = lower->width;
+        out.put(std::move(*lower), (w - lw) / 2 - kern / 2, -(bd + g));
     }
     out.width = w;
     return out;
 }
 
+// A fence character: as it is, or (growing) tall enough to cover the content on both sides of
+// the math axis (`match`: exactly the content's height, centred on it).
+Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const {
+    const float at = size_at(st), axis = k(kAxis, at, 0.25f);
+    std::string s;
+    base::utf8::append(s, c);
+    Box natural = text(s, at, 0, color);
+    if (!grow) return natural;
+    const float target = match ? a + d : 2 * std::max(a - axis, d + axis);
+    if (natural.ascent + natural.descent >= target - 0.02f * at) return natural;
+    const std::uint32_t gid = gid_of(c);
+    if (gid == 0 || !table) return natural;
+    auto it = table->vertical.find(gid);
+    if (it == table->vertical.end()) return natural;
+    auto grown = stretch(it->second, true, target, at, c);
+    if (!grown) return natural;
+    const float mid = match ? (a - d) / 2 : axis, dy = mid - (grown->ascent - grown->descent) / 2;
+    Box out;
+    out.width = grown->width;
+    out.put(std::move(*grown), 0, dy);
+    return out;
+}
+
+// A large operator with its limits (display, over and under) or scripts, then its operand.
+Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
+    const float h = size_at(st);
+    Box operand = arg(x.e, st, depth + 2);
+    std::optional<Box> sub, sup;
+    if (!x.sub_hide) sub = arg(x.sub, Style{false, true, st.upright, st.next()}, depth + 2);
+    if (!x.sup_hide) sup = arg(x.sup, Style{false, st.cramped, st.upright, st.next()}, depth + 2);
+    const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
+    const bool under = st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) ==
+                                         dm::LimLoc::undOvr;
+    const std::uint32_t g = gid_of(x.chr);
+    const float upem = float(std::max(face.upem, 1.0));
+    const float dmin = !st.display ? 0.0f : table ? table->display_operator_min_height * h / upem : 1.5f * h;
+    const fonts::math::Construction* con = nullptr;
+    if (table)
+        if (auto it = table->vertical.find(g); it != table->vertical.end()) con = &it->second;
+    std::optional<Box> op;
+    if (x.grow && table) {
+        const float m = std::max(dmin, operand.ascent + operand.descent);
+        if (m > 0) {
+            if (con) op = stretch(*con, true, m, h, x.chr);
+            if (!op) op = glyph(g, x.chr, h, color);
+        }
+    } else if (st.display && table && dmin > 0) {
+        if (con && !con->variants.empty()) {
+            const float t = std::min(dmin, 1.2f * h) * upem / h;
+            const auto* best = &con->variants.front();
+            for (const auto& v : con->variants)
+                if (std::abs(v.second - t) < std::abs(best->second - t)) best = &v;
+            float b = best->second > 0 ? std::clamp(t / best->second, 0.6f, 1.5f) : 1.0f;
+            if (b >= 0.9f && b <= 1.1f) b = 1;
+            op = glyph(best->first, x.chr, h * b, color);
+        } else {
+            op = glyph(g, x.chr, h, color);
+        }
+    }
+    if (!op) {
+        if (g != 0) {
+            op = glyph(g, x.chr, h, color);
+        } else {
+            std::string s;
+            base::utf8::append(s, x.chr);
+            op = text(s, st.display ? 1.4f * h : h, 0, color);
+        }
+    }
+    const float kern = op->italic;
+    Box centred = on_axis(std::move(*op), st);
+    Box withl;
+    if (under) {
+        withl = limits(std::move(centred), std::move(sub), std::move(sup), st, kern, true);
+    } else {
+        const float opw = centred.width, opd = centred.descent;
+        withl = attach(std::move(centred), std::nullopt, std::move(sup), st, false);
+        if (sub) {
+            const float v = std::max({k(kSubDown, h, 0.2f), sub->ascent - k(kSubTopMax, h, 0.36f),
+                                      opd + k(kSubDropMin, h, 0.05f)});
+            const float sx = std::max(opw - kern, 0.0f), sw = sub->width;
+            withl.put(std::move(*sub), sx, -v);
+            withl.width = std::max(withl.width, sx + sw + k(kSpaceAfterScript, h, 0.05f));
+        }
+    }
+    withl.classes(Cls::Op);
+    std::vector<Box> parts;
+    parts.push_back(std::move(withl));
+    parts.push_back(std::move(operand));
+    Box out = compose(parts, st);
+    out.left = Cls::Op;
+    return out;
+}
+
+// Rows one under the other, their baselines spaced by `gap` between one row's descent and the
+// next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
+Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch) const {
+    std::vector<float> ys;
+    float y = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) {
+            const float p = rows[i - 1].first.descent + gap + rows[i].first.ascent;
+            y -= std::isnan(min_pitch) ? p : std::max(p, min_pitch);
+        }
+        ys.push_back(y);
+    }
+    const float axis = k(kAxis, size_at(st), 0.25f);
+    const float shift =
+        rows.empty() ? axis : (rows.back().first.descent - ys.back() - rows.front().first.ascent) * 0.5f + axis;
+    Box out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float w = rows[i].first.width, x = rows[i].second;
+        out.put(std::move(rows[i].first), x, ys[i] + shift);
+        out.width = std::max(out.width, x + w);
+    }
+    return out;
+}
+
+// The rows of an equation array, aligned on their "&" marks: the columns between marks are
+// right- and left-aligned in turn (one column alone is centred).
+Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth) {
+    const float s = size_at(st);
+    std::vector<std::vector<Box>> cells;
+    for (std::size_t i = 0; i < rows.size() && i < 1000; ++i) {
+        std::vector<Box> list;
+        if (rows[i].empty())
+            list.push_back(placeholder(st));
+        else
+            list = atoms(rows[i], st, depth);
+        int cols = 1;
+        for (const auto& a : list) cols = std::max(cols, std::min(a.group + 1, 64));
+        const std::vector<float> gap = gaps(list, st);
+        std::vector<std::vector<Box>> parts(static_cast<std::size_t>(cols));
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            Box a = std::move(list[j]);
+            const int g = a.group;
+            if (gap[j] > 0) {
+                Box padded;
+                padded.left = a.left, padded.right = a.right;
+                const float w = a.width;
+                padded.put(std::move(a), gap[j], 0);
+                padded.width = w + gap[j];
+                a = std::move(padded);
+            }
+            parts[std::size_t(std::min(g, cols - 1))].push_back(std::move(a));
+        }
+        cells.emplace_back();
+        for (auto& p : parts) cells.back().push_back(hcat(p));
+    }
+    std::size_t n = 0;
+    for (const auto& r : cells) n = std::max(n, r.size());
+    std::vector<float> colw(n, 0.0f);
+    for (const auto& r : cells)
+        for (std::size_t j = 0; j < r.size(); ++j) colw[j] = std::max(colw[j], r[j].width);
+    float total = 0;
+    for (float w : colw) total += w;
+    std::vector<std::pair<Box, float>> stacked;
+    for (auto& r : cells) {
+        Box line;
+        float pen = 0;
+        for (std::size_t j = 0; j < r.size(); ++j) {
+            const float shift = n > 1 && j % 2 == 0 ? colw[j] - r[j].width : 0.0f;
+            const float w = r[j].width;
+            line.put(std::move(r[j]), pen + shift, 0);
+            pen += colw[j];
+            line.width = std::max(line.width, n == 1 ? w : pen);  // one column: as wide as its text
+        }
+        const float x = n == 1 ? std::max((total - line.width) * 0.5f, 0.0f) : 0.0f;
+        stacked.emplace_back(std::move(line), x);
+    }
+    Box out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s);
+    out.width = std::max(out.width, total);
+    return out;
+}
+
+// One structure node as one box.
 Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
     const float at = size_at(st);
+    const int d = depth + 2;  // the depth of the node's arguments
     return std::visit(
         [&](const auto& x) -> Box {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, dm::MRun>) {
-                std::vector<Box> atoms;
-                run(x, st, atoms);
-                return compose(atoms, st);
+                std::vector<Box> list;
+                run(x, st, list);
+                return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
-                if (x.kind == dm::FracKind::linear || x.kind == dm::FracKind::skewed) {
-                    std::vector<Box> atoms;
-                    atoms.push_back(row(x.num, st, depth));
-                    atoms.push_back(text(x.kind == dm::FracKind::skewed ? "\u2044" : "/", at, st.level, color));
-                    atoms.push_back(row(x.den, st, depth));
-                    return compose(atoms, st);
-                }
-                // Numerator over denominator, centred, with the rule on the math axis.
-                const Style cs = st.display ? Style{false, st.upright, st.level} : st.script();
-                Box num = row(x.num, cs, depth), den = row(x.den, cs, depth);
-                const float axis = k(1, at, 0.25f);
-                const float t = x.kind == dm::FracKind::bar ? k(34, at, 0.05f) : 0.0f;
-                const float gn = st.display ? k(33, at, 0.15f) : k(32, at, 0.05f);
-                const float gd = st.display ? k(36, at, 0.15f) : k(35, at, 0.05f);
-                const float u = std::max(st.display ? k(29, at, 0.677f) : k(28, at, 0.394f),
-                                         axis + t / 2 + gn + num.descent);
-                const float v = std::max(st.display ? k(31, at, 0.686f) : k(30, at, 0.345f),
-                                         gd + den.ascent - (axis - t / 2));
-                const float pad = 0.1f * at, w = std::max(num.width, den.width);
-                Box out;
-                const float nw = num.width, dw = den.width;
-                out.put(std::move(num), pad + (w - nw) / 2, u);
-                out.put(std::move(den), pad + (w - dw) / 2, -v);
-                if (t > 0) {
-                    add(out, MRect{pad, axis - t / 2, w, t, color});
-                    out.ascent = std::max(out.ascent, axis + t / 2);
-                }
-                out.width = w + 2 * pad;
-                return out;
+                return frac(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Script>) {
-                Box base = row(x.base, st, depth);
-                const bool sub = x.kind != dm::ScriptKind::sup, sup = x.kind != dm::ScriptKind::sub;
-                return scripts(std::move(base), sub ? &x.sub : nullptr, sup ? &x.sup : nullptr, st, depth,
-                               x.kind == dm::ScriptKind::pre);
+                Box base = arg(x.base, st, d);
+                std::optional<Box> sub, sup;
+                if (x.kind != dm::ScriptKind::sup) sub = arg(x.sub, st.sub(), d);
+                if (x.kind != dm::ScriptKind::sub) sup = arg(x.sup, st.sup(), d);
+                if (x.kind != dm::ScriptKind::pre) {
+                    const bool single = base.glyph.has_value();
+                    return attach(std::move(base), std::move(sub), std::move(sup), st, single);
+                }
+                Box out = attach(Box{}, std::move(sub), std::move(sup), st, false);
+                const float w = out.width, bw = base.width;
+                out.left = base.left, out.right = base.right;
+                out.put(std::move(base), w, 0);
+                out.width = w + bw;
+                return out;
             } else if constexpr (std::is_same_v<T, dm::Rad>) {
-                // The radical sign tall enough for its radicand, a rule over the radicand.
-                Box e = row(x.e, st, depth);
-                const float t = k(47, at, 0.05f), gap = st.display ? k(46, at, 0.15f) : k(45, at, 0.06f);
-                const float need = e.ascent + e.descent + gap + t;
-                Box sign = large(0x221A, need, true, at, color);
-                const float sh = sign.ascent + sign.descent;
-                const float top = e.ascent + gap + std::max(0.0f, (sh - need) / 2) + t;
-                const float dy = top - sign.ascent;
-                Box out;
-                float x0 = 0;
-                if (!x.deg_hide && !x.deg.empty()) {
-                    Box deg = row(x.deg, Style{false, st.upright, 2}, depth);
-                    const float before = k(49, at, 0.278f), after = k(50, at, -0.556f);
-                    const float pct = table ? table->radical_degree_bottom_raise_percent : 60.0f;
-                    const float dw = deg.width;
-                    out.put(std::move(deg), std::max(before, 0.0f), dy - sign.descent + sh * pct / 100);
-                    x0 = std::max(before + dw + after, 0.0f);
-                }
-                const float sw = sign.width, ew = e.width;
-                out.put(std::move(sign), x0, dy);
-                out.put(std::move(e), x0 + sw, 0);
-                add(out, MRect{x0 + sw, top - t, ew, t, color});
-                out.ascent = std::max(out.ascent, top + k(48, at, 0.05f));
-                out.width = x0 + sw + ew;
-                return out;
+                return rad(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Nary>) {
-                // The operator (larger in display), its limits, then its argument.
-                Box op = [&] {
-                    if (!st.display) return glyph(gid_of(x.chr), x.chr, at, color);
-                    float min = table ? table->display_operator_min_height * at / float(face.upem) : 1.4f * at;
-                    return large(x.chr, min, true, at, color);
-                }();
-                op = centred_on_axis(std::move(op), st);
-                const bool integral = in(x.chr, 0x222B, 0x2233);
-                const bool under = st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) ==
-                                                      dm::LimLoc::undOvr;
-                const dm::Row* sub = x.sub_hide ? nullptr : &x.sub;
-                const dm::Row* sup = x.sup_hide ? nullptr : &x.sup;
-                Box withl = under ? limits(std::move(op), sub, sup, st, depth)
-                                  : scripts(std::move(op), sub, sup, st, depth, false);
-                withl.classes(Cls::Op);
-                std::vector<Box> atoms;
-                atoms.push_back(std::move(withl));
-                if (!x.e.empty()) atoms.push_back(row(x.e, st, depth));
-                Box out = compose(atoms, st);
-                out.left = Cls::Op;
-                return out;
+                return nary(x, st, depth);
             } else if constexpr (std::is_same_v<T, dm::Delim>) {
-                std::vector<Box> inner;
-                for (std::size_t i = 0; i < x.elems.size(); ++i) {
-                    if (i && x.sep) {
-                        std::string s;
-                        base::utf8::append(s, *x.sep);
-                        inner.push_back(text(s, at, st.level, color));
-                    }
-                    inner.push_back(row(x.elems[i], st, depth));
+                std::vector<Box> elems;
+                float a = 0, dd = 0;
+                for (const auto& e : x.elems) {
+                    elems.push_back(arg(e, st, d));
+                    a = std::max(a, elems.back().ascent), dd = std::max(dd, elems.back().descent);
                 }
-                Box content = inner.empty() ? Box{} : compose(inner, st);
-                const float axis = k(1, at, 0.25f);
-                const float h = 2 * std::max(content.ascent - axis, content.descent + axis);
-                auto fence = [&](char32_t c) {
-                    Box f = x.grow ? large(c, h * 0.9f, true, at, color) : glyph(gid_of(c), c, at, color);
-                    return centred_on_axis(std::move(f), st);
-                };
-                std::vector<Box> atoms;
-                if (x.beg) atoms.push_back(fence(*x.beg));
-                atoms.push_back(std::move(content));
-                if (x.end) atoms.push_back(fence(*x.end));
-                Box out = Box{};
-                float pen = 0;
-                for (auto& a : atoms) {
-                    const float w = a.width;
-                    out.put(std::move(a), pen, 0);
-                    pen += w;
+                std::vector<Box> list;
+                if (x.beg) list.push_back(delimiter(*x.beg, st, x.grow, x.shp_match, a, dd));
+                for (std::size_t i = 0; i < elems.size(); ++i) {
+                    if (i && x.sep) list.push_back(delimiter(*x.sep, st, x.grow, x.shp_match, a, dd));
+                    list.push_back(std::move(elems[i]));
                 }
-                out.width = pen;
-                out.left = Cls::Open, out.right = Cls::Close;
+                if (x.end) list.push_back(delimiter(*x.end, st, x.grow, x.shp_match, a, dd));
+                Box out = hcat(list);
+                out.left = x.beg ? Cls::Open : Cls::Inner;
+                out.right = x.end ? Cls::Close : Cls::Inner;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Func>) {
-                Box name = row(x.name, st, depth);
+                Box name = arg(x.name, Style{st.display, st.cramped, true, st.level}, d);
                 name.classes(Cls::Op);
-                std::vector<Box> atoms;
-                atoms.push_back(std::move(name));
-                if (!x.e.empty()) atoms.push_back(row(x.e, st, depth));
-                return compose(atoms, st);
+                std::vector<Box> list;
+                list.push_back(std::move(name));
+                list.push_back(arg(x.e, Style{st.display, st.cramped, false, st.level}, d));
+                return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Lim>) {
-                Box base = row(x.e, st, depth);
-                Box out = x.upper ? limits(std::move(base), nullptr, &x.lim, st, depth)
-                                  : limits(std::move(base), &x.lim, nullptr, st, depth);
-                out.classes(Cls::Op);
+                Box base = arg(x.e, st, d);
+                const Cls l = base.left, r = base.right;
+                Box lim = arg(x.lim, x.upper ? st.upper() : st.lower(), d);
+                Box out = x.upper ? limits(std::move(base), std::nullopt, std::move(lim), st, 0, false)
+                                  : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
+                out.left = l, out.right = r;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Acc>) {
-                // The accent over the middle of its base, raised with a tall base.
-                Box e = row(x.e, st, depth);
-                const std::uint32_t gid = gid_of(x.chr);
-                Box acc = glyph(gid, x.chr, at, color);
-                const float scale = at / float(std::max(face.upem, 1.0));
-                float mid = acc.width / 2;
-                if (auto ink = this->ink(face, gid)) mid = (ink->x0 + ink->x1) / 2 * scale;
-                const float dy = std::max(0.0f, e.ascent - k(2, at, 0.45f));
-                Box out;
-                out.left = e.left, out.right = e.right;
-                const float ew = e.width;
-                out.put(std::move(e), 0, 0);
-                out.put(std::move(acc), ew / 2 - mid, dy);
-                out.width = ew;
-                return out;
+                return accent(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Bar>) {
-                Box e = row(x.e, st, depth);
+                Box e = arg(x.e, st, d);
                 Box out;
                 const float ea = e.ascent, ed = e.descent, ew = e.width;
                 out.put(std::move(e), 0, 0);
                 if (x.top) {
-                    const float t = k(40, at, 0.05f), y = ea + k(39, at, 0.15f);
-                    add(out, MRect{0, y, ew, t, color});
-                    out.ascent = std::max(out.ascent, y + t + k(41, at, 0.05f));
+                    const float t = rule(k(kOverRule, at, 0.05f)), y = ea + k(kOverGap, at, 0.15f);
+                    if (ew > 0) add(out, MRect{0, y, ew, t, color});
+                    out.ascent = std::max(out.ascent, y + t + k(kOverExtra, at, 0.05f));
                 } else {
-                    const float t = k(43, at, 0.05f), y = -(ed + k(42, at, 0.15f) + t);
-                    add(out, MRect{0, y, ew, t, color});
-                    out.descent = std::max(out.descent, -y + k(44, at, 0.05f));
+                    const float t = rule(k(kUnderRule, at, 0.05f)), y = -(ed + k(kUnderGap, at, 0.15f) + t);
+                    if (ew > 0) add(out, MRect{0, y, ew, t, color});
+                    out.descent = std::max(out.descent, -y + k(kUnderExtra, at, 0.05f));
                 }
                 out.width = ew;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::BorderBox>) {
-                Box e = row(x.e, st, depth);
-                const float pad = 0.15f * at, t = k(34, at, 0.05f);
-                const float ea = e.ascent + pad, ed = e.descent + pad, w = e.width + 2 * pad;
+                Box e = arg(x.e, st, d);
+                const float t = rule(k(kFracRule, at, 0.05f)), pad = 0.12f * at;
+                const float top = e.ascent + pad, bottom = e.descent + pad, w = 2 * pad + e.width + 2 * t;
                 Box out;
-                out.put(std::move(e), pad, 0);
-                auto line = [&](float x0, float y0, float x1, float y1) {
-                    add(out, MLine{x0, y0, x1, y1, t, color, false});
+                out.put(std::move(e), t + pad, 0);
+                const float y1 = top + t, y0 = -(bottom + t), h = y1 - y0;
+                if (!x.hide[0] && w > 0) add(out, MRect{0, top, w, t, color});
+                if (!x.hide[1] && w > 0) add(out, MRect{0, y0, w, t, color});
+                if (!x.hide[2] && h > 0) add(out, MRect{0, y0, t, h, color});
+                if (!x.hide[3] && h > 0) add(out, MRect{w - t, y0, t, h, color});
+                auto line = [&](float x0, float ya, float x1, float yb) {
+                    add(out, MLine{x0, ya, x1, yb, t, color, false});
                 };
-                if (!x.hide[0]) line(0, ea, w, ea);
-                if (!x.hide[1]) line(0, -ed, w, -ed);
-                if (!x.hide[2]) line(0, -ed, 0, ea);
-                if (!x.hide[3]) line(w, -ed, w, ea);
-                if (x.strike[0]) line(0, (ea - ed) / 2, w, (ea - ed) / 2);
-                if (x.strike[1]) line(w / 2, -ed, w / 2, ea);
-                if (x.strike[2]) line(0, -ed, w, ea);
-                if (x.strike[3]) line(0, ea, w, -ed);
-                out.ascent = std::max(out.ascent, ea + t / 2);
-                out.descent = std::max(out.descent, ed + t / 2);
+                if (x.strike[0]) line(0, (top - bottom) / 2, w, (top - bottom) / 2);
+                if (x.strike[1]) line(w / 2, y0, w / 2, y1);
+                if (x.strike[2]) line(0, y0, w, y1);
+                if (x.strike[3]) line(0, y1, w, y0);
+                out.ascent = std::max(out.ascent, y1);
+                out.descent = std::max(out.descent, -y0);
                 out.width = w;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::GroupChr>) {
-                Box e = row(x.e, st, depth);
-                Box chr = large(x.chr, e.width, false, at, color);
-                const float gap = 0.1f * at;
+                Box e = arg(x.e, st, d);
+                std::optional<Box> chr = stretch_h(x.chr, e.width, at);
+                if (!chr) {
+                    std::string s;
+                    base::utf8::append(s, x.chr);
+                    chr = text(s, at, 0, color);
+                }
+                const float w = std::max(e.width, chr->width), ew = e.width, cw = chr->width;
+                const float y = x.top ? k(kStretchGapAbove, at, 0.1f) + e.ascent + chr->descent
+                                      : -(k(kStretchGapBelow, at, 0.1f) + e.descent + chr->ascent);
                 Box out;
-                out.left = e.left, out.right = e.right;
-                const float w = std::max(e.width, chr.width), ew = e.width, cw = chr.width;
-                const float y = x.top ? e.ascent + gap + chr.descent : -(e.descent + gap + chr.ascent);
                 out.put(std::move(e), (w - ew) / 2, 0);
-                out.put(std::move(chr), (w - cw) / 2, y);
+                out.put(std::move(*chr), (w - cw) / 2, y);
                 out.width = w;
                 return out;
-            } else if constexpr (std::is_same_v<T, dm::EqArr> || std::is_same_v<T, dm::Matrix>) {
-                // Rows stacked (a matrix in columns), the whole centred on the math axis.
+            } else if constexpr (std::is_same_v<T, dm::EqArr>) {
+                return eq_rows(x.rows, st, d);
+            } else if constexpr (std::is_same_v<T, dm::Matrix>) {
+                // Cells in columns as wide as their widest cell, the rows stacked on the axis.
                 std::vector<std::vector<Box>> cells;
-                if constexpr (std::is_same_v<T, dm::EqArr>) {
-                    for (const auto& r : x.rows) {
-                        cells.emplace_back();
-                        cells.back().push_back(row(r, st, depth));
-                    }
-                } else {
-                    for (const auto& r : x.rows) {
-                        cells.emplace_back();
-                        for (const auto& c : r) cells.back().push_back(row(c, st, depth));
-                    }
+                for (std::size_t i = 0; i < x.rows.size() && i < 1000; ++i) {
+                    cells.emplace_back();
+                    for (std::size_t j = 0; j < x.rows[i].size() && j < 64; ++j)
+                        cells.back().push_back(arg(x.rows[i][j], st, d));
                 }
                 std::vector<float> cols;
                 for (const auto& r : cells)
@@ -745,43 +1034,196 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                         if (cols.size() <= j) cols.push_back(0);
                         cols[j] = std::max(cols[j], r[j].width);
                     }
-                const float colgap = std::is_same_v<T, dm::Matrix> ? 0.8f * at : 0.0f, rowgap = 0.25f * at;
+                const float gap = 0.8f * at;
+                std::vector<std::pair<Box, float>> rows;
+                for (auto& r : cells) {
+                    Box line;
+                    float x0 = 0;
+                    for (std::size_t j = 0; j < r.size(); ++j) {
+                        const auto jc = j < x.col_jc.size() ? x.col_jc[j] : dm::ColJc::center;
+                        const float o = jc == dm::ColJc::left    ? 0.0f
+                                        : jc == dm::ColJc::right ? cols[j] - r[j].width
+                                                                 : (cols[j] - r[j].width) / 2;
+                        line.put(std::move(r[j]), x0 + o, 0);
+                        x0 += cols[j] + gap;
+                    }
+                    line.width = std::max(0.0f, x0 - gap);
+                    rows.emplace_back(std::move(line), 0.0f);
+                }
+                Box out = stack(std::move(rows), st, 0.25f * at, 1.2f * at);
                 float total = 0;
                 for (float c : cols) total += c;
-                total += colgap * float(cols.empty() ? 0 : cols.size() - 1);
-                Box stack;
-                float y = 0;
-                for (std::size_t i = 0; i < cells.size(); ++i) {
-                    float a = 0, d = 0;
-                    for (const auto& c : cells[i]) a = std::max(a, c.ascent), d = std::max(d, c.descent);
-                    if (i) y -= a + rowgap;
-                    float x0 = 0;
-                    for (std::size_t j = 0; j < cells[i].size(); ++j) {
-                        float dx = (cols[j] - cells[i][j].width) / 2;
-                        if constexpr (std::is_same_v<T, dm::Matrix>) {
-                            const auto jc = j < x.col_jc.size() ? x.col_jc[j] : dm::ColJc::center;
-                            if (jc == dm::ColJc::left) dx = 0;
-                            if (jc == dm::ColJc::right) dx = cols[j] - cells[i][j].width;
-                        }
-                        stack.put(std::move(cells[i][j]), x0 + dx, y);
-                        x0 += cols[j] + colgap;
-                    }
-                    y -= d;
-                }
-                stack.width = total;
-                return centred_on_axis(std::move(stack), st);
+                out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;
+                return out;
             } else if constexpr (std::is_same_v<T, dm::Phant>) {
-                Box e = row(x.e, st, depth);
+                Box e = arg(x.e, st, d);
                 if (!x.show) e.items.clear();
                 if (x.zero_wid) e.width = 0;
                 if (x.zero_asc) e.ascent = 0;
                 if (x.zero_desc) e.descent = 0;
+                e.glyph.reset();
                 return e;
             } else {  // a grouping box: its content as it stands
-                return row(x.e, st, depth);
+                return arg(x.e, st, d);
             }
         },
         n.v);
+}
+
+// A fraction: stacked over a rule on the math axis, stacked without one, skewed beside a slash,
+// or written on the line.
+Box Ctx::frac(const dm::Frac& x, const Style& st, int d) {
+    const float at = size_at(st), axis = k(kAxis, at, 0.25f);
+    if (x.kind == dm::FracKind::linear) {
+        std::vector<Box> list;
+        list.push_back(arg(x.num, st, d));
+        list.push_back(text("/", at, st.level, color));
+        list.back().classes(Cls::Ord);
+        list.push_back(arg(x.den, st, d));
+        return hcat(list);
+    }
+    if (x.kind == dm::FracKind::skewed) {
+        Box num = arg(x.num, Style{false, st.cramped, st.upright, st.next()}, d);
+        Box den = arg(x.den, Style{false, true, st.upright, st.next()}, d);
+        Box slash = text("\u2044", at, 0, color);
+        const float h = k(kSkewH, at, 0.35f) / 2, v = k(kSkewV, at, 0.1f);
+        const float nw = num.width, sw = slash.width, dw = den.width;
+        Box out;
+        out.put(std::move(num), 0, std::max(0.0f, axis + v / 2));
+        out.put(std::move(slash), nw + h, 0);
+        out.put(std::move(den), nw + h + sw + h, -v / 2);
+        out.width = nw + sw + dw + 2 * h;
+        return out;
+    }
+    Box num = arg(x.num, st.num(), d), den = arg(x.den, st.den(), d);
+    float up, down;
+    if (x.kind == dm::FracKind::bar) {
+        const float t = k(kFracRule, at, 0.05f);
+        const float shift_up = st.display ? k(kNumDisplayUp, at, 0.68f) : k(kNumUp, at, 0.39f);
+        const float shift_down = st.display ? k(kDenDisplayDown, at, 0.69f) : k(kDenDown, at, 0.34f);
+        const float num_gap = st.display ? k(kNumDisplayGap, at, 0.12f) : k(kNumGap, at, 0.04f);
+        const float den_gap = st.display ? k(kDenDisplayGap, at, 0.12f) : k(kDenGap, at, 0.04f);
+        up = std::max(shift_up, num_gap + t / 2 + axis + num.descent);
+        down = std::max(shift_down, den_gap + t / 2 - axis + den.ascent);
+    } else {
+        up = st.display ? k(kStackTopDisplayUp, at, 0.68f) : k(kStackTopUp, at, 0.44f);
+        down = st.display ? k(kStackBottomDisplayDown, at, 0.69f) : k(kStackBottomDown, at, 0.34f);
+        const float min = st.display ? k(kStackDisplayGap, at, 0.28f) : k(kStackGap, at, 0.12f);
+        const float gap = (up - num.descent) - (den.ascent - down);
+        if (min > gap) up += (min - gap) / 2, down += (min - gap) / 2;
+    }
+    const float pad = 0.08f * at, w = 2 * pad + std::max(num.width, den.width);
+    const float nw = num.width, dw = den.width;
+    Box out;
+    out.put(std::move(num), (w - nw) / 2, up);
+    out.put(std::move(den), (w - dw) / 2, -down);
+    out.width = w;
+    if (x.kind == dm::FracKind::bar && w - pad > 0) {
+        const float r = rule(k(kFracRule, at, 0.05f));
+        add(out, MRect{pad / 2, axis - r / 2, w - pad, r, color});
+        out.ascent = std::max(out.ascent, axis + r / 2);
+        out.descent = std::max(out.descent, r / 2 - axis);
+    }
+    return out;
+}
+
+// A radical: the sign tall enough for its radicand, a rule over the radicand, the degree in the
+// sign's crook.
+Box Ctx::rad(const dm::Rad& x, const Style& st, int d) {
+    const float at = size_at(st);
+    Box e = arg(x.e, st.cramp(), d);
+    const float r = rule(k(kRadRule, at, 0.05f));
+    const float gap = st.display ? k(kRadDisplayGap, at, 0.15f) : k(kRadGap, at, 0.05f);
+    const float need = e.ascent + e.descent + gap + r;
+    std::optional<Box> sign;
+    if (table)
+        if (auto it = table->vertical.find(gid_of(0x221A)); it != table->vertical.end())
+            sign = stretch(it->second, true, need, at, 0x221A);
+    if (!sign) {
+        sign = text("\u221A", at, 0, color);
+        sign->glyph.reset();
+    }
+    const float sh = sign->ascent + sign->descent;
+    const float top = e.ascent + r + gap + std::max(sh - need, 0.0f) / 2;
+    const float dy = top - sign->ascent;
+    Box out;
+    float s = 0;
+    if (!x.deg_hide) {
+        Box deg = arg(x.deg, st.degree(), d);
+        const float before = k(kRadKernBefore, at, 0.28f), after = k(kRadKernAfter, at, -0.55f);
+        const float pct = table ? table->radical_degree_bottom_raise_percent : 60.0f;
+        const float dw = deg.width;
+        out.put(std::move(deg), before, pct / 100 * sh + dy - sign->descent);
+        s = std::max(0.0f, before + dw + after);
+    }
+    const float sw = sign->width, ew = e.width, x0 = s + sw;
+    out.put(std::move(*sign), s, dy);
+    if (ew > 0) {
+        add(out, MRect{x0, top - r, ew, r, color});
+        out.ascent = std::max(out.ascent, top);
+    }
+    out.put(std::move(e), x0, 0);
+    out.width = x0 + ew;
+    out.ascent = std::max(out.ascent, top + k(kRadExtra, at, 0.05f));
+    return out;
+}
+
+// An accent over its base: on the base's accent attachment point, lowered onto a short base; a
+// wide accent stretched to the base's width; an overline as a rule.
+Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
+    const float at = size_at(st);
+    Box base = arg(x.e, st.cramp(), d);
+    if (x.chr == 0x0304 || x.chr == 0x0305 || x.chr == 0x00AF || x.chr == 0x203E) {
+        Box out;
+        out.left = base.left, out.right = base.right;
+        const float bw = base.width, ba = base.ascent;
+        out.put(std::move(base), 0, 0);
+        const float gap = k(kOverGap, at, 0.15f), t = rule(k(kOverRule, at, 0.05f));
+        if (bw > 0) {
+            add(out, MRect{0, ba + gap, bw, t, color});
+            out.ascent = std::max(out.ascent, ba + gap + t);
+        }
+        out.width = bw;
+        return out;
+    }
+    const bool wide = (x.chr >= 0x23B4 && x.chr <= 0x23B5) || (x.chr >= 0x23DC && x.chr <= 0x23DF) ||
+                      x.chr == 0x20D0 || x.chr == 0x20D1 || x.chr == 0x20D6 || x.chr == 0x20D7 || x.chr == 0x20E1 ||
+                      x.chr == 0x2190 || x.chr == 0x2192 || x.chr == 0x2194;
+    const std::uint32_t gid = gid_of(x.chr);
+    Box acc;
+    if (gid != 0) {
+        float w = 0;
+        if (auto ink = this->ink(face, gid)) w = (ink->x1 - ink->x0) * units(at) * 1.2f;
+        std::optional<Box> grown;
+        if (wide && w < base.width) grown = stretch_h(x.chr, base.width, at);
+        acc = grown ? std::move(*grown) : glyph(gid, x.chr, at, color);
+    } else {
+        std::string s;
+        base::utf8::append(s, x.chr);
+        acc = text(s, at, 0, color);
+    }
+    acc.glyph.reset();
+    const float b = base.glyph ? base.glyph->attach : base.width / 2;
+    float a = acc.width / 2;
+    if (!acc.items.empty())
+        if (const auto* g = std::get_if<MGlyphs>(&acc.items.front()); g && g->glyphs.size() == 1) {
+            const std::uint32_t id = g->glyphs[0].id;
+            const auto top = table ? table->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+            if (table && top != table->top_accents.end())
+                a = top->second * units(at);
+            else if (auto ink = this->ink(face, id))
+                a = (ink->x0 + ink->x1) / 2 * units(at);
+        }
+    float ax = b - a;
+    if (acc.width > base.width && ax < 0) ax = (base.width - acc.width) / 2;
+    const float ay = std::max(0.0f, base.ascent - k(kAccentBase, at, 0.45f));
+    Box out;
+    out.left = base.left, out.right = base.right, out.italic = base.italic;
+    const float bw = base.width;
+    out.put(std::move(base), 0, 0);
+    out.put(std::move(acc), ax, ay);
+    out.width = bw;
+    return out;
 }
 
 // The size of the first run of a tree that sets one.
@@ -866,13 +1308,25 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     c.size = std::clamp(size, 1.0f, 1638.0f);
     c.color = rc.color.rgb.value_or(Rgb{0, 0, 0});
     Box b;
-    const Style st{display, false, 0};
+    const Style st{display, false, false, 0};
     MathLayout ml;
     if (!tree.nodes.empty()) {
         b = c.row(tree.nodes, st, 0, &ml.carets);
     } else if (!linear.empty() && !tree.linear) {
         // No tree to set: the linear text as one math run.
         b = c.row({dm::MNode{dm::MRun{std::string(linear)}}}, st, 0);
+    } else {
+        // An empty equation shows a grey hint in the run's font while it is edited.
+        auto face = fontsvc::resolve(rc.font, false, false);
+        const std::string_view hint = "Type an equation";
+        std::u32string chars(hint.begin(), hint.end());
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        for (std::size_t i = 0; i < hint.size(); ++i) ranges.emplace_back(i, i + 1);
+        b = c.shaped(face.face, chars, hint, ranges, c.size, 0, Rgb{128, 128, 128}, face.synth_bold,
+                     face.synth_italic);
+        for (auto& it : b.items) std::visit([](auto& i) { i.screen_only = true; }, it);
+        b.ascent = std::max(b.ascent, 0.72f * c.size);
+        b.descent = std::max(b.descent, 0.22f * c.size);
     }
     ml.items = std::move(b.items);
     ml.width = std::max(finite(b.width), 0.0f);

@@ -2,9 +2,11 @@
 // Equations in paragraph text. An equation is set on one baseline from its node tree: runs in
 // the math font (letters in mathematical italic, operators spaced by their class), fractions
 // stacked over a rule, scripts raised and lowered in a smaller size, radicals, large operators
-// with their limits, delimiters, accents, bars, boxes, equation arrays and matrices. What it
-// draws is kept as items relative to the equation's origin (the left end of its baseline, y up),
-// which the display list turns into drawing commands.
+// with their limits, delimiters grown from the font's variants and assemblies, accents, bars,
+// boxes, equation arrays aligned on their "&" marks and matrices; an empty argument shows a
+// dotted square and an empty equation a grey hint, both on the screen only. What it draws is
+// kept as items relative to the equation's origin (the left end of its baseline, y up), which
+// the display list turns into drawing commands.
 //
 //   auto ml = layout_equation(eq.math, eq.linear, rc, eq.display, width, props, 0);
 //   for (const MItem& it : ml.items) std::visit([](const auto& i) { ... }, it);
@@ -47,6 +49,7 @@ struct MGlyphs {
     std::vector<MGlyph> glyphs;
     std::string text;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    bool screen_only = false;  // drawn on the screen only, never printed or exported
     bool operator==(const MGlyphs&) const = default;
 };
 
@@ -54,6 +57,7 @@ struct MGlyphs {
 struct MRect {
     float x = 0, y = 0, w = 0, h = 0;
     Rgb color;
+    bool screen_only = false;
     bool operator==(const MRect&) const = default;
 };
 
@@ -63,6 +67,7 @@ struct MLine {
     float width = 0;
     Rgb color;
     bool dotted = false;
+    bool screen_only = false;
     bool operator==(const MLine&) const = default;
 };
 

@@ -135,9 +135,10 @@ TEST(MathStructures, FractionsStackOverARuleOnTheAxis) {
         EXPECT_LT(rs[1]->glyphs[0].y, 0) << "denominator below";
         auto rl = rules(ml);
         ASSERT_EQ(rl.size(), 1u);
-        const float den_w = size, pad = 1;  // two letters of half an em, a tenth of an em each side
-        EXPECT_NEAR(rl[0]->x, pad, 1e-4);
-        EXPECT_NEAR(rl[0]->w, den_w, 1e-4);
+        const float den_w = size, pad = 0.8f;  // two letters of half an em, 0.08 em of the fraction's size each side
+        EXPECT_NEAR(rl[0]->x, pad / 2, 1e-4) << "the rule reaches half the pad beyond the widest part";
+        EXPECT_NEAR(rl[0]->w, den_w + pad, 1e-4);
+        EXPECT_NEAR(rl[0]->h, 0.5f, 1e-4);
         EXPECT_NEAR(rl[0]->y + rl[0]->h / 2, 2.5f, 1e-4) << "the rule's middle on the math axis";
         EXPECT_NEAR(rs[0]->glyphs[0].x, pad + (den_w - size / 2) / 2, 1e-4) << "the numerator centred";
         EXPECT_NEAR(ml.width, den_w + 2 * pad, 1e-4);
@@ -168,18 +169,22 @@ TEST(MathStructures, ScriptsAreRaisedAndLoweredInTheScriptSize) {
     EXPECT_GT(sup_y, 0);
     EXPECT_LT(sub_y, 0);
     EXPECT_FLOAT_EQ(rs[1]->glyphs[0].x, 5) << "after the base";
-    EXPECT_GE((sup_y - 0.25f * 7) - (sub_y + 0.75f * 7), 0.264f * 10 - 1e-4) << "the gap between the scripts";
+    EXPECT_NEAR((sup_y - 0.25f * 7) - (sub_y + 0.75f * 7), 0.2f * 10, 1e-4) << "the gap between the scripts";
+    EXPECT_NEAR(sup_y - 0.25f * 7, 0.36f * 10, 1e-4) << "the superscript rose as far as it may";
     EXPECT_NEAR(ml.width, 5 + 3.5f + 0.5f, 1e-4) << "base, script, space after the script";
     s.kind = dm::ScriptKind::pre;
     auto pre_ml = lay({dm::MNode{s}});
     auto pre = runs(pre_ml);
     ASSERT_EQ(pre.size(), 3u);
-    EXPECT_FLOAT_EQ(pre[0]->glyphs[0].x, 3.5f + 0.5f) << "the base after its scripts";
+    EXPECT_FLOAT_EQ(pre[1]->glyphs[0].x, 0) << "the scripts start at the left";
+    EXPECT_EQ(pre[2]->text, "x");
+    EXPECT_FLOAT_EQ(pre[2]->glyphs[0].x, 3.5f + 0.5f) << "the base after its scripts";
 }
 
 TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     dm::Rad r;
     r.e = {run("x")};
+    r.deg_hide = true;
     auto rad = lay({dm::MNode{r}});
     auto rs = runs(rad);
     ASSERT_EQ(rs.size(), 2u);
@@ -189,6 +194,9 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     EXPECT_FLOAT_EQ(rules(rad)[0]->x, 5);
     EXPECT_FLOAT_EQ(rules(rad)[0]->w, 5) << "the rule over the radicand";
     EXPECT_GT(rules(rad)[0]->y, 7.5f) << "above the radicand";
+    r.deg_hide = false;  // an empty degree shows its placeholder in the sign's crook
+    auto with_degree = lay({dm::MNode{r}});
+    EXPECT_NEAR(runs(with_degree)[1]->glyphs[0].x, 0.28f * 10 + 0.66f * 5 - 0.55f * 10 + 5, 1e-4);
 
     dm::Nary n;
     n.chr = U'\u2211';
@@ -249,6 +257,139 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     EXPECT_FLOAT_EQ(ph.width, 5) << "a hidden phantom keeps its room";
 }
 
+std::vector<const math::MLine*> lines_of(const MathLayout& ml) {
+    std::vector<const math::MLine*> out;
+    for (const auto& it : ml.items)
+        if (const auto* l = std::get_if<math::MLine>(&it)) out.push_back(l);
+    return out;
+}
+
+TEST(MathStructures, EquationArraysAlignOnTheirMarks) {
+    dm::EqArr a;
+    a.rows = {{run("x&=1")}, {run("yz&=23")}};
+    auto ml = lay({dm::MNode{a}}, true);
+    std::vector<float> eq_x, eq_y;
+    for (const MGlyphs* r : runs(ml))
+        if (r->text == "=") eq_x.push_back(r->glyphs[0].x), eq_y.push_back(r->glyphs[0].y);
+    ASSERT_EQ(eq_x.size(), 2u);
+    EXPECT_FLOAT_EQ(eq_x[0], eq_x[1]) << "the relations after the marks stand one under the other";
+    EXPECT_NEAR(eq_x[0], 10 + 5 * mu, 1e-4) << "the first column right-aligned, as wide as its widest part";
+    EXPECT_NEAR(eq_y[0] - eq_y[1], 2.5f + 1 + 7.5f, 1e-4) << "descent, a tenth of the size, ascent";
+    EXPECT_NEAR((eq_y[0] + 7.5f + eq_y[1] - 2.5f) / 2, 2.5f, 1e-4) << "the stack centred on the math axis";
+
+    a.rows = {{run("x")}, {run("yzw")}, {}};
+    auto centred = lay({dm::MNode{a}}, true);
+    auto rs = runs(centred);
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_FLOAT_EQ(rs[0]->glyphs[0].x, 5) << "without marks every row is centred in the widest";
+    EXPECT_EQ(lines_of(centred).size(), 4u) << "an empty row shows its placeholder";
+}
+
+TEST(MathStructures, EmptyArgumentsShowADottedSquareOnTheScreenOnly) {
+    dm::Frac f;
+    f.den = {run("b")};
+    auto ml = lay({dm::MNode{f}}, true);
+    auto ls = lines_of(ml);
+    ASSERT_EQ(ls.size(), 4u);
+    for (const auto* l : ls) {
+        EXPECT_TRUE(l->dotted);
+        EXPECT_TRUE(l->screen_only);
+        EXPECT_FLOAT_EQ(l->width, 0.4f);  // 0.035 em is thinner than 0.4 pt
+        EXPECT_EQ(l->color, (doc::props::Rgb{96, 96, 96}));
+    }
+    EXPECT_NEAR(ls[0]->x1 - ls[0]->x0, 0.56f * 10, 1e-4) << "the square";
+    EXPECT_NEAR(ml.width, 0.66f * 10 + 2 * 0.8f, 1e-4) << "the placeholder keeps its room in the fraction";
+    display::DrawList screen, print;
+    display::equation(ml.items, true, screen, 0, 100, 1);
+    display::equation(ml.items, false, print, 0, 100, 1);
+    EXPECT_EQ(screen.size(), print.size() + 4) << "printing and export leave the square out";
+}
+
+TEST(MathStructures, BoxesBarsAccentsAndLimits) {
+    dm::BorderBox bb;
+    bb.e = {run("x")};
+    auto framed = lay({dm::MNode{bb}});
+    ASSERT_EQ(rules(framed).size(), 4u);
+    const float t = 0.5f, pad = 1.2f;
+    EXPECT_NEAR(framed.width, 5 + 2 * pad + 2 * t, 1e-4);
+    EXPECT_NEAR(runs(framed)[0]->glyphs[0].x, t + pad, 1e-4);
+    EXPECT_NEAR(framed.ascent, 7.5f + pad + t, 1e-4);
+    bb.hide = {true, true, true, true};
+    auto hidden = lay({dm::MNode{bb}});
+    EXPECT_TRUE(rules(hidden).empty());
+    EXPECT_NEAR(hidden.width, framed.width, 1e-4) << "hidden rules keep their room";
+    EXPECT_NEAR(hidden.descent, 2.5f + pad + t, 1e-4);
+
+    dm::Acc over;
+    over.chr = U'\u0305';
+    over.e = {run("ab")};
+    auto ol = lay({dm::MNode{over}});
+    ASSERT_EQ(rules(ol).size(), 1u) << "an overline accent is a rule";
+    EXPECT_NEAR(rules(ol)[0]->y, 7.5f + 1.5f, 1e-4);
+    EXPECT_NEAR(rules(ol)[0]->w, 10, 1e-4);
+    dm::Acc hat;
+    hat.e = {run("x")};
+    auto hl = lay({dm::MNode{hat}});
+    ASSERT_EQ(runs(hl).size(), 2u);
+    EXPECT_NEAR(runs(hl)[1]->glyphs[0].y, 7.5f - 4.5f, 1e-4) << "lowered onto the base by the accent base height";
+    EXPECT_NEAR(hl.width, 5, 1e-4);
+
+    dm::Bar under;
+    under.e = {};
+    auto ub = lay({dm::MNode{under}});
+    EXPECT_EQ(rules(ub).size(), 1u) << "the bar spans the placeholder";
+    EXPECT_NEAR(rules(ub)[0]->w, 6.6f, 1e-4);
+
+    // A limit under a base sits its gap below it; the node keeps the base's classes.
+    dm::Lim lim;
+    lim.e = {run("lim", dm::MSty::plain)};
+    lim.lim = {run("n")};
+    auto ll = lay({dm::MNode{lim}, run("x")});
+    auto lr = runs(ll);
+    ASSERT_EQ(lr.size(), 3u);
+    EXPECT_NEAR(lr[1]->glyphs[0].y, -(2.5f + 1 + 0.75f * 7), 1e-4);
+    EXPECT_NEAR(lr[2]->glyphs[0].x, 15, 1e-4) << "an ordinary base: no space before the next letter";
+}
+
+TEST(MathFace, FencesAndRadicalsGrowFromTheFontsConstructions) {
+    RealFonts real;
+    auto [face, table] = fonts::math::resolve_math("Cambria Math");
+    ASSERT_TRUE(table);
+    dm::Matrix m;
+    for (int i = 0; i < 6; ++i) m.rows.push_back({{run("x")}});
+    dm::Delim d;
+    d.beg = U'(', d.end = U')';
+    d.elems = {{dm::MNode{m}}};
+    auto ml = lay({dm::MNode{d}}, true, rc10());
+    auto rs = runs(ml);
+    ASSERT_GE(rs.size(), 8u);
+    const MGlyphs* open = rs.front();
+    EXPECT_GT(open->glyphs.size(), 1u) << "six rows need an assembly of parts";
+    EXPECT_EQ(open->text, "(");
+    float lo = 1e9f, hi = -1e9f;
+    for (const MGlyphs* r : rs)
+        if (r != open && r != rs.back())
+            for (const auto& g : r->glyphs) lo = std::min(lo, g.y), hi = std::max(hi, g.y);
+    float top = -1e9f, bottom = 1e9f;
+    for (const auto& g : open->glyphs) {
+        auto b = fonts::math::glyph_bounds(face, g.id);
+        ASSERT_TRUE(b);
+        const float k = 10.0f / float(face->units_per_em);
+        top = std::max(top, g.y + b->y_max * k), bottom = std::min(bottom, g.y + b->y_min * k);
+    }
+    EXPECT_GT(top, hi + 5) << "the fence reaches above the top row";
+    EXPECT_LE(bottom, lo + 1e-3) << "and down to the bottom row";
+    EXPECT_NEAR(top, ml.ascent, 1e-3) << "nothing stands out of it";
+    EXPECT_NEAR(bottom, -ml.descent, 1e-3);
+
+    dm::Rad r;
+    r.deg_hide = true;
+    r.e = {dm::MNode{m}};
+    auto rad = lay({dm::MNode{r}}, true, rc10());
+    ASSERT_EQ(rules(rad).size(), 1u);
+    EXPECT_GT(rad.ascent, rules(rad)[0]->y) << "the sign reaches the rule over a tall radicand";
+}
+
 TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     auto rc = rc10();
     rc.vertAlign = doc::props::VertAlign::superscript;
@@ -279,15 +420,19 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     EXPECT_EQ(coloured[1]->color, (doc::props::Rgb{200, 0, 0}));
 
     // Without a tree the linear text is set as it stands; an equation marked linear and empty
-    // draws nothing.
+    // shows the hint, on the screen only.
     dm::Math empty;
     auto linear = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
     EXPECT_EQ(flat(linear).second, "a|+|b");
     EXPECT_EQ(linear.stops, 0u);
     empty.linear = true;
     auto none = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
-    EXPECT_TRUE(none.items.empty());
-    EXPECT_FLOAT_EQ(none.width, 0);
+    ASSERT_EQ(runs(none).size(), 1u);
+    EXPECT_EQ(runs(none)[0]->text, "Type an equation");
+    EXPECT_TRUE(runs(none)[0]->screen_only);
+    EXPECT_EQ(runs(none)[0]->color, (doc::props::Rgb{128, 128, 128}));
+    EXPECT_GT(none.width, 0) << "the hint keeps its room";
+    EXPECT_GE(none.ascent, 7.2f);
 }
 
 TEST(MathLayoutEntry, CaretStopsLieBetweenTheTopRowsNodes) {
@@ -420,7 +565,8 @@ TEST(MathFace, TheMathFaceOfThisMachineCoversEquationText) {
         for (const auto& g : r->glyphs) EXPECT_NE(g.id, 0u) << r->text << ": a glyph the face has";
     EXPECT_EQ(rs[0]->face.id, face->id);
     auto inline_ml = lay({dm::MNode{n}, run("=\u4E2D")}, false);
-    EXPECT_NE(runs(inline_ml)[0]->glyphs[0].id, rs[0]->glyphs[0].id) << "the display form of the operator";
+    EXPECT_TRUE(runs(inline_ml)[0]->glyphs[0].id != rs[0]->glyphs[0].id || rs[0]->size > runs(inline_ml)[0]->size)
+        << "the display form of the operator: a larger variant, or the nearest one scaled";
     EXPECT_GT(ml.ascent + ml.descent, inline_ml.ascent + inline_ml.descent);
     EXPECT_EQ(rs[3]->text, "\u4E2D");
     EXPECT_NE(rs[3]->face.id, face->id) << "a character the math face lacks comes from another face";
