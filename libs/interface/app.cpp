@@ -1255,6 +1255,7 @@ Json ZuvaApp::inspect() const {
                             {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
     }
     out["miniToolbar"] = canvas.mini_rect ? rect_json(*canvas.mini_rect) : Json(nullptr);
+    out["linkTip"] = canvas.link_tip ? Json(*canvas.link_tip) : Json(nullptr);
     out["crop"] = nullptr;
     if (const auto target = crop::active(*this)) {
         Json drag = nullptr;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -811,6 +813,101 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
         for (const char* n : {"shown", "dark"})
             fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("mini-") + n + ".png"),
                           fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in for the desktop's opener: it writes the arguments it was started with to a file.
+struct FakeOpener {
+    fs::path dir = fs::temp_directory_path() / ("qw-opener-" + std::to_string(::getpid()));
+    fs::path log = dir / "opened.txt";
+    FakeOpener() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << log.string()
+                                        << "'\n";
+        fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    }
+    ~FakeOpener() { fs::remove_all(dir); }
+    std::string path_variable() const {
+        const char* path = std::getenv("PATH");
+        return "PATH=" + dir.string() + ":" + (path ? path : "/usr/bin:/bin");
+    }
+    std::string opened() const {
+        std::ifstream f(log);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+};
+
+// Selects the first occurrence of `text` and puts the caret `into` bytes after its start; the
+// screen point over the character there, or none.
+std::optional<std::pair<float, float>> over_text(Program& p, const std::string& text, int into) {
+    if (p.call("edit.findNext", {{"text", text}})["ok"] != true) return std::nullopt;
+    Json pos = p.call("document.selection")["result"]["anchor"];
+    const Json focus = p.call("document.selection")["result"]["focus"];
+    if (pos["off"] > focus["off"]) pos = focus;
+    pos["off"] = pos["off"].get<int>() + into;
+    if (p.call("caret.set", {{"pos", pos}})["ok"] != true) return std::nullopt;
+    Json now;
+    if (!until([&] { return (now = inspect_after_frame(p))["caret"].is_object(); })) return std::nullopt;
+    const Json caret = now["caret"];
+    return std::pair{caret["x"].get<float>() + 2, caret["y"].get<float>() + caret["h"].get<float>() / 2};
+}
+
+// A resting pointer over a link shows its target; Ctrl+click hands a web address to the desktop's
+// opener as one argument, and a link to a bookmark takes the caret there.
+TEST(CanvasTools, CtrlClickFollowsLinksAndTheirTargetShowsOverThem) {
+    REQUIRE_DISPLAY();
+    FakeOpener opener;
+    {
+        ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "test_various.docx", "links",
+                          {"QUIREWELL_CARET_GLIDE_MS=0", opener.path_variable()});
+        ASSERT_TRUE(p.ready()) << p.opened().dump();
+        const auto at = over_text(p, "This is a hyperlink", 3);
+        ASSERT_TRUE(at);
+        const auto [x, y] = *at;
+        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+        Json now;
+        ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["linkTip"].is_string(); })) << now["linkTip"];
+        EXPECT_EQ(now["linkTip"], "http://tika.apache.org/");
+        Shots shots("link-shots");
+        ASSERT_TRUE(shots.take(p, "tip"));
+        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y + 200}})["ok"], true);
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["linkTip"].is_null(); })) << "gone off the link";
+
+        // A plain click only places the caret; Ctrl+click opens the page and leaves the caret.
+        ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+        inspect_after_frame(p);
+        EXPECT_EQ(opener.opened(), "");
+        const Json placed = p.call("document.selection")["result"];
+        ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"ctrl", true}})["ok"], true);
+        ASSERT_TRUE(until([&] { return !opener.opened().empty(); })) << "the opener ran";
+        EXPECT_EQ(opener.opened(), "http://tika.apache.org/\n");
+        EXPECT_EQ(p.call("document.selection")["result"], placed);
+        if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+            fs::copy_file(shots.dir / "tip.png", fs::path(keep) / "link-tip.png", fs::copy_options::overwrite_existing);
+    }
+    {
+        ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "toc.docx", "toc-links",
+                          {"QUIREWELL_CARET_GLIDE_MS=0", opener.path_variable()});
+        ASSERT_TRUE(p.ready()) << p.opened().dump();
+        const auto at = over_text(p, "Article 2", 2);
+        ASSERT_TRUE(at);
+        const Json entry = p.call("document.selection")["result"]["focus"];
+        ASSERT_EQ(p.call("ui.click", {{"x", at->first}, {"y", at->second}, {"ctrl", true}})["ok"], true);
+        Json sel;
+        ASSERT_TRUE(until([&] {
+            inspect_after_frame(p);
+            sel = p.call("document.selection")["result"];
+            return sel["focus"]["path"] != entry["path"];
+        })) << sel.dump();
+        EXPECT_EQ(sel["anchor"], sel["focus"]) << "the caret, not the heading selected";
+        const Json para = p.call("document.paragraph", {{"path", sel["focus"]["path"]}});
+        EXPECT_NE(para.dump().find("Article 2"), std::string::npos) << para.dump();
+        EXPECT_EQ(opener.opened().find("Toc"), std::string::npos) << "nothing for the browser";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/siphash.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/text/link.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -610,6 +613,51 @@ PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const 
     return out;
 }
 
+std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page,
+                                      const doc::Pos& pos, float x, float y) {
+    const doc::Document& d = app.session->doc;
+    const doc::para::Paragraph* p = d.para(pos.story, pos.path);
+    if (!p) return std::nullopt;
+    // The link of the character from `a` to `b` (the run holding `a`), when the point is on it.
+    auto on_char = [&](std::size_t a, std::size_t b) -> std::optional<std::string> {
+        const doc::props::CharProps* props = &p->mark;
+        std::size_t end = 0;
+        for (const auto& r : p->runs)
+            if ((end += r.len) > a) {
+                props = &r.props;
+                break;
+            }
+        if (!props->link || props->link->empty()) return std::nullopt;
+        doc::Pos from = pos, to = pos;
+        from.off = a;
+        to.off = b;
+        for (const auto& [on, r] : layout::hit::selection_rects(laid, d, from, to, page))
+            if (on == page && r.contains(x, y)) return *props->link;
+        return std::nullopt;
+    };
+    const std::size_t next = p->next_boundary(pos.off), prev = p->prev_boundary(pos.off);
+    if (pos.off < next)
+        if (auto t = on_char(pos.off, next)) return t;
+    if (prev < pos.off) return on_char(prev, pos.off);
+    return std::nullopt;
+}
+
+void follow_link(ZuvaApp& app, const std::string& target) {
+    if (target.starts_with('#')) {
+        if (app.run("edit.goto", Json{{"bookmark", target.substr(1)}})) (void)app.run("select.collapse", Json::object());
+        return;
+    }
+    if (doc::link::is_web_or_mail_link(target)) {
+        // Schemes are the same in any letter case; the browser is handed them in lower case.
+        std::string url = target;
+        for (std::size_t i = 0; i < url.size() && url[i] != ':'; ++i)
+            if (url[i] >= 'A' && url[i] <= 'Z') url[i] = static_cast<char>(url[i] - 'A' + 'a');
+        app.canvas.open_url = std::move(url);
+        return;
+    }
+    app.status(i18n::t("Only web (http, https) and email (mailto) links can be followed"));
+}
+
 namespace {
 
 // The rules of a completed double click: open the header or footer of a margin, leave a part for
@@ -742,6 +790,12 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         }
         auto h = service.hit(laid, at->page, target, at->x, at->y);
         if (!h) return;
+        // Ctrl+click follows the link under the pointer.
+        if (mods.command)
+            if (auto link = link_under(app, laid, at->page, *h, at->x, at->y)) {
+                follow_link(app, *link);
+                return;
+            }
         s.caret_page = at->page;
         c.text_drag_active = true;
         // Alt starts a column selection at the press.
@@ -806,6 +860,24 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         c.column_drag.reset();
         if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
     }
+}
+
+// The link under a resting pointer shows its target and how to follow it, at once.
+void link_tip(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
+    CanvasState& c = app.canvas;
+    c.link_tip.reset();
+    if (!hovered || c.text_drag_active) return;
+    const engine::Session& s = *app.session;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!s.services.layout.hit || !std::isfinite(io.MousePos.x) || !std::isfinite(io.MousePos.y)) return;
+    const auto at = page_at(c.page_rects, laid, c.last_scale, io.MousePos.x, io.MousePos.y);
+    if (!at) return;
+    const auto h = s.services.layout.hit(laid, at->page, s.selection.focus.story, at->x, at->y);
+    if (!h) return;
+    c.link_tip = link_under(app, laid, at->page, *h, at->x, at->y);
+    if (!c.link_tip) return;
+    const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
+    ImGui::SetTooltip("%s\n%s", c.link_tip->c_str(), hint.c_str());
 }
 
 }  // namespace
@@ -1312,8 +1384,12 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (!white_space_click && !on_dropdown && !ink::pointer(app, hovered, *laid, g.scale) &&
         !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
         !table_resize::pointer(app, hovered, *laid, g.scale) && !table_mouse::pointer(app, hovered, *laid, g.scale) &&
-        !table_pen::pointer(app, hovered, *laid, g.scale))
+        !table_pen::pointer(app, hovered, *laid, g.scale)) {
         mouse(app, *laid, hovered);
+        link_tip(app, *laid, hovered);
+    } else {
+        c.link_tip.reset();
+    }
     content_controls::clicks(app, primary_click, io.MousePos.x, io.MousePos.y);
 
     if (reading) {

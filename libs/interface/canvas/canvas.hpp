@@ -114,6 +114,16 @@ uint32_t scaled_color(theme::Rgba c, float f);
 // cursor ("arrow", "text", "hand", "resizeEW", "resizeNS", "crosshair", "grabbing", …).
 std::string cursor_name(PointerShape own, int toolkit_cursor);
 
+// The target of the hyperlink on the character after `pos` (else the one before it), only when
+// the page point lies inside that character's rectangle on `page`; none elsewhere.
+std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page,
+                                      const doc::Pos& pos, float x, float y);
+
+// Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
+// start), an http, https or mailto address opens in the system browser, and any other target only
+// says in the status bar that it cannot be followed.
+void follow_link(ZuvaApp& app, const std::string& target);
+
 // The parts of `area` that none of `rects` covers, as rectangles that do not overlap.
 std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects);
 

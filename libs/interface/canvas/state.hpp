@@ -139,6 +139,7 @@ struct CanvasState {
     bool keep_caret_visible = true;
     bool context_menu_request = false;  // open the context menu at the caret
     std::optional<std::string> open_url;  // a web page to open in the system browser, taken by the frame
+    std::optional<std::string> link_tip;  // the target of the link under the resting pointer
 
     // ---- context menu ----
     std::optional<std::pair<float, float>> context_menu_anchor;  // where it opens (screen)

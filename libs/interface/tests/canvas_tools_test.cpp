@@ -348,6 +348,83 @@ TEST(CanvasStories, OneClickEntersNotesAndLeavesThemAHeaderKeepsTheCaret) {
     }
 }
 
+// ---- links ----
+
+TEST(CanvasLinks, ALinkIsUnderThePointerOnlyOverItsOwnCharacters) {
+    doc::Document d = doc::Document::from_text("Visit the site today.");
+    auto found = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE((*found)->format(10, 14, [](doc::props::CharProps& p) { p.link = "https://example.org/"; }));  // "site"
+    auto app = app_with(std::move(d));
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(app->session->doc, cache, {});
+    // The middle of the character from `a` to `a` + 1, and a point well below it.
+    auto over = [&](std::size_t a, float below = 0) {
+        const auto c0 = layout::hit::caret_on(laid, doc::Pos::body(0, a), 0);
+        const auto c1 = layout::hit::caret_on(laid, doc::Pos::body(0, a + 1), 0);
+        EXPECT_TRUE(c0 && c1);
+        return canvas::PagePoint{c0->page, (c0->x + c1->x) / 2, c0->y + c0->height / 2 + below};
+    };
+    struct Case {
+        const char* what;
+        std::size_t pos;  // where the hit test put the pointer
+        canvas::PagePoint at;
+        bool link;
+    };
+    const Case cases[] = {
+        {"over the first linked letter, the position before it", 10, over(10), true},
+        {"over the last linked letter, the position after it", 14, over(13), true},
+        {"over the space after the link", 14, over(14), false},
+        {"over the space before the link", 10, over(9), false},
+        {"within the link, off its line", 12, over(12, 40), false},
+        {"over unlinked text", 2, over(2), false},
+    };
+    for (const Case& c : cases) {
+        const auto got = canvas::link_under(*app, laid, c.at.page, doc::Pos::body(0, c.pos), c.at.x, c.at.y);
+        EXPECT_EQ(got.has_value(), c.link) << c.what;
+        if (got) EXPECT_EQ(*got, "https://example.org/") << c.what;
+    }
+    const canvas::PagePoint on = over(11);
+    EXPECT_FALSE(canvas::link_under(*app, laid, on.page + 1, doc::Pos::body(0, 11), on.x, on.y)) << "another page";
+}
+
+TEST(CanvasLinks, FollowingGoesToBookmarksOpensWebAndMailAndRefusesOtherSchemes) {
+    doc::Document d = doc::Document::from_text("First line.\nSecond line with the mark.");
+    auto found = d.para_mut(doc::StoryRef::Body(), doc::Path::top(1));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE((*found)->insert_object(7, doc::para::obj::BookmarkStart{"There"}, {}));
+    auto app = app_with(std::move(d));
+    const char* refused = "Only web (http, https) and email (mailto) links can be followed";
+    struct Case {
+        const char* target;
+        const char* opened;  // the address handed to the browser, if any
+        const char* status;  // the status line's message, if any
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c#d", "https://example.org/a?b=c#d", nullptr},
+        {"HTTP://Example.org/Path", "http://Example.org/Path", nullptr},
+        {"MailTo:someone@example.org", "mailto:someone@example.org", nullptr},
+        {"ftp://example.org/file", nullptr, refused},
+        {"file:///etc/passwd", nullptr, refused},
+        {"javascript:alert(1)", nullptr, refused},
+        {"example.org", nullptr, refused},
+        {"#Nowhere", nullptr, "no bookmark `Nowhere`"},  // the command's own refusal
+    };
+    for (const Case& c : cases) {
+        app->canvas.open_url.reset();
+        app->status_message.reset();
+        const engine::Selection before = app->session->selection;
+        canvas::follow_link(*app, c.target);
+        EXPECT_EQ(app->canvas.open_url.value_or(""), c.opened ? c.opened : "") << c.target;
+        EXPECT_EQ(app->status_message.value_or(""), c.status ? c.status : "") << c.target;
+        EXPECT_TRUE(app->session->selection == before) << c.target << ": the caret stays";
+    }
+    canvas::follow_link(*app, "#There");
+    EXPECT_FALSE(app->canvas.open_url);
+    EXPECT_TRUE(app->session->selection.is_caret()) << "the bookmark's text is not left selected";
+    EXPECT_EQ(app->session->selection.focus.path, doc::Path::top(1));
+}
+
 // ---- balloons ----
 
 doc::Document commented_document() {
