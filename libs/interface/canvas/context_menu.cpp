@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/fields/selected.hpp"
+#include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/table/pointer.hpp"
@@ -199,7 +199,8 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
     item("Paragraph\u2026", "ui.dialog", Json{{"name", "paragraph"}});
     item("Link\u2026", "ui.dialog", Json{{"name", "link"}});
     item("New Comment", "review.newComment");
-    if (!engine::cmd::fields::selected(s.doc, s.selection).empty()) {
+    // The fields the field commands would act on: those of a selection, else the one at the caret.
+    if (!engine::cmd::fields::selected(s).empty()) {
         sep();
         item("Update Field", "references.updateFields");
         item("Edit Field\u2026", "fields.setCode");

@@ -180,6 +180,8 @@ TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
     EXPECT_EQ(update_id(at(2, 3), at(2, 3)), "references.updateToc") << "the last entry";
     EXPECT_EQ(update_id(at(3, 5), at(3, 5)), "") << "after the contents, no field selected";
     EXPECT_EQ(update_id(at(3, 0), at(3, 6)), "references.updateFields") << "a selected field";
+    EXPECT_EQ(update_id(at(3, 3), at(3, 3)), "references.updateFields") << "a caret inside the PAGE field";
+    EXPECT_EQ(update_id(at(0, 11), at(0, 11)), "references.updateFields") << "a caret right after the TOC field";
 }
 
 // A paragraph, then a table of `rows` × `cols`, then a paragraph.
