@@ -988,8 +988,11 @@ void ZuvaApp::handle_request(ControlRequest request) {
         e.key = key;
         e.mods = mods(p);
         e.pressed = true;
+        // The modifiers go up with the key, as a user's fingers do: text typed after a chord is
+        // not taken for more of the chord.
         InputEvent r = e;
         r.pressed = false;
+        r.mods = Mods{};
         if (queue({e, r})) reply(control::ok(Json{{"queued", true}}));
         return;
     }
