@@ -1,6 +1,7 @@
 // The canvas's context menu, table pen and markup balloons in the real window.
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -854,6 +855,67 @@ std::optional<std::pair<float, float>> over_text(Program& p, const std::string& 
     if (!until([&] { return (now = inspect_after_frame(p))["caret"].is_object(); })) return std::nullopt;
     const Json caret = now["caret"];
     return std::pair{caret["x"].get<float>() + 2, caret["y"].get<float>() + caret["h"].get<float>() / 2};
+}
+
+// The mini toolbar's font box lists the families that match what is typed, Down moves through
+// them and Enter applies the highlighted one; its size box takes a typed size.
+TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
+                                    {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const float bx = now["miniToolbar"][0].get<float>(), by = now["miniToolbar"][1].get<float>();
+    // The families starting with "source sans", in the database's order (the compiled-in one is among them).
+    const Json list = p.call("engine.execute", {{"command", "font.list"}, {"params", {{"all", true}}}});
+    std::vector<std::string> wanted;
+    for (const auto& f : list["result"]["families"]) {
+        std::string lower = f.get<std::string>();
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.starts_with("source sans")) wanted.push_back(f.get<std::string>());
+    }
+    ASSERT_FALSE(wanted.empty());
+    auto state = [&] { return p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}})["result"]; };
+    const std::string before = state()["font"].get<std::string>();
+
+    ASSERT_EQ(p.call("ui.click", {{"x", bx + 40}, {"y", by + 3 + 11}})["ok"], true);
+    inspect_after_frame(p);
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "source sans"}})["ok"], true);
+    inspect_after_frame(p);
+    inspect_after_frame(p);
+    Shots shots("mini-font-shots");
+    const auto pic = shots.take(p, "filter");
+    ASSERT_TRUE(pic);
+    // The list stands under the field: its highlighted first row is tinted, not the page's white.
+    const uint32_t row = pic->at(static_cast<int>(bx) + 100, static_cast<int>(by) + 3 + 22 + 14);
+    EXPECT_LT(channel(row, 16), 0xF8) << "the highlighted first match under the field " << std::hex << row;
+    EXPECT_EQ(state()["font"], before) << "typing applies nothing yet";
+    ASSERT_EQ(p.call("ui.key", {{"key", "Down"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Up"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        inspect_after_frame(p);
+        return state()["font"] == wanted.front();
+    })) << state()["font"] << " for " << wanted.front();
+
+    // The size box: a typed size with a decimal comma.
+    ASSERT_EQ(p.call("ui.click", {{"x", bx + 4 + 187 + 1 + 15}, {"y", by + 3 + 11}})["ok"], true);
+    inspect_after_frame(p);
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "13,5"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        inspect_after_frame(p);
+        return state()["size"] == 13.5;
+    })) << state()["size"];
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(shots.dir / "filter.png", fs::path(keep) / "mini-font-filter.png", fs::copy_options::overwrite_existing);
 }
 
 // A resting pointer over a link shows its target; Ctrl+click hands a web address to the desktop's

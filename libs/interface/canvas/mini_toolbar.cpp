@@ -8,11 +8,14 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/colors.hpp"
+#include "interface/combo.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/theme.hpp"
@@ -55,6 +58,26 @@ std::string size_text(const Json& state) {
 }
 
 ImU32 col(const theme::Rgba& c) { return c.packed(); }
+
+// A typed size: a number, with a decimal point or comma; the size command checks its range.
+std::optional<double> size_points(std::string_view typed) {
+    std::string text(base::trim_white_space(typed));
+    std::replace(text.begin(), text.end(), ',', '.');
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The font families the boxes offer, read again when fonts are added or removed.
+const std::vector<std::string>& font_names(ZuvaApp& app) {
+    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
+    const uint64_t gen = db.generation() * 0x10000 + db.catalog_generation();
+    auto& cache = app.canvas.mini_font_names;
+    if (!cache || cache->first != gen) cache = std::pair{gen, db.families()};
+    return cache->second;
+}
+
 
 // A 24 × 24 icon button with a tooltip, shown checked and dimmed as its command stands.
 bool small(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
@@ -145,28 +168,22 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
     if (const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path))
         align = s.doc.styles.resolve_para_in(p->props).align;
 
-    // First row: font, size, larger and smaller.
-    // The font box shows the selection's font unless it is being typed in; Enter applies it.
-    std::string& font = app.canvas.mini_font_text;
-    if (!app.canvas.mini_font_editing)
-        font = state.is_object() && state.contains("font") && state["font"].is_string() ? state["font"].get<std::string>()
-                                                                                       : std::string();
-    ImGui::SetNextItemWidth(187);
-    if (widgets::line_field("##mini_font", font, ImGuiInputTextFlags_EnterReturnsTrue) && !font.empty()) {
-        (void)app.run("format.font", Json{{"name", font}});
+    // First row: font, size, larger and smaller. The boxes show the selection's font and size
+    // unless they are being typed in.
+    const std::string font =
+        state.is_object() && state.contains("font") && state["font"].is_string() ? state["font"].get<std::string>() : "";
+    if (auto name = widgets::combo_impl("mini_font", font, 187, font_names(app), nullptr, true)) {
+        if (*name == widgets::kAddFontMarker)
+            (void)app.run("font.add", Json::object());
+        else if (!base::trim_white_space(*name).empty())
+            (void)app.run("format.font", Json{{"name", std::string(base::trim_white_space(*name))}});
         app.canvas.focus_request = true;
     }
-    app.canvas.mini_font_editing = ImGui::IsItemActive();
     ImGui::SameLine(0, 1);
-    ImGui::SetNextItemWidth(52);
-    const std::string shown = size_text(state);
-    if (ImGui::BeginCombo("##mini_size", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
-        for (const char* size : kSizes)
-            if (ImGui::Selectable(size, shown == size)) {
-                (void)app.run("format.size", Json{{"size", std::stod(size)}});
-                app.canvas.focus_request = true;
-            }
-        ImGui::EndCombo();
+    static const std::vector<std::string> sizes(std::begin(kSizes), std::end(kSizes));
+    if (auto size = widgets::combo_impl("mini_size", size_text(state), 52, sizes, nullptr, false)) {
+        if (auto points = size_points(*size)) (void)app.run("format.size", Json{{"size", *points}});
+        app.canvas.focus_request = true;
     }
     ImGui::SameLine(0, 3);
     if (small(app, t, "##grow", "grow", "Increase Font Size", "format.growFont", false))

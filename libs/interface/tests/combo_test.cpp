@@ -1,0 +1,151 @@
+// The editable combo box: which names match what is typed, and what a frame of typing, arrow
+// keys, Enter and Escape commits, driven through the toolkit without a window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "interface/combo.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using widgets::font_matches;
+
+TEST(ComboBox, FontNamesMatchExactlyThenByTheirStartThenAnywhere) {
+    const std::vector<std::string> names{"Arial Black", "Segoe UI", "Arial", "Calibri Arial"};
+    using V = std::vector<std::size_t>;
+    EXPECT_EQ(font_matches("ari", names), (V{0, 2, 3})) << "prefixes in list order, then contained";
+    EXPECT_EQ(font_matches(" ARIAL ", names), (V{2, 0, 3})) << "trimmed and lower-cased: the exact one first";
+    EXPECT_EQ(font_matches(" \t", names), (V{0, 1, 2, 3})) << "a blank query lists every name";
+    EXPECT_EQ(font_matches("ui", names), (V{1}));
+    EXPECT_EQ(font_matches("Times", names), V{});
+    EXPECT_EQ(font_matches("ari", {}), V{});
+    EXPECT_EQ(font_matches("\xC3\x89L", {"\xC3\xA9l\xC3\xA9gant", "Elegant"}), V{0}) << "lower case beyond ASCII";
+}
+
+// One toolkit context with its font atlas built, in which frames holding one combo run.
+class Frames {
+public:
+    Frames() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k + 1;
+    }
+    ~Frames() { ImGui::DestroyContext(); }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
+    // Runs one frame with the combo; `before` sets this frame's input first. Its result.
+    std::optional<std::string> frame(const std::string& current, bool fonts, const std::function<void(ImGuiIO&)>& before = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        if (before) before(io);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(400, 100));
+        ImGui::Begin("host");
+        auto out = widgets::combo_impl("box", current, 187, names, nullptr, fonts);
+        field_ = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y};
+        ImGui::End();
+        ImGui::Render();
+        for (bool& k : io.KeysDown) k = false;
+        io.MouseDown[0] = false;
+        return out;
+    }
+    // Clicks into the field (a press, then a release) so that it takes the keyboard.
+    void focus(const std::string& current, bool fonts) {
+        frame(current, fonts);  // lays the field out
+        frame(current, fonts, [](ImGuiIO& io) {
+            io.MousePos = ImVec2(40, 40);
+            io.MouseDown[0] = true;
+        });
+        frame(current, fonts, [](ImGuiIO& io) { io.MouseDown[0] = false; });
+    }
+    // Focuses the field and selects its text, so that what is typed next replaces it.
+    void clear(const std::string& current, bool fonts) {
+        focus(current, fonts);
+        frame(current, fonts, [](ImGuiIO& io) {
+            io.KeyCtrl = true;
+            io.KeysDown[io.KeyMap[ImGuiKey_A]] = true;
+        });
+        frame(current, fonts, [](ImGuiIO& io) { io.KeyCtrl = false; });
+    }
+    std::optional<std::string> type(const std::string& current, bool fonts, const char* text) {
+        return frame(current, fonts, [&](ImGuiIO& io) { io.AddInputCharactersUTF8(text); });
+    }
+    std::optional<std::string> key(const std::string& current, bool fonts, ImGuiKey_ k) {
+        return frame(current, fonts, [&](ImGuiIO& io) { io.KeysDown[io.KeyMap[k]] = true; });
+    }
+    std::vector<std::string> names{"Arial Black", "Segoe UI", "Arial", "Calibri Arial"};
+
+private:
+    ImVec2 field_;
+};
+
+TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
+    {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+        EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_DownArrow)) << "Down moves to the second match";
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Arial");
+    }
+    {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+        EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_UpArrow)) << "Up at the first match stays";
+        EXPECT_FALSE(f.type("Segoe UI", true, "al b")) << "a change goes back to the first match";
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Arial Black");
+    }
+    {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "Times New"));
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Times New") << "nothing matches: the typed text";
+    }
+    {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "  "));
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "  ") << "blank: the typed spaces, not the first name";
+    }
+    {
+        Frames f;
+        f.clear("12", false);
+        EXPECT_FALSE(f.type("12", false, " 10.5 "));
+        EXPECT_EQ(f.key("12", false, ImGuiKey_Enter), " 10.5 ") << "a size box gives the text exactly as typed";
+    }
+}
+
+TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
+    Frames f;
+    f.clear("Segoe UI", true);
+    EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+    EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_Escape)) << "Escape commits nothing";
+    // A press far from the field and the list: the field lets go, and the next frames show the
+    // caller's value again; Enter afterwards commits nothing.
+    f.frame("Segoe UI", true, [](ImGuiIO& io) {
+        io.MousePos = ImVec2(700, 500);
+        io.MouseDown[0] = true;
+    });
+    f.frame("Segoe UI", true);
+    EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_Enter));
+    f.focus("Segoe UI", true);
+    f.frame("Segoe UI", true, [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_End]] = true; });
+    EXPECT_FALSE(f.type("Segoe UI", true, "!"));
+    EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Segoe UI!") << "the caller's value came back, then was typed on";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
