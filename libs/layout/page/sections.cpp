@@ -878,9 +878,11 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         const SectionProps& s = *sections_[pg.section].second;
         bool first = !seen[pg.section];
         seen[pg.section] = true;
+        // With even and odd headers on, an even page without an even header shows none: the
+        // file format leaves it blank rather than taking the default one.
         auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
             if (s.titlePage && first) return set.first;
-            if (d.settings.evenOddHeaders && pg.number % 2 == 0 && set.even) return set.even;
+            if (d.settings.evenOddHeaders && pg.number % 2 == 0) return set.even;
             return set.default_;
         };
         ctx_.fields.page = pg.number;

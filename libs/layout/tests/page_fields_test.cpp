@@ -220,9 +220,10 @@ TEST(PageFields, PicturesInHeadersAndFootersAnchoredToThePageStandOnThePage) {
     EXPECT_FLOAT_EQ(lines_in(laid.pages[1].header_items)->x, 54);
 }
 
-// Which header a page shows: a title page without a first-page header shows none, even pages
-// without an even header show the default one; a header's PAGEREF shows the page of the piece
-// holding the bookmark, the first bookmark of a name in body order, in that page's number format.
+// Which header a page shows: a title page without a first-page header shows none; with even and
+// odd headers on, even pages show the even header and none when there is none (not the default
+// one), with them off the default one; a header's PAGEREF shows the page of the piece holding
+// the bookmark, the first bookmark of a name in body order, in that page's number format.
 TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     doc::Document d;
     auto with_field = [](std::string text, const char* instr) {
@@ -259,12 +260,27 @@ TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     ASSERT_GE(laid.pages.size(), 3u);
     EXPECT_FALSE(laid.pages[0].header) << "a title page without a first-page header";
     EXPECT_TRUE(lines_in(laid.pages[0].header_items) == nullptr);
-    for (std::size_t i = 1; i < 3; ++i) {
-        EXPECT_EQ(laid.pages[i].header, std::optional<std::uint32_t>(head)) << i;
-        const auto* l = lines_in(laid.pages[i].header_items);
-        ASSERT_TRUE(l) << i;
-        ASSERT_EQ(l->para->shown.size(), 1u);
-        EXPECT_EQ(l->para->shown[0].text, "II") << "page 2, in upper-case Roman";
+    EXPECT_FALSE(laid.pages[1].header) << "an even page without an even header";
+    EXPECT_TRUE(lines_in(laid.pages[1].header_items) == nullptr);
+    EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(head));
+    const auto* l = lines_in(laid.pages[2].header_items);
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->para->shown.size(), 1u);
+    EXPECT_EQ(l->para->shown[0].text, "II") << "page 2, in upper-case Roman";
+    // An even header of an earlier section serves the even pages; without even and odd
+    // headers they show the default one.
+    std::uint32_t even = d.add_part(doc::PartKind::header, {doc::para_block(flat10("even"))});
+    auto first = flat10("first section");
+    first.section = d.lastSection;
+    first.section->headers.even = even;
+    d.body.insert(d.body.begin(), doc::para_block(std::move(first)));
+    for (bool on : {true, false}) {
+        d.settings.evenOddHeaders = on;
+        laid = layout(d, cache, {});
+        ASSERT_GE(laid.pages.size(), 4u);
+        EXPECT_EQ(laid.pages[2].number, 3u);
+        EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(head)) << on;
+        EXPECT_EQ(laid.pages[3].header, std::optional<std::uint32_t>(on ? even : head)) << on;
     }
 }
 
