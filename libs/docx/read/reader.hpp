@@ -53,6 +53,8 @@ struct PB {
 
     void push_run(std::size_t len, const CharProps& props);
     void push_obj(InlineObject object, const CharProps& props);
+    // Gives the text from `offset` on, `len` bytes that the runs cover, other run properties.
+    void restyle(std::size_t offset, std::size_t len, const CharProps& props);
 };
 
 // One open complex field.

@@ -38,7 +38,29 @@ void PB::push_run(std::size_t len, const CharProps& props) {
 void PB::push_obj(InlineObject object, const CharProps& props) {
     text += kObj;
     objects.push_back(std::move(object));
-    push_run(3, props);
+    push_run(kObj.size(), props);
+}
+
+void PB::restyle(std::size_t offset, std::size_t len, const CharProps& props) {
+    std::vector<doc::para::Run> out;
+    out.reserve(runs.size() + 2);
+    auto push = [&](std::size_t n, const CharProps& p) {
+        if (n == 0) return;
+        if (!out.empty() && out.back().props == p)
+            out.back().len += n;
+        else
+            out.push_back(doc::para::Run{n, p});
+    };
+    std::size_t at = 0, end = offset + len;
+    for (const doc::para::Run& r : runs) {
+        std::size_t r_end = at + r.len;
+        std::size_t a = std::clamp(offset, at, r_end), b = std::clamp(end, at, r_end);
+        push(a - at, r.props);
+        push(b - a, props);
+        push(r_end - b, r.props);
+        at = r_end;
+    }
+    runs = std::move(out);
 }
 
 // ---- small text rules ----
@@ -864,9 +886,23 @@ std::optional<InlineObject> Reader::marker(const El& el) {
 
 void Reader::comment_reference(PB& pb, const El& el, const CharProps& props) {
     auto it = comment_ids.find(el.attr("w:id").value_or(""));
-    if (it == comment_ids.end() || comment_ends.count(it->second)) return;
-    comment_ends.insert(it->second);
-    pb.push_obj(obj::CommentEnd{it->second}, props);
+    if (it == comment_ids.end()) return;
+    if (comment_ends.insert(it->second).second) {
+        pb.push_obj(obj::CommentEnd{it->second}, props);
+        return;
+    }
+    // The range ended earlier in this paragraph: the end, which is where the reference is
+    // written, takes the reference run's formatting.
+    std::size_t offset = 0;
+    for (const InlineObject& o : pb.objects) {
+        offset = pb.text.find(kObj, offset);
+        if (offset == std::string::npos) return;
+        if (const auto* end = o.as<obj::CommentEnd>(); end && end->id == it->second) {
+            pb.restyle(offset, kObj.size(), props);
+            return;
+        }
+        offset += kObj.size();
+    }
 }
 
 }  // namespace quirewell::docx::read

@@ -101,9 +101,11 @@ bool fidelity_allowed(const std::string& type, const std::string& key) {
 
 using MarkupHistogram = std::map<std::string, std::size_t>;
 
-// Elements that only restate a default, by name, the attribute that says so and its values.
+// Elements that only restate a default, by name (and the element they sit in, "" for any), the
+// attribute that says so and its values.
 struct Redundant {
     const char* element;
+    const char* parent;
     const char* attr;
     std::vector<std::string_view> values;
     bool alone;  // only when the element has no other attribute
@@ -111,16 +113,45 @@ struct Redundant {
 };
 
 const Redundant kRedundant[] = {
-    {"w:tblInd", "w:w", {"0", "0pt"}, false, "a table indent of zero is the default"},
-    {"w:documentProtection", "w:enforcement", {"0", "false", "off"}, true, "protection that is off and names nothing"},
+    {"w:tblInd", "", "w:w", {"0", "0pt"}, false, "a table indent of zero is the default"},
+    {"w:documentProtection", "", "w:enforcement", {"0", "false", "off"}, true, "protection off, naming nothing"},
+    {"w:formProt", "", "w:val", {"0", "false", "off"}, true, "a section's form fields are not protected unless said"},
+    {"w:pgNumType", "", "w:fmt", {"decimal"}, true, "page numbers are decimal unless said"},
+    {"w:textDirection", "", "w:val", {"lrTb", "tb"}, true, "text runs left to right, top to bottom unless said"},
+    {"w:numFmt", "w:footnotePr", "w:val", {"decimal"}, true, "footnotes are numbered in decimal unless said"},
 };
 
-bool redundant(const El& el) {
+// Attributes that only restate a default, with the element that carries them.
+struct RedundantAttr {
+    const char* element;
+    const char* attr;
+    std::vector<std::string_view> values;
+    const char* reason;
+};
+
+const RedundantAttr kRedundantAttrs[] = {
+    {"w:tab", "w:leader", {"none"}, "a tab stop has no leader unless said"},
+    {"w:ind", "w:hanging", {"0", "0pt"}, "a hanging indent of zero is written as a first-line indent of zero"},
+    {"w:docGrid", "w:type", {"default"}, "a section has no document grid unless said"},
+    {"w:docGrid", "w:charSpace", {"0"}, "no extra character pitch unless said"},
+    {"w:cols", "w:equalWidth", {"1", "true", "on"}, "columns are of equal width unless said"},
+    {"w:cols", "w:sep", {"0", "false", "off"}, "no line between columns unless said"},
+};
+
+bool redundant(const El& el, std::string_view parent) {
     for (const Redundant& r : kRedundant) {
-        if (el.name != r.element || (r.alone && el.attrs.size() != 1)) continue;
+        if (el.name != r.element || (*r.parent && parent != r.parent) || (r.alone && el.attrs.size() != 1)) continue;
         auto v = el.attr(r.attr);
         if (v && std::find(r.values.begin(), r.values.end(), *v) != r.values.end()) return true;
     }
+    return false;
+}
+
+bool redundant_attr(std::string_view element, std::string_view attr, std::string_view value) {
+    for (const RedundantAttr& r : kRedundantAttrs)
+        if (element == r.element && attr == r.attr &&
+            std::find(r.values.begin(), r.values.end(), value) != r.values.end())
+            return true;
     return false;
 }
 
@@ -173,18 +204,35 @@ std::string transitional_attr(std::string_view element, const std::string& attr)
     return attr;
 }
 
-void count_markup(const El& el, MarkupHistogram& h, bool properties, std::size_t weight = 1, int depth = 0) {
+// A container of paragraph, run, row, cell or table properties says nothing when it holds
+// nothing, or only what may go (a table-style condition cache): a writer leaves it out. (An empty
+// section container is a section break and is counted.)
+bool says_nothing(const El& el, const std::string& type) {
+    static const std::set<std::string, std::less<>> kContainers = {"w:pPr", "w:rPr", "w:trPr", "w:tcPr", "w:tblPr"};
+    if (!kContainers.contains(el.name) || !el.attrs.empty() || !el.deep_text().empty()) return false;
+    for (const El* c : el.els()) {
+        bool nothing = kContainers.contains(c->name) ? says_nothing(*c, type)
+                                                     : fidelity_allowed(type, c->name) || redundant(*c, el.name);
+        if (!nothing) return false;
+    }
+    return true;
+}
+
+void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
+                  int depth = 0, std::string_view parent = {}) {
     if (depth > 256) return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
-    if (redundant(el)) return;
+    if (redundant(el, parent) || says_nothing(el, type)) return;
     std::string name = transitional_name(el.name.starts_with("?:") ? "*:" + el.name.substr(2) : el.name);
     h[name] += weight;
-    for (const auto& [attr, value] : el.attrs)
-        h[name + "@" + transitional_attr(name, attr.starts_with("?:") ? "*:" + attr.substr(2) : attr)] += weight;
+    for (const auto& [attr, value] : el.attrs) {
+        std::string a = transitional_attr(name, attr.starts_with("?:") ? "*:" + attr.substr(2) : attr);
+        if (!redundant_attr(name, a, value)) h[name + "@" + a] += weight;
+    }
     for (const Node& n : el.nodes)
         if (const El* c = n.el()) {
             std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;
-            count_markup(*c, h, properties, w, depth + 1);
+            count_markup(*c, h, type, properties, w, depth + 1, el.name);
         }
 }
 
@@ -212,7 +260,7 @@ std::map<std::string, MarkupHistogram> markup_histograms(const Package& pkg) {
         auto el = parse_ns(bytes);
         if (!el) continue;
         bool properties = type->ends_with("-properties+xml");
-        count_markup(*el, out[std::string(*type)], properties);
+        count_markup(*el, out[std::string(*type)], std::string(*type), properties);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 
@@ -208,6 +209,48 @@ TEST(ReadNotes, NotesSeparatorsAndReferences) {
     ASSERT_TRUE(d.footnoteSeparators.continuationSeparator);
     EXPECT_EQ(d.footnoteSeparators.continuationSeparator->size(), 1u);
     EXPECT_FALSE(d.footnoteSeparators.continuationNotice);
+}
+
+// Programs often end several ranges before their reference runs: each end is where the reference
+// is written again, so it takes the formatting of its reference run (not of the text around it),
+// and keeps it through another save.
+TEST(ReadComments, AnEndTakesTheFormattingOfItsLaterReference) {
+    auto comment = [](int id) {
+        return R"(<w:comment w:id=")" + std::to_string(id) +
+               R"(" w:author="A"><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>)";
+    };
+    Pkg p{R"(<w:p><w:commentRangeStart w:id="1"/><w:commentRangeStart w:id="2"/><w:r><w:t>a</w:t></w:r>)"
+          R"(<w:commentRangeEnd w:id="1"/><w:commentRangeEnd w:id="2"/>)"
+          R"(<w:r><w:rPr><w:sz w:val="16"/></w:rPr><w:commentReference w:id="1"/></w:r>)"
+          R"(<w:r><w:rPr><w:i/></w:rPr><w:commentReference w:id="2"/></w:r><w:r><w:t>b</w:t></w:r></w:p>)",
+          {{"rC", "comments", "comments.xml"}},
+          {{"word/comments.xml", part_xml("w:comments", comment(1) + comment(2))}}};
+    auto d = open_parts(p);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto& para = *d.body[0]->para();
+        ASSERT_EQ(para.objects.size(), 4u) << pass;
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0, obj = 0; i < para.text.size(); ++i)
+            if (para.text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
+                if (para.objects[obj++].is<obj::CommentEnd>()) ends.push_back(i);
+                i += 2;
+            }
+        ASSERT_EQ(ends.size(), 2u) << pass;
+        // (props_at gives the properties of the character before an offset.)
+        EXPECT_EQ(para.props_at(ends[0] + 3).size, 8.0f) << pass;
+        EXPECT_FALSE(para.props_at(ends[0] + 3).italic.value_or(false)) << pass;
+        EXPECT_TRUE(para.props_at(ends[1] + 3).italic.value_or(false)) << pass;
+        EXPECT_EQ(para.props_at(ends[1] + 3).size, std::nullopt) << pass;
+        // The text around keeps its own.
+        EXPECT_EQ(para.props_at(ends[0]), doc::props::CharProps{}) << pass;
+        EXPECT_EQ(para.props_at(ends[1] + 4), doc::props::CharProps{}) << pass;
+        EXPECT_EQ(para.plain_text(), "ab") << pass;
+        auto saved = write::write_as(d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value());
+        auto again = read::read(*saved);
+        ASSERT_TRUE(again.has_value());
+        d = std::move(*again);
+    }
 }
 
 TEST(ReadComments, IdsRepliesAndCompanions) {
