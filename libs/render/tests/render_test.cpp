@@ -751,6 +751,52 @@ TEST(RenderText, WatermarkCentredOnThePaper) {
     EXPECT_EQ(empty.data[0], 255);
 }
 
+// A line image draws at most 1,000 pt, and 12 pt for sizes that are negative or not numbers.
+TEST(RenderText, LineImageSizeLimits) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    auto twelve = render_text_line(face, "I", 12, 40, 20, 0, 1);
+    for (float odd : {-3.0f, NAN}) EXPECT_EQ(render_text_line(face, "I", odd, 40, 20, 0, 1).data, twelve.data) << odd;
+    EXPECT_NE(render_text_line(face, "I", 11, 40, 20, 0, 1).data, twelve.data);
+    auto huge = render_text_line(face, "I", 5000, 400, 1100, 0, 0.5f);
+    EXPECT_EQ(huge.data, render_text_line(face, "I", 1000, 400, 1100, 0, 0.5f).data) << "5,000 pt is drawn as 1,000";
+    EXPECT_NE(huge.data, render_text_line(face, "I", 900, 400, 1100, 0, 0.5f).data);
+}
+
+// A diagonal watermark rises from the lower left to the upper right of the paper, a markup
+// column beside the paper does not move it, and a dark page inks its colour.
+TEST(RenderText, WatermarkDiagonalBesideMarkupAndDark) {
+    doc::Document d;
+    d.settings.watermark = doc::Watermark{"DRAFT", "Liberation Sans", {0, 0, 0}, true, false};
+    auto r = render_list(d, {}, 612, 792, Affine{}, RenderOptions{}, 0, 612, 792, 0);
+    auto ink = [&](const Rendered& img, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
+        int n = 0;
+        for (std::uint32_t y = y0; y < y1; ++y)
+            for (std::uint32_t x = x0; x < x1; ++x) n += img.data[(std::size_t(y) * img.width + x) * 4] < 128;
+        return n;
+    };
+    // The text's ends lie 250 pt either side of the centre along the diagonal, near (153, 594)
+    // and (459, 198); the other two corners stay bare.
+    EXPECT_GT(ink(r, 150, 260, 480, 620), 500) << "the start at the lower left";
+    EXPECT_GT(ink(r, 350, 460, 170, 310), 500) << "the end at the upper right";
+    EXPECT_EQ(ink(r, 0, 150, 0, 200), 0);
+    EXPECT_EQ(ink(r, 462, 612, 592, 792), 0);
+
+    // With a 216-pt markup column (page 828 wide) the watermark stays centred on the paper: the
+    // same pixels over the paper, nothing over the column.
+    auto beside = render_list(d, {}, 828, 792, Affine{}, RenderOptions{}, 0, 828, 792, 216);
+    EXPECT_EQ(ink(beside, 0, 612, 0, 792), ink(r, 0, 612, 0, 792));
+    EXPECT_EQ(ink(beside, 612, 828, 0, 792), 0);
+
+    RenderOptions dark;
+    dark.dark = true;
+    dark.floor = 51;
+    d.settings.watermark = doc::Watermark{"\xE2\x96\x88", "DejaVu Sans", {192, 192, 192}, false, false};
+    auto inked = render_list(d, {}, 612, 792, Affine{}, dark, 0, 612, 792, 0);
+    const std::size_t at = (std::size_t(420) * inked.width + 306) * 4;
+    EXPECT_EQ((Rgb{inked.data[at], inked.data[at + 1], inked.data[at + 2]}), (Rgb{101, 101, 101}));
+}
+
 TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
     auto face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
