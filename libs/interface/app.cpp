@@ -16,6 +16,7 @@
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/io/safe_save.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
@@ -1032,14 +1033,17 @@ void ZuvaApp::handle_request(ControlRequest request) {
     }
     if (m == "ui.screenshot") {
         std::optional<std::string> path = text(p, "path");
+        std::filesystem::path file;
         if (path) {
-            if (auto checked = script_paths::check_write(*path, script_paths::default_roots()); !checked)
-                return fail(checked.error());
+            auto checked = script_paths::check_write(*path, script_paths::default_roots());
+            if (!checked) return fail(checked.error());
+            file = std::move(*checked);
         }
         const uint64_t id = ++screenshot_seq;
         const double now = now_ms();
         screenshots_due.push_back({id, now + 120, 0});
-        screenshot_replies.push_back({std::make_shared<ReplySender>(std::move(request.reply)), path, id, now + 8000});
+        screenshot_replies.push_back(
+            {std::make_shared<ReplySender>(std::move(request.reply)), path, std::move(file), id, now + 8000});
         if (host) host->request_repaint();
         return;
     }
@@ -1354,10 +1358,10 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
     std::string png = encode_png(width, height, rgba);
     Json reply;
     if (waiting.path) {
-        std::ofstream f(*waiting.path, std::ios::binary | std::ios::trunc);
-        if (f) f.write(png.data(), static_cast<std::streamsize>(png.size()));
-        if (!f) {
-            reply = control::err(*waiting.path + ": " + std::strerror(errno));
+        // Through a fresh file renamed into place: a link put at the checked path since the
+        // check is replaced, never followed out of the allowed folders.
+        if (auto written = engine::io::safe_save::write(waiting.file, png); !written) {
+            reply = control::err(*waiting.path + ": " + written.error());
         } else {
             reply = control::ok(Json{{"path", *waiting.path}, {"width", width}, {"height", height}});
         }

@@ -69,7 +69,8 @@ struct PlatformHooks {
 // One screenshot request waiting for its picture.
 struct ScreenshotReply {
     std::shared_ptr<ReplySender> reply;
-    std::optional<std::string> path;
+    std::optional<std::string> path;     // as the request gave it
+    std::filesystem::path file;          // where it is written: the path resolved when it was checked
     uint64_t id = 0;
     double deadline_ms = 0;
 };

@@ -18,10 +18,10 @@ std::vector<fs::path> default_roots() {
     return roots;
 }
 
-std::expected<void, std::string> check_write(const std::string& path, const std::vector<fs::path>& roots) {
+std::expected<fs::path, std::string> check_write(const std::string& path, const std::vector<fs::path>& roots) {
     engine::file_access::AutomationRoots gate;
     gate.write = engine::file_access::Root::of_all(roots);
-    return gate.check(path, true);
+    return gate.resolve(path, true);
 }
 
 std::shared_ptr<const engine::file_access::AutomationRoots> automation_roots() {

@@ -16,8 +16,10 @@ namespace quirewell::interface::script_paths {
 // The roots in force: the temporary folder ($TMPDIR, else /tmp) and the working folder.
 std::vector<std::filesystem::path> default_roots();
 
-// Passes when `path` lies inside one of `roots`; otherwise a refusal text naming the path.
-std::expected<void, std::string> check_write(const std::string& path, const std::vector<std::filesystem::path>& roots);
+// The resolved path (links followed, absolute) when `path` lies inside one of `roots`; otherwise a
+// refusal text naming the path. Write to the resolved path without following a link at its end.
+std::expected<std::filesystem::path, std::string> check_write(const std::string& path,
+                                                              const std::vector<std::filesystem::path>& roots);
 
 // The file layer's roots for a scripting request: reading and writing inside the default roots.
 std::shared_ptr<const engine::file_access::AutomationRoots> automation_roots();
