@@ -523,3 +523,35 @@ TEST(ReaderErrors, TheTextOfAnErrorCarriesItsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colour texts: six hexadecimal digits in either case, after any number of number signs, with
+// white space around; a pair is two digits (a sign and one digit is no pair).
+TEST(ReaderForms, ColourTexts) {
+    using quirewell::doc::props::Rgb;
+    const std::string colour = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+    struct Case {
+        const char* text;
+        std::optional<Rgb> rgb;  // none: refused as an invalid value
+    };
+    const Case cases[] = {
+        {"#FF0000", Rgb{255, 0, 0}},   {"ff0000", Rgb{255, 0, 0}}, {"  FF0000  ", Rgb{255, 0, 0}},
+        {"##FF0000", Rgb{255, 0, 0}},  {"+F+F+F", std::nullopt}, {"00000a", Rgb{0, 0, 10}},
+        {"FF000", std::nullopt},       {"FF00000", std::nullopt},  {"# FF0000", std::nullopt},
+        {"red", std::nullopt},         {"", std::nullopt},         {"FFF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto read = quirewell::docjson::from_value<Rgb>(nlohmann::json(c.text));
+        if (c.rgb) {
+            ASSERT_TRUE(read) << c.text << ": " << read.error().text();
+            EXPECT_EQ(*read, *c.rgb) << c.text;
+        } else {
+            ASSERT_FALSE(read) << c.text;
+            EXPECT_EQ(read.error().text(), "invalid value: string \"" + std::string(c.text) + "\", expected " + colour)
+                << c.text;
+        }
+    }
+}
+
+}  // namespace
