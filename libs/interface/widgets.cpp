@@ -8,6 +8,7 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
@@ -135,6 +136,69 @@ bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, 
     dl->AddText(ImVec2(pos.x + 26, pos.y + 12 - ls.y * 0.5f), t.text.packed(), label.c_str());
     fonts::pop();
     return clicked;
+}
+
+void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
+        const theme::Tokens& t) {
+    const ImU32 outline = canvas::scaled_color(t.accent, 0.5f);
+    auto outlined = [&] { dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), outline, 4, 0, 1); };
+    if (held) {
+        dl->AddRectFilled(min, max, t.pressed.packed(), 4);
+        if (checked) outlined();
+    } else if (checked) {
+        dl->AddRectFilled(min, max, t.accent_soft.packed(), 4);
+        outlined();
+    } else if (hovered) {
+        dl->AddRectFilled(min, max, t.hover.packed(), 4);
+    }
+}
+
+void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id, const Json& args,
+           bool checked, std::optional<theme::Rgba> bar, const std::function<void(ZuvaApp&)>& menu) {
+    const std::string title = i18n::t(label);
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGui::PushID(std::string(id).c_str());
+    ImGui::PushID(label.c_str());
+    const ImVec2 m = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
+    const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
+    const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    ImGui::SameLine();
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImGuiID menu_seen = ImGui::GetID("##menu_seen");
+    const bool arrow_clicked = ImGui::InvisibleButton("##arrow", ImVec2(11, 22));
+    const bool arrow_hovered = ImGui::IsItemHovered(), arrow_held = ImGui::IsItemActive();
+
+    bg(dl, m, ImVec2(m.x + 24, m.y + 22), main_hovered, main_held, checked, t);
+    if (arrow_held)
+        dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.pressed.packed(), 4);
+    else if (arrow_hovered)
+        dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.hover.packed(), 4);
+    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, t.icon, t.accent);
+    if (bar) dl->AddRectFilled(ImVec2(m.x + 4, m.y + 22 - 5), ImVec2(m.x + 24 - 4, m.y + 22 - 2), bar->packed());
+    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
+
+    tooltip(app, main_hovered && !arrow_hovered, title, id);
+    if (right) ImGui::OpenPopup("##command_menu");
+    command_menu(app, "##command_menu", id);
+    if (clicked) {
+        (void)app.run(id, args);
+        if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+    }
+    // The arrow opens the menu and closes it again: a click that closed it opens nothing.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    if (arrow_clicked && !storage->GetBool(menu_seen, false)) ImGui::OpenPopup("##menu");
+    ImGui::SetNextWindowPos(ImVec2(a.x, a.y + 22));
+    bool open = false;
+    if (ImGui::BeginPopup("##menu")) {
+        open = true;
+        menu(app);
+        ImGui::EndPopup();
+    }
+    storage->SetBool(menu_seen, open);
+    ImGui::PopID();
+    ImGui::PopID();
 }
 
 void customize_menu(ZuvaApp& app, const char* popup_id) {

@@ -1,13 +1,17 @@
 #pragma once
 // Small widgets shared by the chrome: hit areas, icon buttons, command buttons' texts and the
 // customisation menus.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "interface/theme.hpp"
 
 struct ImVec2;
+struct ImDrawList;
 
 namespace quirewell::engine {
 struct CommandSpec;
@@ -47,6 +51,21 @@ std::string_view button_command(std::string_view id);
 float icon_text_width(const std::string& label, float size);
 bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, const std::string& label, float size,
                       const theme::Tokens& t);
+
+// The themed background of a control from `min` to `max` for its state (corner radius 4): the
+// pressed fill while held (with the accent outline when checked), the checked fill with the
+// accent outline, the hover fill, or nothing.
+void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
+        const theme::Tokens& t);
+
+// A two-part command button: a 24 × 22 main part with `icon` (and under it a colour bar when
+// `bar` is given) that runs `id` with `args` and then gives the keyboard back to the pages (for
+// ids outside "ui."), and an 11 × 22 arrow part whose clicks open and close the menu `menu`
+// draws. `label` (translated here) is its tooltip; a right click on the main part opens the
+// command's Quick Access Toolbar menu.
+void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id,
+           const nlohmann::json& args, bool checked, std::optional<theme::Rgba> bar,
+           const std::function<void(ZuvaApp&)>& menu);
 
 // The popup `popup_id` (opened by the caller) with "Customize the Ribbon…" and "Customize Quick
 // Access Toolbar…".

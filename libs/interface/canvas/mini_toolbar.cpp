@@ -103,28 +103,6 @@ void divider(const theme::Tokens& t) {
     ImGui::SameLine(0, 1);
 }
 
-// A split button: the main part runs the command, the arrow opens the popup.
-void split(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
-           std::string_view command, const Json& args, std::optional<uint32_t> bar, void (*menu)(ZuvaApp&)) {
-    ImGui::PushID(id);
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    if (small(app, t, "##main", icon, tip, command, false)) (void)app.run(command, args);
-    if (bar)
-        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(p.x + 4, p.y + 19), ImVec2(p.x + 20, p.y + 22),
-                                                  IM_COL32(*bar >> 16, (*bar >> 8) & 0xFF, *bar & 0xFF, 255));
-    const ImVec2 a = ImGui::GetCursorScreenPos();
-    if (ImGui::InvisibleButton("##arrow", ImVec2(10, kRow))) ImGui::OpenPopup("##menu");
-    if (ImGui::IsItemHovered()) ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + 10, a.y + kRow), col(t.hover), 3);
-    icons::paint(ImGui::GetWindowDrawList(), "chevronDown", a.x + 1, a.y + 8, 8, t.icon, t.icon);
-    ImGui::SameLine(0, 1);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(180, 0), ImVec2(FLT_MAX, FLT_MAX));
-    if (ImGui::BeginPopup("##menu")) {
-        menu(app);
-        ImGui::EndPopup();
-    }
-    ImGui::PopID();
-}
-
 void highlight_menu(ZuvaApp& app) {
     for (int i = 0; i < 16; ++i) {
         const Highlight& h = kHighlights[i];
@@ -138,17 +116,19 @@ void highlight_menu(ZuvaApp& app) {
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
                                                   IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
+        // An outline keeps the white swatch apart from the menu's own white.
+        ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + 18, p.y + 18), theme::Tokens::get().border.packed(), 2);
         if (i % 5 != 4 && i != 15) ImGui::SameLine(0, 3);
         ImGui::PopID();
     }
-    if (ImGui::Button("No Color")) {
+    if (ImGui::Button(i18n::t("No Color").c_str())) {
         (void)app.run("format.highlight", Json{{"color", "none"}});
         ImGui::CloseCurrentPopup();
     }
 }
 
 void font_color_menu(ZuvaApp& app) {
-    if (ImGui::Button("Automatic")) {
+    if (ImGui::Button(i18n::t("Automatic").c_str())) {
         (void)app.run("format.color", Json{{"color", "auto"}});
         ImGui::CloseCurrentPopup();
         return;
@@ -204,12 +184,14 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
         if (small(app, t, b.id, b.icon, b.tip, b.command, flag(state, b.member)))
             (void)app.run(b.command, Json::object());
     divider(t);
-    split(app, t, "##highlight", "highlight", "Text Highlight Color", "format.highlight",
-          Json{{"color", app.canvas.mini_highlight}}, std::nullopt, highlight_menu);
-    const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color);
-    split(app, t, "##fontcolor", "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}},
-          rgb ? std::optional<uint32_t>((uint32_t(rgb->r) << 16) | (uint32_t(rgb->g) << 8) | rgb->b) : std::nullopt,
-          font_color_menu);
+    widgets::split(app, "highlight", "Text Highlight Color", "format.highlight",
+                   Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, highlight_menu);
+    ImGui::SameLine(0, 1);
+    std::optional<theme::Rgba> bar;
+    if (const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color)) bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
+    widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}}, false, bar,
+                   font_color_menu);
+    ImGui::SameLine(0, 1);
     divider(t);
     struct Aligned {
         const char *id, *icon, *tip, *command;

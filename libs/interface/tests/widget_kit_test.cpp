@@ -1,5 +1,6 @@
-// The editable combo box: which names match what is typed, and what a frame of typing, arrow
-// keys, Enter and Escape commits, driven through the toolkit without a window.
+// The widget kit driven through the toolkit without a window: which names the combo box matches
+// and what its typing, arrow keys, Enter and Escape commit; what the split button's parts run,
+// open and paint.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +10,12 @@
 
 #include <imgui.h>
 
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/combo.hpp"
+#include "interface/widgets.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -45,8 +51,8 @@ public:
     Frames(const Frames&) = delete;
     Frames& operator=(const Frames&) = delete;
 
-    // Runs one frame with the combo; `before` sets this frame's input first. Its result.
-    std::optional<std::string> frame(const std::string& current, bool fonts, const std::function<void(ImGuiIO&)>& before = {}) {
+    // Runs one frame drawing `body` in a window at (10, 10); `before` sets this frame's input first.
+    void run(const std::function<void()>& body, const std::function<void(ImGuiIO&)>& before = {}) {
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60;
         if (before) before(io);
@@ -54,12 +60,16 @@ public:
         ImGui::SetNextWindowPos(ImVec2(10, 10));
         ImGui::SetNextWindowSize(ImVec2(400, 100));
         ImGui::Begin("host");
-        auto out = widgets::combo_impl("box", current, 187, names, nullptr, fonts);
-        field_ = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y};
+        body();
         ImGui::End();
         ImGui::Render();
         for (bool& k : io.KeysDown) k = false;
-        io.MouseDown[0] = false;
+        io.MouseDown[0] = io.MouseDown[1] = false;
+    }
+    // Runs one frame with the combo; its result.
+    std::optional<std::string> frame(const std::string& current, bool fonts, const std::function<void(ImGuiIO&)>& before = {}) {
+        std::optional<std::string> out;
+        run([&] { out = widgets::combo_impl("box", current, 187, names, nullptr, fonts); }, before);
         return out;
     }
     // Clicks into the field (a press, then a release) so that it takes the keyboard.
@@ -87,9 +97,6 @@ public:
         return frame(current, fonts, [&](ImGuiIO& io) { io.KeysDown[io.KeyMap[k]] = true; });
     }
     std::vector<std::string> names{"Arial Black", "Segoe UI", "Arial", "Calibri Arial"};
-
-private:
-    ImVec2 field_;
 };
 
 TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
@@ -145,6 +152,54 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
     f.frame("Segoe UI", true, [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_End]] = true; });
     EXPECT_FALSE(f.type("Segoe UI", true, "!"));
     EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Segoe UI!") << "the caller's value came back, then was typed on";
+}
+
+// A press and a release of `button` at (x, y), in two frames of `body`.
+void click(Frames& f, const std::function<void()>& body, float x, float y, int button = 0) {
+    f.run(body, [&](ImGuiIO& io) {
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[button] = true;
+    });
+    f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
+}
+
+TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
+    Frames f;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
+    int menus = 0;
+    std::string id = "format.bold";
+    ImVec2 at;
+    auto body = [&] {
+        at = ImGui::GetCursorScreenPos();
+        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt, [&](ZuvaApp&) { ++menus; });
+    };
+    f.run(body);  // lays the parts out: the main part at `at`, the arrow after it
+    const float main_x = at.x + 12, arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;
+    auto bold = [&] { return app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).bold; };
+    EXPECT_FALSE(bold());
+    app.canvas.focus_request = false;  // the start's own request
+    click(f, body, arrow_x, y);
+    f.run(body);
+    EXPECT_GT(menus, 0) << "the arrow opened the menu";
+    EXPECT_FALSE(bold()) << "the arrow runs nothing";
+    EXPECT_FALSE(app.canvas.focus_request);
+    click(f, body, arrow_x, y);  // closes it
+    menus = 0;
+    f.run(body);
+    f.run(body);
+    EXPECT_EQ(menus, 0) << "a second click closed the menu";
+    click(f, body, main_x, y);
+    EXPECT_TRUE(bold()) << "the main part ran the command once";
+    EXPECT_TRUE(app.canvas.focus_request) << "the keyboard goes back to the pages";
+    click(f, body, main_x, y, 1);
+    EXPECT_TRUE(bold()) << "a right click runs nothing";
+
+    app.canvas.focus_request = false;
+    id = "ui.theme";
+    f.run(body);
+    click(f, body, main_x, y);
+    EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
 }
 
 }  // namespace
