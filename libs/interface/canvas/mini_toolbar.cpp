@@ -113,7 +113,7 @@ void highlight_menu(ZuvaApp& app) {
             (void)app.run("format.highlight", Json{{"color", h.value}});
             ImGui::CloseCurrentPopup();
         }
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(h.label).c_str());
         ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
                                                   IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
         // An outline keeps the white swatch apart from the menu's own white.
