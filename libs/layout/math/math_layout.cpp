@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include <unicode/uchar.h>
@@ -109,6 +110,8 @@ struct One {
 // classes seen from either side.
 struct Box {
     std::vector<MItem> items;
+    std::vector<Slot> slots;
+    std::vector<float> carets;  // a text atom's caret positions, one a character and one at its end
     float width = 0, ascent = 0, descent = 0;
     float italic = 0;          // italic correction of the last glyph
     std::optional<One> glyph;  // present when the box is exactly one shaped glyph
@@ -124,6 +127,10 @@ struct Box {
         for (auto& it : child.items) {
             shift(it, dx, dy);
             items.push_back(std::move(it));
+        }
+        for (auto& sl : child.slots) {
+            sl.x += dx, sl.y += dy;
+            slots.push_back(std::move(sl));
         }
     }
     void classes(Cls c) { left = right = c; }
@@ -182,7 +189,19 @@ enum K : int {
     kRadKernAfter = 50,
 };
 
+using Path = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Gives the caret slots of a row that have no height yet the height of the row's box, at least
+// that of its size's text.
+void fill(Box& b, const Path& path, float s) {
+    const float A = std::max(b.ascent, 0.72f * s), D = std::max(b.descent, 0.22f * s);
+    for (auto& sl : b.slots)
+        if (sl.a <= 0 && sl.d <= 0 && sl.path == path) sl.a = A - sl.y, sl.d = sl.y + D;
+}
+
 struct Ctx {
+    Path path;                       // the argument row being laid out
+    std::vector<std::size_t> index;  // the node index of each structure open, innermost last
     FaceRef face;  // the math face
     fonts::math::MathTablePtr table;
     std::string font;  // the run's family, for normal-text runs
@@ -229,7 +248,7 @@ struct Ctx {
 
     Box shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
                const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-               bool synth_bold, bool synth_italic) const;
+               bool synth_bold, bool synth_italic, std::vector<float>* carets = nullptr) const;
     Box text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
     Box glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
     std::optional<Box> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
@@ -237,11 +256,14 @@ struct Ctx {
     std::optional<Box> stretch_h(char32_t c, float target, float at) const;
     std::uint32_t gid_of(char32_t c) const;
 
-    std::vector<Box> atoms(const dm::Row& nodes, const Style& st, int depth, std::vector<std::size_t>* first = nullptr);
-    Box row(const dm::Row& nodes, const Style& st, int depth, std::vector<float>* carets = nullptr);
-    Box arg(const dm::Row& nodes, const Style& st, int depth);
+    std::vector<Box> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
+    Box text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
+                  const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                  bool synth_bold, bool synth_italic, std::size_t off) const;
+    Box row(const dm::Row& nodes, const Style& st, int depth);
+    Box arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
     Box placeholder(const Style& st) const;
-    void run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const;
+    void run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Box>& out) const;
     Box node(const dm::MNode& n, const Style& st, int depth);
     std::vector<float> gaps(const std::vector<Box>& atoms, const Style& st) const;
     Box compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;
@@ -260,8 +282,9 @@ struct Ctx {
 
 Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
                 const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                bool synth_bold, bool synth_italic) const {
+                bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
     Box b;
+    if (carets) carets->assign(1, 0.0f);
     if (chars.empty()) return b;
     std::string mapped;
     std::vector<std::size_t> starts;  // byte offset of each character in `mapped`
@@ -300,6 +323,17 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
         pen += sg.x_advance * scale;
     }
     b.width = pen;
+    if (carets) {
+        // A character's caret stands before the first glyph of a cluster at or after it.
+        carets->clear();
+        std::size_t gi = 0;
+        float x = 0;
+        for (std::size_t c = 0; c < chars.size(); ++c) {
+            while (gi < glyphs.size() && glyphs[gi].cluster < starts[c]) x += glyphs[gi++].x_advance * scale;
+            carets->push_back(gi < glyphs.size() ? x : pen);
+        }
+        carets->push_back(pen);
+    }
     const bool math = table && is_math(f);
     if (!glyphs.empty() && math) b.italic = italic_of(glyphs.back().gid, at);
     if (glyphs.size() == 1) {
@@ -313,6 +347,16 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
         b.glyph = One{f, gid, attach};
     }
     if (!g.glyphs.empty()) b.items.push_back(std::move(g));
+    return b;
+}
+
+// A piece of text with a caret slot before each character and one after the last.
+Box Ctx::text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                   bool synth_bold, bool synth_italic, std::size_t off) const {
+    std::vector<float> xs;
+    Box b = shaped(f, chars, src, ranges, at, level, col, synth_bold, synth_italic, &xs);
+    for (std::size_t k = 0; k < xs.size(); ++k) b.slots.push_back(Slot{path, off + k, xs[k], 0, 0, 0});
     return b;
 }
 
@@ -444,17 +488,23 @@ Box Ctx::placeholder(const Style& st) const {
     for (auto [a, c, d, e] : {std::array{x0, y0, x1, y0}, std::array{x1, y0, x1, y1}, std::array{x1, y1, x0, y1},
                               std::array{x0, y1, x0, y0}})
         add(b, MLine{a, c, d, e, w, grey, true, true});
+    b.slots.push_back(Slot{path, 0, x0, 0, 0, 0});
+    fill(b, path, s);
     return b;
 }
 
-// An argument of a structure: its nodes as one spaced row, or the placeholder when it has none.
-Box Ctx::arg(const dm::Row& nodes, const Style& st, int depth) {
-    return nodes.empty() ? placeholder(st) : row(nodes, st, depth);
+// Argument `k` of the structure being laid out: its nodes as one spaced row, or the placeholder
+// when it has none, with the caret slots of its row.
+Box Ctx::arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth) {
+    path.emplace_back(index.empty() ? 0 : index.back(), k);
+    Box b = nodes.empty() ? placeholder(st) : row(nodes, st, depth);
+    path.pop_back();
+    return b;
 }
 
 // The atoms of a math run: letters mapped to their italic forms, each operator an atom of its
 // own with its class, runs of ordinary characters of one face shaped together.
-void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
+void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Box>& out) const {
     const float at = std::clamp(r.size && std::isfinite(*r.size) ? *r.size : size, 1.0f, 1638.0f) *
                      (size_at(st) / std::max(size, 1.0f));
     const Rgb col = r.color.value_or(color);
@@ -473,7 +523,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
             chars.push_back(d.cp), ranges.emplace_back(i, i + n);
             i += n;
         }
-        out.push_back(shaped(rf.face, chars, r.text, ranges, at, 0, col, rf.synth_bold, rf.synth_italic));
+        out.push_back(text_atom(rf.face, chars, r.text, ranges, at, 0, col, rf.synth_bold, rf.synth_italic, base));
         return;
     }
     struct Piece {
@@ -481,23 +531,27 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
         FaceRef face;
         bool synth_bold = false, synth_italic = false;
+        std::size_t off = 0;
     } pending;
     auto flush = [&] {
         if (pending.chars.empty()) return;
-        out.push_back(shaped(pending.face, pending.chars, r.text, pending.ranges, at, st.level, col,
-                             pending.synth_bold, pending.synth_italic));
+        out.push_back(text_atom(pending.face, pending.chars, r.text, pending.ranges, at, st.level, col,
+                                pending.synth_bold, pending.synth_italic, pending.off));
         pending.chars.clear(), pending.ranges.clear();
     };
-    for (std::size_t i = 0; i < r.text.size();) {
+    std::size_t index = 0;  // of the character in the run
+    for (std::size_t i = 0; i < r.text.size(); ++index) {
         auto d = base::utf8::decode(r.text, i);
         const std::size_t n = std::max<std::size_t>(d.len, 1);
         const std::pair<std::size_t, std::size_t> range{i, i + n};
         i += n;
         char32_t c = d.cp;
+        const std::size_t off = base + index;
         if (!r.lit && c == U'&') {  // an alignment mark
             flush();
             Box mark;
             mark.transparent = mark.mark = true;
+            mark.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, 0, 0, 0, 0}};
             out.push_back(std::move(mark));
             continue;
         }
@@ -506,6 +560,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
             Box space;
             space.width = c == 0x20 ? 0.4f * at : 0.0f;
             space.transparent = true;
+            space.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, space.width, 0, 0, 0}};
             out.push_back(std::move(space));
             continue;
         }
@@ -527,7 +582,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
         const Cls cls = r.lit ? Cls::Ord : class_of(c);
         if (cls != Cls::Ord) {
             flush();
-            Box b = shaped(f, std::u32string(1, c), r.text, {range}, at, st.level, col, synth_bold, synth_italic);
+            Box b = text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, synth_bold, synth_italic, off);
             b.classes(cls);
             out.push_back(std::move(b));
             continue;
@@ -535,7 +590,8 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::vector<Box>& out) const {
         if (!pending.chars.empty() &&
             (!(pending.face == f) || pending.synth_bold != synth_bold || pending.synth_italic != synth_italic))
             flush();
-        if (pending.chars.empty()) pending.face = f, pending.synth_bold = synth_bold, pending.synth_italic = synth_italic;
+        if (pending.chars.empty())
+            pending.face = f, pending.synth_bold = synth_bold, pending.synth_italic = synth_italic, pending.off = off;
         pending.chars.push_back(c);
         pending.ranges.push_back(range);
     }
@@ -619,43 +675,39 @@ Box Ctx::compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* x
     return out;
 }
 
-// The atoms of a row of nodes, each with its alignment column (raised at every "&").
-// `first` receives the index of each node's first atom.
-std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::vector<std::size_t>* first) {
+// The atoms of a row of nodes, each with its alignment column (raised at every "&"), with a
+// caret slot before and after every structure; `off` is the caret stop of the first node.
+std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
     std::vector<Box> out;
     if (depth > doc::limits::kMathDepth) return out;
+    const Path here = path;
     int group = 0;
-    for (const auto& n : nodes) {
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const auto& n = nodes[k];
         if (++this->nodes > 200000) break;
-        if (first) first->push_back(out.size());
         const std::size_t from = out.size();
-        if (const auto* r = std::get_if<dm::MRun>(&n.v))
-            run(*r, st, out);
-        else
-            out.push_back(depth >= doc::limits::kMathDepth ? Box{} : node(n, st, depth));
+        if (const auto* r = std::get_if<dm::MRun>(&n.v)) {
+            run(*r, st, off, out);
+            off += base::utf8::count_chars(r->text);
+        } else {
+            index.push_back(k);
+            Box b = depth >= doc::limits::kMathDepth ? Box{} : node(n, st, depth);
+            index.pop_back();
+            b.slots.push_back(Slot{here, off, 0, 0, 0, 0});
+            b.slots.push_back(Slot{here, off + 1, b.width, 0, 0, 0});
+            out.push_back(std::move(b));
+            off += 1;
+        }
         for (std::size_t i = from; i < out.size(); ++i) out[i].group = group += out[i].mark ? 1 : 0;
     }
     return out;
 }
 
-// A row of nodes. `carets` receives the x of the caret stop before each node (midway between
-// it and the node before) and after the last.
-Box Ctx::row(const dm::Row& nodes, const Style& st, int depth, std::vector<float>* carets) {
-    std::vector<std::size_t> first;
-    std::vector<Box> list = atoms(nodes, st, depth, &first);
-    std::vector<float> widths, xs;
-    for (const auto& a : list) widths.push_back(a.width);
-    Box out = list.empty() ? Box{} : compose(list, st, &xs);
-    if (carets) {
-        carets->assign(1, 0.0f);
-        for (std::size_t i = 1; i < first.size(); ++i) {
-            const std::size_t a = first[i], b = first[i - 1];
-            float at = carets->back();
-            if (a > b && a < xs.size()) at = (xs[a - 1] + widths[a - 1] + xs[a]) / 2;
-            carets->push_back(std::max(at, carets->back()));
-        }
-        if (!nodes.empty()) carets->push_back(std::max(out.width, carets->back()));
-    }
+// A row of nodes as one box, its caret slots as tall as the row.
+Box Ctx::row(const dm::Row& nodes, const Style& st, int depth) {
+    std::vector<Box> list = atoms(nodes, st, depth, 0);
+    Box out = list.empty() ? Box{} : compose(list, st);
+    fill(out, path, size_at(st));
     return out;
 }
 
@@ -749,10 +801,10 @@ Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, 
 // A large operator with its limits (display, over and under) or scripts, then its operand.
 Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
     const float h = size_at(st);
-    Box operand = arg(x.e, st, depth + 2);
+    Box operand = arg(2, x.e, st, depth + 2);
     std::optional<Box> sub, sup;
-    if (!x.sub_hide) sub = arg(x.sub, Style{false, true, st.upright, st.next()}, depth + 2);
-    if (!x.sup_hide) sup = arg(x.sup, Style{false, st.cramped, st.upright, st.next()}, depth + 2);
+    if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth + 2);
+    if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth + 2);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
     const bool under = st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) ==
                                          dm::LimLoc::undOvr;
@@ -845,12 +897,16 @@ Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float g
 Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth) {
     const float s = size_at(st);
     std::vector<std::vector<Box>> cells;
+    std::vector<Path> paths;
     for (std::size_t i = 0; i < rows.size() && i < 1000; ++i) {
+        path.emplace_back(index.empty() ? 0 : index.back(), i);
+        paths.push_back(path);
         std::vector<Box> list;
         if (rows[i].empty())
             list.push_back(placeholder(st));
         else
-            list = atoms(rows[i], st, depth);
+            list = atoms(rows[i], st, depth, 0);
+        path.pop_back();
         int cols = 1;
         for (const auto& a : list) cols = std::max(cols, std::min(a.group + 1, 64));
         const std::vector<float> gap = gaps(list, st);
@@ -879,7 +935,8 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth) {
     float total = 0;
     for (float w : colw) total += w;
     std::vector<std::pair<Box, float>> stacked;
-    for (auto& r : cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        auto& r = cells[i];
         Box line;
         float pen = 0;
         for (std::size_t j = 0; j < r.size(); ++j) {
@@ -890,6 +947,7 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth) {
             line.width = std::max(line.width, n == 1 ? w : pen);  // one column: as wide as its text
         }
         const float x = n == 1 ? std::max((total - line.width) * 0.5f, 0.0f) : 0.0f;
+        fill(line, paths[i], s);
         stacked.emplace_back(std::move(line), x);
     }
     Box out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s);
@@ -906,15 +964,15 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, dm::MRun>) {
                 std::vector<Box> list;
-                run(x, st, list);
+                run(x, st, 0, list);
                 return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 return frac(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Script>) {
-                Box base = arg(x.base, st, d);
+                Box base = arg(0, x.base, st, d);
                 std::optional<Box> sub, sup;
-                if (x.kind != dm::ScriptKind::sup) sub = arg(x.sub, st.sub(), d);
-                if (x.kind != dm::ScriptKind::sub) sup = arg(x.sup, st.sup(), d);
+                if (x.kind != dm::ScriptKind::sup) sub = arg(1, x.sub, st.sub(), d);
+                if (x.kind != dm::ScriptKind::sub) sup = arg(2, x.sup, st.sup(), d);
                 if (x.kind != dm::ScriptKind::pre) {
                     const bool single = base.glyph.has_value();
                     return attach(std::move(base), std::move(sub), std::move(sup), st, single);
@@ -933,7 +991,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 std::vector<Box> elems;
                 float a = 0, dd = 0;
                 for (const auto& e : x.elems) {
-                    elems.push_back(arg(e, st, d));
+                    elems.push_back(arg(elems.size(), e, st, d));
                     a = std::max(a, elems.back().ascent), dd = std::max(dd, elems.back().descent);
                 }
                 std::vector<Box> list;
@@ -948,16 +1006,16 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.right = x.end ? Cls::Close : Cls::Inner;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Func>) {
-                Box name = arg(x.name, Style{st.display, st.cramped, true, st.level}, d);
+                Box name = arg(0, x.name, Style{st.display, st.cramped, true, st.level}, d);
                 name.classes(Cls::Op);
                 std::vector<Box> list;
                 list.push_back(std::move(name));
-                list.push_back(arg(x.e, Style{st.display, st.cramped, false, st.level}, d));
+                list.push_back(arg(1, x.e, Style{st.display, st.cramped, false, st.level}, d));
                 return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Lim>) {
-                Box base = arg(x.e, st, d);
+                Box base = arg(0, x.e, st, d);
                 const Cls l = base.left, r = base.right;
-                Box lim = arg(x.lim, x.upper ? st.upper() : st.lower(), d);
+                Box lim = arg(1, x.lim, x.upper ? st.upper() : st.lower(), d);
                 Box out = x.upper ? limits(std::move(base), std::nullopt, std::move(lim), st, 0, false)
                                   : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
                 out.left = l, out.right = r;
@@ -965,7 +1023,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
             } else if constexpr (std::is_same_v<T, dm::Acc>) {
                 return accent(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Bar>) {
-                Box e = arg(x.e, st, d);
+                Box e = arg(0, x.e, st, d);
                 Box out;
                 const float ea = e.ascent, ed = e.descent, ew = e.width;
                 out.put(std::move(e), 0, 0);
@@ -981,7 +1039,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.width = ew;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::BorderBox>) {
-                Box e = arg(x.e, st, d);
+                Box e = arg(0, x.e, st, d);
                 const float t = rule(k(kFracRule, at, 0.05f)), pad = 0.12f * at;
                 const float top = e.ascent + pad, bottom = e.descent + pad, w = 2 * pad + e.width + 2 * t;
                 Box out;
@@ -1003,7 +1061,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.width = w;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::GroupChr>) {
-                Box e = arg(x.e, st, d);
+                Box e = arg(0, x.e, st, d);
                 std::optional<Box> chr = stretch_h(x.chr, e.width, at);
                 if (!chr) {
                     std::string s;
@@ -1023,10 +1081,12 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
             } else if constexpr (std::is_same_v<T, dm::Matrix>) {
                 // Cells in columns as wide as their widest cell, the rows stacked on the axis.
                 std::vector<std::vector<Box>> cells;
+                std::size_t index = 0;  // the argument index of a row's first cell
                 for (std::size_t i = 0; i < x.rows.size() && i < 1000; ++i) {
                     cells.emplace_back();
                     for (std::size_t j = 0; j < x.rows[i].size() && j < 64; ++j)
-                        cells.back().push_back(arg(x.rows[i][j], st, d));
+                        cells.back().push_back(arg(index + j, x.rows[i][j], st, d));
+                    index += x.rows[i].size();
                 }
                 std::vector<float> cols;
                 for (const auto& r : cells)
@@ -1056,7 +1116,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Phant>) {
-                Box e = arg(x.e, st, d);
+                Box e = arg(0, x.e, st, d);
                 if (!x.show) e.items.clear();
                 if (x.zero_wid) e.width = 0;
                 if (x.zero_asc) e.ascent = 0;
@@ -1064,7 +1124,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 e.glyph.reset();
                 return e;
             } else {  // a grouping box: its content as it stands
-                return arg(x.e, st, d);
+                return arg(0, x.e, st, d);
             }
         },
         n.v);
@@ -1076,15 +1136,15 @@ Box Ctx::frac(const dm::Frac& x, const Style& st, int d) {
     const float at = size_at(st), axis = k(kAxis, at, 0.25f);
     if (x.kind == dm::FracKind::linear) {
         std::vector<Box> list;
-        list.push_back(arg(x.num, st, d));
+        list.push_back(arg(0, x.num, st, d));
         list.push_back(text("/", at, st.level, color));
         list.back().classes(Cls::Ord);
-        list.push_back(arg(x.den, st, d));
+        list.push_back(arg(1, x.den, st, d));
         return hcat(list);
     }
     if (x.kind == dm::FracKind::skewed) {
-        Box num = arg(x.num, Style{false, st.cramped, st.upright, st.next()}, d);
-        Box den = arg(x.den, Style{false, true, st.upright, st.next()}, d);
+        Box num = arg(0, x.num, Style{false, st.cramped, st.upright, st.next()}, d);
+        Box den = arg(1, x.den, Style{false, true, st.upright, st.next()}, d);
         Box slash = text("\u2044", at, 0, color);
         const float h = k(kSkewH, at, 0.35f) / 2, v = k(kSkewV, at, 0.1f);
         const float nw = num.width, sw = slash.width, dw = den.width;
@@ -1095,7 +1155,7 @@ Box Ctx::frac(const dm::Frac& x, const Style& st, int d) {
         out.width = nw + sw + dw + 2 * h;
         return out;
     }
-    Box num = arg(x.num, st.num(), d), den = arg(x.den, st.den(), d);
+    Box num = arg(0, x.num, st.num(), d), den = arg(1, x.den, st.den(), d);
     float up, down;
     if (x.kind == dm::FracKind::bar) {
         const float t = k(kFracRule, at, 0.05f);
@@ -1131,7 +1191,7 @@ Box Ctx::frac(const dm::Frac& x, const Style& st, int d) {
 // sign's crook.
 Box Ctx::rad(const dm::Rad& x, const Style& st, int d) {
     const float at = size_at(st);
-    Box e = arg(x.e, st.cramp(), d);
+    Box e = arg(1, x.e, st.cramp(), d);
     const float r = rule(k(kRadRule, at, 0.05f));
     const float gap = st.display ? k(kRadDisplayGap, at, 0.15f) : k(kRadGap, at, 0.05f);
     const float need = e.ascent + e.descent + gap + r;
@@ -1149,7 +1209,7 @@ Box Ctx::rad(const dm::Rad& x, const Style& st, int d) {
     Box out;
     float s = 0;
     if (!x.deg_hide) {
-        Box deg = arg(x.deg, st.degree(), d);
+        Box deg = arg(0, x.deg, st.degree(), d);
         const float before = k(kRadKernBefore, at, 0.28f), after = k(kRadKernAfter, at, -0.55f);
         const float pct = table ? table->radical_degree_bottom_raise_percent : 60.0f;
         const float dw = deg.width;
@@ -1172,7 +1232,7 @@ Box Ctx::rad(const dm::Rad& x, const Style& st, int d) {
 // wide accent stretched to the base's width; an overline as a rule.
 Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
     const float at = size_at(st);
-    Box base = arg(x.e, st.cramp(), d);
+    Box base = arg(0, x.e, st.cramp(), d);
     if (x.chr == 0x0304 || x.chr == 0x0305 || x.chr == 0x00AF || x.chr == 0x203E) {
         Box out;
         out.left = base.left, out.right = base.right;
@@ -1279,19 +1339,34 @@ std::pair<FaceRef, fonts::math::MathTablePtr> math_face() {
 
 }  // namespace
 
-std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float) const {
-    doc::math_edit::MathPos pos;
-    if (!std::isfinite(x)) return pos;
-    if (carets.size() == stops + 1 && stops > 0) {
-        for (std::size_t i = 1; i < carets.size(); ++i)
-            if (std::abs(carets[i] - x) < std::abs(carets[pos.off] - x)) pos.off = i;
-        return pos;
+std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float y) const {
+    if (slots.empty()) return std::nullopt;
+    const Slot* best = &slots.front();
+    if (slots.size() > 1) {
+        float best_score = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const Slot& s = slots[i];
+            const float top = s.y + s.a, bottom = s.y - s.d;
+            const float dv = y > top ? y - top : y < bottom ? bottom - y : 0.0f;
+            const float tolerance = dv == 0 ? 0.05f * std::max(s.a + s.d, 0.1f) : 0.0f;
+            float score = 3 * dv + std::abs(s.x - x) + tolerance;
+            if (std::isnan(score)) score = std::numeric_limits<float>::infinity();
+            if (i == 0 || score < best_score) best = &s, best_score = score;
+        }
     }
-    if (stops > 0 && width > 0) {
-        float f = std::clamp(x / width, 0.0f, 1.0f);
-        pos.off = std::min(stops, std::size_t(std::lround(f * float(stops))));
+    return doc::math_edit::MathPos{best->path, best->off};
+}
+
+const Slot* MathLayout::slot(const std::vector<std::pair<std::size_t, std::size_t>>& path, std::size_t off) const {
+    const Slot* near = nullptr;
+    std::size_t distance = 0;
+    for (const Slot& s : slots) {
+        if (s.path != path) continue;
+        if (s.off == off) return &s;
+        const std::size_t dd = s.off > off ? s.off - off : off - s.off;
+        if (!near || dd < distance) near = &s, distance = dd;
     }
-    return pos;
+    return near;
 }
 
 MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear, const doc::resolve::ResolvedChar& rc,
@@ -1309,12 +1384,13 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     c.color = rc.color.rgb.value_or(Rgb{0, 0, 0});
     Box b;
     const Style st{display, false, false, 0};
-    MathLayout ml;
-    if (!tree.nodes.empty()) {
-        b = c.row(tree.nodes, st, 0, &ml.carets);
-    } else if (!linear.empty() && !tree.linear) {
-        // No tree to set: the linear text as one math run.
-        b = c.row({dm::MNode{dm::MRun{std::string(linear)}}}, st, 0);
+    dm::Row nodes = tree.nodes;
+    if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the linear text as one math run
+        nodes.push_back(dm::MNode{dm::MRun{std::string(linear)}});
+    if (!nodes.empty()) {
+        std::vector<Box> list = c.atoms(nodes, st, 0, 0);
+        b = list.empty() ? Box{} : c.compose(list, st);
+        fill(b, {}, c.size);
     } else {
         // An empty equation shows a grey hint in the run's font while it is edited.
         auto face = fontsvc::resolve(rc.font, false, false);
@@ -1325,14 +1401,18 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         b = c.shaped(face.face, chars, hint, ranges, c.size, 0, Rgb{128, 128, 128}, face.synth_bold,
                      face.synth_italic);
         for (auto& it : b.items) std::visit([](auto& i) { i.screen_only = true; }, it);
-        b.ascent = std::max(b.ascent, 0.72f * c.size);
-        b.descent = std::max(b.descent, 0.22f * c.size);
+        b.slots = {Slot{{}, 0, 0, 0, 0, 0}};
+        fill(b, {}, c.size);
     }
+    // A slot no builder gave a height gets that of the text.
+    for (auto& sl : b.slots)
+        if (sl.a <= 0 && sl.d <= 0) sl.a = 0.75f * c.size, sl.d = 0.25f * c.size;
+    MathLayout ml;
+    ml.slots = std::move(b.slots);
     ml.items = std::move(b.items);
     ml.width = std::max(finite(b.width), 0.0f);
     ml.ascent = std::max(finite(b.ascent), 0.0f);
     ml.descent = std::max(finite(b.descent), 0.0f);
-    ml.stops = tree.nodes.size();
     return ml;
 }
 

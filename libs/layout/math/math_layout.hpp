@@ -73,17 +73,30 @@ struct MLine {
 
 using MItem = std::variant<MGlyphs, MRect, MLine>;
 
+// One caret position of an equation: the argument row it is in (`path`, as in `MathPos`; empty
+// for the top row), its stop in that row (one a character of a run and one a structure), and
+// where the caret stands: x, its baseline y and its extent above (a) and below (d).
+struct Slot {
+    std::vector<std::pair<std::size_t, std::size_t>> path;
+    std::size_t off = 0;
+    float x = 0, y = 0, a = 0, d = 0;
+    bool operator==(const Slot&) const = default;
+};
+
 struct MathLayout {
     std::vector<MItem> items;  // everything to draw, relative to the equation origin
+    std::vector<Slot> slots;   // every caret position
     float width = 0;
     float ascent = 0;
     float descent = 0;
-    std::size_t stops = 0;        // the top row's nodes: caret stops 0..stops
-    std::vector<float> carets;    // the x of each stop, from the left edge
 
-    // The editing slot nearest to a point (x from the left edge, y up from the baseline): the
-    // top row's stop nearest to x (in proportion to x when the stops have no places).
+    // The caret position nearest to a point (x from the left edge, y up from the baseline): a
+    // vertical miss weighs three times a horizontal one, and of two slots around the point the
+    // shorter (the innermost argument) wins. None without slots.
     std::optional<doc::math_edit::MathPos> hit(float x, float y) const;
+    // The slot of a caret position: the one with its path and offset, else the nearest offset on
+    // that path; none when no slot has the path.
+    const Slot* slot(const std::vector<std::pair<std::size_t, std::size_t>>& path, std::size_t off) const;
     bool operator==(const MathLayout&) const = default;
 };
 

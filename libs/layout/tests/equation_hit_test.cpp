@@ -26,7 +26,7 @@ TEST(EquationHit, TheEquationUnderAPointAndWhereItIsDrawn) {
     EXPECT_EQ(geom->page, 0u);
     const auto& m = *geom->math;
     ASSERT_GT(m.width, 0);
-    EXPECT_EQ(m.stops, 3u);
+    EXPECT_EQ(m.slots.size(), 6u) << "before and after each character of the three runs";
     EXPECT_FALSE(hit::equation_geom(laid, doc::Pos::body(0, 1), 0)) << "no equation starts there";
 
     const float x = geom->origin.x, y = geom->origin.y;

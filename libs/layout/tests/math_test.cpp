@@ -424,7 +424,9 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     dm::Math empty;
     auto linear = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
     EXPECT_EQ(flat(linear).second, "a|+|b");
-    EXPECT_EQ(linear.stops, 0u);
+    ASSERT_FALSE(linear.slots.empty());
+    EXPECT_EQ(linear.slots.back().off, 3u) << "a caret stop at each character of the text";
+    EXPECT_EQ(linear.hit(-5, 0)->off, 0u);
     empty.linear = true;
     auto none = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
     ASSERT_EQ(runs(none).size(), 1u);
@@ -435,18 +437,72 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     EXPECT_GE(none.ascent, 7.2f);
 }
 
-TEST(MathLayoutEntry, CaretStopsLieBetweenTheTopRowsNodes) {
+TEST(MathLayoutEntry, CaretSlotsAtEveryStopOfEveryRow) {
+    using P = std::vector<std::pair<std::size_t, std::size_t>>;
     auto ml = lay({run("x"), run("+"), run("1")});
-    ASSERT_EQ(ml.carets.size(), 4u);
-    EXPECT_FLOAT_EQ(ml.carets[0], 0);
-    EXPECT_NEAR(ml.carets[1], 5 + 2 * mu, 1e-4) << "midway across the space before the operator";
-    EXPECT_NEAR(ml.carets[3], ml.width, 1e-4);
+    std::vector<std::pair<std::size_t, float>> top;
+    for (const auto& s : ml.slots) {
+        EXPECT_TRUE(s.path.empty());
+        EXPECT_FLOAT_EQ(s.a, 7.5f) << "as tall as the row";
+        EXPECT_FLOAT_EQ(s.d, 2.5f);
+        top.emplace_back(s.off, s.x);
+    }
+    const std::vector<std::pair<std::size_t, float>> want = {{0, 0}, {1, 5}, {1, 5 + 4 * mu}, {2, 10 + 4 * mu},
+                                                             {2, 10 + 8 * mu}, {3, 15 + 8 * mu}};
+    ASSERT_EQ(top.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(top[i].first, want[i].first) << i;
+        EXPECT_NEAR(top[i].second, want[i].second, 1e-4) << i;
+    }
     struct Case {
-        float x;
+        float x, y;
         std::size_t off;
     };
-    for (const Case& c : {Case{-3, 0}, Case{2, 0}, Case{4, 1}, Case{ml.width - 1, 3}, Case{ml.width + 9, 3}})
-        EXPECT_EQ(ml.hit(c.x, 0)->off, c.off) << c.x;
+    for (const Case& c : {Case{-3, 0, 0}, Case{2, 0, 0}, Case{4, 0, 1}, Case{ml.width - 1, 0, 3},
+                          Case{ml.width + 9, 20, 3}})
+        EXPECT_EQ(ml.hit(c.x, c.y)->off, c.off) << c.x;
+    EXPECT_EQ(ml.slot({}, 2)->x, ml.slots[3].x) << "the first slot of a stop";
+    EXPECT_EQ(ml.slot({}, 9)->off, 3u) << "beyond the last stop: the last";
+    EXPECT_EQ(ml.slot({{0, 0}}, 0), nullptr) << "no such row";
+
+    // In a fraction x + a/bc the numerator's and denominator's rows have their own slots, and a
+    // point inside the numerator finds the numerator's row rather than the top row around it.
+    dm::Frac f;
+    f.num = {run("a")};
+    f.den = {run("bc")};
+    auto fr = lay({run("x+"), dm::MNode{f}}, true);
+    const math::Slot* num = fr.slot(P{{1, 0}}, 1);
+    const math::Slot* den = fr.slot(P{{1, 1}}, 2);
+    ASSERT_TRUE(num && den);
+    EXPECT_GT(num->y, 0);
+    EXPECT_LT(den->y, 0);
+    EXPECT_FLOAT_EQ(num->a, 7.5f) << "as tall as its argument";
+    EXPECT_NEAR(fr.slot({}, 3)->x - fr.slot({}, 2)->x, fr.width - fr.slot({}, 2)->x, 1e-4)
+        << "the stops before and after the fraction";
+    auto in_num = fr.hit(num->x - 0.5f, num->y + 1);
+    ASSERT_TRUE(in_num);
+    EXPECT_EQ(in_num->path, (P{{1, 0}}));
+    EXPECT_EQ(in_num->off, 1u);
+    auto in_den = fr.hit(den->x, den->y);
+    EXPECT_EQ(in_den->path, (P{{1, 1}}));
+
+    // Arguments keep their index whatever else is present; an empty one has its placeholder's slot.
+    dm::Script sup;
+    sup.kind = dm::ScriptKind::sup;
+    sup.base = {run("x")};
+    auto sc = lay({dm::MNode{sup}});
+    EXPECT_TRUE(sc.slot(P{{0, 0}}, 0));
+    EXPECT_FALSE(sc.slot(P{{0, 1}}, 0)) << "no subscript";
+    const math::Slot* empty_sup = sc.slot(P{{0, 2}}, 0);
+    ASSERT_TRUE(empty_sup);
+    EXPECT_NEAR(empty_sup->x - sc.slot(P{{0, 0}}, 1)->x, 0.05f * 7, 1e-4) << "inside the placeholder";
+    EXPECT_NEAR(empty_sup->a, 0.72f * 7, 1e-4);
+
+    // An empty equation has one slot, before its hint.
+    auto empty = lay({});
+    ASSERT_EQ(empty.slots.size(), 1u);
+    EXPECT_FLOAT_EQ(empty.slots[0].x, 0);
+    EXPECT_EQ(empty.hit(100, 100)->off, 0u);
 }
 
 // A paragraph holding an equation after "ab " in the measuring face, drawn at (10, 20).
