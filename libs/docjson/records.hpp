@@ -796,6 +796,7 @@ struct Record<d::props::CharProps> {
         field("shadingTheme", &C::shadingTheme, s),
         field("webHidden", &C::webHidden, s),
         field("specVanish", &C::specVanish, s),
+        field("snapToGrid", &C::snapToGrid, s),
         field("link", &C::link, s),
         field("ins", &C::ins, s),
         field("del", &C::del, s),
@@ -874,6 +875,8 @@ struct Record<d::props::ParaProps> {
         field("numChange", &P::numChange, s),
         field("fmtChange", &P::fmtChange, s),
         field("snapToGrid", &P::snapToGrid, s),
+        field("adjustRightInd", &P::adjustRightInd, s),
+        field("textAlignment", &P::textAlignment, s),
     };
 };
 
@@ -1017,6 +1020,8 @@ struct Record<d::props::RowProps> {
         field("align", &R::align, WhenSet{}),
         field("hidden", &R::hidden, WhenTrue{}),
         field("exceptions", &R::exceptions, WhenSet{}),
+        field("ins", &R::ins, WhenSet{}),
+        field("del", &R::del, WhenSet{}),
     };
 };
 

@@ -127,6 +127,7 @@ struct CharProps {
     std::optional<ThemeColor> shadingTheme;
     std::optional<bool> webHidden;   // hidden in the web view
     std::optional<bool> specVanish;  // a hidden paragraph mark that joins its paragraph to the next
+    std::optional<bool> snapToGrid;  // whether the text keeps to the section's character grid
     std::optional<std::string> link;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;

@@ -11,7 +11,7 @@ namespace quirewell::doc::props {
             X(contextualSpacing) X(mirrorIndents) X(keepNext) X(keepLines) X(pageBreakBefore) X(widowControl)    \
                 X(outlineLevel) X(numbering) X(tabs) X(shading) X(shadingTheme) X(borders) X(suppressHyphens)    \
                     X(suppressLineNumbers) X(bidi) X(dropCap) X(frame) X(kinsoku) X(zuvaWrap) X(overflowPunct)   \
-                        X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid)
+                        X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid) X(adjustRightInd) X(textAlignment)
 
 bool Borders::any_visible() const {
     for (const auto* b : {&top, &left, &bottom, &right, &between, &inside_v})

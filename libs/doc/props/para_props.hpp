@@ -80,6 +80,9 @@ struct TextFrame {
 
 enum class TextDirection : std::uint8_t { horizontal, down, up };
 
+// Where the characters of a line sit when their heights differ ("auto" leaves it to the text).
+enum class TextAlignment : std::uint8_t { top, center, baseline, bottom, auto_ };
+
 // Reads an OOXML text-direction keyword (exact case); others give `horizontal`.
 TextDirection text_direction_from_ooxml(std::string_view keyword);
 
@@ -127,6 +130,10 @@ struct ParaProps {
     Box<NumChange> numChange;
     Box<PropChange<ParaProps>> fmtChange;
     std::optional<bool> snapToGrid;
+    // Whether the right indent follows the document grid, and where characters of different
+    // heights sit on a line.
+    std::optional<bool> adjustRightInd;
+    std::optional<TextAlignment> textAlignment;
 
     ParaProps();
     ParaProps(const ParaProps&);
@@ -166,5 +173,9 @@ struct Keywords<props::TabLeader> {
 template <>
 struct Keywords<props::TextDirection> {
     static constexpr std::array<std::string_view, 3> names{"horizontal", "down", "up"};
+};
+template <>
+struct Keywords<props::TextAlignment> {
+    static constexpr std::array<std::string_view, 5> names{"top", "center", "baseline", "bottom", "auto"};
 };
 }  // namespace quirewell::doc

@@ -73,6 +73,9 @@ struct RowProps {
     // Table properties that differ for this row (width, alignment, spacing, indent, borders,
     // shading, layout, cell margins, look): only the members set here apply.
     Box<TableProps> exceptions{};
+    // A tracked insertion or deletion of the whole row (revision numbers).
+    std::optional<std::uint32_t> ins{};
+    std::optional<std::uint32_t> del{};
 
     bool operator==(const RowProps&) const = default;
 };

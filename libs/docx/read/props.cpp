@@ -255,6 +255,8 @@ CharProps PropCtx::rpr(const El& el) const {
             p.webHidden = on();
         else if (n == "specVanish")
             p.specVanish = on();
+        else if (n == "snapToGrid")
+            p.snapToGrid = on();
         else if (n == "rtl")
             p.rtl = on();
         else if (n == "cs")
@@ -556,7 +558,11 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
             p.autoSpaceDN = on();
         else if (n == "snapToGrid")
             p.snapToGrid = on();
-        else if (n == "rPr")
+        else if (n == "adjustRightInd")
+            p.adjustRightInd = on();
+        else if (n == "textAlignment") {
+            if (auto v = val(*c)) p.textAlignment = doc::from_keyword<doc::props::TextAlignment>(*v);
+        } else if (n == "rPr")
             mark = rpr(*c);
     }
     return {std::move(p), std::move(mark)};

@@ -42,6 +42,9 @@ std::optional<doc::table::Table> Reader::read_table(StoryCtx& ctx, const El& el,
                 auto rev = revision_named(doc::RevisionKind::format, *ch, {});
                 row.props.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
             }
+            if (const El* ins = pr->child("w:ins")) row.props.ins = revision_named(doc::RevisionKind::insert, *ins, {});
+            if (const El* del = pr->child("w:del"))
+                row.props.del = revision_named(doc::RevisionKind::delete_, *del, {});
         }
         std::vector<story::Collected> cells;
         std::vector<doc::control::ContentControl> cell_wrappers;

@@ -38,6 +38,7 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:sz w:val="21"/>)").size, 10.5f);
     EXPECT_EQ(r(R"(<w:kern w:val="-4"/>)").kern, 0.0f);
     EXPECT_EQ(r(R"(<w:w w:val="250%"/>)").scale, 250.0f);
+    EXPECT_EQ(r(R"(<w:snapToGrid w:val="0"/>)").snapToGrid, false);
     EXPECT_EQ(r(R"(<w:w w:val="0"/>)").scale, 1.0f);
     EXPECT_EQ(r(R"(<w:w w:val="1000"/>)").scale, 600.0f);
     EXPECT_EQ(r(R"(<w:color w:val="FF0000" w:themeColor="accent1"/>)").color,
@@ -115,6 +116,12 @@ TEST(ReadProps, ParagraphProperties) {
     PropCtx c;
     auto p = [&](const std::string& x) { return c.ppr(el("<w:pPr>" + x + "</w:pPr>")).first; };
     EXPECT_TRUE(p("").is_empty());
+    EXPECT_EQ(p(R"(<w:adjustRightInd/>)").adjustRightInd, true);
+    EXPECT_EQ(p(R"(<w:adjustRightInd w:val="0"/>)").adjustRightInd, false);
+    using TA = doc::props::TextAlignment;
+    EXPECT_EQ(p(R"(<w:textAlignment w:val="center"/>)").textAlignment, TA::center);
+    EXPECT_EQ(p(R"(<w:textAlignment w:val="auto"/>)").textAlignment, TA::auto_);
+    EXPECT_EQ(p(R"(<w:textAlignment w:val="middle"/>)").textAlignment, std::nullopt);
     EXPECT_EQ(p(R"(<w:ind w:hanging="360" w:firstLine="720"/>)").indentFirst, -18.0f);
     EXPECT_EQ(p(R"(<w:ind w:firstLine="720"/>)").indentFirst, 36.0f);
     EXPECT_EQ(p(R"(<w:ind w:start="1440"/>)").indentLeft, 72.0f);

@@ -4,6 +4,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -77,6 +78,38 @@ TEST(ReadStory, RevisionsAreShared) {
     EXPECT_EQ(d.revisions[1].kind, doc::RevisionKind::delete_);
     EXPECT_EQ(body_para(d, 1).runs[0].props.ins, 0u);
     EXPECT_EQ(body_para(d, 1).runs[1].props.del, 1u);
+}
+
+// A row inserted or deleted with changes tracked says so in its properties, sharing the
+// revision of the text in it, and is written back so.
+TEST(ReadStory, TrackedRowsKeepTheirRevision) {
+    auto cell = [](std::string_view text) {
+        return std::string(R"(<w:tc><w:p><w:del w:id="9" w:author="A" w:date="D"><w:r><w:delText>)") +
+               std::string(text) + "</w:delText></w:r></w:del></w:p></w:tc>";
+    };
+    auto d = read_body(R"(<w:tbl><w:tr><w:trPr><w:ins w:id="5" w:author="B" w:date="E"/></w:trPr>)"
+                       R"(<w:tc><w:p><w:r><w:t>new</w:t></w:r></w:p></w:tc></w:tr>)"
+                       R"(<w:tr><w:trPr><w:cantSplit/><w:del w:id="6" w:author="A" w:date="D"/></w:trPr>)" +
+                       cell("old") + "</w:tr><w:tr>" + cell("kept") + "</w:tr></w:tbl><w:p/>");
+    const auto* t = d.body.at(0)->table();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rows.size(), 3u);
+    ASSERT_TRUE(t->rows[0].props.ins && t->rows[1].props.del);
+    EXPECT_EQ(d.revisions[*t->rows[0].props.ins].kind, doc::RevisionKind::insert);
+    EXPECT_EQ(d.revisions[*t->rows[0].props.ins].author, "B");
+    EXPECT_EQ(d.revisions[*t->rows[1].props.del].kind, doc::RevisionKind::delete_);
+    EXPECT_TRUE(t->rows[1].props.cantSplit);
+    EXPECT_EQ(t->rows[1].props.del, t->rows[1].cells[0].blocks[0]->para()->runs[0].props.del);
+    EXPECT_FALSE(t->rows[2].props.ins || t->rows[2].props.del);
+    auto saved = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    const auto* u = back->body.at(0)->table();
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->rows.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(u->rows[i].props, t->rows[i].props) << i;
+    EXPECT_EQ(back->revisions, d.revisions);
 }
 
 TEST(ReadStory, MoveNamesComeFromOpenRanges) {

@@ -90,6 +90,7 @@ CharProps full_run() {
     p.fontCsTheme = ThemeFont::minorBidi;
     p.webHidden = true;
     p.specVanish = true;
+    p.snapToGrid = false;
     return p;
 }
 
@@ -102,7 +103,8 @@ TEST(WritePropsRun, EveryMemberInSchemaOrder) {
               R"(w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi"/>)"
               R"(<w:b/><w:bCs w:val="0"/><w:i/><w:iCs/><w:caps w:val="0"/><w:smallCaps/><w:strike/>)"
               R"(<w:dstrike w:val="0"/><w:outline/><w:shadow/><w:emboss w:val="0"/><w:imprint/><w:noProof/>)"
-              R"(<w:vanish w:val="0"/><w:webHidden/><w:color w:val="1F4E79"/><w:spacing w:val="30"/><w:w w:val="150"/>)"
+              R"(<w:snapToGrid w:val="0"/><w:vanish w:val="0"/><w:webHidden/><w:color w:val="1F4E79"/>)"
+              R"(<w:spacing w:val="30"/><w:w w:val="150"/>)"
               R"(<w:kern w:val="28"/><w:position w:val="-6"/><w:sz w:val="21"/><w:szCs w:val="24"/>)"
               R"(<w:highlight w:val="darkCyan"/><w:u w:val="wavyDouble" w:color="FF0000"/>)"
               R"(<w:bdr w:val="single" w:sz="4" w:space="1" w:color="00000F"/>)"

@@ -274,6 +274,16 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
                                        R"(<w:trPr><w:cantSplit/></w:trPr></w:trPrChange></w:trPr>)");
     EXPECT_EQ(row_xml(changed), "");
     EXPECT_EQ(row_xml(RowProps{}, attrs), "");
+    // A tracked insertion or deletion of the row, after its properties and before their change.
+    Attrs ins{{"w:id", "3"}, {"w:author", "Al"}}, del{{"w:id", "4"}, {"w:author", "Cy"}};
+    EXPECT_EQ(written([&](W& w) { wp::trpr(w, RowProps{}, std::nullopt, std::nullopt, del); }),
+              R"(<w:trPr><w:del w:id="4" w:author="Cy"/></w:trPr>)");
+    changed.cantSplit = true;
+    EXPECT_EQ(written([&](W& w) { wp::trpr(w, changed, attrs, ins, del); }),
+              R"(<w:trPr><w:cantSplit/><w:ins w:id="3" w:author="Al"/><w:del w:id="4" w:author="Cy"/>)"
+              R"(<w:trPrChange w:id="2" w:author="Bo" w:date="2024-05-06T07:08:09Z">)"
+              R"(<w:trPr><w:cantSplit/></w:trPr></w:trPrChange></w:trPr>)");
+    changed.cantSplit = false;
     // Spacing, alignment and a hidden end mark of the row; its table exceptions come first, with
     // only the members they set.
     RowProps spaced;

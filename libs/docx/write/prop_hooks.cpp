@@ -18,7 +18,10 @@ void tblpr(W& w, const doc::props::TableProps& p, const std::optional<ChangeAttr
     props::tblpr(w, p, change);
 }
 
-void trpr(W& w, const doc::props::RowProps& p, const std::optional<ChangeAttrs>& change) { props::trpr(w, p, change); }
+void trpr(W& w, const doc::props::RowProps& p, const std::optional<ChangeAttrs>& change,
+          const std::optional<ChangeAttrs>& ins, const std::optional<ChangeAttrs>& del) {
+    props::trpr(w, p, change, ins, del);
+}
 
 void tcpr_inner(W& w, const doc::props::CellProps& p) { props::tcpr_inner(w, p); }
 

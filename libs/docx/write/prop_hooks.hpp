@@ -29,8 +29,9 @@ void ppr_inner(W& w, const doc::props::ParaProps& props, bool drop_cap, const st
 void open_change(W& w, std::string_view name, const ChangeAttrs& attrs);
 // "w:tblPr", always.
 void tblpr(W& w, const doc::props::TableProps& props, const std::optional<ChangeAttrs>& change);
-// "w:trPr" when the row has any property or change to write.
-void trpr(W& w, const doc::props::RowProps& props, const std::optional<ChangeAttrs>& change);
+// "w:trPr" when the row has any property, change, insertion or deletion to write.
+void trpr(W& w, const doc::props::RowProps& props, const std::optional<ChangeAttrs>& change,
+          const std::optional<ChangeAttrs>& ins, const std::optional<ChangeAttrs>& del);
 // The children of "w:tcPr".
 void tcpr_inner(W& w, const doc::props::CellProps& props);
 // A border set: start tag with `start_attrs`, the present sides, end tag.

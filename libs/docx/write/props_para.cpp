@@ -194,12 +194,14 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
     toggle(w, "w:autoSpaceDE", p.autoSpaceDE);
     toggle(w, "w:autoSpaceDN", p.autoSpaceDN);
     toggle(w, "w:bidi", p.bidi);
+    toggle(w, "w:adjustRightInd", p.adjustRightInd);
     toggle(w, "w:snapToGrid", p.snapToGrid);
     spacing(w, p);
     indent(w, p);
     toggle(w, "w:contextualSpacing", p.contextualSpacing);
     toggle(w, "w:mirrorIndents", p.mirrorIndents);
     if (p.align) w.val("w:jc", jc(*p.align));
+    if (p.textAlignment) w.val("w:textAlignment", doc::keyword(*p.textAlignment));
     if (p.outlineLevel) w.val("w:outlineLvl", num(std::min<int>(*p.outlineLevel, 9)));
 }
 

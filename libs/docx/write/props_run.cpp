@@ -244,6 +244,7 @@ void rpr_inner(W& w, const CharProps& p) {
     toggle(w, "w:emboss", p.emboss);
     toggle(w, "w:imprint", p.engrave);
     toggle(w, "w:noProof", p.noProof);
+    toggle(w, "w:snapToGrid", p.snapToGrid);
     toggle(w, "w:vanish", p.hidden);
     toggle(w, "w:webHidden", p.webHidden);
     if (p.color) {

@@ -183,14 +183,17 @@ void trpr_inner(W& w, const RowProps& p) {
     if (p.hidden) w.empty("w:hidden");
 }
 
-void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change) {
+void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change, const std::optional<Attrs>& ins,
+          const std::optional<Attrs>& del) {
     if (p.exceptions) tblpr_ex(w, *p.exceptions);
     bool with_change = change && p.fmtChange;
     if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.height && !p.cantSplit && !p.header &&
-        !p.cellSpacing && !p.align && !p.hidden && !with_change)
+        !p.cellSpacing && !p.align && !p.hidden && !with_change && !ins && !del)
         return;
     w.open("w:trPr");
     trpr_inner(w, p);
+    if (ins) w.empty("w:ins", *ins);
+    if (del) w.empty("w:del", *del);
     if (with_change) {
         open_change(w, "w:trPrChange", *change);
         w.open("w:trPr");

@@ -251,9 +251,11 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
         for (const auto& c : row->controls.open) sdt::open(w, c);
         row_open += static_cast<std::uint32_t>(row->controls.open.size());
         w.open("w:tr");
-        std::optional<ChangeAttrs> row_change;
+        std::optional<ChangeAttrs> row_ins, row_del, row_change;
+        if (row->props.ins) row_ins = change_attrs(*row->props.ins);
+        if (row->props.del) row_del = change_attrs(*row->props.del);
         if (row->props.fmtChange) row_change = change_attrs(row->props.fmtChange->rev);
-        hooks::trpr(w, row->props, row_change);
+        hooks::trpr(w, row->props, row_change, row_ins, row_del);
         std::uint32_t cell_open = 0;
         for (const auto& cell : row->cells) {
             for (const auto& c : cell.controls.open) sdt::open(w, c);
