@@ -259,6 +259,8 @@ std::map<std::string, MarkupHistogram> markup_histograms(const Package& pkg) {
         if (!type || !xml_content_type(*type) || name.ends_with(".rels") || name == "[Content_Types].xml") continue;
         auto el = parse_ns(bytes);
         if (!el) continue;
+        // A part that holds nothing (an empty list of numberings) says nothing: it is left out.
+        if (el->attrs.empty() && el->els().empty() && el->deep_text().empty()) continue;
         bool properties = type->ends_with("-properties+xml");
         count_markup(*el, out[std::string(*type)], std::string(*type), properties);
     }
