@@ -151,9 +151,11 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     }
 
     // The button's background goes beneath the field: drawn later on the lower channel.
+    // (A splitter of its own: the caller may have split the draw list already, as tables do.)
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->ChannelsSplit(2);
-    dl->ChannelsSetCurrent(1);
+    ImDrawListSplitter layers;
+    layers.Split(dl, 2);
+    layers.SetCurrentChannel(dl, 1);
     const std::string before = text;
     ImGuiStorage* storage = ImGui::GetStateStorage();
     // A press on the filter list took the keyboard from the field last frame: it goes back.
@@ -216,13 +218,13 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const float h = field_max.y - field_min.y;
     const bool clicked = ImGui::InvisibleButton("##drop", ImVec2(kButton, h));
     const bool hovered = ImGui::IsItemHovered();
-    dl->ChannelsSetCurrent(0);
+    layers.SetCurrentChannel(dl, 0);
     const ImVec2 b0(b.x - 1, b.y), b1(b.x + kButton, b.y + h);
     dl->AddRectFilled(b0, b1, (hovered ? t.hover : t.field).packed(), rounding, ImDrawFlags_RoundCornersRight);
     dl->AddRect(b0, b1, t.field_border.packed(), rounding, ImDrawFlags_RoundCornersRight, 1);
-    dl->ChannelsSetCurrent(1);
+    layers.SetCurrentChannel(dl, 1);
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
-    dl->ChannelsMerge();
+    layers.Merge(dl);
     ImGui::PopStyleVar(3);
 
     // The drop-down popup: a click on the button opens it, another closes it.
