@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <tuple>
 
 #include <unicode/uchar.h>
@@ -118,6 +119,7 @@ struct Box {
     Cls left = Cls::Ord, right = Cls::Ord;
     bool transparent = false;  // takes no part in spacing (spaces, alignment marks)
     bool mark = false;         // an alignment mark ("&")
+    std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
     int group = 0;             // alignment column (equation arrays)
 
     void put(Box&& child, float dx, float dy) {
@@ -276,8 +278,12 @@ struct Ctx {
     Box frac(const dm::Frac& x, const Style& st, int d);
     Box rad(const dm::Rad& x, const Style& st, int d);
     Box accent(const dm::Acc& x, const Style& st, int d);
-    Box stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch) const;
-    Box eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth);
+    Box stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch,
+              std::vector<float>* baselines = nullptr) const;
+    Box eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines = nullptr);
+    std::optional<Box> op_glyph(const Box& ref, char32_t c, const Style& st) const;
+    Box wrapped(std::vector<Box> atoms, const Style& st, float width, const dm::MathProps& props) const;
+    Box numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
 };
 
 Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
@@ -600,7 +606,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
 
 // The space before each atom that its class and its neighbours' call for. A binary operator
 // with nothing to combine on either side acts as an ordinary atom.
-std::vector<float> Ctx::gaps(const std::vector<Box>& atoms, const Style& st) const {
+std::vector<std::pair<Cls, Cls>> classes(const std::vector<Box>& atoms) {
     std::vector<std::size_t> counted;
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].transparent) counted.push_back(i);
@@ -633,6 +639,21 @@ std::vector<float> Ctx::gaps(const std::vector<Box>& atoms, const Style& st) con
             r = Cls::Ord;
             if (kept) l = Cls::Ord;
         }
+    }
+    std::vector<std::pair<Cls, Cls>> all;
+    for (const auto& a : atoms) all.emplace_back(a.left, a.right);
+    for (std::size_t j = 0; j < counted.size(); ++j) all[counted[j]] = cls[j];
+    return all;
+}
+
+std::vector<float> Ctx::gaps(const std::vector<Box>& atoms, const Style& st) const {
+    std::vector<std::size_t> counted;
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        if (!atoms[i].transparent) counted.push_back(i);
+    std::vector<std::pair<Cls, Cls>> cls;
+    {
+        auto all = classes(atoms);
+        for (std::size_t i : counted) cls.push_back(all[i]);
     }
     std::vector<float> out(atoms.size(), 0.0f);
     const float mu = size_at(st) / 18;
@@ -688,6 +709,7 @@ std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, st
         const std::size_t from = out.size();
         if (const auto* r = std::get_if<dm::MRun>(&n.v)) {
             run(*r, st, off, out);
+            if (r->brk && out.size() > from) out[from].brk = r->brk;
             off += base::utf8::count_chars(r->text);
         } else {
             index.push_back(k);
@@ -870,7 +892,8 @@ Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch) const {
+Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch,
+               std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -888,13 +911,14 @@ Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float g
         const float w = rows[i].first.width, x = rows[i].second;
         out.put(std::move(rows[i].first), x, ys[i] + shift);
         out.width = std::max(out.width, x + w);
+        if (baselines) baselines->push_back(ys[i] + shift);
     }
     return out;
 }
 
 // The rows of an equation array, aligned on their "&" marks: the columns between marks are
 // right- and left-aligned in turn (one column alone is centred).
-Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth) {
+Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines) {
     const float s = size_at(st);
     std::vector<std::vector<Box>> cells;
     std::vector<Path> paths;
@@ -950,8 +974,245 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth) {
         fill(line, paths[i], s);
         stacked.emplace_back(std::move(line), x);
     }
-    Box out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s);
+    Box out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
     out.width = std::max(out.width, total);
+    return out;
+}
+
+// An operator character in the face, size and colour of a box's first glyphs (the math face
+// when that face lacks it), classed as the box is; none when the box has no glyphs.
+std::optional<Box> Ctx::op_glyph(const Box& ref, char32_t c, const Style& st) const {
+    const MGlyphs* g = nullptr;
+    for (const auto& it : ref.items)
+        if ((g = std::get_if<MGlyphs>(&it))) break;
+    if (!g) return std::nullopt;
+    const FaceRef f = fontsvc::covers(g->face, c) ? g->face : face;
+    std::string s;
+    base::utf8::append(s, c);
+    const std::u32string chars(1, c);
+    Box b = shaped(f, chars, s, {{0, s.size()}}, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
+    b.carets.clear();
+    b.classes(ref.left);
+    return b;
+}
+
+// A display equation too wide for its line (or with manual breaks) as lines broken before or
+// after its binary operators and relations, as the document's math settings say: the operator
+// at the end of the broken line, at the start of the next or on both; continuation lines
+// indented, right-aligned or aligned on the first line's operators at a manual break.
+Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::MathProps& props) const {
+    const std::size_t n = atoms.size();
+    const float s = size;
+    const std::vector<float> gap = gaps(atoms, st);
+    const auto cls = classes(atoms);
+    auto candidate = [&](std::size_t i) {
+        const auto [l, r] = cls[i];
+        return atoms[i].glyph && !atoms[i].transparent &&
+               ((l == Cls::Bin && r == Cls::Bin) || (l == Cls::Rel && r == Cls::Rel));
+    };
+    struct Entry {
+        std::optional<std::uint8_t> manual;
+        std::optional<std::size_t> repeated;
+    };
+    std::map<std::size_t, Entry> breaks;  // by the atom a break comes before
+    for (std::size_t i = 1; i < n; ++i) {
+        const bool c = candidate(i);
+        if (atoms[i].brk) breaks[i].manual = *atoms[i].brk;  // a manual break comes before its atom
+        if (!c) continue;
+        const std::size_t p = props.brkBin == dm::BrkBin::before ? i : i + 1;
+        if (p >= n) continue;
+        auto& e = breaks[p];
+        if (props.brkBin == dm::BrkBin::repeat) e.repeated = i;
+    }
+    // The operator a line ends with and the one the next starts with, for repeated operators.
+    struct Repeat {
+        std::optional<Box> end;
+        Box start;
+    };
+    std::map<std::size_t, Repeat> repeats;
+    for (const auto& [p, e] : breaks) {
+        if (!e.repeated) continue;
+        const std::size_t i = *e.repeated;
+        const MGlyphs* g = nullptr;
+        for (const auto& it : atoms[i].items)
+            if (const auto* x = std::get_if<MGlyphs>(&it); x && !x->text.empty()) {
+                g = x;
+                break;
+            }
+        if (!g) continue;
+        const char32_t c = base::utf8::decode(g->text, 0).cp;
+        char32_t end = c, start = c;
+        if (c == 0x2212 || c == U'-') {
+            end = props.brkBinSub == dm::BrkBinSub::plusMinus ? U'+' : 0x2212;
+            start = props.brkBinSub == dm::BrkBinSub::minusPlus ? U'+' : 0x2212;
+        }
+        const Style ds{true, false, false, 0};
+        auto first = op_glyph(atoms[i], start, ds);
+        if (!first) continue;
+        repeats[i] = Repeat{end == c ? std::nullopt : op_glyph(atoms[i], end, ds), std::move(*first)};
+    }
+    float indent = std::isfinite(props.wrapIndent) ? std::clamp(props.wrapIndent, 0.0f, 1584.0f) : 0.0f;
+    indent = std::min(indent, 0.5f * W);
+
+    std::vector<std::size_t> bounds{0};
+    for (const auto& [p, e] : breaks) bounds.push_back(p);
+    bounds.push_back(n);
+    const std::size_t segs = bounds.size() - 1;
+    auto entry = [&](std::size_t at) -> const Entry* {
+        auto it = breaks.find(at);
+        return it == breaks.end() ? nullptr : &it->second;
+    };
+    auto start_width = [&](const Entry* e) -> float {
+        if (!e || !e->repeated) return 0;
+        auto it = repeats.find(*e->repeated);
+        return it == repeats.end() ? 0.0f : it->second.start.width;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // first segment, end segment
+    std::vector<float> line_w;
+    bool wrapped_auto = false;
+    for (std::size_t j = 0; j < segs; ++j) {
+        const std::size_t f = bounds[j], l = bounds[j + 1];
+        float w = 0;
+        for (std::size_t a = f; a < l; ++a) w += atoms[a].width + (a == f ? 0.0f : gap[a]);
+        const float b = gap[f];
+        const Entry* e = j ? entry(f) : nullptr;
+        const float rep = e && e->repeated && repeats.count(*e->repeated) ? start_width(e) + b : 0.0f;
+        if (lines.empty() || !e || e->manual) {
+            lines.emplace_back(j, j + 1), line_w.push_back(w + rep);
+            continue;
+        }
+        const float r = lines.size() >= 2 && !props.wrapRight ? indent : 0.0f;
+        if (line_w.back() + b + w <= W - r + 0.01f) {
+            lines.back().second = j + 1, line_w.back() += b + w;
+        } else {
+            lines.emplace_back(j, j + 1), line_w.push_back(w + rep);
+            wrapped_auto = true;
+        }
+    }
+    std::vector<Box> boxes;
+    std::vector<std::optional<std::uint8_t>> manual;
+    std::vector<float> align;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::size_t a = bounds[lines[k].first], z = bounds[lines[k].second];
+        const Entry* e = k ? entry(a) : nullptr;
+        Box line;
+        float pen = 0;
+        bool repeat_start = false;
+        if (e && e->repeated)
+            if (auto it = repeats.find(*e->repeated); it != repeats.end()) {
+                Box copy = it->second.start;
+                pen = copy.width;
+                line.put(std::move(copy), 0, 0);
+                repeat_start = true;
+            }
+        // The operator repeated at the next line's start may end this one in another form.
+        std::optional<std::size_t> replaced;
+        const Box* end_box = nullptr;
+        if (k + 1 < lines.size())
+            if (const Entry* ne = entry(bounds[lines[k + 1].first]); ne && ne->repeated)
+                if (auto it = repeats.find(*ne->repeated); it != repeats.end() && it->second.end)
+                    replaced = *ne->repeated, end_box = &*it->second.end;
+        for (std::size_t i = a; i < z; ++i) {
+            if (!(i == a && !repeat_start)) pen += gap[i];
+            if (k == 0 && candidate(i)) align.push_back(pen);
+            Box atom = std::move(atoms[i]);
+            if (replaced == i && end_box) {
+                Box swap = *end_box;
+                const float f = atom.width > 0 ? swap.width / atom.width : 1.0f;
+                for (auto& sl : atom.slots) sl.x *= f;
+                swap.slots = std::move(atom.slots);
+                atom = std::move(swap);
+            }
+            const float w = atom.width;
+            line.put(std::move(atom), pen, 0);
+            pen += w;
+        }
+        line.width = pen;
+        fill(line, {}, s);
+        boxes.push_back(std::move(line));
+        manual.push_back(e ? e->manual : std::nullopt);
+    }
+    float maxw = 0;
+    for (const auto& b : boxes) maxw = std::max(maxw, b.width);
+    if (wrapped_auto) maxw = std::max(W, maxw);
+    Box out;
+    float y = 0, right = maxw;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        float x = 0;
+        if (k) {
+            if (manual[k] && *manual[k] >= 1 && align.size() >= *manual[k])
+                x = align[*manual[k] - 1];
+            else
+                x = props.wrapRight ? std::max(maxw - boxes[k].width, 0.0f) : indent;
+            y -= std::max(boxes[k - 1].descent + 0.2f * s + boxes[k].ascent, 1.25f * s);
+        }
+        right = std::max(right, x + boxes[k].width);
+        out.put(std::move(boxes[k]), x, y);
+    }
+    out.width = std::max(right, 0.0f);
+    return out;
+}
+
+// A display equation of one equation array whose rows carry number marks: the array centred in
+// the line, each row's number flush right on the row's baseline (the document's running number
+// in parentheses for a mark with nothing after it).
+Box Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
+    const float s = size;
+    const Style ds{true, false, false, 0};
+    std::vector<dm::Row> bodies;
+    std::vector<std::optional<std::pair<dm::Row, std::size_t>>> numbers;
+    for (std::size_t i = 0; i < arr.rows.size() && i < 1000; ++i) {
+        if (auto sp = split_number(arr.rows[i])) {
+            bodies.push_back(std::move(sp->body));
+            numbers.emplace_back(std::pair(std::move(sp->number), sp->mark));
+        } else {
+            bodies.push_back(arr.rows[i]);
+            numbers.emplace_back();
+        }
+    }
+    index.push_back(0);
+    std::vector<float> baselines;
+    Box e = eq_rows(bodies, ds, 1, &baselines);
+    std::vector<std::optional<Box>> boxes(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (!numbers[i]) continue;
+        path.emplace_back(0, i);
+        if (counter < 0xFFFFFFFFu) ++counter;
+        const std::size_t mark = numbers[i]->second;
+        Box b;
+        if (!numbers[i]->first.empty()) {
+            std::vector<Box> list = atoms(numbers[i]->first, ds, 2, mark + 1);
+            b = list.empty() ? Box{} : compose(list, ds);
+        } else {
+            dm::MRun r{"(" + std::to_string(counter) + ")"};
+            r.sty = dm::MSty::plain;
+            std::vector<Box> list;
+            run(r, Style{true, false, true, 0}, 0, list);
+            b = list.empty() ? Box{} : compose(list, ds);
+            b.slots.clear();  // no caret stops inside the automatic number
+        }
+        b.slots.push_back(Slot{path, mark + 1, 0, 0, 0, 0});
+        fill(b, path, s);
+        path.pop_back();
+        boxes[i] = std::move(b);
+    }
+    index.pop_back();
+    float widest = 0;
+    for (const auto& b : boxes)
+        if (b) widest = std::max(widest, b->width);
+    const float ew = e.width;
+    float x0 = std::max((W - ew) * 0.5f, 0.0f);
+    if (ew + x0 + s + widest > W) x0 = std::max(W - widest - s - ew, 0.0f);
+    const float total = ew + x0 + s + widest;
+    const float width = std::isnan(total) ? W : std::max(W, total);
+    Box out;
+    out.put(std::move(e), x0, 0);
+    for (std::size_t i = 0; i < boxes.size() && i < baselines.size(); ++i)
+        if (boxes[i]) {
+            const float bw = boxes[i]->width;
+            out.put(std::move(*boxes[i]), width - bw, baselines[i]);
+        }
+    out.width = width;
     return out;
 }
 
@@ -1339,6 +1600,36 @@ std::pair<FaceRef, fonts::math::MathTablePtr> math_face() {
 
 }  // namespace
 
+std::optional<NumberSplit> split_number(const dm::Row& nodes) {
+    std::size_t off = 0;
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const auto* r = std::get_if<dm::MRun>(&nodes[k].v);
+        if (!r) {
+            ++off;
+            continue;
+        }
+        const std::size_t at = r->lit ? std::string::npos : r->text.find('#');
+        if (at == std::string::npos) {
+            off += base::utf8::count_chars(r->text);
+            continue;
+        }
+        auto part = [&](std::string text) {
+            dm::MRun p = *r;
+            p.text = std::move(text);
+            p.lit = false;
+            return dm::MNode{std::move(p)};
+        };
+        NumberSplit out;
+        out.body.assign(nodes.begin(), nodes.begin() + std::ptrdiff_t(k));
+        if (at > 0) out.body.push_back(part(r->text.substr(0, at)));
+        if (at + 1 < r->text.size()) out.number.push_back(part(r->text.substr(at + 1)));
+        out.number.insert(out.number.end(), nodes.begin() + std::ptrdiff_t(k) + 1, nodes.end());
+        out.mark = off + base::utf8::count_chars(std::string_view(r->text).substr(0, at));
+        return out;
+    }
+    return std::nullopt;
+}
+
 std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float y) const {
     if (slots.empty()) return std::nullopt;
     const Slot* best = &slots.front();
@@ -1370,7 +1661,7 @@ const Slot* MathLayout::slot(const std::vector<std::pair<std::size_t, std::size_
 }
 
 MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear, const doc::resolve::ResolvedChar& rc,
-                           bool display, float, const doc::math::MathProps&, std::uint32_t) {
+                           bool display, float width, const doc::math::MathProps& props, std::uint32_t eq_base) {
     Ctx c;
     std::tie(c.face, c.table) = math_face();
     c.font = rc.font;
@@ -1387,10 +1678,28 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     dm::Row nodes = tree.nodes;
     if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the linear text as one math run
         nodes.push_back(dm::MNode{dm::MRun{std::string(linear)}});
-    if (!nodes.empty()) {
+    const float W = std::isfinite(width) ? std::clamp(width, 0.0f, 100000.0f) : 0.0f;
+    const auto* arr = nodes.size() == 1 ? std::get_if<dm::EqArr>(&nodes.front().v) : nullptr;
+    const bool numbers =
+        display && arr && std::any_of(arr->rows.begin(), arr->rows.begin() + std::ptrdiff_t(std::min<std::size_t>(arr->rows.size(), 1000)),
+                                      [](const dm::Row& r) { return split_number(r).has_value(); });
+    if (numbers) {
+        b = c.numbered(*arr, W, eq_base);
+    } else if (!nodes.empty()) {
         std::vector<Box> list = c.atoms(nodes, st, 0, 0);
-        b = list.empty() ? Box{} : c.compose(list, st);
-        fill(b, {}, c.size);
+        bool wrap = false;
+        if (display && list.size() >= 2) {
+            const std::vector<float> gap = c.gaps(list, st);
+            float total = 0;
+            for (std::size_t i = 0; i < list.size(); ++i) total += list[i].width + gap[i];
+            wrap = total > W + 0.01f || std::any_of(list.begin() + 1, list.end(), [](const Box& a) { return a.brk; });
+        }
+        if (wrap) {
+            b = c.wrapped(std::move(list), st, W, props);
+        } else {
+            b = list.empty() ? Box{} : c.compose(list, st);
+            fill(b, {}, c.size);
+        }
     } else {
         // An empty equation shows a grey hint in the run's font while it is edited.
         auto face = fontsvc::resolve(rc.font, false, false);

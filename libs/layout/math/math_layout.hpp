@@ -100,6 +100,15 @@ struct MathLayout {
     bool operator==(const MathLayout&) const = default;
 };
 
+// A row split at its equation-number mark: the first "#" in a run of its top level that is not
+// literal. `body` holds what comes before the mark, `number` what follows it (empty: the
+// document's running number), `mark` the mark's caret stop in the row.
+struct NumberSplit {
+    doc::math::Row body, number;
+    std::size_t mark = 0;
+};
+std::optional<NumberSplit> split_number(const doc::math::Row& nodes);
+
 // Lays out an equation: its tree and linear text (set as it stands when the tree is empty), the
 // run's properties, whether it is a display equation, the available width, the document's math
 // settings and the number of numbered equations before the paragraph.

@@ -390,6 +390,138 @@ TEST(MathFace, FencesAndRadicalsGrowFromTheFontsConstructions) {
     EXPECT_GT(rad.ascent, rules(rad)[0]->y) << "the sign reaches the rule over a tall radicand";
 }
 
+// The glyph runs of a layout grouped into lines by baseline, top line first.
+std::vector<std::vector<const MGlyphs*>> lines_by_y(const MathLayout& ml) {
+    std::vector<std::vector<const MGlyphs*>> out;
+    std::vector<float> ys;
+    for (const MGlyphs* r : runs(ml)) {
+        const float y = r->glyphs[0].y;
+        std::size_t k = std::size_t(
+            std::find_if(ys.begin(), ys.end(), [&](float v) { return std::abs(v - y) < 1e-3f; }) - ys.begin());
+        if (k == ys.size()) ys.push_back(y), out.emplace_back();
+        out[k].push_back(r);
+    }
+    return out;
+}
+
+std::string line_text(const std::vector<const MGlyphs*>& line) {
+    std::string t;
+    for (const MGlyphs* r : line) t += r->text;
+    return t;
+}
+
+TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
+    struct Case {
+        dm::BrkBin bin;
+        std::vector<std::string> lines;
+        float second_x;
+    };
+    const float gap = 4 * mu;
+    for (const Case& c : {Case{dm::BrkBin::before, {"a+b", "+c", "+d"}, 15},
+                          Case{dm::BrkBin::after, {"a+b+", "c+", "d"}, 15},
+                          Case{dm::BrkBin::repeat, {"a+b+", "+c+", "+d"}, 15}}) {
+        SCOPED_TRACE(int(c.bin));
+        dm::Math m;
+        m.nodes = {run("a+b+c+d")};
+        dm::MathProps props;
+        props.brkBin = c.bin;
+        auto ml = math::layout_equation(m, "", rc10(), true, 30, props, 0);
+        auto ls = lines_by_y(ml);
+        ASSERT_EQ(ls.size(), c.lines.size());
+        for (std::size_t k = 0; k < ls.size(); ++k) EXPECT_EQ(line_text(ls[k]), c.lines[k]) << k;
+        EXPECT_NEAR(ls[1][0]->glyphs[0].x, c.second_x, 1e-4) << "continuation lines indented (at most half the width)";
+        EXPECT_NEAR(ls[0][0]->glyphs[0].y - ls[1][0]->glyphs[0].y, 12.5f, 1e-4) << "1.25 em apart at least";
+        EXPECT_GE(ml.width, 30) << "a wrapped equation takes the whole width";
+        if (c.bin == dm::BrkBin::repeat)
+            EXPECT_NEAR(ls[1][1]->glyphs[0].x - ls[1][0]->glyphs[0].x, 5 + gap, 1e-4) << "the copy spaced as before";
+    }
+
+    // A manual break with alignment 1 starts its line under the first line's first operator;
+    // an equation that fits is not broken.
+    dm::MRun second{"=c"};
+    second.brk = 1;
+    dm::Math m;
+    m.nodes = {run("ab=b"), dm::MNode{second}};
+    auto ml = math::layout_equation(m, "", rc10(), true, 500, {}, 0);
+    auto ls = lines_by_y(ml);
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(line_text(ls[1]), "=c");
+    EXPECT_NEAR(ls[1][0]->glyphs[0].x, ls[0][1]->glyphs[0].x, 1e-4);
+    EXPECT_LT(ml.width, 500) << "broken at manual breaks only: as wide as its widest line";
+    m.nodes = {run("a+b+c+d")};
+    EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), true, 500, {}, 0)).size(), 1u);
+    EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), false, 10, {}, 0)).size(), 1u)
+        << "an inline equation is never broken";
+}
+
+TEST(MathNumbers, RowsSplitAtTheirNumberMark) {
+    struct Case {
+        dm::Row row;
+        std::optional<std::tuple<std::string, std::string, std::size_t>> split;  // body, number, mark
+    };
+    dm::MRun lit{"a#b"};
+    lit.lit = true;
+    dm::MRun normal{"x#"};
+    normal.nor = true;
+    dm::Frac f;
+    const Case cases[] = {
+        {{run("a=b#(1)")}, std::tuple{"a=b", "(1)", 3}},
+        {{run("a=b#")}, std::tuple{"a=b", "", 3}},
+        {{dm::MNode{f}, run("#2")}, std::tuple{"", "2", 1}},
+        {{dm::MNode{lit}, run("c#")}, std::tuple{"a#bc", "", 4}},
+        {{dm::MNode{normal}}, std::tuple{"x", "", 1}},
+        {{run("a=b")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto sp = math::split_number(c.row);
+        ASSERT_EQ(sp.has_value(), c.split.has_value());
+        if (!sp) continue;
+        std::string body;
+        for (const auto& n : sp->body)
+            if (const auto* r = std::get_if<dm::MRun>(&n.v)) body += r->text;
+        std::string number;
+        for (const auto& n : sp->number)
+            if (const auto* r = std::get_if<dm::MRun>(&n.v)) number += r->text;
+        EXPECT_EQ(body, std::get<0>(*c.split));
+        EXPECT_EQ(number, std::get<1>(*c.split));
+        EXPECT_EQ(sp->mark, std::get<2>(*c.split));
+    }
+}
+
+TEST(MathNumbers, NumberedRowsShowTheirNumbersFlushRight) {
+    using P = std::vector<std::pair<std::size_t, std::size_t>>;
+    dm::EqArr a;
+    a.rows = {{run("x=1#")}, {run("y=2")}, {run("z=3#7")}};
+    dm::Math m;
+    m.nodes = {dm::MNode{a}};
+    auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, 4);
+    EXPECT_FLOAT_EQ(ml.width, 300);
+    const MGlyphs* automatic = nullptr;
+    const MGlyphs* own = nullptr;
+    auto rs = runs(ml);
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        if (rs[i]->text == "(" && i + 2 < rs.size() && rs[i + 1]->text == "5" && rs[i + 2]->text == ")")
+            automatic = rs[i];
+        if (rs[i]->text == "7") own = rs[i];
+    }
+    ASSERT_TRUE(automatic) << "the running number after this row, in parentheses";
+    ASSERT_TRUE(own);
+    EXPECT_NEAR(automatic->glyphs[0].x, 300 - 15, 1e-4) << "flush right";
+    EXPECT_NEAR(own->glyphs[0].x, 300 - 5, 1e-4);
+    float x_row0 = 0;
+    for (const MGlyphs* r : runs(ml))
+        if (r->text == "x") x_row0 = r->glyphs[0].y;
+    EXPECT_FLOAT_EQ(automatic->glyphs[0].y, x_row0) << "on its row's baseline";
+    EXPECT_GT(automatic->glyphs[0].y, own->glyphs[0].y);
+    const math::Slot* before = ml.slot(P{{0, 0}}, 4);
+    ASSERT_TRUE(before);
+    EXPECT_NEAR(before->x, 300 - 15, 1e-4) << "the caret stands only before the automatic number";
+    EXPECT_EQ(ml.slot(P{{0, 0}}, 5)->off, 4u);
+    EXPECT_TRUE(ml.slot(P{{0, 2}}, 5)) << "an own number has caret stops after the mark";
+    EXPECT_EQ(ml.slot(P{{0, 1}}, 4)->off, 3u) << "the row without a number has no number slot";
+    EXPECT_NEAR(ml.slot(P{{0, 1}}, 0)->x, (300 - 3 * 5 - 2 * 5 * mu) / 2, 20) << "the array centred";
+}
+
 TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     auto rc = rc10();
     rc.vertAlign = doc::props::VertAlign::superscript;
