@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/numeric.hpp"
 #include "base/try.hpp"
 #include "doc/drawing/connector.hpp"
 #include "doc/model/paragraph.hpp"
@@ -31,7 +32,7 @@ using geom::Point;
 constexpr float kGlueReach = 12;
 constexpr float kLimit = 4000;
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 const obj::Shape* shape_at(const doc::Document& d, const doc::Pos& at) {
     const doc::para::Paragraph* para = d.para(at.story, at.path);
