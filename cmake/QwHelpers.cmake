@@ -118,11 +118,16 @@ function(qw_tests name)
   target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   # Test code is compiled with light optimisation: it is most of the build and runs for seconds.
   target_compile_options(${name}_tests PRIVATE -O1)
+  set(env "")
+  if(QW_SANITIZE)
+    # Programs the tests start inherit it (see cmake/lsan.supp).
+    set(env ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ${env})
 endfunction()
 
 # qw_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program under bench/.
