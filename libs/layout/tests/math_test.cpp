@@ -6,6 +6,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "fonts/face.hpp"
@@ -108,6 +109,20 @@ TEST(MathRuns, LettersTurnItalicAndOperatorsTakeTheirSpace) {
             EXPECT_FLOAT_EQ(r->size, 10);
             EXPECT_EQ(r->ranges.size(), r->glyphs.size());
         }
+    }
+}
+
+TEST(MathRuns, CharacterClassesSpaceTheirNeighbours) {
+    struct Case {
+        char32_t c;
+        float gaps;  // in math units, on both sides together
+    };
+    for (const Case& c : {Case{0x2192, 10}, Case{0x21AE, 0}, Case{0x2246, 0}, Case{0x2248, 10}, Case{0x2264, 10},
+                          Case{0x226C, 0}, Case{0x27FC, 10}, Case{0x2213, 8}, Case{0x22C5, 8}, Case{0x2A0C, 6}}) {
+        std::string t = "a";
+        base::utf8::append(t, c.c);
+        t += "b";
+        EXPECT_NEAR(lay({run(t)}).width, 15 + c.gaps * mu, 1e-4) << std::hex << unsigned(c.c);
     }
 }
 
