@@ -315,7 +315,7 @@ PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& 
         if (auto rows = changed_rows(*job.before, *draws, scale, height);
             rows && rows->second - rows->first <= height / 2) {
             const std::uint32_t band = rows->second - rows->first;
-            std::vector<std::uint8_t> rgba;
+            render::PixelBytes rgba;
             if (band > 0) {
                 auto r = render::render_list(
                     doc, *draws, width, band,

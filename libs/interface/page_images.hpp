@@ -117,7 +117,7 @@ private:
         std::uint64_t generation;
         std::size_t index;
         std::uint32_t width, height;
-        std::vector<std::uint8_t> rgba;
+        render::PixelBytes rgba;
         Draws draws;
         std::optional<std::uint32_t> top;  // the first row of a part drawn again: `height` rows from it
         Draws before;                      // the image's display list the part was compared with

@@ -1,8 +1,11 @@
 #include "render/options.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -52,8 +55,48 @@ Rgb RenderOptions::ink_text(Rgb c, std::optional<Rgb> bg) const {
     return p;
 }
 
+namespace pixel_memory {
+namespace {
+
+constexpr std::size_t kKeptFrom = std::size_t(1) << 20;   // smaller blocks go straight to the heap
+constexpr std::size_t kKeptUpTo = std::size_t(256) << 20;  // larger ones are never kept
+
+struct Kept {
+    void* block = nullptr;
+    std::size_t bytes = 0;
+};
+std::mutex kept_lock;
+std::array<Kept, 2> kept;  // the newer first
+
+}  // namespace
+
+void* take(std::size_t bytes) {
+    if (bytes >= kKeptFrom && bytes <= kKeptUpTo) {
+        std::lock_guard hold(kept_lock);
+        for (auto& k : kept)
+            if (k.block && k.bytes == bytes) return std::exchange(k, Kept{}).block;
+    }
+    return ::operator new(bytes);
+}
+
+void give(void* block, std::size_t bytes) noexcept {
+    if (block && bytes >= kKeptFrom && bytes <= kKeptUpTo) {
+        void* dropped = nullptr;
+        {
+            std::lock_guard hold(kept_lock);
+            dropped = kept[1].block;
+            kept[1] = kept[0];
+            kept[0] = Kept{block, bytes};
+        }
+        block = dropped;
+    }
+    ::operator delete(block);
+}
+
+}  // namespace pixel_memory
+
 std::vector<std::uint8_t> Rendered::to_png() const {
-    std::vector<std::uint8_t> px = data;
+    std::vector<std::uint8_t> px(data.begin(), data.end());
     for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
         if (a == 0 || a == 255) continue;

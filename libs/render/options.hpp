@@ -2,8 +2,12 @@
 // The options of every rendering call and its result: display switches, small-text darkening,
 // the dark page mode with its three colour mappings, paper, accent and floor colours; and the
 // rendered pixels (premultiplied RGBA, 1 to 16,000 pixels a side) with their PNG encoding.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "doc/props/color.hpp"
@@ -30,8 +34,40 @@ struct RenderOptions {
     Rgb ink_text(Rgb c, std::optional<Rgb> bg) const;
 };
 
+// Pixel buffers. Growing one leaves its new bytes unset: whoever paints the rows is the first to
+// touch their memory (band workers in parallel), instead of the caller clearing all of it first.
+// Large buffers freed are kept a while (at most two) and handed out again, so that rendering page
+// after page does not map, fault in and unmap fresh memory for each.
+namespace pixel_memory {
+void* take(std::size_t bytes);
+void give(void* block, std::size_t bytes) noexcept;
+}  // namespace pixel_memory
+
+template <class T>
+struct UnsetAllocator {
+    using value_type = T;
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(pixel_memory::take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { pixel_memory::give(p, n * sizeof(T)); }
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const UnsetAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+using PixelBytes = std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>>;
+
 struct Rendered {
-    std::vector<std::uint8_t> data;  // R, G, B, A premultiplied, rows top to bottom
+    PixelBytes data;  // R, G, B, A premultiplied, rows top to bottom
     std::uint32_t width = 1;
     std::uint32_t height = 1;
 

@@ -25,7 +25,7 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
     if (!(std::isfinite(height) && height >= 0)) height = 1;
     const std::uint32_t w = clamp_side(double(width) * scale), h = clamp_side(double(height) * scale);
     std::vector<std::uint32_t> px(std::size_t(w) * h, 0);
-    if (!ref) return Rendered{std::vector<std::uint8_t>(px.size() * 4, 255), w, h};
+    if (!ref) return Rendered{PixelBytes(px.size() * 4, 255), w, h};
     const fonts::FontFace& face = *ref;
     {
         Painter painter(px.data(), int(w), int(h), int(w * 4));

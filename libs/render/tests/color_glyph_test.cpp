@@ -46,7 +46,7 @@ TEST(ColourGlyphCache, BitmapStrikes) {
     empty.width = 0;
     EXPECT_FALSE(from_bitmap(empty));
 
-    Rendered big{std::vector<std::uint8_t>(128 * 128 * 4, 200), 128, 128};
+    Rendered big{PixelBytes(128 * 128 * 4, 200), 128, 128};
     auto png = big.to_png();
     ASSERT_FALSE(png.empty());
     fc::PlacedBitmap strike{fc::BitmapKind::Png, png, 0, -64, 64, 0, 64, 64, 64};

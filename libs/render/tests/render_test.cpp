@@ -666,6 +666,28 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
     EXPECT_EQ(px(render_list(doc, {}, 4, 4, Affine{}, opt, 0), 0, 0), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
 }
 
+TEST(RenderWorkers, AReusedPixelBufferShowsNothingOfTheLastPage) {
+    // Page images of one size reuse the memory of the last one freed: every pixel of the next
+    // page must be painted again, by one thread or by bands.
+    namespace ld = layout::display;
+    doc::Document doc;
+    RenderOptions opt;
+    ld::DrawList inked{ld::Fill{{0, 0, 700, 900}, 1, {10, 20, 30}, false}};
+    ld::DrawList blank;
+    for (unsigned workers : {0u, 3u}) {
+        std::uint8_t first = 0;
+        {
+            auto dark = render_list(doc, inked, 700, 900, Affine{}, opt, workers);
+            first = dark.data[0];
+        }
+        auto next = render_list(doc, blank, 700, 900, Affine{}, opt, workers);
+        ASSERT_EQ(next.data.size(), std::size_t(700) * 900 * 4);
+        EXPECT_EQ(first, 10);
+        EXPECT_TRUE(std::all_of(next.data.begin(), next.data.end(), [](std::uint8_t b) { return b == 255; }))
+            << "workers " << workers;
+    }
+}
+
 TEST(RenderWorkers, PoolSize) {
     EXPECT_EQ(worker_count(0), 2u);
     EXPECT_EQ(worker_count(1), 1u);
