@@ -126,6 +126,36 @@ TEST(MathRuns, CharacterClassesSpaceTheirNeighbours) {
     }
 }
 
+TEST(MathRuns, AlphabetsMapToTheirMathematicalForms) {
+    struct Case {
+        std::string text;
+        dm::MScr scr;
+        std::optional<dm::MSty> sty;
+        std::vector<std::uint32_t> ids;
+    };
+    const Case cases[] = {
+        {"Ab", dm::MScr::script, std::nullopt, {0x1D49C, 0x1D4B7}},
+        {"BE", dm::MScr::script, std::nullopt, {0x212C, 0x2130}},  // older letterlike forms
+        {"R", dm::MScr::doubleStruck, std::nullopt, {0x211D}},
+        {"1", dm::MScr::doubleStruck, std::nullopt, {0x1D7D9}},
+        {"Z", dm::MScr::fraktur, std::nullopt, {0x2128}},
+        {"a", dm::MScr::fraktur, dm::MSty::bold, {0x1D586}},
+        {"x", dm::MScr::sansSerif, std::nullopt, {0x1D5D1}},
+        {"x", dm::MScr::sansSerif, dm::MSty::boldItalic, {0x1D66D}},
+        {"m", dm::MScr::monospace, std::nullopt, {0x1D696}},
+        {"2", dm::MScr::roman, dm::MSty::bold, {0x1D7D0}},
+        {"\u03B1", dm::MScr::roman, dm::MSty::bold, {0x1D6C2}},
+    };
+    for (const Case& c : cases) {
+        dm::MRun r{c.text};
+        r.scr = c.scr;
+        r.sty = c.sty;
+        auto [g, text] = flat(lay({dm::MNode{r}}));
+        ASSERT_EQ(g.size(), c.ids.size()) << c.text;
+        for (std::size_t i = 0; i < g.size(); ++i) EXPECT_EQ(std::get<0>(g[i]), c.ids[i]) << c.text << " " << i;
+    }
+}
+
 TEST(MathRuns, PieceTextAndRangesFollowTheDocument) {
     auto ml = lay({run("\u0393\u03B3+")});
     auto rs = runs(ml);
