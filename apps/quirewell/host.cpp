@@ -514,6 +514,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         board.html = [pb] { return pb->read_html(); };
         board.rtf = [pb] { return pb->read(platform::rtf_forms()); };
         board.png = [pb] { return pb->read(platform::png_forms()); };
+        board.picture = [pb] { return pb->picture(); };
         board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
         board.set_html = [pb](const std::string& html, const std::string& text) {
             return pb->set({text, platform::html_document(html), std::nullopt});

@@ -66,8 +66,11 @@ std::string failure(ZuvaApp& app, std::string text) {
 
 std::optional<ClipboardPicture> clipboard_picture(const ZuvaApp& app) {
     const auto& board = app.platform_hooks.pasteboard;
-    if (board.png)
+    if (board.picture) {
+        if (auto picture = board.picture()) return picture;
+    } else if (board.png) {
         if (auto png = board.png(); png && !png->empty()) return Png{std::move(*png)};
+    }
     if (board.text)
         if (auto text = board.text(); text && names_picture_files(*text)) {
             Files files;

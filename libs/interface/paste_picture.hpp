@@ -40,7 +40,8 @@ struct Failed {
 };
 using ClipboardPicture = std::variant<Rgba, Png, Files, Failed>;
 
-// The pasteboard's picture: its PNG, else the picture files its text names; none otherwise.
+// The pasteboard's picture (the host's picture reader, else its PNG), else the picture files
+// its text names; none otherwise.
 std::optional<ClipboardPicture> clipboard_picture(const ZuvaApp& app);
 
 std::expected<std::string, std::string> png_from_rgba(uint32_t width, uint32_t height,

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/paste_picture.hpp"
+
 namespace quirewell::interface::system_clipboard {
 
 // What the desktop host offers of the pasteboard; a missing callback is an empty pasteboard.
@@ -19,6 +21,9 @@ struct Pasteboard {
     std::function<std::optional<std::string>()> html;
     std::function<std::optional<std::string>()> rtf;
     std::function<std::optional<std::string>()> png;  // a picture as PNG bytes
+    // The picture paste reads this instead of `png` when it is given: the files named on the
+    // pasteboard before its picture.
+    std::function<std::optional<paste_picture::ClipboardPicture>()> picture;
     std::function<bool(const std::string& html, const std::string& text)> set_html;
     std::function<void(const std::string& text)> set_text;
     std::function<std::vector<std::string>()> formats;  // the names of what it holds, in its order

@@ -16,7 +16,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::platform {
 
@@ -46,6 +48,70 @@ const std::vector<std::string>& rtf_forms() {
 const std::vector<std::string>& png_forms() {
     static const std::vector<std::string> f{"image/png"};
     return f;
+}
+
+const std::vector<std::string>& file_list_forms() {
+    static const std::vector<std::string> f{"text/uri-list"};
+    return f;
+}
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of one file URL ("file:///p", "file://localhost/p" or "file:/p"); none for another
+// URL, another host, a broken escape or a NUL.
+std::optional<std::string> file_url_path(std::string_view url) {
+    constexpr std::string_view scheme = "file:";
+    if (url.size() < scheme.size() || !base::ascii_iequal(url.substr(0, scheme.size()), scheme)) return std::nullopt;
+    url.remove_prefix(scheme.size());
+    if (url.starts_with("//")) {
+        url.remove_prefix(2);
+        const size_t slash = url.find('/');
+        if (slash == std::string_view::npos) return std::nullopt;
+        const std::string_view host = url.substr(0, slash);
+        if (!host.empty() && !base::ascii_iequal(host, "localhost")) return std::nullopt;
+        url.remove_prefix(slash);
+    }
+    if (!url.starts_with('/')) return std::nullopt;
+    url = url.substr(0, url.find_first_of("?#"));
+    std::string path;
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] != '%') {
+            path.push_back(url[i]);
+            continue;
+        }
+        const int hi = i + 2 < url.size() ? hex_value(url[i + 1]) : -1;
+        const int lo = hi >= 0 ? hex_value(url[i + 2]) : -1;
+        if (lo < 0) return std::nullopt;
+        path.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+    }
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> file_paths(std::string_view uri_list) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < uri_list.size()) {
+        size_t end = uri_list.find('\n', start);
+        if (end == std::string_view::npos) end = uri_list.size();
+        std::string_view line = uri_list.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (line.empty() || line.starts_with('#')) continue;
+        if (auto path = file_url_path(line)) out.push_back(std::move(*path));
+    }
+    return out;
 }
 
 std::string html_document(std::string_view fragment) {
@@ -494,6 +560,18 @@ std::optional<std::string> X11Pasteboard::read(const std::vector<std::string>& f
     });
     if (result.wait_for(kReadLimit * (forms.size() + 2)) != std::future_status::ready) return std::nullopt;
     return result.get();
+}
+
+std::optional<interface::paste_picture::ClipboardPicture> X11Pasteboard::picture() {
+    namespace pp = interface::paste_picture;
+    if (auto list = read(file_list_forms()))
+        if (auto paths = file_paths(*list); !paths.empty()) return pp::Files{std::move(paths)};
+    auto data = read(png_forms());
+    if (!data || data->empty()) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
+    auto image = picture::decode(std::span(bytes, data->size()));
+    if (!image) return pp::Failed{std::string(kUndecodable)};
+    return pp::Rgba{image->w, image->h, std::move(image->px)};
 }
 
 std::vector<std::string> X11Pasteboard::targets() {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/paste_picture.hpp"
+
 namespace quirewell::platform {
 
 struct PasteboardContent {
@@ -36,6 +38,11 @@ public:
     // The CLIPBOARD's HTML: none also when it is longer than `kMaxHtml` bytes.
     std::optional<std::string> read_html();
     static constexpr std::size_t kMaxHtml = std::size_t{16} << 20;
+    // The CLIPBOARD's picture: the local files it names, in its order, when it names any; else
+    // its picture decoded to RGBA, or `kUndecodable` when it cannot be decoded; none when it holds
+    // neither.
+    std::optional<interface::paste_picture::ClipboardPicture> picture();
+    static constexpr std::string_view kUndecodable = "Velmarrow Dore can't decode its format";
     // The names of the forms the CLIPBOARD's owner offers.
     std::vector<std::string> targets();
     // Asks the clipboard manager to keep what this program owns, answering its requests for at
@@ -57,6 +64,11 @@ const std::vector<std::string>& text_forms();
 const std::vector<std::string>& html_forms();
 const std::vector<std::string>& rtf_forms();
 const std::vector<std::string>& png_forms();
+const std::vector<std::string>& file_list_forms();
+
+// The paths of the local files a URI list names (lines ending in CRLF or LF, "#" comments),
+// percent-decoded, in order: only file URLs whose host is empty or "localhost".
+std::vector<std::string> file_paths(std::string_view uri_list);
 
 // A copied HTML fragment as the small document other programs are given: a head that declares
 // UTF-8, then the fragment unchanged as the body.

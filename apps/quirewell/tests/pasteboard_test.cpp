@@ -1,10 +1,17 @@
 // The X11 pasteboard between two connections to the display: one program's copy is what the
-// other reads, in every form and whatever its size.
+// other reads, in every form and whatever its size; pictures and file lists another program holds.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <map>
+#include <thread>
 
+#include "picture/picture.hpp"
 #include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::platform {
@@ -62,6 +69,147 @@ TEST(X11Pasteboard, AnotherProgramReadsWhatWasCopied) {
     EXPECT_EQ(owner->read(html_forms()), std::nullopt);
     // Without a clipboard manager there is no one to hand over to.
     EXPECT_FALSE(other->hand_over(std::chrono::milliseconds(300)));
+}
+
+namespace pp = interface::paste_picture;
+using Forms = std::map<std::string, std::string>;
+
+// Another program holding the CLIPBOARD with content in the forms given (MIME type to bytes),
+// answered from its own connection and thread, as a file manager or an image viewer would.
+class OtherProgram {
+public:
+    explicit OtherProgram(std::map<std::string, std::string> forms) : forms_(std::move(forms)) {
+        dpy_ = XOpenDisplay(nullptr);
+        win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+        targets_ = XInternAtom(dpy_, "TARGETS", False);
+        XSetSelectionOwner(dpy_, clipboard_, win_, CurrentTime);
+        owning_ = XGetSelectionOwner(dpy_, clipboard_) == win_;
+        XFlush(dpy_);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~OtherProgram() {
+        stop_ = true;
+        thread_.join();
+        XDestroyWindow(dpy_, win_);
+        XCloseDisplay(dpy_);
+    }
+    bool owning() const { return owning_; }
+
+private:
+    void serve() {
+        pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+        while (!stop_) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type == SelectionRequest) answer(e.xselectionrequest);
+            }
+            ::poll(&fd, 1, 20);
+        }
+    }
+    void answer(const XSelectionRequestEvent& req) {
+        XEvent reply{};
+        reply.xselection = {SelectionNotify, 0, True, req.display, req.requestor, req.selection, req.target, None,
+                            req.time};
+        if (req.target == targets_) {
+            std::vector<Atom> list{targets_};
+            for (const auto& [name, bytes] : forms_) list.push_back(XInternAtom(dpy_, name.c_str(), False));
+            XChangeProperty(dpy_, req.requestor, req.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+            reply.xselection.property = req.property;
+        } else if (char* name = XGetAtomName(dpy_, req.target)) {
+            if (auto it = forms_.find(name); it != forms_.end()) {
+                XChangeProperty(dpy_, req.requestor, req.property, req.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(it->second.data()),
+                                static_cast<int>(it->second.size()));
+                reply.xselection.property = req.property;
+            }
+            XFree(name);
+        }
+        XSendEvent(dpy_, req.requestor, False, NoEventMask, &reply);
+        XFlush(dpy_);
+    }
+
+    std::map<std::string, std::string> forms_;
+    Display* dpy_ = nullptr;
+    Window win_ = 0;
+    Atom clipboard_{}, targets_{};
+    bool owning_ = false;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+std::string picture_png(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> px(size_t{w} * h * 4, 0x80);
+    auto png = picture::encode_png(w, h, px);
+    return std::string(png.bytes.begin(), png.bytes.end());
+}
+
+TEST(X11Pasteboard, FileListsNameLocalFilesOnly) {
+    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+        {"file:///home/a/b.png\r\nfile:///home/a/c.jpg\r\n", {"/home/a/b.png", "/home/a/c.jpg"}},
+        {"# copied by the file manager\r\nfile:///tmp/x.png", {"/tmp/x.png"}},
+        {"file:///tmp/My%20Pictures/sea%2Bsky%25.png\n", {"/tmp/My Pictures/sea+sky%.png"}},
+        {"file:///tmp/Gr%C3%BC%C3%9Fe.png", {"/tmp/Grüße.png"}},
+        {"FILE://LocalHost/tmp/a.png\r\nfile:/tmp/b.png", {"/tmp/a.png", "/tmp/b.png"}},
+        {"https://example.com/a.png\r\nfile://server/share/b.png\r\nfile:///tmp/c.png", {"/tmp/c.png"}},
+        {"file:///tmp/a.png#part\r\nfile:///tmp/b.png?x=1", {"/tmp/a.png", "/tmp/b.png"}},
+        {"file:///tmp/a%2.png\r\nfile:///tmp/b%zz.png\r\nfile:///tmp/c%00.png\r\nfile:///tmp/d.png%",
+         {}},  // broken escapes and a NUL
+        {"file:relative.png\r\nfile://\r\n  \r\n#file:///tmp/commented.png", {}},
+        {"", {}},
+    };
+    for (const auto& [list, want] : cases) EXPECT_EQ(file_paths(list), want) << list;
+}
+
+TEST(X11Pasteboard, PicturesAnotherProgramHolds) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    auto board = X11Pasteboard::open();
+    ASSERT_TRUE(board);
+    const std::string icon = picture_png(3, 2);
+    {
+        // Two picture files copied together with an icon of them: the files, in their order.
+        OtherProgram files({{"text/uri-list",
+                             "# two pictures\r\nfile:///home/ana/Holiday%20Pictures/beach.png\r\n"
+                             "https://example.com/online.png\r\nfile:///home/ana/sea.jpg\r\n"},
+                            {"image/png", icon},
+                            {"UTF8_STRING", "/home/ana/Holiday Pictures/beach.png\n/home/ana/sea.jpg"}});
+        ASSERT_TRUE(files.owning());
+        auto got = board->picture();
+        ASSERT_TRUE(got && std::holds_alternative<pp::Files>(*got));
+        EXPECT_EQ(std::get<pp::Files>(*got).paths,
+                  (std::vector<std::string>{"/home/ana/Holiday Pictures/beach.png", "/home/ana/sea.jpg"}));
+    }
+    {
+        // A list of no local file is passed over for the picture.
+        OtherProgram links({{"text/uri-list", "https://example.com/a.png\r\n"}, {"image/png", icon}});
+        ASSERT_TRUE(links.owning());
+        auto got = board->picture();
+        ASSERT_TRUE(got && std::holds_alternative<pp::Rgba>(*got));
+        const auto& image = std::get<pp::Rgba>(*got);
+        EXPECT_EQ(image.width, 3u);
+        EXPECT_EQ(image.height, 2u);
+        EXPECT_EQ(image.pixels, std::vector<uint8_t>(24, 0x80));
+        EXPECT_FALSE(board->read(text_forms())) << "an image and no text";
+        EXPECT_FALSE(board->read_html());
+    }
+    {
+        // Picture data that does not decode, whatever the decoder would say.
+        std::string broken = icon.substr(0, icon.size() / 2);
+        for (const std::string& data : {broken, std::string("GIF89a not really")}) {
+            OtherProgram corrupt(Forms{{"image/png", data}});
+            ASSERT_TRUE(corrupt.owning());
+            auto got = board->picture();
+            ASSERT_TRUE(got && std::holds_alternative<pp::Failed>(*got));
+            EXPECT_EQ(std::get<pp::Failed>(*got).reason, "Velmarrow Dore can't decode its format");
+        }
+    }
+    {
+        OtherProgram words(Forms{{"UTF8_STRING", "just words"}});
+        ASSERT_TRUE(words.owning());
+        EXPECT_FALSE(board->picture()) << "no picture and no files";
+    }
 }
 
 }  // namespace

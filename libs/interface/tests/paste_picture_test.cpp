@@ -67,5 +67,29 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
+    const auto dir = std::filesystem::temp_directory_path() / "qw-paste-picture-files";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.png", std::ios::binary) << *pp::png_from_rgba(1, 1, {9, 9, 9, 255});
+    std::ofstream(dir / "b.png", std::ios::binary) << *pp::png_from_rgba(1, 1, {7, 7, 7, 255});
+    PlatformHooks hooks;
+    std::string icon = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
+    hooks.pasteboard.png = [icon] { return std::optional<std::string>(icon); };
+    const std::vector<std::string> paths{(dir / "a.png").string(), (dir / "b.png").string()};
+    hooks.pasteboard.picture = [paths] { return std::optional<pp::ClipboardPicture>(pp::Files{paths}); };
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
+    auto picture = pp::clipboard_picture(app);
+    ASSERT_TRUE(picture && std::holds_alternative<pp::Files>(*picture));
+    EXPECT_EQ(std::get<pp::Files>(*picture).paths, paths);
+    auto r = app.run("edit.paste", Json::object());
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(app.session->doc.media.size(), 2u) << "the two files, not the icon";
+
+    // A reader that finds nothing is not passed over for the PNG.
+    app.platform_hooks.pasteboard.picture = [] { return std::optional<pp::ClipboardPicture>(); };
+    EXPECT_FALSE(pp::clipboard_picture(app));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace quirewell::interface
