@@ -224,6 +224,15 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     return true;
 }
 
+void forget() {
+    for (auto& font : g_fonts) font = nullptr;
+    g_stack.clear();
+    g_chars.clear();
+    g_ranges.clear();
+    g_lang = nullptr;
+    g_built_scale = 0.0f;
+}
+
 void push(Family family, float size) {
     ImFont* font = g_fonts[static_cast<int>(family)];
     if (!font) font = ImGui::GetFont();

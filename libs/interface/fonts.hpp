@@ -43,6 +43,9 @@ void adopt(Prebuilt& built);
 // Makes sure the atlas covers the language's texts and `extra`; true when it was rebuilt (the
 // renderer must upload the new atlas before the next frame).
 bool ensure(const i18n::LangInfo& lang, std::string_view extra);
+// Lets go of the fonts of a toolkit context that is about to be destroyed: until the next
+// `ensure` or `adopt`, a push uses the context's current font.
+void forget();
 // Uses a family at a size in points until `pop`.
 void push(Family family, float size);
 void pop();

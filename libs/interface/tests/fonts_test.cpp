@@ -28,6 +28,7 @@ struct Frame {
     ~Frame() {
         ImGui::End();
         ImGui::EndFrame();
+        fonts::forget();
         ImGui::DestroyContext();
     }
 };

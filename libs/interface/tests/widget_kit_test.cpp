@@ -14,6 +14,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/fonts.hpp"
 #include "interface/combo.hpp"
 #include "interface/widgets.hpp"
 
@@ -47,7 +48,10 @@ public:
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k + 1;
     }
-    ~Frames() { ImGui::DestroyContext(); }
+    ~Frames() {
+        fonts::forget();
+        ImGui::DestroyContext();
+    }
     Frames(const Frames&) = delete;
     Frames& operator=(const Frames&) = delete;
 
