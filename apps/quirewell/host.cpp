@@ -529,6 +529,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             return s;
         };
         board.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+        board.picture = [] { return std::optional(platform::unopened_picture()); };
     }
     services.clipboard.text = board.text;
     services.clipboard.html = board.html;

@@ -33,6 +33,12 @@ using Clock = std::chrono::steady_clock;
 
 void prepare_x11_threads() { XInitThreads(); }
 
+interface::paste_picture::ClipboardPicture unopened_picture() {
+    constexpr std::string_view why = "The selected clipboard is not supported with the current system configuration.";
+    QW_LOG_WARN("quirewell::clipboard", "clipboard: {}", why);
+    return interface::paste_picture::Failed{"the system clipboard couldn't be opened (" + std::string(why) + ")"};
+}
+
 const std::vector<std::string>& text_forms() {
     static const std::vector<std::string> f{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"};
     return f;

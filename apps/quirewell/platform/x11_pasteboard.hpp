@@ -56,6 +56,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The picture reader's answer when no pasteboard could be opened: the reason for the status
+// line, also logged as a warning.
+interface::paste_picture::ClipboardPicture unopened_picture();
+
 // Makes Xlib safe for connections used from several threads; called before any other X call.
 void prepare_x11_threads();
 

@@ -3,12 +3,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <thread>
 
 #include "picture/picture.hpp"
@@ -17,10 +22,43 @@
 namespace quirewell::platform {
 namespace {
 
+// The tests that own the display's CLIPBOARD take turns, across the test processes that share
+// the display.
+class ClipboardTurn {
+public:
+    ClipboardTurn() {
+        std::string name = "/tmp/qw-clipboard-test";
+        for (char c : std::string(std::getenv("DISPLAY"))) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        fd_ = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~ClipboardTurn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ClipboardTurn(const ClipboardTurn&) = delete;
+    ClipboardTurn& operator=(const ClipboardTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// A display server that lost its last client resets and turns connections away meanwhile: the
+// tests wait for it a little.
+template <class Open>
+auto connect(Open open) {
+    auto c = open();
+    for (int i = 0; i < 40 && !c; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        c = open();
+    }
+    return c;
+}
+
 TEST(X11Pasteboard, AnotherProgramReadsWhatWasCopied) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    auto owner = X11Pasteboard::open();
-    auto other = X11Pasteboard::open();
+    ClipboardTurn turn;
+    auto owner = connect(X11Pasteboard::open);
+    auto other = connect(X11Pasteboard::open);
     ASSERT_TRUE(owner && other);
     ASSERT_TRUE(owner->set({"Grüße, 世界", std::string("<p>Grüße</p>"), std::nullopt}));
     EXPECT_EQ(other->read(text_forms()), "Grüße, 世界");
@@ -79,7 +117,8 @@ using Forms = std::map<std::string, std::string>;
 class OtherProgram {
 public:
     explicit OtherProgram(std::map<std::string, std::string> forms) : forms_(std::move(forms)) {
-        dpy_ = XOpenDisplay(nullptr);
+        dpy_ = connect([] { return XOpenDisplay(nullptr); });
+        if (!dpy_) throw std::runtime_error("no display");
         win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
         targets_ = XInternAtom(dpy_, "TARGETS", False);
@@ -163,9 +202,18 @@ TEST(X11Pasteboard, FileListsNameLocalFilesOnly) {
     for (const auto& [list, want] : cases) EXPECT_EQ(file_paths(list), want) << list;
 }
 
+TEST(X11Pasteboard, WithoutAPasteboardThePictureSaysWhy) {
+    auto got = unopened_picture();
+    ASSERT_TRUE(std::holds_alternative<pp::Failed>(got));
+    EXPECT_EQ(std::get<pp::Failed>(got).reason,
+              "the system clipboard couldn't be opened (The selected clipboard is not supported with the current "
+              "system configuration.)");
+}
+
 TEST(X11Pasteboard, PicturesAnotherProgramHolds) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    auto board = X11Pasteboard::open();
+    ClipboardTurn turn;
+    auto board = connect(X11Pasteboard::open);
     ASSERT_TRUE(board);
     const std::string icon = picture_png(3, 2);
     {
