@@ -63,7 +63,8 @@ BENCHMARK(BM_ScatterChart)->Args({2, 50})->Args({10, 10000});
 // One label of `range(0)` characters measured, and clipped to half its width.
 void BM_LabelWidth(benchmark::State& state) {
     std::string text;
-    for (int i = 0; text.size() < static_cast<std::size_t>(state.range(0)); ++i) text += "Category " + std::to_string(i) + " ";
+    for (int i = 0; text.size() < static_cast<std::size_t>(state.range(0)); ++i)
+        text += "Category " + std::to_string(i) + " ";
     text.resize(static_cast<std::size_t>(state.range(0)));
     const float half = charts::text_width(text, 10) / 2;
     for (auto _ : state) {
@@ -78,7 +79,8 @@ void BM_FormatValue(benchmark::State& state) {
     const char* codes[] = {"General", "#,##0.00;[Red](#,##0.00)", "0.0%", "0.00E+00", "[$€-407]#,##0.00"};
     double v = 0;
     for (auto _ : state) {
-        for (const char* code : codes) benchmark::DoNotOptimize(charts::chart::format_value(code, v * 37.25 - 500, 0.5));
+        for (const char* code : codes)
+            benchmark::DoNotOptimize(charts::chart::format_value(code, v * 37.25 - 500, 0.5));
         v += 1;
     }
     state.SetItemsProcessed(state.iterations() * 5);

@@ -32,7 +32,8 @@ const PartList& parts() {
     static const PartList list = [] {
         std::mt19937 rng(42);
         PartList p;
-        p.emplace_back("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+        p.emplace_back("[Content_Types].xml",
+                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
         for (int i = 0; i < 1900; ++i) p.emplace_back(fmt::format("word/part{}.xml", i), story_part(rng, 24 * 1024));
         for (int i = 0; i < 500; ++i) {
             std::string bytes(32 * 1024, '\0');

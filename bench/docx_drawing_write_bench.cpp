@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/freeform.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docx/write/write.hpp"
-#include "doc/model/block.hpp"
-#include "doc/drawing/freeform.hpp"
 
 namespace {
 

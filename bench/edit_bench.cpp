@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
 
 namespace {
 
@@ -25,7 +25,8 @@ const Document& hundred_thousand() {
         props::CharProps bold;
         bold.bold = true;
         for (std::size_t i = 0; i < 100000; ++i) {
-            para::Paragraph p = para::Paragraph::with_text("Paragraph " + std::to_string(i) + " of the long document, with more words.", {});
+            para::Paragraph p = para::Paragraph::with_text(
+                "Paragraph " + std::to_string(i) + " of the long document, with more words.", {});
             (void)p.format(10, 14, [&](props::CharProps& c) { c = bold; });
             doc.body.push_back(para_block(std::move(p)));
         }

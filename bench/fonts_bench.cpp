@@ -78,7 +78,8 @@ BENCHMARK_CAPTURE(shape_raw, arabic, kNaskh, kArabic);
 void BM_FallbackWarm(benchmark::State& state) {
     FontDb& db = FontDb::global();
     FacePtr base = db.face("Source Serif 4", "Regular");
-    const char32_t chars[] = {U'\u65E5', U'\u0E2A', U'\u05D0', U'\U0001F600', U'\u0915', U'\u4E2D', U'\u0627', U'\u2603'};
+    const char32_t chars[] = {U'\u65E5', U'\u0E2A', U'\u05D0', U'\U0001F600',
+                              U'\u0915', U'\u4E2D', U'\u0627', U'\u2603'};
     for (char32_t c : chars) db.fallback_styled(c, base->id, false, false);
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(db.fallback_styled(chars[i++ % 8], base->id, false, false));

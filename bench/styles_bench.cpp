@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/style_sheet.hpp"
-#include "doc/model/block.hpp"
 
 namespace {
 
@@ -23,8 +23,8 @@ Document long_document() {
     auto list = doc.numbering.try_add_levels(numbering::levels_for({numbering::ListKind::number, 0}), std::nullopt);
     doc.body.clear();
     doc.body.reserve(kParagraphs);
-    static const char* const kStyles[] = {nullptr, nullptr, nullptr, "Heading1", "Heading2", "ListParagraph",
-                                          "Quote",  nullptr, "Heading3", "NoSpacing"};
+    static const char* const kStyles[] = {nullptr,         nullptr, nullptr, "Heading1", "Heading2",
+                                          "ListParagraph", "Quote", nullptr, "Heading3", "NoSpacing"};
     for (std::size_t i = 0; i < kParagraphs; ++i) {
         props::CharProps plain;
         props::CharProps strong;

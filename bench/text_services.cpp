@@ -45,8 +45,8 @@ void BM_SortKey(benchmark::State& state) {
     const char* tags[] = {"sv", nullptr, "cs", "hu", "sv", "fr"};
     for (auto _ : state) {
         for (int i = 0; i < 6; ++i)
-            benchmark::DoNotOptimize(collate::sort_key(words[i], tags[i] ? std::optional<std::string_view>(tags[i])
-                                                                           : std::nullopt));
+            benchmark::DoNotOptimize(
+                collate::sort_key(words[i], tags[i] ? std::optional<std::string_view>(tags[i]) : std::nullopt));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 6);
 }

@@ -23,7 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size > 256) return 0;
     namespace chart = quirewell::charts::chart;
-    const double values[] = {0, -1.5, 45000.75, 1e300, -1e-12, 2958465.5, std::numeric_limits<double>::quiet_NaN(),
+    const double values[] = {0,
+                             -1.5,
+                             45000.75,
+                             1e300,
+                             -1e-12,
+                             2958465.5,
+                             std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity()};
     for (double v : values)
         for (double step : {1.0, 0.2, 1.0 / 3}) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "docx/read/read.hpp"
 #include "docx/forms/xml_entry.hpp"
+#include "docx/read/read.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

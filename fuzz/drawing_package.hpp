@@ -29,7 +29,8 @@ inline quirewell::docx::Package base_package() {
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
         rel("rChart", "chart", "charts/chart1.xml") + rel("rData", "diagramData", "diagrams/data1.xml") +
         rel("rLayout", "diagramLayout", "diagrams/layout1.xml") +
-        rel("rDrawing", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing", "diagrams/drawing1.xml") +
+        rel("rDrawing", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+            "diagrams/drawing1.xml") +
         rel("rImage", "image", "media/image1.png") + rel("rInk", "customXml", "../customXml/item1.xml") +
         rel("rOle", "oleObject", "embeddings/oleObject1.bin") + "</Relationships>";
     p.parts["word/charts/chart1.xml"] =

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "doc/text/chars.hpp"
 #include "doc/control/ranges.hpp"
-#include "doc/model/document.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/document.hpp"
+#include "doc/text/chars.hpp"
 
 namespace doc = quirewell::doc;
 namespace para = quirewell::doc::para;
@@ -61,41 +61,59 @@ constexpr uint32_t kTextBox = 1, kFootnote = 2, kHeader = 3;
 doc::props::CharProps char_props(Input& in) {
     doc::props::CharProps c;
     switch (in.below(4)) {
-        case 1: c.bold = true; break;
-        case 2: c.style = "Emphasis"; break;
-        case 3: c.link = "https://example.org/"; break;
-        default: break;
+    case 1:
+        c.bold = true;
+        break;
+    case 2:
+        c.style = "Emphasis";
+        break;
+    case 3:
+        c.link = "https://example.org/";
+        break;
+    default:
+        break;
     }
     return c;
 }
 
 para::InlineObject object(Input& in) {
     switch (in.below(7)) {
-        case 0:
-        case 1: {
-            para::obj::ControlStart cs;
-            cs.control.emplace(doc::control::ControlKind::richText);
-            return cs;
-        }
-        case 2:
-        case 3: return para::obj::ControlEnd{};
-        case 4: {
-            para::obj::NoteRef n;
-            n.id = kFootnote;
-            return n;
-        }
-        case 5: {
-            para::obj::Shape s;
-            s.story = in.chance(4) ? 99 : kTextBox;
-            return s;
-        }
-        default: return para::obj::Field{"PAGE", "7", false, false, ""};
+    case 0:
+    case 1: {
+        para::obj::ControlStart cs;
+        cs.control.emplace(doc::control::ControlKind::richText);
+        return cs;
+    }
+    case 2:
+    case 3:
+        return para::obj::ControlEnd{};
+    case 4: {
+        para::obj::NoteRef n;
+        n.id = kFootnote;
+        return n;
+    }
+    case 5: {
+        para::obj::Shape s;
+        s.story = in.chance(4) ? 99 : kTextBox;
+        return s;
+    }
+    default:
+        return para::obj::Field{"PAGE", "7", false, false, ""};
     }
 }
 
 std::string text_piece(Input& in) {
-    static const char* const pieces[] = {"ab", "word", " ", ".", "\xC3\xA9", "e\xCC\x81", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",
-                                         "\xE0\xA4\x95\xE0\xA4\xBF", "\xEF\xBF\xBC", "x y", "!?"};
+    static const char* const pieces[] = {"ab",
+                                         "word",
+                                         " ",
+                                         ".",
+                                         "\xC3\xA9",
+                                         "e\xCC\x81",
+                                         "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",
+                                         "\xE0\xA4\x95\xE0\xA4\xBF",
+                                         "\xEF\xBF\xBC",
+                                         "x y",
+                                         "!?"};
     return pieces[in.below(std::size(pieces))];
 }
 
@@ -139,8 +157,10 @@ Blocks block_list(Input& in, int depth) {
     Blocks blocks;
     const size_t n = 1 + in.below(depth == 0 ? 5 : 2);
     for (size_t i = 0; i < n; ++i) {
-        if (depth < 2 && in.chance(4)) blocks.push_back(table(in, depth));
-        else blocks.push_back(doc::para_block(paragraph(in)));
+        if (depth < 2 && in.chance(4))
+            blocks.push_back(table(in, depth));
+        else
+            blocks.push_back(doc::para_block(paragraph(in)));
     }
     if (blocks.back()->is_table()) blocks.push_back(doc::para_block(paragraph(in)));
     return blocks;
@@ -258,14 +278,30 @@ void table_op(doc::table::Table& t, Input& in) {
     // Four numbers, read in a fixed order whatever the argument order of the call.
     const size_t r0 = n(rows), r1 = n(rows), c0 = n(cols), c1 = n(cols), k = in.below(6);
     switch (op) {
-        case 0: t.insert_row(r0, r1); break;
-        case 1: t.insert_col(c0); break;
-        case 2: t.delete_col(c0); break;
-        case 3: t.split_cell(r0, c0 % 4, k); break;
-        case 4: t.merge_right(r0, c0 % 3, c1 % 4); break;
-        case 5: t.merge(r0, r1, c0, c1); break;
-        case 6: (void)t.cell_at_grid(r0, c0); break;
-        default: (void)t.grid_col(r0, c0 % 4); break;
+    case 0:
+        t.insert_row(r0, r1);
+        break;
+    case 1:
+        t.insert_col(c0);
+        break;
+    case 2:
+        t.delete_col(c0);
+        break;
+    case 3:
+        t.split_cell(r0, c0 % 4, k);
+        break;
+    case 4:
+        t.merge_right(r0, c0 % 3, c1 % 4);
+        break;
+    case 5:
+        t.merge(r0, r1, c0, c1);
+        break;
+    case 6:
+        (void)t.cell_at_grid(r0, c0);
+        break;
+    default:
+        (void)t.grid_col(r0, c0 % 4);
+        break;
     }
 }
 
@@ -327,95 +363,95 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const bool trace = std::getenv("EDIT_OPS_TRACE") != nullptr;
         if (trace) std::fprintf(stderr, "step %d: operation %zu\n", step, op);
         switch (op) {
-            case 0: {
-                const Pos a = pos(), b = pos();
-                clip = d.copy_range(a, b);
-                for (const auto& b : clip.blocks) {
-                    if (const auto* p = b.para()) check_para(*p);
-                    else check_list(Blocks{SharedBlock(b)}, false);
-                }
-                std::vector<Block> again = clip.blocks;
-                doc::control::balance_blocks(again);
-                CHECK(again == clip.blocks);
-                break;
+        case 0: {
+            const Pos a = pos(), b = pos();
+            clip = d.copy_range(a, b);
+            for (const auto& b : clip.blocks) {
+                if (const auto* p = b.para())
+                    check_para(*p);
+                else
+                    check_list(Blocks{SharedBlock(b)}, false);
             }
-            case 1:
-            case 2: {
-                const Pos a = pos(), b = pos();
-                moved = d.delete_range(a, b);
-                break;
+            std::vector<Block> again = clip.blocks;
+            doc::control::balance_blocks(again);
+            CHECK(again == clip.blocks);
+            break;
+        }
+        case 1:
+        case 2: {
+            const Pos a = pos(), b = pos();
+            moved = d.delete_range(a, b);
+            break;
+        }
+        case 3: {
+            const Pos at = pos();
+            if (trace) {
+                const auto* q = d.para(at.story, at.path);
+                std::fprintf(stderr, "  paste %zu blocks at %s @%llu of \"%s\"\n", clip.blocks.size(),
+                             at.path.text().c_str(), static_cast<unsigned long long>(at.off),
+                             q ? q->text.c_str() : "(none)");
             }
-            case 3: {
-                const Pos at = pos();
-                if (trace) {
-                    const auto* q = d.para(at.story, at.path);
-                    std::fprintf(stderr, "  paste %zu blocks at %s @%llu of \"%s\"\n", clip.blocks.size(),
-                                 at.path.text().c_str(), static_cast<unsigned long long>(at.off),
-                                 q ? q->text.c_str() : "(none)");
-                }
-                moved = d.insert_fragment(at, clip);
-                break;
+            moved = d.insert_fragment(at, clip);
+            break;
+        }
+        case 4:
+            moved = d.split_paragraph(pos());
+            break;
+        case 5: {
+            const Pos at = pos();
+            const std::string t = text_piece(in);
+            moved = d.insert_text(at, t, char_props(in));
+            break;
+        }
+        case 6: {
+            const Pos at = pos();
+            auto o = object(in);
+            may_unpair = o.is<para::obj::ControlStart>() || o.is<para::obj::ControlEnd>();
+            const auto props = char_props(in);
+            moved = d.insert_object(at, std::move(o), props);
+            break;
+        }
+        case 7: {
+            const auto props = char_props(in);
+            const Pos a = pos(), b = pos();
+            (void)d.format_range(a, b, [&](doc::props::CharProps& c) { c.overlay(props); });
+            break;
+        }
+        case 8: {
+            const Pos a = pos(), b = pos();
+            (void)d.format_paragraphs(a, b, [](doc::props::ParaProps& p) { p.align = doc::props::Align::center; });
+        } break;
+        case 9: {
+            const char* from = in.chance(2) ? "Emphasis" : "Heading1";
+            (void)d.restyle(from, in.chance(2) ? std::optional<std::string_view>("Quote") : std::nullopt);
+        } break;
+        case 10:
+        case 11:
+            if (auto* t = top_table(d, in)) {
+                table_op(*t, in);
+                d.ensure_nonempty();
             }
-            case 4: moved = d.split_paragraph(pos()); break;
-            case 5: {
-                const Pos at = pos();
-                const std::string t = text_piece(in);
-                moved = d.insert_text(at, t, char_props(in));
-                break;
+            break;
+        case 12: {
+            may_unpair = true;
+            const Pos p = pos();
+            if (in.chance(2)) {
+                Block b = in.chance(2) ? Block(paragraph(in)) : *table(in, 2);
+                const Path at = p.path.with_last(p.path.last() + static_cast<uint32_t>(in.below(2)));
+                (void)d.insert_block(p.story, at, std::move(b));
+            } else {
+                (void)d.remove_block(p.story, p.path);
             }
-            case 6: {
-                const Pos at = pos();
-                auto o = object(in);
-                may_unpair = o.is<para::obj::ControlStart>() || o.is<para::obj::ControlEnd>();
-                const auto props = char_props(in);
-                moved = d.insert_object(at, std::move(o), props);
-                break;
-            }
-            case 7: {
-                const auto props = char_props(in);
-                const Pos a = pos(), b = pos();
-                (void)d.format_range(a, b, [&](doc::props::CharProps& c) {
-                    c.overlay(props);
-                });
-                break;
-            }
-            case 8:
-            {
-                const Pos a = pos(), b = pos();
-                (void)d.format_paragraphs(a, b, [](doc::props::ParaProps& p) { p.align = doc::props::Align::center; });
-            }
-                break;
-            case 9:
-            {
-                const char* from = in.chance(2) ? "Emphasis" : "Heading1";
-                (void)d.restyle(from, in.chance(2) ? std::optional<std::string_view>("Quote") : std::nullopt);
-            }
-                break;
-            case 10:
-            case 11:
-                if (auto* t = top_table(d, in)) {
-                    table_op(*t, in);
-                    d.ensure_nonempty();
-                }
-                break;
-            case 12: {
-                may_unpair = true;
-                const Pos p = pos();
-                if (in.chance(2)) {
-                    Block b = in.chance(2) ? Block(paragraph(in)) : *table(in, 2);
-                    const Path at = p.path.with_last(p.path.last() + static_cast<uint32_t>(in.below(2)));
-                    (void)d.insert_block(p.story, at, std::move(b));
-                } else {
-                    (void)d.remove_block(p.story, p.path);
-                }
-                break;
-            }
-            case 13: {
-                const bool to_end = in.chance(2);
-                (void)d.convert_notes(to_end, in.chance(2));
-                break;
-            }
-            default: boundary_queries(d, in); break;
+            break;
+        }
+        case 13: {
+            const bool to_end = in.chance(2);
+            (void)d.convert_notes(to_end, in.chance(2));
+            break;
+        }
+        default:
+            boundary_queries(d, in);
+            break;
         }
         if (trace && moved && *moved) {
             const Pos& m = **moved;

@@ -38,7 +38,8 @@ sa::SmartArtSpec spec_from(std::string_view bytes) {
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         std::size_t level = 0;
         while (level < line.size() && line[level] == ' ') ++level;
-        spec.items.push_back({std::string(line.substr(level)), static_cast<std::uint8_t>(std::min<std::size_t>(level, 255))});
+        spec.items.push_back(
+            {std::string(line.substr(level)), static_cast<std::uint8_t>(std::min<std::size_t>(level, 255))});
     }
     return spec;
 }

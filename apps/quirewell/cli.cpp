@@ -47,15 +47,29 @@ std::string quoted(std::string_view text) {
         auto [cp, len] = base::utf8::decode(text, i);
         i += len;
         switch (cp) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\t': out += "\\t"; break;
-            case U'\0': out += "\\0"; break;
-            default:
-                if (cp < 0x20 || cp == 0x7F) out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(cp));
-                else base::utf8::append(out, cp);
+        case U'"':
+            out += "\\\"";
+            break;
+        case U'\\':
+            out += "\\\\";
+            break;
+        case U'\n':
+            out += "\\n";
+            break;
+        case U'\r':
+            out += "\\r";
+            break;
+        case U'\t':
+            out += "\\t";
+            break;
+        case U'\0':
+            out += "\\0";
+            break;
+        default:
+            if (cp < 0x20 || cp == 0x7F)
+                out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(cp));
+            else
+                base::utf8::append(out, cp);
         }
     }
     out += '"';
@@ -73,8 +87,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args, const char*
         } else if (!words.empty() && words.back() == "--control") {
             cl.exit = true;
             cl.status = 2;
-            cl.err = fmt::format("quirewell: argument {} is not valid Unicode: {}\n", i + 1,
-                                 base::utf8::sanitize(args[i]));
+            cl.err =
+                fmt::format("quirewell: argument {} is not valid Unicode: {}\n", i + 1, base::utf8::sanitize(args[i]));
             return cl;
         } else {
             cl.options.raw_files.push_back(args[i]);
@@ -97,7 +111,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args, const char*
             std::optional<std::string> value;
             if (i + 1 < words.size()) {
                 const std::string& next = words[i + 1];
-                bool flag_like = next == "-" || (next.size() >= 2 && next[0] == '-' && !(next[1] >= '0' && next[1] <= '9'));
+                bool flag_like =
+                    next == "-" || (next.size() >= 2 && next[0] == '-' && !(next[1] >= '0' && next[1] <= '9'));
                 if (!flag_like) {
                     value = next;
                     ++i;

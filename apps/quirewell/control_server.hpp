@@ -22,10 +22,10 @@ struct KeyFile {
 };
 
 struct Limits {
-    std::size_t max_line = 1048576;             // bytes before the line feed
+    std::size_t max_line = 1048576;  // bytes before the line feed
     std::chrono::milliseconds first_request{30000};
     std::chrono::milliseconds reply_wait{60000};
-    std::size_t max_connections = 16;           // served at once; more are refused
+    std::size_t max_connections = 16;  // served at once; more are refused
 };
 
 struct Server {

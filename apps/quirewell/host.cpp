@@ -13,8 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <future>
+#include <map>
 #include <mutex>
 
 #include <SDL.h>

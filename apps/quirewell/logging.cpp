@@ -1,5 +1,9 @@
 #include "logging.hpp"
 
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -7,11 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <execinfo.h>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
@@ -171,7 +171,8 @@ std::string hide_backtick_spans(std::string_view message) {
     size_t start = 0;
     for (;;) {
         size_t tick = message.find('`', start);
-        std::string_view piece = message.substr(start, tick == std::string_view::npos ? std::string_view::npos : tick - start);
+        std::string_view piece =
+            message.substr(start, tick == std::string_view::npos ? std::string_view::npos : tick - start);
         out += inside ? std::string_view("\u2026") : piece;
         if (tick == std::string_view::npos) break;
         out += '`';
@@ -351,8 +352,7 @@ void on_terminate() {
             std::rethrow_exception(e);
         } catch (const std::exception& ex) {
             message = ex.what();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     g_reporting = true;
     log_panic({}, message);
@@ -366,7 +366,7 @@ void on_fatal_signal(int sig) {
         struct timespec ts {};
         ::clock_gettime(CLOCK_REALTIME, &ts);
         size_t n = format_time(int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, line);
-        const char* name = sig == SIGSEGV ? "SIGSEGV"
+        const char* name = sig == SIGSEGV  ? "SIGSEGV"
                            : sig == SIGBUS ? "SIGBUS"
                            : sig == SIGFPE ? "SIGFPE"
                            : sig == SIGILL ? "SIGILL"

@@ -7,9 +7,9 @@ namespace quirewell::charts {
 
 using xml::Attrs;
 using xml::El;
-using xml::W;
 using xml::esc;
 using xml::Node;
 using xml::parse_ns;
+using xml::W;
 
 }  // namespace quirewell::charts

@@ -40,7 +40,8 @@ std::optional<std::string> parse_instance_id(std::string_view text) {
         while (!rest.empty() && space(rest.back())) rest.remove_suffix(1);
         if (rest.empty()) return std::nullopt;
         for (char c : rest) {
-            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+            bool ok =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
             if (!ok) return std::nullopt;
         }
         return std::string(rest);

@@ -12,10 +12,10 @@ template <class T>
 class Box {
 public:
     Box() noexcept = default;
-    Box(std::nullptr_t) noexcept {}                        // NOLINT: implicit by design
-    Box(std::nullopt_t) noexcept {}                        // NOLINT: implicit by design
-    Box(const T& v) : p_(std::make_unique<T>(v)) {}        // NOLINT: implicit by design
-    Box(T&& v) : p_(std::make_unique<T>(std::move(v))) {}  // NOLINT: implicit by design
+    Box(std::nullptr_t) noexcept {}                                                      // NOLINT: implicit by design
+    Box(std::nullopt_t) noexcept {}                                                      // NOLINT: implicit by design
+    Box(const T& v) : p_(std::make_unique<T>(v)) {}                                      // NOLINT: implicit by design
+    Box(T&& v) : p_(std::make_unique<T>(std::move(v))) {}                                // NOLINT: implicit by design
     Box(const std::optional<T>& v) : p_(v ? std::make_unique<T>(*v) : nullptr) {}        // NOLINT: implicit
     Box(std::optional<T>&& v) : p_(v ? std::make_unique<T>(std::move(*v)) : nullptr) {}  // NOLINT: implicit
     Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}

@@ -23,8 +23,8 @@
 
 #include "base/shared.hpp"
 #include "doc/box.hpp"
-#include "doc/model/block_list.hpp"
 #include "doc/keywords.hpp"
+#include "doc/model/block_list.hpp"
 #include "docjson/reader.hpp"
 #include "docjson/writer.hpp"
 

@@ -72,7 +72,8 @@ void Codec<d::props::Rgb>::read(Reader& r, d::props::Rgb& c) {
     if (b == '"') {
         std::string_view text = r.string();
         auto parsed = d::props::Rgb::parse(text);
-        if (!parsed) r.fail("invalid value: string " + describe_string(text) + ", expected " + std::string(kColourText));
+        if (!parsed)
+            r.fail("invalid value: string " + describe_string(text) + ", expected " + std::string(kColourText));
         c = *parsed;
         return;
     }
@@ -213,7 +214,8 @@ std::array<float, 6> segment_numbers(Reader& r, std::size_t n, std::string_view 
             r.skip_value(r.held() && !r.value_form());
             ++length;
         } while (r.next_or_close(']'));
-        r.fail("invalid length " + std::to_string(length) + ", expected " + std::to_string(n) + " elements in sequence");
+        r.fail("invalid length " + std::to_string(length) + ", expected " + std::to_string(n) +
+               " elements in sequence");
     }
     r.leave();
     return v;

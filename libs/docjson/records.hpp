@@ -446,8 +446,9 @@ template <>
 struct Record<d::para::Run> {
     static constexpr std::string_view name = "Run";
     using R = d::para::Run;
-    static constexpr auto fields = std::tuple{
-        required_sizes("len", &R::len), field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); })};
+    static constexpr auto fields =
+        std::tuple{required_sizes("len", &R::len),
+                   field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); })};
 };
 
 inline constexpr auto kWrapEmpty = [](const d::control::ControlWrap& c) { return c.is_empty(); };
@@ -1472,17 +1473,17 @@ struct Record<g::Graphic> {
 template <>
 struct Record<g::FrameExtras> {
     static constexpr std::string_view name = "FrameExtras";
-    static constexpr auto fields =
-        std::tuple{field("docPrExt", &g::FrameExtras::docPrExt, WhenNotEmpty{}),
-                   field("anchorId", &g::FrameExtras::anchorId, WhenNotEmpty{}),
-                   field("editId", &g::FrameExtras::editId, WhenNotEmpty{})};
+    static constexpr auto fields = std::tuple{field("docPrExt", &g::FrameExtras::docPrExt, WhenNotEmpty{}),
+                                              field("anchorId", &g::FrameExtras::anchorId, WhenNotEmpty{}),
+                                              field("editId", &g::FrameExtras::editId, WhenNotEmpty{})};
 };
 template <>
 struct Record<g::ShapeItem> {
     static constexpr std::string_view name = "ShapeItem";
-    static constexpr auto fields = std::tuple{
-        required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind), present("fill", &g::ShapeItem::fill),
-        present("stroke", &g::ShapeItem::stroke), field("stroke_width", &g::ShapeItem::stroke_width)};
+    static constexpr auto fields =
+        std::tuple{required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind),
+                   present("fill", &g::ShapeItem::fill), present("stroke", &g::ShapeItem::stroke),
+                   field("stroke_width", &g::ShapeItem::stroke_width)};
 };
 template <>
 struct Record<g::PathItem> {
@@ -1494,15 +1495,17 @@ struct Record<g::PathItem> {
 template <>
 struct Record<g::TextItem> {
     static constexpr std::string_view name = "TextItem";
-    static constexpr auto fields = std::tuple{required("rect", &g::TextItem::rect), required("text", &g::TextItem::text),
-                                              required("size", &g::TextItem::size), required("color", &g::TextItem::color),
-                                              field("bold", &g::TextItem::bold), field("align", &g::TextItem::align),
-                                              field("font", &g::TextItem::font)};
+    static constexpr auto fields =
+        std::tuple{required("rect", &g::TextItem::rect), required("text", &g::TextItem::text),
+                   required("size", &g::TextItem::size), required("color", &g::TextItem::color),
+                   field("bold", &g::TextItem::bold),    field("align", &g::TextItem::align),
+                   field("font", &g::TextItem::font)};
 };
 template <>
 struct Record<g::ImageItem> {
     static constexpr std::string_view name = "ImageItem";
-    static constexpr auto fields = std::tuple{required("rect", &g::ImageItem::rect), required("media", &g::ImageItem::media)};
+    static constexpr auto fields =
+        std::tuple{required("rect", &g::ImageItem::rect), required("media", &g::ImageItem::media)};
 };
 template <>
 struct Record<g::Embedded> {
@@ -1592,9 +1595,9 @@ template <>
 struct Record<d::chart::ChartSpec> {
     static constexpr std::string_view name = "ChartSpec";
     using C = d::chart::ChartSpec;
-    static constexpr auto fields =
-        std::tuple{required("type", &C::type),   field("categories", &C::categories), field("series", &C::series),
-                   field("title", &C::title), field("legend", &C::legend),         field("dataLabels", &C::dataLabels)};
+    static constexpr auto fields = std::tuple{required("type", &C::type),  field("categories", &C::categories),
+                                              field("series", &C::series), field("title", &C::title),
+                                              field("legend", &C::legend), field("dataLabels", &C::dataLabels)};
 };
 template <>
 struct Record<d::chart::ChartSeries> {

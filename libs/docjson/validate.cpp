@@ -3,8 +3,8 @@
 // against the text.
 #include <string_view>
 
-#include "docjson/docjson.hpp"
 #include "doc/model/block.hpp"
+#include "docjson/docjson.hpp"
 
 namespace quirewell::docjson {
 

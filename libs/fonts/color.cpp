@@ -33,8 +33,11 @@ void Recorder::push_clip_glyph(uint32_t glyph) {
 void Recorder::push_clip_box(float x0, float y0, float x1, float y1) {
     if (!room()) return;
     using K = PathElement::Kind;
-    GlyphPath p = {{K::move, {{{x0, y0}}}}, {K::line, {{{x1, y0}}}}, {K::line, {{{x1, y1}}}},
-                   {K::line, {{{x0, y1}}}}, {K::close, {}}};
+    GlyphPath p = {{K::move, {{{x0, y0}}}},
+                   {K::line, {{{x1, y0}}}},
+                   {K::line, {{{x1, y1}}}},
+                   {K::line, {{{x0, y1}}}},
+                   {K::close, {}}};
     ops_.push_back(PushClip{std::move(p)});
 }
 void Recorder::pop_clip() {
@@ -76,7 +79,8 @@ std::vector<Stop> Recorder::stops(const std::vector<FontStop>& in) const {
         uint32_t u = std::bit_cast<uint32_t>(f);
         return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
     };
-    std::stable_sort(out.begin(), out.end(), [&](const Stop& a, const Stop& b) { return key(a.offset) < key(b.offset); });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Stop& a, const Stop& b) { return key(a.offset) < key(b.offset); });
     return out;
 }
 

@@ -45,7 +45,9 @@ using sfnt::u16;
 using sfnt::u32;
 using sfnt::u8;
 
-uint32_t u24(sfnt::Bytes b, size_t off) { return fits(b, off, 3) ? (uint32_t(b[off]) << 16) | (uint32_t(b[off + 1]) << 8) | b[off + 2] : 0; }
+uint32_t u24(sfnt::Bytes b, size_t off) {
+    return fits(b, off, 3) ? (uint32_t(b[off]) << 16) | (uint32_t(b[off + 1]) << 8) | b[off + 2] : 0;
+}
 float f2dot14(sfnt::Bytes b, size_t off) { return float(i16(b, off)) / 16384.0f; }
 double fixed(sfnt::Bytes b, size_t off) { return double(int32_t(u32(b, off))) / 65536.0; }
 
@@ -74,8 +76,10 @@ public:
                 uint32_t off = u32(t_, r + 2);
                 return off && fits(t_, base_list_ + size_t(off), 1) ? base_list_ + off : 0;
             }
-            if (g < glyph) lo = mid + 1;
-            else hi = mid;
+            if (g < glyph)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         return 0;
     }
@@ -104,132 +108,140 @@ public:
         };
         auto need = [&](size_t n) { return fits(t_, p, n); };
         switch (format) {
-            case 1: {  // PaintColrLayers
-                if (!need(6) || layer_list_ == 0 || !fits(t_, layer_list_, 4)) return false;
-                uint8_t n = u8(t_, p + 1);
-                uint32_t first = u32(t_, p + 2), count = u32(t_, layer_list_);
-                if (uint64_t(first) + n > count) return false;
-                for (uint32_t i = first; i < first + n; ++i) {
-                    size_t r = layer_list_ + 4 + size_t(i) * 4;
-                    if (!fits(t_, r, 4) || u32(t_, r) == 0) return false;
-                    if (!paint(layer_list_ + u32(t_, r), depth + 1)) return false;
-                }
-                return true;
+        case 1: {  // PaintColrLayers
+            if (!need(6) || layer_list_ == 0 || !fits(t_, layer_list_, 4)) return false;
+            uint8_t n = u8(t_, p + 1);
+            uint32_t first = u32(t_, p + 2), count = u32(t_, layer_list_);
+            if (uint64_t(first) + n > count) return false;
+            for (uint32_t i = first; i < first + n; ++i) {
+                size_t r = layer_list_ + 4 + size_t(i) * 4;
+                if (!fits(t_, r, 4) || u32(t_, r) == 0) return false;
+                if (!paint(layer_list_ + u32(t_, r), depth + 1)) return false;
             }
-            case 2:
-            case 3:  // PaintSolid, PaintVarSolid
-                if (!need(format == 2 ? 5 : 9)) return false;
-                rec_.fill(Solid{rec_.color(u16(t_, p + 1), f2dot14(t_, p + 3))});
-                return true;
-            case 4:
-            case 5: {  // linear gradient
-                if (!need(16)) return false;
-                auto stops = colorline(child(1), format == 5);
-                if (!stops) return false;
-                rec_.fill(Linear{std::move(stops->first), {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
-                                 {double(i16(t_, p + 8)), double(i16(t_, p + 10))}, stops->second});
-                return true;
-            }
-            case 6:
-            case 7: {  // radial gradient
-                if (!need(16)) return false;
-                auto stops = colorline(child(1), format == 7);
-                if (!stops) return false;
-                rec_.fill(Radial{std::move(stops->first), {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
-                                 {double(i16(t_, p + 10)), double(i16(t_, p + 12))}, float(u16(t_, p + 8)),
-                                 float(u16(t_, p + 14)), stops->second});
-                return true;
-            }
-            case 8:
-            case 9: {  // sweep gradient
-                if (!need(12)) return false;
-                auto stops = colorline(child(1), format == 9);
-                if (!stops) return false;
-                rec_.fill(Sweep{std::move(stops->first), {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
-                                f2dot14(t_, p + 8) * 180.0f, f2dot14(t_, p + 10) * 180.0f, stops->second});
-                return true;
-            }
-            case 10: {  // PaintGlyph
-                if (!need(6)) return false;
-                size_t c = child(1);
-                if (!c) return false;
-                rec_.push_clip_glyph(u16(t_, p + 4));
-                if (!paint(c, depth + 1)) return false;
-                rec_.pop_clip();
-                return true;
-            }
-            case 11: {  // PaintColrGlyph
-                if (!need(3)) return false;
-                uint16_t g = u16(t_, p + 1);
-                if (!active_.insert(g).second) return false;
-                size_t root = base_paint(g);
-                bool ok = root && paint(root, depth + 1);
-                active_.erase(g);
-                return ok;
-            }
-            case 12:
-            case 13: {  // PaintTransform
-                if (!need(7)) return false;
-                size_t a = child(4);
-                if (!a || !fits(t_, a, 24)) return false;
-                return transformed(fixed(t_, a), fixed(t_, a + 4), fixed(t_, a + 8), fixed(t_, a + 12),
-                                   fixed(t_, a + 16), fixed(t_, a + 20), child(1), depth);
-            }
-            case 14:
-            case 15:  // PaintTranslate
-                if (!need(8)) return false;
-                return transformed(1, 0, 0, 1, i16(t_, p + 4), i16(t_, p + 6), child(1), depth);
-            case 16:
-            case 17:
-            case 18:
-            case 19:
-            case 20:
-            case 21:
-            case 22:
-            case 23: {  // scales
-                bool uniform = format >= 20, centred = format == 18 || format == 19 || format >= 22;
-                size_t at = 4;
-                if (!need(at + (uniform ? 2 : 4) + (centred ? 4 : 0))) return false;
-                double sx = f2dot14(t_, p + at), sy = uniform ? sx : f2dot14(t_, p + at + 2);
-                at += uniform ? 2 : 4;
-                double cx = centred ? i16(t_, p + at) : 0, cy = centred ? i16(t_, p + at + 2) : 0;
-                return transformed(sx, 0, 0, sy, cx - sx * cx, cy - sy * cy, child(1), depth);
-            }
-            case 24:
-            case 25:
-            case 26:
-            case 27: {  // rotations
-                bool centred = format >= 26;
-                if (!need(centred ? 10 : 6)) return false;
-                double a = f2dot14(t_, p + 4) * std::numbers::pi, c = std::cos(a), s = std::sin(a);
-                double cx = centred ? i16(t_, p + 6) : 0, cy = centred ? i16(t_, p + 8) : 0;
-                return transformed(c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy, child(1), depth);
-            }
-            case 28:
-            case 29:
-            case 30:
-            case 31: {  // skews
-                bool centred = format >= 30;
-                if (!need(centred ? 12 : 8)) return false;
-                double xy = -std::tan(f2dot14(t_, p + 4) * std::numbers::pi);
-                double yx = std::tan(f2dot14(t_, p + 6) * std::numbers::pi);
-                double cx = centred ? i16(t_, p + 8) : 0, cy = centred ? i16(t_, p + 10) : 0;
-                return transformed(1, yx, xy, 1, -xy * cy, -yx * cx, child(1), depth);
-            }
-            case 32: {  // PaintComposite
-                if (!need(8)) return false;
-                size_t src = child(1), backdrop = child(5);
-                if (!src || !backdrop) return false;
-                rec_.push_layer(3);
-                if (!paint(backdrop, depth + 1)) return false;
-                rec_.push_layer(u8(t_, p + 4));
-                if (!paint(src, depth + 1)) return false;
-                rec_.pop_layer();
-                rec_.pop_layer();
-                return true;
-            }
-            default:
-                return false;
+            return true;
+        }
+        case 2:
+        case 3:  // PaintSolid, PaintVarSolid
+            if (!need(format == 2 ? 5 : 9)) return false;
+            rec_.fill(Solid{rec_.color(u16(t_, p + 1), f2dot14(t_, p + 3))});
+            return true;
+        case 4:
+        case 5: {  // linear gradient
+            if (!need(16)) return false;
+            auto stops = colorline(child(1), format == 5);
+            if (!stops) return false;
+            rec_.fill(Linear{std::move(stops->first),
+                             {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
+                             {double(i16(t_, p + 8)), double(i16(t_, p + 10))},
+                             stops->second});
+            return true;
+        }
+        case 6:
+        case 7: {  // radial gradient
+            if (!need(16)) return false;
+            auto stops = colorline(child(1), format == 7);
+            if (!stops) return false;
+            rec_.fill(Radial{std::move(stops->first),
+                             {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
+                             {double(i16(t_, p + 10)), double(i16(t_, p + 12))},
+                             float(u16(t_, p + 8)),
+                             float(u16(t_, p + 14)),
+                             stops->second});
+            return true;
+        }
+        case 8:
+        case 9: {  // sweep gradient
+            if (!need(12)) return false;
+            auto stops = colorline(child(1), format == 9);
+            if (!stops) return false;
+            rec_.fill(Sweep{std::move(stops->first),
+                            {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
+                            f2dot14(t_, p + 8) * 180.0f,
+                            f2dot14(t_, p + 10) * 180.0f,
+                            stops->second});
+            return true;
+        }
+        case 10: {  // PaintGlyph
+            if (!need(6)) return false;
+            size_t c = child(1);
+            if (!c) return false;
+            rec_.push_clip_glyph(u16(t_, p + 4));
+            if (!paint(c, depth + 1)) return false;
+            rec_.pop_clip();
+            return true;
+        }
+        case 11: {  // PaintColrGlyph
+            if (!need(3)) return false;
+            uint16_t g = u16(t_, p + 1);
+            if (!active_.insert(g).second) return false;
+            size_t root = base_paint(g);
+            bool ok = root && paint(root, depth + 1);
+            active_.erase(g);
+            return ok;
+        }
+        case 12:
+        case 13: {  // PaintTransform
+            if (!need(7)) return false;
+            size_t a = child(4);
+            if (!a || !fits(t_, a, 24)) return false;
+            return transformed(fixed(t_, a), fixed(t_, a + 4), fixed(t_, a + 8), fixed(t_, a + 12), fixed(t_, a + 16),
+                               fixed(t_, a + 20), child(1), depth);
+        }
+        case 14:
+        case 15:  // PaintTranslate
+            if (!need(8)) return false;
+            return transformed(1, 0, 0, 1, i16(t_, p + 4), i16(t_, p + 6), child(1), depth);
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23: {  // scales
+            bool uniform = format >= 20, centred = format == 18 || format == 19 || format >= 22;
+            size_t at = 4;
+            if (!need(at + (uniform ? 2 : 4) + (centred ? 4 : 0))) return false;
+            double sx = f2dot14(t_, p + at), sy = uniform ? sx : f2dot14(t_, p + at + 2);
+            at += uniform ? 2 : 4;
+            double cx = centred ? i16(t_, p + at) : 0, cy = centred ? i16(t_, p + at + 2) : 0;
+            return transformed(sx, 0, 0, sy, cx - sx * cx, cy - sy * cy, child(1), depth);
+        }
+        case 24:
+        case 25:
+        case 26:
+        case 27: {  // rotations
+            bool centred = format >= 26;
+            if (!need(centred ? 10 : 6)) return false;
+            double a = f2dot14(t_, p + 4) * std::numbers::pi, c = std::cos(a), s = std::sin(a);
+            double cx = centred ? i16(t_, p + 6) : 0, cy = centred ? i16(t_, p + 8) : 0;
+            return transformed(c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy, child(1), depth);
+        }
+        case 28:
+        case 29:
+        case 30:
+        case 31: {  // skews
+            bool centred = format >= 30;
+            if (!need(centred ? 12 : 8)) return false;
+            double xy = -std::tan(f2dot14(t_, p + 4) * std::numbers::pi);
+            double yx = std::tan(f2dot14(t_, p + 6) * std::numbers::pi);
+            double cx = centred ? i16(t_, p + 8) : 0, cy = centred ? i16(t_, p + 10) : 0;
+            return transformed(1, yx, xy, 1, -xy * cy, -yx * cx, child(1), depth);
+        }
+        case 32: {  // PaintComposite
+            if (!need(8)) return false;
+            size_t src = child(1), backdrop = child(5);
+            if (!src || !backdrop) return false;
+            rec_.push_layer(3);
+            if (!paint(backdrop, depth + 1)) return false;
+            rec_.push_layer(u8(t_, p + 4));
+            if (!paint(src, depth + 1)) return false;
+            rec_.pop_layer();
+            rec_.pop_layer();
+            return true;
+        }
+        default:
+            return false;
         }
     }
 
@@ -298,8 +310,10 @@ std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
             }
             return std::move(rec).finish();
         }
-        if (g < glyph) lo = mid + 1;
-        else hi = mid;
+        if (g < glyph)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return std::nullopt;
 }

@@ -33,20 +33,20 @@ using FacePtr = std::shared_ptr<const FontFace>;
 
 class FontFace {
 public:
-    uint32_t id = 0;            // unique in the process, never reused (the first face gets 1)
-    std::string family;         // typographic family when the font has one
-    std::string style;          // subfamily; for an instance made from "Style {axis:value}" the whole text
-    std::string legacy;         // legacy family name
+    uint32_t id = 0;     // unique in the process, never reused (the first face gets 1)
+    std::string family;  // typographic family when the font has one
+    std::string style;   // subfamily; for an instance made from "Style {axis:value}" the whole text
+    std::string legacy;  // legacy family name
     std::vector<LocalName> local_names;
-    FontBytes data;             // the font file the face lives in
-    uint32_t index = 0;         // collection index (0 for a single font)
+    FontBytes data;                     // the font file the face lives in
+    uint32_t index = 0;                 // collection index (0 for a single font)
     std::vector<Variation> variations;  // empty for a default instance
     std::vector<float> location;        // normalized coordinates, one per fvar axis; empty by default
-    float weight = 400;         // 100–900
+    float weight = 400;                 // 100–900
     bool italic = false;
-    double units_per_em = 1000; // at least 1
-    double ascent = 0;          // unscaled, at the face's location
-    double descent = 0;         // positive distance below the baseline
+    double units_per_em = 1000;  // at least 1
+    double ascent = 0;           // unscaled, at the face's location
+    double descent = 0;          // positive distance below the baseline
     double cap_height = 0;
     double x_height = 0;
     // A font embedded in an opened document: it never stands in for a system or user face of the

@@ -13,8 +13,8 @@ namespace quirewell::fonts {
 
 // Preferred families for right-to-left text; a family's key is its position (10 when absent).
 inline constexpr std::array<std::string_view, 10> RTL_FALLBACK_FAMILIES = {
-    "Helvetica", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Hebrew",
-    "Geeza Pro", "SF Arabic", "Arial",             "Tahoma",           "DejaVu Sans"};
+    "Helvetica", "Vazirmatn", "Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Hebrew", "Geeza Pro", "SF Arabic",
+    "Arial",     "Tahoma",    "DejaVu Sans"};
 
 // Bidi class R or AL, or a character of the Arabic blocks.
 bool is_rtl_fallback_char(char32_t c);

@@ -22,7 +22,8 @@ std::vector<uint32_t> coverage(std::span<const uint8_t> b, size_t p) {
     if (format == 1) {
         if (!fits(b, p, 4)) return out;
         uint16_t n = u16(b, p + 2);
-        for (uint16_t i = 0; i < n && fits(b, p + 4 + 2 * size_t(i), 2); ++i) out.push_back(u16(b, p + 4 + 2 * size_t(i)));
+        for (uint16_t i = 0; i < n && fits(b, p + 4 + 2 * size_t(i), 2); ++i)
+            out.push_back(u16(b, p + 4 + 2 * size_t(i)));
     } else if (format == 2) {
         if (!fits(b, p, 4)) return out;
         uint16_t n = u16(b, p + 2);
@@ -163,9 +164,9 @@ std::pair<FaceRef, MathTablePtr> resolve_math(std::string_view family) {
         if (auto it = cache.find(std::string(family)); it != cache.end()) return it->second;
     }
     FontDb& db = FontDb::global();
-    static constexpr std::string_view fixed[] = {"Cambria Math",        "STIX Two Math",        "XITS Math",
-                                                 "Libertinus Math",     "TeX Gyre Termes Math", "TeX Gyre Pagella Math",
-                                                 "Latin Modern Math",   "DejaVu Math TeX Gyre", "Asana Math",
+    static constexpr std::string_view fixed[] = {"Cambria Math",      "STIX Two Math",        "XITS Math",
+                                                 "Libertinus Math",   "TeX Gyre Termes Math", "TeX Gyre Pagella Math",
+                                                 "Latin Modern Math", "DejaVu Math TeX Gyre", "Asana Math",
                                                  "Noto Sans Math"};
     std::vector<std::string_view> candidates = {family};
     candidates.insert(candidates.end(), std::begin(fixed), std::end(fixed));
@@ -192,7 +193,8 @@ std::optional<InkBox> glyph_bounds(FaceRef face, uint32_t glyph) {
     auto b = path_bounds(*path);
     if (!b) return std::nullopt;
     InkBox box{float(b->x_min), float(-b->y_max), float(b->x_max), float(-b->y_min)};
-    if (!std::isfinite(box.x_min) || !std::isfinite(box.y_min) || !std::isfinite(box.x_max) || !std::isfinite(box.y_max))
+    if (!std::isfinite(box.x_min) || !std::isfinite(box.y_min) || !std::isfinite(box.x_max) ||
+        !std::isfinite(box.y_max))
         return std::nullopt;
     return box;
 }

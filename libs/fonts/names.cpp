@@ -76,9 +76,15 @@ float style_weight(std::string_view style) {
         float weight;
     };
     static constexpr Row rows[] = {
-        {{"extralight", "ultralight"}, 200}, {{"semibold", "demibold"}, 600}, {{"extrabold", "ultrabold"}, 800},
-        {{"hairline", "thin"}, 100},         {{"light", ""}, 300},            {{"medium", ""}, 500},
-        {{"bold", ""}, 700},                 {{"black", ""}, 900},            {{"heavy", ""}, 900},
+        {{"extralight", "ultralight"}, 200},
+        {{"semibold", "demibold"}, 600},
+        {{"extrabold", "ultrabold"}, 800},
+        {{"hairline", "thin"}, 100},
+        {{"light", ""}, 300},
+        {{"medium", ""}, 500},
+        {{"bold", ""}, 700},
+        {{"black", ""}, 900},
+        {{"heavy", ""}, 900},
     };
     for (const Row& r : rows)
         for (std::string_view w : r.words)
@@ -171,16 +177,17 @@ namespace {
 // Macintosh language ids of the name table (OpenType specification) as BCP 47 tags.
 std::optional<std::string> mac_language(uint16_t id) {
     static constexpr std::string_view low[] = {
-        "en", "fr", "de", "it", "nl", "sv", "es", "da", "pt", "no", "he", "ja", "ar", "fi", "el", "is",
-        "mt", "tr", "hr", "zh-hant", "ur", "hi", "th", "ko", "lt", "pl", "hu", "et", "lv", "se", "fo", "fa",
-        "ru", "zh-hans", "nl-be", "ga", "sq", "ro", "cs", "sk", "sl", "yi", "sr", "mk", "bg", "uk", "be", "uz",
-        "kk", "az-cyrl", "az-arab", "hy", "ka", "ro-md", "ky", "tg", "tk", "mn-mong", "mn-cyrl", "ps", "ku", "ks",
-        "sd", "bo", "ne", "sa", "mr", "bn", "as", "gu", "pa", "or", "ml", "kn", "ta", "te", "si", "my",
-        "km", "lo", "vi", "id", "tl", "ms", "ms-arab", "am", "ti", "om", "so", "sw", "rw", "rn", "ny", "mg",
-        "eo"};
-    static constexpr std::string_view high[] = {"cy", "eu", "ca", "la", "qu", "gn", "ay", "tt", "ug", "dz", "jv",
-                                                "su", "gl", "af", "br", "iu", "gd", "gv", "ga", "to", "el-polyton",
-                                                "kl", "az-latn"};
+        "en",      "fr",      "de",      "it", "nl", "sv",    "es", "da",      "pt", "no",      "he",      "ja",
+        "ar",      "fi",      "el",      "is", "mt", "tr",    "hr", "zh-hant", "ur", "hi",      "th",      "ko",
+        "lt",      "pl",      "hu",      "et", "lv", "se",    "fo", "fa",      "ru", "zh-hans", "nl-be",   "ga",
+        "sq",      "ro",      "cs",      "sk", "sl", "yi",    "sr", "mk",      "bg", "uk",      "be",      "uz",
+        "kk",      "az-cyrl", "az-arab", "hy", "ka", "ro-md", "ky", "tg",      "tk", "mn-mong", "mn-cyrl", "ps",
+        "ku",      "ks",      "sd",      "bo", "ne", "sa",    "mr", "bn",      "as", "gu",      "pa",      "or",
+        "ml",      "kn",      "ta",      "te", "si", "my",    "km", "lo",      "vi", "id",      "tl",      "ms",
+        "ms-arab", "am",      "ti",      "om", "so", "sw",    "rw", "rn",      "ny", "mg",      "eo"};
+    static constexpr std::string_view high[] = {"cy", "eu", "ca", "la", "qu",         "gn", "ay",     "tt",
+                                                "ug", "dz", "jv", "su", "gl",         "af", "br",     "iu",
+                                                "gd", "gv", "ga", "to", "el-polyton", "kl", "az-latn"};
     if (id < std::size(low)) return std::string(low[id]);
     if (id >= 128 && id - 128u < std::size(high)) return std::string(high[id - 128]);
     return std::nullopt;
@@ -293,9 +300,7 @@ std::vector<NameRecord> name_records(const sfnt::Font& font) {
 }
 
 namespace {
-bool english(const std::optional<std::string>& lang) {
-    return lang && (*lang == "en" || lang->starts_with("en-"));
-}
+bool english(const std::optional<std::string>& lang) { return lang && (*lang == "en" || lang->starts_with("en-")); }
 }  // namespace
 
 std::optional<std::string> name(const std::vector<NameRecord>& records, std::initializer_list<uint16_t> ids) {
@@ -426,7 +431,7 @@ std::vector<Found> font_faces(const sfnt::Font& font, uint32_t index) {
         f.family = names->family;
         f.style = names->style;
         f.legacy = (names->legacy && *names->legacy != names->family) ? *names->legacy
-                                                                        : legacy_family(names->family, names->style);
+                                                                      : legacy_family(names->family, names->style);
         f.local_names = std::move(locals);
         f.index = index;
         f.east_asian = ea;

@@ -60,40 +60,40 @@ std::optional<PathBounds> path_bounds(const GlyphPath& path) {
     std::vector<double> ts;
     for (const auto& e : path) {
         switch (e.kind) {
-            case PathElement::Kind::move:
-            case PathElement::Kind::line:
-                box.add(e.p[0]);
-                cur = e.p[0];
-                break;
-            case PathElement::Kind::quad: {
-                ts.clear();
-                quad_extrema(cur.x, e.p[0].x, e.p[1].x, ts);
-                quad_extrema(cur.y, e.p[0].y, e.p[1].y, ts);
-                for (double t : ts) {
-                    double u = 1 - t;
-                    box.add({u * u * cur.x + 2 * u * t * e.p[0].x + t * t * e.p[1].x,
-                             u * u * cur.y + 2 * u * t * e.p[0].y + t * t * e.p[1].y});
-                }
-                box.add(e.p[1]);
-                cur = e.p[1];
-                break;
+        case PathElement::Kind::move:
+        case PathElement::Kind::line:
+            box.add(e.p[0]);
+            cur = e.p[0];
+            break;
+        case PathElement::Kind::quad: {
+            ts.clear();
+            quad_extrema(cur.x, e.p[0].x, e.p[1].x, ts);
+            quad_extrema(cur.y, e.p[0].y, e.p[1].y, ts);
+            for (double t : ts) {
+                double u = 1 - t;
+                box.add({u * u * cur.x + 2 * u * t * e.p[0].x + t * t * e.p[1].x,
+                         u * u * cur.y + 2 * u * t * e.p[0].y + t * t * e.p[1].y});
             }
-            case PathElement::Kind::cubic: {
-                ts.clear();
-                cubic_extrema(cur.x, e.p[0].x, e.p[1].x, e.p[2].x, ts);
-                cubic_extrema(cur.y, e.p[0].y, e.p[1].y, e.p[2].y, ts);
-                for (double t : ts) {
-                    double u = 1 - t;
-                    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                    box.add({a * cur.x + b * e.p[0].x + c * e.p[1].x + d * e.p[2].x,
-                             a * cur.y + b * e.p[0].y + c * e.p[1].y + d * e.p[2].y});
-                }
-                box.add(e.p[2]);
-                cur = e.p[2];
-                break;
+            box.add(e.p[1]);
+            cur = e.p[1];
+            break;
+        }
+        case PathElement::Kind::cubic: {
+            ts.clear();
+            cubic_extrema(cur.x, e.p[0].x, e.p[1].x, e.p[2].x, ts);
+            cubic_extrema(cur.y, e.p[0].y, e.p[1].y, e.p[2].y, ts);
+            for (double t : ts) {
+                double u = 1 - t;
+                double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                box.add({a * cur.x + b * e.p[0].x + c * e.p[1].x + d * e.p[2].x,
+                         a * cur.y + b * e.p[0].y + c * e.p[1].y + d * e.p[2].y});
             }
-            case PathElement::Kind::close:
-                break;
+            box.add(e.p[2]);
+            cur = e.p[2];
+            break;
+        }
+        case PathElement::Kind::close:
+            break;
         }
     }
     if (!box.any) return std::nullopt;

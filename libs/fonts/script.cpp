@@ -16,13 +16,13 @@ enum class Strong { none, ltr, rtl };
 
 Strong strong(char32_t c) {
     switch (u_charDirection(UChar32(c))) {
-        case U_RIGHT_TO_LEFT:
-        case U_RIGHT_TO_LEFT_ARABIC:
-            return Strong::rtl;
-        case U_LEFT_TO_RIGHT:
-            return Strong::ltr;
-        default:
-            return Strong::none;
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+        return Strong::rtl;
+    case U_LEFT_TO_RIGHT:
+        return Strong::ltr;
+    default:
+        return Strong::none;
     }
 }
 
@@ -110,65 +110,70 @@ std::vector<ScriptRun> script_runs(std::string_view text) {
 
 bool needs_layout_tables(char32_t c) {
     switch (script_of(c)) {
-        case USCRIPT_ARABIC:
-        case USCRIPT_BALINESE:
-        case USCRIPT_BENGALI:
-        case USCRIPT_DEVANAGARI:
-        case USCRIPT_GUJARATI:
-        case USCRIPT_GURMUKHI:
-        case USCRIPT_JAVANESE:
-        case USCRIPT_KANNADA:
-        case USCRIPT_KHMER:
-        case USCRIPT_LAO:
-        case USCRIPT_MALAYALAM:
-        case USCRIPT_MYANMAR:
-        case USCRIPT_ORIYA:
-        case USCRIPT_SINHALA:
-        case USCRIPT_SYRIAC:
-        case USCRIPT_LANNA:
-        case USCRIPT_TAMIL:
-        case USCRIPT_TELUGU:
-        case USCRIPT_THAI:
-        case USCRIPT_TIBETAN:
-            return true;
-        default:
-            return false;
+    case USCRIPT_ARABIC:
+    case USCRIPT_BALINESE:
+    case USCRIPT_BENGALI:
+    case USCRIPT_DEVANAGARI:
+    case USCRIPT_GUJARATI:
+    case USCRIPT_GURMUKHI:
+    case USCRIPT_JAVANESE:
+    case USCRIPT_KANNADA:
+    case USCRIPT_KHMER:
+    case USCRIPT_LAO:
+    case USCRIPT_MALAYALAM:
+    case USCRIPT_MYANMAR:
+    case USCRIPT_ORIYA:
+    case USCRIPT_SINHALA:
+    case USCRIPT_SYRIAC:
+    case USCRIPT_LANNA:
+    case USCRIPT_TAMIL:
+    case USCRIPT_TELUGU:
+    case USCRIPT_THAI:
+    case USCRIPT_TIBETAN:
+        return true;
+    default:
+        return false;
     }
 }
 
 std::span<const std::string_view> preferred_families(char32_t c) {
-    static constexpr std::string_view bengali[] = {"Nirmala UI",        "Vrinda",
-                                                   "Kohinoor Bangla",   "Noto Sans Bengali",
-                                                   "Noto Serif Bengali", "Lohit Bengali"};
-    static constexpr std::string_view devanagari[] = {"Nirmala UI",           "Mangal",
-                                                      "Kohinoor Devanagari",  "Noto Sans Devanagari",
-                                                      "Noto Serif Devanagari", "Lohit Devanagari"};
+    static constexpr std::string_view bengali[] = {
+        "Nirmala UI", "Vrinda", "Kohinoor Bangla", "Noto Sans Bengali", "Noto Serif Bengali", "Lohit Bengali"};
+    static constexpr std::string_view devanagari[] = {
+        "Nirmala UI",      "Mangal", "Kohinoor Devanagari", "Noto Sans Devanagari", "Noto Serif Devanagari",
+        "Lohit Devanagari"};
     static constexpr std::string_view indic[] = {"Nirmala UI"};
-    static constexpr std::string_view khmer[] = {"Leelawadee UI", "Khmer UI",        "Noto Sans Khmer",
-                                                 "Noto Serif Khmer", "Khmer OS",     "Khmer Sangam MN",
-                                                 "Khmer MN"};
+    static constexpr std::string_view khmer[] = {
+        "Leelawadee UI", "Khmer UI", "Noto Sans Khmer", "Noto Serif Khmer", "Khmer OS", "Khmer Sangam MN", "Khmer MN"};
     static constexpr std::string_view lao[] = {"Leelawadee UI", "Lao UI", "Noto Sans Lao", "Noto Serif Lao",
                                                "Lao Sangam MN"};
-    static constexpr std::string_view myanmar[] = {"Myanmar Text",       "Noto Sans Myanmar", "Padauk",
-                                                   "Pyidaungsu",         "Noto Serif Myanmar",
-                                                   "Myanmar Sangam MN", "Myanmar MN"};
-    static constexpr std::string_view thai[] = {"Leelawadee UI",  "Leelawadee",     "Tahoma",
-                                                "Thonburi",       "Noto Sans Thai", "Noto Serif Thai"};
+    static constexpr std::string_view myanmar[] = {"Myanmar Text",       "Noto Sans Myanmar", "Padauk",    "Pyidaungsu",
+                                                   "Noto Serif Myanmar", "Myanmar Sangam MN", "Myanmar MN"};
+    static constexpr std::string_view thai[] = {"Leelawadee UI", "Leelawadee",     "Tahoma",
+                                                "Thonburi",      "Noto Sans Thai", "Noto Serif Thai"};
     switch (script_of(c)) {
-        case USCRIPT_BENGALI: return bengali;
-        case USCRIPT_DEVANAGARI: return devanagari;
-        case USCRIPT_GUJARATI:
-        case USCRIPT_GURMUKHI:
-        case USCRIPT_KANNADA:
-        case USCRIPT_MALAYALAM:
-        case USCRIPT_ORIYA:
-        case USCRIPT_TAMIL:
-        case USCRIPT_TELUGU: return indic;
-        case USCRIPT_KHMER: return khmer;
-        case USCRIPT_LAO: return lao;
-        case USCRIPT_MYANMAR: return myanmar;
-        case USCRIPT_THAI: return thai;
-        default: return {};
+    case USCRIPT_BENGALI:
+        return bengali;
+    case USCRIPT_DEVANAGARI:
+        return devanagari;
+    case USCRIPT_GUJARATI:
+    case USCRIPT_GURMUKHI:
+    case USCRIPT_KANNADA:
+    case USCRIPT_MALAYALAM:
+    case USCRIPT_ORIYA:
+    case USCRIPT_TAMIL:
+    case USCRIPT_TELUGU:
+        return indic;
+    case USCRIPT_KHMER:
+        return khmer;
+    case USCRIPT_LAO:
+        return lao;
+    case USCRIPT_MYANMAR:
+        return myanmar;
+    case USCRIPT_THAI:
+        return thai;
+    default:
+        return {};
     }
 }
 

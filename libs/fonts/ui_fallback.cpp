@@ -74,7 +74,8 @@ std::vector<fs::path> with_asset_data(const std::vector<fs::path>& folders) {
                 ++read;
                 std::string name = it->path().filename().string();
                 size_t dot = name.rfind('.');
-                if (dot != std::string::npos && dot != 0 && name.substr(dot + 1) == "asset") assets.push_back(it->path());
+                if (dot != std::string::npos && dot != 0 && name.substr(dot + 1) == "asset")
+                    assets.push_back(it->path());
             }
             std::sort(assets.begin(), assets.end());
             for (const auto& a : assets) out.push_back(a / "AssetData");
@@ -89,12 +90,14 @@ namespace {
 // The CJK font files a Debian system carries (absolute) and names looked for in every font folder.
 constexpr std::string_view kChinese[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                                          "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
-                                         "NotoSansCJK-Regular.ttc", "NotoSansCJKsc-Regular.otf",
+                                         "NotoSansCJK-Regular.ttc",
+                                         "NotoSansCJKsc-Regular.otf",
                                          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                                          "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
 constexpr std::string_view kJapanese[] = {"/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf",
                                           "/usr/share/fonts/truetype/bizud-gothic/BIZUDGothic-Regular.ttf",
-                                          "BIZUDPGothic-Regular.ttf", "NotoSansCJKjp-Regular.otf",
+                                          "BIZUDPGothic-Regular.ttf",
+                                          "NotoSansCJKjp-Regular.otf",
                                           "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                                           "NotoSansCJK-Regular.ttc",
                                           "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf"};
@@ -115,7 +118,8 @@ std::optional<SystemUiFont> system_cjk_ui_font_in(bool chinese, std::span<const 
     auto dirs = with_asset_data(folders);
     std::vector<fs::path> paths;
     std::set<fs::path> tried;
-    for (auto name : chinese ? std::span<const std::string_view>(kChinese) : std::span<const std::string_view>(kJapanese)) {
+    for (auto name :
+         chinese ? std::span<const std::string_view>(kChinese) : std::span<const std::string_view>(kJapanese)) {
         fs::path n(name);
         if (n.is_absolute()) {
             if (tried.insert(n).second) paths.push_back(n);

@@ -19,10 +19,10 @@ namespace quirewell::fonts {
 
 // One font the user added.
 struct UserFont {
-    std::string file;                                      // stored file name (no folder)
+    std::string file;                                        // stored file name (no folder)
     std::vector<std::pair<std::string, std::string>> faces;  // (family, style) of each face it added
     std::vector<uint32_t> face_ids;
-    std::optional<std::filesystem::path> path;             // absent when not stored
+    std::optional<std::filesystem::path> path;  // absent when not stored
 
     // The families of `faces` in order, later ASCII-case-insensitive repeats left out.
     std::vector<std::string> families() const;

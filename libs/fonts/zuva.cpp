@@ -272,8 +272,7 @@ FaceRef resolve_covering(std::string_view name, std::string_view text) {
         chars.push_back(d.cp);
         i += std::max<std::size_t>(d.len, 1);
     }
-    if (std::none_of(chars.begin(), chars.end(), [&](char32_t c) { return c > U' ' && !face->covers(c); }))
-        return face;
+    if (std::none_of(chars.begin(), chars.end(), [&](char32_t c) { return c > U' ' && !face->covers(c); })) return face;
     auto& db = FontDb::global();
     auto other = db.loaded_covering(chars, face->id);
     if (!other)

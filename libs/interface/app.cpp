@@ -13,20 +13,20 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/catalog.hpp"
+#include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "engine/cmd/draw/ink.hpp"
-#include "engine/cmd/position_json.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
-#include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_mouse.hpp"
+#include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/colors.hpp"
 #include "interface/confirm_dialogs.hpp"
@@ -136,8 +136,8 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form ||
-           language_form || recipient_list || encrypt_form || discard_form;
+    return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
+           recipient_list || encrypt_form || discard_form;
 }
 
 void ZuvaApp::close_dialogs() {
@@ -676,9 +676,9 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         return Json{{"open", file_browser != nullptr}};
     }
     if (id == "ui.makeDefaultApp")
-        return std::unexpected(std::string(
-            "making Velmarrow Dore the default app needs a click in File › Options › General; scripts and "
-            "agents can't change system defaults"));
+        return std::unexpected(
+            std::string("making Velmarrow Dore the default app needs a click in File › Options › General; scripts and "
+                        "agents can't change system defaults"));
     if (id == "ui.contextMenu") {
         canvas.context_menu_request = true;
         if (host) host->request_repaint();
@@ -1144,9 +1144,8 @@ Json ZuvaApp::inspect() const {
                          {"dialog", "recipientList"},
                          {"form", Json::parse(recipient_list->to_json().dump())}};
     if (language_form)
-        out["dialog"] = {{"name", "language"},
-                         {"dialog", "layout"},
-                         {"form", Json::parse(language_form->to_json().dump())}};
+        out["dialog"] = {
+            {"name", "language"}, {"dialog", "layout"}, {"form", Json::parse(language_form->to_json().dump())}};
     if (encrypt_form)
         out["dialog"] = {{"name", "encryptPassword"},
                          {"dialog", "encryptPassword"},
@@ -1181,10 +1180,10 @@ Json ZuvaApp::inspect() const {
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
     out["panes"] = panes::placed_json(*this);
-    out["readAloud"] = {{"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
-                        {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect
-                                       ? rect_json(*read_aloud_rect)
-                                       : Json(nullptr)}};
+    out["readAloud"] = {
+        {"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
+        {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect ? rect_json(*read_aloud_rect)
+                                                                                       : Json(nullptr)}};
     Json pages = Json::array();
     for (const auto& r : canvas.page_rects) pages.push_back(rect_json(r));
     out["pages"] = std::move(pages);
@@ -1199,11 +1198,11 @@ Json ZuvaApp::inspect() const {
     for (const auto& [id, r] : canvas.balloon_rects) balloons.push_back({{"id", id}, {"rect", rect_json(r)}});
     out["balloons"] = std::move(balloons);
     out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
-    out["contextMenu"] = {{"open", canvas.context_menu_open},
-                          {"anchor", canvas.context_menu_anchor
-                                         ? Json::array({engine::f32_value(canvas.context_menu_anchor->first),
-                                                        engine::f32_value(canvas.context_menu_anchor->second)})
-                                         : Json(nullptr)}};
+    out["contextMenu"] = {
+        {"open", canvas.context_menu_open},
+        {"anchor", canvas.context_menu_anchor ? Json::array({engine::f32_value(canvas.context_menu_anchor->first),
+                                                             engine::f32_value(canvas.context_menu_anchor->second)})
+                                              : Json(nullptr)}};
     out["object"] = nullptr;
     out["objectDrag"] = nullptr;
     out["resizeDrag"] = nullptr;
@@ -1228,8 +1227,10 @@ Json ZuvaApp::inspect() const {
                 Json borders = Json::array(), rows = Json::array();
                 for (float x : g.borders) borders.push_back(engine::f32_value(pr.x + x * sc));
                 for (const auto& r : g.rows)
-                    rows.push_back(Json::array({engine::f32_value(pr.y + r.top * sc), engine::f32_value(pr.y + r.bottom * sc)}));
-                tables.push_back({{"page", i}, {"path", g.path.ix}, {"borders", std::move(borders)}, {"rows", std::move(rows)}});
+                    rows.push_back(
+                        Json::array({engine::f32_value(pr.y + r.top * sc), engine::f32_value(pr.y + r.bottom * sc)}));
+                tables.push_back(
+                    {{"page", i}, {"path", g.path.ix}, {"borders", std::move(borders)}, {"rows", std::move(rows)}});
             }
         }
         if (auto act = objects::active(*this, *laid); act && act->hit.page < canvas.page_rects.size()) {
@@ -1254,7 +1255,7 @@ Json ZuvaApp::inspect() const {
     out["tables"] = std::move(tables);
     out["tableDrag"] = nullptr;
     if (const auto& d = canvas.table_drag) {
-        static constexpr const char* kSpots[] = {"moveHandle", "insertRow", "insertColumn",
+        static constexpr const char* kSpots[] = {"moveHandle",   "insertRow", "insertColumn",
                                                  "selectColumn", "selectRow", "selectCell"};
         out["tableDrag"] = {{"spot", kSpots[static_cast<int>(d->target.spot.kind)]},
                             {"page", d->page},
@@ -1281,8 +1282,9 @@ Json ZuvaApp::inspect() const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup", canvas.control_popup ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
-                                       : Json(nullptr)}};
+        {"popup", canvas.control_popup
+                      ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
+                      : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);

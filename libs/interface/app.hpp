@@ -38,7 +38,7 @@ struct CustomizeDialog;
 namespace dialogs {
 struct RecipientFilter;
 struct RecipientList;
-}
+}  // namespace dialogs
 namespace file_browser {
 struct FileBrowser;
 }
@@ -54,7 +54,7 @@ struct LanguageForm;
 namespace confirm {
 struct EncryptForm;
 struct DiscardForm;
-}
+}  // namespace confirm
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
@@ -69,8 +69,8 @@ struct PlatformHooks {
 // One screenshot request waiting for its picture.
 struct ScreenshotReply {
     std::shared_ptr<ReplySender> reply;
-    std::optional<std::string> path;     // as the request gave it
-    std::filesystem::path file;          // where it is written: the path resolved when it was checked
+    std::optional<std::string> path;  // as the request gave it
+    std::filesystem::path file;       // where it is written: the path resolved when it was checked
     uint64_t id = 0;
     double deadline_ms = 0;
 };
@@ -164,18 +164,18 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
-    std::unique_ptr<CustomizeDialog> customize;                  // Customize Ribbon or Customize Keyboard, when open
-    std::optional<std::string> change_picture;                   // the media a pending Change Picture replaces
-    std::unique_ptr<dialogs::RecipientFilter> recipient_filter;  // the Filter and Sort dialog while open
-    std::optional<uint8_t> about_tab;                            // the About dialog's tab while it is open
-    std::unique_ptr<panes::Memory> pane_memory;                  // the side panes between frames
-    std::unique_ptr<dialogs_lists::TrackForm> track_form;        // the Track Changes Options dialog while open
+    std::unique_ptr<CustomizeDialog> customize;                   // Customize Ribbon or Customize Keyboard, when open
+    std::optional<std::string> change_picture;                    // the media a pending Change Picture replaces
+    std::unique_ptr<dialogs::RecipientFilter> recipient_filter;   // the Filter and Sort dialog while open
+    std::optional<uint8_t> about_tab;                             // the About dialog's tab while it is open
+    std::unique_ptr<panes::Memory> pane_memory;                   // the side panes between frames
+    std::unique_ptr<dialogs_lists::TrackForm> track_form;         // the Track Changes Options dialog while open
     std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
     std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
     std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
     std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
-    std::optional<std::string> read_aloud_announced;             // the read-aloud error last shown in the status line
-    std::optional<ScreenRect> read_aloud_rect;                   // the read-aloud player as last drawn
+    std::optional<std::string> read_aloud_announced;              // the read-aloud error last shown in the status line
+    std::optional<ScreenRect> read_aloud_rect;                    // the read-aloud player as last drawn
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;

@@ -29,8 +29,8 @@
 #include "interface/ribbon.hpp"
 #include "interface/scroll.hpp"
 #include "interface/status_bar.hpp"
-#include "interface/track_options.hpp"
 #include "interface/theme.hpp"
+#include "interface/track_options.hpp"
 #include "interface/widgets.hpp"
 #include "layout/page/records.hpp"
 

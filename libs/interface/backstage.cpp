@@ -28,7 +28,8 @@ constexpr float kNavWidth = 200;
 constexpr float kEntryHeight = 38;
 constexpr float kFooterRowHeight = 32;
 constexpr float kBackRowHeight = 40;
-constexpr std::string_view kPages[] = {"home", "new", "open", "info", "recover", "saveAs", "print", "export", "options"};
+constexpr std::string_view kPages[] = {"home",   "new",   "open",   "info",   "recover",
+                                       "saveAs", "print", "export", "options"};
 
 constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kBlack = IM_COL32(0, 0, 0, 255);
@@ -143,8 +144,8 @@ void activate(ZuvaApp& app, std::string_view id) {
             return;
         }
         auto r = app.run("file.save", Json::object());
-        const bool stored = r && r->is_object() &&
-                            (r->value("saved", Json(false)) == Json(true) || r->contains("downloaded"));
+        const bool stored =
+            r && r->is_object() && (r->value("saved", Json(false)) == Json(true) || r->contains("downloaded"));
         if (stored)
             close(app);
         else

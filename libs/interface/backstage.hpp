@@ -27,16 +27,16 @@ struct NavEntry {
     std::string_view label;
 };
 inline constexpr std::array<NavEntry, 11> kNavigation{{{"home", "Home"},
-                                                        {"new", "New"},
-                                                        {"open", "Open"},
-                                                        {"info", "Info"},
-                                                        {"recover", "Recover"},
-                                                        {"save", "Save"},
-                                                        {"saveAs", "Save As"},
-                                                        {"print", "Print"},
-                                                        {"export", "Export"},
-                                                        {"close", "Close"},
-                                                        {"options", "Options"}}};
+                                                       {"new", "New"},
+                                                       {"open", "Open"},
+                                                       {"info", "Info"},
+                                                       {"recover", "Recover"},
+                                                       {"save", "Save"},
+                                                       {"saveAs", "Save As"},
+                                                       {"print", "Print"},
+                                                       {"export", "Export"},
+                                                       {"close", "Close"},
+                                                       {"options", "Options"}}};
 
 // Whether a page or entry works while no document is open (Home, New, Open and Options).
 bool works_without_document(std::string_view id);
@@ -72,8 +72,7 @@ void open_list(ZuvaApp& app);
 
 // ---- Info, Recover, Print and Export ----
 // The five properties the Info page edits, in order, with their row labels.
-inline constexpr std::array<std::string_view, 5> kPropertyLabels{"Title", "Subject", "Author", "Keywords",
-                                                                  "Category"};
+inline constexpr std::array<std::string_view, 5> kPropertyLabels{"Title", "Subject", "Author", "Keywords", "Category"};
 // One frame's edit of the property fields: the five texts, the row whose text changed this frame
 // (if any) and the row holding the keyboard focus (if any). Commits the change with
 // file.properties; keystrokes into one field join one undo step while it keeps the focus and

@@ -80,7 +80,8 @@ RecoveryView recovery_view(const ZuvaApp& app) {
     const engine::recovery::Recovery* service = app.session->recovery.get();
     const bool running = service && service->alive;
     const bool loaded = running && service->enabled;
-    if (app.session->password) view.notes.push_back(i18n::t("Recovery is disabled while this document has a password."));
+    if (app.session->password)
+        view.notes.push_back(i18n::t("Recovery is disabled while this document has a password."));
     if (running && service->error) view.notes.push_back(*service->error);
     if (!loaded) view.notes.push_back(i18n::t("Local recovery is unavailable or still loading."));
     if (running) view.entries = service->documents;

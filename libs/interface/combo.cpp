@@ -97,7 +97,8 @@ ListChoice list_rows(const std::string& current, std::size_t count,
             const float w = ImGui::GetContentRegionAvail().x;
             if (painter) {
                 if (highlighted && *highlighted == i)
-                    ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + w, p.y + height), t.accent_soft.packed(), 3);
+                    ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + w, p.y + height), t.accent_soft.packed(),
+                                                              3);
                 clicked = (*painter)(p.x, p.y, w, height, *name);
             } else {
                 const bool selected = highlighted ? *highlighted == i : *name == current;
@@ -167,8 +168,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     (void)line_field("##combo_edit", text);
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
     const bool focused = ImGui::IsItemActive();
-    const bool enter_used =
-        ImGui::IsItemDeactivated() && (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter));
+    const bool enter_used = ImGui::IsItemDeactivated() && (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter));
     const bool changed = text != before;
 
     bool navigation = step != 0;
@@ -253,9 +253,10 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     // The filter list under the field.
     if (search.open && !search.matches->empty()) {
         ImGui::SetNextWindowPos(ImVec2(field_min.x, field_max.y));
-        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
-                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_NoNav;
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ImGui::GetStyle().PopupBorderSize);
         char list_name[32];
@@ -264,7 +265,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
             const auto matches = search.matches;
             const std::optional<ListScroll> hint =
-                navigation ? std::optional<ListScroll>(ListScroll{search.scroll_offset, search.view_height}) : std::nullopt;
+                navigation ? std::optional<ListScroll>(ListScroll{search.scroll_offset, search.view_height})
+                           : std::nullopt;
             const ListChoice got = list_rows(
                 current, matches->size(),
                 [&](std::size_t i) -> std::optional<std::string> {

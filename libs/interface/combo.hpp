@@ -17,9 +17,10 @@
 namespace quirewell::interface::widgets {
 
 // What `combo_impl` gives when "Add Font…" was chosen: U+0001 and "font.add".
-inline constexpr std::string_view kAddFontMarker{"\x01"
-                                                 "font.add",
-                                                 9};
+inline constexpr std::string_view kAddFontMarker{
+    "\x01"
+    "font.add",
+    9};
 
 // Draws the row of `name` in the rectangle `x`, `y`, `w` × `h` (screen px) in its own look, e.g.
 // a family name in its typeface; true when the row was clicked.
@@ -44,18 +45,17 @@ struct ListChoice {
 };
 ListChoice list_rows(const std::string& current, std::size_t count,
                      const std::function<std::optional<std::string>(std::size_t)>& row, float width,
-                     std::optional<std::size_t> highlighted, std::optional<ListScroll> hint,
-                     const RowPainter* painter);
+                     std::optional<std::size_t> highlighted, std::optional<ListScroll> hint, const RowPainter* painter);
 // The drop-down's list: every name, the one equal to `current` shown selected (without a painter).
 ListChoice combo_list(const std::string& current, const std::vector<std::string>& names, float width,
                       const RowPainter* painter);
 
 // The filter list's state of one font-name combo, kept between frames.
 struct ComboSearch {
-    std::string query;       // the field text `matches` was made for
+    std::string query;           // the field text `matches` was made for
     std::size_t item_count = 0;  // the number of names then
     std::shared_ptr<const std::vector<std::size_t>> matches = std::make_shared<const std::vector<std::size_t>>();
-    std::size_t cursor = 0;  // the highlighted entry of `matches`
+    std::size_t cursor = 0;                         // the highlighted entry of `matches`
     std::optional<std::array<float, 4>> list_rect;  // where the list stood in the last frame shown
     float scroll_offset = 0, view_height = 0;
     bool open = false;

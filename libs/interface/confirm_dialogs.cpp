@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/recovery/service.hpp"
-#include "engine/session/password.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
@@ -71,8 +71,7 @@ void encrypt_dialog(ZuvaApp& app) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Password:").c_str());
         ImGui::TableNextColumn();
-        if (text_of(form.password).empty() && text_of(form.confirmation).empty() &&
-            !ImGui::IsAnyItemActive())
+        if (text_of(form.password).empty() && text_of(form.confirmation).empty() && !ImGui::IsAnyItemActive())
             ImGui::SetKeyboardFocusHere();
         ImGui::SetNextItemWidth(220);
         enter |= ImGui::InputText("##encrypt_password", form.password.data(), form.password.size(),

@@ -111,9 +111,8 @@ const LangInfo* lang_from_tag(std::string_view tag) {
         for (size_t i = 0; i < n; ++i) c += (i ? "-" : "") + subtags[i];
         candidates.push_back(c);
     }
-    if (subtags[0] == "zh" && std::none_of(subtags.begin(), subtags.end(), [](const std::string& s) {
-            return s == "hans" || s == "hant";
-        })) {
+    if (subtags[0] == "zh" &&
+        std::none_of(subtags.begin(), subtags.end(), [](const std::string& s) { return s == "hans" || s == "hant"; })) {
         bool traditional = std::any_of(subtags.begin(), subtags.end(),
                                        [](const std::string& s) { return s == "tw" || s == "hk" || s == "mo"; });
         candidates.insert(candidates.end() - 1, traditional ? "zh-hant" : "zh-hans");
@@ -220,8 +219,10 @@ std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::str
         out += templ.substr(0, open);
         std::string_view name = templ.substr(open + 1, close - open - 1);
         auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        if (it != values.end()) out += it->second;
-        else out += templ.substr(open, close - open + 1);
+        if (it != values.end())
+            out += it->second;
+        else
+            out += templ.substr(open, close - open + 1);
         templ.remove_prefix(close + 1);
     }
 }
@@ -248,8 +249,7 @@ std::string builtin_style_name(std::string_view name) {
     std::string own(name);
     if (const std::string& translated = t(own); translated != own) return translated;
     for (std::string_view stem : {"Heading", "TOC", "Index"}) {
-        if (name.size() <= stem.size() + 1 || name.substr(0, stem.size()) != stem || name[stem.size()] != ' ')
-            continue;
+        if (name.size() <= stem.size() + 1 || name.substr(0, stem.size()) != stem || name[stem.size()] != ' ') continue;
         const std::string_view digits = name.substr(stem.size() + 1);
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
         return fmt(t(std::string(stem) + " {n}"), {{"n", digits}});
@@ -285,9 +285,12 @@ std::optional<std::string> unescape(std::string_view field, std::string* error) 
             return std::nullopt;
         }
         char n = field[++i];
-        if (n == '\\') out += '\\';
-        else if (n == 'n') out += '\n';
-        else if (n == 't') out += '\t';
+        if (n == '\\')
+            out += '\\';
+        else if (n == 'n')
+            out += '\n';
+        else if (n == 't')
+            out += '\t';
         else {
             if (error) *error = std::string("unknown escape \\") + n + "; use \\n, \\t or \\\\";
             return std::nullopt;
@@ -307,7 +310,9 @@ ParsedCatalog parse_catalog(std::string_view text) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t\r\f\v") == std::string_view::npos || line.front() == '#') continue;
-        auto problem = [&](std::string what) { out.problems.push_back("line " + std::to_string(line_no) + ": " + what); };
+        auto problem = [&](std::string what) {
+            out.problems.push_back("line " + std::to_string(line_no) + ": " + what);
+        };
         std::vector<std::string_view> fields;
         size_t start = 0;
         while (true) {

@@ -61,7 +61,7 @@ std::string builtin_style_name(std::string_view name);
 struct ParsedCatalog {
     std::vector<std::pair<std::string, std::string>> plain;    // source, translation
     std::vector<std::pair<std::string, std::string>> preview;  // source, translation in previews
-    std::vector<std::string> problems;                          // "line N: …"
+    std::vector<std::string> problems;                         // "line N: …"
 };
 ParsedCatalog parse_catalog(std::string_view text);
 std::vector<std::string> placeholders(std::string_view text);

@@ -16,8 +16,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-
-
 }  // namespace
 
 LanguageForm LanguageForm::read(const engine::Session& session) {
@@ -57,8 +55,9 @@ std::vector<std::pair<std::string, std::string>> choices(std::string_view curren
         known |= base::ascii_iequal(t, current);
     }
     if (!known) out.emplace_back(current, current);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return base::ascii_lower(a.second) < base::ascii_lower(b.second); });
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return base::ascii_lower(a.second) < base::ascii_lower(b.second);
+    });
     return out;
 }
 

@@ -32,7 +32,8 @@ std::string encode_png(int width, int height, const std::vector<uint8_t>& rgba) 
     png_set_compression_level(png, 3);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4));
+        png_write_row(png,
+                      const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -18,26 +18,29 @@ constexpr Rgba pre(uint32_t hex, uint8_t alpha) {
 }
 
 constexpr std::array<std::string_view, kTokenCount> kNames = {
-    "title_bar", "panel", "chrome", "workspace", "faint", "border", "border_strong", "text", "text_muted",
-    "text_disabled", "icon", "hover", "pressed", "accent_soft", "accent", "accent_strong", "on_accent", "field",
-    "field_border", "group_label", "ruler", "ruler_margin", "ruler_tick", "status_bar", "selection", "highlight",
-    "shadow", "handle", "handle_shadow", "magenta", "crop_handle", "overlay", "window", "blue", "red", "green",
-    "orange"};
+    "title_bar",     "panel",         "chrome",        "workspace", "faint",        "border",      "border_strong",
+    "text",          "text_muted",    "text_disabled", "icon",      "hover",        "pressed",     "accent_soft",
+    "accent",        "accent_strong", "on_accent",     "field",     "field_border", "group_label", "ruler",
+    "ruler_margin",  "ruler_tick",    "status_bar",    "selection", "highlight",    "shadow",      "handle",
+    "handle_shadow", "magenta",       "crop_handle",   "overlay",   "window",       "blue",        "red",
+    "green",         "orange"};
 
-const Tokens kLight{rgb(0xF0F0F0), rgb(0xF9F9F9), rgb(0xF0F0F0), rgb(0xE6E6E6), rgb(0xFAFAFA), rgb(0xE1E1E1),
-                    rgb(0xC8C8C8), rgb(0x242424), rgb(0x616161), rgb(0xA8A8A8), rgb(0x424242), rgb(0xE6E6E6),
-                    rgb(0xD6D6D6), rgb(0xDDE3F8), rgb(0x3B5BDB), rgb(0x2B47B5), rgb(0xFFFFFF), rgb(0xFFFFFF),
-                    rgb(0x8A8A8A), rgb(0x707070), rgb(0xFFFFFF), rgb(0xD4D4D4), rgb(0x707070), rgb(0xF0F0F0),
-                    pre(0x111A3E, 0x48), pre(0x907E22, 0x90), pre(0x000000, 0x22), rgb(0xFFFFFF),
-                    pre(0x000000, 0x28), rgb(0xC0288C), rgb(0x000000), pre(0x2A2A2A, 0xE0), rgb(0xFFFFFF),
-                    rgb(0x2F6FD0), rgb(0xD13B3B), rgb(0x2E8B57), rgb(0xE07B1F), false};
-const Tokens kDark{rgb(0x1F1F1F), rgb(0x292929), rgb(0x1F1F1F), rgb(0x141414), rgb(0x262626), rgb(0x3A3A3A),
-                   rgb(0x555555), rgb(0xEEEEEE), rgb(0xC8C8C8), rgb(0x6A6A6A), rgb(0xDDDDDD), rgb(0x3D3D3D),
-                   rgb(0x4A4A4A), rgb(0x2E3A66), rgb(0x7A93F0), rgb(0x9CB0F5), rgb(0x11162E), rgb(0x1E1E1E),
-                   rgb(0x7A7A7A), rgb(0xA0A0A0), rgb(0x454545), rgb(0x2E2E2E), rgb(0xB4B4B4), rgb(0x1F1F1F),
-                   pre(0x293150, 0x55), pre(0x584A00, 0x70), pre(0x000000, 0x60), rgb(0xF2F2F2),
-                   pre(0x000000, 0x5A), rgb(0xE04CB0), rgb(0x000000), pre(0x2A2A2A, 0xE0), rgb(0x2B2B2B),
-                   rgb(0x6C9BEA), rgb(0xEE6A6A), rgb(0x5BC08A), rgb(0xF0A050), true};
+const Tokens kLight{rgb(0xF0F0F0),       rgb(0xF9F9F9),       rgb(0xF0F0F0), rgb(0xE6E6E6),       rgb(0xFAFAFA),
+                    rgb(0xE1E1E1),       rgb(0xC8C8C8),       rgb(0x242424), rgb(0x616161),       rgb(0xA8A8A8),
+                    rgb(0x424242),       rgb(0xE6E6E6),       rgb(0xD6D6D6), rgb(0xDDE3F8),       rgb(0x3B5BDB),
+                    rgb(0x2B47B5),       rgb(0xFFFFFF),       rgb(0xFFFFFF), rgb(0x8A8A8A),       rgb(0x707070),
+                    rgb(0xFFFFFF),       rgb(0xD4D4D4),       rgb(0x707070), rgb(0xF0F0F0),       pre(0x111A3E, 0x48),
+                    pre(0x907E22, 0x90), pre(0x000000, 0x22), rgb(0xFFFFFF), pre(0x000000, 0x28), rgb(0xC0288C),
+                    rgb(0x000000),       pre(0x2A2A2A, 0xE0), rgb(0xFFFFFF), rgb(0x2F6FD0),       rgb(0xD13B3B),
+                    rgb(0x2E8B57),       rgb(0xE07B1F),       false};
+const Tokens kDark{rgb(0x1F1F1F),       rgb(0x292929),       rgb(0x1F1F1F), rgb(0x141414),       rgb(0x262626),
+                   rgb(0x3A3A3A),       rgb(0x555555),       rgb(0xEEEEEE), rgb(0xC8C8C8),       rgb(0x6A6A6A),
+                   rgb(0xDDDDDD),       rgb(0x3D3D3D),       rgb(0x4A4A4A), rgb(0x2E3A66),       rgb(0x7A93F0),
+                   rgb(0x9CB0F5),       rgb(0x11162E),       rgb(0x1E1E1E), rgb(0x7A7A7A),       rgb(0xA0A0A0),
+                   rgb(0x454545),       rgb(0x2E2E2E),       rgb(0xB4B4B4), rgb(0x1F1F1F),       pre(0x293150, 0x55),
+                   pre(0x584A00, 0x70), pre(0x000000, 0x60), rgb(0xF2F2F2), pre(0x000000, 0x5A), rgb(0xE04CB0),
+                   rgb(0x000000),       pre(0x2A2A2A, 0xE0), rgb(0x2B2B2B), rgb(0x6C9BEA),       rgb(0xEE6A6A),
+                   rgb(0x5BC08A),       rgb(0xF0A050),       true};
 
 bool g_dark = false;
 
@@ -103,8 +106,10 @@ void apply(Appearance appearance) {
     g_dark = appearance == Appearance::dark;
     const Tokens& t = Tokens::get();
     ImGuiStyle style;
-    if (t.dark) ImGui::StyleColorsDark(&style);
-    else ImGui::StyleColorsLight(&style);
+    if (t.dark)
+        ImGui::StyleColorsDark(&style);
+    else
+        ImGui::StyleColorsLight(&style);
     ImVec4* c = style.Colors;
     c[ImGuiCol_WindowBg] = vec(t.panel);
     c[ImGuiCol_ChildBg] = vec(t.panel);

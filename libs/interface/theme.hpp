@@ -22,8 +22,8 @@ struct Rgba {
 struct Tokens {
     Rgba title_bar, panel, chrome, workspace, faint, border, border_strong, text, text_muted, text_disabled, icon,
         hover, pressed, accent_soft, accent, accent_strong, on_accent, field, field_border, group_label, ruler,
-        ruler_margin, ruler_tick, status_bar, selection, highlight, shadow, handle, handle_shadow, magenta,
-        crop_handle, overlay, window, blue, red, green, orange;
+        ruler_margin, ruler_tick, status_bar, selection, highlight, shadow, handle, handle_shadow, magenta, crop_handle,
+        overlay, window, blue, red, green, orange;
     bool dark = false;
 
     static const Tokens& light();

@@ -61,17 +61,23 @@ std::expected<RecentSymbol, std::string> recent_symbol(const Json& v) {
 
 std::string_view appearance_code(Appearance a) {
     switch (a) {
-        case Appearance::dark: return "dark";
-        case Appearance::system: return "system";
-        default: return "light";
+    case Appearance::dark:
+        return "dark";
+    case Appearance::system:
+        return "system";
+    default:
+        return "light";
     }
 }
 
 std::string_view animations_code(Animations a) {
     switch (a) {
-        case Animations::on: return "on";
-        case Animations::off: return "off";
-        default: return "system";
+    case Animations::on:
+        return "on";
+    case Animations::off:
+        return "off";
+    default:
+        return "system";
     }
 }
 
@@ -192,14 +198,19 @@ std::expected<void, std::string> read_member(UiState& s, std::string_view name, 
         return {};
     }
     if (name == "interfaceSize") {
-        if (v.is_null()) s.interfaceSize.reset();
-        else s.interfaceSize = engine::JsonBox(v);
+        if (v.is_null())
+            s.interfaceSize.reset();
+        else
+            s.interfaceSize = engine::JsonBox(v);
         return {};
     }
     if (name == "dark") {
-        if (v.is_null()) s.dark.reset();
-        else if (v.is_boolean()) s.dark = v.get<bool>();
-        else return bad(name, "a boolean");
+        if (v.is_null())
+            s.dark.reset();
+        else if (v.is_boolean())
+            s.dark = v.get<bool>();
+        else
+            return bad(name, "a boolean");
         return {};
     }
     if (name == "navTab") return str(s.navTab);
@@ -278,8 +289,10 @@ OrderedJson UiState::serialize() const {
     o["recentSymbols"] = std::move(symbols);
     o["recentColors"] = recentColors;
     o["theme"] = std::string(appearance_code(theme));
-    if (uiScale.percent) o["uiScale"] = *uiScale.percent;
-    else o["uiScale"] = "auto";
+    if (uiScale.percent)
+        o["uiScale"] = *uiScale.percent;
+    else
+        o["uiScale"] = "auto";
     o["animations"] = std::string(animations_code(animations));
     o["navTab"] = navTab;
     o["showDiscord"] = showDiscord;
@@ -365,8 +378,10 @@ void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, i
         UiState probe;
         if (!read_member(probe, top, merged[top])) {
             at = at_path(merged, path);
-            if (previous) (*at)[name] = std::move(*previous);
-            else at->erase(name);
+            if (previous)
+                (*at)[name] = std::move(*previous);
+            else
+                at->erase(name);
         }
     }
 }

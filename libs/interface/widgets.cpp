@@ -141,7 +141,9 @@ bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, 
 void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
         const theme::Tokens& t) {
     const ImU32 outline = canvas::scaled_color(t.accent, 0.5f);
-    auto outlined = [&] { dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), outline, 4, 0, 1); };
+    auto outlined = [&] {
+        dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), outline, 4, 0, 1);
+    };
     if (held) {
         dl->AddRectFilled(min, max, t.pressed.packed(), 4);
         if (checked) outlined();

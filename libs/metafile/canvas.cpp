@@ -19,7 +19,7 @@ double min_mag(double a, double b) {
 }  // namespace
 
 XForm XForm::then(const XForm& w) const {
-    return {m11 * w.m11 + m12 * w.m21, m11 * w.m12 + m12 * w.m22, m21 * w.m11 + m22 * w.m21,
+    return {m11 * w.m11 + m12 * w.m21, m11 * w.m12 + m12 * w.m22,      m21 * w.m11 + m22 * w.m21,
             m21 * w.m12 + m22 * w.m22, dx * w.m11 + dy * w.m21 + w.dx, dx * w.m12 + dy * w.m22 + w.dy};
 }
 
@@ -134,7 +134,8 @@ void Canvas::poly(std::span<const Pt> points, bool close, bool fill, bool stroke
 std::vector<Op> cubics(std::span<const Pt> points) {
     std::vector<Op> ops;
     ops.reserve(points.size() / 3);
-    for (std::size_t i = 0; i + 2 < points.size(); i += 3) ops.push_back(Op::cubic(points[i], points[i + 1], points[i + 2]));
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3)
+        ops.push_back(Op::cubic(points[i], points[i + 1], points[i + 2]));
     return ops;
 }
 
@@ -199,19 +200,46 @@ void Canvas::delete_object(std::uint32_t index) {
 void Canvas::select(std::uint32_t index) {
     if (index & 0x80000000u) {
         switch (index & 0x7FFFFFFFu) {
-            case 0:
-            case 18: brush = {0, 0xFFFFFFFF}; break;
-            case 1: brush = {0, 0xFFC0C0C0}; break;
-            case 2: brush = {0, 0xFF808080}; break;
-            case 3: brush = {0, 0xFF404040}; break;
-            case 4: brush = {0, 0xFF000000}; break;
-            case 5: brush = {1, 0xFF000000}; break;
-            case 6: pen = {0, 0, 0xFFFFFFFF}; break;
-            case 7:
-            case 19: pen = {0, 0, 0xFF000000}; break;
-            case 8: pen = {0, 5, 0xFF000000}; break;
-            case 10: case 11: case 12: case 13: case 14: case 16: case 17: font = {}; break;
-            default: break;
+        case 0:
+        case 18:
+            brush = {0, 0xFFFFFFFF};
+            break;
+        case 1:
+            brush = {0, 0xFFC0C0C0};
+            break;
+        case 2:
+            brush = {0, 0xFF808080};
+            break;
+        case 3:
+            brush = {0, 0xFF404040};
+            break;
+        case 4:
+            brush = {0, 0xFF000000};
+            break;
+        case 5:
+            brush = {1, 0xFF000000};
+            break;
+        case 6:
+            pen = {0, 0, 0xFFFFFFFF};
+            break;
+        case 7:
+        case 19:
+            pen = {0, 0, 0xFF000000};
+            break;
+        case 8:
+            pen = {0, 5, 0xFF000000};
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
+            font = {};
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -257,18 +285,30 @@ void Canvas::restore_dc(std::int32_t n) {
 
 void Canvas::modify_world(const XForm& x, std::uint32_t mode) {
     switch (mode) {
-        case 1: mapping.world = {}; break;
-        case 2: mapping.world = x.then(mapping.world); break;
-        case 3: mapping.world = mapping.world.then(x); break;
-        case 4: mapping.world = x; break;
-        default: break;
+    case 1:
+        mapping.world = {};
+        break;
+    case 2:
+        mapping.world = x.then(mapping.world);
+        break;
+    case 3:
+        mapping.world = mapping.world.then(x);
+        break;
+    case 4:
+        mapping.world = x;
+        break;
+    default:
+        break;
     }
 }
 
 void Canvas::fill_rop(double x, double y, double w, double h, std::uint32_t rop) {
-    if (rop == 0x00FF0062) fill_rect_with(x, y, x + w, y + h, kOpaqueWhite);
-    else if (rop == 0x00000042) fill_rect_with(x, y, x + w, y + h, kOpaqueBlack);
-    else if (rop == 0x00F00021 && brush.style == 0) fill_rect_with(x, y, x + w, y + h, brush.colour);
+    if (rop == 0x00FF0062)
+        fill_rect_with(x, y, x + w, y + h, kOpaqueWhite);
+    else if (rop == 0x00000042)
+        fill_rect_with(x, y, x + w, y + h, kOpaqueBlack);
+    else if (rop == 0x00F00021 && brush.style == 0)
+        fill_rect_with(x, y, x + w, y + h, brush.colour);
 }
 
 void Canvas::fill_rect_with(double x0, double y0, double x1, double y1, Colour colour) {

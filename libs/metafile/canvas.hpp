@@ -62,7 +62,7 @@ struct Brush {
 
 // A logical font: what text records are drawn with.
 struct Font {
-    double height = 0;           // logical units; < 0 the em height, > 0 the cell height, 0 the default
+    double height = 0;            // logical units; < 0 the em height, > 0 the cell height, 0 the default
     std::int32_t escapement = 0;  // tenths of a degree, counter-clockwise
     std::int32_t weight = 400;
     bool italic = false, underline = false, strike = false;
@@ -114,9 +114,9 @@ struct RawBitmap {
 // A text record: the characters with the font they are drawn in, at a device reference point.
 struct RawText {
     std::uint32_t clip = 0;
-    std::string text;         // UTF-8
-    Pt at{0, 0};              // reference point, device units
-    double height = 0;        // device units, the font's em (or, with `cell`, cell) height; 0 the default
+    std::string text;   // UTF-8
+    Pt at{0, 0};        // reference point, device units
+    double height = 0;  // device units, the font's em (or, with `cell`, cell) height; 0 the default
     bool cell = false;
     double angle = 0;         // baseline direction, degrees counter-clockwise on the device
     std::vector<double> dx;   // device advance of each character, or empty for the font's own
@@ -147,9 +147,9 @@ constexpr std::size_t kMaxPathOps = 2000000;
 constexpr std::size_t kMaxSaved = 1024;
 constexpr std::size_t kMaxObjects = 4096;
 constexpr std::size_t kMaxClipAreas = 4096;
-constexpr std::size_t kMaxClipPaths = 16;   // paths in one clip area; further ones are not added
+constexpr std::size_t kMaxClipPaths = 16;    // paths in one clip area; further ones are not added
 constexpr std::size_t kMaxClipRects = 4096;  // excluded rectangles gathered into one path
-constexpr std::size_t kMaxTextChars = 8192; // characters of one text record; the rest is not drawn
+constexpr std::size_t kMaxTextChars = 8192;  // characters of one text record; the rest is not drawn
 
 // How a new clip path combines with the current area.
 enum class ClipMode : std::uint8_t { intersect, exclude, copy, reset };
@@ -170,7 +170,7 @@ public:
     Colour back_colour = kOpaqueWhite;
     std::uint32_t text_align = 0;
     std::vector<ClipArea> clips;
-    std::uint32_t clip = 0;  // the current area: 1 + index into `clips`, 0 none
+    std::uint32_t clip = 0;         // the current area: 1 + index into `clips`, 0 none
     bool newest_clip_used = false;  // a raw or a saved state refers to the newest area
     Pt position{0, 0};
     bool window_ext_set = false;
@@ -237,8 +237,8 @@ enum class FrameKind : std::uint8_t { Device, Points, Bounds };
 struct Parsed {
     Canvas canvas;
     FrameKind kind = FrameKind::Bounds;
-    Pt origin{0, 0};      // device units
-    Pt extent{0, 0};      // device units
+    Pt origin{0, 0};       // device units
+    Pt extent{0, 0};       // device units
     Pt size_points{0, 0};  // for FrameKind::Points
 };
 

@@ -15,7 +15,6 @@ using bytes::le32;
 
 constexpr std::uint64_t kMaxPixels = 40000000;
 
-
 // One channel through its mask, scaled to 0..255 with rounding.
 std::uint8_t channel(std::uint32_t v, std::uint32_t mask) {
     if (mask == 0) return 0;
@@ -135,37 +134,42 @@ std::optional<std::pair<Image, DstRect>> decode_clip(std::span<const std::uint8_
             if (at + need > limit) return std::nullopt;
             const std::uint8_t* p = bits.data() + at;
             switch (hd->bpp) {
-                case 1: lookup((p[0] >> (7 - bit % 8)) & 1, out); break;
-                case 4: lookup(bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F, out); break;
-                case 8: lookup(p[0], out); break;
-                case 16: {
-                    const std::uint32_t v = le16(p);
-                    out[0] = channel(v, hd->red_mask);
-                    out[1] = channel(v, hd->green_mask);
-                    out[2] = channel(v, hd->blue_mask);
-                    out[3] = 255;
-                    break;
-                }
-                case 24:
-                    out[0] = p[2];
-                    out[1] = p[1];
-                    out[2] = p[0];
-                    out[3] = 255;
-                    break;
-                default: {
-                    const std::uint32_t v = le32(p);
-                    out[0] = channel(v, hd->red_mask);
-                    out[1] = channel(v, hd->green_mask);
-                    out[2] = channel(v, hd->blue_mask);
-                    out[3] = per_pixel_alpha ? static_cast<std::uint8_t>(v >> 24) : 255;
-                    break;
-                }
+            case 1:
+                lookup((p[0] >> (7 - bit % 8)) & 1, out);
+                break;
+            case 4:
+                lookup(bit % 8 == 0 ? p[0] >> 4 : p[0] & 0x0F, out);
+                break;
+            case 8:
+                lookup(p[0], out);
+                break;
+            case 16: {
+                const std::uint32_t v = le16(p);
+                out[0] = channel(v, hd->red_mask);
+                out[1] = channel(v, hd->green_mask);
+                out[2] = channel(v, hd->blue_mask);
+                out[3] = 255;
+                break;
+            }
+            case 24:
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+                out[3] = 255;
+                break;
+            default: {
+                const std::uint32_t v = le32(p);
+                out[0] = channel(v, hd->red_mask);
+                out[1] = channel(v, hd->green_mask);
+                out[2] = channel(v, hd->blue_mask);
+                out[3] = per_pixel_alpha ? static_cast<std::uint8_t>(v >> 24) : 255;
+                break;
+            }
             }
         }
     }
     const double kx = dst.w / double(src.w), ky = dst.h / double(src.h);
-    DstRect moved{dst.x + double(x0 - src.x) * kx, dst.y + double(y0 - src.y) * ky, double(cw) * kx,
-                  double(ch) * ky};
+    DstRect moved{dst.x + double(x0 - src.x) * kx, dst.y + double(y0 - src.y) * ky, double(cw) * kx, double(ch) * ky};
     return std::pair{std::move(img), moved};
 }
 
@@ -189,7 +193,8 @@ void prepare(Image& img, std::uint64_t flags) {
         for (std::size_t i = 0; i < n; ++i, p += 4) {
             const std::uint32_t a = p[3];
             if (source_alpha && a >= 1 && a <= 254)
-                for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (p[c] * 255u + a / 2) / a));
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (p[c] * 255u + a / 2) / a));
             p[3] = static_cast<std::uint8_t>(a * k / 255);
         }
         return;

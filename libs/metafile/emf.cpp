@@ -1,10 +1,10 @@
 #include "metafile/emf.hpp"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "metafile/bytes.hpp"
@@ -66,7 +66,6 @@ canvas::XForm xform(const Rec& r, std::size_t at) {
     return {*r.b.f32(at), *r.b.f32(at + 4), *r.b.f32(at + 8), *r.b.f32(at + 12), *r.b.f32(at + 16), *r.b.f32(at + 20)};
 }
 
-
 // The bitmap of a transfer record: header at (off_bmi, cb_bmi), bits at (off_bits, cb_bits),
 // all offsets from the start of the record.
 void blit(Canvas& cv, const Rec& r, std::size_t fields, dib::SrcRect src, dib::DstRect dst, std::uint64_t flags) {
@@ -75,8 +74,8 @@ void blit(Canvas& cv, const Rec& r, std::size_t fields, dib::SrcRect src, dib::D
     if (cb_bits == 0) return;
     if (!r.b.fits(off_bmi, cb_bmi) || !r.b.fits(off_bits, cb_bits)) return;
     const bool alpha = (flags & dib::kAlphaBlend) && (flags & dib::kSourceAlpha);
-    auto decoded = dib::decode_clip(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits), alpha,
-                                    src, dst);
+    auto decoded =
+        dib::decode_clip(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits), alpha, src, dst);
     if (!decoded) return;
     auto& [image, rect] = *decoded;
     dib::prepare(image, flags);
@@ -122,7 +121,8 @@ void alphablend(Canvas& cv, const Rec& r) {
     dib::SrcRect src{r.opt_i32(44), r.size >= 52 ? r.i32(48) : 0, r.size >= 104 ? r.i32(100) : 0,
                      r.size >= 108 ? r.i32(104) : 0, true};
     if (r.size < 100) return;
-    const std::uint64_t flags = dib::kAlphaBlend | std::uint64_t(constant) << 8 | ((format & 1) ? dib::kSourceAlpha : 0);
+    const std::uint64_t flags =
+        dib::kAlphaBlend | std::uint64_t(constant) << 8 | ((format & 1) ? dib::kSourceAlpha : 0);
     blit(cv, r, 84, src, {double(r.i32(24)), double(r.i32(28)), double(r.i32(32)), double(r.i32(36))}, flags);
 }
 
@@ -185,10 +185,17 @@ void select_clip_region(Canvas& cv, const Rec& r) {
         ops.insert(ops.end(), {Op::move({l, t}), Op::line({rt, t}), Op::line({rt, b}), Op::line({l, b}), Op::close()});
     }
     switch (mode) {
-        case 1: cv.clip_path(std::move(ops), false, canvas::ClipMode::intersect); break;
-        case 4: cv.clip_path(std::move(ops), false, canvas::ClipMode::exclude); break;
-        case 5: cv.clip_path(std::move(ops), false, canvas::ClipMode::copy); break;
-        default: break;  // union and exclusive-or are not kept
+    case 1:
+        cv.clip_path(std::move(ops), false, canvas::ClipMode::intersect);
+        break;
+    case 4:
+        cv.clip_path(std::move(ops), false, canvas::ClipMode::exclude);
+        break;
+    case 5:
+        cv.clip_path(std::move(ops), false, canvas::ClipMode::copy);
+        break;
+    default:
+        break;  // union and exclusive-or are not kept
     }
 }
 
@@ -197,39 +204,107 @@ void select_clip_path(Canvas& cv, const Rec& r) {
     std::vector<Op> ops = std::move(cv.path);
     cv.path.clear();
     switch (r.u32(8)) {
-        case 1: cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::intersect); break;
-        case 4: cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::exclude); break;
-        case 5: cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::copy); break;
-        default: break;
+    case 1:
+        cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::intersect);
+        break;
+    case 4:
+        cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::exclude);
+        break;
+    case 5:
+        cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::copy);
+        break;
+    default:
+        break;
     }
 }
 
 // The minimum size of each record type played (0: skipped).
 std::uint32_t min_size(std::uint32_t type) {
     switch (type) {
-        case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-        case 85: case 86: case 87: case 88: case 89: case 90: case 91: return 28;
-        case 9: case 10: case 11: case 12: case 27: case 54: return 16;
-        case 17: case 19: case 20: case 22: case 24: case 25: case 34: case 37: case 40: case 67: return 12;
-        case 29: case 30: return 24;
-        case 75: return 16;
-        case 82: return 104;
-        case 83: case 84: return 76;
-        case 33: case 59: case 60: case 61: case 62: case 63: case 64: return 8;
-        case 35: return 32;
-        case 36: return 36;
-        case 38: return 28;
-        case 39: return 20;
-        case 93: case 94: return 32;
-        case 42: case 43: return 24;
-        case 44: return 32;
-        case 45: case 46: case 47: return 40;
-        case 76: case 77: return 44;
-        case 80: return 48;
-        case 81: return 32;
-        case 95: return 44;
-        case 114: return 40;
-        default: return 0;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+        return 28;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 27:
+    case 54:
+        return 16;
+    case 17:
+    case 19:
+    case 20:
+    case 22:
+    case 24:
+    case 25:
+    case 34:
+    case 37:
+    case 40:
+    case 67:
+        return 12;
+    case 29:
+    case 30:
+        return 24;
+    case 75:
+        return 16;
+    case 82:
+        return 104;
+    case 83:
+    case 84:
+        return 76;
+    case 33:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+        return 8;
+    case 35:
+        return 32;
+    case 36:
+        return 36;
+    case 38:
+        return 28;
+    case 39:
+        return 20;
+    case 93:
+    case 94:
+        return 32;
+    case 42:
+    case 43:
+        return 24;
+    case 44:
+        return 32;
+    case 45:
+    case 46:
+    case 47:
+        return 40;
+    case 76:
+    case 77:
+        return 44;
+    case 80:
+        return 48;
+    case 81:
+        return 32;
+    case 95:
+        return 44;
+    case 114:
+        return 40;
+    default:
+        return 0;
     }
 }
 
@@ -241,136 +316,214 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
                                      double(r.i32(at + 12))};
     };
     switch (type) {
-        case 2: case 85: case 3: case 86: case 4: case 87: case 5: case 88: case 6: case 89: {
-            const bool wide = type < 80;
-            auto pts = poly_points(r, wide);
-            if (!pts) return;
-            const std::uint32_t base = wide ? type : type - 83;
-            if (base == 2) {
-                if (!pts->empty()) cv.bezier((*pts)[0], std::span<const Pt>(*pts).subspan(1));
-            } else if (base == 3) {
-                cv.poly(*pts, true, true, true);
-            } else if (base == 4) {
-                cv.poly(*pts, false, false, true);
-            } else if (base == 5) {
-                cv.bezier_to(*pts);
-            } else {
-                cv.line_chain(*pts, false, true);
-            }
-            return;
+    case 2:
+    case 85:
+    case 3:
+    case 86:
+    case 4:
+    case 87:
+    case 5:
+    case 88:
+    case 6:
+    case 89: {
+        const bool wide = type < 80;
+        auto pts = poly_points(r, wide);
+        if (!pts) return;
+        const std::uint32_t base = wide ? type : type - 83;
+        if (base == 2) {
+            if (!pts->empty()) cv.bezier((*pts)[0], std::span<const Pt>(*pts).subspan(1));
+        } else if (base == 3) {
+            cv.poly(*pts, true, true, true);
+        } else if (base == 4) {
+            cv.poly(*pts, false, false, true);
+        } else if (base == 5) {
+            cv.bezier_to(*pts);
+        } else {
+            cv.line_chain(*pts, false, true);
         }
-        case 7: case 90: case 8: case 91: {
-            auto g = poly_groups(r, type < 80);
-            if (!g) return;
-            const bool polygon = type == 8 || type == 91;
-            auto ops = geom::subpaths(g->points, g->counts, polygon);
-            cv.shape(ops, polygon, true);
-            return;
-        }
-        case 9:
-            cv.mapping.window_ext = {double(r.i32(8)), double(r.i32(12))};
-            cv.window_ext_set = true;
-            return;
-        case 10: cv.mapping.window_org = {double(r.i32(8)), double(r.i32(12))}; return;
-        case 11:
-            cv.mapping.viewport_ext = {double(r.i32(8)), double(r.i32(12))};
-            cv.viewport_ext_set = true;
-            return;
-        case 12: cv.mapping.viewport_org = {double(r.i32(8)), double(r.i32(12))}; return;
-        case 17: cv.mapping.mode = static_cast<std::int32_t>(r.u32(8)); return;
-        case 19: cv.even_odd = r.u32(8) != 2; return;
-        case 22: cv.text_align = r.u32(8); return;
-        case 24: cv.text_colour = canvas::opaque(r.u32(8)); return;
-        case 25: cv.back_colour = canvas::opaque(r.u32(8)); return;
-        case 29: case 30: {
-            auto [l, t, rt, b] = box(8);
-            cv.clip_rect(l, t, rt, b, type == 29 ? canvas::ClipMode::exclude : canvas::ClipMode::intersect);
-            return;
-        }
-        case 67: select_clip_path(cv, r); return;
-        case 75: select_clip_region(cv, r); return;
-        case 82: create_font(cv, r); return;
-        case 83: case 84: ext_text_out(cv, r, type == 84); return;
-        case 20: cv.nop = r.u32(8) == 11; return;
-        case 27: cv.move_to(r.i32(8), r.i32(12)); return;
-        case 33: cv.save_dc(); return;
-        case 34: cv.restore_dc(r.i32(8)); return;
-        case 35: cv.modify_world(xform(r, 8), 4); return;
-        case 36: cv.modify_world(xform(r, 8), r.u32(32)); return;
-        case 37: cv.select(r.u32(8)); return;
-        case 38: {
-            Obj o{Obj::Pen, {double(r.i32(16)), r.u32(12), canvas::opaque(r.u32(24))}, {}, {}};
-            cv.add_object(r.u32(8), o);
-            return;
-        }
-        case 39: {
-            Obj o{Obj::Brush, {}, {r.u32(12), canvas::opaque(r.u32(16))}, {}};
-            cv.add_object(r.u32(8), o);
-            return;
-        }
-        case 40: cv.delete_object(r.u32(8)); return;
-        case 93: case 94: {
-            // A pattern brush: a DIB pattern in its own colours (usage DIB_RGB_COLORS) fills with
-            // their mean, as it looks from a distance; a monochrome brush (drawn in the context's
-            // text and background colours) or a palette pattern fills nothing, as a hatched one.
-            Obj o{Obj::Brush, {}, {type == 93 ? 3u : 5u, canvas::opaque(0)}, {}};
-            const std::uint32_t off_bmi = r.u32(16), cb_bmi = r.u32(20), off_bits = r.u32(24), cb_bits = r.u32(28);
-            if (type == 94 && r.u32(12) == 0 && r.b.fits(off_bmi, cb_bmi) && r.b.fits(off_bits, cb_bits))
-                if (auto mean =
-                        dib::mean_colour(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits)))
-                    o.brush = {0u, canvas::opaque(*mean)};
-            cv.add_object(r.u32(8), o);
-            return;
-        }
-        case 42: {
-            auto [l, t, rt, b] = box(8);
-            cv.shape(geom::ellipse(l, t, rt, b), true, true);
-            return;
-        }
-        case 43: {
-            auto [l, t, rt, b] = box(8);
-            const Op ops[] = {Op::move({l, t}), Op::line({rt, t}), Op::line({rt, b}), Op::line({l, b}), Op::close()};
-            cv.shape(ops, true, true);
-            return;
-        }
-        case 44: {
-            auto [l, t, rt, b] = box(8);
-            cv.shape(geom::round_rect(l, t, rt, b, r.i32(24), r.i32(28)), true, true);
-            return;
-        }
-        case 45: case 46: case 47: {
-            auto [l, t, rt, b] = box(8);
-            const auto kind = type == 45 ? geom::ArcKind::arc : type == 46 ? geom::ArcKind::chord : geom::ArcKind::pie;
-            auto ops = geom::arc_shape(kind, l, t, rt, b, {double(r.i32(24)), double(r.i32(28))},
-                                       {double(r.i32(32)), double(r.i32(36))});
-            cv.shape(ops, type != 45, true);
-            return;
-        }
-        case 54: {
-            const Pt p{double(r.i32(8)), double(r.i32(12))};
-            cv.line_chain(std::span<const Pt>(&p, 1), false, true);
-            return;
-        }
-        case 59: cv.begin_path(); return;
-        case 60: cv.in_path = false; return;
-        case 61: cv.close_figure(); return;
-        case 62: cv.paint_path(true, false); return;
-        case 63: cv.paint_path(true, true); return;
-        case 64: cv.paint_path(false, true); return;
-        case 76: bit_blt(cv, r, false); return;
-        case 77: bit_blt(cv, r, true); return;
-        case 80: set_dibits(cv, r); return;
-        case 81: stretch_dibits(cv, r); return;
-        case 95: {
-            const std::uint32_t pen_style = r.u32(28), width = r.u32(32), brush_style = r.u32(36);
-            const std::uint32_t style = brush_style == 1 ? 5 : (pen_style & 0xF);
-            const double w = (pen_style & 0x000F0000) ? double(width) : 0;
-            Obj o{Obj::Pen, {w, style, canvas::opaque(r.u32(40))}, {}, {}};
-            cv.add_object(r.u32(8), o);
-            return;
-        }
-        case 114: alphablend(cv, r); return;
-        default: return;
+        return;
+    }
+    case 7:
+    case 90:
+    case 8:
+    case 91: {
+        auto g = poly_groups(r, type < 80);
+        if (!g) return;
+        const bool polygon = type == 8 || type == 91;
+        auto ops = geom::subpaths(g->points, g->counts, polygon);
+        cv.shape(ops, polygon, true);
+        return;
+    }
+    case 9:
+        cv.mapping.window_ext = {double(r.i32(8)), double(r.i32(12))};
+        cv.window_ext_set = true;
+        return;
+    case 10:
+        cv.mapping.window_org = {double(r.i32(8)), double(r.i32(12))};
+        return;
+    case 11:
+        cv.mapping.viewport_ext = {double(r.i32(8)), double(r.i32(12))};
+        cv.viewport_ext_set = true;
+        return;
+    case 12:
+        cv.mapping.viewport_org = {double(r.i32(8)), double(r.i32(12))};
+        return;
+    case 17:
+        cv.mapping.mode = static_cast<std::int32_t>(r.u32(8));
+        return;
+    case 19:
+        cv.even_odd = r.u32(8) != 2;
+        return;
+    case 22:
+        cv.text_align = r.u32(8);
+        return;
+    case 24:
+        cv.text_colour = canvas::opaque(r.u32(8));
+        return;
+    case 25:
+        cv.back_colour = canvas::opaque(r.u32(8));
+        return;
+    case 29:
+    case 30: {
+        auto [l, t, rt, b] = box(8);
+        cv.clip_rect(l, t, rt, b, type == 29 ? canvas::ClipMode::exclude : canvas::ClipMode::intersect);
+        return;
+    }
+    case 67:
+        select_clip_path(cv, r);
+        return;
+    case 75:
+        select_clip_region(cv, r);
+        return;
+    case 82:
+        create_font(cv, r);
+        return;
+    case 83:
+    case 84:
+        ext_text_out(cv, r, type == 84);
+        return;
+    case 20:
+        cv.nop = r.u32(8) == 11;
+        return;
+    case 27:
+        cv.move_to(r.i32(8), r.i32(12));
+        return;
+    case 33:
+        cv.save_dc();
+        return;
+    case 34:
+        cv.restore_dc(r.i32(8));
+        return;
+    case 35:
+        cv.modify_world(xform(r, 8), 4);
+        return;
+    case 36:
+        cv.modify_world(xform(r, 8), r.u32(32));
+        return;
+    case 37:
+        cv.select(r.u32(8));
+        return;
+    case 38: {
+        Obj o{Obj::Pen, {double(r.i32(16)), r.u32(12), canvas::opaque(r.u32(24))}, {}, {}};
+        cv.add_object(r.u32(8), o);
+        return;
+    }
+    case 39: {
+        Obj o{Obj::Brush, {}, {r.u32(12), canvas::opaque(r.u32(16))}, {}};
+        cv.add_object(r.u32(8), o);
+        return;
+    }
+    case 40:
+        cv.delete_object(r.u32(8));
+        return;
+    case 93:
+    case 94: {
+        // A pattern brush: a DIB pattern in its own colours (usage DIB_RGB_COLORS) fills with
+        // their mean, as it looks from a distance; a monochrome brush (drawn in the context's
+        // text and background colours) or a palette pattern fills nothing, as a hatched one.
+        Obj o{Obj::Brush, {}, {type == 93 ? 3u : 5u, canvas::opaque(0)}, {}};
+        const std::uint32_t off_bmi = r.u32(16), cb_bmi = r.u32(20), off_bits = r.u32(24), cb_bits = r.u32(28);
+        if (type == 94 && r.u32(12) == 0 && r.b.fits(off_bmi, cb_bmi) && r.b.fits(off_bits, cb_bits))
+            if (auto mean =
+                    dib::mean_colour(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits)))
+                o.brush = {0u, canvas::opaque(*mean)};
+        cv.add_object(r.u32(8), o);
+        return;
+    }
+    case 42: {
+        auto [l, t, rt, b] = box(8);
+        cv.shape(geom::ellipse(l, t, rt, b), true, true);
+        return;
+    }
+    case 43: {
+        auto [l, t, rt, b] = box(8);
+        const Op ops[] = {Op::move({l, t}), Op::line({rt, t}), Op::line({rt, b}), Op::line({l, b}), Op::close()};
+        cv.shape(ops, true, true);
+        return;
+    }
+    case 44: {
+        auto [l, t, rt, b] = box(8);
+        cv.shape(geom::round_rect(l, t, rt, b, r.i32(24), r.i32(28)), true, true);
+        return;
+    }
+    case 45:
+    case 46:
+    case 47: {
+        auto [l, t, rt, b] = box(8);
+        const auto kind = type == 45 ? geom::ArcKind::arc : type == 46 ? geom::ArcKind::chord : geom::ArcKind::pie;
+        auto ops = geom::arc_shape(kind, l, t, rt, b, {double(r.i32(24)), double(r.i32(28))},
+                                   {double(r.i32(32)), double(r.i32(36))});
+        cv.shape(ops, type != 45, true);
+        return;
+    }
+    case 54: {
+        const Pt p{double(r.i32(8)), double(r.i32(12))};
+        cv.line_chain(std::span<const Pt>(&p, 1), false, true);
+        return;
+    }
+    case 59:
+        cv.begin_path();
+        return;
+    case 60:
+        cv.in_path = false;
+        return;
+    case 61:
+        cv.close_figure();
+        return;
+    case 62:
+        cv.paint_path(true, false);
+        return;
+    case 63:
+        cv.paint_path(true, true);
+        return;
+    case 64:
+        cv.paint_path(false, true);
+        return;
+    case 76:
+        bit_blt(cv, r, false);
+        return;
+    case 77:
+        bit_blt(cv, r, true);
+        return;
+    case 80:
+        set_dibits(cv, r);
+        return;
+    case 81:
+        stretch_dibits(cv, r);
+        return;
+    case 95: {
+        const std::uint32_t pen_style = r.u32(28), width = r.u32(32), brush_style = r.u32(36);
+        const std::uint32_t style = brush_style == 1 ? 5 : (pen_style & 0xF);
+        const double w = (pen_style & 0x000F0000) ? double(width) : 0;
+        Obj o{Obj::Pen, {w, style, canvas::opaque(r.u32(40))}, {}, {}};
+        cv.add_object(r.u32(8), o);
+        return;
+    }
+    case 114:
+        alphablend(cv, r);
+        return;
+    default:
+        return;
     }
 }
 

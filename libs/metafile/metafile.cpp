@@ -123,7 +123,8 @@ std::optional<TextItem> text_item(canvas::RawText& raw, Pt origin, Pt m) {
 
 Picture build(std::vector<canvas::Raw> raws, const std::vector<canvas::ClipArea>& clips, Pt origin, Pt extent,
               Pt natural) {
-    const Pt m{extent.first > 0 ? natural.first / extent.first : 1, extent.second > 0 ? natural.second / extent.second : 1};
+    const Pt m{extent.first > 0 ? natural.first / extent.first : 1,
+               extent.second > 0 ? natural.second / extent.second : 1};
     const double mean = (m.first + m.second) / 2;
     const double diagonal = std::sqrt(natural.first * natural.first + natural.second * natural.second);
     Picture pic;
@@ -145,8 +146,8 @@ Picture build(std::vector<canvas::Raw> raws, const std::vector<canvas::ClipArea>
             continue;
         }
         if (auto* bm = std::get_if<canvas::RawBitmap>(&raw)) {
-            const double v[4] = {(bm->x - origin.first) * m.first, (bm->y - origin.second) * m.second,
-                                 bm->w * m.first, bm->h * m.second};
+            const double v[4] = {(bm->x - origin.first) * m.first, (bm->y - origin.second) * m.second, bm->w * m.first,
+                                 bm->h * m.second};
             if (!std::all_of(v, v + 4, finite_f32)) continue;
             BitmapItem it;
             it.clip = bm->clip;
@@ -195,42 +196,43 @@ std::optional<std::array<double, 4>> path_bounds(const std::vector<Op>& path) {
     Pt cur{0, 0};
     for (const Op& op : path) {
         switch (op.kind) {
-            case Op::Move:
-            case Op::Line:
-                add(op.p[0]);
-                cur = op.p[0];
-                break;
-            case Op::Cubic: {
-                add(op.p[2]);
-                // Extrema of each coordinate where the derivative vanishes.
-                for (int axis = 0; axis < 2; ++axis) {
-                    auto c = [&](const Pt& p) { return axis == 0 ? p.first : p.second; };
-                    const double p0 = c(cur), p1 = c(op.p[0]), p2 = c(op.p[1]), p3 = c(op.p[2]);
-                    const double a = -p0 + 3 * p1 - 3 * p2 + p3, bb = 2 * (p0 - 2 * p1 + p2), cc = p1 - p0;
-                    double ts[2];
-                    int n = 0;
-                    if (std::abs(a) < 1e-12) {
-                        if (std::abs(bb) > 1e-12) ts[n++] = -cc / bb;
-                    } else {
-                        const double disc = bb * bb - 4 * a * cc;
-                        if (disc >= 0) {
-                            const double sq = std::sqrt(disc);
-                            ts[n++] = (-bb + sq) / (2 * a);
-                            ts[n++] = (-bb - sq) / (2 * a);
-                        }
-                    }
-                    for (int i = 0; i < n; ++i) {
-                        const double t = ts[i];
-                        if (!(t > 0 && t < 1)) continue;
-                        const double u = 1 - t;
-                        const double v = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-                        add(axis == 0 ? Pt{v, b[1]} : Pt{b[0], v});
+        case Op::Move:
+        case Op::Line:
+            add(op.p[0]);
+            cur = op.p[0];
+            break;
+        case Op::Cubic: {
+            add(op.p[2]);
+            // Extrema of each coordinate where the derivative vanishes.
+            for (int axis = 0; axis < 2; ++axis) {
+                auto c = [&](const Pt& p) { return axis == 0 ? p.first : p.second; };
+                const double p0 = c(cur), p1 = c(op.p[0]), p2 = c(op.p[1]), p3 = c(op.p[2]);
+                const double a = -p0 + 3 * p1 - 3 * p2 + p3, bb = 2 * (p0 - 2 * p1 + p2), cc = p1 - p0;
+                double ts[2];
+                int n = 0;
+                if (std::abs(a) < 1e-12) {
+                    if (std::abs(bb) > 1e-12) ts[n++] = -cc / bb;
+                } else {
+                    const double disc = bb * bb - 4 * a * cc;
+                    if (disc >= 0) {
+                        const double sq = std::sqrt(disc);
+                        ts[n++] = (-bb + sq) / (2 * a);
+                        ts[n++] = (-bb - sq) / (2 * a);
                     }
                 }
-                cur = op.p[2];
-                break;
+                for (int i = 0; i < n; ++i) {
+                    const double t = ts[i];
+                    if (!(t > 0 && t < 1)) continue;
+                    const double u = 1 - t;
+                    const double v = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+                    add(axis == 0 ? Pt{v, b[1]} : Pt{b[0], v});
+                }
             }
-            case Op::Close: break;
+            cur = op.p[2];
+            break;
+        }
+        case Op::Close:
+            break;
         }
     }
     if (!any) return std::nullopt;
@@ -246,15 +248,21 @@ bool is_metafile(std::span<const std::uint8_t> bytes) { return kind_of(bytes) !=
 std::optional<Picture> parse(std::span<const std::uint8_t> bytes) {
     std::optional<canvas::Parsed> parsed;
     switch (kind_of(bytes)) {
-        case Kind::emf: parsed = emf::parse(bytes); break;
-        case Kind::wmf: parsed = wmf::parse(bytes); break;
-        case Kind::none: return std::nullopt;
+    case Kind::emf:
+        parsed = emf::parse(bytes);
+        break;
+    case Kind::wmf:
+        parsed = wmf::parse(bytes);
+        break;
+    case Kind::none:
+        return std::nullopt;
     }
     if (!parsed) return std::nullopt;
     auto& raws = parsed->canvas.raws;
     const Pt o = parsed->origin, e = parsed->extent;
-    const bool usable = parsed->kind != canvas::FrameKind::Bounds && std::isfinite(o.first) && std::isfinite(o.second) &&
-                        std::isfinite(e.first) && std::isfinite(e.second) && e.first > 0 && e.second > 0;
+    const bool usable = parsed->kind != canvas::FrameKind::Bounds && std::isfinite(o.first) &&
+                        std::isfinite(o.second) && std::isfinite(e.first) && std::isfinite(e.second) && e.first > 0 &&
+                        e.second > 0;
     if (usable) {
         const Pt natural = parsed->kind == canvas::FrameKind::Points ? parsed->size_points : e;
         return build(std::move(raws), parsed->canvas.clips, o, e, natural);
@@ -272,21 +280,21 @@ std::vector<Op> bez(std::span<const Seg> segs) {
     auto pt = [](const std::array<float, 2>& p) { return Pt{p[0], p[1]}; };
     for (const Seg& s : segs) {
         switch (s.kind) {
-            case Seg::Move:
-                start = pt(s.p[0]);
-                out.push_back(Op::move(start));
-                open = true;
-                break;
-            case Seg::Line:
-            case Seg::Cubic:
-                if (!open) out.push_back(Op::move(start));
-                out.push_back(s.kind == Seg::Line ? Op::line(pt(s.p[0])) : Op::cubic(pt(s.p[0]), pt(s.p[1]), pt(s.p[2])));
-                open = true;
-                break;
-            case Seg::Close:
-                if (open) out.push_back(Op::close());
-                open = false;
-                break;
+        case Seg::Move:
+            start = pt(s.p[0]);
+            out.push_back(Op::move(start));
+            open = true;
+            break;
+        case Seg::Line:
+        case Seg::Cubic:
+            if (!open) out.push_back(Op::move(start));
+            out.push_back(s.kind == Seg::Line ? Op::line(pt(s.p[0])) : Op::cubic(pt(s.p[0]), pt(s.p[1]), pt(s.p[2])));
+            open = true;
+            break;
+        case Seg::Close:
+            if (open) out.push_back(Op::close());
+            open = false;
+            break;
         }
     }
     return out;
@@ -330,8 +338,12 @@ std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (const auto* bm = std::get_if<BitmapItem>(&items[i])) {
             const Pt a = pl->map({bm->x, bm->y}), b = pl->map({double(bm->x) + bm->w, double(bm->y) + bm->h});
-            PlacedImage im{std::min(a.first, b.first), std::min(a.second, b.second), std::max(a.first, b.first),
-                           std::max(a.second, b.second), i, bm->clip};
+            PlacedImage im{std::min(a.first, b.first),
+                           std::min(a.second, b.second),
+                           std::max(a.first, b.first),
+                           std::max(a.second, b.second),
+                           i,
+                           bm->clip};
             if (within(im.x0) && within(im.y0) && within(im.x1) && within(im.y1) && im.x1 - im.x0 > 0.000001 &&
                 im.y1 - im.y0 > 0.000001)
                 out.emplace_back(im);
@@ -384,8 +396,9 @@ std::vector<std::vector<PlacedClipPath>> Picture::place_clips(std::array<double,
     return out;
 }
 
-std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed, std::span<const TextGlyph> glyphs,
-                                       std::uint32_t chars, double ascent, double descent) {
+std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed,
+                                       std::span<const TextGlyph> glyphs, std::uint32_t chars, double ascent,
+                                       double descent) {
     TextLayout out;
     double em = placed.height;
     if (item.cell) em /= std::max(ascent + descent, 0.01);
@@ -437,7 +450,8 @@ std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& p
     const double rad = finite(item.angle) * std::numbers::pi / 180;
     const double cs = std::cos(rad), sn = std::sin(rad);
     out.frame = {cs * ws, -sn * ws, sn, cs, placed.x + cs * ws * ox + sn * oy, placed.y - sn * ws * ox + cs * oy};
-    if (!std::all_of(out.frame.begin(), out.frame.end(), [](double v) { return std::isfinite(v); })) return std::nullopt;
+    if (!std::all_of(out.frame.begin(), out.frame.end(), [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
     if ((item.underline || item.strike) && out.width > 0) {
         const double th = std::max(em / 18, 0.05);
         if (item.underline) out.lines.push_back({0, 0.12 * em, out.width, 0.12 * em + th});

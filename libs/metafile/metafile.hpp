@@ -57,9 +57,9 @@ constexpr std::uint32_t kAlignRight = 2, kAlignCenter = 6, kAlignBottom = 8, kAl
 
 struct TextItem {
     std::uint32_t clip = 0;
-    std::string text;         // UTF-8
-    float x = 0, y = 0;       // reference point, picture units
-    float height = 0;         // em height (or, with `cell`, the cell height), picture units; 0 the default
+    std::string text;    // UTF-8
+    float x = 0, y = 0;  // reference point, picture units
+    float height = 0;    // em height (or, with `cell`, the cell height), picture units; 0 the default
     bool cell = false;
     float angle = 0;          // baseline direction, degrees counter-clockwise
     std::vector<float> dx;    // advance of each character, picture units; empty: the font's own
@@ -112,16 +112,15 @@ struct PlacedClipPath {
 };
 
 struct Picture {
-    std::vector<Item> items;       // drawing order
-    std::array<float, 2> size{};   // natural width and height in picture units
-    std::vector<Clip> clips;       // the clip areas items refer to
+    std::vector<Item> items;      // drawing order
+    std::array<float, 2> size{};  // natural width and height in picture units
+    std::vector<Clip> clips;      // the clip areas items refer to
 
     // The items fitted into the target (x0, y0, x1, y1) so that the part left by the crop
     // fractions (left, top, right, bottom) fills it; empty for a degenerate target or size.
     std::vector<PlacedItem> place(std::array<double, 4> target, std::array<float, 4> crop) const;
     // The clip areas placed as `place` places the items (an item's `clip` − 1 indexes them).
-    std::vector<std::vector<PlacedClipPath>> place_clips(std::array<double, 4> target,
-                                                         std::array<float, 4> crop) const;
+    std::vector<std::vector<PlacedClipPath>> place_clips(std::array<double, 4> target, std::array<float, 4> crop) const;
 };
 
 // A glyph of a text item as the caller shaped it: the index of the character it belongs to, its
@@ -135,17 +134,18 @@ struct TextGlyph {
 // `frame` maps that frame into target units (x' = a·x + c·y + e, y' = b·x + d·y + f as a, b, c,
 // d, e, f): aligned, stretched by the placement, turned by the text's angle and moved to its reference point.
 struct TextLayout {
-    double em = 0;                                // font size, target units
+    double em = 0;  // font size, target units
     std::array<double, 6> frame{1, 0, 0, 1, 0, 0};
-    std::vector<std::array<double, 2>> at;        // one per glyph
-    double width = 0;                             // advance of the whole text
-    std::vector<std::array<double, 4>> lines;     // underline and strikeout: x0, y0, x1, y1 in the frame
+    std::vector<std::array<double, 2>> at;     // one per glyph
+    double width = 0;                          // advance of the whole text
+    std::vector<std::array<double, 4>> lines;  // underline and strikeout: x0, y0, x1, y1 in the frame
 };
 // Lays out the glyphs of `item` placed as `placed`: spaced by the file's advances when there is
 // one per character (`chars` of them), else by the glyphs' own; aligned by the item's flags
 // against the font's ascent and descent (ems). None when the size or the frame is unusable.
-std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed, std::span<const TextGlyph> glyphs,
-                                       std::uint32_t chars, double ascent, double descent);
+std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed,
+                                       std::span<const TextGlyph> glyphs, std::uint32_t chars, double ascent,
+                                       double descent);
 
 // The picture of EMF or WMF bytes; nothing when they are neither or cannot be read.
 std::optional<Picture> parse(std::span<const std::uint8_t> bytes);

@@ -38,23 +38,40 @@ void add(Decoded& d, char32_t c, double adv, bool with_dx) {
 // The code page of a font character set.
 const char* code_page(std::uint8_t charset) {
     switch (charset) {
-        case 77: return "macintosh";
-        case 128: return "windows-932";
-        case 129: return "windows-949";
-        case 130: return "ibm-1361";
-        case 134: return "windows-936";
-        case 136: return "windows-950";
-        case 161: return "windows-1253";
-        case 162: return "windows-1254";
-        case 163: return "windows-1258";
-        case 177: return "windows-1255";
-        case 178: return "windows-1256";
-        case 186: return "windows-1257";
-        case 204: return "windows-1251";
-        case 222: return "windows-874";
-        case 238: return "windows-1250";
-        case 255: return "ibm-437";
-        default: return "windows-1252";
+    case 77:
+        return "macintosh";
+    case 128:
+        return "windows-932";
+    case 129:
+        return "windows-949";
+    case 130:
+        return "ibm-1361";
+    case 134:
+        return "windows-936";
+    case 136:
+        return "windows-950";
+    case 161:
+        return "windows-1253";
+    case 162:
+        return "windows-1254";
+    case 163:
+        return "windows-1258";
+    case 177:
+        return "windows-1255";
+    case 178:
+        return "windows-1256";
+    case 186:
+        return "windows-1257";
+    case 204:
+        return "windows-1251";
+    case 222:
+        return "windows-874";
+    case 238:
+        return "windows-1250";
+    case 255:
+        return "ibm-437";
+    default:
+        return "windows-1252";
     }
 }
 
@@ -110,7 +127,8 @@ Decoded from_8bit(std::span<const std::uint8_t> bytes, std::uint8_t charset, std
         if (U_FAILURE(status)) c = 0xFFFD;
         double adv = 0;
         if (with_dx)
-            for (const char* p = from; p < src; ++p) adv += dx[std::size_t(p - reinterpret_cast<const char*>(bytes.data()))];
+            for (const char* p = from; p < src; ++p)
+                adv += dx[std::size_t(p - reinterpret_cast<const char*>(bytes.data()))];
         add(d, char32_t(c), adv, with_dx);
     }
     return d;

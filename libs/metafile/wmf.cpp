@@ -137,145 +137,194 @@ void clip_rect(Canvas& cv, const Rec& r, canvas::ClipMode mode) {
 void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
     auto pt = [&](std::size_t at) { return Pt{double(r.s16(at + 2)), double(r.s16(at))}; };  // y before x
     switch (fn) {
-        case 0x001E: cv.save_dc(); return;
-        case 0x0103: if (words >= 4) cv.mapping.mode = r.u16(6); return;
-        case 0x0104: if (words >= 4) cv.nop = r.u16(6) == 11; return;
-        case 0x0106: if (words >= 4) cv.even_odd = r.u16(6) != 2; return;
-        case 0x0127: if (words >= 4) cv.restore_dc(r.s16(6)); return;
-        case 0x012D: {
-            if (words < 4) return;
-            const std::uint16_t i = r.u16(6);
-            cv.select(i & 0x8000 ? 0x80000000u | (i & 0x7FFFu) : i);
-            return;
+    case 0x001E:
+        cv.save_dc();
+        return;
+    case 0x0103:
+        if (words >= 4) cv.mapping.mode = r.u16(6);
+        return;
+    case 0x0104:
+        if (words >= 4) cv.nop = r.u16(6) == 11;
+        return;
+    case 0x0106:
+        if (words >= 4) cv.even_odd = r.u16(6) != 2;
+        return;
+    case 0x0127:
+        if (words >= 4) cv.restore_dc(r.s16(6));
+        return;
+    case 0x012D: {
+        if (words < 4) return;
+        const std::uint16_t i = r.u16(6);
+        cv.select(i & 0x8000 ? 0x80000000u | (i & 0x7FFFu) : i);
+        return;
+    }
+    case 0x01F0:
+        if (words >= 4) cv.delete_object(r.u16(6));
+        return;
+    case 0x020B:
+        if (words >= 5) cv.mapping.window_org = pt(6);
+        return;
+    case 0x020C:
+        if (words >= 5) {
+            cv.mapping.window_ext = pt(6);
+            cv.window_ext_set = true;
         }
-        case 0x01F0: if (words >= 4) cv.delete_object(r.u16(6)); return;
-        case 0x020B: if (words >= 5) cv.mapping.window_org = pt(6); return;
-        case 0x020C:
-            if (words >= 5) {
-                cv.mapping.window_ext = pt(6);
-                cv.window_ext_set = true;
-            }
-            return;
-        case 0x020D: if (words >= 5) cv.mapping.viewport_org = pt(6); return;
-        case 0x020E:
-            if (words >= 5) {
-                cv.mapping.viewport_ext = pt(6);
-                cv.viewport_ext_set = true;
-            }
-            return;
-        case 0x0213:
-            if (words >= 5) {
-                const Pt p = pt(6);
-                cv.line_chain(std::span<const Pt>(&p, 1), false, true);
-            }
-            return;
-        case 0x0214:
-            if (words >= 5) {
-                const Pt p = pt(6);
-                cv.move_to(p.first, p.second);
-            }
-            return;
-        case 0x02FA:
-            if (words >= 8) cv.add_object(std::nullopt, Obj{Obj::Pen, {double(r.s16(8)), r.u16(6), canvas::opaque(r.u32(12))}, {}, {}});
-            return;
-        case 0x02FC:
-            if (words >= 6) cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {r.u16(6), canvas::opaque(r.u32(8))}, {}});
-            return;
-        case 0x012E: if (words >= 4) cv.text_align = r.u16(6); return;
-        case 0x0209: if (words >= 5) cv.text_colour = canvas::opaque(r.u32(6)); return;
-        case 0x0201: if (words >= 5) cv.back_colour = canvas::opaque(r.u32(6)); return;
-        case 0x02FB: create_font(cv, r); return;
-        case 0x0521: if (words >= 4) text_out(cv, r, false); return;
-        case 0x0A32: if (words >= 7) text_out(cv, r, true); return;
-        case 0x0415: if (words >= 7) clip_rect(cv, r, canvas::ClipMode::exclude); return;
-        case 0x0416: if (words >= 7) clip_rect(cv, r, canvas::ClipMode::intersect); return;
-        case 0x012C: cv.clip_path({}, false, canvas::ClipMode::reset); return;  // regions are not kept
-        // Pattern brushes are brushes: selecting one replaces the current brush instead of
-        // leaving the previous fill in force. A device-independent pattern in its own colours
-        // fills with their mean, as it looks from a distance; others fill nothing (as a hatch).
-        case 0x0142: cv.add_object(std::nullopt, pattern_brush(r)); return;
-        case 0x01F9:
-            cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {3u, canvas::opaque(0)}, {}});
-            return;
-        case 0x00F7: case 0x06FF:
-            cv.add_object(std::nullopt, Obj{});
-            return;
-        case 0x0324: case 0x0325: {
-            if (words < 4) return;
-            auto pts = r.b.points(8, r.u16(6), false);
-            if (!pts) return;
-            if (fn == 0x0324) cv.poly(*pts, true, true, true);
-            else cv.poly(*pts, false, false, true);
-            return;
+        return;
+    case 0x020D:
+        if (words >= 5) cv.mapping.viewport_org = pt(6);
+        return;
+    case 0x020E:
+        if (words >= 5) {
+            cv.mapping.viewport_ext = pt(6);
+            cv.viewport_ext_set = true;
         }
-        case 0x0538: {
-            if (words < 4) return;
-            const std::uint16_t n = r.u16(6);
-            if (8 + 2ull * n > r.len) return;
-            std::vector<std::uint32_t> counts(n);
-            std::uint64_t total = 0;
-            for (std::size_t i = 0; i < n; ++i) total += counts[i] = r.u16(8 + 2 * i);
-            if (total > kMaxPoints) return;
-            auto pts = r.b.points(8 + 2 * std::size_t(n), total, false);
-            if (!pts) return;
-            cv.shape(geom::subpaths(*pts, counts, true), true, true);
-            return;
+        return;
+    case 0x0213:
+        if (words >= 5) {
+            const Pt p = pt(6);
+            cv.line_chain(std::span<const Pt>(&p, 1), false, true);
         }
-        case 0x0418: case 0x041B: {
-            if (words < 7) return;
-            const double b = r.s16(6), rt = r.s16(8), t = r.s16(10), l = r.s16(12);
-            if (fn == 0x0418) {
-                cv.shape(geom::ellipse(l, t, rt, b), true, true);
-            } else {
-                const Op ops[] = {Op::move({l, t}), Op::line({rt, t}), Op::line({rt, b}), Op::line({l, b}), Op::close()};
-                cv.shape(ops, true, true);
-            }
-            return;
+        return;
+    case 0x0214:
+        if (words >= 5) {
+            const Pt p = pt(6);
+            cv.move_to(p.first, p.second);
         }
-        case 0x061C:
-            if (words >= 9)
-                cv.shape(geom::round_rect(r.s16(16), r.s16(14), r.s16(12), r.s16(10), r.s16(8), r.s16(6)), true, true);
-            return;
-        case 0x0817: case 0x081A: case 0x0830: {
-            if (words < 11) return;
-            const auto kind = fn == 0x0817 ? geom::ArcKind::arc : fn == 0x081A ? geom::ArcKind::pie : geom::ArcKind::chord;
-            auto ops = geom::arc_shape(kind, r.s16(20), r.s16(18), r.s16(16), r.s16(14), pt(10), pt(6));
-            cv.shape(ops, fn != 0x0817, true);
-            return;
+        return;
+    case 0x02FA:
+        if (words >= 8)
+            cv.add_object(std::nullopt, Obj{Obj::Pen, {double(r.s16(8)), r.u16(6), canvas::opaque(r.u32(12))}, {}, {}});
+        return;
+    case 0x02FC:
+        if (words >= 6) cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {r.u16(6), canvas::opaque(r.u32(8))}, {}});
+        return;
+    case 0x012E:
+        if (words >= 4) cv.text_align = r.u16(6);
+        return;
+    case 0x0209:
+        if (words >= 5) cv.text_colour = canvas::opaque(r.u32(6));
+        return;
+    case 0x0201:
+        if (words >= 5) cv.back_colour = canvas::opaque(r.u32(6));
+        return;
+    case 0x02FB:
+        create_font(cv, r);
+        return;
+    case 0x0521:
+        if (words >= 4) text_out(cv, r, false);
+        return;
+    case 0x0A32:
+        if (words >= 7) text_out(cv, r, true);
+        return;
+    case 0x0415:
+        if (words >= 7) clip_rect(cv, r, canvas::ClipMode::exclude);
+        return;
+    case 0x0416:
+        if (words >= 7) clip_rect(cv, r, canvas::ClipMode::intersect);
+        return;
+    case 0x012C:
+        cv.clip_path({}, false, canvas::ClipMode::reset);
+        return;  // regions are not kept
+    // Pattern brushes are brushes: selecting one replaces the current brush instead of
+    // leaving the previous fill in force. A device-independent pattern in its own colours
+    // fills with their mean, as it looks from a distance; others fill nothing (as a hatch).
+    case 0x0142:
+        cv.add_object(std::nullopt, pattern_brush(r));
+        return;
+    case 0x01F9:
+        cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {3u, canvas::opaque(0)}, {}});
+        return;
+    case 0x00F7:
+    case 0x06FF:
+        cv.add_object(std::nullopt, Obj{});
+        return;
+    case 0x0324:
+    case 0x0325: {
+        if (words < 4) return;
+        auto pts = r.b.points(8, r.u16(6), false);
+        if (!pts) return;
+        if (fn == 0x0324)
+            cv.poly(*pts, true, true, true);
+        else
+            cv.poly(*pts, false, false, true);
+        return;
+    }
+    case 0x0538: {
+        if (words < 4) return;
+        const std::uint16_t n = r.u16(6);
+        if (8 + 2ull * n > r.len) return;
+        std::vector<std::uint32_t> counts(n);
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < n; ++i) total += counts[i] = r.u16(8 + 2 * i);
+        if (total > kMaxPoints) return;
+        auto pts = r.b.points(8 + 2 * std::size_t(n), total, false);
+        if (!pts) return;
+        cv.shape(geom::subpaths(*pts, counts, true), true, true);
+        return;
+    }
+    case 0x0418:
+    case 0x041B: {
+        if (words < 7) return;
+        const double b = r.s16(6), rt = r.s16(8), t = r.s16(10), l = r.s16(12);
+        if (fn == 0x0418) {
+            cv.shape(geom::ellipse(l, t, rt, b), true, true);
+        } else {
+            const Op ops[] = {Op::move({l, t}), Op::line({rt, t}), Op::line({rt, b}), Op::line({l, b}), Op::close()};
+            cv.shape(ops, true, true);
         }
-        case 0x0940: {
-            if (words < 5) return;
-            const std::uint32_t rop = r.u32(6);
-            if (words > 12) {
-                const dib::DstRect dst{double(r.s16(20)), double(r.s16(18)), double(r.s16(16)), double(r.s16(14))};
-                if (is_fill_rop(rop)) cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
-                else dib_blit(cv, r, 22, rop, dst, {double(r.s16(12)), double(r.s16(10)), dst.w, dst.h}, true);
-            } else {
-                cv.fill_rop(r.s16(22), r.s16(20), r.s16(18), r.s16(16), rop);
-            }
-            return;
+        return;
+    }
+    case 0x061C:
+        if (words >= 9)
+            cv.shape(geom::round_rect(r.s16(16), r.s16(14), r.s16(12), r.s16(10), r.s16(8), r.s16(6)), true, true);
+        return;
+    case 0x0817:
+    case 0x081A:
+    case 0x0830: {
+        if (words < 11) return;
+        const auto kind = fn == 0x0817 ? geom::ArcKind::arc : fn == 0x081A ? geom::ArcKind::pie : geom::ArcKind::chord;
+        auto ops = geom::arc_shape(kind, r.s16(20), r.s16(18), r.s16(16), r.s16(14), pt(10), pt(6));
+        cv.shape(ops, fn != 0x0817, true);
+        return;
+    }
+    case 0x0940: {
+        if (words < 5) return;
+        const std::uint32_t rop = r.u32(6);
+        if (words > 12) {
+            const dib::DstRect dst{double(r.s16(20)), double(r.s16(18)), double(r.s16(16)), double(r.s16(14))};
+            if (is_fill_rop(rop))
+                cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
+            else
+                dib_blit(cv, r, 22, rop, dst, {double(r.s16(12)), double(r.s16(10)), dst.w, dst.h}, true);
+        } else {
+            cv.fill_rop(r.s16(22), r.s16(20), r.s16(18), r.s16(16), rop);
         }
-        case 0x0B41: {
-            if (words < 5) return;
-            const std::uint32_t rop = r.u32(6);
-            if (words > 14) {
-                const dib::DstRect dst{double(r.s16(24)), double(r.s16(22)), double(r.s16(20)), double(r.s16(18))};
-                if (is_fill_rop(rop)) cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
-                else
-                    dib_blit(cv, r, 26, rop, dst,
-                             {double(r.s16(16)), double(r.s16(14)), double(r.s16(12)), double(r.s16(10))}, true);
-            } else {
-                cv.fill_rop(r.s16(26), r.s16(24), r.s16(22), r.s16(20), rop);
-            }
-            return;
+        return;
+    }
+    case 0x0B41: {
+        if (words < 5) return;
+        const std::uint32_t rop = r.u32(6);
+        if (words > 14) {
+            const dib::DstRect dst{double(r.s16(24)), double(r.s16(22)), double(r.s16(20)), double(r.s16(18))};
+            if (is_fill_rop(rop))
+                cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
+            else
+                dib_blit(cv, r, 26, rop, dst,
+                         {double(r.s16(16)), double(r.s16(14)), double(r.s16(12)), double(r.s16(10))}, true);
+        } else {
+            cv.fill_rop(r.s16(26), r.s16(24), r.s16(22), r.s16(20), rop);
         }
-        case 0x0F43: {
-            const std::uint32_t rop = words >= 5 ? r.u32(6) : 0;
-            const dib::DstRect dst{double(r.s16(26)), double(r.s16(24)), double(r.s16(22)), double(r.s16(20))};
-            dib_blit(cv, r, 28, rop, dst, {double(r.s16(18)), double(r.s16(16)), double(r.s16(14)), double(r.s16(12))}, false);
-            return;
-        }
-        default: return;
+        return;
+    }
+    case 0x0F43: {
+        const std::uint32_t rop = words >= 5 ? r.u32(6) : 0;
+        const dib::DstRect dst{double(r.s16(26)), double(r.s16(24)), double(r.s16(22)), double(r.s16(20))};
+        dib_blit(cv, r, 28, rop, dst, {double(r.s16(18)), double(r.s16(16)), double(r.s16(14)), double(r.s16(12))},
+                 false);
+        return;
+    }
+    default:
+        return;
     }
 }
 

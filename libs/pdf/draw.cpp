@@ -36,14 +36,8 @@ writer::Paint fill_paint(const ld::Shape& c) {
     }
     const auto e = layout::display::gradient_ellipse(g, box);
     if (!e) return rgb(g.stops.back().color);
-    return writer::RadialGradient{0,
-                                  0,
-                                  float(e->r0),
-                                  0,
-                                  0,
-                                  1,
-                                  {float(e->rx), 0, 0, float(e->ry), float(e->cx), float(e->cy)},
-                                  std::move(stops)};
+    return writer::RadialGradient{
+        0, 0, float(e->r0), 0, 0, 1, {float(e->rx), 0, 0, float(e->ry), float(e->cx), float(e->cy)}, std::move(stops)};
 }
 
 float width_p(float w) { return std::isfinite(w) ? std::clamp(w, 0.25f, 200.0f) : 1.0f; }
@@ -78,8 +72,9 @@ void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
         }
         if (layer.stroke) {
             s.set_fill(std::nullopt);
-            s.set_stroke(writer::Stroke{std::move(paint), (std::isnan(*layer.stroke) ? 0.1f : std::clamp(*layer.stroke, 0.1f, 400.0f)), 10,
-                                        writer::LineCap::round, writer::LineJoin::round, alpha, std::nullopt});
+            s.set_stroke(writer::Stroke{std::move(paint),
+                                        (std::isnan(*layer.stroke) ? 0.1f : std::clamp(*layer.stroke, 0.1f, 400.0f)),
+                                        10, writer::LineCap::round, writer::LineJoin::round, alpha, std::nullopt});
         } else {
             s.set_stroke(std::nullopt);
             s.set_fill(writer::Fill{std::move(paint), alpha, writer::FillRule::nonZero});

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "base/log.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "pdf/exporter.hpp"
 #include "picture/picture.hpp"
-#include "doc/drawing/graphic.hpp"
 
 namespace quirewell::pdf {
 
@@ -174,8 +174,8 @@ void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r
                         b.close();
                     }
                     add_ops(b, cp.path);
-                    paths.emplace_back(b.finish(), cp.even_odd || cp.outside ? writer::FillRule::evenOdd
-                                                                             : writer::FillRule::nonZero);
+                    paths.emplace_back(
+                        b.finish(), cp.even_odd || cp.outside ? writer::FillRule::evenOdd : writer::FillRule::nonZero);
                 }
             }
         }

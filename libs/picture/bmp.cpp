@@ -31,7 +31,8 @@ std::optional<Info> bmp_info(Bytes b) {
     if (b.size() < 14 + 16) return std::nullopt;
     const auto w = static_cast<std::int32_t>(le32(&b[18])), h = static_cast<std::int32_t>(le32(&b[22]));
     if (w <= 0 || h == 0) return std::nullopt;
-    return Info{Format::bmp, std::uint32_t(w), std::uint32_t(h < 0 ? -std::int64_t(h) : h), has_alpha_mask(b.subspan(14))};
+    return Info{Format::bmp, std::uint32_t(w), std::uint32_t(h < 0 ? -std::int64_t(h) : h),
+                has_alpha_mask(b.subspan(14))};
 }
 
 std::optional<Image> bmp_decode(Bytes b, const Limits& lim) {

@@ -59,8 +59,8 @@ std::optional<Info> jpeg_info(Bytes b) {
         const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (sof) {
             if (pos + 9 > b.size()) return std::nullopt;
-            Info i{Format::jpeg, std::uint32_t(b[pos + 7]) << 8 | b[pos + 8], std::uint32_t(b[pos + 5]) << 8 | b[pos + 6],
-                   false};
+            Info i{Format::jpeg, std::uint32_t(b[pos + 7]) << 8 | b[pos + 8],
+                   std::uint32_t(b[pos + 5]) << 8 | b[pos + 6], false};
             if (i.width == 0 || i.height == 0) return std::nullopt;
             return i;
         }

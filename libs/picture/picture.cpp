@@ -33,26 +33,46 @@ bool is_raster(Format f) {
 
 std::optional<Info> info(std::span<const std::uint8_t> b) {
     switch (format(b)) {
-        case Format::png: return detail::png_info(b);
-        case Format::jpeg: return detail::jpeg_info(b);
-        case Format::gif: return detail::gif_info(b);
-        case Format::bmp: return detail::bmp_info(b);
-        case Format::tiff: return detail::tiff_info(b);
-        case Format::webp: return detail::webp_info(b);
-        default: return std::nullopt;
+    case Format::png:
+        return detail::png_info(b);
+    case Format::jpeg:
+        return detail::jpeg_info(b);
+    case Format::gif:
+        return detail::gif_info(b);
+    case Format::bmp:
+        return detail::bmp_info(b);
+    case Format::tiff:
+        return detail::tiff_info(b);
+    case Format::webp:
+        return detail::webp_info(b);
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<Image> decode(std::span<const std::uint8_t> b, const Limits& lim) {
     std::optional<Image> img;
     switch (format(b)) {
-        case Format::png: img = detail::png_decode(b, lim); break;
-        case Format::jpeg: img = detail::jpeg_decode(b, lim); break;
-        case Format::gif: img = detail::gif_decode(b, lim); break;
-        case Format::bmp: img = detail::bmp_decode(b, lim); break;
-        case Format::tiff: img = detail::tiff_decode(b, lim); break;
-        case Format::webp: img = detail::webp_decode(b, lim); break;
-        default: return std::nullopt;
+    case Format::png:
+        img = detail::png_decode(b, lim);
+        break;
+    case Format::jpeg:
+        img = detail::jpeg_decode(b, lim);
+        break;
+    case Format::gif:
+        img = detail::gif_decode(b, lim);
+        break;
+    case Format::bmp:
+        img = detail::bmp_decode(b, lim);
+        break;
+    case Format::tiff:
+        img = detail::tiff_decode(b, lim);
+        break;
+    case Format::webp:
+        img = detail::webp_decode(b, lim);
+        break;
+    default:
+        return std::nullopt;
     }
     if (img && (img->w == 0 || img->h == 0 || img->w > lim.max_side || img->h > lim.max_side ||
                 img->px.size() != std::size_t(img->w) * img->h * 4))

@@ -136,7 +136,8 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
         return r;
     }
     WriteError err;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, write_fail, [](png_structp, png_const_charp) {});
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, write_fail, [](png_structp, png_const_charp) {});
     if (!png) {
         r.error = "out of memory";
         return r;
@@ -148,8 +149,7 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
         png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (std::uint32_t y = 0; y < h; ++y)
-            rows[y] = const_cast<png_bytep>(rgba.data() + std::size_t(y) * w * 4);
+        for (std::uint32_t y = 0; y < h; ++y) rows[y] = const_cast<png_bytep>(rgba.data() + std::size_t(y) * w * 4);
         png_write_image(png, rows.data());
         png_write_end(png, info);
     } else {

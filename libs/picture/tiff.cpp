@@ -45,7 +45,8 @@ TIFF* open(TiffMem& mem, std::uint64_t max_alloc) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(std::min<std::uint64_t>(max_alloc, 1ull << 40)));
     TIFFOpenOptionsSetErrorHandlerExtR(opts, t_quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, t_quiet, nullptr);
-    TIFF* tif = TIFFClientOpenExt("picture", "rm", &mem, t_read, t_write, t_seek, t_close, t_size, t_map, t_unmap, opts);
+    TIFF* tif =
+        TIFFClientOpenExt("picture", "rm", &mem, t_read, t_write, t_seek, t_close, t_size, t_map, t_unmap, opts);
     TIFFOpenOptionsFree(opts);
     return tif;
 }
@@ -95,7 +96,8 @@ std::optional<Image> tiff_decode(Bytes data, const Limits& lim) {
                 p[3] = a;
                 // The RGBA interface gives associated (premultiplied) colour; straighten it.
                 if (a != 0 && a != 255)
-                    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
             }
             result = std::move(out);
         }

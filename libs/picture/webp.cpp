@@ -31,7 +31,8 @@ std::optional<Image> webp_decode(Bytes data, const Limits& lim) {
     WebPDemuxer* demux = WebPDemux(&wd);
     if (!demux) return std::nullopt;
     std::optional<Image> result;
-    const std::uint32_t cw = WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH), ch = WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT);
+    const std::uint32_t cw = WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH),
+                        ch = WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT);
     WebPIterator it;
     if (fits(cw, ch, lim, 4) && WebPDemuxGetFrame(demux, 1, &it)) {
         int fw = 0, fh = 0;
@@ -42,7 +43,8 @@ std::optional<Image> webp_decode(Bytes data, const Limits& lim) {
             const std::uint32_t x0 = std::uint32_t(it.x_offset), y0 = std::uint32_t(it.y_offset);
             for (std::uint32_t y = 0; y < std::uint32_t(fh) && y0 + y < ch; ++y) {
                 const std::uint32_t n = x0 < cw ? std::min<std::uint32_t>(std::uint32_t(fw), cw - x0) : 0;
-                std::memcpy(&img.px[(std::size_t(y0 + y) * cw + x0) * 4], frame + std::size_t(y) * fw * 4, std::size_t(n) * 4);
+                std::memcpy(&img.px[(std::size_t(y0 + y) * cw + x0) * 4], frame + std::size_t(y) * fw * 4,
+                            std::size_t(n) * 4);
             }
             result = std::move(img);
         }

@@ -11,7 +11,7 @@ struct Entry {
     std::string_view code;
     ProofLang lang;
 };
-constexpr Entry kLangs[] = {{"en", ProofLang::english},   {"pl", ProofLang::polish},  {"bg", ProofLang::bulgarian},
+constexpr Entry kLangs[] = {{"en", ProofLang::english},    {"pl", ProofLang::polish},  {"bg", ProofLang::bulgarian},
                             {"pt", ProofLang::portuguese}, {"it", ProofLang::italian}, {"hr", ProofLang::croatian},
                             {"tr", ProofLang::turkish},    {"ru", ProofLang::russian}};
 }  // namespace

@@ -19,7 +19,17 @@ namespace quirewell::proof {
 // Grows whenever dictionaries or proofing options change; read with an atomic load.
 extern std::atomic<std::uint64_t> DICTIONARY_GENERATION;
 
-enum class ProofLang : std::uint8_t { english, polish, bulgarian, portuguese, italian, croatian, turkish, russian, none };
+enum class ProofLang : std::uint8_t {
+    english,
+    polish,
+    bulgarian,
+    portuguese,
+    italian,
+    croatian,
+    turkish,
+    russian,
+    none
+};
 
 // The proofing language of a language tag, by its primary subtag (ASCII case ignored); none
 // for an absent tag or a language without proofing.

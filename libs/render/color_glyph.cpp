@@ -163,7 +163,8 @@ cairo_pattern_t* sweep_mesh(const fonts::color::Sweep& br, std::vector<ResolvedS
     } else if (std::abs(span * turn) * kMaxCuts > 360.0 * double(stops.size())) {
         // Offsets of the circle's ends: the periods between them, each holding every stop.
         const double ta = (0 - start) / turn, tb = (360 - start) / turn;
-        const double k0 = std::floor((std::min(ta, tb) - lo) / span) - 1, k1 = std::ceil((std::max(ta, tb) - lo) / span);
+        const double k0 = std::floor((std::min(ta, tb) - lo) / span) - 1,
+                     k1 = std::ceil((std::max(ta, tb) - lo) / span);
         for (double k = k0; k <= k1; ++k)
             for (const auto& s : stops) {
                 const bool mirrored = br.extend == 2 && std::fmod(std::abs(k), 2.0) == 1.0;
@@ -204,7 +205,8 @@ struct FillSource {
 
 // The paint of a brush in the current space; `corners` are the four corners of the area to fill
 // there (a sweep reaches all of them).
-FillSource source_of(const fonts::color::Brush& brush, Rgb fg, const std::array<std::pair<double, double>, 4>& corners) {
+FillSource source_of(const fonts::color::Brush& brush, Rgb fg,
+                     const std::array<std::pair<double, double>, 4>& corners) {
     namespace fc = fonts::color;
     if (const auto* solid = std::get_if<fc::Solid>(&brush)) return {nullptr, resolve(solid->color, fg)};
     const auto& raw = std::visit(
@@ -239,8 +241,8 @@ FillSource source_of(const fonts::color::Brush& brush, Rgb fg, const std::array<
     if (const auto* br = std::get_if<fc::Linear>(&brush)) {
         // Cairo keeps stops within 0..1: the line is stretched over the stops' range instead.
         const double dx = br->p1.x - br->p0.x, dy = br->p1.y - br->p0.y;
-        auto* pat = cairo_pattern_create_linear(br->p0.x + lo * dx, br->p0.y + lo * dy, br->p0.x + hi * dx,
-                                                br->p0.y + hi * dy);
+        auto* pat =
+            cairo_pattern_create_linear(br->p0.x + lo * dx, br->p0.y + lo * dy, br->p0.x + hi * dx, br->p0.y + hi * dy);
         add_stops(pat, stops, lo, hi, br->extend);
         return {pat, std::nullopt};
     }

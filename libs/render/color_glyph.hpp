@@ -4,8 +4,8 @@
 // their painting under a glyph transform with a foreground colour and an opacity.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 

@@ -212,8 +212,8 @@ struct Painter::Impl {
     void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
     void group(const std::vector<ld::Draw>& items, const Affine& t, const Affine& local, const Area& vis);
     void pixmap_brush(const Pixmap& p, const Affine& brush, cairo_extend_t extend);
-    void picture_text(const layout::display::PictureText& shaped, const metafile::TextItem& item, const metafile::PlacedText& placed,
-                      const Affine& t, const Area& vis);
+    void picture_text(const layout::display::PictureText& shaped, const metafile::TextItem& item,
+                      const metafile::PlacedText& placed, const Affine& t, const Area& vis);
     void add_ops(const std::vector<metafile::geom::Op>& ops);
 };
 
@@ -622,8 +622,8 @@ void Painter::Impl::path(const ld::Path& p, const Affine& t, const Area& vis) {
     if (gp.empty()) return;
     // The points (curve controls included) hold the path; its stroke reaches at most 200 pt out.
     if (auto b = fonts::path_bounds(gp); b && std::isfinite(b->x_min) && std::isfinite(b->y_min) &&
-                                          std::isfinite(b->x_max) && std::isfinite(b->y_max) &&
-                                          !vis.meets(b->x_min - 201, b->y_min - 201, b->x_max + 201, b->y_max + 201))
+                                         std::isfinite(b->x_max) && std::isfinite(b->y_max) &&
+                                         !vis.meets(b->x_min - 201, b->y_min - 201, b->x_max + 201, b->y_max + 201))
         return;
     set(t);
     if (p.fill) {
@@ -710,8 +710,7 @@ void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
         for (const auto& bd : doc::effects::bands(float(-r), 0, 1)) {
             double g = bd.offset;
             double bx0 = x0 - g, by0 = y0 - g, bx1 = x1 + g, by1 = y1 + g;
-            if (bx0 < bx1 && by0 < by1)
-                own_fill(shape_path(s.kind, {bx0, by0, bx1, by1}, s.adj), alpha_of(bd.alpha));
+            if (bx0 < bx1 && by0 < by1) own_fill(shape_path(s.kind, {bx0, by0, bx1, by1}, s.adj), alpha_of(bd.alpha));
         }
         return;
     }
@@ -786,8 +785,8 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
             if (const auto* pt = std::get_if<metafile::PlacedText>(&item)) {
                 if (pt->item >= vec->texts.size() || !vec->texts[pt->item]) continue;
                 const bool clipped = enter_clip(pt->clip);
-                picture_text(*vec->texts[pt->item], std::get<metafile::TextItem>(vec->picture.items[pt->item]), *pt,
-                             t, vis);
+                picture_text(*vec->texts[pt->item], std::get<metafile::TextItem>(vec->picture.items[pt->item]), *pt, t,
+                             vis);
                 set(t);
                 if (clipped) cairo_restore(cr);
                 continue;

@@ -58,7 +58,7 @@ Rgb RenderOptions::ink_text(Rgb c, std::optional<Rgb> bg) const {
 namespace pixel_memory {
 namespace {
 
-constexpr std::size_t kKeptFrom = std::size_t(1) << 20;   // smaller blocks go straight to the heap
+constexpr std::size_t kKeptFrom = std::size_t(1) << 20;    // smaller blocks go straight to the heap
 constexpr std::size_t kKeptUpTo = std::size_t(256) << 20;  // larger ones are never kept
 
 struct Kept {

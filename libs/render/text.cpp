@@ -5,14 +5,14 @@
 #include <span>
 
 #include "base/utf8.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/text/bidi.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/zuva.hpp"
+#include "layout/para/bidi.hpp"
 #include "render/color_glyph.hpp"
 #include "render/render.hpp"
-#include "doc/model/paragraph.hpp"
-#include "doc/text/bidi.hpp"
-#include "layout/para/bidi.hpp"
 
 namespace quirewell::render {
 

@@ -89,12 +89,12 @@ inline std::string xmllint_complaint(std::string_view xml) {
 }  // namespace quirewell::testing
 
 // Ends the test when the tool is missing: skipped on a developer's machine, failed under CI.
-#define QW_NEED_TOOL(present, what)                                                    \
-    do {                                                                               \
-        if (!(present)) {                                                              \
-            if (::quirewell::testing::in_ci())                                         \
-                GTEST_FAIL() << ::quirewell::testing::missing_tool(what);              \
-            else                                                                       \
-                GTEST_SKIP() << ::quirewell::testing::missing_tool(what);              \
-        }                                                                              \
+#define QW_NEED_TOOL(present, what)                                       \
+    do {                                                                  \
+        if (!(present)) {                                                 \
+            if (::quirewell::testing::in_ci())                            \
+                GTEST_FAIL() << ::quirewell::testing::missing_tool(what); \
+            else                                                          \
+                GTEST_SKIP() << ::quirewell::testing::missing_tool(what); \
+        }                                                                 \
     } while (0)

@@ -157,8 +157,10 @@ std::optional<std::string> normalize_attr_value(std::string_view raw) {
     bool plain = true, ascii = true;
     for (char ch : raw) {
         auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80) ascii = false;
-        else if (c == '\r' || c == '\n' || c == '\t' || c == '&') plain = false;
+        if (c >= 0x80)
+            ascii = false;
+        else if (c == '\r' || c == '\n' || c == '\t' || c == '&')
+            plain = false;
     }
     if (plain) {
         if (!ascii && utf8_fault(raw)) return std::nullopt;
@@ -394,7 +396,8 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
         if (k >= size) break;
         std::size_t ns = k;
         bool bad_name = false;
-        for (unsigned char c; k < size && !((c = cls(body[k])) & (kSpace | kEq)); ++k) bad_name |= (c & kBadInName) != 0;
+        for (unsigned char c; k < size && !((c = cls(body[k])) & (kSpace | kEq)); ++k)
+            bad_name |= (c & kBadInName) != 0;
         std::string_view aname = body.substr(ns, k - ns);
         std::size_t after_name = k;
         while (k < size && (cls(body[k]) & kSpace)) ++k;

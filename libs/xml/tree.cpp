@@ -95,8 +95,8 @@ private:
             return std::any_of(table.begin(), table.end(),
                                [&](const auto& b) { return b.first == p && b.second != uri; });
         };
-        if (in(extra) || in(names::body_namespaces) || in(names::package_namespaces) ||
-            in(names::strict_namespaces) || in(names::alias_namespaces) || in(names::requirement_namespaces))
+        if (in(extra) || in(names::body_namespaces) || in(names::package_namespaces) || in(names::strict_namespaces) ||
+            in(names::alias_namespaces) || in(names::requirement_namespaces))
             return true;
         return std::any_of(given_.begin(), given_.end(), [&](const auto& g) { return g.second == p; });
     }
@@ -107,7 +107,7 @@ private:
 
 // How names of unknown namespaces are given: dropped ("?"), or kept with their declarations.
 struct Foreign {
-    ForeignPrefixes* prefixes = nullptr;  // null: dropped
+    ForeignPrefixes* prefixes = nullptr;                                         // null: dropped
     std::vector<std::pair<std::string_view, std::string_view>>* used = nullptr;  // (prefix, uri) to declare
 };
 

@@ -50,9 +50,10 @@ tolvane::print::Job job_for(const Settings& settings, bool collate) {
 std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate, Sender send) {
     auto channel = std::make_shared<OutcomeChannel>();
     auto end = std::make_shared<std::atomic<End>>(End::running);
-    if (!send) send = [](std::string_view bytes, const tolvane::print::Job& job) {
-        return tolvane::print::submit_with_progress(bytes, job);
-    };
+    if (!send)
+        send = [](std::string_view bytes, const tolvane::print::Job& job) {
+            return tolvane::print::submit_with_progress(bytes, job);
+        };
     try {
         std::thread t([channel, end, send = std::move(send), pdf = std::move(pdf), job = job_for(settings, collate)] {
             ::pthread_setname_np(::pthread_self(), "print-submit");

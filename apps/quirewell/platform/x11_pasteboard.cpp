@@ -36,7 +36,7 @@ void prepare_x11_threads() { XInitThreads(); }
 interface::paste_picture::ClipboardPicture unopened_picture() {
     constexpr std::string_view why = "The selected clipboard is not supported with the current system configuration.";
     QW_LOG_WARN("quirewell::clipboard", "clipboard: {}", why);
-    return interface::paste_picture::Failed{"the system clipboard couldn't be opened (" + std::string(why) + ")"};
+    return interface::paste_picture::Failed { "the system clipboard couldn't be opened (" + std::string(why) + ")" };
 }
 
 const std::vector<std::string>& text_forms() {
@@ -112,7 +112,8 @@ std::vector<std::string> file_paths(std::string_view uri_list) {
         if (end == std::string_view::npos) end = uri_list.size();
         std::string_view line = uri_list.substr(start, end - start);
         start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         if (line.empty() || line.starts_with('#')) continue;
         if (auto path = file_url_path(line)) out.push_back(std::move(*path));

@@ -51,7 +51,8 @@ TEST(FileViewProgram, NavigationPagesAndClosing) {
         EXPECT_EQ(ui["backstagePage"], page);
         EXPECT_EQ(ui["backstage"], true) << page;
         if (std::string(page) != "home")
-            EXPECT_EQ(p.call("ui.screenshot", {{"path", (shots / ("qw-fileview-" + std::string(page) + ".png")).string()}})["ok"],
+            EXPECT_EQ(p.call("ui.screenshot",
+                             {{"path", (shots / ("qw-fileview-" + std::string(page) + ".png")).string()}})["ok"],
                       true);
     }
     // Save on a document never saved: the Save As page, nothing written.
@@ -87,11 +88,10 @@ TEST(FileViewProgram, TypingATitleOnTheInfoPageIsOneUndoStep) {
         p.call("ui.text", {{"text", piece}});
         v.frames();
     }
-    EXPECT_EQ(p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-fileview-info-typed.png").string()}})["ok"],
-              true);
-    auto title = [&] {
-        return p.call("engine.execute", {{"command", "file.info"}})["result"]["properties"]["title"];
-    };
+    EXPECT_EQ(
+        p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-fileview-info-typed.png").string()}})["ok"],
+        true);
+    auto title = [&] { return p.call("engine.execute", {{"command", "file.info"}})["result"]["properties"]["title"]; };
     EXPECT_EQ(title(), "Q3 plan");
     ASSERT_EQ(p.call("engine.execute", {{"command", "edit.undo"}})["ok"], true);
     EXPECT_EQ(title(), "") << "one undo takes the whole title back";
@@ -132,8 +132,9 @@ TEST(FileViewProgram, WithoutADocumentOnlyHomeNewOpenAndOptionsWork) {
         v.entry(e);
         EXPECT_EQ(v.ui()["backstagePage"], "home") << "entry " << e << " is dimmed";
     }
-    EXPECT_EQ(p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-fileview-closed.png").string()}})["ok"],
-              true);
+    EXPECT_EQ(
+        p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-fileview-closed.png").string()}})["ok"],
+        true);
     v.entry(Open);
     EXPECT_EQ(v.ui()["backstagePage"], "open");
     v.entry(New);
@@ -152,7 +153,8 @@ TEST(FileViewProgram, EncryptWithPasswordTakesTheSamePasswordTwice) {
     ASSERT_EQ(p.call("document.setText", {{"text", "Plans for the launch"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "encryptPassword"}})["result"], (Json{{"dialog", "encryptPassword"}}));
     v.frames();
-    EXPECT_EQ(dialog(), (Json{{"name", "encryptPassword"}, {"dialog", "encryptPassword"}, {"form", {{"message", ""}}}}));
+    EXPECT_EQ(dialog(),
+              (Json{{"name", "encryptPassword"}, {"dialog", "encryptPassword"}, {"form", {{"message", ""}}}}));
     const fs::path shots = fs::temp_directory_path();
     p.call("ui.text", {{"text", "tulip7"}});
     v.frames();

@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
-#include "window_shots.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
+#include "window_shots.hpp"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST(CanvasTools, ContextMenuOpensAtTheClickOrTheCaret) {
     EXPECT_EQ(copied(p), "") << "a right click outside the selection leaves a caret";
     now = inspect_after_frame(p);
     EXPECT_LE(now["caret"]["y"].get<float>(), oy);
-    EXPECT_GE(now["caret"]["y"].get<float>() + now["caret"]["h"].get<float>(), oy) << "the caret is on the clicked line";
+    EXPECT_GE(now["caret"]["y"].get<float>() + now["caret"]["h"].get<float>(), oy)
+        << "the caret is on the clicked line";
 
     // Shift+F10: the menu opens at the foot of the caret.
     ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
@@ -185,11 +186,13 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
 // opens it and puts the caret at its comment; a press on the page closes it again.
 TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     REQUIRE_DISPLAY();
-    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Comment002.docx", "balloons", {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Comment002.docx", "balloons",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.ready()) << p.opened().dump();
     ASSERT_EQ(p.call("view.zoom", {{"value", 60}})["ok"], true);
     Json now = inspect_after_frame(p);
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump().substr(0, 600);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); }))
+        << now.dump().substr(0, 600);
     const Json page = now["pages"][0];
     const float right = page[0].get<float>() + page[2].get<float>();
     for (const Json& b : now["balloons"]) {
@@ -217,8 +220,9 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     const Json card = now["balloons"][0];
     const uint32_t id = card["id"].get<uint32_t>();
     const Json before = now["caret"];
-    ASSERT_EQ(p.call("ui.click", {{"x", card["rect"][0].get<float>() + 30}, {"y", card["rect"][1].get<float>() + 8}})["ok"],
-              true);
+    ASSERT_EQ(
+        p.call("ui.click", {{"x", card["rect"][0].get<float>() + 30}, {"y", card["rect"][1].get<float>() + 8}})["ok"],
+        true);
     ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["balloon"] == id; }));
     now = inspect_after_frame(p);
     EXPECT_NE(now["caret"], before) << "the caret moved to the comment";
@@ -249,7 +253,8 @@ TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     now = first_check_box_in_view(p);
     ASSERT_FALSE(HasFailure()) << "the first check box is in view";
     const Json zone = now["contentControls"]["zones"][0];
-    const float zx = zone[0].get<float>() + zone[2].get<float>() / 2, zy = zone[1].get<float>() + zone[3].get<float>() / 2;
+    const float zx = zone[0].get<float>() + zone[2].get<float>() / 2,
+                zy = zone[1].get<float>() + zone[3].get<float>() / 2;
     ASSERT_EQ(p.call("ui.click", {{"x", zx}, {"y", zy}})["ok"], true);
     ASSERT_TRUE(until([&] { return count("\u2612") == ticked + 1; }))
         << "the click ticked one box: " << p.call("ui.inspect")["result"]["status"].dump();
@@ -269,7 +274,8 @@ TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     ASSERT_EQ(p.call("ui.click", {{"x", bx}, {"y", by}})["ok"], true);
     ASSERT_TRUE(until([&] { return !inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
     ASSERT_EQ(p.call("ui.screenshot", {{"path", (dir / "list.png").string()}})["ok"], true);
-    if (const char* keep = std::getenv("QW_KEEP_SHOTS")) fs::copy_file(dir / "list.png", fs::path(keep) / "controls-list.png", fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(dir / "list.png", fs::path(keep) / "controls-list.png", fs::copy_options::overwrite_existing);
     // The list hangs 2 px below the button, its right edge at the button's, 180 px wide; its rows
     // (13-point text, 4 px apart) start after 6 px of padding: the middle of the third entry.
     const float row = 13 * 1.02f + 4;
@@ -302,13 +308,15 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     EXPECT_GE(frame[0].get<float>() + frame[2].get<float>(), px);
 
     // Drag by (60, 40): the drag moves, a preview is made; the release commits.
-    const float cx = frame[0].get<float>() + frame[2].get<float>() / 2, cy = frame[1].get<float>() + frame[3].get<float>() / 2;
+    const float cx = frame[0].get<float>() + frame[2].get<float>() / 2,
+                cy = frame[1].get<float>() + frame[3].get<float>() / 2;
     ASSERT_EQ(p.call("ui.press", {{"x", cx}, {"y", cy}})["ok"], true);
     for (int i = 1; i <= 6; ++i)
         ASSERT_EQ(p.call("ui.move", {{"x", cx + 10 * i}, {"y", cy + 40 * i / 6.0f}})["ok"], true);
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
-        return now["objectDrag"].is_object() && now["objectDrag"]["moved"] == true && now["objectDrag"]["preview"] == true;
+        return now["objectDrag"].is_object() && now["objectDrag"]["moved"] == true &&
+               now["objectDrag"]["preview"] == true;
     })) << now["objectDrag"].dump();
     EXPECT_EQ(now["objectDrag"]["mode"], "move");
     const float scale = now["scale"].get<float>();
@@ -327,7 +335,8 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     }
     EXPECT_TRUE(accent) << "the frame follows the drag";
     // The selected picture shows its frame, not the text-selection colour over its white corner.
-    const uint32_t corner = pic->at(static_cast<int>(frame[0].get<float>()) + 4, static_cast<int>(frame[1].get<float>()) + 4);
+    const uint32_t corner =
+        pic->at(static_cast<int>(frame[0].get<float>()) + 4, static_cast<int>(frame[1].get<float>()) + 4);
     EXPECT_GE(channel(corner, 16), 0xF0u) << std::hex << corner;
     ASSERT_EQ(p.call("ui.release", {{"x", cx + 60}, {"y", cy + 40}})["ok"], true);
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["objectDrag"].is_null(); }));
@@ -354,7 +363,8 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     ASSERT_EQ(p.call("edit.undo")["ok"], true);
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
-        return now["object"].is_object() && std::abs(now["object"]["rect"][0].get<float>() - frame[0].get<float>()) < 1 &&
+        return now["object"].is_object() &&
+               std::abs(now["object"]["rect"][0].get<float>() - frame[0].get<float>()) < 1 &&
                std::abs(now["object"]["rect"][1].get<float>() - frame[1].get<float>()) < 1;
     })) << now["object"].dump();
 
@@ -382,7 +392,8 @@ TEST(CanvasTools, CropModeCropsThePictureByItsHandles) {
     ASSERT_EQ(p.call("ui.click", {{"x", zone[0].get<float>() + 100}, {"y", zone[1].get<float>() - 100}})["ok"], true);
     ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["object"].is_null(); })) << "the press selects it";
     const Json frame = now["object"]["rect"];
-    const float x = frame[0].get<float>(), y = frame[1].get<float>(), w = frame[2].get<float>(), h = frame[3].get<float>();
+    const float x = frame[0].get<float>(), y = frame[1].get<float>(), w = frame[2].get<float>(),
+                h = frame[3].get<float>();
     ASSERT_GT(w, 80) << "wide enough to crop 40 px";
 
     const Json on = p.call("ui.crop");
@@ -394,7 +405,8 @@ TEST(CanvasTools, CropModeCropsThePictureByItsHandles) {
     auto pic = read_png(shot);
     ASSERT_TRUE(pic);
     const uint32_t handle = pic->at(static_cast<int>(x) + 2, static_cast<int>(y) + 6);
-    EXPECT_LT(channel(handle, 0) + channel(handle, 8) + channel(handle, 16), 0x60) << "a black corner bar " << std::hex << handle;
+    EXPECT_LT(channel(handle, 0) + channel(handle, 8) + channel(handle, 16), 0x60)
+        << "a black corner bar " << std::hex << handle;
 
     // The right handle dragged 40 px in: the live crop, the cut-away part dimmed.
     const float hx = x + w - 1, hy = y + h / 2;
@@ -470,8 +482,8 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     for (int i = 1; i <= 4; ++i) ASSERT_EQ(p.call("ui.move", {{"x", b1 + 2 + 10 * i}, {"y", y}})["ok"], true);
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
-        return now["resizeDrag"].is_object() && now["resizeDrag"]["now"][0].get<float>() >
-                                                    now["resizeDrag"]["start"][0].get<float>() + 25;
+        return now["resizeDrag"].is_object() &&
+               now["resizeDrag"]["now"][0].get<float>() > now["resizeDrag"]["start"][0].get<float>() + 25;
     })) << now["resizeDrag"].dump();
     EXPECT_EQ(now["resizeDrag"]["kind"], "column");
     EXPECT_EQ(now["resizeDrag"]["index"], 1);
@@ -495,7 +507,8 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
         return now["resizeDrag"].is_null() && !now["tables"].empty() && border(now["tables"][0], 1) > b1 + 20;
-    })) << now["tables"].dump() << " " << now["status"];
+    })) << now["tables"].dump()
+        << " " << now["status"];
     EXPECT_NEAR(border(now["tables"][0], 1), b1 + 40, 1.5) << "the border moved with the drag";
     EXPECT_NEAR(border(now["tables"][0], 2), b2, 1.5) << "its neighbour gave the width";
     const fs::path moved = p.dir() / "moved.png";
@@ -545,7 +558,8 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
         return now["resizeDrag"].is_null() && border(now["tables"][0], 1) > b1 + 15;
-    })) << now["tables"].dump() << " " << now["status"];
+    })) << now["tables"].dump()
+        << " " << now["status"];
     EXPECT_NEAR(border(now["tables"][0], 1), b1 + 30, 1.5);
     EXPECT_NEAR(border(now["tables"][0], 2), b2 + 30, 1.5) << "the next column kept its width";
     p.call("app.quit", {{"force", true}});
@@ -617,7 +631,8 @@ TEST(CanvasTools, TableHandleAndStripsSelectByMouse) {
     ASSERT_EQ(p.call("ui.move", {{"x", (b(1) + b(2)) / 2}, {"y", sy}})["ok"], true);
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
-        return now["tableDrag"].is_object() && now["tableDrag"]["now"][0].get<float>() > now["tableDrag"]["start"][0].get<float>() + 20;
+        return now["tableDrag"].is_object() &&
+               now["tableDrag"]["now"][0].get<float>() > now["tableDrag"]["start"][0].get<float>() + 20;
     })) << now["tableDrag"].dump();
     EXPECT_EQ(now["tableDrag"]["spot"], "selectColumn");
     EXPECT_EQ(now["cursor"], "none") << "the painted arrow stands for the pointer";
@@ -695,7 +710,8 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
     ASSERT_EQ(p.call("draw.lasso")["ok"], true);
     const float lx0 = x0 - 20, lx1 = x1 + 20, ly0 = y - 20, ly1 = y + 20;
     ASSERT_EQ(p.call("ui.press", {{"x", lx0}, {"y", ly0}})["ok"], true);
-    for (const auto& [px, py] : {std::pair{lx1, ly0}, std::pair{lx1, ly1}, std::pair{lx0, ly1}, std::pair{lx0, ly0 + 5}})
+    for (const auto& [px, py] :
+         {std::pair{lx1, ly0}, std::pair{lx1, ly1}, std::pair{lx0, ly1}, std::pair{lx0, ly0 + 5}})
         ASSERT_EQ(p.call("ui.move", {{"x", px}, {"y", py}})["ok"], true);
     ASSERT_EQ(p.call("ui.release", {{"x", lx0}, {"y", ly0 + 5}})["ok"], true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ink"]["lassoSelected"] == true; })) << "the loop caught it";
@@ -782,7 +798,8 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
     ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {5}}, {"off", 0}}}})["ok"], true);
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
-                                    {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"], true);
+                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
+              true);
     Shots shots("mini-shots");
     Json now;
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); })) << now["miniToolbar"];
@@ -804,7 +821,8 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
     ASSERT_EQ(p.call("ui.click", {{"x", 600}, {"y", window[1].get<float>() - 8}})["ok"], true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_null(); }));
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {6}}, {"off", 0}}},
-                                    {"focus", {{"story", "body"}, {"path", {6}}, {"off", 6}}}})["ok"], true);
+                                      {"focus", {{"story", "body"}, {"path", {6}}, {"off", 6}}}})["ok"],
+              true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_array(); })) << "a new selection shows it";
     ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
     auto dark = shots.take(p, "dark");
@@ -827,8 +845,8 @@ struct FakeOpener {
     FakeOpener() {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << log.string()
-                                        << "'\n";
+        std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+                                        << log.string() << "'\n";
         fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     }
     ~FakeOpener() { fs::remove_all(dir); }
@@ -867,7 +885,8 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
     for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
     ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
-                                    {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"], true);
+                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
+              true);
     Json now;
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
     const float bx = now["miniToolbar"][0].get<float>(), by = now["miniToolbar"][1].get<float>();
@@ -880,7 +899,9 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
         if (lower.starts_with("source sans")) wanted.push_back(f.get<std::string>());
     }
     ASSERT_FALSE(wanted.empty());
-    auto state = [&] { return p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}})["result"]; };
+    auto state = [&] {
+        return p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}})["result"];
+    };
     const std::string before = state()["font"].get<std::string>();
 
     ASSERT_EQ(p.call("ui.click", {{"x", bx + 40}, {"y", by + 3 + 11}})["ok"], true);
@@ -902,7 +923,8 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
     ASSERT_TRUE(until([&] {
         inspect_after_frame(p);
         return state()["font"] == wanted.front();
-    })) << state()["font"] << " for " << wanted.front();
+    })) << state()["font"]
+        << " for " << wanted.front();
 
     // The size box: a typed size with a decimal comma.
     ASSERT_EQ(p.call("ui.click", {{"x", bx + 4 + 187 + 1 + 15}, {"y", by + 3 + 11}})["ok"], true);
@@ -915,7 +937,8 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
         return state()["size"] == 13.5;
     })) << state()["size"];
     if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        fs::copy_file(shots.dir / "filter.png", fs::path(keep) / "mini-font-filter.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(shots.dir / "filter.png", fs::path(keep) / "mini-font-filter.png",
+                      fs::copy_options::overwrite_existing);
 }
 
 // A resting pointer over a link shows its target; Ctrl+click hands a web address to the desktop's

@@ -20,9 +20,19 @@ TEST(Cli, PortSyntax) {
         const char* text;
         std::optional<uint16_t> port;
     } cases[] = {
-        {"8080", 8080}, {"+8080", 8080}, {"1", 1}, {"65535", 65535}, {"0", std::nullopt},
-        {"65536", std::nullopt}, {"70000", std::nullopt}, {"+", std::nullopt}, {"", std::nullopt},
-        {"-5", std::nullopt}, {" 80", std::nullopt}, {"80 ", std::nullopt}, {"0x50", std::nullopt},
+        {"8080", 8080},
+        {"+8080", 8080},
+        {"1", 1},
+        {"65535", 65535},
+        {"0", std::nullopt},
+        {"65536", std::nullopt},
+        {"70000", std::nullopt},
+        {"+", std::nullopt},
+        {"", std::nullopt},
+        {"-5", std::nullopt},
+        {" 80", std::nullopt},
+        {"80 ", std::nullopt},
+        {"0x50", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.port) << c.text;
@@ -31,7 +41,7 @@ TEST(Cli, PortSyntax) {
 struct LineCase {
     std::vector<std::string> args;
     const char* env;
-    int status;      // -1: runs
+    int status;       // -1: runs
     std::string out;  // expected stdout prefix when exiting
     std::string err;
 };
@@ -69,7 +79,8 @@ TEST(Cli, CommandLines) {
 TEST(Cli, PortFromEnvironmentAndArguments) {
     EXPECT_EQ(parse_command_line({}, "9000").options.control_port, 9000);
     EXPECT_EQ(parse_command_line({"--control", "+8080"}, "9000").options.control_port, 8080);
-    for (const char* env : {"0", "word", "70000", ""}) EXPECT_EQ(parse_command_line({}, env).options.control_port, std::nullopt) << env;
+    for (const char* env : {"0", "word", "70000", ""})
+        EXPECT_EQ(parse_command_line({}, env).options.control_port, std::nullopt) << env;
 
     CommandLine cl = parse_command_line({"a.docx", "--unknown", "--sample", "\xFF.txt", "b.docx"}, nullptr);
     EXPECT_FALSE(cl.exit);

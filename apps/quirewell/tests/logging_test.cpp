@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 #include "base/file_write.hpp"
@@ -69,7 +69,8 @@ TEST(LogFilter, EnvironmentReplacesTheDefaultUnlessBlank) {
 
 TEST(LogLine, Format) {
     using namespace std::chrono;
-    auto t = sys_days{year{2024} / 2 / 29} + hours{23} + minutes{5} + seconds{9} + milliseconds{987} + microseconds{999};
+    auto t =
+        sys_days{year{2024} / 2 / 29} + hours{23} + minutes{5} + seconds{9} + milliseconds{987} + microseconds{999};
     EXPECT_EQ(format_line(t, Level::warn, "main", "quirewell::x", "hello\n\n"),
               "2024-02-29T23:05:09.987Z WARN  [main] quirewell::x: hello\n\n");
     EXPECT_EQ(format_line(system_clock::time_point{} - hours{5}, Level::error, "?", "t", "m"),

@@ -523,9 +523,14 @@ TEST(PanesProgram, StylesPaneShowsBuiltInNamesInTheInterfaceLanguage) {
     frames(p, 3);
     const Json sp = pane(p, "styles_pane");
     ASSERT_TRUE(sp.is_object());
-    EXPECT_EQ(sp["currentName"], "\xC3\x9C" "berschrift 2");
+    EXPECT_EQ(sp["currentName"],
+              "\xC3\x9C"
+              "berschrift 2");
     EXPECT_TRUE(style_row(sp, "Standard").is_object());
-    EXPECT_EQ(style_row(sp, "\xC3\x9C" "berschrift 2")["selected"], true);
+    EXPECT_EQ(style_row(sp,
+                        "\xC3\x9C"
+                        "berschrift 2")["selected"],
+              true);
     ASSERT_TRUE(shots.take(p, "de"));
 }
 

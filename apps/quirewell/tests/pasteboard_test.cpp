@@ -2,8 +2,8 @@
 // other reads, in every form and whatever its size; pictures and file lists another program holds.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,7 +28,8 @@ class ClipboardTurn {
 public:
     ClipboardTurn() {
         std::string name = "/tmp/qw-clipboard-test";
-        for (char c : std::string(std::getenv("DISPLAY"))) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : std::string(std::getenv("DISPLAY")))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         fd_ = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
@@ -149,8 +150,8 @@ private:
     }
     void answer(const XSelectionRequestEvent& req) {
         XEvent reply{};
-        reply.xselection = {SelectionNotify, 0, True, req.display, req.requestor, req.selection, req.target, None,
-                            req.time};
+        reply.xselection = {SelectionNotify, 0,          True, req.display, req.requestor,
+                            req.selection,   req.target, None, req.time};
         if (req.target == targets_) {
             std::vector<Atom> list{targets_};
             for (const auto& [name, bytes] : forms_) list.push_back(XInternAtom(dpy_, name.c_str(), False));

@@ -143,7 +143,8 @@ public:
         if (running() && started()) {
             if (fd_ < 0) fd_ = open();
             if (fd_ >= 0)
-                send_all(fd_, Json{{"id", ++seq_}, {"method", "app.quit"}, {"params", {{"force", true}}}}.dump() + "\n");
+                send_all(fd_,
+                         Json{{"id", ++seq_}, {"method", "app.quit"}, {"params", {{"force", true}}}}.dump() + "\n");
         }
         const std::optional<int> status = wait_exit(limit);
         if (!status && !exited_) {

@@ -1,17 +1,16 @@
 // Chart parts: their series and layout, and the items that draw them.
-#include "base/ascii.hpp"
 #include "charts/chart/chart.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
 
-#include "doc/drawing/chart.hpp"
-#include "charts/drawingml/units.hpp"
-#include "charts/drawingml/units.hpp"
 #include "charts/chart/format.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "charts/drawingml/units.hpp"
+#include "doc/drawing/chart.hpp"
 
 namespace quirewell::charts::chart_spec {
 
@@ -234,8 +233,7 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
             s.point_colors[static_cast<std::size_t>(*idx)] = shape_style::shape_paint(point_sp, nullptr, theme).fill;
             const El* point_ln = point_sp ? point_sp->child("a:ln") : nullptr;
             // A point's own line (switched off included) replaces the series' outline.
-            s.point_outlines[static_cast<std::size_t>(*idx)] =
-                point_ln ? outline_of(point_sp, theme) : s.outline;
+            s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;
         }
     }
     shows = show_values(ser.child("c:dLbls"));

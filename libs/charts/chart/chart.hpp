@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "charts/text_width.hpp"
+#include "charts/xml.hpp"
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/props/color.hpp"
-#include "charts/text_width.hpp"
-#include "charts/xml.hpp"
 
 namespace quirewell::charts::chart {
 

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "doc/drawing/chart.hpp"
-#include "charts/text_width.hpp"
 #include "charts/chart/chart.hpp"
 #include "charts/chart/format.hpp"
+#include "charts/text_width.hpp"
+#include "doc/drawing/chart.hpp"
 
 namespace quirewell::charts::chart {
 

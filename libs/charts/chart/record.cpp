@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "charts/chart/chart.hpp"
 #include "xml/limits.hpp"
 #include "xml/names.hpp"
-#include "charts/chart/chart.hpp"
 
 namespace quirewell::charts::chart_spec {
 
@@ -315,7 +315,8 @@ void category_axis(W& w, std::string_view position) {
 std::string chart_xml(const ChartSpec& spec) {
     W w(4096);
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
-    w.open("c:chartSpace", {{"xmlns:c", xml::names::ns_chart}, {"xmlns:a", xml::names::ns_drawingml}, {"xmlns:r", xml::names::ns_r}});
+    w.open("c:chartSpace",
+           {{"xmlns:c", xml::names::ns_chart}, {"xmlns:a", xml::names::ns_drawingml}, {"xmlns:r", xml::names::ns_r}});
     w.empty("c:roundedCorners", {{"val", "0"}});
     w.open("c:chart");
     if (spec.title) {

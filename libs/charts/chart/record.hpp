@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/xml.hpp"
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/props/color.hpp"
-#include "charts/xml.hpp"
 
 namespace quirewell::charts::chart_spec {
 

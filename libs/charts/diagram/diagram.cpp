@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "charts/drawingml/units.hpp"
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "charts/drawingml/units.hpp"
 
 namespace quirewell::charts::diagram {
 

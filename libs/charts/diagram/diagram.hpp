@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "charts/smart_art/smart_art.hpp"
+#include "charts/xml.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/props/color.hpp"
-#include "charts/xml.hpp"
-#include "charts/smart_art/smart_art.hpp"
 
 namespace quirewell::charts::diagram {
 
@@ -89,8 +89,7 @@ struct Line {
 std::string text(const El& p);
 // Greedy word wrap with measured widths (charts/text_width.hpp); a width of 0 or less does not
 // wrap. At most `max_lines` lines.
-std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width,
-                              bool bold = false);
+std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width, bool bold = false);
 // Appends the text items of a shape's "dsp:txBody", at most `budget` lines; `has_fill` chooses
 // the default text colour (light 1 on a fill, dark 1 without).
 void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fill,

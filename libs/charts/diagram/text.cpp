@@ -5,11 +5,11 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "charts/text_width.hpp"
-#include "charts/drawingml/units.hpp"
 #include "charts/diagram/diagram.hpp"
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "charts/drawingml/units.hpp"
+#include "charts/text_width.hpp"
 
 namespace quirewell::charts::diagram {
 

@@ -76,7 +76,7 @@ std::optional<Rgb> base_color(const El& c, const std::vector<Rgb>& theme) {
         double deg = std::fmod(num("hue") / 60000.0, 360.0);
         if (deg < 0) deg += 360;
         return from_hsl(deg / 360.0, std::clamp(num("sat") / 100000.0, 0.0, 1.0),
-                                       std::clamp(num("lum") / 100000.0, 0.0, 1.0));
+                        std::clamp(num("lum") / 100000.0, 0.0, 1.0));
     }
     if (n == "a:scrgbClr") {
         // Linear intensities, encoded with the sRGB transfer function.
@@ -126,7 +126,6 @@ std::array<double, 3> to_hsl(Rgb c) {
         h = ((r - g) / d + 4) / 6;
     return {h, s, l};
 }
-
 
 bool is_color(std::string_view name) {
     return name == "a:srgbClr" || name == "a:schemeClr" || name == "a:prstClr" || name == "a:sysClr" ||

@@ -1,6 +1,6 @@
 // Free-form outlines: the custom geometry of DrawingML shapes and the ink strokes drawings carry.
-#include "base/ascii.hpp"
 #include "charts/drawingml/freeform.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // Shape kinds, fills and outlines of DrawingML and VML shapes.
-#include "base/ascii.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/xml.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/props/color.hpp"
-#include "charts/xml.hpp"
 
 namespace quirewell::charts::shape_style {
 

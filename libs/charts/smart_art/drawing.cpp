@@ -5,10 +5,10 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "xml/names.hpp"
-#include "charts/text_width.hpp"
 #include "charts/diagram/diagram.hpp"
 #include "charts/smart_art/smart_art.hpp"
+#include "charts/text_width.hpp"
+#include "xml/names.hpp"
 
 namespace quirewell::charts::smart_art {
 
@@ -113,9 +113,9 @@ std::string drawing_xml(const SmartArtSpec& spec, float width, float height) {
     const float b = static_cast<float>(std::round(1.6 * s) / 2);
     W w(2048 + list.size() * 2048);
     w.raw(xml::names::xml_declaration).raw("\n");
-    w.open(
-        "dsp:drawing",
-        {{"xmlns:dgm", xml::names::ns_diagram}, {"xmlns:dsp", xml::names::ns_diagram_drawing}, {"xmlns:a", xml::names::ns_drawingml}});
+    w.open("dsp:drawing", {{"xmlns:dgm", xml::names::ns_diagram},
+                           {"xmlns:dsp", xml::names::ns_diagram_drawing},
+                           {"xmlns:a", xml::names::ns_drawingml}});
     w.open("dsp:spTree");
     w.open("dsp:nvGrpSpPr").empty("dsp:cNvPr", {{"id", "0"}, {"name", ""}}).empty("dsp:cNvGrpSpPr");
     w.close("dsp:nvGrpSpPr");

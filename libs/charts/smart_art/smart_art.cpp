@@ -335,7 +335,8 @@ void header(W& w, std::string_view root, std::string_view unique_id, std::string
                       {"xmlns:r", xml::names::ns_r},
                       {"uniqueId", unique_id}});
     else
-        w.open(root, {{"xmlns:dgm", xml::names::ns_diagram}, {"xmlns:a", xml::names::ns_drawingml}, {"uniqueId", unique_id}});
+        w.open(root,
+               {{"xmlns:dgm", xml::names::ns_diagram}, {"xmlns:a", xml::names::ns_drawingml}, {"uniqueId", unique_id}});
     w.empty("dgm:title", {{"val", title}});
     w.empty("dgm:desc", {{"val", desc}});
     w.open("dgm:catLst").empty("dgm:cat", {{"type", category}, {"pri", "1000"}}).close("dgm:catLst");

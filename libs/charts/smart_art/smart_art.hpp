@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "charts/xml.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/props/color.hpp"
-#include "charts/xml.hpp"
 
 namespace quirewell::charts::smart_art {
 

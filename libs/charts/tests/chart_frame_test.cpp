@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "charts/xml.hpp"
 #include "charts/chart/chart.hpp"
 #include "charts/text_width.hpp"
+#include "charts/xml.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::charts::testing {
@@ -169,13 +169,14 @@ TEST(ChartFrame, TitleWeightFromItsText) {
         {R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr sz="1400" b="0"/></a:pPr>)" + run + "</a:p></c:rich></c:tx>", false},
         {R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr b="0"/></a:pPr><a:r><a:rPr b="1"/><a:t>Q</a:t></a:r></a:p></c:rich></c:tx>)",
          true},  // the run's own setting wins
-        {"<c:tx><c:rich><a:p>" + run + R"(</a:p></c:rich></c:tx><c:txPr><a:p><a:pPr><a:defRPr b="0"/></a:pPr></a:p></c:txPr>)",
+        {"<c:tx><c:rich><a:p>" + run +
+             R"(</a:p></c:rich></c:tx><c:txPr><a:p><a:pPr><a:defRPr b="0"/></a:pPr></a:p></c:txPr>)",
          false},
     };
     for (const auto& c : cases) {
-        auto texts = all_of<TextItem>(
-            drawn(frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>", "<c:title>" + c.title + "</c:title>"),
-                  100, 100));
+        auto texts = all_of<TextItem>(drawn(
+            frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>", "<c:title>" + c.title + "</c:title>"),
+            100, 100));
         ASSERT_EQ(texts.size(), 1u) << c.title;
         EXPECT_EQ(texts[0].bold, c.bold) << c.title;
     }
@@ -220,10 +221,9 @@ TEST(ChartFrame, PieSlicesKeepTheirOutlines) {
         R"(<c:dPt><c:idx val="1"/><c:spPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:ln w="38100"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln></c:spPr></c:dPt>)"
         R"(<c:dPt><c:idx val="2"/><c:spPr><a:ln><a:noFill/></a:ln></c:spPr></c:dPt>)"
         R"(<c:dPt><c:idx val="3"/><c:spPr><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill></c:spPr></c:dPt>)";
-    auto paths = all_of<PathItem>(
-        drawn(frame_part("<c:pieChart><c:varyColors val=\"1\"/>" + frame_series({"1", "1", "1", "1"}, "", extra) +
-                         "</c:pieChart>"),
-              212, 212));
+    auto paths = all_of<PathItem>(drawn(frame_part("<c:pieChart><c:varyColors val=\"1\"/>" +
+                                                   frame_series({"1", "1", "1", "1"}, "", extra) + "</c:pieChart>"),
+                                        212, 212));
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0].stroke, (Rgb{255, 255, 255}));
     EXPECT_FLOAT_EQ(paths[0].stroke_width, 1.5f);
@@ -302,8 +302,8 @@ TEST(ChartFrame, LegendBesideThePlot) {
 TEST(ChartFrame, LegendNamesClipByTheirWidth) {
     // Names are cut to 40 % of the plot's width (188 × 0.4 at 9 pt): twelve W are cut, twelve i
     // are not, and the legend is as wide as the widest name drawn.
-    std::string bars = "<c:barChart>" + frame_series({"1"}, "WWWWWWWWWWWW") + frame_series({"2"}, "iiiiiiiiiiii") +
-                       "</c:barChart>";
+    std::string bars =
+        "<c:barChart>" + frame_series({"1"}, "WWWWWWWWWWWW") + frame_series({"2"}, "iiiiiiiiiiii") + "</c:barChart>";
     auto items = drawn(
         R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea>)" +
             bars + R"(</c:plotArea><c:legend><c:legendPos val="r"/></c:legend></c:chart></c:chartSpace>)",
@@ -387,13 +387,12 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
     auto chart = chart::parse(*mixed, {});
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->plot, chart::Plot::bar);
-    EXPECT_FALSE(
-        chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
+    EXPECT_FALSE(chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
     // Hole and first slice angle, clamped.
-    auto dough = chart::parse(
-        *parse_ns(frame_part(R"(<c:doughnutChart><c:holeSize val="5"/><c:firstSliceAng val="400"/>)" +
-                             frame_series({"1"}) + "</c:doughnutChart>")),
-        {});
+    auto dough =
+        chart::parse(*parse_ns(frame_part(R"(<c:doughnutChart><c:holeSize val="5"/><c:firstSliceAng val="400"/>)" +
+                                          frame_series({"1"}) + "</c:doughnutChart>")),
+                     {});
     ASSERT_TRUE(dough);
     EXPECT_FLOAT_EQ(dough->hole, 0.1f);
     EXPECT_DOUBLE_EQ(dough->first_slice_angle, 360);

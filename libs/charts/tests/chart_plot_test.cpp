@@ -5,9 +5,9 @@
 #include <cmath>
 #include <thread>
 
-#include "charts/xml.hpp"
 #include "charts/chart/chart.hpp"
 #include "charts/text_width.hpp"
+#include "charts/xml.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::charts::testing {
@@ -690,8 +690,8 @@ TEST(ChartLabels, MeasuredOnSeveralThreadsAlike) {
 
 TEST(ChartLabels, ClipAndWrap) {
     // A clipped text keeps the longest prefix that fits with its ellipsis, cut between characters.
-    for (std::string_view s : {"Abcdefg", "Abcde", "\u00c4\u00f6\u00fc\u00df\u00e9\u00e0\u00e7", "WWWWWWWW",
-                               "iiiiiiii", "\u6f22\u5b57\u6f22\u5b57"}) {
+    for (std::string_view s : {"Abcdefg", "Abcde", "\u00c4\u00f6\u00fc\u00df\u00e9\u00e0\u00e7", "WWWWWWWW", "iiiiiiii",
+                               "\u6f22\u5b57\u6f22\u5b57"}) {
         SCOPED_TRACE(s);
         std::string out = clip_text(s, 30, 10);
         if (out == s) {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "xml/names.hpp"
 #include "charts/diagram/diagram.hpp"
 #include "charts/smart_art/smart_art.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
+#include "xml/names.hpp"
 #include "zip/package.hpp"
 
 namespace quirewell::charts::testing {
@@ -169,7 +169,8 @@ TEST(SmartArtData, AtMostOneHundredNodes) {
 }
 
 TEST(SmartArtData, RealDataPartIsNotEditable) {
-    auto pkg = zip::Package::open(quirewell::testing::file_bytes(std::string(quirewell::testing::testdata_dir()) + "/docx/SmartArt.docx"));
+    auto pkg = zip::Package::open(
+        quirewell::testing::file_bytes(std::string(quirewell::testing::testdata_dir()) + "/docx/SmartArt.docx"));
     ASSERT_TRUE(pkg);
     for (const char* part : {"word/diagrams/data1.xml", "word/diagrams/data4.xml"}) {
         const std::string* xml = pkg->get(part);

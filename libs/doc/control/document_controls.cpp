@@ -1,5 +1,5 @@
-#include "doc/control/ranges.hpp"
 #include "doc/control/memo.hpp"
+#include "doc/control/ranges.hpp"
 
 #include <algorithm>
 #include <tuple>

@@ -18,9 +18,9 @@ namespace quirewell::doc::fill {
 enum class GradientPath : std::uint8_t { linear, circle, rect, shape };
 
 struct GradientStop {
-    float pos = 0;         // percent along the gradient, 0 to 100
-    props::Rgb color{};    // the stop's drawing colour, theme colours and their modifiers applied
-    float alpha = 1;       // opacity, 0 to 1
+    float pos = 0;       // percent along the gradient, 0 to 100
+    props::Rgb color{};  // the stop's drawing colour, theme colours and their modifiers applied
+    float alpha = 1;     // opacity, 0 to 1
     bool operator==(const GradientStop&) const = default;
 };
 

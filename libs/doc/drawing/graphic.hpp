@@ -118,7 +118,7 @@ struct Graphic {
     std::optional<base::Shared<Embedded>> source;
     std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;          // editable diagram
     std::optional<base::Shared<::quirewell::doc::chart::ChartSpec>> chart;  // editable chart
-    std::optional<base::Shared<FrameExtras>> frame;                        // kept from the frame read
+    std::optional<base::Shared<FrameExtras>> frame;                         // kept from the frame read
 
     // Compares the descriptions too, so it is defined where they are complete.
     bool operator==(const Graphic&) const;

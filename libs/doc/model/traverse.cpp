@@ -237,11 +237,15 @@ std::optional<Path> neighbour_para(const Document& d, StoryRef story, const Path
         const auto& t = *(*list)[index]->table();
         std::optional<std::pair<std::size_t, std::size_t>> next;  // the cell after (before) this one
         if (forward) {
-            if (cell + 1 < t.rows[row].cells.size()) next = {row, cell + 1};
-            else if (row + 1 < t.rows.size()) next = {row + 1, 0};
+            if (cell + 1 < t.rows[row].cells.size())
+                next = {row, cell + 1};
+            else if (row + 1 < t.rows.size())
+                next = {row + 1, 0};
         } else {
-            if (cell > 0) next = {row, cell - 1};
-            else if (row > 0) next = {row - 1, t.rows[row - 1].cells.size() - 1};
+            if (cell > 0)
+                next = {row, cell - 1};
+            else if (row > 0)
+                next = {row - 1, t.rows[row - 1].cells.size() - 1};
         }
         if (next) {
             prefix.ix.push_back(index);

@@ -115,7 +115,7 @@ struct ParaProps {
     std::optional<std::vector<TabStop>> tabs;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme;  // the theme colour `shading` follows, kept while it is the same
-    Box<Borders> borders;  // held apart: large and rarely set
+    Box<Borders> borders;                    // held apart: large and rarely set
     std::optional<bool> suppressHyphens;
     std::optional<bool> suppressLineNumbers;
     std::optional<bool> bidi;

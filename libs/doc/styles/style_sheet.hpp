@@ -74,11 +74,11 @@ struct Style;
 // model does not hold (corner cells, second bands, theme fills, cell spacing, diagonal borders,
 // conditional paragraph, row and cell properties, column band sizes) comes back.
 struct TableStyleSource {
-    std::string xml;           // the w:tblPr, w:trPr, w:tcPr and w:tblStylePr elements, in order
-    props::ParaProps ownPara;  // the style's own w:pPr
-    props::CharProps ownChr;   // the style's own w:rPr
-    props::ParaProps para;     // the style's `para` as read (own and whole-table merged)
-    props::CharProps chr;      // the style's `chr` as read
+    std::string xml;                       // the w:tblPr, w:trPr, w:tcPr and w:tblStylePr elements, in order
+    props::ParaProps ownPara;              // the style's own w:pPr
+    props::CharProps ownChr;               // the style's own w:rPr
+    props::ParaProps para;                 // the style's `para` as read (own and whole-table merged)
+    props::CharProps chr;                  // the style's `chr` as read
     std::optional<TableStyleParts> table;  // the style's `table` as read
 
     // Whether the style's paragraph, character and table properties are still those read.
@@ -102,10 +102,10 @@ struct Style {
     bool locked = false;
     bool default_ = false;
     Box<TableStyleParts> table{};  // table styles only; most styles do without
-    std::string aliases{};        // other names of the style, comma-separated as written
-    bool autoRedefine = false;    // direct formatting of a paragraph in the style updates the style
-    bool unhideWhenUsed = false;  // a hidden style is shown once text uses it
-    bool hiddenAlways = false;    // hidden from every list, not only the main ones
+    std::string aliases{};         // other names of the style, comma-separated as written
+    bool autoRedefine = false;     // direct formatting of a paragraph in the style updates the style
+    bool unhideWhenUsed = false;   // a hidden style is shown once text uses it
+    bool hiddenAlways = false;     // hidden from every list, not only the main ones
     // Table styles read from a file: the markup they were read with; shared between copies.
     std::optional<base::Shared<TableStyleSource>> source{};
 
@@ -122,7 +122,7 @@ public:
     using const_iterator = std::vector<Style>::const_iterator;
 
     StyleList() = default;
-    StyleList(std::vector<Style> styles) : list_(std::move(styles)) {}          // NOLINT: implicit by design
+    StyleList(std::vector<Style> styles) : list_(std::move(styles)) {}  // NOLINT: implicit by design
     StyleList(std::initializer_list<Style> styles) : list_(std::vector<Style>(styles)) {}
 
     const std::vector<Style>& get() const noexcept { return *list_; }

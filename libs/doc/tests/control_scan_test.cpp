@@ -8,7 +8,6 @@ using control::ControlKind;
 
 namespace {
 
-
 para::InlineObject tagged_start(std::string tag) {
     auto o = control_start();
     o.as<para::obj::ControlStart>()->control->tag = std::move(tag);

@@ -8,8 +8,7 @@ using namespace quirewell::doc;
 using namespace quirewell::doc::testing;
 using control::ControlLock;
 
-namespace {
-}
+namespace {}
 
 TEST(Controls, ContainmentAtTheMarkers) {
     Document d;

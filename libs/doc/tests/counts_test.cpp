@@ -9,7 +9,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-
 numbering::Level level(std::string text, section::NumFormat f = section::NumFormat::decimal) {
     numbering::Level l;
     l.text = std::move(text);

@@ -7,7 +7,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-
 SharedBlock with_section(SharedBlock b, float page_w) {
     unshare(b).para()->section.emplace().pageW = page_w;
     return b;

@@ -7,7 +7,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-
 const auto make_bold = [](props::CharProps& c) { c.bold = true; };
 
 // The byte ranges of the paragraph's bold text.

@@ -7,7 +7,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-
 std::vector<std::string> texts_of(const edit::Fragment& f) { return para_texts(f.to_document()); }
 
 SharedBlock styled(const char* text, float page_w = 0) {

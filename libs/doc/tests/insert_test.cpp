@@ -7,7 +7,6 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-
 SharedBlock heading(const char* text, float page_w = 0) {
     para::Paragraph p = para::Paragraph::with_text(text, {});
     p.props.style = "Heading1";

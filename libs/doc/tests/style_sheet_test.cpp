@@ -239,7 +239,8 @@ TEST(StyleSheetCopies, ShareTheListUntilOneChanges) {
         {"push_back", [](StyleSheet& sh) { sh.styles.push_back(plain("Pushed")); }},
         {"clear", [](StyleSheet& sh) { sh.styles.clear(); }},
         {"mut", [](StyleSheet& sh) { sh.styles.mut().front().hidden = true; }},
-        {"add_default_gallery", [](StyleSheet& sh) {
+        {"add_default_gallery",
+         [](StyleSheet& sh) {
              sh.styles.clear();
              sh.add_default_gallery();
          }},

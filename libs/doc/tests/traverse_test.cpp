@@ -137,8 +137,15 @@ TEST(Lookup, NextPrevFollowTheWalk) {
         two_rows.rows.push_back(std::move(row));
     }
     two_rows.rows.push_back(table::Row{});  // a row without cells
-    d.body = {table_of({{}}), pb("a"), SharedBlock(Block(std::move(rowless))), SharedBlock(Block(std::move(two_rows))),
-              nest(17), table_of({{pb("b")}, {}}), nest(16), pb("z"), table_of({{}, {}})};
+    d.body = {table_of({{}}),
+              pb("a"),
+              SharedBlock(Block(std::move(rowless))),
+              SharedBlock(Block(std::move(two_rows))),
+              nest(17),
+              table_of({{pb("b")}, {}}),
+              nest(16),
+              pb("z"),
+              table_of({{}, {}})};
     const auto body = StoryRef::Body();
     const auto paths = d.para_paths(body);
     ASSERT_EQ(paths.size(), 12u);

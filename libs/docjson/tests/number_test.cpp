@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/number.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/model/block.hpp"
-#include "docjson/docjson.hpp"
-#include "docjson/value.hpp"
+#include "doc/control/content_control.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/eq/math.hpp"
-#include "doc/control/content_control.hpp"
+#include "doc/model/block.hpp"
+#include "docjson/docjson.hpp"
+#include "docjson/value.hpp"
 
 namespace {
 
@@ -128,14 +128,13 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
          "invalid type: integer `5`, expected a string", 1, 51},
         // ... or past the list's closing bracket for the last block.
         {R"({"body": [{"runs": [], "kind": "para"}]})", "missing field `text`", 1, 39},
-        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "len": 0}]}]})", "duplicate field `len`", 1,
-         71},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "len": 0}]}]})", "duplicate field `len`", 1, 71},
         {"{\"body\": [" + cell_of + R"({"kind": 2}]}]}]}]})",
          "invalid value: integer `2`, expected variant index 0 <= i < 2", 1, 91},
-        {"{\"body\": [" + cell_of + R"({"kind": -1}]}]}]}]})", "invalid type: integer `-1`, expected variant identifier",
-         1, 92},
-        {R"({"body": [["para", "", [], {}, {}, [], null, 5]]})", "invalid length 7, expected 6 elements in sequence",
-         1, 48},
+        {"{\"body\": [" + cell_of + R"({"kind": -1}]}]}]}]})",
+         "invalid type: integer `-1`, expected variant identifier", 1, 92},
+        {R"({"body": [["para", "", [], {}, {}, [], null, 5]]})", "invalid length 7, expected 6 elements in sequence", 1,
+         48},
         {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"color": {"Rgb": [1, 2, 3, 4]}}}]}]})",
          "invalid length 4, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`", 1, 104},
         {R"({"body": [{"kind": "para", "text": "", "runs": [{"len": 0, "props": {"underline": 5}}]}]})",
@@ -146,12 +145,12 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
          "invalid value: map, expected map with a single key", 1, 109},
         // The splitting of the block: its syntax (even after a member failure), its tag, its nesting.
         {R"({"body": [{"kind": "para", "text": 5, "runs": [}]})", "expected value", 1, 48},
-        {R"({"body": [{"kind": 1, "grid": [1], "rows": []}]})", "invalid type: integer `1`, expected variant identifier",
-         1, 20},
+        {R"({"body": [{"kind": 1, "grid": [1], "rows": []}]})",
+         "invalid type: integer `1`, expected variant identifier", 1, 20},
         {R"({"body": [{"kind": "para", "text": "", "kind": "para", "runs": []}]})", "duplicate field `kind`", 1, 45},
         {R"({"body": [{"text": "", "runs": []}]})", "missing field `kind`", 1, 34},
-        {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}",
-         "recursion limit exceeded", 1, 186},
+        {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}", "recursion limit exceeded",
+         1, 186},
     };
     expect_failures(cases);
 }
@@ -242,7 +241,8 @@ TEST(ReaderForms, ValueFormsByTheirSource) {
         {R"("lineSpacing": ["atLeast", 14, 1])", true, "trailing characters",
          "invalid length 3, expected 2 elements in sequence", "invalid length 3, expected fewer elements in array"},
         {R"("lineSpacing": "exactly")", true, "invalid type: string \"exactly\", expected " + spacing,
-         "invalid type: string \"exactly\", expected " + spacing, "invalid type: string \"exactly\", expected " + spacing},
+         "invalid type: string \"exactly\", expected " + spacing,
+         "invalid type: string \"exactly\", expected " + spacing},
         {R"("lineSpacing": {"rule": "exactly", "rule": "exactly", "value": 1})", true, "duplicate field `rule`",
          "duplicate field `rule`", ""},
     };
@@ -276,7 +276,8 @@ TEST(ReaderForms, PathSegmentsCarryTheirNumbers) {
         return docjson::from_value<doc::graphic::Graphic>(nlohmann::json::parse(
             R"({"kind": "ink", "w": 1, "h": 1, "items": [{"type": "path", "segs": [)" + segs + "]}]}"));
     };
-    auto ok = graphic(R"({"move": [0, 0]}, {"line": [10, 0]}, {"cubic": [10, 5, 5, 10, 0, 10]}, "close", {"close": null})");
+    auto ok =
+        graphic(R"({"move": [0, 0]}, {"line": [10, 0]}, {"cubic": [10, 5, 5, 10, 0, 10]}, "close", {"close": null})");
     ASSERT_TRUE(ok) << ok.error().text();
     const Bad cases[] = {
         {R"("move")", "invalid type: unit variant, expected tuple variant"},
@@ -319,7 +320,8 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
         {R"({"type": "fieldStart", "locked": true})", "missing field `instr`"},
         {R"({"type": "controlStart"})", "missing field `control`"},
         {R"({"type": "noteRef", "kind": "footnote"})", "missing field `id`"},
-        {R"(["noteRef", "endnote"])", "invalid length 1, expected struct variant InlineObject::NoteRef with 3 elements"},
+        {R"(["noteRef", "endnote"])",
+         "invalid length 1, expected struct variant InlineObject::NoteRef with 3 elements"},
         {R"({"type": "bookmarkStart"})", "missing field `name`"},
         {R"({"type": "commentEnd"})", "missing field `id`"},
         {R"({"type": "permStart", "group": "everyone"})", "missing field `id`"},
@@ -362,7 +364,8 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
     };
     EXPECT_EQ(control(R"({"type": "checkBox", "checked": true})"), "missing field `checkedChar`");
     EXPECT_EQ(control(R"({"type": "dropDown"})"), "missing field `items`");
-    EXPECT_EQ(control(R"(["comboBox"])"), "invalid length 0, expected struct variant ControlKind::ComboBox with 2 elements");
+    EXPECT_EQ(control(R"(["comboBox"])"),
+              "invalid length 0, expected struct variant ControlKind::ComboBox with 2 elements");
     EXPECT_EQ(control(R"({"type": "date"})"), "");
     auto fill = docjson::from_value<doc::wordart::TextEffects>(nlohmann::json::parse(R"({"fill": {"type": "solid"}})"));
     ASSERT_FALSE(fill);
@@ -411,7 +414,8 @@ TEST(ReaderForms, ShortArraysCountToTheMemberTheyLack) {
          "invalid type: floating point `2.0`, expected usize"},
         {R"({"body": [{"kind": "para", "text": "ab", "runs": [{"len": -1}]}]})",
          "invalid value: integer `-1`, expected usize"},
-        {R"({"body": [{"kind": "para", "text": "ab", "runs": [2]}]})", "invalid type: integer `2`, expected struct Run"},
+        {R"({"body": [{"kind": "para", "text": "ab", "runs": [2]}]})",
+         "invalid type: integer `2`, expected struct Run"},
     };
     expect_failures(runs);
     EXPECT_TRUE(docjson::document_from_json(R"({"body": [["para", "Hi", [[2]]]]})"));
@@ -536,10 +540,10 @@ TEST(ReaderForms, ColourTexts) {
         std::optional<Rgb> rgb;  // none: refused as an invalid value
     };
     const Case cases[] = {
-        {"#FF0000", Rgb{255, 0, 0}},   {"ff0000", Rgb{255, 0, 0}}, {"  FF0000  ", Rgb{255, 0, 0}},
-        {"##FF0000", Rgb{255, 0, 0}},  {"+F+F+F", std::nullopt}, {"00000a", Rgb{0, 0, 10}},
-        {"FF000", std::nullopt},       {"FF00000", std::nullopt},  {"# FF0000", std::nullopt},
-        {"red", std::nullopt},         {"", std::nullopt},         {"FFF", std::nullopt},
+        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}}, {"  FF0000  ", Rgb{255, 0, 0}},
+        {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", std::nullopt},   {"00000a", Rgb{0, 0, 10}},
+        {"FF000", std::nullopt},      {"FF00000", std::nullopt},  {"# FF0000", std::nullopt},
+        {"red", std::nullopt},        {"", std::nullopt},         {"FFF", std::nullopt},
     };
     for (const Case& c : cases) {
         auto read = quirewell::docjson::from_value<Rgb>(nlohmann::json(c.text));

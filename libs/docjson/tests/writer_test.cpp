@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/writer.hpp"
-#include "doc/model/block.hpp"
 
 namespace {
 

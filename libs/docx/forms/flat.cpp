@@ -313,8 +313,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
         }
         case K::Text:
         case K::CData:
-            if (level == 3)
-                QW_TRY(st.add_base64(ev->content));
+            if (level == 3) QW_TRY(st.add_base64(ev->content));
             break;
         case K::Ref:
             if (level == 3 && st.pending && st.pending->data == Reading::Data::Base64) {

@@ -6,9 +6,9 @@
 
 #include <fmt/core.h>
 
-#include "base/white_space.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"

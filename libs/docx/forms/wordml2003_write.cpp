@@ -8,8 +8,8 @@
 
 #include <fmt/core.h>
 
-#include "base/white_space.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "docx/common/names.hpp"
-#include "docx/common/text_util.hpp"
 #include "charts/chart/chart.hpp"
 #include "charts/diagram/diagram.hpp"
+#include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {

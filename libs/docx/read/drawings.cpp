@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "base/white_space.hpp"
-#include "charts/drawingml/freeform.hpp"
 #include "charts/drawingml/color.hpp"
+#include "charts/drawingml/freeform.hpp"
+#include "charts/drawingml/shape_style.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "docx/common/embed.hpp"
 #include "docx/common/limits.hpp"
@@ -13,7 +14,6 @@
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
-#include "charts/drawingml/shape_style.hpp"
 
 namespace quirewell::docx::read {
 
@@ -147,7 +147,8 @@ void read_position(const El& pos, bool horizontal, Float& f) {
                                     : Anchor::paragraph;
     }
     std::optional<doc::para::FloatAlign> align;
-    if (const El* al = pos.child("wp:align")) align = props::float_align(std::string(base::trim_white_space(al->text())));
+    if (const El* al = pos.child("wp:align"))
+        align = props::float_align(std::string(base::trim_white_space(al->text())));
     float off = 0;
     if (const El* o = pos.child("wp:posOffset")) off = units::measure(o->text(), units::emus).value_or(0);
     (horizontal ? f.hRel : f.vRel) = a;

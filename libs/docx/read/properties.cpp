@@ -1,8 +1,8 @@
 // Core, extended and custom document properties, and the macro project carried unchanged.
 #include <algorithm>
 
-#include "base/white_space.hpp"
 #include "base/log.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/custom.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"

@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "base/ascii.hpp"
+#include "charts/drawingml/color.hpp"
 #include "charts/drawingml/freeform.hpp"
+#include "charts/drawingml/shape_style.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
-#include "charts/drawingml/color.hpp"
-#include "charts/drawingml/shape_style.hpp"
 
 namespace quirewell::docx::read {
 

@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/white_space.hpp"
 #include "base/log.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"

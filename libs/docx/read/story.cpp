@@ -736,9 +736,8 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
     // A result formatted as one (a link's colour and underline, a tracked formatting change)
     // shows the field with that formatting, which the run that began it need not have.
     const CharProps* shown = &f.props;
-    if (!f.items.empty() && std::all_of(f.items.begin(), f.items.end(), [&](const auto& item) {
-            return item.second == f.items.front().second;
-        }))
+    if (!f.items.empty() && std::all_of(f.items.begin(), f.items.end(),
+                                        [&](const auto& item) { return item.second == f.items.front().second; }))
         shown = &f.items.front().second;
     emit_obj(ctx, pb, std::move(field), *shown);
 }
@@ -747,7 +746,9 @@ void Reader::flush_fields(StoryCtx& ctx, PB& pb) {
     for (FieldState& f : ctx.fields) {
         if (f.flushed || f.range) continue;
         f.flushed = true;
-        pb.push_obj(obj::Field{std::string(base::trim_white_space(f.instr)), "", f.locked, false, std::exchange(f.form, {})}, f.props);
+        pb.push_obj(
+            obj::Field{std::string(base::trim_white_space(f.instr)), "", f.locked, false, std::exchange(f.form, {})},
+            f.props);
         for (auto& [item, props] : std::exchange(f.items, {})) {
             if (auto* t = std::get_if<std::string>(&item)) {
                 if (t->empty()) continue;

@@ -41,8 +41,7 @@ std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const
                                                           std::size_t& budget) {
     doc::styles::TableStyleSource out;
     for (const El* c : style.els()) {
-        if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr")
-            continue;
+        if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr") continue;
         if (!story::declared_names_only(*c)) return std::nullopt;
         out.xml += c->to_xml();
         if (out.xml.size() > budget) return std::nullopt;

@@ -6,12 +6,12 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "charts/drawingml/shape_style.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
-#include "charts/drawingml/shape_style.hpp"
 
 namespace quirewell::docx::read {
 
@@ -87,7 +87,8 @@ std::optional<std::string> vml_style(std::string_view style, std::string_view na
     for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
         std::size_t colon = it->find(':');
         if (colon == std::string_view::npos) continue;
-        if (ascii_iequals(std::string(base::trim_white_space(it->substr(0, colon))), name)) return std::string(base::trim_white_space(it->substr(colon + 1)));
+        if (ascii_iequals(std::string(base::trim_white_space(it->substr(0, colon))), name))
+            return std::string(base::trim_white_space(it->substr(colon + 1)));
     }
     return std::nullopt;
 }
@@ -270,7 +271,8 @@ void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict)
     run += "</w:r>";
     watermark_runs[story_part] = std::move(run);
     std::string record = kept_watermark::record(watermark, watermark_runs);
-    doc.passthrough[std::string(kept_watermark::kKey)] = doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
+    doc.passthrough[std::string(kept_watermark::kKey)] =
+        doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
 }
 
 std::optional<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {

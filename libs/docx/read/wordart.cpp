@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "charts/drawingml/color.hpp"
+#include "charts/drawingml/shape_style.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/props.hpp"
-#include "charts/drawingml/shape_style.hpp"
 
 namespace quirewell::docx::read::wordart {
 

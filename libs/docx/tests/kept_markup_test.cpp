@@ -583,10 +583,11 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
         R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
         R"(<w:style w:type="table" w:styleId="Grid"><w:name w:val="Grid"/><w:basedOn w:val="TableNormal"/><w:uiPriority w:val="40"/>)"
         R"(<w:pPr><w:spacing w:before="20"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr>)" +
-            table_markup + R"(</w:style>)"
-        R"(<w:style w:type="table" w:styleId="Foreign"><w:name w:val="Foreign"/><w:tblPr><w:tblCellSpacing w:w="15" w:type="dxa"/></w:tblPr>)"
-        R"(<w:tblStylePr w:type="firstRow" xmlns:d="http://purl.org/dc/elements/1.1/"><w:rPr d:x="1"><w:b/></w:rPr></w:tblStylePr></w:style>)"
-        R"(<w:style w:type="table" w:default="1" w:styleId="TableNormal"><w:name w:val="Normal Table"/><w:tblPr><w:tblInd w:w="0" w:type="dxa"/></w:tblPr></w:style>)");
+            table_markup +
+            R"(</w:style>)"
+            R"(<w:style w:type="table" w:styleId="Foreign"><w:name w:val="Foreign"/><w:tblPr><w:tblCellSpacing w:w="15" w:type="dxa"/></w:tblPr>)"
+            R"(<w:tblStylePr w:type="firstRow" xmlns:d="http://purl.org/dc/elements/1.1/"><w:rPr d:x="1"><w:b/></w:rPr></w:tblStylePr></w:style>)"
+            R"(<w:style w:type="table" w:default="1" w:styleId="TableNormal"><w:name w:val="Normal Table"/><w:tblPr><w:tblInd w:w="0" w:type="dxa"/></w:tblPr></w:style>)");
     Pkg pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}, {"rIdT", "theme", "theme/theme1.xml"}}};
     pkg.parts.emplace_back("word/styles.xml", styles);
     pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("4472C4"));

@@ -104,7 +104,6 @@ TEST(ReadCarried, RelationshipsPerPartAreBounded) {
               std::string::npos);
 }
 
-
 TEST(ReadCarried, EmbeddedObjectsCarryWhatTheyReferTo) {
     ReaderFixture f;
     f.pkg = Pkg{"<w:p/>"}.build();

@@ -1,9 +1,9 @@
 // Charts, SmartArt diagrams and ink: drawn graphics, editable descriptions and carried markup.
 #include <gtest/gtest.h>
 
-#include "doc/model/block.hpp"
 #include "charts/chart/chart.hpp"
 #include "charts/diagram/diagram.hpp"
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"

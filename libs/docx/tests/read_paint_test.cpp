@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "charts/drawingml/color.hpp"
+#include "charts/drawingml/freeform.hpp"
+#include "charts/drawingml/shape_style.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/reader.hpp"
-#include "charts/drawingml/color.hpp"
-#include "charts/drawingml/freeform.hpp"
-#include "charts/drawingml/shape_style.hpp"
 #include "docx/read/wordart.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -331,7 +331,7 @@ TEST(ShapeEffectColours, ReadAsDrawingColours) {
     const Case cases[] = {
         {R"(<a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr>)",
          *charts::drawing_color::color(element(R"(<a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr>)"),
-                                     kTheme),
+                                       kTheme),
          0},
         {R"(<a:schemeClr val="tx1"><a:alpha val="40000"/></a:schemeClr>)", kTheme[0], 60},
         {R"(<a:prstClr val="navy"/>)", Rgb{0, 0, 128}, 0},
@@ -339,8 +339,8 @@ TEST(ShapeEffectColours, ReadAsDrawingColours) {
         {R"(<a:srgbClr val="4472C4"><a:shade val="50000"/></a:srgbClr>)", Rgb{34, 57, 98}, 0},
     };
     for (const Case& c : cases) {
-        std::string shadow = std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color +
-                             "</a:outerShdw>";
+        std::string shadow =
+            std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color + "</a:outerShdw>";
         std::string glow = std::string(R"(<a:glow rad="63500">)") + c.color + "</a:glow>";
         auto fx = read::story::effect_list(element("<a:effectLst>" + shadow + glow + "</a:effectLst>"), kTheme);
         ASSERT_TRUE(fx.shadow && fx.glow) << c.color;

@@ -162,11 +162,12 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
 TEST(ReadShapes, GradientFills) {
     using doc::fill::GradientPath;
     auto grad = [](const std::string& inner, const std::string& attrs = "") {
-        return read_shape(R"(<wps:spPr><a:prstGeom prst="rect"/><a:gradFill)" + attrs + "><a:gsLst>" +
-                          R"(<a:gs pos="100000"><a:srgbClr val="0000FF"><a:alpha val="40000"/></a:srgbClr></a:gs>)"
-                          R"(<a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="50000"><a:prstClr val="lime"/></a:gs>)"
-                          R"(<a:gs pos="70000"><a:schemeClr val="nope"/></a:gs></a:gsLst>)" +
-                          inner + "</a:gradFill></wps:spPr><wps:bodyPr/>");
+        return read_shape(
+            R"(<wps:spPr><a:prstGeom prst="rect"/><a:gradFill)" + attrs + "><a:gsLst>" +
+            R"(<a:gs pos="100000"><a:srgbClr val="0000FF"><a:alpha val="40000"/></a:srgbClr></a:gs>)"
+            R"(<a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs><a:gs pos="50000"><a:prstClr val="lime"/></a:gs>)"
+            R"(<a:gs pos="70000"><a:schemeClr val="nope"/></a:gs></a:gsLst>)" +
+            inner + "</a:gradFill></wps:spPr><wps:bodyPr/>");
     };
     struct Case {
         std::string inner, attrs;
@@ -178,14 +179,29 @@ TEST(ReadShapes, GradientFills) {
     };
     const Case cases[] = {
         {"", "", GradientPath::linear, std::nullopt, false, {50, 50, 50, 50}, true},
-        {R"(<a:lin ang="16200000" scaled="1"/>)", R"( rotWithShape="0")", GradientPath::linear, 270.0f, true,
-         {50, 50, 50, 50}, false},
+        {R"(<a:lin ang="16200000" scaled="1"/>)",
+         R"( rotWithShape="0")",
+         GradientPath::linear,
+         270.0f,
+         true,
+         {50, 50, 50, 50},
+         false},
         {R"(<a:lin ang="-5400000"/>)", "", GradientPath::linear, 270.0f, false, {50, 50, 50, 50}, true},
         {R"(<a:lin/>)", "", GradientPath::linear, 0.0f, false, {50, 50, 50, 50}, true},
-        {R"(<a:path path="circle"><a:fillToRect l="50000" t="30000" r="50000" b="70000"/></a:path>)", "",
-         GradientPath::circle, std::nullopt, false, {50, 30, 50, 70}, true},
-        {R"(<a:path path="rect"><a:fillToRect r="250000"/></a:path>)", "", GradientPath::rect, std::nullopt, false,
-         {0, 0, 100, 0}, true},
+        {R"(<a:path path="circle"><a:fillToRect l="50000" t="30000" r="50000" b="70000"/></a:path>)",
+         "",
+         GradientPath::circle,
+         std::nullopt,
+         false,
+         {50, 30, 50, 70},
+         true},
+        {R"(<a:path path="rect"><a:fillToRect r="250000"/></a:path>)",
+         "",
+         GradientPath::rect,
+         std::nullopt,
+         false,
+         {0, 0, 100, 0},
+         true},
         {R"(<a:path path="shape"/>)", "", GradientPath::shape, std::nullopt, false, {50, 50, 50, 50}, true},
     };
     for (const auto& c : cases) {
@@ -208,14 +224,24 @@ TEST(ReadShapes, GradientFills) {
     // Twelve stops keep the first ten; a gradient without a usable stop, or a solid fill before
     // it, is no gradient.
     std::string many;
-    for (int i = 0; i < 12; ++i) many += R"(<a:gs pos=")" + std::to_string(i * 1000) + R"("><a:srgbClr val="010203"/></a:gs>)";
-    auto s = read_shape(R"(<wps:spPr><a:gradFill><a:gsLst>)" + many + R"(</a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)");
+    for (int i = 0; i < 12; ++i)
+        many += R"(<a:gs pos=")" + std::to_string(i * 1000) + R"("><a:srgbClr val="010203"/></a:gs>)";
+    auto s =
+        read_shape(R"(<wps:spPr><a:gradFill><a:gsLst>)" + many + R"(</a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)");
     ASSERT_TRUE(s.gradient);
     EXPECT_EQ((*s.gradient)->stops.size(), 10u);
     EXPECT_EQ((*s.gradient)->stops.back().pos, 9.0f);
-    EXPECT_FALSE(read_shape(R"(<wps:spPr><a:gradFill><a:gsLst><a:gs pos="0"/></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)").gradient);
-    EXPECT_FALSE(read_shape(R"(<wps:spPr><a:noFill/><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)").gradient);
-    EXPECT_FALSE(read_shape(R"(<wps:spPr><a:prstGeom prst="line"/><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)").gradient);
+    EXPECT_FALSE(
+        read_shape(R"(<wps:spPr><a:gradFill><a:gsLst><a:gs pos="0"/></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)")
+            .gradient);
+    EXPECT_FALSE(
+        read_shape(
+            R"(<wps:spPr><a:noFill/><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)")
+            .gradient);
+    EXPECT_FALSE(
+        read_shape(
+            R"(<wps:spPr><a:prstGeom prst="line"/><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)")
+            .gradient);
 }
 
 // The cover panel of a real file: two stops of the first accent lightened by luminance

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "charts/diagram/diagram.hpp"
 #include "doc/model/block.hpp"
 #include "docx/common/container.hpp"
-#include "charts/diagram/diagram.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 

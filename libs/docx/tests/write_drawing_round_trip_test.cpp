@@ -105,7 +105,8 @@ struct Describer {
                      (g.angle ? "@" + num(*g.angle) : std::string("@none")) + (g.scaled ? " scaled" : "") +
                      (g.rotWithShape ? " turns" : "") + " focus=" + num(g.focus[0]) + "," + num(g.focus[1]) + "," +
                      num(g.focus[2]) + "," + num(g.focus[3]);
-                for (const auto& stop : g.stops) s += " " + num(stop.pos) + ":" + rgb(stop.color) + "/" + num(stop.alpha);
+                for (const auto& stop : g.stops)
+                    s += " " + num(stop.pos) + ":" + rgb(stop.color) + "/" + num(stop.alpha);
             }
             if (sh->story) s += " story=[" + story(*sh->story) + "]";
             return s + " " + describe_float(sh->float_);

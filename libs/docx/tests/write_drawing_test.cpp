@@ -152,9 +152,10 @@ TEST(WriteDrawingHelpers, GradientFill) {
     g.stops = {{150, {0, 0, 0xFF}, 0.5f}, {0, {0xFF, 0, 0}, 1}};
     W plain;
     write::gradient_fill(plain, g);
-    EXPECT_EQ(plain.str(),
-              R"(<a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs>)"
-              R"(<a:gs pos="100000"><a:srgbClr val="0000FF"><a:alpha val="50000"/></a:srgbClr></a:gs></a:gsLst></a:gradFill>)");
+    EXPECT_EQ(
+        plain.str(),
+        R"(<a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs>)"
+        R"(<a:gs pos="100000"><a:srgbClr val="0000FF"><a:alpha val="50000"/></a:srgbClr></a:gs></a:gsLst></a:gradFill>)");
 
     g.angle = -90;
     g.scaled = true;
@@ -168,7 +169,8 @@ TEST(WriteDrawingHelpers, GradientFill) {
     W path;
     write::gradient_fill(path, g);
     EXPECT_NE(path.str().find(R"(<a:gradFill rotWithShape="0">)"), std::string::npos) << path.str();
-    EXPECT_NE(path.str().find(R"(<a:path path="rect"><a:fillToRect l="0" t="25500" r="100000" b="50000"/></a:path></a:gradFill>)"),
+    EXPECT_NE(path.str().find(
+                  R"(<a:path path="rect"><a:fillToRect l="0" t="25500" r="100000" b="50000"/></a:path></a:gradFill>)"),
               std::string::npos)
         << path.str();
     EXPECT_EQ(path.str().find("a:lin"), std::string::npos);

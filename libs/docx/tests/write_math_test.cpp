@@ -17,8 +17,8 @@
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
 #include "helpers.hpp"
-#include "write_helpers.hpp"
 #include "read_helpers.hpp"
+#include "write_helpers.hpp"
 #include "xml/reader.hpp"
 
 namespace quirewell::docx::testing {

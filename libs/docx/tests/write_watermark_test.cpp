@@ -371,7 +371,8 @@ TEST(WatermarkKept, OnlyTheHeaderThatHeldItCarriesItAsItWas) {
         std::vector<const char*> kept;  // markup the header keeps
     };
     const Case cases[] = {
-        {"Strict01.docx", "PowerPlusWaterMarkObject357476642",
+        {"Strict01.docx",
+         "PowerPlusWaterMarkObject357476642",
          {"hiddenLine", "<w:txbxContent>", "<wps:wsp>", ">CONFIDENTIAL</w:t>", "<mc:Fallback>", "v:formulas"}},
         {"watermark_chinese.docx", "PowerPlusWaterMarkObject79365401", {"v:formulas", "<o:lock", "<w10:wrap"}},
     };

@@ -152,7 +152,8 @@ std::string sources_xml(const doc::Document& d) {
                 else
                     parts = {t};
                 if (parts.size() == 3) {
-                    y = base::trim_c_space(parts[0]), m = base::trim_c_space(parts[1]), day = base::trim_c_space(parts[2]);
+                    y = base::trim_c_space(parts[0]), m = base::trim_c_space(parts[1]),
+                    day = base::trim_c_space(parts[2]);
                 } else if (parts.size() == 2) {
                     y = base::trim_c_space(parts[0]), m = base::trim_c_space(parts[1]);
                 } else {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <functional>
 
+#include "charts/chart/record.hpp"
+#include "charts/smart_art/smart_art.hpp"
 #include "doc/drawing/chart.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
-#include "charts/chart/record.hpp"
-#include "charts/smart_art/smart_art.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 
@@ -177,7 +177,8 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& sp
 std::string chart_graphic(Writer& wr, const doc::chart::ChartSpec& spec, PartRels& rels) {
     auto names_ = wr.embed.fresh_set({"word/charts/chart"}, ".xml");
     if (names_.size() != 1) return {};
-    wr.embed.parts.push_back({names_[0], charts::chart_spec::chart_xml(spec), std::string(names::ct_chart), PartRels{}});
+    wr.embed.parts.push_back(
+        {names_[0], charts::chart_spec::chart_xml(spec), std::string(names::ct_chart), PartRels{}});
     std::string id = rels.add(names::rel_chart, relative(names::part_main, names_[0]));
     W w;
     w.open("a:graphic", {{"xmlns:a", names::ns_drawingml}});

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/white_space.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
@@ -16,7 +16,6 @@ namespace quirewell::docx::write::embed {
 namespace {
 
 bool is_rel_ref(std::string_view name) { return (name.size() >= 2 && name.starts_with("r:")) || name == "o:relid"; }
-
 
 }  // namespace
 

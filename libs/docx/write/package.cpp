@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "docx/common/custom.hpp"
 #include "base/try.hpp"
+#include "docx/common/custom.hpp"
 #include "docx/common/kept_theme.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -105,9 +105,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     while (writer.watermark_header > 0 && d.parts.contains(writer.watermark_header)) --writer.watermark_header;
     if (d.parts.contains(writer.watermark_header)) writer.watermark_header = UINT32_MAX;
     writer.watermark_runs = kept_watermark::runs_for(d);
-    if (writer.watermark_runs &&
-        std::none_of(writer.watermark_runs->begin(), writer.watermark_runs->end(),
-                     [&](const auto& kept) { return d.parts.contains(kept.first); }))
+    if (writer.watermark_runs && std::none_of(writer.watermark_runs->begin(), writer.watermark_runs->end(),
+                                              [&](const auto& kept) { return d.parts.contains(kept.first); }))
         writer.watermark_runs.reset();
     writer.text_box_chains = text_box_chain_numbers(d.text_box_chains());
     writer.docpr_counter = d.next_shape_id() - 1;

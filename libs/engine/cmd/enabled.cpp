@@ -83,7 +83,8 @@ Reason objects::has_movable(const Session& s) {
 }
 Reason objects::has_floating(const Session& s) {
     const auto found = first_selected(s);
-    if (found && found->second.is<doc::para::obj::Graphic>()) return "charts and diagrams can't be moved or resized yet";
+    if (found && found->second.is<doc::para::obj::Graphic>())
+        return "charts and diagrams can't be moved or resized yet";
     const doc::para::Float* f = found ? found->second.float_() : nullptr;
     if (!f || !f->is_floating()) return "select a floating picture or shape first";
     return std::nullopt;

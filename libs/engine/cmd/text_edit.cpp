@@ -124,8 +124,7 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
 std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return start;
-    if (guards == Guards::check)
-        QW_TRY(controls::check_delete(s, start, end));
+    if (guards == Guards::check) QW_TRY(controls::check_delete(s, start, end));
     doc::Pos at = start;
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::delete_);

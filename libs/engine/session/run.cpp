@@ -1,8 +1,8 @@
 // The single entry through which every engine command runs.
 #include <nlohmann/json.hpp>
 
-#include "doc/model/block.hpp"
 #include "base/try.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"

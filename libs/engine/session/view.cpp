@@ -1,7 +1,7 @@
 // View settings, the cached layout of the current view, and layouts for printing.
 #include <bit>
-#include "engine/cmd/file/handlers.hpp"
 #include "base/try.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
 

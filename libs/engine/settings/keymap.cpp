@@ -181,10 +181,12 @@ std::vector<std::string> KeyMap::keys_for(const Registry& registry, std::string_
 }
 
 std::expected<std::optional<std::string>, CmdError> KeyMap::assign(const Registry& registry, std::string_view id,
-                                                                      std::string_view chord) {
+                                                                   std::string_view chord) {
     if (!registry.get(id)) return std::unexpected(CmdError::bad_params("unknown command `" + std::string(id) + "`"));
     auto c = keymap::normalize(chord);
-    if (!c) return std::unexpected(CmdError::bad_params("`" + std::string(chord) + "` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)"));
+    if (!c)
+        return std::unexpected(
+            CmdError::bad_params("`" + std::string(chord) + "` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)"));
     std::optional<std::string> previous;
     if (const CommandSpec* before = resolve(registry, *c); before && before->id != id)
         previous = std::string(before->id);

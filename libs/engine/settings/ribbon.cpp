@@ -241,7 +241,7 @@ std::expected<void, CmdError> RibbonLayout::set_hidden(std::string_view tab, boo
 }
 
 std::expected<std::string, CmdError> RibbonLayout::new_tab(std::optional<std::string_view> name,
-                                                              std::optional<std::string_view> after) {
+                                                           std::optional<std::string_view> after) {
     std::string base = "New Tab";
     if (name) {
         auto clean = ribbon::clean_name(*name);
@@ -267,7 +267,7 @@ std::expected<std::string, CmdError> RibbonLayout::new_tab(std::optional<std::st
 }
 
 std::expected<std::string, CmdError> RibbonLayout::new_group(std::string_view tab,
-                                                                std::optional<std::string_view> name) {
+                                                             std::optional<std::string_view> name) {
     std::string base = "New Group";
     if (name) {
         auto clean = ribbon::clean_name(*name);
@@ -287,9 +287,8 @@ std::expected<std::string, CmdError> RibbonLayout::new_group(std::string_view ta
     return chosen;
 }
 
-std::expected<bool, CmdError> RibbonLayout::add(const Registry& registry, std::string_view tab,
-                                                   std::string_view group, std::string_view command,
-                                                   std::optional<std::string_view> after) {
+std::expected<bool, CmdError> RibbonLayout::add(const Registry& registry, std::string_view tab, std::string_view group,
+                                                std::string_view command, std::optional<std::string_view> after) {
     if (!registry.get(command)) return refuse("unknown command " + bt(command));
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
@@ -310,7 +309,7 @@ std::expected<bool, CmdError> RibbonLayout::add(const Registry& registry, std::s
 }
 
 std::expected<void, CmdError> RibbonLayout::remove(std::string_view tab, std::optional<std::string_view> group,
-                                                      std::optional<std::string_view> command) {
+                                                   std::optional<std::string_view> command) {
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
     if (!t) return refuse(no_tab(tab));
@@ -332,9 +331,8 @@ std::expected<void, CmdError> RibbonLayout::remove(std::string_view tab, std::op
     return {};
 }
 
-std::expected<std::string, CmdError> RibbonLayout::rename(std::string_view tab,
-                                                             std::optional<std::string_view> group,
-                                                             std::string_view new_name) {
+std::expected<std::string, CmdError> RibbonLayout::rename(std::string_view tab, std::optional<std::string_view> group,
+                                                          std::string_view new_name) {
     auto clean = ribbon::clean_name(new_name);
     if (!clean) return refuse("the new name is empty");
     auto working = effective_tabs();
@@ -360,7 +358,7 @@ std::expected<std::string, CmdError> RibbonLayout::rename(std::string_view tab,
 }
 
 std::expected<void, CmdError> RibbonLayout::move_by(std::string_view tab, std::optional<std::string_view> group,
-                                                       std::optional<std::string_view> command, int64_t step) {
+                                                    std::optional<std::string_view> command, int64_t step) {
     auto working = effective_tabs();
     TabEntry* t = find_tab(working, tab);
     if (!t) return refuse(no_tab(tab));
@@ -382,7 +380,7 @@ std::expected<void, CmdError> RibbonLayout::move_by(std::string_view tab, std::o
 }
 
 std::expected<bool, CmdError> RibbonLayout::qat_add(const Registry& registry, std::string_view command,
-                                                       std::optional<std::string_view> after) {
+                                                    std::optional<std::string_view> after) {
     if (!registry.get(command)) return refuse("unknown command " + bt(command));
     auto list = effective_qat();
     if (std::find(list.begin(), list.end(), command) != list.end()) return false;

@@ -88,18 +88,18 @@ struct RibbonLayout {
     // Editing operations; a refusal changes nothing and returns a bad-parameters error with its message.
     std::expected<void, CmdError> set_hidden(std::string_view tab, bool hidden);
     std::expected<std::string, CmdError> new_tab(std::optional<std::string_view> name,
-                                                    std::optional<std::string_view> after);
+                                                 std::optional<std::string_view> after);
     std::expected<std::string, CmdError> new_group(std::string_view tab, std::optional<std::string_view> name);
     std::expected<bool, CmdError> add(const Registry& registry, std::string_view tab, std::string_view group,
-                                         std::string_view command, std::optional<std::string_view> after);
+                                      std::string_view command, std::optional<std::string_view> after);
     std::expected<void, CmdError> remove(std::string_view tab, std::optional<std::string_view> group,
-                                            std::optional<std::string_view> command);
+                                         std::optional<std::string_view> command);
     std::expected<std::string, CmdError> rename(std::string_view tab, std::optional<std::string_view> group,
-                                                   std::string_view new_name);
+                                                std::string_view new_name);
     std::expected<void, CmdError> move_by(std::string_view tab, std::optional<std::string_view> group,
-                                             std::optional<std::string_view> command, int64_t step);
+                                          std::optional<std::string_view> command, int64_t step);
     std::expected<bool, CmdError> qat_add(const Registry& registry, std::string_view command,
-                                             std::optional<std::string_view> after);
+                                          std::optional<std::string_view> after);
     bool qat_remove(std::string_view command);
     std::expected<void, CmdError> qat_move(std::string_view command, int64_t step);
 

@@ -66,7 +66,8 @@ TEST_F(AltText, ObjectDescriptionTitleAndDecorative) {
     run("object.altText", {{"text", "beside"}});
     EXPECT_EQ(object(1).as<obj::Image>()->alt, "beside");
     caret(0, 0);
-    EXPECT_EQ(fails("object.altText", {{"text", "t"}}), "not available: object.altText: select a picture or shape first");
+    EXPECT_EQ(fails("object.altText", {{"text", "t"}}),
+              "not available: object.altText: select a picture or shape first");
 }
 
 TEST_F(AltText, TableTitleAndDescriptionOfTheInnermostTable) {

@@ -62,7 +62,8 @@ TEST_F(ControlValues, CheckBoxesToggleOrTakeTheGivenState) {
 
     box.lock = ControlLock::contentLocked;
     put("\u2610", box);
-    EXPECT_EQ(fails("developer.toggleCheckBox", {{"at", at()}}), "The contents of this content control can't be edited.");
+    EXPECT_EQ(fails("developer.toggleCheckBox", {{"at", at()}}),
+              "The contents of this content control can't be edited.");
     EXPECT_EQ(s.status_note, "The contents of this content control can't be edited.");
     EXPECT_EQ(content(), "\u2610");
 

@@ -31,12 +31,14 @@ protected:
         bold.bold = true;
         ASSERT_TRUE(p0.insert_object(1, obj::Field{"DATE", "19 December", false, false, "", true}, bold));
         auto& p1 = edit_para(1);
-        ASSERT_TRUE(p1.insert_object(11, obj::FieldEnd{}, {}));   // after "7": REF end
-        ASSERT_TRUE(p1.insert_object(11, obj::FieldEnd{}, {}));   // PAGE end
+        ASSERT_TRUE(p1.insert_object(11, obj::FieldEnd{}, {}));  // after "7": REF end
+        ASSERT_TRUE(p1.insert_object(11, obj::FieldEnd{}, {}));  // PAGE end
         ASSERT_TRUE(p1.insert_object(10, obj::FieldStart{"PAGE", false}, {}));
         ASSERT_TRUE(p1.insert_object(4, obj::FieldStart{"REF mark", false}, {}));
         ASSERT_EQ(para(0).text, "A\xEF\xBF\xBC and \xEF\xBF\xBC x");
-        ASSERT_EQ(para(1).text, "see \xEF\xBF\xBCouter \xEF\xBF\xBC" "7\xEF\xBF\xBC\xEF\xBF\xBC end");
+        ASSERT_EQ(para(1).text,
+                  "see \xEF\xBF\xBCouter \xEF\xBF\xBC"
+                  "7\xEF\xBF\xBC\xEF\xBF\xBC end");
     }
     std::vector<std::string> instrs() const {
         std::vector<std::string> out;
@@ -80,7 +82,9 @@ TEST_F(FieldCommands, UnlinkLeavesTheShownTextInTheFieldsFormatting) {
     // A complex field keeps its result and loses its marks and instruction; the nested one goes too.
     caret(1, 8);
     EXPECT_EQ(run("fields.unlink"), (json{{"fields", 1}}));
-    EXPECT_EQ(para(1).text, "see outer \xEF\xBF\xBC" "7\xEF\xBF\xBC end");
+    EXPECT_EQ(para(1).text,
+              "see outer \xEF\xBF\xBC"
+              "7\xEF\xBF\xBC end");
     select(1, 0, 1, 17);
     run("fields.unlink");
     EXPECT_EQ(para(1).text, "see outer 7 end");

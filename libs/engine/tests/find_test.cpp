@@ -446,8 +446,7 @@ TEST_F(Find, ReplaceAllSaysWhenMatchesAreLeft) {
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["replaced"], 100000);
     EXPECT_EQ((*r)["more"], true);
-    EXPECT_EQ(s.status_note,
-              "We made 100000 replacements. More matches are left: run Replace All again to go on.");
+    EXPECT_EQ(s.status_note, "We made 100000 replacements. More matches are left: run Replace All again to go on.");
     EXPECT_EQ(text(100004), "x");
     EXPECT_EQ(text(0), "y");
 }
@@ -463,12 +462,18 @@ TEST_F(Find, SearchLimitsEndTheSearchWithAnErrorOrACap) {
         bool capped;
     } cases[] = {
         {"no limit reached", {}, std::nullopt, 6, false},
-        {"the time budget spent", {.budget = std::chrono::milliseconds(-1)},
-         "bad parameters: bad pattern: search time limit exceeded", 0, false},
+        {"the time budget spent",
+         {.budget = std::chrono::milliseconds(-1)},
+         "bad parameters: bad pattern: search time limit exceeded",
+         0,
+         false},
         {"the match count reached", {.max_matches = 4}, std::nullopt, 4, true},
         {"the match count exactly met", {.max_matches = 6}, std::nullopt, 6, false},
-        {"a step limit too small for one attempt", {.match_limit = 1},
-         "bad parameters: bad pattern: match limit exceeded", 0, false},
+        {"a step limit too small for one attempt",
+         {.match_limit = 1},
+         "bad parameters: bad pattern: match limit exceeded",
+         0,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -146,9 +146,15 @@ TEST_F(FmtRevisions, AnEffectSwitchedOnAndOffAgainLeavesNoRecord) {
         const char* style;  // the paragraph's style; empty for Normal
         bool back;          // the record goes away
     } cases[] = {
-        {"format.bold", "", true},          {"format.italic", "", true},    {"format.strikethrough", "", true},
-        {"format.allCaps", "", true},       {"format.smallCaps", "", true}, {"format.hidden", "", true},
-        {"format.superscript", "", true},   {"format.subscript", "", true}, {"format.border", "", true},
+        {"format.bold", "", true},
+        {"format.italic", "", true},
+        {"format.strikethrough", "", true},
+        {"format.allCaps", "", true},
+        {"format.smallCaps", "", true},
+        {"format.hidden", "", true},
+        {"format.superscript", "", true},
+        {"format.subscript", "", true},
+        {"format.border", "", true},
         {"format.doubleStrikethrough", "", true},
         // In a bold style, bold switched off and on again is back where it started.
         {"format.bold", "Heading1", true},

@@ -16,8 +16,8 @@
 #include "docjson/value.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
-#include "testing/tools.hpp"
 #include "engine/session.hpp"
+#include "testing/tools.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

@@ -135,10 +135,12 @@ TEST_F(Ink, StrokeArguments) {
         {{{"points", {{1, 1}}}}, "bad parameters: `page` (0-based) is required"},
         {{{"page", -1}, {"points", {{1, 1}}}}, "bad parameters: `page` (0-based) is required"},
         {{{"page", 9}, {"points", {{1, 1}}}}, "bad parameters: no page 9"},
-        {{{"page", 0}, {"points", {{1, 1}}}, {"tool", "brush"}}, "bad parameters: `tool` is pen, pencil or highlighter"},
+        {{{"page", 0}, {"points", {{1, 1}}}, {"tool", "brush"}},
+         "bad parameters: `tool` is pen, pencil or highlighter"},
         {{{"page", 0}, {"points", {{1, 1}}}, {"color", "red"}}, "bad parameters: `color` is RRGGBB"},
         {{{"page", 0}}, "bad parameters: `points` ([[x, y], …]) is required"},
-        {{{"page", 0}, {"points", json::array({json::array({"x", 1}), json::array({3})})}}, "bad parameters: `points` has no usable point"},
+        {{{"page", 0}, {"points", json::array({json::array({"x", 1}), json::array({3})})}},
+         "bad parameters: `points` has no usable point"},
     };
     for (const Case& c : cases) EXPECT_EQ(fails("draw.stroke", c.args), c.error) << c.args.dump();
     EXPECT_EQ(strokes().size(), 2u) << "failures leave no stroke";

@@ -18,7 +18,8 @@ std::string base64(const std::vector<std::uint8_t>& b) {
     static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < b.size(); i += 3) {
-        const std::uint32_t n = (b[i] << 16) | (i + 1 < b.size() ? b[i + 1] << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
+        const std::uint32_t n =
+            (b[i] << 16) | (i + 1 < b.size() ? b[i + 1] << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
         out += k[(n >> 18) & 63];
         out += k[(n >> 12) & 63];
         out += i + 1 < b.size() ? k[(n >> 6) & 63] : '=';
@@ -48,13 +49,10 @@ TEST_F(InsertPicture, SizesFollowTheWidthAndTheText) {
         json width;
         float w, h;
     } cases[] = {
-        {nullptr, 468, 234},  // 750 × 375 pt, shrunk to the text
-        {100, 100, 50},
-        {1, 4, 2},
-        {-20, 4, 2},
-        {1000, 468, 234},  // 1,000 × 500, then shrunk
-        {"200", 468, 234},  // not a number: no width
-        {1e300, 468, 234},  // not a float: no width
+        {nullptr, 468, 234},                                            // 750 × 375 pt, shrunk to the text
+        {100, 100, 50},      {1, 4, 2}, {-20, 4, 2}, {1000, 468, 234},  // 1,000 × 500, then shrunk
+        {"200", 468, 234},                                              // not a number: no width
+        {1e300, 468, 234},                                              // not a float: no width
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width.dump());
@@ -71,8 +69,9 @@ TEST_F(InsertPicture, SizesFollowTheWidthAndTheText) {
         EXPECT_EQ(image()->alt, "a chart");
         EXPECT_FALSE(image()->float_.is_floating());
         EXPECT_EQ(image()->media, r["media"]);
-        EXPECT_EQ(para().text, "a\xEF\xBF\xBC"
-                               "b");
+        EXPECT_EQ(para().text,
+                  "a\xEF\xBF\xBC"
+                  "b");
         EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 4)));
     }
 }
@@ -106,8 +105,9 @@ TEST_F(InsertPicture, PathsRequestsAndErrors) {
     EXPECT_EQ(fails("insert.picture", {{"data", "iV*BOR"}}), "bad parameters: bad base64 data");
     EXPECT_EQ(fails("insert.picture", {{"path", (dir / "t.txt").string()}}),
               "not a supported image (PNG, JPEG, GIF, WebP, BMP, WMF, EMF)");
-    EXPECT_EQ(fails("insert.picture", {{"path", (dir / "none.png").string()}}).rfind((dir / "none.png").string() + ": ", 0),
-              0u);
+    EXPECT_EQ(
+        fails("insert.picture", {{"path", (dir / "none.png").string()}}).rfind((dir / "none.png").string() + ": ", 0),
+        0u);
     // A failed insertion leaves the document as it was.
     EXPECT_EQ(para().objects.size(), 1u);
     EXPECT_EQ(s.doc.media.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(InsertPicture, PathsRequestsAndErrors) {
 
 TEST_F(InsertPicture, MetafilesAndPastedPictures) {
     const std::string emf = quirewell::testing::file_bytes(std::filesystem::path(quirewell::testing::testdata_dir()) /
-                                                            "metafile" / "SimpleEMF_windows.emf");
+                                                           "metafile" / "SimpleEMF_windows.emf");
     ASSERT_FALSE(emf.empty());
     load("x");
     const json r = run("insert.picture", {{"data", base64(std::vector<std::uint8_t>(emf.begin(), emf.end()))}});
@@ -134,8 +134,9 @@ TEST_F(InsertPicture, MetafilesAndPastedPictures) {
     const json p = run("edit.pasteSpecial", {{"as", "PNG"}, {"picture", base64(png(4, 4))}});
     EXPECT_EQ(p["pastedAs"], "picture");
     EXPECT_EQ(p["media"], "image1.png");
-    EXPECT_EQ(para().text, "\xEF\xBF\xBC"
-                           "b");
+    EXPECT_EQ(para().text,
+              "\xEF\xBF\xBC"
+              "b");
 }
 
 }  // namespace

@@ -79,11 +79,11 @@ TEST(FitPictures, OnlyInlinePicturesWiderThanTheTextShrink) {
         doc::para::Wrap wrap;
         float want_w, want_h;
     } cases[] = {
-        {936, 300, doc::para::Wrap::inline_, 468, 150},     // halved, proportions kept
-        {468, 300, doc::para::Wrap::inline_, 468, 300},     // exactly as wide as the text: kept
-        {100, 50, doc::para::Wrap::inline_, 100, 50},       // narrower: kept
-        {4680, 2, doc::para::Wrap::inline_, 468, 1},        // very flat: at least 1 pt high
-        {2000, 500, doc::para::Wrap::square, 2000, 500},    // floating: any width kept
+        {936, 300, doc::para::Wrap::inline_, 468, 150},   // halved, proportions kept
+        {468, 300, doc::para::Wrap::inline_, 468, 300},   // exactly as wide as the text: kept
+        {100, 50, doc::para::Wrap::inline_, 100, 50},     // narrower: kept
+        {4680, 2, doc::para::Wrap::inline_, 468, 1},      // very flat: at least 1 pt high
+        {2000, 500, doc::para::Wrap::square, 2000, 500},  // floating: any width kept
         {2000, 500, doc::para::Wrap::behindText, 2000, 500},
     };
     for (const auto& c : cases) {
@@ -106,7 +106,8 @@ TEST(FitPictures, ReachesTableCellsAndCopiesOnlyWhatChanges) {
     t.rows[0].cells[1].blocks = {doc::para_block(para_with_pictures({fit_picture(1000, 100)}))};
     d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
     // A text box with a wide picture is not visited.
-    const auto box = d.add_part(doc::PartKind::textBox, {doc::para_block(para_with_pictures({fit_picture(1000, 100)}))});
+    const auto box =
+        d.add_part(doc::PartKind::textBox, {doc::para_block(para_with_pictures({fit_picture(1000, 100)}))});
 
     const doc::Document before = d;
     io::fit_pictures(d);
@@ -116,7 +117,8 @@ TEST(FitPictures, ReachesTableCellsAndCopiesOnlyWhatChanges) {
     EXPECT_FLOAT_EQ(fitted_image(*cell.blocks[0]->para(), 0).h, 46.8f);
     EXPECT_FLOAT_EQ(fitted_image(*d.parts.at(box).blocks[0]->para(), 0).w, 1000);
     // The copy taken before keeps its picture; the untouched paragraph is still shared.
-    EXPECT_FLOAT_EQ(fitted_image(*std::as_const(before.body)[1]->table()->rows[0].cells[1].blocks[0]->para(), 0).w, 1000);
+    EXPECT_FLOAT_EQ(fitted_image(*std::as_const(before.body)[1]->table()->rows[0].cells[1].blocks[0]->para(), 0).w,
+                    1000);
     EXPECT_TRUE(doc::SharedBlock::ptr_eq(std::as_const(d.body)[0], std::as_const(before.body)[0]));
     EXPECT_FALSE(doc::SharedBlock::ptr_eq(std::as_const(d.body)[1], std::as_const(before.body)[1]));
 }
@@ -173,12 +175,12 @@ TEST(LocalImages, ResolvesRelativeSourcesInsideThePictureFolderOnly) {
         {"../elsewhere/secret.png", "<none>"},
         {"img/../../elsewhere/secret.png", "<none>"},
         {"%2E%2E/elsewhere/secret.png", "<none>"},
-        {"out/secret.png", "<none>"},   // a folder link leading out
-        {"link.png", "<none>"},         // a file link leading out
+        {"out/secret.png", "<none>"},  // a folder link leading out
+        {"link.png", "<none>"},        // a file link leading out
         {"missing.png", "<none>"},
-        {"img", "<none>"},              // a folder
-        {"pipe.png", "<none>"},         // not a regular file (and never blocks)
-        {"%FF.png", "<none>"},          // not UTF-8 once decoded
+        {"img", "<none>"},       // a folder
+        {"pipe.png", "<none>"},  // not a regular file (and never blocks)
+        {"%FF.png", "<none>"},   // not UTF-8 once decoded
     };
     io::LocalImages images(f.doc);
     ASSERT_TRUE(images.root());

@@ -203,8 +203,7 @@ TEST_F(ObjectMoves, NudgeShiftsFloatingObjectsOnlyAndTurnsAlignmentIntoOffsets) 
 
     // An inline picture is left to the caret keys.
     load(Wrap::inline_);
-    EXPECT_NE(fails("arrange.nudge", {{"dx", 6}}).find("select a floating picture or shape first"),
-              std::string::npos);
+    EXPECT_NE(fails("arrange.nudge", {{"dx", 6}}).find("select a floating picture or shape first"), std::string::npos);
 }
 
 TEST_F(ObjectMoves, RotationAndQuarterTurns) {
@@ -385,8 +384,10 @@ TEST_F(TextBoxLinks, ACopiedTextBoxTakesItsTextAlongInABoxOfItsOwn) {
     const auto* shape = s.doc.para(copy->story, copy->path)->object_at(copy->off)->as<obj::Shape>();
     ASSERT_TRUE(shape && shape->story);
     EXPECT_NE(*shape->story, boxes[0]);
-    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(*shape->story), false), s.doc.story_text(doc::StoryRef::Part(boxes[0]), false));
-    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(boxes[0]), false).find("A's text"), 0u) << "the original keeps its text";
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(*shape->story), false),
+              s.doc.story_text(doc::StoryRef::Part(boxes[0]), false));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(boxes[0]), false).find("A's text"), 0u)
+        << "the original keeps its text";
 }
 
 // Two rectangles (paragraphs 0 and 1; the picture of `load` is replaced) and a connector in

@@ -339,8 +339,8 @@ TEST_F(ParaCommands, DirectionCommandsSetBidiAndKeepTheStoredAlignment) {
         json args;
         bool bidi;
     } cases[] = {
-        {"para.rtl", json::object(), true},       {"para.rtl", json{{"value", false}}, false},
-        {"para.rtl", json{{"value", 1}}, true},   {"para.ltr", json::object(), false},
+        {"para.rtl", json::object(), true},         {"para.rtl", json{{"value", false}}, false},
+        {"para.rtl", json{{"value", 1}}, true},     {"para.ltr", json::object(), false},
         {"para.ltr", json{{"value", false}}, true}, {"para.ltr", json{{"value", true}}, false},
     };
     for (const auto& c : cases) {

@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docx/read/read.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
-#include "docx/read/read.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/write.hpp"
 #include "testing/testdata.hpp"

@@ -155,8 +155,8 @@ TEST_F(RecoveryStore, SnapshotFilesThatAreNotOursAreRefused) {
     std::ofstream(file, std::ios::binary) << text;
     EXPECT_EQ(read_snapshot(file).error(), "unsupported recovery file");
     s.info.id = "not-an-id";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << *docjson::snapshot_text(kMaxSnapshotFile, 1, s.info, 1,
-                                                                                        s.document);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << *docjson::snapshot_text(kMaxSnapshotFile, 1, s.info, 1, s.document);
     EXPECT_EQ(read_snapshot(file).error(), "unsupported recovery file");
     // Exactly 256 MiB passes the size test (and then fails to parse); one byte more is refused.
     fs::resize_file(file, kMaxSnapshotFile);

@@ -232,10 +232,13 @@ TEST_F(RibbonEdit, GroupLimit) {
 
 TEST_F(RibbonEdit, RemovingAndRenamingTabs) {
     ASSERT_EQ(l.new_tab("Mine", "Insert"), "Mine");
-    EXPECT_EQ(l.remove("Insert", std::nullopt, std::nullopt).error().text(), "`Insert` is a built-in tab: hide it instead");
-    EXPECT_EQ(l.rename("Insert", std::nullopt, "Other").error().text(), "`Insert` is a built-in tab and keeps its name");
+    EXPECT_EQ(l.remove("Insert", std::nullopt, std::nullopt).error().text(),
+              "`Insert` is a built-in tab: hide it instead");
+    EXPECT_EQ(l.rename("Insert", std::nullopt, "Other").error().text(),
+              "`Insert` is a built-in tab and keeps its name");
     EXPECT_EQ(l.rename("Mine", std::nullopt, "view").error().text(), "there is already a tab named `view`");
-    EXPECT_EQ(l.rename("Mine", std::nullopt, "chart design").error().text(), "there is already a tab named `chart design`");
+    EXPECT_EQ(l.rename("Mine", std::nullopt, "chart design").error().text(),
+              "there is already a tab named `chart design`");
     EXPECT_EQ(l.rename("Mine", std::nullopt, "  ").error().text(), "the new name is empty");
     EXPECT_EQ(l.rename("Mine", std::nullopt, "MINE"), "MINE");
     ASSERT_TRUE(l.new_tab("Theirs", std::nullopt).has_value());

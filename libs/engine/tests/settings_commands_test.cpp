@@ -271,9 +271,9 @@ TEST_F(SettingsCommands, CustomizeKeyboardSteps) {
 TEST(DictionaryList, NamesEachLanguageByItsCode) {
     using proof::ProofLang;
     const std::pair<ProofLang, const char*> langs[] = {
-        {ProofLang::english, "en"},   {ProofLang::polish, "pl"},  {ProofLang::bulgarian, "bg"},
+        {ProofLang::english, "en"},    {ProofLang::polish, "pl"},  {ProofLang::bulgarian, "bg"},
         {ProofLang::portuguese, "pt"}, {ProofLang::italian, "it"}, {ProofLang::croatian, "hr"},
-        {ProofLang::turkish, "tr"},   {ProofLang::russian, "ru"}, {ProofLang::none, ""},
+        {ProofLang::turkish, "tr"},    {ProofLang::russian, "ru"}, {ProofLang::none, ""},
     };
     std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> found;
     for (const auto& [lang, code] : langs)

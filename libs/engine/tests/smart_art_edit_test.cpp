@@ -116,10 +116,13 @@ TEST_F(SmartArtEdit, SelectedObjectsAndEnabledTest) {
 TEST_F(SmartArtEdit, ItemsReplaceTheOutlineKeepTheSizeAndUndoAsOneStep) {
     diagram(sa::SmartArtSpec::sample(sa::SmartArtLayout::basicList));
     const json r = run("smartArt.items", {{"items",
-                                           {"One", "\tTwo", "\t\t\tThree", {{"text", "Four"}, {"level", 2.9}},
-                                            {{"text", "Five"}, {"level", -1}}, {{"text", 7}}}}});
-    EXPECT_EQ(outline(),
-              (Outline{{"One", 0}, {"Two", 1}, {"Three", 2}, {"Four", 2}, {"Five", 0}, {"7", 0}}));
+                                           {"One",
+                                            "\tTwo",
+                                            "\t\t\tThree",
+                                            {{"text", "Four"}, {"level", 2.9}},
+                                            {{"text", "Five"}, {"level", -1}},
+                                            {{"text", 7}}}}});
+    EXPECT_EQ(outline(), (Outline{{"One", 0}, {"Two", 1}, {"Three", 2}, {"Four", 2}, {"Five", 0}, {"7", 0}}));
     EXPECT_EQ(r["smartArt"]["items"].size(), 6u);
     EXPECT_FALSE(graphic_at(1).items.empty());  // drawn again
     EXPECT_EQ(graphic_at(1).w, 300);
@@ -204,8 +207,12 @@ TEST_F(SmartArtEdit, AddPromoteDemoteOnTheHierarchySample) {
     } failures[] = {
         {"smartArt.promote", {{"index", 0}}, "this item is already at the top level"},
         {"smartArt.promote", {{"index", 6}}, "bad parameters: no item 6: the graphic has 6 items"},
-        {"smartArt.demote", {{"index", 0}}, "this item can't go down a level (it needs an item before it at its level)"},
-        {"smartArt.demote", {{"index", 1}}, "this item can't go down a level (it needs an item before it at its level)"},
+        {"smartArt.demote",
+         {{"index", 0}},
+         "this item can't go down a level (it needs an item before it at its level)"},
+        {"smartArt.demote",
+         {{"index", 1}},
+         "this item can't go down a level (it needs an item before it at its level)"},
         {"smartArt.demote", {{"index", "2"}}, "bad parameters: `index`: an item index (0 is the first)"},
         {"smartArt.promote", {{"index", -1}}, "bad parameters: `index`: an item index (0 is the first)"},
         {"smartArt.addShape", {{"after", true}}, "bad parameters: `after`: an item index (0 is the first)"},

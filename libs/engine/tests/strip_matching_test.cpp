@@ -48,7 +48,8 @@ TEST(StripMatching, StyleLinkRevisionsAndTrackedChangesStay) {
 TEST(StripMatching, ARecordThatDiffersInOneMemberStaysWhole) {
     CharProps props, reference;
     props.border = doc::props::Border{doc::props::BorderStyle::single, 1.0f, doc::props::Rgb::from_u32(0xFF0000), 0};
-    reference.border = doc::props::Border{doc::props::BorderStyle::single, 2.0f, doc::props::Rgb::from_u32(0xFF0000), 0};
+    reference.border =
+        doc::props::Border{doc::props::BorderStyle::single, 2.0f, doc::props::Rgb::from_u32(0xFF0000), 0};
     EXPECT_EQ(engine::cmd::para::strip_matching(props, reference), props);
     reference.border = props.border;
     EXPECT_EQ(engine::cmd::para::strip_matching(props, reference), CharProps{});

@@ -33,7 +33,8 @@ protected:
               }()};
     void SetUp() override {
         s.set_document(doc::Document::from_text("Before\nafter"));
-        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
+        ASSERT_TRUE(
+            s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
         s.selection = Selection::caret(doc::Pos::body(0, 0));
     }
     const doc::table::Table& table() { return *s.doc.table(doc::StoryRef::Body(), doc::Path::top(1)); }
@@ -116,11 +117,13 @@ TEST_F(TableMouse, SelectAtSelectsTablesColumnsRowsAndCells) {
         {at(left - 9, top - 9), {doc::StoryRef::Body(), t1, 0, 2, 0, 2, true}, "the move handle: the table"},
         {at(col(1), top - 3), {doc::StoryRef::Body(), t1, 0, 2, 1, 1, true}, "a column"},
         {drag(col(0), top - 3, col(2), top - 3), {doc::StoryRef::Body(), t1, 0, 2, 0, 2, true}, "columns 0 to 2"},
-        {drag(left - 10, row(2), left - 10, row(0)), {doc::StoryRef::Body(), t1, 0, 2, 0, 2, true},
+        {drag(left - 10, row(2), left - 10, row(0)),
+         {doc::StoryRef::Body(), t1, 0, 2, 0, 2, true},
          "rows dragged upwards"},
         {at(left - 10, row(1)), {doc::StoryRef::Body(), t1, 1, 1, 0, 2, true}, "a row"},
         {at(g.borders[1] + 4, row(1)), {doc::StoryRef::Body(), t1, 1, 1, 1, 1, false}, "a cell"},
-        {drag(g.borders[1] + 4, row(0), col(2), row(1)), {doc::StoryRef::Body(), t1, 0, 1, 1, 2, false},
+        {drag(g.borders[1] + 4, row(0), col(2), row(1)),
+         {doc::StoryRef::Body(), t1, 0, 1, 1, 2, false},
          "cells to a point two columns on"},
     };
     for (const Case& c : cases) {
@@ -142,7 +145,8 @@ TEST_F(TableMouse, SelectAtSelectsTablesColumnsRowsAndCells) {
 TEST_F(TableMouse, MoveDragFloatsTheTableWhereItIsDroppedAndKeepsItOnThePage) {
     const tr::ResizeTarget g = geometry();
     const float hx = g.borders[0] - 6, hy = g.rows[0].top - 6;
-    ASSERT_TRUE(s.run("table.moveDrag", drag(hx, hy, hx + 50, hy + 100))) << fails("table.moveDrag", drag(hx, hy, hx + 50, hy + 100));
+    ASSERT_TRUE(s.run("table.moveDrag", drag(hx, hy, hx + 50, hy + 100)))
+        << fails("table.moveDrag", drag(hx, hy, hx + 50, hy + 100));
     ASSERT_TRUE(table().props.float_);
     EXPECT_EQ(table().props.float_->dist, (std::array<float, 4>{9, 0, 9, 0}));
     EXPECT_TRUE(table().props.float_->overlap);

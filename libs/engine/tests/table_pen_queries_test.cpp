@@ -23,7 +23,8 @@ struct TablePenLayoutFixture {
     layout::DocLayout laid;
     std::vector<layout::placed::Cell> cells;  // of the table, as laid out
     TablePenLayoutFixture() {
-        EXPECT_TRUE(doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(2, 3, 300))));
+        EXPECT_TRUE(
+            doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(2, 3, 300))));
         laid = layout::layout(doc, cache, {});
         for (const auto& item : laid.pages.at(0).items)
             if (const auto* c = item.get<layout::placed::Cell>()) cells.push_back(*c);
@@ -180,7 +181,8 @@ TEST(CommentAnchors, ListedInTextOrderThenTheRestByIdAndFoundAroundTheCaret) {
         std::size_t off;
         std::optional<uint32_t> id;
     };
-    const Case cases[] = {{3, std::nullopt}, {7, 1u}, {10, 1u}, {12, 2u}, {15, 2u}, {18, 1u}, {19, 1u}, {22, std::nullopt}};
+    const Case cases[] = {{3, std::nullopt}, {7, 1u},  {10, 1u}, {12, 2u},
+                          {15, 2u},          {18, 1u}, {19, 1u}, {22, std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(review::comment_range_at(d, doc::Pos::body(0, c.off)), c.id) << c.off;
     EXPECT_EQ(review::comment_range_at(d, doc::Pos::body(1, 0)), std::nullopt);
 }

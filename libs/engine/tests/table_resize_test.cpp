@@ -99,7 +99,8 @@ protected:
               }()};
     void SetUp() override {
         s.set_document(doc::Document::from_text("Before\nafter"));
-        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
+        ASSERT_TRUE(
+            s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
         s.selection = Selection::caret(doc::Pos::body(0, 0));
     }
     const doc::table::Table& table() { return *s.doc.table(doc::StoryRef::Body(), doc::Path::top(1)); }

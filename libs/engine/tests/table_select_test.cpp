@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/table/cells.hpp"
-#include "command_fixture.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -33,7 +33,8 @@ protected:
     // "before", a 3×3 table whose cells read "rXcY", "after".
     void SetUp() override {
         load("before\nafter");
-        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
+        ASSERT_TRUE(
+            s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(3, 3, 300))));
         fill({1});
         s.selection = Selection::caret(cell(1, 1, 2));
     }
@@ -80,7 +81,10 @@ TEST_F(TableSelect, SelectCommandsPickCellRowColumnAndTable) {
         {"table.selectCell", {1, 1, 1, 1, true}, cell(1, 1, 0), cell(1, 1, 4), {"r1c1"}},
         {"table.selectRow", {1, 1, 0, 2, true}, cell(1, 0, 0), cell(1, 2, 4), {"r1c0", "r1c1", "r1c2"}},
         {"table.selectColumn", {0, 2, 1, 1, false}, cell(0, 1, 0), cell(2, 1, 4), {"r0c1", "r1c1", "r2c1"}},
-        {"table.selectTable", {0, 2, 0, 2, true}, cell(0, 0, 0), cell(2, 2, 4),
+        {"table.selectTable",
+         {0, 2, 0, 2, true},
+         cell(0, 0, 0),
+         cell(2, 2, 4),
          {"r0c0", "r0c1", "r0c2", "r1c0", "r1c1", "r1c2", "r2c0", "r2c1", "r2c2"}},
     };
     for (const auto& c : cases) {
@@ -175,16 +179,31 @@ TEST_F(TableSelect, ExtendingSelectionsMakesRectanglesAndWholeRows) {
         Selection want;
         std::optional<Shape> shape;
     } cases[] = {
-        {"down and left across rows", cell(0, 1, 2), cell(2, 0, 1), {cell(0, 0, 0), cell(2, 1, 4)},
+        {"down and left across rows",
+         cell(0, 1, 2),
+         cell(2, 0, 1),
+         {cell(0, 0, 0), cell(2, 1, 4)},
          Shape{0, 2, 0, 1, false}},
         {"up a column", cell(2, 2, 1), cell(0, 2, 3), {cell(0, 2, 0), cell(2, 2, 4)}, Shape{0, 2, 2, 2, false}},
-        {"from a cell out below the table", cell(1, 1, 2), doc::Pos::body(2, 3), {cell(1, 0, 0), doc::Pos::body(2, 3)},
+        {"from a cell out below the table",
+         cell(1, 1, 2),
+         doc::Pos::body(2, 3),
+         {cell(1, 0, 0), doc::Pos::body(2, 3)},
          std::nullopt},
-        {"from above into the table", doc::Pos::body(0, 2), cell(1, 1, 2), {doc::Pos::body(0, 2), cell(1, 2, 4)},
+        {"from above into the table",
+         doc::Pos::body(0, 2),
+         cell(1, 1, 2),
+         {doc::Pos::body(0, 2), cell(1, 2, 4)},
          std::nullopt},
-        {"from below back into the table", doc::Pos::body(2, 3), cell(1, 1, 2), {doc::Pos::body(2, 3), cell(1, 0, 0)},
+        {"from below back into the table",
+         doc::Pos::body(2, 3),
+         cell(1, 1, 2),
+         {doc::Pos::body(2, 3), cell(1, 0, 0)},
          std::nullopt},
-        {"from a cell back above the table", cell(1, 1, 2), doc::Pos::body(0, 1), {cell(1, 2, 4), doc::Pos::body(0, 1)},
+        {"from a cell back above the table",
+         cell(1, 1, 2),
+         doc::Pos::body(0, 1),
+         {cell(1, 2, 4), doc::Pos::body(0, 1)},
          std::nullopt},
         {"inside one cell", cell(1, 1, 1), cell(1, 1, 3), {cell(1, 1, 1), cell(1, 1, 3)}, std::nullopt},
     };

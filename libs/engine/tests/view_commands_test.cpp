@@ -134,7 +134,8 @@ TEST(ViewCommands, NumeralsTakeANameInAnyCase) {
     EXPECT_EQ(s.view.numeral, NumeralMode::hindi);
     EXPECT_EQ(ok(s, "view.numeral"), (Json{{"value", "hindi"}}));
     for (const Json& bad : {Json("roman"), Json(1), Json(nullptr)})
-        EXPECT_EQ(error(s, "view.numeral", {{"value", bad}}), "bad parameters: numeral mode: arabic|hindi|context|system");
+        EXPECT_EQ(error(s, "view.numeral", {{"value", bad}}),
+                  "bad parameters: numeral mode: arabic|hindi|context|system");
     EXPECT_EQ(s.view.numeral, NumeralMode::hindi);
 }
 
@@ -199,8 +200,11 @@ TEST(ViewCommands, LayoutModesAndFitsSetTheirMembers) {
         const char* id;
         const char* mode;
         bool read;
-    } modes[] = {{"view.printLayout", "print", false}, {"view.webLayout", "web", false}, {"view.draft", "draft", false},
-                 {"view.outline", "outline", false},   {"view.readMode", "print", true}};
+    } modes[] = {{"view.printLayout", "print", false},
+                 {"view.webLayout", "web", false},
+                 {"view.draft", "draft", false},
+                 {"view.outline", "outline", false},
+                 {"view.readMode", "print", true}};
     Session s{doc::Document::from_text("a")};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.id);

@@ -54,7 +54,8 @@ FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<St
     s_->dirs = std::move(dirs);
     for (const auto& file : compiled::builtin_files()) {
         FontBytes bytes = FontBytes::from_static(file.bytes);
-        for (auto& f : build_faces(bytes, capped(enumerate_faces(bytes, fonts::face_count(bytes))))) s_->faces.push_back(f);
+        for (auto& f : build_faces(bytes, capped(enumerate_faces(bytes, fonts::face_count(bytes)))))
+            s_->faces.push_back(f);
     }
     auto rows = japanese_document_fonts();
     for (const TolvaneFont* r : chinese_fonts()) rows.push_back(r);
@@ -148,7 +149,8 @@ FacePtr FontDb::find(std::string_view family, std::string_view style) {
     size_t start = 0;
     while (start <= rest.size()) {
         size_t comma = rest.find(',', start);
-        std::string_view part = rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part =
+            rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         size_t colon = part.find(':');
         if (colon == std::string_view::npos) return nullptr;
         std::string tag = std::string(base::trim_white_space(part.substr(0, colon)));
@@ -303,8 +305,7 @@ size_t FontDb::add_faces_of(std::vector<FontBytes> files, bool embedded) {
     for (auto& f : built) {
         // A system or user face is not kept out by an embedded face of the same name.
         bool dup = std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
-            return (embedded || !g->embedded) && ascii_iequal(g->family, f->family) &&
-                   ascii_iequal(g->style, f->style);
+            return (embedded || !g->embedded) && ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
         });
         if (dup) continue;
         s_->faces.push_back(std::move(f));

@@ -403,14 +403,32 @@ private:
     std::map<std::string, std::vector<FcCharSet*>> by_file_;
 };
 
-constexpr std::string_view kGeneralFamilies[] = {
-    "Helvetica Neue",   "Arial",           "Segoe UI",          "Noto Sans",
-    "DejaVu Sans",      "PingFang SC",     "Hiragino Sans",     "Hiragino Kaku Gothic ProN",
-    "Apple SD Gothic Neo", "Heiti SC",     "STHeiti",           "Microsoft YaHei",
-    "Yu Gothic",        "Malgun Gothic",   "Noto Sans CJK SC",  "Noto Sans CJK JP",
-    "Arial Unicode MS", "Apple Symbols",   "Segoe UI Symbol",   "Noto Sans Symbols",
-    "Noto Sans Symbols2", "Noto Sans Symbols 2", "Noto Emoji", "Segoe UI Emoji",
-    "Apple Color Emoji", "Noto Color Emoji"};
+constexpr std::string_view kGeneralFamilies[] = {"Helvetica Neue",
+                                                 "Arial",
+                                                 "Segoe UI",
+                                                 "Noto Sans",
+                                                 "DejaVu Sans",
+                                                 "PingFang SC",
+                                                 "Hiragino Sans",
+                                                 "Hiragino Kaku Gothic ProN",
+                                                 "Apple SD Gothic Neo",
+                                                 "Heiti SC",
+                                                 "STHeiti",
+                                                 "Microsoft YaHei",
+                                                 "Yu Gothic",
+                                                 "Malgun Gothic",
+                                                 "Noto Sans CJK SC",
+                                                 "Noto Sans CJK JP",
+                                                 "Arial Unicode MS",
+                                                 "Apple Symbols",
+                                                 "Segoe UI Symbol",
+                                                 "Noto Sans Symbols",
+                                                 "Noto Sans Symbols2",
+                                                 "Noto Sans Symbols 2",
+                                                 "Noto Emoji",
+                                                 "Segoe UI Emoji",
+                                                 "Apple Color Emoji",
+                                                 "Noto Color Emoji"};
 
 bool no_font_sought(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
@@ -446,7 +464,8 @@ bool FontDb::system_fallback(char32_t c) {
             if (std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& f) { return f->named(name); }))
                 continue;
         }
-        if (std::none_of(catalogued.begin(), catalogued.end(), [&](const std::string& x) { return ascii_iequal(x, name); }))
+        if (std::none_of(catalogued.begin(), catalogued.end(),
+                         [&](const std::string& x) { return ascii_iequal(x, name); }))
             continue;
         {
             std::lock_guard lock(s_->sys_lock);

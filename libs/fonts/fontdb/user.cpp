@@ -44,8 +44,7 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
         return std::unexpected(UserFontError::unreadable("not a valid OpenType file"));
     auto found = enumerate_faces(bytes, count);
     if (found.empty()) return std::unexpected(UserFontError::unreadable("no face with a family name"));
-    if (found.size() > user::kMaxFacesPerFile)
-        return std::unexpected(UserFontError::unreadable("more than 256 faces"));
+    if (found.size() > user::kMaxFacesPerFile) return std::unexpected(UserFontError::unreadable("more than 256 faces"));
     std::string stored = user::stored_name(name, data);
     std::vector<std::shared_ptr<FontFace>> built;
     for (auto& r : found) {
@@ -100,8 +99,9 @@ std::expected<std::pair<UserFont, std::optional<std::string>>, UserFontError> Fo
     if (!written) {
         std::string err = written.error().message();
         QW_LOG_WARN(kUserTarget, "couldn't store the font {} in {}: {}", name, dir->string(), err);
-        return std::pair(std::move(*font), std::optional<std::string>("added for this session only: couldn't store it in " +
-                                                                     dir->string() + ": " + err));
+        return std::pair(std::move(*font),
+                         std::optional<std::string>("added for this session only: couldn't store it in " +
+                                                    dir->string() + ": " + err));
     }
     font->file = file_name_text(*written);
     font->path = *written;
@@ -142,9 +142,9 @@ std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>
             if (sec) return std::unexpected(UserFontError::unreadable(sec.message()));
             if (size > user::kMaxFileBytes) return std::unexpected(UserFontError::too_large(size));
             auto bytes = FontBytes::map_file(p, user::kMaxFileBytes);
-            if (!bytes) return std::unexpected(UserFontError::unreadable(std::error_code(errno ? errno : EIO,
-                                                                                          std::generic_category())
-                                                                              .message()));
+            if (!bytes)
+                return std::unexpected(
+                    UserFontError::unreadable(std::error_code(errno ? errno : EIO, std::generic_category()).message()));
             // Stored fonts are plain font files: checked like any added font, then used in place.
             auto decoded = user::decode_font_file(bytes->bytes());
             if (!decoded) return std::unexpected(decoded.error());
@@ -181,9 +181,8 @@ std::expected<std::vector<UserFont>, UserFontError> FontDb::remove_user_font(std
         for (auto& u : s_->user.fonts) {
             bool match = std::any_of(u.faces.begin(), u.faces.end(),
                                      [&](const auto& p) { return ascii_iequal(p.first, family); }) ||
-                         std::any_of(u.face_ids.begin(), u.face_ids.end(), [&](uint32_t id) {
-                             return std::find(ids.begin(), ids.end(), id) != ids.end();
-                         });
+                         std::any_of(u.face_ids.begin(), u.face_ids.end(),
+                                     [&](uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
             (match ? removed : kept).push_back(std::move(u));
         }
         s_->user.fonts = std::move(kept);

@@ -8,8 +8,8 @@
 
 #include <unicode/uchar.h>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
@@ -39,20 +39,32 @@ std::string escaped_quoted(std::string_view s) {
         auto d = base::utf8::decode(s, o);
         o += std::max<size_t>(1, d.len);
         switch (d.cp) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\t': out += "\\t"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\0': out += "\\0"; break;
-            default:
-                if (!u_isprint(UChar32(d.cp)) && d.cp != U' ') {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", unsigned(d.cp));
-                    out += buf;
-                } else {
-                    base::utf8::append(out, d.cp);
-                }
+        case U'"':
+            out += "\\\"";
+            break;
+        case U'\\':
+            out += "\\\\";
+            break;
+        case U'\t':
+            out += "\\t";
+            break;
+        case U'\r':
+            out += "\\r";
+            break;
+        case U'\n':
+            out += "\\n";
+            break;
+        case U'\0':
+            out += "\\0";
+            break;
+        default:
+            if (!u_isprint(UChar32(d.cp)) && d.cp != U' ') {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "\\u{%x}", unsigned(d.cp));
+                out += buf;
+            } else {
+                base::utf8::append(out, d.cp);
+            }
         }
     }
     return out + "\"";
@@ -62,21 +74,27 @@ std::string escaped_quoted(std::string_view s) {
 
 std::string UserFontError::message() const {
     switch (kind) {
-        case Kind::Empty: return "the font file is empty";
-        case Kind::TooLarge: {
-            uint64_t mb = size / 1048576 + (size % 1048576 ? 1 : 0);
-            return "the font file is too large (" + std::to_string(mb) + " MB; at most 50 MB)";
-        }
-        case Kind::NotAFont: return "not a font file (TrueType, OpenType, TTC, WOFF or WOFF2)";
-        case Kind::WebFont: return "the web font couldn't be read: " + text;
-        case Kind::Unreadable: return "the font couldn't be read: " + text;
-        case Kind::AlreadyAvailable: {
-            std::string s = "already available: ";
-            for (size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + names[i];
-            return s;
-        }
-        case Kind::TooMany: return "too many added fonts (at most 1000); remove some first";
-        case Kind::NotAdded: return escaped_quoted(text) + " isn't a font you added";
+    case Kind::Empty:
+        return "the font file is empty";
+    case Kind::TooLarge: {
+        uint64_t mb = size / 1048576 + (size % 1048576 ? 1 : 0);
+        return "the font file is too large (" + std::to_string(mb) + " MB; at most 50 MB)";
+    }
+    case Kind::NotAFont:
+        return "not a font file (TrueType, OpenType, TTC, WOFF or WOFF2)";
+    case Kind::WebFont:
+        return "the web font couldn't be read: " + text;
+    case Kind::Unreadable:
+        return "the font couldn't be read: " + text;
+    case Kind::AlreadyAvailable: {
+        std::string s = "already available: ";
+        for (size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + names[i];
+        return s;
+    }
+    case Kind::TooMany:
+        return "too many added fonts (at most 1000); remove some first";
+    case Kind::NotAdded:
+        return escaped_quoted(text) + " isn't a font you added";
     }
     return {};
 }

@@ -13,7 +13,6 @@ using namespace qwtest;
 
 namespace {
 
-
 Recorder recorder(std::vector<Rgba> palette = {}) {
     return Recorder(std::move(palette), [](uint32_t) { return GlyphPath{}; });
 }
@@ -28,8 +27,8 @@ TEST(Color, PaletteColoursAndStops) {
         float alpha;
         GlyphColor want;
     } cases[] = {
-        {0, 0.5f, Rgba{10, 20, 30, 128}}, {1, 0.7f, Rgba{1, 2, 3, 0}},     {0, -0.2f, Rgba{10, 20, 30, 0}},
-        {0, 1.7f, Rgba{10, 20, 30, 255}}, {0, nan, Rgba{10, 20, 30, 255}}, {2, 1.0f, Rgba{0, 0, 0, 0}},
+        {0, 0.5f, Rgba{10, 20, 30, 128}},   {1, 0.7f, Rgba{1, 2, 3, 0}},     {0, -0.2f, Rgba{10, 20, 30, 0}},
+        {0, 1.7f, Rgba{10, 20, 30, 255}},   {0, nan, Rgba{10, 20, 30, 255}}, {2, 1.0f, Rgba{0, 0, 0, 0}},
         {0xFFFF, 0.25f, Foreground{0.25f}},
     };
     for (const auto& c : cases) EXPECT_EQ(rec.color(c.index, c.alpha), c.want) << c.index << " " << c.alpha;

@@ -45,9 +45,8 @@ TEST(CompiledFonts, JapaneseOrders) {
     EXPECT_EQ(names(japanese_document_fonts()),
               (std::vector<std::string>{"IPAexMincho Regular", "BIZ UDMincho Regular", "BIZ UDPGothic Regular",
                                         "BIZ UDPGothic Bold"}));
-    EXPECT_EQ(names(japanese_ui_fonts()),
-              (std::vector<std::string>{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "IPAexMincho Regular",
-                                        "BIZ UDMincho Regular"}));
+    EXPECT_EQ(names(japanese_ui_fonts()), (std::vector<std::string>{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold",
+                                                                    "IPAexMincho Regular", "BIZ UDMincho Regular"}));
     EXPECT_EQ(names(chinese_fonts()), (std::vector<std::string>{"Noto Sans CJK SC Regular"}));
 }
 
@@ -56,12 +55,12 @@ TEST(FontDb, ConstructionLoadsTheEighteenCompiledFacesInOrder) {
     std::vector<std::string> got;
     for (const auto& f : db->faces()) got.push_back(label(f));
     std::vector<std::string> want = {
-        "Source Sans 3 / Regular",   "Source Sans 3 / Semibold",    "Source Sans 3 / Bold",
-        "Source Sans 3 / Italic",    "Source Serif 4 / Regular",    "Source Serif 4 / Italic",
-        "Source Serif 4 / Semibold", "Source Serif 4 / Bold",       "Source Serif 4 / Bold Italic",
-        "Inter / Regular",           "Inter / Medium",              "Inter / Semi Bold",
-        "JetBrains Mono / Regular",  "IPAexMincho / Regular",       "BIZ UDMincho / Regular",
-        "BIZ UDPGothic / Regular",   "BIZ UDPGothic / Bold",        "Noto Sans CJK SC / Regular"};
+        "Source Sans 3 / Regular",   "Source Sans 3 / Semibold", "Source Sans 3 / Bold",
+        "Source Sans 3 / Italic",    "Source Serif 4 / Regular", "Source Serif 4 / Italic",
+        "Source Serif 4 / Semibold", "Source Serif 4 / Bold",    "Source Serif 4 / Bold Italic",
+        "Inter / Regular",           "Inter / Medium",           "Inter / Semi Bold",
+        "JetBrains Mono / Regular",  "IPAexMincho / Regular",    "BIZ UDMincho / Regular",
+        "BIZ UDPGothic / Regular",   "BIZ UDPGothic / Bold",     "Noto Sans CJK SC / Regular"};
     EXPECT_EQ(got, want);
     // Ids are unique and a second database takes new ones.
     auto db2 = empty_db();
@@ -204,11 +203,12 @@ TEST(FontFace, HandMadeFontsFallBackToDefaults) {
     EXPECT_FALSE(make_face(FontBytes::from_vector(bytes), 1, "T", "Regular", "T", {}));
     EXPECT_FALSE(make_face(FontBytes::from_vector({1, 2, 3}), 0, "T", "Regular", "T", {}));
     // GSUB of 9 bytes is no layout table, of 10 it is.
-    auto g9 = make_face(FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"GSUB", std::vector<uint8_t>(9)}})),
-                        0, "T", "R", "T", {});
-    auto g10 = make_face(
-        FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"GSUB", std::vector<uint8_t>(10)}})), 0, "T", "R",
-        "T", {});
+    auto g9 =
+        make_face(FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"GSUB", std::vector<uint8_t>(9)}})), 0,
+                  "T", "R", "T", {});
+    auto g10 =
+        make_face(FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"GSUB", std::vector<uint8_t>(10)}})),
+                  0, "T", "R", "T", {});
     EXPECT_FALSE(g9->has_layout_tables());
     EXPECT_TRUE(g10->has_layout_tables());
 }
@@ -318,10 +318,10 @@ TEST(FontDb, AddFontsSkipsLoadedFacesAndBrokenCollections) {
 
 TEST(FontDb, FamilyLists) {
     auto db = empty_db();
-    std::vector<std::string> want = {"BIZ UDMincho",   "BIZ UDPGothic",    "Inter",         "Inter Medium",
-                                     "Inter Semi Bold", "IPAexMincho",     "JetBrains Mono", "Noto Sans CJK SC",
-                                     "Source Sans 3",  "Source Sans 3 Semibold", "Source Serif 4",
-                                     "Source Serif 4 Semibold"};
+    std::vector<std::string> want = {"BIZ UDMincho",           "BIZ UDPGothic",    "Inter",
+                                     "Inter Medium",           "Inter Semi Bold",  "IPAexMincho",
+                                     "JetBrains Mono",         "Noto Sans CJK SC", "Source Sans 3",
+                                     "Source Sans 3 Semibold", "Source Serif 4",   "Source Serif 4 Semibold"};
     EXPECT_EQ(db->families(), want);
     EXPECT_EQ(db->families_in("en"), want);
     auto ja = db->families_in("ja");
@@ -348,13 +348,13 @@ TEST(FontDb, DocumentFontsDoNotReplaceSystemFaces) {
     auto run = [](const char* cmd) { return std::system(cmd); };
     TempDir sub;
     std::string serif = (sub.path / "serif.ttf").string(), caladea = (sub.path / "caladea.ttf").string();
-    ASSERT_EQ(run(("hb-subset " + (kLiberation / "LiberationSerif-Regular.ttf").string() + " --unicodes=41-43 -o " +
-                   serif)
-                      .c_str()),
-              0);
-    ASSERT_EQ(run(("hb-subset " + (kCrosextra / "Caladea-Regular.ttf").string() + " --unicodes=41-43 -o " + caladea)
-                      .c_str()),
-              0);
+    ASSERT_EQ(
+        run(("hb-subset " + (kLiberation / "LiberationSerif-Regular.ttf").string() + " --unicodes=41-43 -o " + serif)
+                .c_str()),
+        0);
+    ASSERT_EQ(
+        run(("hb-subset " + (kCrosextra / "Caladea-Regular.ttf").string() + " --unicodes=41-43 -o " + caladea).c_str()),
+        0);
     auto bytes = [](const std::string& p) { return FontBytes::from_vector(read_bytes(p)); };
     EXPECT_EQ(db->add_document_fonts({bytes(serif), bytes(caladea)}), 2u);
     auto f = db->face("Liberation Serif", "Regular");

@@ -38,7 +38,8 @@ std::vector<uint8_t> read_bytes(const fs::path& p);
 quirewell::fonts::FacePtr face_of(const fs::path& file, unsigned index = 0);
 
 // A single font file made of the given tables (tag → bytes), table directory in tag order.
-std::vector<uint8_t> make_sfnt(const std::map<std::string, std::vector<uint8_t>>& tables, uint32_t version = 0x00010000);
+std::vector<uint8_t> make_sfnt(const std::map<std::string, std::vector<uint8_t>>& tables,
+                               uint32_t version = 0x00010000);
 // Big-endian field writers.
 void put16(std::vector<uint8_t>& b, size_t off, uint16_t v);
 void put32(std::vector<uint8_t>& b, size_t off, uint32_t v);

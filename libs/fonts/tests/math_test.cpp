@@ -10,10 +10,7 @@
 using namespace quirewell::fonts;
 using namespace qwtest;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // Our constants against HarfBuzz's reader on real math fonts: HarfBuzz's list begins with the
 // four header fields, so our index i is its index i + 4.
@@ -29,7 +26,8 @@ TEST(Math, ConstantsMatchHarfBuzzOnRealFonts) {
                                          HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* hf = hb_face_create(blob, 0);
         hb_font_t* font = hb_font_create(hf);
-        EXPECT_EQ(t->script_percent_scale_down, hb_ot_math_get_constant(font, HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN));
+        EXPECT_EQ(t->script_percent_scale_down,
+                  hb_ot_math_get_constant(font, HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN));
         EXPECT_EQ(t->display_operator_min_height,
                   hb_ot_math_get_constant(font, HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT));
         for (int i = 0; i < 51; ++i)
@@ -90,7 +88,7 @@ TEST(Math, DamagedTablesDegrade) {
     std::vector<uint8_t> cov;
     put16(cov, 0, 2);
     put16(cov, 2, 2);
-    put16(cov, 4, 10), put16(cov, 6, 12), put16(cov, 8, 0);   // glyphs 10..12 → 0..2
+    put16(cov, 4, 10), put16(cov, 6, 12), put16(cov, 8, 0);     // glyphs 10..12 → 0..2
     put16(cov, 10, 20), put16(cov, 12, 21), put16(cov, 14, 5);  // glyphs 20..21 → 5..6
     auto list = math::coverage(cov, 0);
     EXPECT_EQ(list, (std::vector<uint32_t>{10, 11, 12, math::kHole, math::kHole, 20, 21}));

@@ -12,10 +12,17 @@ TEST(Names, NormKeepsLettersAndNumbersLowered) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Source Sans 3", "sourcesans3"}, {"Bold Italic", "bolditalic"}, {"Semi-Bold", "semibold"},
-        {"semi_bold", "semibold"},        {"(Semi Bold)", "semibold"},   {"SEMIBOLD", "semibold"},
-        {"\u216B", "\u217B"},             {"\u00BD", "\u00BD"},          {"\u00AA", "\u00AA"},
-        {" -_.()", ""},                   {"\u0130talic", "i\u0307talic"},
+        {"Source Sans 3", "sourcesans3"},
+        {"Bold Italic", "bolditalic"},
+        {"Semi-Bold", "semibold"},
+        {"semi_bold", "semibold"},
+        {"(Semi Bold)", "semibold"},
+        {"SEMIBOLD", "semibold"},
+        {"\u216B", "\u217B"},
+        {"\u00BD", "\u00BD"},
+        {"\u00AA", "\u00AA"},
+        {" -_.()", ""},
+        {"\u0130talic", "i\u0307talic"},
     };
     for (const auto& c : cases) EXPECT_EQ(norm(c.in), c.out) << c.in;
 }
@@ -51,8 +58,8 @@ TEST(Names, LanguageMatches) {
         const char* tag;
         bool match;
     } cases[] = {
-        {"zh-Hant-TW", "zh-tw", true}, {"zh", "zh-tw", false}, {"pt-BR", "pt", true}, {"", "", false},
-        {"ja", "ja-jp", true},         {"zh", "zh-hans", true}, {"zh", "zh", false}, {"zh-HK", "zh-hant", true},
+        {"zh-Hant-TW", "zh-tw", true}, {"zh", "zh-tw", false},  {"pt-BR", "pt", true}, {"", "", false},
+        {"ja", "ja-jp", true},         {"zh", "zh-hans", true}, {"zh", "zh", false},   {"zh-HK", "zh-hant", true},
         {"ja", "ko", false},
     };
     for (const auto& c : cases) EXPECT_EQ(name_language_matches(c.wanted, c.tag), c.match) << c.wanted << " " << c.tag;
@@ -112,8 +119,8 @@ TEST(Names, FaceCountsOfDamagedData) {
     // Member offsets are relative to the file: shift the table offsets by 20.
     for (size_t i = 0; i < 2; ++i) {
         size_t rec = 12 + 16 * i;
-        uint32_t off = (uint32_t(one[rec + 8]) << 24) | (uint32_t(one[rec + 9]) << 16) | (uint32_t(one[rec + 10]) << 8) |
-                       one[rec + 11];
+        uint32_t off = (uint32_t(one[rec + 8]) << 24) | (uint32_t(one[rec + 9]) << 16) |
+                       (uint32_t(one[rec + 10]) << 8) | one[rec + 11];
         put32(one, rec + 8, off + 20);
     }
     ttc.insert(ttc.end(), one.begin(), one.end());

@@ -67,13 +67,27 @@ TEST(Script, FallbackRanks) {
         const char* family;
         unsigned rank;
     } cases[] = {
-        {U'\u0E01', "Tahoma", 2},           {U'\u0E01', "TAHOMA", 2},           {U'\u0E01', "Noto Sans Thai", 4},
-        {U'\u0E01', "My THAI Font", 6},     {U'\u0E01', "Other", 7},            {U'\u0E01', "Noto Sans Thai ", 6},
-        {U'\u0A81', "Nirmala UI", 0},       {U'\u0A81', "Noto Sans Gujarati", 1}, {U'\u0A81', "Other", 2},
-        {U'\u0B15', "Noto Sans Oriya", 1},  {U'\u0B15', "Noto Sans Odia", 2},   {U'\u1A20', "Noto Sans Tai Tham", 0},
-        {U'\u1A20', "Noto Sans TaiTham", 1}, {U'\u0627', "Noto Naskh Arabic", 0}, {U'\u0627', "Geeza Pro", 1},
-        {U'\u064B', "Noto Naskh Arabic", 1}, {U'\u0640', "Noto Naskh Arabic", 1}, {U'a', "Anything", 1},
-        {U'\u0995', "My BENGALI", 6},       {U'\u1000', "Padauk", 2},           {U'\u0E81', "", 6},
+        {U'\u0E01', "Tahoma", 2},
+        {U'\u0E01', "TAHOMA", 2},
+        {U'\u0E01', "Noto Sans Thai", 4},
+        {U'\u0E01', "My THAI Font", 6},
+        {U'\u0E01', "Other", 7},
+        {U'\u0E01', "Noto Sans Thai ", 6},
+        {U'\u0A81', "Nirmala UI", 0},
+        {U'\u0A81', "Noto Sans Gujarati", 1},
+        {U'\u0A81', "Other", 2},
+        {U'\u0B15', "Noto Sans Oriya", 1},
+        {U'\u0B15', "Noto Sans Odia", 2},
+        {U'\u1A20', "Noto Sans Tai Tham", 0},
+        {U'\u1A20', "Noto Sans TaiTham", 1},
+        {U'\u0627', "Noto Naskh Arabic", 0},
+        {U'\u0627', "Geeza Pro", 1},
+        {U'\u064B', "Noto Naskh Arabic", 1},
+        {U'\u0640', "Noto Naskh Arabic", 1},
+        {U'a', "Anything", 1},
+        {U'\u0995', "My BENGALI", 6},
+        {U'\u1000', "Padauk", 2},
+        {U'\u0E81', "", 6},
     };
     for (const auto& c : cases)
         EXPECT_EQ(script::fallback_rank(c.c, c.family), c.rank) << std::hex << uint32_t(c.c) << " " << c.family;

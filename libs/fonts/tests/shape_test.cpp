@@ -28,9 +28,9 @@ std::string quote(const std::string& s) {
 // hb-shape's glyphs in logical order (right-to-left output regrouped by cluster).
 std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, const std::string& text, bool rtl,
                                       const std::string& language = "") {
-    std::string cmd = "hb-shape --output-format=json --no-glyph-names --utf8-clusters --face-index=" + std::to_string(index) + " " +
-                      (language.empty() ? "" : "--language=" + quote(language) + " ") + quote(font.string()) + " " +
-                      quote(text);
+    std::string cmd =
+        "hb-shape --output-format=json --no-glyph-names --utf8-clusters --face-index=" + std::to_string(index) + " " +
+        (language.empty() ? "" : "--language=" + quote(language) + " ") + quote(font.string()) + " " + quote(text);
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -52,7 +52,6 @@ std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, cons
     return glyphs;
 }
 
-
 }  // namespace
 
 TEST(Shape, MatchesHbShape) {
@@ -64,13 +63,15 @@ TEST(Shape, MatchesHbShape) {
     } cases[] = {
         {kDejaVu / "DejaVuSans.ttf", 0, "office affluent", false},
         {kLiberation / "LiberationSerif-Regular.ttf", 0, "AVATAR Wave To", false},
-        {kNoto / "NotoSansArabic-Regular.ttf", 0, "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", true},
-        {kNoto / "NotoSansDevanagari-Regular.ttf", 0, "\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u094D\u0937\u093F", false},
+        {kNoto / "NotoSansArabic-Regular.ttf", 0,
+         "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", true},
+        {kNoto / "NotoSansDevanagari-Regular.ttf", 0, "\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u094D\u0937\u093F",
+         false},
         {kNoto / "NotoSansThai-Regular.ttf", 0, "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A", false},
         {"/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf", 0,
          "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3002", false},
-        {kNoto / "NotoColorEmoji.ttf", 0, "\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F44D\U0001F3FD\U0001F1EF\U0001F1F5",
-         false},
+        {kNoto / "NotoColorEmoji.ttf", 0,
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F44D\U0001F3FD\U0001F1EF\U0001F1F5", false},
     };
     for (const auto& c : cases) {
         auto face = face_of(c.font, c.index);

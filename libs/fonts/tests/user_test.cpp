@@ -24,7 +24,8 @@ std::vector<uint8_t> to_woff(const std::vector<uint8_t>& font) {
     for (uint16_t i = 0; i < n; ++i) {
         size_t r = 12 + 16 * size_t(i);
         auto rd = [&](size_t o) {
-            return (uint32_t(font[o]) << 24) | (uint32_t(font[o + 1]) << 16) | (uint32_t(font[o + 2]) << 8) | font[o + 3];
+            return (uint32_t(font[o]) << 24) | (uint32_t(font[o + 1]) << 16) | (uint32_t(font[o + 2]) << 8) |
+                   font[o + 3];
         };
         uint32_t tag = rd(r), sum = rd(r + 4), off = rd(r + 8), len = rd(r + 12);
         uLongf clen = compressBound(len);
@@ -67,12 +68,15 @@ TEST(UserFiles, SniffAndNames) {
         std::vector<uint8_t> bytes;
         std::optional<K> kind;
     } cases[] = {
-        {{0, 1, 0, 0}, K::TrueType}, {{'t', 'r', 'u', 'e'}, K::TrueType}, {{'t', 'y', 'p', '1'}, K::TrueType},
-        {{'O', 'T', 'T', 'O'}, K::OpenType}, {{'t', 't', 'c', 'f'}, K::Collection}, {{'w', 'O', 'F', 'F'}, K::Woff},
-        {{'w', 'O', 'F', '2'}, K::Woff2}, {{'w', 'O', 'F'}, std::nullopt}, {{'%', 'P', 'D', 'F'}, std::nullopt},
+        {{0, 1, 0, 0}, K::TrueType},           {{'t', 'r', 'u', 'e'}, K::TrueType},
+        {{'t', 'y', 'p', '1'}, K::TrueType},   {{'O', 'T', 'T', 'O'}, K::OpenType},
+        {{'t', 't', 'c', 'f'}, K::Collection}, {{'w', 'O', 'F', 'F'}, K::Woff},
+        {{'w', 'O', 'F', '2'}, K::Woff2},      {{'w', 'O', 'F'}, std::nullopt},
+        {{'%', 'P', 'D', 'F'}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(user::sniff(c.bytes), c.kind);
-    for (const char* yes : {"FONT.WOFF2", "a.OTC", "x.woff", "dir/a.ttf", "b.TTC"}) EXPECT_TRUE(user::is_font_file_name(yes)) << yes;
+    for (const char* yes : {"FONT.WOFF2", "a.OTC", "x.woff", "dir/a.ttf", "b.TTC"})
+        EXPECT_TRUE(user::is_font_file_name(yes)) << yes;
     for (const char* no : {"x.", "x", "x.ttf.part", "x.pdf"}) EXPECT_FALSE(user::is_font_file_name(no)) << no;
 
     std::vector<uint8_t> tt = {0, 1, 0, 0}, ot = {'O', 'T', 'T', 'O'}, tc = {'t', 't', 'c', 'f'};
@@ -97,9 +101,8 @@ TEST(UserFiles, SniffAndNames) {
     std::vector<std::string> taken = {"SERIF.TTF", "Serif-2.ttf"};
     auto is_taken = [&](std::string_view n) {
         for (auto& t : taken)
-            if (t.size() == n.size() && std::equal(t.begin(), t.end(), n.begin(), [](char a, char b) {
-                    return std::tolower(a) == std::tolower(b);
-                }))
+            if (t.size() == n.size() && std::equal(t.begin(), t.end(), n.begin(),
+                                                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
                 return true;
         return false;
     };

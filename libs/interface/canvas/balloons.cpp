@@ -94,7 +94,8 @@ struct Authors {
         auto it = std::find(seen.begin(), seen.end(), name);
         std::size_t i = it - seen.begin();
         if (it == seen.end()) seen.push_back(name);
-        static constexpr theme::Rgba kFixed[] = {{0xB0, 0x3A, 0x2E, 255}, {0x2E, 0x7D, 0x32, 255}, {0x8E, 0x44, 0xAD, 255}};
+        static constexpr theme::Rgba kFixed[] = {
+            {0xB0, 0x3A, 0x2E, 255}, {0x2E, 0x7D, 0x32, 255}, {0x8E, 0x44, 0xAD, 255}};
         switch (i % 5) {
         case 0:
             return t.blue;
@@ -267,8 +268,8 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
         }
     }
     if (!floating && (m.formatting || m.insertionsDeletions)) {
-        const bool deletions = column_view(s) && m.balloons == layout::display::BalloonMode::revisions &&
-                               m.insertionsDeletions;
+        const bool deletions =
+            column_view(s) && m.balloons == layout::display::BalloonMode::revisions && m.insertionsDeletions;
         const Changes ch = tracked_changes(s.doc, deletions);
         if (m.formatting)
             for (const auto& f : ch.formatting) add(f.pos, Balloon{std::nullopt, f.author, i18n::t("Formatted")});

@@ -11,20 +11,20 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/link.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/table/mouse.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context_menu.hpp"
-#include "interface/canvas/objects.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/keys.hpp"
+#include "interface/canvas/mini_toolbar.hpp"
+#include "interface/canvas/objects.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
-#include "interface/canvas/table_pen.hpp"
-#include "engine/cmd/table/mouse.hpp"
-#include "interface/canvas/ink.hpp"
-#include "interface/canvas/mini_toolbar.hpp"
 #include "interface/canvas/table_mouse.hpp"
+#include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
@@ -77,8 +77,8 @@ float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t
     return fallback;
 }
 
-Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
-                  bool focus_in_body, float markup) {
+Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh, bool focus_in_body,
+                  float markup) {
     Geometry g;
     const std::size_t n = laid.pages.size();
     // Laid-out pages may carry the markup column in their width; the screen's column stands
@@ -644,7 +644,8 @@ std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayou
 
 void follow_link(ZuvaApp& app, const std::string& target) {
     if (target.starts_with('#')) {
-        if (app.run("edit.goto", Json{{"bookmark", target.substr(1)}})) (void)app.run("select.collapse", Json::object());
+        if (app.run("edit.goto", Json{{"bookmark", target.substr(1)}}))
+            (void)app.run("select.collapse", Json::object());
         return;
     }
     if (doc::link::is_web_or_mail_link(target)) {
@@ -1378,8 +1379,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // A press on a content control's drop-down button is the button's alone: the caret stays in
     // its control, which keeps the pop-up open.
     const bool primary_click = io.MouseClicked[0] && hovered;
-    const bool on_dropdown = primary_click && c.control_dropdown &&
-                             c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
+    const bool on_dropdown =
+        primary_click && c.control_dropdown && c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     if (!white_space_click && !on_dropdown && !ink::pointer(app, hovered, *laid, g.scale) &&
         !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&

@@ -27,7 +27,7 @@ class ZuvaApp;
 namespace theme {
 struct Tokens;
 struct Rgba;
-}
+}  // namespace theme
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::canvas {

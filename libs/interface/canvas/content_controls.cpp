@@ -25,9 +25,9 @@
 
 namespace quirewell::interface::content_controls {
 
-using engine::Json;
 using doc::control::ControlKind;
 using doc::control::ControlRange;
+using engine::Json;
 
 namespace {
 
@@ -38,7 +38,9 @@ bool has_dropdown(const ControlKind& k) {
     return k == ControlKind::comboBox || k == ControlKind::dropDown || k == ControlKind::date;
 }
 
-bool same_place(const doc::Pos& a, const doc::Pos& b) { return a.story == b.story && a.path == b.path && a.off == b.off; }
+bool same_place(const doc::Pos& a, const doc::Pos& b) {
+    return a.story == b.story && a.path == b.path && a.off == b.off;
+}
 
 ImVec2 v(float x, float y) { return ImVec2(x, y); }
 
@@ -75,9 +77,7 @@ ScreenRect tab_rect(const ScreenRect& f, float label_width) {
     return ScreenRect{f.x, f.y - 14.0f, std::min(label_width + 10.0f, 320.0f), 14.0f};
 }
 
-ScreenRect dropdown_rect(const ScreenRect& l) {
-    return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)};
-}
+ScreenRect dropdown_rect(const ScreenRect& l) { return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)}; }
 
 Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale,
           const std::function<float(std::string_view)>& measure) {
@@ -125,8 +125,9 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     cs.control_zones.clear();
     cs.control_dropdown.reset();
     fonts::push(fonts::Family::proportional, kTabTextSize);
-    const Plan p = plan(app, laid, cs.page_rects, scale,
-                        [](std::string_view label) { return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x; });
+    const Plan p = plan(app, laid, cs.page_rects, scale, [](std::string_view label) {
+        return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
+    });
     const uint32_t accent = t.accent.packed(), faded = t.accent.dimmed(0.55f).packed();
     for (const Chrome& c : p.controls) {
         for (const ScreenRect& f : c.frames)
@@ -170,7 +171,8 @@ void clicks(ZuvaApp& app, bool clicked, float x, float y) {
             const doc::Pos at = cs.control_dropdown->second;
             const Date today = today_utc();
             canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
-            if (const auto control = app.session->doc.control_at(at); control && control->control.kind == ControlKind::date)
+            if (const auto control = app.session->doc.control_at(at);
+                control && control->control.kind == ControlKind::date)
                 if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
                     popup.year = d->year;
                     popup.month = d->month;

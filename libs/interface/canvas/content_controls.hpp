@@ -43,7 +43,7 @@ std::vector<ScreenRect> frames(const ZuvaApp& app, const layout::DocLayout& laid
 struct Chrome {
     std::vector<ScreenRect> frames;
     bool current = false;
-    std::string label;             // the title tab's text (empty: no tab)
+    std::string label;  // the title tab's text (empty: no tab)
     std::optional<ScreenRect> tab;
     std::optional<ScreenRect> dropdown;
 };

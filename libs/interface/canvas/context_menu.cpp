@@ -222,10 +222,13 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
         }
         if (single) {
             sub("Wrap Text");
-            static constexpr std::pair<const char*, const char*> kWraps[] = {
-                {"In Line with Text", "inline"}, {"Square", "square"},      {"Tight", "tight"},
-                {"Through", "through"},          {"Top and Bottom", "topAndBottom"},
-                {"Behind Text", "behindText"},   {"In Front of Text", "inFrontOfText"}};
+            static constexpr std::pair<const char*, const char*> kWraps[] = {{"In Line with Text", "inline"},
+                                                                             {"Square", "square"},
+                                                                             {"Tight", "tight"},
+                                                                             {"Through", "through"},
+                                                                             {"Top and Bottom", "topAndBottom"},
+                                                                             {"Behind Text", "behindText"},
+                                                                             {"In Front of Text", "inFrontOfText"}};
             for (const auto& [label, wrap] : kWraps) item(label, "arrange.wrap", Json{{"wrap", wrap}});
             item("Move with Text", "arrange.moveWithText", Json{{"value", true}});
             item("Fix Position on Page", "arrange.moveWithText", Json{{"value", false}});

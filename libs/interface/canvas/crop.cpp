@@ -18,9 +18,9 @@
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"
+#include "layout/display/page.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
-#include "layout/display/page.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
 
@@ -108,7 +108,8 @@ std::optional<render::Rendered> drawn_whole(const ZuvaApp& app, const Candidate&
     doc::para::InlineObject whole = *o;
     auto* image = whole.as<obj::Image>();
     const Fractions c = cand.crop;
-    const float w = cand.w / std::max(1 - c[0] - c[2], kMinVisible), h = cand.h / std::max(1 - c[1] - c[3], kMinVisible);
+    const float w = cand.w / std::max(1 - c[0] - c[2], kMinVisible),
+                h = cand.h / std::max(1 - c[1] - c[3], kMinVisible);
     if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) return std::nullopt;
     image->crop = {0, 0, 0, 0};
     image->w = w, image->h = h;
@@ -116,7 +117,8 @@ std::optional<render::Rendered> drawn_whole(const ZuvaApp& app, const Candidate&
     image->float_.rot = 0;
     layout::display::DisplayOptions display;
     display.screen = true;
-    const auto items = layout::display::object_display(s.doc, laid.pages[page], whole, {0, 0, w, h}, std::nullopt, display);
+    const auto items =
+        layout::display::object_display(s.doc, laid.pages[page], whole, {0, 0, w, h}, std::nullopt, display);
     render::RenderOptions options;
     options.display = display;
     const float scale = static_cast<float>(kSourceSide) / std::max(w, h);

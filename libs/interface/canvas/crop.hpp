@@ -93,7 +93,7 @@ void leave(ZuvaApp& app);
 // One pointer event as crop mode reads it.
 struct PointerEvent {
     frame::Point at;
-    bool known = true;    // the pointer position is known
+    bool known = true;     // the pointer position is known
     bool pressed = false;  // the primary button went down in this frame over the pages
     bool down = false;     // the primary button is held
     bool escape = false;   // Escape was pressed in this frame

@@ -177,8 +177,14 @@ Box resized(const Box& s, Handle h, bool keep_aspect, float ddx, float ddy, floa
         float k = std::fabs(sy - 1) > std::fabs(sx - 1) ? sy : sx;
         k = std::max({k, m / s.w, m / s.h});
         const float w = s.w * k, hh = s.h * k;
-        if (h.dx == 1) r = left + w; else l = right - w;
-        if (h.dy == 1) b = top + hh; else t = bottom - hh;
+        if (h.dx == 1)
+            r = left + w;
+        else
+            l = right - w;
+        if (h.dy == 1)
+            b = top + hh;
+        else
+            t = bottom - hh;
     }
     return finite_box(l, t, r, b);
 }

@@ -52,7 +52,8 @@ Snap snap(const std::vector<Guide>& cands, const frame::Box& moving, float thres
     const frame::Box moved{moving.x + out.dx, moving.y + out.dy, moving.w, moving.h};
     for (const Guide& g : cands) {
         const auto edges = marks(moved, g.vertical);
-        const bool touches = std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(g.pos - e) <= 0.01f; });
+        const bool touches =
+            std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(g.pos - e) <= 0.01f; });
         if (touches && std::find(out.touching.begin(), out.touching.end(), g) == out.touching.end())
             out.touching.push_back(g);
     }

@@ -8,7 +8,7 @@
 namespace quirewell::interface::guides {
 
 struct Guide {
-    float pos = 0;          // pt: an x for a vertical guide, a y for a horizontal one
+    float pos = 0;  // pt: an x for a vertical guide, a y for a horizontal one
     bool vertical = false;
     friend bool operator==(const Guide&, const Guide&) = default;
 };

@@ -19,13 +19,13 @@
 
 namespace quirewell::interface::ink {
 
-using engine::Json;
 using doc::freeform::InkTool;
+using engine::Json;
 
 namespace {
 
-constexpr float kStep = 1.5f;       // px between two points of a stroke
-constexpr float kLassoStep = 3.0f;  // px between two points of a lasso loop
+constexpr float kStep = 1.5f;        // px between two points of a stroke
+constexpr float kLassoStep = 3.0f;   // px between two points of a lasso loop
 constexpr float kReplaySpeed = 400;  // pt a second
 constexpr float kReplayGap = 0.12f;  // s between two strokes
 
@@ -62,9 +62,8 @@ bool pointer_known(const ImGuiIO& io) {
 }
 
 // The page nearest the pointer and the pointer on it (page points).
-std::optional<std::pair<std::size_t, frame::Point>> on_page(const canvas::CanvasState& c,
-                                                            const layout::DocLayout& laid, float scale,
-                                                            frame::Point at) {
+std::optional<std::pair<std::size_t, frame::Point>> on_page(const canvas::CanvasState& c, const layout::DocLayout& laid,
+                                                            float scale, frame::Point at) {
     const auto page = canvas::nearest_page(c.page_rects, at.x, at.y);
     if (!page) return std::nullopt;
     const float s = std::max(canvas::page_scale(c.page_rects[*page], laid, *page, scale), 0.01f);
@@ -127,7 +126,8 @@ void lasso_pointer(ZuvaApp& app, bool fresh, bool known, frame::Point at, const 
     const auto done = std::move(c.lasso);
     if (done->move) {
         const float dx = done->current.x - done->start.x, dy = done->current.y - done->start.y;
-        if (std::fabs(dx) + std::fabs(dy) > 0.25f) (void)app.run("draw.lassoMove", Json{{"dx", number(dx)}, {"dy", number(dy)}});
+        if (std::fabs(dx) + std::fabs(dy) > 0.25f)
+            (void)app.run("draw.lassoMove", Json{{"dx", number(dx)}, {"dy", number(dy)}});
     } else if (done->points.size() > 2) {
         Json points = Json::array();
         for (const frame::Point& p : done->points) points.push_back(Json::array({number(p.x), number(p.y)}));
@@ -323,8 +323,9 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
             const auto stroke = std::move(c.ink_stroke);
             Json points = Json::array();
             for (const frame::Point& p : stroke->points) points.push_back(Json::array({number(p.x), number(p.y)}));
-            (void)app.run("draw.stroke", Json{{"page", stroke->page}, {"points", std::move(points)},
-                                              {"tool", tool_name(stroke->tool)}});
+            (void)app.run(
+                "draw.stroke",
+                Json{{"page", stroke->page}, {"points", std::move(points)}, {"tool", tool_name(stroke->tool)}});
         }
         return true;
     }
@@ -334,8 +335,8 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         if (const auto p = on_page(c, laid, scale, at))
             if (engine::cmd::draw::ink_at(s, laid, p->first, p->second.x, p->second.y)) {
                 if (c.eraser == canvas::Eraser::erased) s.join_previous = true;
-                const auto r =
-                    app.run("draw.erase", Json{{"page", p->first}, {"x", number(p->second.x)}, {"y", number(p->second.y)}});
+                const auto r = app.run(
+                    "draw.erase", Json{{"page", p->first}, {"x", number(p->second.x)}, {"y", number(p->second.y)}});
                 if (r) c.eraser = canvas::Eraser::erased;
             }
     if (!io.MouseDown[0]) c.eraser = canvas::Eraser::idle;
@@ -354,7 +355,8 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
             const theme::Rgba colour = screen_ink(app.session->view.darkMode, st.color, st.alpha);
             if (colour.a == 0) continue;
             const float width = std::max(st.width * ps, 1.0f);
-            const float progress = st.duration > 0 ? std::clamp((c.replay->clock - st.start) / st.duration, 0.0f, 1.0f) : 1.0f;
+            const float progress =
+                st.duration > 0 ? std::clamp((c.replay->clock - st.start) / st.duration, 0.0f, 1.0f) : 1.0f;
             float left = progress * st.length;
             const uint32_t ink = colour.packed();
             for (const auto& path : st.paths) {
@@ -390,7 +392,8 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         const ScreenRect& r = c.page_rects[bounds->first];
         const float ps = canvas::page_scale(r, laid, bounds->first, scale);
         float x = bounds->second.x, y = bounds->second.y;
-        if (c.lasso && c.lasso->move) x += c.lasso->current.x - c.lasso->start.x, y += c.lasso->current.y - c.lasso->start.y;
+        if (c.lasso && c.lasso->move)
+            x += c.lasso->current.x - c.lasso->start.x, y += c.lasso->current.y - c.lasso->start.y;
         const float x0 = r.x + x * ps - 3, y0 = r.y + y * ps - 3;
         const float x1 = x0 + bounds->second.w * ps + 6, y1 = y0 + bounds->second.h * ps + 6;
         dashed_loop(dl, {ImVec2(x0, y0), ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1)}, accent, 4, 3);

@@ -21,7 +21,7 @@ struct DocLayout;
 namespace quirewell::interface {
 class ZuvaApp;
 struct ScreenRect;
-}
+}  // namespace quirewell::interface
 
 namespace quirewell::interface::ink {
 

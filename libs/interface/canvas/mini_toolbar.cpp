@@ -65,7 +65,8 @@ std::optional<double> size_points(std::string_view typed) {
     std::replace(text.begin(), text.end(), ',', '.');
     double v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -77,7 +78,6 @@ const std::vector<std::string>& font_names(ZuvaApp& app) {
     if (!cache || cache->first != gen) cache = std::pair{gen, db.families()};
     return cache->second;
 }
-
 
 // A 24 × 24 icon button with a tooltip, shown checked and dimmed as its command stands.
 bool small(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
@@ -91,7 +91,8 @@ bool small(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_vie
     if (checked) dl->AddRectFilled(p, ImVec2(p.x + kRow, p.y + kRow), col(t.accent_soft), 3);
     if (hovered && !reason) dl->AddRectFilled(p, ImVec2(p.x + kRow, p.y + kRow), col(t.hover), 3);
     if (hovered) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
-    icons::paint(dl, icon, p.x + 4, p.y + 4, 16, reason ? t.text_disabled : t.icon, reason ? t.text_disabled : t.accent);
+    icons::paint(dl, icon, p.x + 4, p.y + 4, 16, reason ? t.text_disabled : t.icon,
+                 reason ? t.text_disabled : t.accent);
     ImGui::SameLine(0, 1);
     return clicked;
 }
@@ -150,8 +151,9 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
 
     // First row: font, size, larger and smaller. The boxes show the selection's font and size
     // unless they are being typed in.
-    const std::string font =
-        state.is_object() && state.contains("font") && state["font"].is_string() ? state["font"].get<std::string>() : "";
+    const std::string font = state.is_object() && state.contains("font") && state["font"].is_string()
+                                 ? state["font"].get<std::string>()
+                                 : "";
     if (auto name = widgets::combo_impl("mini_font", font, 187, font_names(app), nullptr, true)) {
         if (*name == widgets::kAddFontMarker)
             (void)app.run("font.add", Json::object());
@@ -188,19 +190,21 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
                    Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, highlight_menu);
     ImGui::SameLine(0, 1);
     std::optional<theme::Rgba> bar;
-    if (const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color)) bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
-    widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}}, false, bar,
-                   font_color_menu);
+    if (const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color))
+        bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
+    widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}}, false,
+                   bar, font_color_menu);
     ImGui::SameLine(0, 1);
     divider(t);
     struct Aligned {
         const char *id, *icon, *tip, *command;
         doc::props::Align value;
     };
-    for (const Aligned& b : {Aligned{"##left", "alignLeft", "Align Left", "para.alignLeft", doc::props::Align::left},
-                             Aligned{"##center", "alignCenter", "Center", "para.alignCenter", doc::props::Align::center},
-                             Aligned{"##right", "alignRight", "Align Right", "para.alignRight", doc::props::Align::right},
-                             Aligned{"##justify", "justify", "Justify", "para.justify", doc::props::Align::justify}})
+    for (const Aligned& b :
+         {Aligned{"##left", "alignLeft", "Align Left", "para.alignLeft", doc::props::Align::left},
+          Aligned{"##center", "alignCenter", "Center", "para.alignCenter", doc::props::Align::center},
+          Aligned{"##right", "alignRight", "Align Right", "para.alignRight", doc::props::Align::right},
+          Aligned{"##justify", "justify", "Justify", "para.justify", doc::props::Align::justify}})
         if (small(app, t, b.id, b.icon, b.tip, b.command, align == b.value)) (void)app.run(b.command, Json::object());
     ImGui::NewLine();
 }

@@ -59,7 +59,7 @@ ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, b
     d.drag.start_page = d.drag.page = g.hit.page;
     d.drag.grab = pointer;
     d.drag.angle = frame::normalized(g.hit.spin.deg);
-    d.drag.mode = g.kind == GrabKind::move ? frame::Mode::move
+    d.drag.mode = g.kind == GrabKind::move     ? frame::Mode::move
                   : g.kind == GrabKind::resize ? frame::Mode::resize
                                                : frame::Mode::turn;
     d.drag.handle = g.handle;
@@ -221,8 +221,8 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                 }
                 if (d.drag.moved && !d.preview) {
                     const para::InlineObject* o = object_at(s.doc, d.hit.pos());
-                    const bool plain_picture = o && o->is<para::obj::Image>() && d.drag.angle == 0 &&
-                                               !d.hit.spin.flip_h && !d.hit.spin.flip_v;
+                    const bool plain_picture =
+                        o && o->is<para::obj::Image>() && d.drag.angle == 0 && !d.hit.spin.flip_h && !d.hit.spin.flip_v;
                     if (d.drag.mode == frame::Mode::move || (d.drag.mode == frame::Mode::resize && plain_picture))
                         preview(d, app, laid, scale);
                 }
@@ -351,8 +351,8 @@ bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layo
         const float s = canvas::page_scale(p, laid, page, scale);
         auto screen = [&](float x, float y) { return ImVec2(p.x + x * s, p.y + y * s); };
         // The fixed end is the other one; the drag keeps the start point in `start`, the end in `rect`.
-        const frame::Point fixed_end = *d.end ? frame::Point{d.drag.start.x, d.drag.start.y}
-                                              : frame::Point{d.drag.rect.x, d.drag.rect.y};
+        const frame::Point fixed_end =
+            *d.end ? frame::Point{d.drag.start.x, d.drag.start.y} : frame::Point{d.drag.rect.x, d.drag.rect.y};
         std::optional<std::pair<frame::Point, float>> snap;
         for (const auto& it : laid.pages[page].items) {
             const auto* o = it.get<layout::placed::Object>();
@@ -369,7 +369,8 @@ bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layo
                 if (!sp) continue;
                 dl->AddCircle(screen(sp->x, sp->y), 3.5f, accent, 0, 1.0f);
                 const float dist = std::hypot(sp->x - d.end_point.x, sp->y - d.end_point.y);
-                if (dist <= 12 && (!snap || dist < snap->second)) snap = std::make_pair(frame::Point{sp->x, sp->y}, dist);
+                if (dist <= 12 && (!snap || dist < snap->second))
+                    snap = std::make_pair(frame::Point{sp->x, sp->y}, dist);
             }
         }
         const frame::Point to = snap ? snap->first : d.end_point;

@@ -42,7 +42,8 @@ bool behind_kind(const para::InlineObject& o) {
     return o.is<para::obj::Image>() || o.is<para::obj::Group>() || (o.is<para::obj::Shape>() && !is_text_box(o));
 }
 
-float page_scale_of(const std::vector<ScreenRect>& pages, const layout::DocLayout& laid, std::size_t page, float fallback) {
+float page_scale_of(const std::vector<ScreenRect>& pages, const layout::DocLayout& laid, std::size_t page,
+                    float fallback) {
     return page < pages.size() ? canvas::page_scale(pages[page], laid, page, fallback) : fallback;
 }
 
@@ -78,8 +79,7 @@ bool is_text_box(const para::InlineObject& o) {
 
 bool is_connector(const para::InlineObject& o) {
     const auto* sh = o.as<para::obj::Shape>();
-    return sh && (sh->kind == para::ShapeKind::straightConnector ||
-                  sh->kind == para::ShapeKind::elbowConnector ||
+    return sh && (sh->kind == para::ShapeKind::straightConnector || sh->kind == para::ShapeKind::elbowConnector ||
                   sh->kind == para::ShapeKind::curvedConnector);
 }
 

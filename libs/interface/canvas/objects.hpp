@@ -89,9 +89,9 @@ struct ObjectDrag {
     ObjectHit hit;                    // the object at the press
     std::vector<guides::Guide> guides;
     frame::Drag drag;
-    std::optional<bool> end;  // a connector's end: true the end, false the start
-    frame::Point end_point;   // where the dragged end stands (page points)
-    float min_side = 4;       // 18 for text boxes
+    std::optional<bool> end;   // a connector's end: true the end, false the start
+    frame::Point end_point;    // where the dragged end stands (page points)
+    float min_side = 4;        // 18 for text boxes
     bool keep_aspect = false;  // pictures keep their proportions unless Shift is held
     bool behind = false;       // pressed on an object behind the text; the text click still stands
     bool copy = false;         // the primary modifier is held: the move copies

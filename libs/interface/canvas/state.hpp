@@ -39,11 +39,11 @@ namespace ink {
 struct Stroke;
 struct Lasso;
 struct Replay;
-}
+}  // namespace ink
 namespace crop {
 struct CropDrag;
 struct Source;
-}
+}  // namespace crop
 
 namespace canvas {
 
@@ -137,7 +137,7 @@ struct CanvasState {
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;
-    bool context_menu_request = false;  // open the context menu at the caret
+    bool context_menu_request = false;    // open the context menu at the caret
     std::optional<std::string> open_url;  // a web page to open in the system browser, taken by the frame
     std::optional<std::string> link_tip;  // the target of the link under the resting pointer
 
@@ -153,17 +153,17 @@ struct CanvasState {
     // ---- table tools ----
     TablePen table_pen_mode = TablePen::none;
     std::optional<PenStroke> table_pen_stroke;
-    std::shared_ptr<table_resize::ResizeDrag> resize_drag;  // a table border being dragged
+    std::shared_ptr<table_resize::ResizeDrag> resize_drag;    // a table border being dragged
     std::shared_ptr<table_mouse::TableMouseDrag> table_drag;  // a table's move handle or selection strip held
 
     // ---- markup balloons ----
-    std::vector<std::pair<uint32_t, ScreenRect>> balloon_rects;  // the comment cards of the last frame
-    std::optional<uint32_t> selected_balloon;                    // the comment open for editing
-    float balloon_height = 0;                                    // its card's height in the last frame
-    bool balloon_focus = false;                                  // focus its editor in the next frame
-    bool reply_open = false;                                     // its card shows the reply box
-    std::map<uint32_t, std::string> comment_drafts;              // edits of its comments not yet committed
-    std::string reply_draft;                                     // its reply being written
+    std::vector<std::pair<uint32_t, ScreenRect>> balloon_rects;    // the comment cards of the last frame
+    std::optional<uint32_t> selected_balloon;                      // the comment open for editing
+    float balloon_height = 0;                                      // its card's height in the last frame
+    bool balloon_focus = false;                                    // focus its editor in the next frame
+    bool reply_open = false;                                       // its card shows the reply box
+    std::map<uint32_t, std::string> comment_drafts;                // edits of its comments not yet committed
+    std::string reply_draft;                                       // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
 
     // ---- drawing objects ----
@@ -171,11 +171,11 @@ struct CanvasState {
     std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
 
     // ---- mini toolbar ----
-    std::optional<ScreenRect> mini_anchor;              // the selection's topmost visible rectangle
-    std::optional<engine::Selection> mini_dismissed;    // the selection a press outside the canvas hid it for
-    std::optional<ScreenRect> mini_rect;                // where the bar was drawn
-    std::string mini_highlight = "yellow";              // what its highlight button applies
-    std::string mini_font_color = "C00000";             // what its font colour button applies
+    std::optional<ScreenRect> mini_anchor;            // the selection's topmost visible rectangle
+    std::optional<engine::Selection> mini_dismissed;  // the selection a press outside the canvas hid it for
+    std::optional<ScreenRect> mini_rect;              // where the bar was drawn
+    std::string mini_highlight = "yellow";            // what its highlight button applies
+    std::string mini_font_color = "C00000";           // what its font colour button applies
     std::optional<std::pair<uint64_t, std::vector<std::string>>> mini_font_names;  // by font generation
 
     // ---- ink ----
@@ -185,12 +185,12 @@ struct CanvasState {
     Eraser eraser = Eraser::idle;
 
     // ---- crop mode ----
-    std::optional<doc::Pos> crop_target;          // the picture being cropped on the page
-    std::shared_ptr<crop::CropDrag> crop_drag;    // a crop handle being dragged
-    std::shared_ptr<crop::Source> crop_source;    // its pixels for the live preview
+    std::optional<doc::Pos> crop_target;        // the picture being cropped on the page
+    std::shared_ptr<crop::CropDrag> crop_drag;  // a crop handle being dragged
+    std::shared_ptr<crop::Source> crop_source;  // its pixels for the live preview
 
     // ---- content controls ----
-    std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;  // check boxes of the last paint
+    std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;       // check boxes of the last paint
     std::optional<std::pair<ScreenRect, doc::Pos>> control_dropdown;  // the drop-down button drawn
     std::optional<ControlPopup> control_popup;
 

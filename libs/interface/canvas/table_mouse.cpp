@@ -176,15 +176,15 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
             const auto s = scale_of(c, laid, d->page, scale);
             if (!s) return;
             const auto& g = d->target.table;
-            const auto [x, y] =
-                mouse::moved_to(laid.pages, d->page, g, d->now_x - d->start_x, d->now_y - d->start_y);
+            const auto [x, y] = mouse::moved_to(laid.pages, d->page, g, d->now_x - d->start_x, d->now_y - d->start_y);
             const float w = g.borders.empty() ? 0.0f : g.borders.back() - g.borders.front();
             const float h = g.rows.empty() ? 0.0f : g.rows.back().bottom - g.rows.front().top;
             const ScreenRect& p = c.page_rects[d->page];
             const float x0 = p.x + x * *s, y0 = p.y + y * *s, x1 = x0 + w * *s, y1 = y0 + h * *s;
             const uint32_t ink = t.text.packed();
-            for (const auto& [ax, ay, bx, by] : {std::array<float, 4>{x0, y0, x1, y0}, std::array<float, 4>{x1, y0, x1, y1},
-                                                 std::array<float, 4>{x1, y1, x0, y1}, std::array<float, 4>{x0, y1, x0, y0}})
+            for (const auto& [ax, ay, bx, by] :
+                 {std::array<float, 4>{x0, y0, x1, y0}, std::array<float, 4>{x1, y0, x1, y1},
+                  std::array<float, 4>{x1, y1, x0, y1}, std::array<float, 4>{x0, y1, x0, y0}})
                 for (const auto& dash : table_resize::dashes(ax, ay, bx, by))
                     dl->AddLine(v(dash[0], dash[1]), v(dash[2], dash[3]), ink, 1.0f);
         } else if (pointer_known(io)) {
@@ -221,7 +221,8 @@ void move_handle(ImDrawList* dl, const ScreenRect& r, uint32_t arrow_colour, uin
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2, len = 0.34f * r.w, arm = 0.5f * len;
     dl->AddLine(v(cx - len, cy), v(cx + len, cy), arrow_colour, 1.0f);
     dl->AddLine(v(cx, cy - len), v(cx, cy + len), arrow_colour, 1.0f);
-    for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{0.0f, -1.0f}}) {
+    for (const auto& [dx, dy] :
+         {std::pair{1.0f, 0.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{0.0f, -1.0f}}) {
         const ImVec2 tip(cx + dx * len, cy + dy * len);
         const ImVec2 pts[3] = {v(tip.x - dx * arm - dy * arm, tip.y - dy * arm - dx * arm), tip,
                                v(tip.x - dx * arm + dy * arm, tip.y - dy * arm + dx * arm)};
@@ -245,11 +246,13 @@ void arrow(ImDrawList* dl, Kind kind, bool dark_pages, float x, float y) {
     const float theta = (kind == Kind::SelectColumn ? 180.0f : 45.0f) * 3.14159265f / 180.0f;
     const ImVec2 a(std::cos(theta), std::sin(theta)), n(-std::sin(theta), std::cos(theta));
     auto at = [&](float across, float back) { return v(x + across * a.x + back * n.x, y + across * a.y + back * n.y); };
-    const ImVec2 outline[7] = {at(0, 0),       at(5.5f, 6.5f), at(2, 6.5f),   at(2, 13),
-                               at(-2, 13),     at(-2, 6.5f),   at(-5.5f, 6.5f)};
+    const ImVec2 outline[7] = {at(0, 0),   at(5.5f, 6.5f), at(2, 6.5f),    at(2, 13),
+                               at(-2, 13), at(-2, 6.5f),   at(-5.5f, 6.5f)};
     uint32_t fill = IM_COL32(0, 0, 0, 255), edge = IM_COL32_WHITE;
-    if (kind == Kind::SelectRow) std::swap(fill, edge);
-    else if (dark_pages) fill = IM_COL32_WHITE, edge = IM_COL32(0x33, 0x33, 0x33, 255);
+    if (kind == Kind::SelectRow)
+        std::swap(fill, edge);
+    else if (dark_pages)
+        fill = IM_COL32_WHITE, edge = IM_COL32(0x33, 0x33, 0x33, 255);
     const ImVec2 head[3] = {outline[0], outline[1], outline[6]};
     const ImVec2 shaft[4] = {outline[2], outline[3], outline[4], outline[5]};
     dl->AddConvexPolyFilled(head, 3, fill);

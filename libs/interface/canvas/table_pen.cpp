@@ -18,8 +18,8 @@
 
 namespace quirewell::interface::table_pen {
 
-using engine::Json;
 using canvas::TablePen;
+using engine::Json;
 
 namespace {
 
@@ -167,8 +167,7 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         if (auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y))
             if (auto p = to_page(c, laid, *page, scale, io.MousePos.x, io.MousePos.y))
                 if (auto seg = engine::cmd::table_draw::erase_target(laid.pages, *page, p->first, p->second))
-                    dl->AddLine(screen(*page, seg->x0, seg->y0), screen(*page, seg->x1, seg->y1), t.red.packed(),
-                                3.0f);
+                    dl->AddLine(screen(*page, seg->x0, seg->y0), screen(*page, seg->x1, seg->y1), t.red.packed(), 3.0f);
     }
     if (c.table_pen_mode == TablePen::draw && c.table_pen_stroke && c.table_pen_stroke->page < c.page_rects.size()) {
         const canvas::PenStroke& k = *c.table_pen_stroke;

@@ -80,8 +80,7 @@ tr::Share share(bool command, bool shift, bool from_ruler) {
 bool idle(const ZuvaApp& app) {
     const canvas::CanvasState& c = app.canvas;
     return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
-           !c.text_drag_active &&
-           app.session->view.draw.mode.kind == engine::DrawMode::select;
+           !c.text_drag_active && app.session->view.draw.mode.kind == engine::DrawMode::select;
 }
 
 bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
@@ -115,8 +114,8 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         return true;
     }
     const float reach = s ? kReachPx / *s : kReachPx;
-    Json args{{"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)},
-              {"reach", number(reach)}};
+    Json args{
+        {"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)}, {"reach", number(reach)}};
     std::expected<Json, std::string> r = Json(nullptr);
     if (std::fabs(drag->now_x - drag->start_x) < 0.5f && std::fabs(drag->now_y - drag->start_y) < 0.5f) {
         // A click: a double click on a column border fits the column to its contents.
@@ -145,7 +144,8 @@ bool grab(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x
     if (!idle(app) || app.canvas.resize_drag) return false;
     auto target = tr::resize_target(laid, app.session->doc, page, x, y, 1.0f);
     if (!target) return false;
-    app.canvas.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true, false});
+    app.canvas.resize_drag =
+        std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true, false});
     return true;
 }
 
@@ -170,8 +170,9 @@ float moved(const ZuvaApp& app, std::size_t page, bool column, float pos) {
             if (std::fabs(g.borders[i] - pos) <= 0.5f) return g.planned_x(plan, std::nullopt, i);
         return pos;
     }
-    const auto row = std::find_if(g.rows.begin(), g.rows.end(),
-                                  [&](const engine::cmd::table_resize::DrawnRow& r) { return std::fabs(r.bottom - pos) <= 0.5f; });
+    const auto row = std::find_if(g.rows.begin(), g.rows.end(), [&](const engine::cmd::table_resize::DrawnRow& r) {
+        return std::fabs(r.bottom - pos) <= 0.5f;
+    });
     if (row == g.rows.end()) return pos;
     float shift = 0;
     for (const auto& r : g.rows) {
@@ -231,8 +232,8 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     std::vector<float> bottoms;
     float shift = 0;
     for (const auto& row : g.rows) {
-        const auto planned = std::find_if(plan.heights.begin(), plan.heights.end(),
-                                          [&](const auto& h) { return h.first == row.row; });
+        const auto planned =
+            std::find_if(plan.heights.begin(), plan.heights.end(), [&](const auto& h) { return h.first == row.row; });
         if (planned != plan.heights.end()) shift += planned->second - (row.bottom - row.top);
         bottoms.push_back(row.bottom + shift);
     }

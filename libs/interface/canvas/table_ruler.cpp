@@ -131,7 +131,8 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
     if (table_resize::measuring(app, page)) {
         ImFont* font = ImGui::GetFont();
         for (const CellRect& c : row) {
-            const float l = table_resize::moved(app, page, true, c.x), r = table_resize::moved(app, page, true, c.x + c.w);
+            const float l = table_resize::moved(app, page, true, c.x),
+                        r = table_resize::moved(app, page, true, c.x + c.w);
             const std::string text = inches(r - l);
             const ImVec2 size = font->CalcTextSizeA(9.5f, FLT_MAX, 0, text.c_str());
             const float cx = (l + r) / 2 * scale + offset, cy = ruler.y + ruler.h / 2;

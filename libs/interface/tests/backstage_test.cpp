@@ -152,12 +152,16 @@ TEST(FileView, DefaultAppIsRefusedToScripts) {
 }
 
 TEST(FileView, GreetingFollowsTheUtcHour) {
-    const std::pair<const char*, std::string_view> cases[] = {
-        {"2026-12-18T00:00:00Z", "Good morning"},   {"2026-12-18T11:59:59Z", "Good morning"},
-        {"2026-12-18T12:00:00Z", "Good afternoon"}, {"2026-12-18T17:59:00Z", "Good afternoon"},
-        {"2026-12-18T18:00:00Z", "Good evening"},   {"2026-12-18T23:10:00Z", "Good evening"},
-        {"2026-12-18T1", "Good morning"},           {"2026-12-18Tx9:00:00Z", "Good morning"},
-        {"", "Good morning"},                       {"2026-12-18T+1:00:00Z", "Good morning"}};
+    const std::pair<const char*, std::string_view> cases[] = {{"2026-12-18T00:00:00Z", "Good morning"},
+                                                              {"2026-12-18T11:59:59Z", "Good morning"},
+                                                              {"2026-12-18T12:00:00Z", "Good afternoon"},
+                                                              {"2026-12-18T17:59:00Z", "Good afternoon"},
+                                                              {"2026-12-18T18:00:00Z", "Good evening"},
+                                                              {"2026-12-18T23:10:00Z", "Good evening"},
+                                                              {"2026-12-18T1", "Good morning"},
+                                                              {"2026-12-18Tx9:00:00Z", "Good morning"},
+                                                              {"", "Good morning"},
+                                                              {"2026-12-18T+1:00:00Z", "Good morning"}};
     for (const auto& [time, text] : cases) EXPECT_EQ(backstage::greeting(time), text) << time;
 }
 
@@ -197,8 +201,7 @@ TEST(FileView, TypingIntoOnePropertyIsOneUndoStep) {
     EXPECT_EQ(session.undo_stack.size(), edited + 1);
 
     // Leaving the field forgets it: coming back starts a new step.
-    backstage::commit_properties(s.app,
-                                 {session.doc.core.title, session.doc.core.subject, "", "", ""}, std::nullopt,
+    backstage::commit_properties(s.app, {session.doc.core.title, session.doc.core.subject, "", "", ""}, std::nullopt,
                                  std::nullopt);
     type(1, "Subj");
     EXPECT_EQ(session.undo_stack.size(), edited + 2);

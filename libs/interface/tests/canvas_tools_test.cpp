@@ -118,7 +118,9 @@ std::vector<std::string> labels(const std::vector<canvas::MenuEntry>& entries) {
     return out;
 }
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     auto app = app_with(doc::Document::from_text("one two"));
@@ -129,8 +131,8 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
         return all;
     };
     EXPECT_EQ(head(4), (V{"Cut", "Copy", "Paste", "-"})) << "no finding: the menu starts with Cut";
-    app->canvas.context_spelling = Json{{"message", "Not in the dictionary"}, {"suggestions", Json::array()},
-                                        {"kind", "spelling"}};
+    app->canvas.context_spelling =
+        Json{{"message", "Not in the dictionary"}, {"suggestions", Json::array()}, {"kind", "spelling"}};
     EXPECT_EQ(head(6), (V{"Not in the dictionary", "(no suggestions)", "Ignore All", "Add to Dictionary", "-", "Cut"}));
     app->canvas.context_spelling =
         Json{{"message", "Repeated word"}, {"suggestions", {"two", 7, "too"}}, {"kind", "grammar"}};
@@ -159,7 +161,8 @@ TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
         doc::para::Paragraph& p = *doc::unshare(d.body[i]).para();
         if (styles[i]) p.props.style = styles[i];
     }
-    (void)doc::unshare(d.body[0]).para()->insert_object(8, doc::para::obj::Field{R"(TOC \o "1-3" \h)", "", false, false, "", true}, {});
+    (void)doc::unshare(d.body[0]).para()->insert_object(
+        8, doc::para::obj::Field{R"(TOC \o "1-3" \h)", "", false, false, "", true}, {});
     doc::para::Paragraph& body = *doc::unshare(d.body[3]).para();
     (void)body.insert_object(0, doc::para::obj::FieldEnd{}, {});
     (void)body.insert_object(0, doc::para::obj::FieldStart{"PAGE", false}, {});
@@ -187,11 +190,14 @@ TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
 // A paragraph, then a table of `rows` × `cols`, then a paragraph.
 std::unique_ptr<ZuvaApp> app_with_table(std::size_t rows, std::size_t cols) {
     doc::Document d = doc::Document::from_text("Before\nAfter");
-    EXPECT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(rows, cols, 300))));
+    EXPECT_TRUE(
+        d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(rows, cols, 300))));
     return app_with(std::move(d));
 }
 
-doc::Pos in_cell(uint32_t row, uint32_t cell) { return doc::Pos{doc::StoryRef::Body(), doc::Path{{1, row, cell, 0}}, 0}; }
+doc::Pos in_cell(uint32_t row, uint32_t cell) {
+    return doc::Pos{doc::StoryRef::Body(), doc::Path{{1, row, cell, 0}}, 0};
+}
 
 TEST(CanvasContextMenu, TableEntriesFollowWhatTheSelectionCovers) {
     using TS = canvas::TableSelection;
@@ -204,20 +210,79 @@ TEST(CanvasContextMenu, TableEntriesFollowWhatTheSelectionCovers) {
         std::vector<std::string> present, absent;
     };
     const Case cases[] = {
-        {"a caret in a cell", 2, 3, 1, 0, 0, 0, in_cell(0, 0), in_cell(0, 0), TS::one_cell,
+        {"a caret in a cell",
+         2,
+         3,
+         1,
+         0,
+         0,
+         0,
+         in_cell(0, 0),
+         in_cell(0, 0),
+         TS::one_cell,
          {"Split Cells", "View Alt Text\u2026", "Insert[", "Delete[", "Text Direction", "Table Properties\u2026"},
          {"Merge Cells", "AutoFit[", "Insert Caption\u2026"}},
-        {"text across two cells", 2, 3, 1, 0, 0, 0, in_cell(0, 0), in_cell(0, 2), TS::several_cells,
-         {"Merge Cells"}, {"Split Cells", "Distribute Rows"}},
-        {"two cells in the middle of a row", 3, 4, 1, 1, 1, 2, in_cell(1, 1), in_cell(1, 2), TS::several_cells,
-         {"Merge Cells"}, {"Distribute Rows", "AutoFit["}},
+        {"text across two cells",
+         2,
+         3,
+         1,
+         0,
+         0,
+         0,
+         in_cell(0, 0),
+         in_cell(0, 2),
+         TS::several_cells,
+         {"Merge Cells"},
+         {"Split Cells", "Distribute Rows"}},
+        {"two cells in the middle of a row",
+         3,
+         4,
+         1,
+         1,
+         1,
+         2,
+         in_cell(1, 1),
+         in_cell(1, 2),
+         TS::several_cells,
+         {"Merge Cells"},
+         {"Distribute Rows", "AutoFit["}},
         {"one cell as a block", 2, 3, 0, 0, 1, 1, in_cell(0, 1), in_cell(0, 1), TS::one_cell, {"Split Cells"}, {}},
-        {"a whole row", 2, 3, 0, 0, 0, 2, in_cell(0, 0), in_cell(0, 2), TS::whole_rows,
-         {"Merge Cells", "Distribute Rows", "Distribute Columns"}, {"AutoFit["}},
-        {"a whole column", 2, 3, 0, 1, 1, 1, in_cell(0, 1), in_cell(1, 1), TS::whole_columns,
-         {"Merge Cells", "Distribute Columns"}, {"Insert Caption\u2026"}},
-        {"every cell of a one-row table", 1, 3, 0, 0, 0, 2, in_cell(0, 0), in_cell(0, 2), TS::whole_table,
-         {"AutoFit[", "Insert Caption\u2026", "Distribute Rows"}, {"Merge Cells", "Split Cells"}},
+        {"a whole row",
+         2,
+         3,
+         0,
+         0,
+         0,
+         2,
+         in_cell(0, 0),
+         in_cell(0, 2),
+         TS::whole_rows,
+         {"Merge Cells", "Distribute Rows", "Distribute Columns"},
+         {"AutoFit["}},
+        {"a whole column",
+         2,
+         3,
+         0,
+         1,
+         1,
+         1,
+         in_cell(0, 1),
+         in_cell(1, 1),
+         TS::whole_columns,
+         {"Merge Cells", "Distribute Columns"},
+         {"Insert Caption\u2026"}},
+        {"every cell of a one-row table",
+         1,
+         3,
+         0,
+         0,
+         0,
+         2,
+         in_cell(0, 0),
+         in_cell(0, 2),
+         TS::whole_table,
+         {"AutoFit[", "Insert Caption\u2026", "Distribute Rows"},
+         {"Merge Cells", "Split Cells"}},
     };
     for (const Case& c : cases) {
         auto app = app_with_table(c.rows, c.cols);
@@ -273,8 +338,8 @@ TEST(TableRuler, WidthLabelsAreInchesAndRowsAreTheirHighestEndingCell) {
     EXPECT_EQ(table_ruler::inches(100), "1.39\"");
     using C = table_ruler::CellRect;
     // Row 0's first cell merges down further than its second; row 1 ends level in two cells.
-    const std::vector<C> cells{{0, 0, 72, 100, 50, 60}, {0, 1, 122, 100, 50, 20}, {1, 1, 122, 120, 50, 40},
-                               {1, 2, 172, 120, 50, 40}};
+    const std::vector<C> cells{
+        {0, 0, 72, 100, 50, 60}, {0, 1, 122, 100, 50, 20}, {1, 1, 122, 120, 50, 40}, {1, 2, 172, 120, 50, 40}};
     const auto ends = table_ruler::row_ends(cells);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends[0], cells[1]) << "the cell that ends highest";
@@ -457,8 +522,8 @@ TEST(MarkupBalloons, TheColumnShowsOnlyInPrintLayoutWithMarkupAndSomethingToShow
         {"read mode", [](engine::Session& s) { s.view.readMode = true; }, 0, false},
         {"two pages side by side", [](engine::Session& s) { s.view.multiPage = true; }, 0, false},
         {"web layout", [](engine::Session& s) { s.view.mode = engine::ViewMode::web; }, 0, false},
-        {"balloons inline",
-         [](engine::Session& s) { s.prefs.markup.balloons = layout::display::BalloonMode::inline_; }, 0, false},
+        {"balloons inline", [](engine::Session& s) { s.prefs.markup.balloons = layout::display::BalloonMode::inline_; },
+         0, false},
         {"comments hidden", [](engine::Session& s) { s.prefs.markup.comments = false; }, 0, false},
         {"comments shown when selected",
          [](engine::Session& s) { s.prefs.markup.commentDisplay = layout::display::CommentDisplay::selected; }, 0,

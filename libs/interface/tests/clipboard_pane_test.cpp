@@ -30,10 +30,10 @@ TEST(ClipboardPane, CardLinesWrapAndCut) {
         {"one two three", 10, {"one two", "three"}},
         {"one two three four five six seven", 9, {"one two", "three", "four fiv…"}},
         {"abcdefghijklmnop", 5, {"abcde", "fghij", "klmn…"}},
-        {"aa bb cc", 2, {"aa", "bb", "cc"}},      // exactly three lines: no cut
+        {"aa bb cc", 2, {"aa", "bb", "cc"}},  // exactly three lines: no cut
         {"aa bb cc dd", 2, {"aa", "bb", "c…"}},
         {"äöü äöü äöü", 3, {"äöü", "äöü", "äöü"}},  // characters, not bytes
-        {"x", 0.5f, {"x"}},                        // a card too narrow still shows a character
+        {"x", 0.5f, {"x"}},                         // a card too narrow still shows a character
     };
     for (const auto& c : cases) {
         const Lines got = clipboard_pane::card_lines(c.text, c.width, 3, chars);

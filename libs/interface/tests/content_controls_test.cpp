@@ -141,9 +141,9 @@ TEST(ContentControlsOnCanvas, CalendarArithmetic) {
     };
     const Case cases[] = {
         {2024, 2, 3, 29},  // 1 February 2024 is a Thursday
-        {2023, 2, 2, 28}, {1900, 2, 3, 28}, {2000, 2, 1, 29}, {1970, 1, 3, 31},
-        {1969, 12, 0, 31},  // before 1970: a Monday
-        {2024, 4, 0, 30},  {1, 1, 0, 31},
+        {2023, 2, 2, 28}, {1900, 2, 3, 28},  {2000, 2, 1, 29},
+        {1970, 1, 3, 31}, {1969, 12, 0, 31},  // before 1970: a Monday
+        {2024, 4, 0, 30}, {1, 1, 0, 31},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cc::first_weekday(c.year, c.month), c.first) << c.year << "-" << c.month;

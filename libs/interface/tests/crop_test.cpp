@@ -83,11 +83,29 @@ TEST(CropMode, CroppedOnScreenKeepsItsLimits) {
     const Case cases[] = {
         {"right handle 20 pt in", none, false, {1, 0}, -20, 0, {0, 0, 0.2f, 0}, 80, 50, 0, 0},
         {"left handle 10 pt in shifts the visible part", none, false, {-1, 0}, 10, 0, {0.1f, 0, 0, 0}, 90, 50, 10, 0},
-        {"mirrored: the right handle moves the stored left crop", {0.2f, 0, 0, 0}, true, {1, 0}, 10, 0,
-         {0.12f, 0, 0, 0}, 110, 50, 0, 0},
+        {"mirrored: the right handle moves the stored left crop",
+         {0.2f, 0, 0, 0},
+         true,
+         {1, 0},
+         10,
+         0,
+         {0.12f, 0, 0, 0},
+         110,
+         50,
+         0,
+         0},
         {"at most 0.45 a side", none, false, {1, 1}, -90, -40, {0, 0, 0.45f, 0.45f}, 55, 27.5f, 0, 0},
-        {"a crop beyond the limit is not pulled back by a small drag", {0, 0, 0.6f, 0}, false, {1, 0}, -1, 0,
-         {0, 0, 0.45f, 0}, 100, 50, 0, 0},
+        {"a crop beyond the limit is not pulled back by a small drag",
+         {0, 0, 0.6f, 0},
+         false,
+         {1, 0},
+         -1,
+         0,
+         {0, 0, 0.45f, 0},
+         100,
+         50,
+         0,
+         0},
         {"no movement changes nothing", {0.1f, 0, 0, 0}, false, {1, 0}, 0, 0, {0.1f, 0, 0, 0}, 100, 50, 0, 0},
         {"the middle handle leaves the other axis", none, false, {0, 1}, 30, -10, {0, 0, 0, 0.2f}, 100, 40, 0, 0},
     };
@@ -130,8 +148,9 @@ TEST(CropMode, OnlyUnturnedPicturesOfTheBodyHeadersAndFootersQualify) {
             EXPECT_EQ(*f.app->run("ui.crop", Json::object()), (Json{{"crop", false}}));
             EXPECT_FALSE(crop::active(*f.app));
         } else {
-            EXPECT_EQ(r.error(),
-                      "Crop on the page works on unturned pictures: set Rotation to 0\u00B0 first, or use the crop boxes");
+            EXPECT_EQ(
+                r.error(),
+                "Crop on the page works on unturned pictures: set Rotation to 0\u00B0 first, or use the crop boxes");
         }
     }
     Fixture f = with_picture(floating_picture(100, 50));

@@ -43,7 +43,8 @@ TEST(FrameHandles, MiddleHandlesNeedRoomAndTheNearestWins) {
 }
 
 TEST(FrameAngles, Normalised) {
-    const std::pair<float, float> cases[] = {{360, 0}, {-360, 0}, {-10, 350}, {725, 5}, {NAN, 0}, {INFINITY, 0}, {359.5f, 359.5f}};
+    const std::pair<float, float> cases[] = {{360, 0}, {-360, 0},     {-10, 350},      {725, 5},
+                                             {NAN, 0}, {INFINITY, 0}, {359.5f, 359.5f}};
     for (auto [in, out] : cases) EXPECT_FLOAT_EQ(normalized(in), out) << in;
 }
 

@@ -11,9 +11,9 @@ namespace {
 TEST(AlignmentGuides, CandidatesAreEdgesAndCentresInOrder) {
     const auto c = candidates({{100, 200, 50, 20}}, {72, 72, 468, 648}, 612, 792);
     const std::vector<Guide> expected = {
-        {0, true},    {306, true},   {612, true},   {0, false},   {396, false}, {792, false},   // the page
-        {72, true},   {306, true},   {540, true},   {72, false},  {396, false}, {720, false},   // the margins
-        {100, true},  {125, true},   {150, true},   {200, false}, {210, false}, {220, false}};  // the object
+        {0, true},   {306, true}, {612, true}, {0, false},   {396, false}, {792, false},   // the page
+        {72, true},  {306, true}, {540, true}, {72, false},  {396, false}, {720, false},   // the margins
+        {100, true}, {125, true}, {150, true}, {200, false}, {210, false}, {220, false}};  // the object
     EXPECT_EQ(c, expected);
     const auto odd = candidates({{NAN, 10, 5, 5}}, {0, 0, 0, 0}, -5, INFINITY);
     for (const Guide& g : odd) EXPECT_TRUE(std::isfinite(g.pos));
@@ -35,7 +35,12 @@ TEST(AlignmentGuides, SnapTakesTheNearestWithinTheThreshold) {
         {"right edge nearer to 103 than the left to 100", {63, 0, 39, 20}, 6, 1, 0, {{103, true}}},
         {"centre onto a horizontal guide", {0, 288, 10, 20}, 6, 0, 2, {{300, false}}},
         {"beyond the threshold", {90, 400, 5, 5}, 4, 0, 0, {}},
-        {"both axes: the centre is nearer 103 than the left edge is to 100", {97, 52, 10, 10}, 6, 1, -2, {{103, true}, {50, false}}},
+        {"both axes: the centre is nearer 103 than the left edge is to 100",
+         {97, 52, 10, 10},
+         6,
+         1,
+         -2,
+         {{103, true}, {50, false}}},
         {"a negative threshold snaps nothing", {99, 0, 10, 10}, -1, 0, 0, {}},
         {"a tie keeps the earlier edge", {101.5f, 0, 0, 10}, 6, -1.5f, 0, {{100, true}}},
     };

@@ -89,13 +89,22 @@ TEST(Languages, TagsAndCodes) {
         const char* tag;
         const char* code;  // empty: none
     };
-    const Case cases[] = {{"pt_BR.UTF-8", "pt-br"}, {"zh-Hant-TW", "zh-hant"}, {"zh_TW", "zh-hant"},
-                          {"zh-CN", "zh-hans"},     {"zh", "zh-hans"},         {"sr-Latn-RS", "sr-latn"},
-                          {"sr_RS@latin", "sr"},    {"en_US", "en"},           {"C", "en"},
-                          {"fr-CA", "fr"},          {"pt-PT", ""},             {"de_DE.UTF-8", "de"}};
+    const Case cases[] = {{"pt_BR.UTF-8", "pt-br"},
+                          {"zh-Hant-TW", "zh-hant"},
+                          {"zh_TW", "zh-hant"},
+                          {"zh-CN", "zh-hans"},
+                          {"zh", "zh-hans"},
+                          {"sr-Latn-RS", "sr-latn"},
+                          {"sr_RS@latin", "sr"},
+                          {"en_US", "en"},
+                          {"C", "en"},
+                          {"fr-CA", "fr"},
+                          {"pt-PT", ""},
+                          {"de_DE.UTF-8", "de"}};
     for (const auto& c : cases) {
         const auto* l = i18n::lang_from_tag(c.tag);
-        if (*c.code == '\0') EXPECT_EQ(l, nullptr) << c.tag;
+        if (*c.code == '\0')
+            EXPECT_EQ(l, nullptr) << c.tag;
         else {
             ASSERT_NE(l, nullptr) << c.tag;
             EXPECT_EQ(l->code, c.code) << c.tag;

@@ -16,9 +16,9 @@ TEST(CanvasInk, ScreenColourOnLightAndDarkPages) {
     };
     const Case cases[] = {
         {false, 0x000000, 255, {0, 0, 0, 255}},
-        {true, 0x000000, 255, {255, 255, 255, 255}},     // black turns white on a dark page
-        {true, 0xFFFF00, 128, {128, 128, 26, 128}},      // (255, 255, 51) premultiplied by 128
-        {true, 0x595959, 217, {156, 156, 156, 217}},     // grey 89 → 166 → 183, then alpha 217
+        {true, 0x000000, 255, {255, 255, 255, 255}},  // black turns white on a dark page
+        {true, 0xFFFF00, 128, {128, 128, 26, 128}},   // (255, 255, 51) premultiplied by 128
+        {true, 0x595959, 217, {156, 156, 156, 217}},  // grey 89 → 166 → 183, then alpha 217
         {false, 0x3366FF, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)

@@ -139,7 +139,8 @@ TEST(CanvasObjects, ASelectedObjectBehindTheTextIsGrabbedOverItsWholeArea) {
 
 TEST(CanvasObjects, EnterPutsTheCaretAtTheEndOfTheChainsFirstBox) {
     doc::Document d = doc::Document::from_text("Boxes here.");
-    const uint32_t a = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("First box text", {}))});
+    const uint32_t a =
+        d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("First box text", {}))});
     const uint32_t b = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("", {}))});
     const uint32_t c = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("", {}))});
     d.parts[a].body.next = b;
@@ -158,7 +159,8 @@ TEST(CanvasObjects, EnterPutsTheCaretAtTheEndOfTheChainsFirstBox) {
 
 TEST(CanvasObjects, LinkModeStartsOnlyForATextBoxThatCanStillBeLinked) {
     doc::Document d = doc::Document::from_text("Boxes here.\nSecond.\nThird.");
-    const uint32_t a = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("Text", {}))});
+    const uint32_t a =
+        d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("Text", {}))});
     const uint32_t b = d.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("", {}))});
     doc::para::obj::Shape first = floating_shape(80, 40), second = floating_shape(80, 40);
     first.story = a;

@@ -57,8 +57,8 @@ TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     s.app.run("file.close", Json::object());
     Json failed = s.answer("save");
     ASSERT_TRUE(failed.is_string()) << failed.dump();
-    EXPECT_TRUE(
-        failed.get<std::string>().starts_with("Couldn't save Document1.docx, so it is still open and nothing was lost: "))
+    EXPECT_TRUE(failed.get<std::string>().starts_with(
+        "Couldn't save Document1.docx, so it is still open and nothing was lost: "))
         << failed;
     ASSERT_TRUE(s.app.save_prompt);
     EXPECT_EQ(s.app.save_prompt->message, failed.get<std::string>());

@@ -41,8 +41,8 @@ TEST(ScreenshotFile, ALinkPutAtTheCheckedPathIsReplacedNotFollowed) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     auto answer = [&](const fs::path& path) {
         auto channel = std::make_shared<ReplyChannel>();
-        app.handle_request({"ui.screenshot", engine::JsonBox(nlohmann::json{{"path", path.string()}}),
-                            ReplySender(channel)});
+        app.handle_request(
+            {"ui.screenshot", engine::JsonBox(nlohmann::json{{"path", path.string()}}), ReplySender(channel)});
         return channel;
     };
     EXPECT_EQ(answer(outside)->try_recv()->get()["ok"], false) << "outside the allowed folders";

@@ -34,12 +34,11 @@ TEST(SmartArtPane, EnterPutsTheNewItemAfterTheDeeperItems) {
     const struct {
         std::size_t after, at;
     } cases[] = {
-        {0, 6},  // the top item owns everything
-        {1, 3},  // after "Sketches"
-        {2, 3},
-        {3, 6},  // after "Code" and "Tests"
-        {5, 6},  // the last item
-        {9, 6},  // stale: the end
+        {0, 6},          // the top item owns everything
+        {1, 3},          // after "Sketches"
+        {2, 3}, {3, 6},  // after "Code" and "Tests"
+        {5, 6},          // the last item
+        {9, 6},          // stale: the end
     };
     for (const auto& c : cases) EXPECT_EQ(sa::added_at(kHierarchy, c.after), c.at) << c.after;
     EXPECT_EQ(sa::added_at({}, 0), 0u);

@@ -14,8 +14,8 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/fonts.hpp"
 #include "interface/combo.hpp"
+#include "interface/fonts.hpp"
 #include "interface/widgets.hpp"
 
 namespace quirewell::interface {
@@ -71,7 +71,8 @@ public:
         io.MouseDown[0] = io.MouseDown[1] = false;
     }
     // Runs one frame with the combo; its result.
-    std::optional<std::string> frame(const std::string& current, bool fonts, const std::function<void(ImGuiIO&)>& before = {}) {
+    std::optional<std::string> frame(const std::string& current, bool fonts,
+                                     const std::function<void(ImGuiIO&)>& before = {}) {
         std::optional<std::string> out;
         run([&] { out = widgets::combo_impl("box", current, 187, names, nullptr, fonts); }, before);
         return out;
@@ -155,7 +156,8 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
     f.focus("Segoe UI", true);
     f.frame("Segoe UI", true, [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_End]] = true; });
     EXPECT_FALSE(f.type("Segoe UI", true, "!"));
-    EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Segoe UI!") << "the caller's value came back, then was typed on";
+    EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Segoe UI!")
+        << "the caller's value came back, then was typed on";
 }
 
 // A press and a release of `button` at (x, y), in two frames of `body`.
@@ -176,7 +178,8 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     ImVec2 at;
     auto body = [&] {
         at = ImGui::GetCursorScreenPos();
-        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt, [&](ZuvaApp&) { ++menus; });
+        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt,
+                       [&](ZuvaApp&) { ++menus; });
     };
     f.run(body);  // lays the parts out: the main part at `at`, the arrow after it
     const float main_x = at.x + 12, arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;

@@ -110,8 +110,8 @@ std::optional<Outline> picture_outline(std::span<const std::uint8_t> bytes, cons
     return from_points(*pts);
 }
 
-std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj,
-                                    const std::map<std::string, doc::Bytes>& media, OutlineCache& cache) {
+std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj, const std::map<std::string, doc::Bytes>& media,
+                                    OutlineCache& cache) {
     using doc::para::Wrap;
     const auto* img = obj.as<doc::para::obj::Image>();
     const auto* shape = obj.as<doc::para::obj::Shape>();

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "doc/model/document.hpp"
 #include "doc/function_ref.hpp"
+#include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "geom/geometry.hpp"
 
@@ -48,8 +48,8 @@ struct OutlineCache {
 
 // The outline of an object whose float wraps tight or through; none otherwise, and none for a
 // graphic or group without a stored polygon.
-std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj,
-                                    const std::map<std::string, doc::Bytes>& media, OutlineCache& cache);
+std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj, const std::map<std::string, doc::Bytes>& media,
+                                    OutlineCache& cache);
 
 // The outline of the solid cells of a grid (columns × rows, each clamped to 1..1024; `solid`
 // is asked with column and row): the convex hull of each row's span from its leftmost to its

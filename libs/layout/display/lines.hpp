@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
 #include "doc/props/border.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/para/types.hpp"
-#include "doc/model/inline_object.hpp"
 
 namespace quirewell::layout::display {
 

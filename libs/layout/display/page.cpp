@@ -289,8 +289,8 @@ void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& o
             } else if constexpr (std::is_same_v<T, placed::Shape>) {
                 DrawList local;
                 shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(it.effects, parent, it.spin),
-                            it.freeform ? &**it.freeform : nullptr, it.stroke_width, &it.extra, options.hide_ink,
-                            local, it.gradient);
+                            it.freeform ? &**it.freeform : nullptr, it.stroke_width, &it.extra, options.hide_ink, local,
+                            it.gradient);
                 spun(it.spin, it.rect, std::move(local), out);
             } else if constexpr (std::is_same_v<T, placed::Graphic>) {
                 DrawList local;

@@ -26,13 +26,23 @@ char32_t symbol_piece(char32_t code) {
     if (code >= 0xE6 && code <= 0xEF) return kE6[code - 0xE6];
     if (code >= 0xF6 && code <= 0xFE) return kF6[code - 0xF6];
     switch (code) {
-    case 0xBD: return 0x23D0;
-    case 0xBE: return 0x23AF;
-    case 0xD2: case 0xE2: return 0x00AE;
-    case 0xD3: case 0xE3: return 0x00A9;
-    case 0xD4: case 0xE4: return 0x2122;
-    case 0xF4: return 0x23AE;
-    default: return 0;
+    case 0xBD:
+        return 0x23D0;
+    case 0xBE:
+        return 0x23AF;
+    case 0xD2:
+    case 0xE2:
+        return 0x00AE;
+    case 0xD3:
+    case 0xE3:
+        return 0x00A9;
+    case 0xD4:
+    case 0xE4:
+        return 0x2122;
+    case 0xF4:
+        return 0x23AE;
+    default:
+        return 0;
     }
 }
 
@@ -43,28 +53,50 @@ char32_t symbol_piece(char32_t code) {
 char32_t mt_extra_char(char32_t code) {
     if (code >= 0xF020 && code <= 0xF0FF) code -= 0xF000;
     switch (code) {
-    case 0x20: return 0x0020;
-    case 0x23: return 0x02CB;  // grave
-    case 0x24: return 0x02C6;  // circumflex
-    case 0x25: return 0x02DC;  // tilde
-    case 0x26: return 0x02D9;  // dot above
-    case 0x43: return 0x2210;  // n-ary coproduct
-    case 0x44: return 0x019B;  // lambda with stroke
-    case 0x49: return 0x2229;  // intersection
-    case 0x4B: return 0x2026;  // ellipsis on the baseline
-    case 0x4C: return 0x22EF;  // ellipsis on the maths axis
-    case 0x4D: return 0x22EE;  // vertical ellipsis
-    case 0x4E: return 0x22F0;  // up-right diagonal ellipsis
-    case 0x4F: return 0x22F1;  // down-right diagonal ellipsis
-    case 0x51: return 0x2235;  // because
-    case 0x55: return 0x222A;  // union
-    case 0x60: return 0x2035;  // reversed prime
-    case 0x61: return 0x21A6;  // maps to
-    case 0x62: return 0x2195;  // up-down arrow
-    case 0x63: return 0x21D5;  // up-down double arrow
-    case 0x68: return 0x210F;  // h-bar
-    case 0x6C: return 0x2113;  // script small l
-    default: return 0;
+    case 0x20:
+        return 0x0020;
+    case 0x23:
+        return 0x02CB;  // grave
+    case 0x24:
+        return 0x02C6;  // circumflex
+    case 0x25:
+        return 0x02DC;  // tilde
+    case 0x26:
+        return 0x02D9;  // dot above
+    case 0x43:
+        return 0x2210;  // n-ary coproduct
+    case 0x44:
+        return 0x019B;  // lambda with stroke
+    case 0x49:
+        return 0x2229;  // intersection
+    case 0x4B:
+        return 0x2026;  // ellipsis on the baseline
+    case 0x4C:
+        return 0x22EF;  // ellipsis on the maths axis
+    case 0x4D:
+        return 0x22EE;  // vertical ellipsis
+    case 0x4E:
+        return 0x22F0;  // up-right diagonal ellipsis
+    case 0x4F:
+        return 0x22F1;  // down-right diagonal ellipsis
+    case 0x51:
+        return 0x2235;  // because
+    case 0x55:
+        return 0x222A;  // union
+    case 0x60:
+        return 0x2035;  // reversed prime
+    case 0x61:
+        return 0x21A6;  // maps to
+    case 0x62:
+        return 0x2195;  // up-down arrow
+    case 0x63:
+        return 0x21D5;  // up-down double arrow
+    case 0x68:
+        return 0x210F;  // h-bar
+    case 0x6C:
+        return 0x2113;  // script small l
+    default:
+        return 0;
     }
 }
 

@@ -29,7 +29,7 @@ struct PictureRun {
     std::vector<PictureGlyph> glyphs;
 };
 struct PictureText {
-    std::string text;                    // the characters shaped (a symbol font's codes as what they stand for)
+    std::string text;  // the characters shaped (a symbol font's codes as what they stand for)
     std::vector<PictureRun> runs;
     std::vector<std::size_t> offsets;    // byte offset of each character in `text`, then its length
     double ascent = 0.8, descent = 0.2;  // of the first face, in ems

@@ -19,17 +19,16 @@ constexpr std::array<char32_t, 40> kNoStart{
 constexpr std::array<char32_t, 18> kNoEnd{0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x3014, 0x3016, 0x3018, 0x301A,
                                           0x301D, 0xFF08, 0xFF3B, 0xFF5B, 0xFF5F, 0xFF62, 0xFF04, 0xFFE1, 0xFFE5};
 
-constexpr doc::CodeRange kEastAsian[] = {
-    {0x2E80, 0x2FFF}, {0x3001, 0x303F}, {0x3040, 0x3098}, {0x309B, 0x30FF}, {0x3100, 0x312F}, {0x3190, 0x31FF},
-    {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF01, 0xFFEF}, {0x20000, 0x3FFFF}};
+constexpr doc::CodeRange kEastAsian[] = {{0x2E80, 0x2FFF}, {0x3001, 0x303F}, {0x3040, 0x3098}, {0x309B, 0x30FF},
+                                         {0x3100, 0x312F}, {0x3190, 0x31FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+                                         {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF01, 0xFFEF}, {0x20000, 0x3FFFF}};
 
 char32_t char_at(std::string_view text, std::size_t i) { return base::utf8::decode(text, i).cp; }
 
 // Letters and digits of words: the Alphabetic property, or the numeric line-break class NU.
 bool is_word_char(char32_t c) {
     auto u = static_cast<UChar32>(c);
-    return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) ||
-           u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_NUMERIC;
+    return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_NUMERIC;
 }
 
 }  // namespace
@@ -61,8 +60,7 @@ void apply(std::string_view text, std::vector<std::size_t>& breaks, bool kinsoku
         for (std::size_t k = 1; k < starts.size(); ++k) {
             char32_t a = char_at(text, starts[k - 1]);
             char32_t b = char_at(text, starts[k]);
-            if (is_word_char(a) && is_word_char(b) && !is_east_asian(a) &&
-                !is_east_asian(b))
+            if (is_word_char(a) && is_word_char(b) && !is_east_asian(a) && !is_east_asian(b))
                 breaks.push_back(starts[k]);
         }
     }

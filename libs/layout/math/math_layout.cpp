@@ -26,8 +26,8 @@ enum class Cls : std::uint8_t { Ord, Op, Bin, Rel, Open, Close, Punct, Inner };
 // The space between two atoms in eighteenths of the size, by the right class of the first and
 // the left class of the second; a negative value applies in text and display style only.
 constexpr std::int8_t kGaps[8][8] = {
-    {0, 3, -4, -5, 0, 0, 0, -3},     {3, 3, 0, -5, 0, 0, 0, -3},    {-4, -4, 0, 0, -4, 0, 0, -4},
-    {-5, -5, 0, 0, -5, 0, 0, -5},    {0, 0, 0, 0, 0, 0, 0, 0},      {0, 3, -4, -5, 0, 0, 0, -3},
+    {0, 3, -4, -5, 0, 0, 0, -3},     {3, 3, 0, -5, 0, 0, 0, -3},     {-4, -4, 0, 0, -4, 0, 0, -4},
+    {-5, -5, 0, 0, -5, 0, 0, -5},    {0, 0, 0, 0, 0, 0, 0, 0},       {0, 3, -4, -5, 0, 0, 0, -3},
     {-3, -3, 0, -3, -3, -3, -3, -3}, {-3, 3, -4, -5, -3, 0, -3, -3},
 };
 
@@ -35,18 +35,57 @@ bool in(char32_t c, char32_t a, char32_t b) { return c >= a && c <= b; }
 
 Cls class_of(char32_t c) {
     switch (c) {
-    case U'!': case U')': case U']': case U'}': case 0x2309: case 0x230B: case 0x27E7: case 0x27E9: case 0x3009:
+    case U'!':
+    case U')':
+    case U']':
+    case U'}':
+    case 0x2309:
+    case 0x230B:
+    case 0x27E7:
+    case 0x27E9:
+    case 0x3009:
         return Cls::Close;
-    case U'(': case U'[': case U'{': case 0x2308: case 0x230A: case 0x27E6: case 0x27E8: case 0x3008:
+    case U'(':
+    case U'[':
+    case U'{':
+    case 0x2308:
+    case 0x230A:
+    case 0x27E6:
+    case 0x27E8:
+    case 0x3008:
         return Cls::Open;
-    case U',': case U';':
+    case U',':
+    case U';':
         return Cls::Punct;
-    case U'*': case U'+': case U'-': case 0xB1: case 0xB7: case 0xD7: case 0xF7: case 0x2238: case 0x2240:
-    case 0x228E: case 0x22CE: case 0x22CF: case 0x22D2: case 0x22D3: case 0x2A3F:
+    case U'*':
+    case U'+':
+    case U'-':
+    case 0xB1:
+    case 0xB7:
+    case 0xD7:
+    case 0xF7:
+    case 0x2238:
+    case 0x2240:
+    case 0x228E:
+    case 0x22CE:
+    case 0x22CF:
+    case 0x22D2:
+    case 0x22D3:
+    case 0x2A3F:
         return Cls::Bin;
-    case U':': case U'<': case U'=': case U'>':
+    case U':':
+    case U'<':
+    case U'=':
+    case U'>':
         return Cls::Rel;
-    case 0x220F: case 0x2210: case 0x2211: case 0x2A00: case 0x2A01: case 0x2A02: case 0x2A04: case 0x2A06:
+    case 0x220F:
+    case 0x2210:
+    case 0x2211:
+    case 0x2A00:
+    case 0x2A01:
+    case 0x2A02:
+    case 0x2A04:
+    case 0x2A06:
     case 0x2A0C:
         return Cls::Op;
     default:
@@ -58,15 +97,14 @@ Cls class_of(char32_t c) {
     if (in(c, 0x222B, 0x2233) || in(c, 0x22C0, 0x22C3)) return Cls::Op;
     // Relations: arrows, set membership, equivalences, orderings and the like.
     static constexpr std::pair<char32_t, char32_t> rel[] = {
-        {0x2190, 0x2199}, {0x219C, 0x219E}, {0x21A0, 0x21A0}, {0x21A2, 0x21A3}, {0x21A6, 0x21A6},
-        {0x21A9, 0x21AD}, {0x21B0, 0x21B1}, {0x21B6, 0x21B7}, {0x21BA, 0x21C4}, {0x21C6, 0x21CC},
-        {0x21D0, 0x21D5}, {0x21DA, 0x21DB}, {0x21DD, 0x21DD}, {0x2208, 0x2209}, {0x220B, 0x220C},
-        {0x221D, 0x221D}, {0x2223, 0x2226}, {0x2234, 0x2237}, {0x223A, 0x223C}, {0x2241, 0x2241},
-        {0x2243, 0x2245}, {0x2247, 0x2249}, {0x224D, 0x2257}, {0x2259, 0x225A}, {0x225C, 0x2262},
-        {0x2264, 0x226B}, {0x226D, 0x2273}, {0x2276, 0x2277}, {0x227A, 0x227D}, {0x2280, 0x228B},
-        {0x228F, 0x2292}, {0x22A2, 0x22A3}, {0x22A5, 0x22A5}, {0x22A8, 0x22AA}, {0x22AC, 0x22AF},
-        {0x22B2, 0x22B5}, {0x22B8, 0x22B8}, {0x22C8, 0x22C8}, {0x22D0, 0x22D1}, {0x22D8, 0x22D9},
-        {0x22E0, 0x22E3}, {0x22E6, 0x22ED}, {0x27F5, 0x27FA}, {0x27FC, 0x27FC}, {0x2A7D, 0x2A7E},
+        {0x2190, 0x2199}, {0x219C, 0x219E}, {0x21A0, 0x21A0}, {0x21A2, 0x21A3}, {0x21A6, 0x21A6}, {0x21A9, 0x21AD},
+        {0x21B0, 0x21B1}, {0x21B6, 0x21B7}, {0x21BA, 0x21C4}, {0x21C6, 0x21CC}, {0x21D0, 0x21D5}, {0x21DA, 0x21DB},
+        {0x21DD, 0x21DD}, {0x2208, 0x2209}, {0x220B, 0x220C}, {0x221D, 0x221D}, {0x2223, 0x2226}, {0x2234, 0x2237},
+        {0x223A, 0x223C}, {0x2241, 0x2241}, {0x2243, 0x2245}, {0x2247, 0x2249}, {0x224D, 0x2257}, {0x2259, 0x225A},
+        {0x225C, 0x2262}, {0x2264, 0x226B}, {0x226D, 0x2273}, {0x2276, 0x2277}, {0x227A, 0x227D}, {0x2280, 0x228B},
+        {0x228F, 0x2292}, {0x22A2, 0x22A3}, {0x22A5, 0x22A5}, {0x22A8, 0x22AA}, {0x22AC, 0x22AF}, {0x22B2, 0x22B5},
+        {0x22B8, 0x22B8}, {0x22C8, 0x22C8}, {0x22D0, 0x22D1}, {0x22D8, 0x22D9}, {0x22E0, 0x22E3}, {0x22E6, 0x22ED},
+        {0x27F5, 0x27FA}, {0x27FC, 0x27FC}, {0x2A7D, 0x2A7E},
     };
     for (const auto& [a, b] : rel)
         if (in(c, a, b)) return Cls::Rel;
@@ -85,15 +123,23 @@ char32_t math_alnum(char32_t c, bool bold, bool italic, dm::MScr scr) {
         greeks = bold && italic ? 0x1D71C : bold ? 0x1D6A8 : italic ? 0x1D6E2 : 0;
         digits = bold ? 0x1D7CE : 0;
         break;
-    case dm::MScr::script: latin = bold ? 0x1D4D0 : 0x1D49C; break;
-    case dm::MScr::fraktur: latin = bold ? 0x1D56C : 0x1D504; break;
-    case dm::MScr::doubleStruck: latin = 0x1D538, digits = 0x1D7D8; break;
+    case dm::MScr::script:
+        latin = bold ? 0x1D4D0 : 0x1D49C;
+        break;
+    case dm::MScr::fraktur:
+        latin = bold ? 0x1D56C : 0x1D504;
+        break;
+    case dm::MScr::doubleStruck:
+        latin = 0x1D538, digits = 0x1D7D8;
+        break;
     case dm::MScr::sansSerif:
         latin = bold && italic ? 0x1D63C : bold ? 0x1D5D4 : italic ? 0x1D608 : 0x1D5A0;
         greeks = bold && italic ? 0x1D790 : bold ? 0x1D756 : 0;
         digits = bold ? 0x1D7EC : 0x1D7E2;
         break;
-    case dm::MScr::monospace: latin = 0x1D670, digits = 0x1D7F6; break;
+    case dm::MScr::monospace:
+        latin = 0x1D670, digits = 0x1D7F6;
+        break;
     }
     if (digit) return digits ? digits + (c - U'0') : c;
     if (greek) return greeks ? greeks + (c >= 0x3B1 ? 26 + (c - 0x3B1) : c - 0x391) : c;
@@ -101,14 +147,12 @@ char32_t math_alnum(char32_t c, bool bold, bool italic, dm::MScr scr) {
     if (!latin) return c;
     // Letters that had their forms in the letterlike symbols before.
     static constexpr std::pair<std::pair<char32_t, char32_t>, char32_t> holes[] = {
-        {{0x1D434, U'h'}, 0x210E}, {{0x1D49C, U'B'}, 0x212C}, {{0x1D49C, U'E'}, 0x2130},
-        {{0x1D49C, U'F'}, 0x2131}, {{0x1D49C, U'H'}, 0x210B}, {{0x1D49C, U'I'}, 0x2110},
-        {{0x1D49C, U'L'}, 0x2112}, {{0x1D49C, U'M'}, 0x2133}, {{0x1D49C, U'R'}, 0x211B},
-        {{0x1D49C, U'e'}, 0x212F}, {{0x1D49C, U'g'}, 0x210A}, {{0x1D49C, U'o'}, 0x2134},
-        {{0x1D504, U'C'}, 0x212D}, {{0x1D504, U'H'}, 0x210C}, {{0x1D504, U'I'}, 0x2111},
-        {{0x1D504, U'R'}, 0x211C}, {{0x1D504, U'Z'}, 0x2128}, {{0x1D538, U'C'}, 0x2102},
-        {{0x1D538, U'H'}, 0x210D}, {{0x1D538, U'N'}, 0x2115}, {{0x1D538, U'P'}, 0x2119},
-        {{0x1D538, U'Q'}, 0x211A}, {{0x1D538, U'R'}, 0x211D}, {{0x1D538, U'Z'}, 0x2124},
+        {{0x1D434, U'h'}, 0x210E}, {{0x1D49C, U'B'}, 0x212C}, {{0x1D49C, U'E'}, 0x2130}, {{0x1D49C, U'F'}, 0x2131},
+        {{0x1D49C, U'H'}, 0x210B}, {{0x1D49C, U'I'}, 0x2110}, {{0x1D49C, U'L'}, 0x2112}, {{0x1D49C, U'M'}, 0x2133},
+        {{0x1D49C, U'R'}, 0x211B}, {{0x1D49C, U'e'}, 0x212F}, {{0x1D49C, U'g'}, 0x210A}, {{0x1D49C, U'o'}, 0x2134},
+        {{0x1D504, U'C'}, 0x212D}, {{0x1D504, U'H'}, 0x210C}, {{0x1D504, U'I'}, 0x2111}, {{0x1D504, U'R'}, 0x211C},
+        {{0x1D504, U'Z'}, 0x2128}, {{0x1D538, U'C'}, 0x2102}, {{0x1D538, U'H'}, 0x210D}, {{0x1D538, U'N'}, 0x2115},
+        {{0x1D538, U'P'}, 0x2119}, {{0x1D538, U'Q'}, 0x211A}, {{0x1D538, U'R'}, 0x211D}, {{0x1D538, U'Z'}, 0x2124},
     };
     for (const auto& [key, v] : holes)
         if (key.first == latin && key.second == c) return v;
@@ -151,10 +195,10 @@ struct Box {
     float italic = 0;          // italic correction of the last glyph
     std::optional<One> glyph;  // present when the box is exactly one shaped glyph
     Cls left = Cls::Ord, right = Cls::Ord;
-    bool transparent = false;  // takes no part in spacing (spaces, alignment marks)
-    bool mark = false;         // an alignment mark ("&")
+    bool transparent = false;         // takes no part in spacing (spaces, alignment marks)
+    bool mark = false;                // an alignment mark ("&")
     std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
-    int group = 0;             // alignment column (equation arrays)
+    int group = 0;                    // alignment column (equation arrays)
 
     void put(Box&& child, float dx, float dy) {
         dx = finite(dx), dy = finite(dy);
@@ -214,14 +258,52 @@ struct Ink {
 
 // MATH constants by their place in the table.
 enum K : int {
-    kAxis = 1, kAccentBase = 2, kSubDown = 4, kSubTopMax = 5, kSubDropMin = 6, kSupUp = 7, kSupUpCramped = 8,
-    kSupBottomMin = 9, kSupDropMax = 10, kSubSupGap = 11, kSupBottomMaxWithSub = 12, kSpaceAfterScript = 13,
-    kUpperGap = 14, kUpperRise = 15, kLowerGap = 16, kLowerDrop = 17, kStackTopUp = 18, kStackTopDisplayUp = 19,
-    kStackBottomDown = 20, kStackBottomDisplayDown = 21, kStackGap = 22, kStackDisplayGap = 23,
-    kStretchGapAbove = 24, kStretchGapBelow = 25, kNumUp = 28, kNumDisplayUp = 29, kDenDown = 30,
-    kDenDisplayDown = 31, kNumGap = 32, kNumDisplayGap = 33, kFracRule = 34, kDenGap = 35, kDenDisplayGap = 36,
-    kSkewH = 37, kSkewV = 38, kOverGap = 39, kOverRule = 40, kOverExtra = 41, kUnderGap = 42, kUnderRule = 43,
-    kUnderExtra = 44, kRadGap = 45, kRadDisplayGap = 46, kRadRule = 47, kRadExtra = 48, kRadKernBefore = 49,
+    kAxis = 1,
+    kAccentBase = 2,
+    kSubDown = 4,
+    kSubTopMax = 5,
+    kSubDropMin = 6,
+    kSupUp = 7,
+    kSupUpCramped = 8,
+    kSupBottomMin = 9,
+    kSupDropMax = 10,
+    kSubSupGap = 11,
+    kSupBottomMaxWithSub = 12,
+    kSpaceAfterScript = 13,
+    kUpperGap = 14,
+    kUpperRise = 15,
+    kLowerGap = 16,
+    kLowerDrop = 17,
+    kStackTopUp = 18,
+    kStackTopDisplayUp = 19,
+    kStackBottomDown = 20,
+    kStackBottomDisplayDown = 21,
+    kStackGap = 22,
+    kStackDisplayGap = 23,
+    kStretchGapAbove = 24,
+    kStretchGapBelow = 25,
+    kNumUp = 28,
+    kNumDisplayUp = 29,
+    kDenDown = 30,
+    kDenDisplayDown = 31,
+    kNumGap = 32,
+    kNumDisplayGap = 33,
+    kFracRule = 34,
+    kDenGap = 35,
+    kDenDisplayGap = 36,
+    kSkewH = 37,
+    kSkewV = 38,
+    kOverGap = 39,
+    kOverRule = 40,
+    kOverExtra = 41,
+    kUnderGap = 42,
+    kUnderRule = 43,
+    kUnderExtra = 44,
+    kRadGap = 45,
+    kRadDisplayGap = 46,
+    kRadRule = 47,
+    kRadExtra = 48,
+    kRadKernBefore = 49,
     kRadKernAfter = 50,
 };
 
@@ -238,7 +320,7 @@ void fill(Box& b, const Path& path, float s) {
 struct Ctx {
     Path path;                       // the argument row being laid out
     std::vector<std::size_t> index;  // the node index of each structure open, innermost last
-    FaceRef face;  // the math face
+    FaceRef face;                    // the math face
     fonts::math::MathTablePtr table;
     std::string font;  // the run's family, for normal-text runs
     float size = 12;
@@ -333,9 +415,9 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
         base::utf8::append(mapped, c);
     }
     const fontsvc::Feature ssty{{'s', 's', 't', 'y'}, std::uint32_t(level)};
-    auto glyphs = fontsvc::shape(f, mapped, level > 0 ? std::span<const fontsvc::Feature>(&ssty, 1)
-                                                       : std::span<const fontsvc::Feature>(),
-                                 [](char32_t c) { return c; }, false, "");
+    auto glyphs = fontsvc::shape(
+        f, mapped, level > 0 ? std::span<const fontsvc::Feature>(&ssty, 1) : std::span<const fontsvc::Feature>(),
+        [](char32_t c) { return c; }, false, "");
     const float scale = at / float(std::max(f.upem, 1.0));
     // The piece's own text as the document spells it, and each character's range in it.
     const std::size_t t0 = ranges.front().first;
@@ -379,7 +461,8 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
     if (glyphs.size() == 1) {
         const std::uint32_t gid = glyphs[0].gid;
         float attach = pen / 2;
-        const auto top = math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+        const auto top =
+            math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
         if (math && top != table->top_accents.end())
             attach = top->second * scale;
         else if (auto ink = this->ink(f, gid))
@@ -489,8 +572,7 @@ std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool verti
         }
         g.ranges.emplace_back(0, s.size());
         pen += p.full_advance;
-        if (i + 1 < n)
-            pen -= std::min(want, std::max(std::min(p.end_connector, seq[i + 1]->start_connector), overlap));
+        if (i + 1 < n) pen -= std::min(want, std::max(std::min(p.end_connector, seq[i + 1]->start_connector), overlap));
     }
     if (vertical)
         out.ascent = pen * scale, out.descent = 0;
@@ -605,9 +687,9 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
             continue;
         }
         if (!r.lit) c = c == U'\'' ? 0x2032 : c == U'-' ? 0x2212 : c == U'*' ? 0x2217 : c;
-        const bool italic = r.sty ? r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic
-                                  : letter(c) && !in(c, 0x391, 0x3A9) && r.scr == dm::MScr::roman && !r.lit &&
-                                        !st.upright;
+        const bool italic =
+            r.sty ? r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic
+                  : letter(c) && !in(c, 0x391, 0x3A9) && r.scr == dm::MScr::roman && !r.lit && !st.upright;
         bool synth_bold = false, synth_italic = false;
         const char32_t m = r.lit ? c : math_alnum(c, bold, italic, r.scr);
         if (m != c) {
@@ -622,7 +704,8 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         const Cls cls = r.lit ? Cls::Ord : class_of(c);
         if (cls != Cls::Ord) {
             flush();
-            Box b = text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, synth_bold, synth_italic, off);
+            Box b =
+                text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, synth_bold, synth_italic, off);
             b.classes(cls);
             out.push_back(std::move(b));
             continue;
@@ -862,8 +945,8 @@ Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
     if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth + 2);
     if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth + 2);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
-    const bool under = st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) ==
-                                         dm::LimLoc::undOvr;
+    const bool under =
+        st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) == dm::LimLoc::undOvr;
     const std::uint32_t g = gid_of(x.chr);
     const float upem = float(std::max(face.upem, 1.0));
     const float dmin = !st.display ? 0.0f : table ? table->display_operator_min_height * h / upem : 1.5f * h;
@@ -908,8 +991,8 @@ Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
         const float opw = centred.width, opd = centred.descent;
         withl = attach(std::move(centred), std::nullopt, std::move(sup), st, false);
         if (sub) {
-            const float v = std::max({k(kSubDown, h, 0.2f), sub->ascent - k(kSubTopMax, h, 0.36f),
-                                      opd + k(kSubDropMin, h, 0.05f)});
+            const float v =
+                std::max({k(kSubDown, h, 0.2f), sub->ascent - k(kSubTopMax, h, 0.36f), opd + k(kSubDropMin, h, 0.05f)});
             const float sx = std::max(opw - kern, 0.0f), sw = sub->width;
             withl.put(std::move(*sub), sx, -v);
             withl.width = std::max(withl.width, sx + sw + k(kSpaceAfterScript, h, 0.05f));
@@ -1541,9 +1624,9 @@ Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
         out.width = bw;
         return out;
     }
-    const bool wide = (x.chr >= 0x23B4 && x.chr <= 0x23B5) || (x.chr >= 0x23DC && x.chr <= 0x23DF) ||
-                      x.chr == 0x20D0 || x.chr == 0x20D1 || x.chr == 0x20D6 || x.chr == 0x20D7 || x.chr == 0x20E1 ||
-                      x.chr == 0x2190 || x.chr == 0x2192 || x.chr == 0x2194;
+    const bool wide = (x.chr >= 0x23B4 && x.chr <= 0x23B5) || (x.chr >= 0x23DC && x.chr <= 0x23DF) || x.chr == 0x20D0 ||
+                      x.chr == 0x20D1 || x.chr == 0x20D6 || x.chr == 0x20D7 || x.chr == 0x20E1 || x.chr == 0x2190 ||
+                      x.chr == 0x2192 || x.chr == 0x2194;
     const std::uint32_t gid = gid_of(x.chr);
     Box acc;
     if (gid != 0) {
@@ -1563,7 +1646,8 @@ Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
     if (!acc.items.empty())
         if (const auto* g = std::get_if<MGlyphs>(&acc.items.front()); g && g->glyphs.size() == 1) {
             const std::uint32_t id = g->glyphs[0].id;
-            const auto top = table ? table->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+            const auto top =
+                table ? table->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};
             if (table && top != table->top_accents.end())
                 a = top->second * units(at);
             else if (auto ink = this->ink(face, id))
@@ -1714,9 +1798,10 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         nodes.push_back(dm::MNode{dm::MRun{std::string(linear)}});
     const float W = std::isfinite(width) ? std::clamp(width, 0.0f, 100000.0f) : 0.0f;
     const auto* arr = nodes.size() == 1 ? std::get_if<dm::EqArr>(&nodes.front().v) : nullptr;
-    const bool numbers =
-        display && arr && std::any_of(arr->rows.begin(), arr->rows.begin() + std::ptrdiff_t(std::min<std::size_t>(arr->rows.size(), 1000)),
-                                      [](const dm::Row& r) { return split_number(r).has_value(); });
+    const bool numbers = display && arr &&
+                         std::any_of(arr->rows.begin(),
+                                     arr->rows.begin() + std::ptrdiff_t(std::min<std::size_t>(arr->rows.size(), 1000)),
+                                     [](const dm::Row& r) { return split_number(r).has_value(); });
     if (numbers) {
         b = c.numbered(*arr, W, eq_base);
     } else if (!nodes.empty()) {
@@ -1741,8 +1826,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         std::u32string chars(hint.begin(), hint.end());
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
         for (std::size_t i = 0; i < hint.size(); ++i) ranges.emplace_back(i, i + 1);
-        b = c.shaped(face.face, chars, hint, ranges, c.size, 0, Rgb{128, 128, 128}, face.synth_bold,
-                     face.synth_italic);
+        b = c.shaped(face.face, chars, hint, ranges, c.size, 0, Rgb{128, 128, 128}, face.synth_bold, face.synth_italic);
         for (auto& it : b.items) std::visit([](auto& i) { i.screen_only = true; }, it);
         b.slots = {Slot{{}, 0, 0, 0, 0, 0}};
         fill(b, {}, c.size);

@@ -123,7 +123,8 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     std::uint32_t numbered = 0;
     for (const auto& o : p.objects) {
         if (const auto* e = o.as<Equation>()) {
-            if (e->display) numbered = std::min<std::uint64_t>(std::uint64_t(numbered) + numbered_rows(e->math), 0xFFFFFFFFu);
+            if (e->display)
+                numbered = std::min<std::uint64_t>(std::uint64_t(numbered) + numbered_rows(e->math), 0xFFFFFFFFu);
         } else if (const auto* f = o.as<Field>()) {
             std::string name = field_name(f->instr);
             if (name == "PAGE" || name == "SECTION" || name == "PAGEREF" || name == "NUMPAGES" ||
@@ -140,8 +141,12 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
         }
     }
     if (page_fields) {
-        k.page = PageData{fields.page,    fields.total_pages,       fields.section_pages,
-                          fields.section, std::uint32_t(fields.page_format.value), fields.marks_key};
+        k.page = PageData{fields.page,
+                          fields.total_pages,
+                          fields.section_pages,
+                          fields.section,
+                          std::uint32_t(fields.page_format.value),
+                          fields.marks_key};
         if (!fields.page_marks.empty()) {
             base::SipHasher13 h;
             put_u64(h, fields.page_marks.size());

@@ -65,7 +65,7 @@ public:
     // A laid-out header or footer in page coordinates (before mirrored margins move it).
     struct Laid {
         ItemList items;
-        std::uint64_t boxes = 0;    // text boxes its layout counted
+        std::uint64_t boxes = 0;     // text boxes its layout counted
         std::uint32_t eq_after = 0;  // the pass's equation number after it
         bool used = false;
     };
@@ -77,8 +77,8 @@ public:
     // story or a text box it shows changed. Null for a missing part.
     const StoryNeeds* needs(const doc::Document& d, std::uint32_t id);
     // The inputs of a layout of story `id` (whose needs were asked for) on a page.
-    StoryInputs inputs(std::uint32_t id, const FieldCtx& fields, std::uint64_t counters, std::uint32_t eq,
-                       float width, std::optional<float> inherited, const para::Grid& grid, float x, float y) const;
+    StoryInputs inputs(std::uint32_t id, const FieldCtx& fields, std::uint64_t counters, std::uint32_t eq, float width,
+                       std::optional<float> inherited, const para::Grid& grid, float x, float y) const;
     Laid* find(std::uint32_t id, const StoryInputs& in);
     Laid& put(std::uint32_t id, const StoryInputs& in, Laid laid);
     // Ends the pass: drops the entries and stories it did not use.

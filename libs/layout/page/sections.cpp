@@ -99,7 +99,8 @@ BodyOutline BodyOutline::of(const doc::Document& d, const BodyOutline* before) {
             out.notes.push_back(before->notes[ni]);
             out.notes.back().block = i;
         }
-        if (si < old_sections && before->sections[si].first == old) out.sections.emplace_back(i, before->sections[si].second);
+        if (si < old_sections && before->sections[si].first == old)
+            out.sections.emplace_back(i, before->sections[si].second);
     }
     out.sections.emplace_back(n == 0 ? 0 : n - 1, &d.lastSection);
     return out;

@@ -41,7 +41,7 @@ struct BodyNote {
 struct BodyOutline {
     SectionList sections;
     std::vector<BodyNote> notes;
-    doc::Blocks body;                 // the blocks walked
+    doc::Blocks body;                // the blocks walked
     std::vector<std::size_t> boxed;  // blocks with objects that hold text boxes, ascending
     // `before`: the outline of an earlier state of the document, or null.
     static BodyOutline of(const doc::Document& d, const BodyOutline* before = nullptr);

@@ -34,7 +34,7 @@ std::vector<std::uint8_t> bidi_levels(std::string_view text, bool rtl) {
     if (units.size() > static_cast<std::size_t>(INT32_MAX)) return out;
     UErrorCode err = U_ZERO_ERROR;
     std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_openSized(static_cast<int32_t>(units.size()), 0, &err),
-                                                       &ubidi_close);
+                                                        &ubidi_close);
     if (U_FAILURE(err)) return out;
     ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()),
                   rtl ? 1 : 0, nullptr, &err);
@@ -70,7 +70,8 @@ std::vector<std::size_t> visual_order(std::span<const std::uint8_t> levels) {
             if (levels[order[i]] >= v) {
                 std::size_t j = i;
                 while (j < order.size() && levels[order[j]] >= v) ++j;
-                std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+                std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                             order.begin() + static_cast<std::ptrdiff_t>(j));
                 i = j;
             } else {
                 ++i;

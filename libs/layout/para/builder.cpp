@@ -101,9 +101,7 @@ struct SegKey {
     bool small = false;
     bool complex = false;
     std::uint8_t rtl = 2;
-    bool same_face(const std::optional<FaceRef>& o) const {
-        return (!face && !o) || (face && o && face->id == o->id);
-    }
+    bool same_face(const std::optional<FaceRef>& o) const { return (!face && !o) || (face && o && face->id == o->id); }
 };
 
 struct Segment {
@@ -422,9 +420,9 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
         };
         // Text set in the East Asian face takes the East Asian language when the run has one.
         std::string_view lang = P->lang ? std::string_view(*P->lang) : std::string_view();
-        const bool in_ea_face = seg.key.face && !seg.key.complex &&
-                                ((ea_face && seg.key.face->id == ea_face->id) ||
-                                 (ea_fallback && seg.key.face->id == ea_fallback->id));
+        const bool in_ea_face =
+            seg.key.face && !seg.key.complex &&
+            ((ea_face && seg.key.face->id == ea_face->id) || (ea_fallback && seg.key.face->id == ea_fallback->id));
         if (in_ea_face && P->langEa) lang = *P->langEa;
         const std::uint8_t map_key = symbol ? fontsvc::kUncachedMap : cap ? fontsvc::kUpperMap : fontsvc::kNoMap;
         // Without levels a paragraph whose text was looked at has no right-to-left character.
@@ -446,8 +444,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             });
         }
         auto to_seg = [&](std::size_t m) -> std::size_t {
-            auto it = std::lower_bound(offs.begin(), offs.end(), m,
-                                       [](const auto& e, std::size_t v) { return e.first < v; });
+            auto it =
+                std::lower_bound(offs.begin(), offs.end(), m, [](const auto& e, std::size_t v) { return e.first < v; });
             return it == offs.end() ? stext.size() : it->second;
         };
         std::size_t gi = 0;
@@ -458,7 +456,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             float pen = 0;
             while (gi < sg.size() && sg[gi].cluster < n) {
                 const auto& g = sg[gi++];
-                glyphs.push_back({g.gid, pen + static_cast<float>(g.x_offset) * k * hs, static_cast<float>(g.y_offset) * k});
+                glyphs.push_back(
+                    {g.gid, pen + static_cast<float>(g.x_offset) * k * hs, static_cast<float>(g.y_offset) * k});
                 pen += static_cast<float>(g.x_advance) * k * hs;
             }
             char32_t first = next_char(shaped, s).cp;

@@ -1,7 +1,7 @@
 #include "layout/para/dump.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "doc/keywords.hpp"
@@ -10,8 +10,8 @@ namespace quirewell::layout::para {
 namespace {
 
 constexpr std::string_view kEnds[] = {"wrap", "line-break", "page-break", "column-break", "para"};
-constexpr std::string_view kKinds[] = {"text", "space", "tab", "line-break", "page-break", "column-break", "object",
-                                       "marker"};
+constexpr std::string_view kKinds[] = {"text",       "space",        "tab",    "line-break",
+                                       "page-break", "column-break", "object", "marker"};
 constexpr std::string_view kLeaders[] = {"none", "dot", "hyphen", "underscore", "middle-dot"};
 
 // The text of a byte range with control characters and objects written visibly.
@@ -62,8 +62,8 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
           std::to_string(pl.clusters.size()) + "\n";
     if (pl.label) {
         const Label& l = *pl.label;
-        out += "label x " + dump_num(l.x) + " w " + dump_num(l.width) + " \"" + visible(l.text, 0, l.text.size()) +
-               "\"\n";
+        out +=
+            "label x " + dump_num(l.x) + " w " + dump_num(l.width) + " \"" + visible(l.text, 0, l.text.size()) + "\"\n";
     }
     if (pl.drop_cap)
         out += "drop-cap clusters " + std::to_string(pl.drop_cap->clusters) + " lines " +
@@ -78,7 +78,8 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
         if (l.hyphen) out += " hyphen " + dump_num(l.hyphen->width);
         if (l.beside) out += " beside";
         if (l.rtl) out += " rtl";
-        for (const auto& [k, lead] : l.leaders) out += " leader " + std::to_string(k) + ":" + std::string(kLeaders[static_cast<int>(lead)]);
+        for (const auto& [k, lead] : l.leaders)
+            out += " leader " + std::to_string(k) + ":" + std::string(kLeaders[static_cast<int>(lead)]);
         out += " \"" + visible(text, l.start, l.stop) + "\"\n";
         if (o.xs) {
             out += "  xs";
@@ -87,7 +88,8 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
         }
         if (!l.vis.empty()) {
             out += "  vis";
-            for (const VisCl& v : l.vis) out += " " + dump_num(v.x) + "+" + dump_num(v.w) + "@" + std::to_string(v.level);
+            for (const VisCl& v : l.vis)
+                out += " " + dump_num(v.x) + "+" + dump_num(v.w) + "@" + std::to_string(v.level);
             out += "\n";
         }
     }

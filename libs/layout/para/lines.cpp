@@ -9,16 +9,15 @@
 #include "doc/model/paragraph.hpp"
 #include "layout/contour/contour.hpp"
 #include "layout/para/bidi.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::para {
 namespace {
 
+using doc::para::WrapText;
 using doc::props::Align;
 using doc::props::LineSpacing;
 using doc::props::TabAlign;
 using doc::props::TabLeader;
-using doc::para::WrapText;
 
 constexpr std::size_t kMaxLines = 200000;
 
@@ -56,7 +55,7 @@ public:
         para_left_ = mx(first_start_, other_start_);
         def_tab_ = st.defaultTab > 1.0f ? st.defaultTab : 36.0f;
         zone_ = std::isfinite(st.hyphenationZone) && st.hyphenationZone >= 0 ? std::min(st.hyphenationZone, 1584.0f)
-                                                                              : 18.0f;
+                                                                             : 18.0f;
         hyph_limit_ = st.consecutiveHyphenLimit;
         compress_ = rp_.align == Align::justify && st.compatMode >= 15;
         if (mark_ < pl.styles.size()) {
@@ -157,9 +156,9 @@ void LineBreaker::mirror_exclusions() {
         if (x.contour) {
             std::vector<contour::Pt> pts;
             for (auto [px, py] : x.contour->points()) pts.emplace_back((r - l) - px, py);
-            x.contour = std::make_shared<const contour::Contour>(contour::Contour::with_id(
-                std::move(pts), x.contour->through(), x.contour->dist(), x.contour->dist_top(),
-                x.contour->dist_bottom()));
+            x.contour = std::make_shared<const contour::Contour>(
+                contour::Contour::with_id(std::move(pts), x.contour->through(), x.contour->dist(),
+                                          x.contour->dist_top(), x.contour->dist_bottom()));
         }
     }
 }
@@ -326,17 +325,19 @@ float LineBreaker::pending_adv(std::size_t end) const {
     const Pending& p = *pending_;
     float w = x_ - p.x0 - cl(p.k).adv;
     switch (p.align) {
-        case TabAlign::center: return std::max(p.pos - p.x0 - w / 2, 0.0f);
-        case TabAlign::decimal: {
-            // The first full stop or comma stands at the stop; text without one ends there.
-            float d = 0;
-            for (std::size_t i = p.k + 1; i < end && i < n(); ++i) {
-                if (cl(i).dot) return std::max(p.pos - p.x0 - d, 0.0f);
-                d += cl(i).adv;
-            }
-            [[fallthrough]];
+    case TabAlign::center:
+        return std::max(p.pos - p.x0 - w / 2, 0.0f);
+    case TabAlign::decimal: {
+        // The first full stop or comma stands at the stop; text without one ends there.
+        float d = 0;
+        for (std::size_t i = p.k + 1; i < end && i < n(); ++i) {
+            if (cl(i).dot) return std::max(p.pos - p.x0 - d, 0.0f);
+            d += cl(i).adv;
         }
-        default: return std::max(p.pos - p.x0 - w, 0.0f);
+        [[fallthrough]];
+    }
+    default:
+        return std::max(p.pos - p.x0 - w, 0.0f);
     }
 }
 
@@ -541,13 +542,14 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
     const float v = ls.value;
     float H, B;
     switch (ls.rule) {
-        case LineSpacing::Rule::multiple:
-            H = snap_on() ? mx(snap(A2 + D2) * v, snap(G2)) : mx((A + D) * v + X, G);
-            break;
-        case LineSpacing::Rule::atLeast:
-            H = snap_on() ? mx(snap(mx(A2 + D2, G2)), v) : mx(mx(A2 + D2, G), v);
-            break;
-        default: H = v;
+    case LineSpacing::Rule::multiple:
+        H = snap_on() ? mx(snap(A2 + D2) * v, snap(G2)) : mx((A + D) * v + X, G);
+        break;
+    case LineSpacing::Rule::atLeast:
+        H = snap_on() ? mx(snap(mx(A2 + D2, G2)), v) : mx(mx(A2 + D2, G), v);
+        break;
+    default:
+        H = v;
     }
     if (ls.rule != LineSpacing::Rule::exactly && snap_on()) {
         float T = mx(A2, O);
@@ -791,8 +793,10 @@ void LineBreaker::run() {
         std::size_t skips = 0;
         std::size_t e = s;
         LineEnd end = LineEnd::Para;
-        if (queue_.empty()) open_band();
-        else take_segment(queue_.front(), true, indent_start());
+        if (queue_.empty())
+            open_band();
+        else
+            take_segment(queue_.front(), true, indent_start());
         for (;;) {
             x_ = left_;
             if (first_line_ && pl_.label) place_label();
@@ -809,7 +813,8 @@ void LineBreaker::run() {
                 const float S = indent_start();
                 float ny = std::numeric_limits<float>::infinity();
                 for (const Exclusion& x : excl_)
-                    if (x.bottom > y_ && y_ + band_h_ > x.top && x.right > S && R_ > x.left) ny = std::min(ny, x.bottom);
+                    if (x.bottom > y_ && y_ + band_h_ > x.top && x.right > S && R_ > x.left)
+                        ny = std::min(ny, x.bottom);
                 y_ = std::isfinite(ny) ? ny : y_ + band_h_;
             }
             open_band();
@@ -837,12 +842,13 @@ Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::
     Hyphen out{style, 0, 0};
     if (style < styles.size()) {
         const StyleRun& st = styles[style];
-        auto g = fontsvc::shape(st.face, "-", {}, [](char32_t c) { return c; }, false,
-                                st.rc->lang ? std::string_view(*st.rc->lang) : std::string_view());
+        auto g = fontsvc::shape(
+            st.face, "-", {}, [](char32_t c) { return c; }, false,
+            st.rc->lang ? std::string_view(*st.rc->lang) : std::string_view());
         if (!g.empty()) {
             out.gid = g[0].gid;
-            out.width = static_cast<float>(g[0].x_advance) *
-                        static_cast<float>(st.size / std::max(st.face.upem, 1.0)) * st.rc->scale / 100.0f;
+            out.width = static_cast<float>(g[0].x_advance) * static_cast<float>(st.size / std::max(st.face.upem, 1.0)) *
+                        st.rc->scale / 100.0f;
         }
     }
     cache.push_back(out);

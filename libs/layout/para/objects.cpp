@@ -126,8 +126,8 @@ void ruby(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::si
           const doc::props::CharProps& run, const RcRef& rc, const obj::Ruby& rb) {
     const auto& sheet = b.env.doc->styles;
     auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
-    ResolvedChar rr = sheet.resolve_char_in(style, b.env.cell ? &b.env.cell->chr : nullptr,
-                                            rb.props ? run.overlaid(*rb.props) : run);
+    ResolvedChar rr =
+        sheet.resolve_char_in(style, b.env.cell ? &b.env.cell->chr : nullptr, rb.props ? run.overlaid(*rb.props) : run);
     float size = std::isfinite(rb.size) ? std::clamp(rb.size, 1.0f, 1584.0f) : rc->size / 2;
     rr.size = size;
     rr.sizeCs = size;
@@ -155,20 +155,24 @@ void ruby(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::si
     float gap = 0, pos = 0;
     using RA = doc::para::RubyAlign;
     switch (rb.align) {
-        case RA::distributeLetter:
-            if (n >= 2)
-                gap = slack / static_cast<float>(n - 1);
-            else
-                pos = slack / 2;
-            break;
-        case RA::distributeSpace:
-            gap = n ? slack / static_cast<float>(n) : 0;
-            pos = gap / 2;
-            break;
-        case RA::left: break;
-        case RA::right:
-        case RA::rightVertical: pos = slack; break;
-        default: pos = slack / 2;
+    case RA::distributeLetter:
+        if (n >= 2)
+            gap = slack / static_cast<float>(n - 1);
+        else
+            pos = slack / 2;
+        break;
+    case RA::distributeSpace:
+        gap = n ? slack / static_cast<float>(n) : 0;
+        pos = gap / 2;
+        break;
+    case RA::left:
+        break;
+    case RA::right:
+    case RA::rightVertical:
+        pos = slack;
+        break;
+    default:
+        pos = slack / 2;
     }
     RubyLayout lay;
     lay.cluster = bi;
@@ -182,7 +186,9 @@ void ruby(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::si
         pos += c.adv + gap;
     }
     float slack2 = W - bw;
-    float move = rb.align == RA::right || rb.align == RA::rightVertical ? slack2 : rb.align == RA::left ? 0 : slack2 / 2;
+    float move = rb.align == RA::right || rb.align == RA::rightVertical ? slack2
+                 : rb.align == RA::left                                 ? 0
+                                                                        : slack2 / 2;
     for (std::uint32_t g = base.g0; g < base.g1 && g < b.glyphs.size(); ++g) b.glyphs[g].dx += move;
     base.adv = W;
     base.obj_h = r + max_asc;
@@ -262,7 +268,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
                                         b.env.eq_base);
         std::uint32_t si = b.style(rc, std::nullopt, false);
         const StyleRun& sr = b.styles[si];
-        object_box(b, start, index, rc, ml.width, std::max({ml.ascent, sr.ascent, 0.01f}), std::max(ml.descent, sr.descent));
+        object_box(b, start, index, rc, ml.width, std::max({ml.ascent, sr.ascent, 0.01f}),
+                   std::max(ml.descent, sr.descent));
         if (eqn->display) out.displays.emplace_back(b.clusters.size() - 1, eqn->math.jc);
         out.maths.emplace_back(index, base::Shared<math::MathLayout>(ml));
         return;

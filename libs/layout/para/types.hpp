@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/eq/math.hpp"
-#include "doc/styles/numbering.hpp"
-#include "doc/props/para_props.hpp"
-#include "doc/styles/resolve.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/eq/math.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/styles/numbering.hpp"
+#include "doc/styles/resolve.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/para/face.hpp"
 
@@ -34,7 +34,6 @@ struct SectionProps;
 namespace quirewell::layout::contour {
 class Contour;
 }
-
 
 namespace quirewell::layout::para {
 

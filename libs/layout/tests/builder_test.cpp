@@ -1,10 +1,10 @@
 // Style runs, shaping into clusters, atomic and overstruck clusters, and inline objects.
 #include "layout/para/builder.hpp"
 
+#include "doc/model/paragraph.hpp"
 #include "layout/fields.hpp"
 #include "layout/para/bidi.hpp"
 #include "support.hpp"
-#include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -118,7 +118,8 @@ TEST_F(BuilderFixture, NumeralModes) {
     std::vector<std::uint32_t> digits;
     for (const auto& cl : c.clusters)
         for (std::uint32_t g = cl.g0; g < cl.g1; ++g)
-            if ((c.glyphs[g].gid >= '0' && c.glyphs[g].gid <= '9') || (c.glyphs[g].gid >= 0x660 && c.glyphs[g].gid <= 0x669))
+            if ((c.glyphs[g].gid >= '0' && c.glyphs[g].gid <= '9') ||
+                (c.glyphs[g].gid >= 0x660 && c.glyphs[g].gid <= 0x669))
                 digits.push_back(c.glyphs[g].gid);
     EXPECT_EQ(digits, (std::vector<std::uint32_t>{0x661, 0x662, '3', '4'}));
 }
@@ -233,8 +234,10 @@ TEST_F(BuilderFixture, NoteReferencesAndSeparators) {
     n.custom.clear();
     EXPECT_EQ(layout_para(with_object(n), env).shown[0].text, "1");
     env.width = 500;
-    EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(doc::para::InlineObject::note_separator(false)), env)).adv, 144);
-    EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(doc::para::InlineObject::note_separator(true)), env)).adv, 500);
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(doc::para::InlineObject::note_separator(false)), env)).adv,
+                    144);
+    EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(doc::para::InlineObject::note_separator(true)), env)).adv,
+                    500);
 }
 
 TEST_F(BuilderFixture, EnclosedCharacter) {

@@ -9,7 +9,9 @@ namespace {
 
 TEST(PictureText, CharactersRunsAndFallback) {
     // "a", "é" (two bytes), an ideograph (three bytes) and "b": the ideograph needs another face.
-    const std::string text = "a\xC3\xA9\xE4\xB8\x80" "b";
+    const std::string text =
+        "a\xC3\xA9\xE4\xB8\x80"
+        "b";
     auto shaped = shape_picture_text(text, "DejaVu Sans", false, false);
     ASSERT_FALSE(shaped.runs.empty());
     EXPECT_EQ(shaped.chars(), 4u);
@@ -69,8 +71,8 @@ TEST(PictureText, MtExtraCodes) {
         {"\xEF\x81\x8C", "\xE2\x8B\xAF"},  // U+F04C: midline ellipsis U+22EF
         {"\xEF\x81\x8D", "\xE2\x8B\xAE"},  // U+F04D: vertical ellipsis U+22EE
         {"\xEF\x81\x8F", "\xE2\x8B\xB1"},  // U+F04F: down-right diagonal ellipsis U+22F1
-        {"K", "\xE2\x80\xA6"},              // baseline ellipsis U+2026
-        {"l", "\xE2\x84\x93"},              // script small l U+2113
+        {"K", "\xE2\x80\xA6"},             // baseline ellipsis U+2026
+        {"l", "\xE2\x84\x93"},             // script small l U+2113
         {"\xEF\x81\xA1", "\xE2\x86\xA6"},  // U+F061: maps-to arrow U+21A6
     };
     for (const auto& c : cases) {

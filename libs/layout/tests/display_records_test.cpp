@@ -120,7 +120,10 @@ TEST(DisplayGradient, LinearEndsReachTheFarthestCorners) {
         {std::nullopt, false, {50, 0}, {50, 50}},  // no direction: top to bottom
         {0.0f, false, {0, 25}, {100, 25}},
         {180.0f, false, {100, 25}, {0, 25}},
-        {45.0f, false, {50 - d * std::sqrt(0.5), 25 - d * std::sqrt(0.5)}, {50 + d * std::sqrt(0.5), 25 + d * std::sqrt(0.5)}},
+        {45.0f,
+         false,
+         {50 - d * std::sqrt(0.5), 25 - d * std::sqrt(0.5)},
+         {50 + d * std::sqrt(0.5), 25 + d * std::sqrt(0.5)}},
     };
     for (const auto& c : cases) {
         g.angle = c.angle;

@@ -187,8 +187,8 @@ TEST(RealFonts, MissingGothicFacesFallBackToAGothicDesign) {
         const auto* face = static_cast<const fonts::FontFace*>(st.face.handle);
         return face ? face->family : std::string("(none)");
     };
-    for (const char* gothic : {"MS Gothic", "MS PGothic", "\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", "Yu Gothic",
-                               "Meiryo", "SimHei"}) {
+    for (const char* gothic :
+         {"MS Gothic", "MS PGothic", "\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", "Yu Gothic", "Meiryo", "SimHei"}) {
         EXPECT_TRUE(fontsvc::gothic_design(gothic)) << gothic;
         std::string family = ideograph_family(gothic, false);
         EXPECT_TRUE(fontsvc::gothic_design(family)) << gothic << " drawn in " << family;

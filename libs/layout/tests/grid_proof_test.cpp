@@ -42,10 +42,11 @@ TEST(Grid, CharacterCells) {
     struct Case {
         const char* text;
         float size;
-        float want;   // advance of the first cluster on the grid
-        float plain;  // and without it
+        float want;                    // advance of the first cluster on the grid
+        float plain;                   // and without it
     } cases[] = {{"a", 12, 10.5f, 6},  // a 6 pt letter takes one cell
-                 {"\xE6\x97\xA5", 21, 21, 21}, {"\xE6\x97\xA5", 10.5f, 10.5f, 10.5f}};
+                 {"\xE6\x97\xA5", 21, 21, 21},
+                 {"\xE6\x97\xA5", 10.5f, 10.5f, 10.5f}};
     for (const Case& c : cases) {
         doc::props::CharProps cp;
         cp.size = c.size;
@@ -67,7 +68,8 @@ TEST(Proofing, ProofTextMasksObjectsAndDeletions) {
     ASSERT_TRUE(p.insert_object(0, doc::para::obj::BookmarkStart{"b"}, test::size10()));
     std::string t = proof_text(p);
     EXPECT_EQ(t.size(), p.text.size());
-    EXPECT_EQ(t, std::string("\x01\x01\x01" "ab\x01\x01 cd"));
+    EXPECT_EQ(t, std::string("\x01\x01\x01"
+                             "ab\x01\x01 cd"));
 }
 
 TEST(Proofing, RunsAndLimits) {

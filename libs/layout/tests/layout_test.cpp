@@ -29,7 +29,10 @@ const doc::numbering::Level& level36() {
 
 const DumpCase kCases[] = {
     {"wrap", "The quick brown fox jumps over the lazy dog", 60, nullptr},
-    {"soft-hyphen", "an extra\xC2\xAD" "ordinary word", 52, nullptr},
+    {"soft-hyphen",
+     "an extra\xC2\xAD"
+     "ordinary word",
+     52, nullptr},
     {"justify", "The quick brown fox jumps over the lazy dog", 60,
      [](doc::para::Paragraph& p, ParaEnv&) { p.props.align = doc::props::Align::justify; }},
     {"center", "The quick brown fox jumps", 60,
@@ -38,10 +41,10 @@ const DumpCase kCases[] = {
      [](doc::para::Paragraph& p, ParaEnv&) { p.props.align = doc::props::Align::distribute; }},
     {"tabs", "a\t12.5\tb\tend", 200,
      [](doc::para::Paragraph& p, ParaEnv&) {
-         p.props.tabs = std::vector<doc::props::TabStop>{
-             {50, doc::props::TabAlign::decimal, doc::props::TabLeader::none},
-             {100, doc::props::TabAlign::right, doc::props::TabLeader::dot},
-             {150, doc::props::TabAlign::center, doc::props::TabLeader::none}};
+         p.props.tabs =
+             std::vector<doc::props::TabStop>{{50, doc::props::TabAlign::decimal, doc::props::TabLeader::none},
+                                              {100, doc::props::TabAlign::right, doc::props::TabLeader::dot},
+                                              {150, doc::props::TabAlign::center, doc::props::TabLeader::none}};
      }},
     {"line-breaks", "one\ntwo\n", 100, nullptr},
     {"label", "Item text that wraps onto a second line", 100,
@@ -142,8 +145,11 @@ TEST(LayoutPara, LineHeightAndBaselineFollowTheSpacingRule) {
         R rule;
         float v;
         float h, base;
-    } cases[] = {{R::multiple, 1, 12, 9},    {R::multiple, 1.5f, 18, 9}, {R::multiple, 0.8f, 9.6f, 7.2f},
-                 {R::exactly, 10, 10, 7},     {R::atLeast, 20, 20, 17}};
+    } cases[] = {{R::multiple, 1, 12, 9},
+                 {R::multiple, 1.5f, 18, 9},
+                 {R::multiple, 0.8f, 9.6f, 7.2f},
+                 {R::exactly, 10, 10, 7},
+                 {R::atLeast, 20, 20, 17}};
     for (const Case& c : cases) {
         doc::props::CharProps cp;
         cp.size = 12;
@@ -346,7 +352,9 @@ TEST(LayoutPara, ListLabelsAndTheirPlaceOnTheLine) {
 
 TEST(LayoutPara, ControlCharactersBecomeTheirClusters) {
     doc::Document d;
-    auto p = para10("a\x0B" "b\rc\td\x0C");
+    auto p = para10(
+        "a\x0B"
+        "b\rc\td\x0C");
     auto pl = layout_para(p, env_of(d, 200));
     std::vector<ClKind::Tag> kinds;
     for (const auto& c : pl.clusters) kinds.push_back(c.kind.tag);

@@ -156,7 +156,9 @@ TEST_F(Lines, HyphenationZonePrefersAPlainBreak) {
     } cases[] = {{40, false}, {18, true}};
     for (const Case& c : cases) {
         d.settings.hyphenationZone = c.zone;
-        auto pl = lay(para10("aa bbbbb\xC2\xAD" "cccccc"), 45);
+        auto pl = lay(para10("aa bbbbb\xC2\xAD"
+                             "cccccc"),
+                      45);
         EXPECT_EQ(pl.lines[0].hyphen.has_value(), c.hyphen) << c.zone;
     }
 }
@@ -195,20 +197,31 @@ TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
     for (bool automatic : {false, true})
         for (bool suppress : {false, true}) {
             d.settings.autoHyphenation = automatic;
-            EXPECT_EQ(points(para10("extra\xC2\xAD" "ordinary"), suppress), std::vector<std::size_t>{7})
+            EXPECT_EQ(points(para10("extra\xC2\xAD"
+                                    "ordinary"),
+                             suppress),
+                      std::vector<std::size_t>{7})
                 << automatic << suppress;
         }
     auto hidden = para10("ex");
     doc::props::CharProps h = test::size10();
     h.hidden = true;
     ASSERT_TRUE(hidden.insert_text(2, "HID", h));
-    ASSERT_TRUE(hidden.insert_text(5, "tra\xC2\xAD" "ordinary", test::size10()));
+    ASSERT_TRUE(hidden.insert_text(5,
+                                   "tra\xC2\xAD"
+                                   "ordinary",
+                                   test::size10()));
     EXPECT_EQ(points(hidden, false), std::vector<std::size_t>{10});
 }
 
 TEST_F(Lines, ConsecutiveHyphenLimit) {
     d.settings.consecutiveHyphenLimit = 2;
-    auto pl = lay(para10("aaaa\xC2\xAD" "bbbb\xC2\xAD" "cccc\xC2\xAD" "dddd\xC2\xAD" "eeee"), 32);
+    auto pl = lay(para10("aaaa\xC2\xAD"
+                         "bbbb\xC2\xAD"
+                         "cccc\xC2\xAD"
+                         "dddd\xC2\xAD"
+                         "eeee"),
+                  32);
     ASSERT_GE(pl.lines.size(), 3u);
     EXPECT_TRUE(pl.lines[0].hyphen);
     EXPECT_TRUE(pl.lines[1].hyphen);
@@ -320,7 +333,6 @@ TEST_F(Lines, ManyLinesAreCapped) {
     auto pl = lay(para10(text), 12);
     EXPECT_EQ(pl.lines.size(), 200001u);
 }
-
 
 // Where alignment puts the text of a line: centred text moves by half the free room (trailing
 // spaces not counted), justified text spreads the room over its spaces, a right tab ends the text

@@ -83,12 +83,14 @@ TEST(MathRuns, LettersTurnItalicAndOperatorsTakeTheirSpace) {
         {{run("-x")}, {{0x2212, 0}, {0x1D465, 5}}, "-|x", 10},  // a leading minus is no binary operator
         {{run("a=b")}, {{0x1D44E, 0}, {'=', 5 + 5 * mu}, {0x1D44F, 10 + 10 * mu}}, "a|=|b", 15 + 10 * mu},
         {{run("a,b")}, {{0x1D44E, 0}, {',', 5}, {0x1D44F, 10 + 3 * mu}}, "a|,|b", 15 + 3 * mu},
-        {{run("h")}, {{0x210E, 0}}, "h", 5},                                  // Planck's h
+        {{run("h")}, {{0x210E, 0}}, "h", 5},                                      // Planck's h
         {{run("\u0393\u03B3")}, {{0x393, 0}, {0x1D6FE, 5}}, "\u0393\u03B3", 10},  // capital Greek upright
         {{run("sin", dm::MSty::plain)}, {{'s', 0}, {'i', 5}, {'n', 10}}, "sin", 15},
-        {{run("a b")}, {{0x1D44E, 0}, {0x1D44F, 9}}, "a|b", 14},  // a space is 0.4 em
+        {{run("a b")}, {{0x1D44E, 0}, {0x1D44F, 9}}, "a|b", 14},       // a space is 0.4 em
         {{run("f\u2061x")}, {{0x1D453, 0}, {0x1D465, 5}}, "f|x", 10},  // function application: no width
-        {{run("x"), run("+"), run("y")}, {{0x1D465, 0}, {'+', 5 + 4 * mu}, {0x1D466, 10 + 8 * mu}}, "x|+|y",
+        {{run("x"), run("+"), run("y")},
+         {{0x1D465, 0}, {'+', 5 + 4 * mu}, {0x1D466, 10 + 8 * mu}},
+         "x|+|y",
          15 + 8 * mu},
     };
     for (const Case& c : cases) {
@@ -462,9 +464,9 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
         float second_x;
     };
     const float gap = 4 * mu;
-    for (const Case& c : {Case{dm::BrkBin::before, {"a+b", "+c", "+d"}, 15},
-                          Case{dm::BrkBin::after, {"a+b+", "c+", "d"}, 15},
-                          Case{dm::BrkBin::repeat, {"a+b+", "+c+", "+d"}, 15}}) {
+    for (const Case& c :
+         {Case{dm::BrkBin::before, {"a+b", "+c", "+d"}, 15}, Case{dm::BrkBin::after, {"a+b+", "c+", "d"}, 15},
+          Case{dm::BrkBin::repeat, {"a+b+", "+c+", "+d"}, 15}}) {
         SCOPED_TRACE(int(c.bin));
         dm::Math m;
         m.nodes = {run("a+b+c+d")};
@@ -510,12 +512,9 @@ TEST(MathNumbers, RowsSplitAtTheirNumberMark) {
     normal.nor = true;
     dm::Frac f;
     const Case cases[] = {
-        {{run("a=b#(1)")}, std::tuple{"a=b", "(1)", 3}},
-        {{run("a=b#")}, std::tuple{"a=b", "", 3}},
-        {{dm::MNode{f}, run("#2")}, std::tuple{"", "2", 1}},
-        {{dm::MNode{lit}, run("c#")}, std::tuple{"a#bc", "", 4}},
-        {{dm::MNode{normal}}, std::tuple{"x", "", 1}},
-        {{run("a=b")}, std::nullopt},
+        {{run("a=b#(1)")}, std::tuple{"a=b", "(1)", 3}},     {{run("a=b#")}, std::tuple{"a=b", "", 3}},
+        {{dm::MNode{f}, run("#2")}, std::tuple{"", "2", 1}}, {{dm::MNode{lit}, run("c#")}, std::tuple{"a#bc", "", 4}},
+        {{dm::MNode{normal}}, std::tuple{"x", "", 1}},       {{run("a=b")}, std::nullopt},
     };
     for (const Case& c : cases) {
         auto sp = math::split_number(c.row);
@@ -624,8 +623,8 @@ TEST(MathLayoutEntry, CaretSlotsAtEveryStopOfEveryRow) {
         EXPECT_FLOAT_EQ(s.d, 2.5f);
         top.emplace_back(s.off, s.x);
     }
-    const std::vector<std::pair<std::size_t, float>> want = {{0, 0}, {1, 5}, {1, 5 + 4 * mu}, {2, 10 + 4 * mu},
-                                                             {2, 10 + 8 * mu}, {3, 15 + 8 * mu}};
+    const std::vector<std::pair<std::size_t, float>> want = {{0, 0},           {1, 5},           {1, 5 + 4 * mu},
+                                                             {2, 10 + 4 * mu}, {2, 10 + 8 * mu}, {3, 15 + 8 * mu}};
     ASSERT_EQ(top.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(top[i].first, want[i].first) << i;
@@ -635,8 +634,8 @@ TEST(MathLayoutEntry, CaretSlotsAtEveryStopOfEveryRow) {
         float x, y;
         std::size_t off;
     };
-    for (const Case& c : {Case{-3, 0, 0}, Case{2, 0, 0}, Case{4, 0, 1}, Case{ml.width - 1, 0, 3},
-                          Case{ml.width + 9, 20, 3}})
+    for (const Case& c :
+         {Case{-3, 0, 0}, Case{2, 0, 0}, Case{4, 0, 1}, Case{ml.width - 1, 0, 3}, Case{ml.width + 9, 20, 3}})
         EXPECT_EQ(ml.hit(c.x, c.y)->off, c.off) << c.x;
     EXPECT_EQ(ml.slot({}, 2)->x, ml.slots[3].x) << "the first slot of a stop";
     EXPECT_EQ(ml.slot({}, 9)->off, 3u) << "beyond the last stop: the last";

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include <png.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "picture/picture.hpp"
 
@@ -115,8 +115,14 @@ TEST(PictureOutline, HugeDeclaredSizeIsRefusedWithoutAllocating) {
     // A BMP header claiming 60000 × 60000 pixels with no data behind it.
     std::vector<std::uint8_t> px(4 * 4, 255);
     auto b = bmp(2, 2, px);
-    b[18] = 0x60; b[19] = 0xEA; b[20] = 0; b[21] = 0;
-    b[22] = 0x60; b[23] = 0xEA; b[24] = 0; b[25] = 0;
+    b[18] = 0x60;
+    b[19] = 0xEA;
+    b[20] = 0;
+    b[21] = 0;
+    b[22] = 0x60;
+    b[23] = 0xEA;
+    b[24] = 0;
+    b[25] = 0;
     EXPECT_FALSE(picture_outline(b, {0, 0, 0, 0}));
 }
 

@@ -42,8 +42,7 @@ std::map<std::string, int> reference_pages() {
 // Documents whose page count differs from the reference by more than one page, with the
 // largest difference accepted and why.
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
-    {"bug65649.docx",
-     {2, "most paragraphs keep with the next: long keep chains move paragraphs to the next page"}},
+    {"bug65649.docx", {2, "most paragraphs keep with the next: long keep chains move paragraphs to the next page"}},
     {"test_2006ml.docx",
      {3,
       "the reference's page count is that of its DOCX conversion (9), but the one PDF of this name is that of the "

@@ -153,7 +153,6 @@ TEST(PageFields, AnInheritedHeaderLaysItsTablesOutAtItsOwnSectionsWidth) {
     EXPECT_NEAR(table_width(laid.pages[1]), 512, 1) << "the inherited header keeps its own section's width";
 }
 
-
 doc::para::Paragraph with_page_picture(float x, float y) {
     auto p = para10("text");
     doc::para::obj::Image im;
@@ -300,7 +299,6 @@ TEST(PageFields, AFooterEndsAtItsDistanceFromThePageBottom) {
     EXPECT_FLOAT_EQ(l->y, 792 - 36 - 40);
 }
 
-
 // A page-anchored picture above and around a header's text moves the text as it does on the
 // page, and the body starts below the header as it is drawn.
 TEST(PageFields, AHeaderPictureAnchoredToThePageWrapsTheTextAsOnThePage) {
@@ -326,7 +324,6 @@ TEST(PageFields, AHeaderPictureAnchoredToThePageWrapsTheTextAsOnThePage) {
     ASSERT_TRUE(body);
     EXPECT_FLOAT_EQ(body->y, 40);
 }
-
 
 // With deletions shown in balloons, deleted text takes no room in the body, whose balloons show
 // it; in a header, which gets no balloons, it stays in its line. Hiding deletions hides both.

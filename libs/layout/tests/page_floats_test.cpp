@@ -157,7 +157,6 @@ TEST(PageBorders, RulesFromThePageEdges) {
     EXPECT_FLOAT_EQ(rules[1].get<placed::Rule>()->x0, 212);
 }
 
-
 doc::para::InlineObject shape_of(float w, float h, float rot) {
     doc::para::obj::Shape sh;
     sh.w = w;
@@ -166,8 +165,8 @@ doc::para::InlineObject shape_of(float w, float h, float rot) {
     return doc::para::InlineObject(std::move(sh));
 }
 
-doc::para::InlineObject group_of(std::vector<doc::para::GroupChild> children, float rot, bool flip_h,
-                                 float ch_w = 100, float ch_h = 100) {
+doc::para::InlineObject group_of(std::vector<doc::para::GroupChild> children, float rot, bool flip_h, float ch_w = 100,
+                                 float ch_h = 100) {
     doc::para::obj::Group g;
     g.w = 100;
     g.h = 100;
@@ -197,8 +196,8 @@ const placed::Shape* first_shape(const std::vector<Placed>& items) {
 // Members of a turned or flipped group turn with it about the group's centre.
 TEST(Floats, GroupMembersTurnWithTheirGroup) {
     const Rect box{0, 0, 100, 100};
-    auto items = float_items(group_of({child(40, 40, 20, 20, 30)}, 60, false), box, {}, {0, 0},
-                             doc::StoryRef::Body(), doc::Path::top(0), 0);
+    auto items = float_items(group_of({child(40, 40, 20, 20, 30)}, 60, false), box, {}, {0, 0}, doc::StoryRef::Body(),
+                             doc::Path::top(0), 0);
     const auto* s = first_shape(items);
     ASSERT_TRUE(s);
     EXPECT_NEAR(s->spin.deg, 90, 1e-3);
@@ -221,8 +220,8 @@ TEST(Floats, GroupMembersTurnWithTheirGroup) {
     EXPECT_NEAR(s->rect.y + s->rect.h / 2, 55, 1e-3);
 
     // A group without a child extent places its members unscaled across.
-    items = float_items(group_of({child(10, 10, 20, 20, 0)}, 0, false, 0, 50), box, {}, {0, 0},
-                        doc::StoryRef::Body(), doc::Path::top(0), 0);
+    items = float_items(group_of({child(10, 10, 20, 20, 0)}, 0, false, 0, 50), box, {}, {0, 0}, doc::StoryRef::Body(),
+                        doc::Path::top(0), 0);
     s = first_shape(items);
     ASSERT_TRUE(s);
     EXPECT_NEAR(s->rect.w, 20, 1e-3);

@@ -178,7 +178,9 @@ TEST(PageFlow, WidowControlMovesLinesTogether) {
 // next moved to a new page loses its space before (spacing is never negative once resolved); a
 // paragraph kept together but taller than a page stays and is split.
 TEST(PageFlow, KeepRulesWithTablesSpacingAndTallParagraphs) {
-    auto page_of = [](const DocLayout& laid, std::uint32_t block) { return laid.pieces(doc::Path::top(block))[0].first; };
+    auto page_of = [](const DocLayout& laid, std::uint32_t block) {
+        return laid.pieces(doc::Path::top(block))[0].first;
+    };
     for (int fillers : {61, 63}) {
         Document d;
         for (int i = 0; i < fillers; ++i) d.body.push_back(doc::para_block(line("x")));
@@ -311,7 +313,9 @@ TEST(PageFlow, ScreenViewsTakeTheViewsGeometry) {
     struct Case {
         float w, h;
         float page_w, page_h;
-    } cases[] = {{400, 300, 400, 300}, {100, 50000, 144, 20000}, {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 300, 500}};
+    } cases[] = {{400, 300, 400, 300},
+                 {100, 50000, 144, 20000},
+                 {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 300, 500}};
     for (const Case& c : cases) {
         LayoutOptions o;
         o.mode = ViewMode::read;
@@ -624,7 +628,6 @@ TEST(PageFlow, DumpOfASmallDocument) {
     expect_dump("../page/small", dump(d, lay(d)));
 }
 
-
 // Odd and even section starts insert a blank page when the next number has the wrong parity;
 // a restart that has the wrong parity is raised by one; a nextPage restart inserts a blank page
 // only under even/odd headers.
@@ -818,7 +821,6 @@ TEST(PageFlow, WidowControlLeavesTwoLinesOfFour) {
     EXPECT_EQ(first->l1 - first->l0, 2u);
 }
 
-
 // Footnote numbers restart in each section when the section says so; a repeated reference keeps
 // the number of its last place; a reference in deleted text takes no number while deletions take
 // no room.
@@ -944,7 +946,6 @@ TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     ASSERT_EQ(laid.pages.size(), 2u);
     EXPECT_EQ(marks(laid), (std::vector<std::string>{"1", "2", "1"}));
 }
-
 
 // Endnotes at the end of the document follow the last paragraph: without a separator story a
 // 144 pt line stands 12 pt below the text and the notes start 8 pt below the line.

@@ -62,13 +62,13 @@ Document sample() {
     d.core.title = "The title";
     Paragraph listed = para10("Listed");
     listed.props.numbering = doc::props::NumRef{list, 0};
-    d.lastSection.headers.default_ = d.add_part(
-        doc::PartKind::header, {doc::para_block(with_field("Plain header ", "TITLE")),
-                                doc::para_block(with_field("Chapter ", "STYLEREF \"Heading 1\"")),
-                                doc::para_block(std::move(listed))});
-    d.lastSection.footers.default_ =
-        d.add_part(doc::PartKind::footer,
-                   {doc::para_block(with_field("Page ", "PAGE")), doc::para_block(with_field("Mark on ", "PAGEREF mark"))});
+    d.lastSection.headers.default_ =
+        d.add_part(doc::PartKind::header, {doc::para_block(with_field("Plain header ", "TITLE")),
+                                           doc::para_block(with_field("Chapter ", "STYLEREF \"Heading 1\"")),
+                                           doc::para_block(std::move(listed))});
+    d.lastSection.footers.default_ = d.add_part(
+        doc::PartKind::footer,
+        {doc::para_block(with_field("Page ", "PAGE")), doc::para_block(with_field("Mark on ", "PAGEREF mark"))});
     return d;
 }
 
@@ -112,10 +112,7 @@ TEST(PageHeaders, RelayoutAfterAnEditEqualsAFreshLayout) {
         {"typing in the body", [](Document& d) { type_at(d, para_at_or_after(d, 60), "typed "); }},
         {"a page more before the bookmark", [](Document& d) { break_after(d, para_at_or_after(d, 30)); }},
         {"a page more after the bookmark", [](Document& d) { break_after(d, para_at_or_after(d, 350)); }},
-        {"the heading's text",
-         [](Document& d) {
-             d.body[kMiddle] = doc::para_block(heading("Renamed"));
-         }},
+        {"the heading's text", [](Document& d) { d.body[kMiddle] = doc::para_block(heading("Renamed")); }},
         {"a heading less", [](Document& d) { d.body[kMiddle] = doc::para_block(flat10("No longer a heading")); }},
         {"the title", [](Document& d) { d.core.title = "Another title"; }},
         {"the header's own text",
@@ -124,7 +121,9 @@ TEST(PageHeaders, RelayoutAfterAnEditEqualsAFreshLayout) {
              part.blocks[0] = doc::para_block(with_field("Edited header ", "TITLE"));
          }},
         {"the page number format",
-         [](Document& d) { d.lastSection.pageNumFormat = doc::section::NumFormat(doc::section::NumFormat::lowerRoman); }},
+         [](Document& d) {
+             d.lastSection.pageNumFormat = doc::section::NumFormat(doc::section::NumFormat::lowerRoman);
+         }},
         {"the first page number", [](Document& d) { d.lastSection.pageNumStart = 40; }},
         {"a list item more in the body",
          [](Document& d) {

@@ -257,7 +257,6 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
     EXPECT_EQ(label_after(TextDirection::up), plain);
 }
 
-
 // A right-to-left table (bidiVisual) runs its first column at the right: the columns keep their
 // widths in mirrored order and the table stands at the right of the column, moved in by its
 // indent from there.
@@ -493,7 +492,6 @@ TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     EXPECT_GE(first_text->x, rtl[0].x);
     EXPECT_LT(first_text->x, right);
 }
-
 
 // Filler lines of 10 pt that leave `room` points of the first page's 648.
 std::vector<doc::SharedBlock> filler(int lines) {

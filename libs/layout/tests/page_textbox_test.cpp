@@ -109,7 +109,6 @@ TEST(PageTextBoxes, LinkedBoxesShowTheirStoryOnceInChainOrder) {
     EXPECT_TRUE(shown(laid, c).empty());
 }
 
-
 // Six words of 20 pt a line at the first box's inner width (85.6 pt, three words), eight at the
 // second's (185.6 pt): the wider box starts with the line of its own layout that holds the
 // resume point, so the words before it on that line show in both boxes.
@@ -173,22 +172,18 @@ TEST(PageTextBoxes, AnchorsStackedTextAndInsetLimits) {
         doc::props::VAlign anchor;
         std::uint32_t top_inset;  // EMU; 0 keeps the default insets
         bool grows;
-        int lines_in;             // lines of the story
+        int lines_in;  // lines of the story
         float h;
-        std::size_t pieces_l1;    // lines shown
-        float dy;                 // first line's top below the frame's top
+        std::size_t pieces_l1;  // lines shown
+        float dy;               // first line's top below the frame's top
     };
     const Case cases[] = {
         {"centred, taller", doc::props::VAlign::center, 0, true, 8, 3.6f * 2 + 45, 8, 3.6f},
-        {"centred, clipped", doc::props::VAlign::center, 0, false, 8, 3.6f * 2 + 45, 4,
-         3.6f + 2.5f},
-        {"centred, shorter", doc::props::VAlign::center, 0, false, 2, 3.6f * 2 + 40, 2,
-         3.6f + 10},
-        {"bottom, shorter", doc::props::VAlign::bottom, 0, false, 2, 3.6f * 2 + 40, 2,
-         3.6f + 20},
+        {"centred, clipped", doc::props::VAlign::center, 0, false, 8, 3.6f * 2 + 45, 4, 3.6f + 2.5f},
+        {"centred, shorter", doc::props::VAlign::center, 0, false, 2, 3.6f * 2 + 40, 2, 3.6f + 10},
+        {"bottom, shorter", doc::props::VAlign::bottom, 0, false, 2, 3.6f * 2 + 40, 2, 3.6f + 20},
         {"inset beyond the limit", doc::props::VAlign::top, 30000000u, false, 1, 2000, 1, 1584},
-        {"inset with its top bit", doc::props::VAlign::top, 0x80000000u, false, 1, 2000, 1,
-         1584},
+        {"inset with its top bit", doc::props::VAlign::top, 0x80000000u, false, 1, 2000, 1, 1584},
     };
     for (const Case& c : cases) {
         Document d;

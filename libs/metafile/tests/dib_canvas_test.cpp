@@ -78,13 +78,13 @@ TEST(Dib, BitFieldsTableFollowsTheMasks) {
 TEST(Dib, Refusals) {
     Buf bits;
     bits.pad_to(16);
-    EXPECT_FALSE(decode(bih(2, 2, 8, 1), bits));   // run-length encoded
+    EXPECT_FALSE(decode(bih(2, 2, 8, 1), bits));  // run-length encoded
     EXPECT_FALSE(decode(bih(2, 2, 4, 2), bits));
-    EXPECT_FALSE(decode(bih(2, 2, 7), bits));      // no such depth
-    EXPECT_FALSE(decode(bih(0, 2, 24), bits));     // no width
-    EXPECT_FALSE(decode(bih(2, 0, 24), bits));     // no height
+    EXPECT_FALSE(decode(bih(2, 2, 7), bits));   // no such depth
+    EXPECT_FALSE(decode(bih(0, 2, 24), bits));  // no width
+    EXPECT_FALSE(decode(bih(2, 0, 24), bits));  // no height
     Buf short_bits;
-    short_bits.pad_to(15);                         // two rows of eight bytes, one byte short
+    short_bits.pad_to(15);  // two rows of eight bytes, one byte short
     EXPECT_FALSE(decode(bih(2, 2, 24), short_bits));
     EXPECT_TRUE(decode(bih(2, 2, 24), bits));
     // The whole bitmap counts towards the pixel limit, whatever part is asked for.
@@ -144,9 +144,9 @@ TEST(Dib, TransparencyOfBlendsAndRasterOperations) {
         dib::prepare(c, flags);
         return std::array{int(c.rgba[3]), int(c.rgba[7]), int(c.rgba[11])};
     };
-    EXPECT_EQ(with(dib::rop_flags(0x00EE0086)), (std::array{0, 255, 128}));   // SRCPAINT: black goes
-    EXPECT_EQ(with(dib::rop_flags(0x00660046)), (std::array{0, 255, 128}));   // SRCINVERT
-    EXPECT_EQ(with(dib::rop_flags(0x008800C6)), (std::array{255, 0, 128}));   // SRCAND: white goes
+    EXPECT_EQ(with(dib::rop_flags(0x00EE0086)), (std::array{0, 255, 128}));    // SRCPAINT: black goes
+    EXPECT_EQ(with(dib::rop_flags(0x00660046)), (std::array{0, 255, 128}));    // SRCINVERT
+    EXPECT_EQ(with(dib::rop_flags(0x008800C6)), (std::array{255, 0, 128}));    // SRCAND: white goes
     EXPECT_EQ(with(dib::rop_flags(0x00CC0020)), (std::array{255, 255, 128}));  // SRCCOPY
     EXPECT_EQ(with(dib::kAlphaBlend | 128u << 8), (std::array{128, 128, 64}));
     // Per-pixel alpha: colours were premultiplied and are straightened.

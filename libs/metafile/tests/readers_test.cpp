@@ -174,8 +174,8 @@ TEST(Wmf, PlaceableHeader) {
 }
 
 TEST(Wmf, WindowExtentWithoutViewport) {
-    auto mode8 = wmf::parse(wmf({meta(0x0103, Buf().u16(8)), meta(0x020C, Buf().u16s({-1000, 2000})),
-                                 meta(0x020C, Buf().u16s({-10, 20}))}));
+    auto mode8 = wmf::parse(wmf(
+        {meta(0x0103, Buf().u16(8)), meta(0x020C, Buf().u16s({-1000, 2000})), meta(0x020C, Buf().u16s({-10, 20}))}));
     ASSERT_TRUE(mode8);
     EXPECT_EQ(mode8->kind, canvas::FrameKind::Device);
     EXPECT_EQ(mode8->origin, (geom::Pt{0, 0}));
@@ -279,8 +279,8 @@ TEST(Picture, Placement) {
 }
 
 TEST(Picture, SegmentsToPath) {
-    const Seg segs[] = {{Seg::Move, {{{1, 1}}}}, {Seg::Line, {{{2, 1}}}}, {Seg::Close, {}}, {Seg::Line, {{{3, 3}}}},
-                        {Seg::Close, {}}, {Seg::Close, {}}};
+    const Seg segs[] = {{Seg::Move, {{{1, 1}}}}, {Seg::Line, {{{2, 1}}}}, {Seg::Close, {}},
+                        {Seg::Line, {{{3, 3}}}}, {Seg::Close, {}},        {Seg::Close, {}}};
     auto ops = bez(segs);
     ASSERT_EQ(ops.size(), 6u);
     EXPECT_EQ(ops[2].kind, geom::Op::Close);
@@ -295,8 +295,8 @@ TEST(Picture, StrokeWidthLimitedByTheDiagonal) {
     h.frame[2] = 0;
     h.bounds[2] = 30;
     h.bounds[3] = 40;
-    auto pic = parse(emf(h, {emr(38, Buf().u32(1).u32(0).i32(1000).i32(0).u32(0)), emr(37, Buf().u32(1)),
-                             rect_rec(0, 0, 30, 40)}));
+    auto pic = parse(
+        emf(h, {emr(38, Buf().u32(1).u32(0).i32(1000).i32(0).u32(0)), emr(37, Buf().u32(1)), rect_rec(0, 0, 30, 40)}));
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->items.size(), 1u);
     EXPECT_FLOAT_EQ(path_item(*pic, 0).stroke->width, 50);
@@ -329,10 +329,12 @@ TEST(Picture, MetafilesOtherProgramsWrote) {
     struct {
         const char* file;
         std::size_t min_items;
-    } cases[] = {{"testEMF.emf", 1},          {"SimpleEMF_windows.emf", 1}, {"SimpleEMF_mac.emf", 1},
-                 {"nested_wmf.emf", 0},       {"gradient.emf", 1},          {"star_picture_save_as.emf", 1},
-                 {"vector_image.emf", 1},     {"testWMF.wmf", 1},           {"testWMF_charset.wmf", 0},
-                 {"santa.wmf", 10},           {"60677.wmf", 1},             {"freehand_picture_saveas.wmf", 1}};
+    } cases[] = {{"testEMF.emf", 1},         {"SimpleEMF_windows.emf", 1},
+                 {"SimpleEMF_mac.emf", 1},   {"nested_wmf.emf", 0},
+                 {"gradient.emf", 1},        {"star_picture_save_as.emf", 1},
+                 {"vector_image.emf", 1},    {"testWMF.wmf", 1},
+                 {"testWMF_charset.wmf", 0}, {"santa.wmf", 10},
+                 {"60677.wmf", 1},           {"freehand_picture_saveas.wmf", 1}};
     for (const auto& c : cases) {
         auto bytes = read_file(dir / c.file);
         ASSERT_TRUE(is_metafile(bytes)) << c.file;

@@ -4,12 +4,12 @@
 // programs wrote.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "metafile/canvas.hpp"
@@ -80,7 +80,9 @@ TEST(MetafileText, DecodesEachStringForm) {
     // a NUL adds its advance to the character before it.
     const double adv[] = {1, 2, 4, 8, 16};
     auto d = text::from_utf16(utf16(std::u16string(u"a\xD83D\xDE00\0b", 5)), adv);
-    EXPECT_EQ(d.utf8, "a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(d.utf8,
+              "a\xF0\x9F\x98\x80"
+              "b");
     EXPECT_EQ(d.dx, (std::vector<double>{1, 14, 16}));
     EXPECT_EQ(text::from_utf16(utf16(u"x\xDC00"), {}).utf8, "x\xEF\xBF\xBD");
 
@@ -90,11 +92,11 @@ TEST(MetafileText, DecodesEachStringForm) {
         std::string utf8;
         std::vector<double> dx;  // the advances given are 1, 2, 3, ... per byte
     } cases[] = {
-        {0, {'A', 0x80, 0xE9}, "A\xE2\x82\xAC\xC3\xA9", {1, 2, 3}},             // windows-1252: euro, e acute
-        {204, {0xCF, 0xF0, 0xE8}, "\xD0\x9F\xD1\x80\xD0\xB8", {1, 2, 3}},        // windows-1251: "При"
-        {2, {0x41, 0xB7}, "\xEF\x81\x81\xEF\x82\xB7", {1, 2}},                    // symbol: private use F041, F0B7
-        {128, {0x93, 0xFA, 'x'}, "\xE6\x97\xA5x", {3, 3}},                        // Shift-JIS: one character of two bytes
-        {136, {0xA4, 0xA4}, "\xE4\xB8\xAD", {3}},                                 // Big5
+        {0, {'A', 0x80, 0xE9}, "A\xE2\x82\xAC\xC3\xA9", {1, 2, 3}},        // windows-1252: euro, e acute
+        {204, {0xCF, 0xF0, 0xE8}, "\xD0\x9F\xD1\x80\xD0\xB8", {1, 2, 3}},  // windows-1251: "При"
+        {2, {0x41, 0xB7}, "\xEF\x81\x81\xEF\x82\xB7", {1, 2}},             // symbol: private use F041, F0B7
+        {128, {0x93, 0xFA, 'x'}, "\xE6\x97\xA5x", {3, 3}},                 // Shift-JIS: one character of two bytes
+        {136, {0xA4, 0xA4}, "\xE4\xB8\xAD", {3}},                          // Big5
     };
     for (const auto& c : cases) {
         std::vector<double> given;
@@ -108,9 +110,9 @@ TEST(MetafileText, DecodesEachStringForm) {
 
 TEST(MetafileText, EmfTextRecordsBecomeTextItems) {
     const auto face = font_rec(-16, 700, true, 0, u"Segoe UI");
-    auto pic = parse(emf(unit_header(),
-                         {face, emr(37, Buf().u32(1)), emr(24, Buf().u32(0x0000FF)), emr(22, Buf().u32(6 | 24)),
-                          text_rec(40, 50, 0, {0, 0, 0, 0}, utf16(u"Hi!"), 3, {8, 5, 4})}));
+    auto pic =
+        parse(emf(unit_header(), {face, emr(37, Buf().u32(1)), emr(24, Buf().u32(0x0000FF)), emr(22, Buf().u32(6 | 24)),
+                                  text_rec(40, 50, 0, {0, 0, 0, 0}, utf16(u"Hi!"), 3, {8, 5, 4})}));
     ASSERT_TRUE(pic);
     auto t = texts(*pic);
     ASSERT_EQ(t.size(), 1u);
@@ -133,11 +135,10 @@ TEST(MetafileText, EmfTextRecordsBecomeTextItems) {
     auto no_dx = text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"ab"), 2, {});
     // Clipped text is kept inside its box, opaque text gets its box filled in the back colour
     // first; glyph numbers and counts past the record draw nothing.
-    auto pic2 = parse(emf(unit_header(),
-                          {emr(25, Buf().u32(0x00FFFF)), no_dx,
-                           text_rec(0, 0, 0x4 | 0x2, {10, 20, 30, 40}, utf16(u"cd"), 2, {}),
-                           text_rec(0, 0, 0x10, {0, 0, 0, 0}, utf16(u"ef"), 2, {}),
-                           text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"gh"), 900, {})}));
+    auto pic2 = parse(emf(unit_header(), {emr(25, Buf().u32(0x00FFFF)), no_dx,
+                                          text_rec(0, 0, 0x4 | 0x2, {10, 20, 30, 40}, utf16(u"cd"), 2, {}),
+                                          text_rec(0, 0, 0x10, {0, 0, 0, 0}, utf16(u"ef"), 2, {}),
+                                          text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"gh"), 900, {})}));
     ASSERT_TRUE(pic2);
     ASSERT_EQ(pic2->items.size(), 3u);
     EXPECT_TRUE(std::get<TextItem>(pic2->items[0]).dx.empty());
@@ -157,12 +158,12 @@ TEST(MetafileText, EmfTextRecordsBecomeTextItems) {
 TEST(MetafileText, FontHeightsAndAngles) {
     // A positive height is the cell height; the escapement turns the text counter-clockwise, and
     // a world transform turning x down the device turns it back.
-    auto pic = parse(emf(unit_header(),
-                         {font_rec(20, 400, false, 0, u"Arial", 300), emr(37, Buf().u32(1)),
-                          text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"a"), 1, {}),
-                          emr(35, Buf().f32(0).f32(1).f32(-1).f32(0).f32(0).f32(0)),
-                          text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"b"), 1, {}),
-                          emr(37, Buf().u32(0x8000000D)), text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"c"), 1, {})}));
+    auto pic =
+        parse(emf(unit_header(), {font_rec(20, 400, false, 0, u"Arial", 300), emr(37, Buf().u32(1)),
+                                  text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"a"), 1, {}),
+                                  emr(35, Buf().f32(0).f32(1).f32(-1).f32(0).f32(0).f32(0)),
+                                  text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"b"), 1, {}), emr(37, Buf().u32(0x8000000D)),
+                                  text_rec(0, 0, 0, {0, 0, 0, 0}, utf16(u"c"), 1, {})}));
     ASSERT_TRUE(pic);
     auto t = texts(*pic);
     ASSERT_EQ(t.size(), 3u);
@@ -184,10 +185,10 @@ TEST(MetafileText, WmfTextRecords) {
     ext.u16s({300, 100, 3, 0x4, 0, 0, 720, 360}).bytes({0xCF, 0xF0, 0xE8, 0}).u16s({100, 120, 140});
     Buf out;  // META_TEXTOUT: length, string, y, x
     out.u16s({2}).bytes({'o', 'k'}).u16s({500, 600});
-    auto pic = parse(wmf({meta(0x02FB, font), meta(0x012D, Buf().u16(0)), meta(0x0209, Buf().u32(0x00336699)),
-                          meta(0x0A32, ext), meta(0x012E, Buf().u16(1)), meta(0x0214, Buf().u16s({40, 20})),
-                          meta(0x0521, out), meta(0x0521, out)},
-                         box));
+    auto pic = parse(
+        wmf({meta(0x02FB, font), meta(0x012D, Buf().u16(0)), meta(0x0209, Buf().u32(0x00336699)), meta(0x0A32, ext),
+             meta(0x012E, Buf().u16(1)), meta(0x0214, Buf().u16s({40, 20})), meta(0x0521, out), meta(0x0521, out)},
+            box));
     ASSERT_TRUE(pic);
     auto t = texts(*pic);
     ASSERT_EQ(t.size(), 3u);
@@ -251,21 +252,17 @@ TEST(MetafileClip, ClipRecordsShapeTheAreaItemsAreDrawnIn) {
         }
         return emr(75, b);
     };
-    auto pic = parse(emf(unit_header(),
-                         {emr(30, Buf().i32s({10, 10, 50, 50})),  // intersect
-                          rect(0, 0, 100, 100),
-                          emr(33, Buf()),                          // save
-                          emr(29, Buf().i32s({20, 20, 30, 30})),  // exclude
-                          rect(0, 0, 100, 100),
-                          emr(34, Buf().i32(-1)),                  // restore
-                          rect(0, 0, 100, 100),
-                          region(5, {{60, 60, 70, 70}, {80, 80, 90, 90}}),  // copy a region
-                          rect(0, 0, 100, 100),
-                          region(5, {}),                           // back to no clip
-                          rect(0, 0, 100, 100),
-                          // a path bracket selected as the clip: the star's way
-                          emr(59, Buf()), rect(5, 5, 15, 15), emr(60, Buf()), emr(67, Buf().u32(5)),
-                          rect(0, 0, 100, 100)}));
+    auto pic = parse(
+        emf(unit_header(),
+            {emr(30, Buf().i32s({10, 10, 50, 50})),                                  // intersect
+             rect(0, 0, 100, 100), emr(33, Buf()),                                   // save
+             emr(29, Buf().i32s({20, 20, 30, 30})),                                  // exclude
+             rect(0, 0, 100, 100), emr(34, Buf().i32(-1)),                           // restore
+             rect(0, 0, 100, 100), region(5, {{60, 60, 70, 70}, {80, 80, 90, 90}}),  // copy a region
+             rect(0, 0, 100, 100), region(5, {}),                                    // back to no clip
+             rect(0, 0, 100, 100),
+             // a path bracket selected as the clip: the star's way
+             emr(59, Buf()), rect(5, 5, 15, 15), emr(60, Buf()), emr(67, Buf().u32(5)), rect(0, 0, 100, 100)}));
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->items.size(), 6u);
     auto clip_of = [&](std::size_t i) { return std::get<PathItem>(pic->items[i]).clip; };
@@ -390,8 +387,7 @@ TEST(MetafileText, PicturesOtherProgramsWrote) {
         // Labels of embedded-object pictures a word processor wrote.
         {"object_label.emf", {"TestText.txt"}},
         {"object_label.wmf", {"CorelDRAW.csl"}},
-        {"testWMF_charset.wmf",
-         {"test_embedded_pac", "kage_", "\xE6\x99\xAE\xE6\x9E\x97\xE6\x96\xAF", "?", ".rtf"}},
+        {"testWMF_charset.wmf", {"test_embedded_pac", "kage_", "\xE6\x99\xAE\xE6\x9E\x97\xE6\x96\xAF", "?", ".rtf"}},
     };
     for (const auto& c : cases) {
         auto pic = parse(read_file(dir / c.file));
@@ -449,9 +445,9 @@ TEST(MetafileText, GlyphsAreLaidOutAlongTheBaseline) {
         std::uint32_t flags;
         std::array<double, 2> origin;  // where the frame's origin lands
     };
-    for (const Align& a : {Align{kAlignCenter, {88, 58}}, Align{kAlignRight, {76, 58}},
-                           Align{kAlignBaseline, {100, 50}}, Align{kAlignBottom, {100, 48}},
-                           Align{kAlignRight | kAlignBaseline, {76, 50}}}) {
+    for (const Align& a :
+         {Align{kAlignCenter, {88, 58}}, Align{kAlignRight, {76, 58}}, Align{kAlignBaseline, {100, 50}},
+          Align{kAlignBottom, {100, 48}}, Align{kAlignRight | kAlignBaseline, {76, 50}}}) {
         item.align = a.flags;
         auto l = lay_out_text(item, placed, glyphs, 3, 0.8, 0.2);
         ASSERT_TRUE(l);

@@ -167,7 +167,8 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
     ASSERT_FALSE(files.empty());
     // The office suite's PDFs of the same documents, where this machine has them.
     const std::string reference = "/work/shared/corpus/reference/";
-    std::string table = "document\tpages\tqpdf\ttext\tdrawn in order\tread in order\tdestinations\tbytes\treference pages\treference bytes\n";
+    std::string table =
+        "document\tpages\tqpdf\ttext\tdrawn in order\tread in order\tdestinations\tbytes\treference pages\treference bytes\n";
     for (const auto& file : files) {
         SCOPED_TRACE(file);
         const bool package = file.ends_with(".docx");
@@ -237,7 +238,8 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         const double drawn_order = in_order(words(peers::run("pdftotext -raw " + f.path() + " -").out));
         const double read_order = in_order(found);
         auto order_known = kOrderDiffers.find(file);
-        const OrderShare expected = order_known == kOrderDiffers.end() ? OrderShare{0.95, 0.9, ""} : order_known->second;
+        const OrderShare expected =
+            order_known == kOrderDiffers.end() ? OrderShare{0.95, 0.9, ""} : order_known->second;
         EXPECT_GE(drawn_order, expected.drawn) << file << " " << expected.why;
         EXPECT_GE(read_order, expected.read) << file << " " << expected.why;
         auto info = peers::run("pdfinfo " + f.path());
@@ -248,8 +250,7 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         char order_text[32];
         std::snprintf(order_text, sizeof order_text, "%.2f\t%.2f", drawn_order, read_order);
         table += file + "\t" + pages + "\t" + (check.code == 0 ? "ok" : "fail") + "\t" + share_text + "\t" +
-                 order_text + "\t" +
-                 std::to_string(dests) + "\t" + std::to_string(pdf->size());
+                 order_text + "\t" + std::to_string(dests) + "\t" + std::to_string(pdf->size());
         const std::string stem = std::filesystem::path(file).stem().string();
         const std::string ref = reference + stem + ".pdf";
         if (std::filesystem::exists(ref)) {

@@ -120,8 +120,8 @@ TEST(PdfPictures, MetafileTextIsTextAndClipAreasClip) {
 
     // The star's square at 72 pixels per inch, grey: the corners of the square lie outside the
     // star, its middle inside.
-    auto ppm = peers::run("pdftoppm -gray -r 72 -x 0 -y 0 -W 200 -H 200 -singlefile " + f.path() + " " + f.dir() +
-                          "/star");
+    auto ppm =
+        peers::run("pdftoppm -gray -r 72 -x 0 -y 0 -W 200 -H 200 -singlefile " + f.path() + " " + f.dir() + "/star");
     ASSERT_EQ(ppm.code, 0) << ppm.out;
     std::ifstream in(f.dir() + "/star.pgm", std::ios::binary);
     std::string magic;
@@ -134,7 +134,8 @@ TEST(PdfPictures, MetafileTextIsTextAndClipAreasClip) {
     std::vector<unsigned char> grey(std::size_t(w) * h);
     in.read(reinterpret_cast<char*>(grey.data()), std::streamsize(grey.size()));
     auto at = [&](int x, int y) { return int(grey[std::size_t(y) * w + x]); };
-    for (auto [x, y] : {std::pair{8, 8}, {192, 8}, {8, 192}, {192, 192}, {100, 185}}) EXPECT_EQ(at(x, y), 255) << x << "," << y;
+    for (auto [x, y] : {std::pair{8, 8}, {192, 8}, {8, 192}, {192, 192}, {100, 185}})
+        EXPECT_EQ(at(x, y), 255) << x << "," << y;
     EXPECT_LT(at(100, 110), 200);
 }
 
@@ -389,7 +390,8 @@ TEST(PdfWatermark, SizedAndCentredAsOnThePage) {
         const double ty = 0.35 * size * std::cos(a) + G * std::sin(a) + H / 2;
         // (After the page's own flip to y down.)
         ASSERT_TRUE(std::regex_search(
-            pdf, m, std::regex("cm\n(?:q )?(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) cm\n")))
+            pdf, m,
+            std::regex("cm\n(?:q )?(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) cm\n")))
             << pdf;
         EXPECT_NEAR(std::stod(m[5].str()), tx, 0.01);
         EXPECT_NEAR(std::stod(m[6].str()), ty, 0.01);
@@ -423,8 +425,7 @@ TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {
     // the screen: the text is drawn with real glyphs, not empty boxes of the named face.
     Pass cjk;
     doc::Watermark secret{"\u4FDD\u5BC6", "DejaVu Sans", {255, 0, 0}, true, true};  // 保密
-    std::string drawn =
-        page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, secret, 612, 792); }, cjk.ex);
+    std::string drawn = page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, secret, 612, 792); }, cjk.ex);
     ASSERT_EQ(cjk.ex.fonts.size(), 1u);
     const fonts::FaceRef& used = cjk.ex.fonts.begin()->second.first;
     EXPECT_TRUE(used->covers(U'\u4FDD') && used->covers(U'\u5BC6')) << used->family;

@@ -137,8 +137,8 @@ TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
     doc::para::InlineObject mark;
     mark.v = doc::para::obj::BookmarkStart{"long"};
     ASSERT_TRUE(d.insert_object(doc::Pos::body(long_para, 0), mark, {}));
-    ASSERT_TRUE(d.format_range(doc::Pos::body(0, 0), doc::Pos::body(0, 8),
-                               [](doc::props::CharProps& c) { c.link = "#long"; }));
+    ASSERT_TRUE(
+        d.format_range(doc::Pos::body(0, 0), doc::Pos::body(0, 8), [](doc::props::CharProps& c) { c.link = "#long"; }));
     auto laid = lay_out(d);
     std::vector<std::size_t> pages;
     for (auto [page, item] : laid.pieces(doc::Pos::body(long_para, 0).path))
@@ -173,8 +173,8 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
     d.core.subject = "Subject " + nasty;
     d.core.keywords = "one <two>; three & four";
     const std::string uri = "https://example.com/a (b)\\c d?e=\"f\"&g=\xC3\xA9";
-    ASSERT_TRUE(d.format_range(doc::Pos::body(1, 0), doc::Pos::body(1, 6),
-                               [&](doc::props::CharProps& c) { c.link = uri; }));
+    ASSERT_TRUE(
+        d.format_range(doc::Pos::body(1, 0), doc::Pos::body(1, 6), [&](doc::props::CharProps& c) { c.link = uri; }));
     doc::para::obj::Image im;
     im.media = "px.png";
     im.w = 40, im.h = 40;
@@ -199,7 +199,8 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
     for (const auto& part : json["qpdf"])
         for (const auto& [key, obj] : part.items()) {
             std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
-                if (v.is_string() && v.get<std::string>().starts_with("u:")) strings.insert(v.get<std::string>().substr(2));
+                if (v.is_string() && v.get<std::string>().starts_with("u:"))
+                    strings.insert(v.get<std::string>().substr(2));
                 if (v.is_object() || v.is_array())
                     for (const auto& c : v) walk(c);
             };
@@ -243,7 +244,8 @@ TEST(PdfExport, PageSizesStayWithinWhatReadersTake) {
         ASSERT_TRUE(pdf);
         peers::TempPdf f(*pdf);
         EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
-        EXPECT_NE(peers::run("pdfinfo " + f.path()).out.find(std::string("Page size:       ") + c.size), std::string::npos)
+        EXPECT_NE(peers::run("pdfinfo " + f.path()).out.find(std::string("Page size:       ") + c.size),
+                  std::string::npos)
             << c.size;
     }
 }

@@ -229,8 +229,8 @@ TEST(PdfWriter, CidKeyedCffSubsetHoldsOnlyItsGlyphs) {
 // One page drawn by poppler at 72 dpi in grey, a byte a pixel.
 std::vector<uint8_t> grey_page(const peers::TempPdf& f, int page) {
     const std::string n = std::to_string(page);
-    auto r = peers::run("pdftoppm -gray -r 72 -f " + n + " -l " + n + " -singlefile " + f.path() + " " + f.dir() +
-                        "/p" + n);
+    auto r =
+        peers::run("pdftoppm -gray -r 72 -f " + n + " -l " + n + " -singlefile " + f.path() + " " + f.dir() + "/p" + n);
     EXPECT_EQ(r.out, "") << r.out;
     std::ifstream in(f.dir() + "/p" + n + ".pgm", std::ios::binary);
     std::string magic;
@@ -326,7 +326,8 @@ TEST(PdfWriter, VariableFacesGoInAsTheirInstance) {
         peers::TempPdf f(*bytes);
         EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
         auto fonts = peers::run("pdffonts " + f.path());
-        EXPECT_TRUE(std::regex_search(fonts.out, std::regex("\\+Inter\\S*\\s+CID TrueType\\s+Identity-H\\s+yes yes yes")))
+        EXPECT_TRUE(
+            std::regex_search(fonts.out, std::regex("\\+Inter\\S*\\s+CID TrueType\\s+Identity-H\\s+yes yes yes")))
             << fonts.out;
         EXPECT_NE(peers::run("pdftotext " + f.path() + " -").out.find(text), std::string::npos);
         // The same page drawn from the glyph outlines of the instance: the text's ink.
@@ -378,7 +379,7 @@ TEST(PdfWriter, GlyphsLandWhereLayoutPutThem) {
     std::vector<double> place;  // where layout puts each glyph
     double x = 10;
     for (std::size_t i = 0; i < g.size(); ++i) {
-        g[i].x_advance += 0.0004f;     // a little wider than the font says
+        g[i].x_advance += 0.0004f;             // a little wider than the font says
         if (i == 20) g[i].x_advance += 0.02f;  // and a gap after the 21st glyph
         place.push_back(x);
         x += double(g[i].x_advance) * size;

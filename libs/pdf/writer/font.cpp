@@ -362,8 +362,8 @@ std::expected<void, std::string> write_font(DocState& s, Font& font, int type0) 
     if (f.cff && !f.cid.empty()) {
         // A CID-keyed CFF goes in bare: readers then find each glyph through the subset's own
         // charset by its CID (not every reader does inside an OpenType wrapper).
-        hb_blob_t* blob = hb_blob_create(file->data(), unsigned(file->size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                         nullptr);
+        hb_blob_t* blob =
+            hb_blob_create(file->data(), unsigned(file->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* face = hb_face_create(blob, 0);
         hb_blob_destroy(blob);
         std::string cff;

@@ -73,11 +73,20 @@ void filter_row(const uint8_t* row, const uint8_t* up, std::size_t n, std::size_
             const int a = i >= bpp ? row[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
             int pred = 0;
             switch (type) {
-            case 1: pred = a; break;
-            case 2: pred = b; break;
-            case 3: pred = (a + b) / 2; break;
-            case 4: pred = paeth(a, b, c); break;
-            default: break;
+            case 1:
+                pred = a;
+                break;
+            case 2:
+                pred = b;
+                break;
+            case 3:
+                pred = (a + b) / 2;
+                break;
+            case 4:
+                pred = paeth(a, b, c);
+                break;
+            default:
+                break;
             }
             const uint8_t v = uint8_t(row[i] - pred);
             trial[i + 1] = v;
@@ -114,9 +123,15 @@ std::string predicted_stream(const uint8_t* rgba, uint32_t w, uint32_t h, Plane 
         const uint8_t* px = rgba + std::size_t(y) * w * 4;
         for (uint32_t x = 0; x < w; ++x, px += 4) {
             switch (plane) {
-            case Plane::rgb: std::copy(px, px + 3, &row[x * 3]); break;
-            case Plane::grey: row[x] = px[0]; break;
-            case Plane::alpha: row[x] = px[3]; break;
+            case Plane::rgb:
+                std::copy(px, px + 3, &row[x * 3]);
+                break;
+            case Plane::grey:
+                row[x] = px[0];
+                break;
+            case Plane::alpha:
+                row[x] = px[3];
+                break;
             }
         }
         filter_row(row.data(), up.data(), n, bpp, best, trial);
@@ -186,16 +201,16 @@ void write_image(DocState& s, const Image& image, int ref) {
         std::string data = predicted_stream(d.rgba.data(), d.w, d.h, Plane::alpha);
         s.set(m, "<< /Type /XObject /Subtype /Image " + size +
                      " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode " +
-                     predictor_parms(d.w, Plane::alpha) + " /Length " + std::to_string(data.size()) +
-                     " >>\nstream\n" + data + "\nendstream");
+                     predictor_parms(d.w, Plane::alpha) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+                     data + "\nendstream");
         mask = " /SMask " + std::to_string(m) + " 0 R";
     }
     const Plane plane = grey ? Plane::grey : Plane::rgb;
     std::string data = predicted_stream(d.rgba.data(), d.w, d.h, plane);
     s.set(ref, "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace " + (grey ? "/DeviceGray" : "/DeviceRGB") +
                    " /BitsPerComponent 8 /Interpolate true" + mask + " /Filter /FlateDecode " +
-                   predictor_parms(d.w, plane) + " /Length " + std::to_string(data.size()) +
-                   " >>\nstream\n" + data + "\nendstream");
+                   predictor_parms(d.w, plane) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                   "\nendstream");
 }
 
 }  // namespace quirewell::pdf::writer

@@ -126,7 +126,9 @@ bool is_rect(std::span<const Path::Elem> e) {
 void path_ops(std::string& o, const Path& p, bool hundredths) {
     // A coordinate to a hundredth of a point where user space is no larger than the page's
     // (a 7,200th of an inch, well below what any device shows), else to four decimals.
-    auto num = [hundredths](std::string& out, double v) { syntax::num(out, hundredths ? std::round(v * 100) / 100 : v); };
+    auto num = [hundredths](std::string& out, double v) {
+        syntax::num(out, hundredths ? std::round(v * 100) / 100 : v);
+    };
     if (auto e = p.elems(); is_rect(e)) {
         num(o, e[0].p[0]), o += ' ', num(o, e[0].p[1]), o += ' ';
         num(o, double(e[1].p[0]) - e[0].p[0]), o += ' ', num(o, double(e[2].p[1]) - e[0].p[1]), o += " re\n";
@@ -245,8 +247,8 @@ struct Ops {
         }
         std::string matrix;
         for (double v : m) matrix += num(v) + " ";
-        s.set(ref, "<< /Type /Pattern /PatternType 2 /Matrix [" + matrix + "] /Shading << " + shading +
-                       " /Function " + std::to_string(fn) + " 0 R /Extend [true true] >> >>");
+        s.set(ref, "<< /Type /Pattern /PatternType 2 /Matrix [" + matrix + "] /Shading << " + shading + " /Function " +
+                       std::to_string(fn) + " 0 R /Extend [true true] >> >>");
         std::string n = "P" + std::to_string(ref);
         layer().res.pattern[n] = ref;
         return stroke ? "/Pattern CS /" + n + " SCN" : "/Pattern cs /" + n + " scn";

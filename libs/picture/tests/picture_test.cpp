@@ -187,7 +187,7 @@ TEST(Decode, TiffOrientationIsNotApplied) {
     for (const auto& e : entries) {
         const std::uint32_t v = e[0] == 273 ? data_at : e[1];
         const std::uint8_t rec[12] = {std::uint8_t(e[0]), std::uint8_t(e[0] >> 8), 3, 0, 1, 0, 0, 0,
-                                      std::uint8_t(v), std::uint8_t(v >> 8), 0, 0};
+                                      std::uint8_t(v),    std::uint8_t(v >> 8),    0, 0};
         t.insert(t.end(), rec, rec + 12);
     }
     t.insert(t.end(), {0, 0, 0, 0, 10, 200});

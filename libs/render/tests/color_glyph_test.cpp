@@ -2,8 +2,8 @@
 // of paint lists (transforms, opacity, layers, gradients and their fallbacks) onto a surface.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cairo.h>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -22,9 +22,8 @@ const fc::Rgba kRed{255, 0, 0, 255};
 const fc::Rgba kBlue{0, 0, 255, 255};
 
 TEST(ColourGlyphCache, SizeBuckets) {
-    const std::pair<double, std::uint32_t> cases[] = {{0.3, 1},  {1, 1},         {1.5, 2},
-                                                      {17, 32},  {64, 64},       {5000, 4096},
-                                                      {kNan, 64}, {INFINITY, 64}, {-INFINITY, 64}};
+    const std::pair<double, std::uint32_t> cases[] = {
+        {0.3, 1}, {1, 1}, {1.5, 2}, {17, 32}, {64, 64}, {5000, 4096}, {kNan, 64}, {INFINITY, 64}, {-INFINITY, 64}};
     for (const auto& [size, bucket] : cases) EXPECT_EQ(size_bucket(size), bucket) << size;
 }
 

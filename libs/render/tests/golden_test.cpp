@@ -38,7 +38,8 @@ void expect_golden(const std::string& name, const Rendered& r) {
     if (std::getenv("QW_UPDATE_EXPECTED")) {
         auto png = r.to_png();
         fs::create_directories(golden_dir());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return;
     }
     auto want = picture::decode(read_file(p));

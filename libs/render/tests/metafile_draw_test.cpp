@@ -26,15 +26,16 @@ using metafile::testing::emr;
 Rendered draw(std::vector<std::uint8_t> bytes) {
     doc::Document d;
     d.media["m.emf"] = std::move(bytes);
-    return render_items(d, {ld::Image{"m.emf", "", {0, 0, 100, 100}, {0, 0, 0, 0}, 1}}, RenderOptions{}, 0, 0, 100,
-                        100, 1);
+    return render_items(d, {ld::Image{"m.emf", "", {0, 0, 100, 100}, {0, 0, 0, 0}, 1}}, RenderOptions{}, 0, 0, 100, 100,
+                        1);
 }
 
 // Pixels of a column range whose alpha is above half, between two rows.
 int ink(const Rendered& r, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0 = 0, std::uint32_t y1 = 100) {
     int n = 0;
     for (std::uint32_t y = y0; y < y1 && y < r.height; ++y)
-        for (std::uint32_t x = x0; x < x1 && x < r.width; ++x) n += r.data[(std::size_t(y) * r.width + x) * 4 + 3] > 128;
+        for (std::uint32_t x = x0; x < x1 && x < r.width; ++x)
+            n += r.data[(std::size_t(y) * r.width + x) * 4 + 3] > 128;
     return n;
 }
 
@@ -91,10 +92,9 @@ TEST(RenderMetafile, ClipAreasKeepDrawingInside) {
     EXPECT_EQ(ink(outside, 22, 38, 22, 38), 0);
     EXPECT_EQ(ink(outside, 45, 100, 45, 100), 55 * 55);
     // An ellipse made the clip through a path bracket; restoring the saved state drops it again.
-    auto path = draw(emf(EmfHeader{},
-                         {black, emr(37, Buf().u32(0x80000008)), emr(33, Buf()), emr(59, Buf()),
-                          emr(42, Buf().i32s({0, 0, 50, 50})), emr(60, Buf()), emr(67, Buf().u32(5)), whole,
-                          emr(34, Buf().i32(-1)), emr(43, Buf().i32s({60, 60, 100, 100}))}));
+    auto path = draw(emf(EmfHeader{}, {black, emr(37, Buf().u32(0x80000008)), emr(33, Buf()), emr(59, Buf()),
+                                       emr(42, Buf().i32s({0, 0, 50, 50})), emr(60, Buf()), emr(67, Buf().u32(5)),
+                                       whole, emr(34, Buf().i32(-1)), emr(43, Buf().i32s({60, 60, 100, 100}))}));
     EXPECT_EQ(ink(path, 15, 35, 15, 35), 20 * 20) << "inside the ellipse";
     EXPECT_EQ(ink(path, 42, 49, 0, 5), 0) << "outside the ellipse, inside its box";
     EXPECT_EQ(ink(path, 52, 58, 0, 100), 0);

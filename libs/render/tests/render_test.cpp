@@ -198,8 +198,10 @@ TEST(RenderShapePath, CurvesStayWithinATenthOfAPoint) {
             if (e.kind == fonts::PathElement::Kind::cubic) {
                 for (int i = 1; i <= 32; ++i) {
                     double t = i / 32.0, u = 1 - t;
-                    double bx = u * u * u * x + 3 * u * u * t * e.p[0].x + 3 * u * t * t * e.p[1].x + t * t * t * e.p[2].x;
-                    double by = u * u * u * y + 3 * u * u * t * e.p[0].y + 3 * u * t * t * e.p[1].y + t * t * t * e.p[2].y;
+                    double bx =
+                        u * u * u * x + 3 * u * u * t * e.p[0].x + 3 * u * t * t * e.p[1].x + t * t * t * e.p[2].x;
+                    double by =
+                        u * u * u * y + 3 * u * u * t * e.p[0].y + 3 * u * t * t * e.p[1].y + t * t * t * e.p[2].y;
                     err = std::max(err, std::abs(std::hypot(bx - cx, by - cy) - r));
                 }
                 x = e.p[2].x, y = e.p[2].y;
@@ -239,7 +241,8 @@ TEST(RenderEntry, PageSizeColourAndPicture) {
     auto sized = render_list(d, {}, 0, 20000, Affine{}, o, 0, 10, 10);
     EXPECT_EQ(sized.width, 1u);
     EXPECT_EQ(sized.height, 16000u);
-    EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 4, 4), 1, 1), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 4, 4), 1, 1),
+              (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
     o.dark = true;
     EXPECT_EQ(px(render_list(d, {}, 4, 4, Affine{}, o, 0, 4, 4), 1, 1), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
     d.settings.pageColor = Rgb{255, 255, 255};
@@ -326,7 +329,7 @@ TEST_F(RenderDraw, PolylinesKeepFinitePointsAndStrokeNaNWidthsAtOne) {
     const Case cases[] = {
         {{{2, 10}, {18, 10}}, 2, 10, 10},
         {{{2, 10}, {18, 10}}, kNaN, 10, 10},
-        {{{10, 10}}, 4, 10, 10},                        // a dot
+        {{{10, 10}}, 4, 10, 10},                                 // a dot
         {{{2, 10}, {kNaN, 0}, {1e6f, 5}, {18, 10}}, 2, 15, 10},  // the bad points are skipped
     };
     for (const auto& c : cases) {
@@ -639,8 +642,15 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
     // Lines of every style just above a band's edge (their doubled strokes and waves reach over
     // it), and a stroked path across band edges.
     for (int st = 0; st < 5; ++st)
-        l.push_back(ld::Line{std::nullopt, 10, 146.5f + float(st * 75), 300, 146.5f + float(st * 75), 3, 1,
-                             ld::LineStyle(st), {90, 0, 90}});
+        l.push_back(ld::Line{std::nullopt,
+                             10,
+                             146.5f + float(st * 75),
+                             300,
+                             146.5f + float(st * 75),
+                             3,
+                             1,
+                             ld::LineStyle(st),
+                             {90, 0, 90}});
     l.push_back(ld::Path{{doc::graphic::PathMove{20, 70}, doc::graphic::PathCubic{60, 90, 100, 60, 140, 80},
                           doc::graphic::PathLine{140, 300}},
                          std::nullopt,
@@ -823,13 +833,12 @@ TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
     auto face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // שלום
-    const std::string shel = "\xD7\xA9\xD7\x9C";                      // של
+    const std::string shel = "\xD7\xA9\xD7\x9C";                    // של
     struct Case {
         std::string text;
         std::vector<std::uint32_t> clusters;  // left to right
     } cases[] = {
-        {"DRAFT", {0, 1, 2, 3, 4}},
-        {shalom, {6, 4, 2, 0}},             // the last letter stands leftmost
+        {"DRAFT", {0, 1, 2, 3, 4}},       {shalom, {6, 4, 2, 0}},  // the last letter stands leftmost
         {"ab " + shel, {0, 1, 2, 5, 3}},   // a left-to-right line: the Hebrew word turned in place
         {shel + " ab", {5, 6, 4, 2, 0}},   // a right-to-left line: the Latin word at its left end
         {"(" + shel + ")", {5, 3, 1, 0}},  // a right-to-left line: its brackets mirrored

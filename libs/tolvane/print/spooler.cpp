@@ -65,7 +65,8 @@ std::string job_message(std::string_view out) {
     std::string receipt(quirewell::base::trim_c_space(out));
     constexpr std::string_view kNoFiles = "(0 file(s))";
     if (receipt.size() >= kNoFiles.size() && receipt.ends_with(kNoFiles))
-        receipt = std::string(quirewell::base::trim_c_space(std::string_view(receipt).substr(0, receipt.size() - kNoFiles.size())));
+        receipt = std::string(
+            quirewell::base::trim_c_space(std::string_view(receipt).substr(0, receipt.size() - kNoFiles.size())));
     return receipt;
 }
 
@@ -108,7 +109,8 @@ std::optional<std::string> default_destination(std::string_view text) {
     constexpr std::string_view kDefault = "system default destination:";
     std::optional<std::string> found;
     each_line(text, [&](std::string_view line) {
-        if (!found && line.starts_with(kDefault)) found = std::string(quirewell::base::trim_c_space(line.substr(kDefault.size())));
+        if (!found && line.starts_with(kDefault))
+            found = std::string(quirewell::base::trim_c_space(line.substr(kDefault.size())));
     });
     return found;
 }

@@ -93,7 +93,8 @@ TEST(ParseNs, ExtraBindingsAreSearchedFirst) {
 TEST(ParseNs, ForeignNamespacesKeptBelowExtensions) {
     const std::string a = "http://schemas.openxmlformats.org/drawingml/2006/main";
     const std::string xml =
-        "<a:blip xmlns:a=\"" + a + "\" xmlns:z=\"urn:z\"><z:top/><a:extLst>"
+        "<a:blip xmlns:a=\"" + a +
+        "\" xmlns:z=\"urn:z\"><z:top/><a:extLst>"
         "<a:ext uri=\"{28A0092B}\" z:flag=\"1\"><a14:useLocalDpi xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" val=\"0\"/>"
         "<x:b xmlns:x=\"urn:x\" x:c=\"2\"><x:d/></x:b><w:e xmlns:w=\"urn:not-w\"/><y:f xmlns:y=\"urn:x\"/></a:ext>"
         "</a:extLst><z:after/></a:blip>";
@@ -108,7 +109,8 @@ TEST(ParseNs, ForeignNamespacesKeptBelowExtensions) {
     ASSERT_EQ(kids.size(), 4u);
     // A namespace that markup-compatibility requirements name keeps its own prefix.
     EXPECT_EQ(kids[0]->name, "a14:useLocalDpi");
-    EXPECT_EQ(kids[0]->attrs, (Attrs{{"val", "0"}, {"xmlns:a14", "http://schemas.microsoft.com/office/drawing/2010/main"}}));
+    EXPECT_EQ(kids[0]->attrs,
+              (Attrs{{"val", "0"}, {"xmlns:a14", "http://schemas.microsoft.com/office/drawing/2010/main"}}));
     EXPECT_EQ(kids[1]->name, "x:b");
     EXPECT_EQ(kids[1]->attrs, (Attrs{{"x:c", "2"}, {"xmlns:x", "urn:x"}}));
     EXPECT_EQ(kids[1]->els()[0]->attrs, (Attrs{{"xmlns:x", "urn:x"}}));
@@ -301,8 +303,8 @@ TEST(ParseNs, RedeclaredPrefixesResolveInTheirScopeOnly) {
     // A prefix bound again below the root names another namespace there only, also when the
     // element that binds it is empty, and for attributes as for elements.
     El e = parse("<x:a xmlns:x=\"" + kW + "\"><x:b x:v=\"1\"/><x:c xmlns:x=\"urn:other\"><x:b x:v=\"2\"/></x:c>" +
-                 "<x:b x:v=\"3\"/><x:d xmlns:x=\"urn:other\" x:v=\"4\"/><x:b x:v=\"5\"/>" +
-                 "<b xmlns=\"" + kWps + "\"><e/></b><e/></x:a>");
+                 "<x:b x:v=\"3\"/><x:d xmlns:x=\"urn:other\" x:v=\"4\"/><x:b x:v=\"5\"/>" + "<b xmlns=\"" + kWps +
+                 "\"><e/></b><e/></x:a>");
     auto els = e.els();
     ASSERT_EQ(els.size(), 7u);
     std::vector<std::string> names;

@@ -8,8 +8,8 @@
 #include "testing/log_capture.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
-#include "zip/archive.hpp"
 #include "xml/tree.hpp"
+#include "zip/archive.hpp"
 #include "zip/package.hpp"
 
 using namespace quirewell::zip;

@@ -3,8 +3,8 @@
 // locks or kind forbid, the placeholder text of an emptied control, and the control a
 // content-control command acts on.
 #include <expected>
-#include <string_view>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 

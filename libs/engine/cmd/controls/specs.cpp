@@ -1,6 +1,6 @@
 // The command records of the `controls` module, in registry order.
-#include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/controls/values.hpp"
 
 namespace quirewell::engine::cmd::controls {
 

@@ -54,8 +54,8 @@ std::pair<Point, Point> ends_of(const geom::Rect& r, bool flip_h, bool flip_v) {
 Frame route(Point start, Point end) {
     start = {finite_or_zero(start.x), finite_or_zero(start.y)};
     end = {finite_or_zero(end.x), finite_or_zero(end.y)};
-    return Frame{std::min(start.x, end.x), std::min(start.y, end.y), std::fabs(end.x - start.x),
-                 std::fabs(end.y - start.y),   start.x > end.x,        start.y > end.y};
+    return Frame{std::min(start.x, end.x),   std::min(start.y, end.y), std::fabs(end.x - start.x),
+                 std::fabs(end.y - start.y), start.x > end.x,          start.y > end.y};
 }
 
 bool place(Session& s, const doc::Pos& at, const Frame& f, float placed_x, float placed_y, float ox, float oy) {
@@ -206,7 +206,8 @@ CmdResult connect(Session& s, const Json& args) {
                     target = doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(ix)), *off};
             }
             if (!target) target = parse_pos(*value);
-            if (!target || !target->story.is_body()) return std::unexpected(CmdError::bad_params(name + "no shape there"));
+            if (!target || !target->story.is_body())
+                return std::unexpected(CmdError::bad_params(name + "no shape there"));
             const auto placed = layout::hit::object(*laid, *target, hit->page);
             if (!placed || placed->page != hit->page)
                 return std::unexpected(CmdError::bad_params(name + "no shape there on this page"));
@@ -232,7 +233,8 @@ CmdResult connect(Session& s, const Json& args) {
         const Point to{*x, p::f32(*value, "y").value_or(points[k]->y)};
         if (const Json* page = p::member(*value, "page"); page && page->is_number()) {
             const auto n = p::u64(*value, "page");
-            if (n && *n != hit->page) return std::unexpected(CmdError::bad_params("a connector's ends stay on its page"));
+            if (n && *n != hit->page)
+                return std::unexpected(CmdError::bad_params("a connector's ends stay on its page"));
         }
         std::optional<std::pair<doc::Pos, doc::connector::NearestSite>> best;
         for (const auto& item : laid->pages[hit->page].items) {

@@ -58,7 +58,7 @@ std::expected<std::optional<doc::props::Rgb>, CmdError> color_arg(const Json& ar
 }  // namespace
 
 std::expected<std::pair<std::size_t, std::shared_ptr<const layout::DocLayout>>, CmdError> page_param(Session& s,
-                                                                                                      const Json& args) {
+                                                                                                     const Json& args) {
     const Json* v = p::member(args, "page");
     if (!v || !v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < 0)
         return std::unexpected(CmdError::bad_params("`page` (0-based) is required"));
@@ -253,8 +253,8 @@ CmdResult add_pen(Session& s, const Json& args) {
     s.view.draw.pens.push_back(pen);
     settings_of(s.view.draw, kind) = PenSettings{pen.color, pen.width};
     s.view.draw.mode = DrawMode::with(kind);
-    return Json{{"pen", Json(custom_pen_json(pen))}, {"index", s.view.draw.pens.size() - 1},
-                {"pens", s.view.draw.pens.size()}};
+    return Json{
+        {"pen", Json(custom_pen_json(pen))}, {"index", s.view.draw.pens.size() - 1}, {"pens", s.view.draw.pens.size()}};
 }
 
 CmdResult remove_pen(Session& s, const Json& args) {
@@ -308,11 +308,10 @@ CmdResult stroke(Session& s, const Json& args) {
     shape.stroke_width = width;
     shape.freeform = base::Shared<doc::freeform::Freeform>(std::move(drawing));
     shape.float_.wrap = tool == InkTool::highlighter ? para::Wrap::behindText : para::Wrap::inFrontOfText;
-    const doc::Pos at = QW_TRY(place(s, laid->pages, page, para::InlineObject(std::move(shape)), ox, oy, first.x, first.y));
-    return Json{{"pos", pos_json(at)},
-                {"page", page},
-                {"rect", Json::array({or_0(ox), or_0(oy), bw, bh})},
-                {"shape", nullptr}};
+    const doc::Pos at =
+        QW_TRY(place(s, laid->pages, page, para::InlineObject(std::move(shape)), ox, oy, first.x, first.y));
+    return Json{
+        {"pos", pos_json(at)}, {"page", page}, {"rect", Json::array({or_0(ox), or_0(oy), bw, bh})}, {"shape", nullptr}};
 }
 
 CmdResult eraser(Session& s, const Json& args) {

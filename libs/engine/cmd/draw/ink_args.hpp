@@ -18,7 +18,7 @@ namespace quirewell::engine::cmd::draw {
 
 // "page": a 0-based page of the current layout (a fraction is cut), and that layout.
 std::expected<std::pair<std::size_t, std::shared_ptr<const layout::DocLayout>>, CmdError> page_param(Session& s,
-                                                                                                      const Json& args);
+                                                                                                     const Json& args);
 // "points": the first 5,000 elements that are pairs of finite numbers, pulled into 0..w × 0..h.
 std::expected<std::vector<geom::Point>, CmdError> points_param(const Json& args, float w, float h);
 // Deletes the object at `at`; selection ends after it in its paragraph move back with the text.

@@ -109,13 +109,15 @@ CmdResult lasso(Session& s, const Json& args) {
         bool in = false;
         if (is_ink(*o)) {
             if (s.view.hideInk) continue;
-            const auto it = std::find_if(strokes.begin(), strokes.end(), [&](const PlacedInk& k) { return k.pos == pos; });
+            const auto it =
+                std::find_if(strokes.begin(), strokes.end(), [&](const PlacedInk& k) { return k.pos == pos; });
             if (it == strokes.end()) continue;
             std::vector<geom::Point> pts;
             for (const auto& path : it->paths()) pts.insert(pts.end(), path.begin(), path.end());
             const std::size_t step = std::max<std::size_t>(1, (pts.size() + kStrokeSamples - 1) / kStrokeSamples);
             std::size_t samples = 0, inside = 0;
-            for (std::size_t i = 0; i < pts.size(); i += step, ++samples) inside += inside_loop(loop, pts[i].x, pts[i].y);
+            for (std::size_t i = 0; i < pts.size(); i += step, ++samples)
+                inside += inside_loop(loop, pts[i].x, pts[i].y);
             in = samples > 0 && inside * 10 >= samples * 6;
         } else if (caught_by_centre(*o)) {
             in = inside_loop(loop, placed->rect.x + placed->rect.w / 2, placed->rect.y + placed->rect.h / 2);

@@ -1,6 +1,6 @@
 // The command records of the `draw` module, in registry order.
-#include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/draw/ink.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
@@ -10,19 +10,19 @@ std::vector<CommandSpec> specs() {
         {"draw.lasso", "Lasso Select", "Draw › Tools", "",
          R"~({"page"?: n, "points"?: [[x, y], …], "clear"?: bool}  (no points: use the lasso; points: select the ink inside that loop; clear: drop the selection))~",
          always, lasso, false, CmdFlag::reroutes},
-        {"draw.lassoMove", "Move Selected Ink", "Draw › Tools", "", R"~({"dx": pt, "dy": pt})~", always,
-         lasso_move, true, CmdFlag::reroutes},
+        {"draw.lassoMove", "Move Selected Ink", "Draw › Tools", "", R"~({"dx": pt, "dy": pt})~", always, lasso_move,
+         true, CmdFlag::reroutes},
         {"draw.lassoDelete", "Delete Selected Ink", "Draw › Tools", "", R"~({})~", always, lasso_delete, true,
          CmdFlag::reroutes},
-        {"draw.lassoColor", "Recolor Selected Ink", "Draw › Tools", "", R"~({"color": "RRGGBB"})~", always,
-         lasso_color, true, CmdFlag::reroutes},
+        {"draw.lassoColor", "Recolor Selected Ink", "Draw › Tools", "", R"~({"color": "RRGGBB"})~", always, lasso_color,
+         true, CmdFlag::reroutes},
         {"draw.eraser", "Eraser", "Draw › Tools", "",
          R"~({"page"?: n, "x"?: pt, "y"?: pt}  (no point: use the eraser; a point: delete the ink stroke there))~",
          always, eraser, false, CmdFlag::reroutes},
-        {"draw.pen", "Pen", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always, pen,
-         false, CmdFlag::reroutes},
-        {"draw.pencil", "Pencil", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always,
-         pencil, false, CmdFlag::reroutes},
+        {"draw.pen", "Pen", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always, pen, false,
+         CmdFlag::reroutes},
+        {"draw.pencil", "Pencil", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always, pencil, false,
+         CmdFlag::reroutes},
         {"draw.highlighter", "Highlighter", "Draw › Pens", "", R"~({"color"?: "RRGGBB", "width"?: pt})~", always,
          highlighter, false, CmdFlag::reroutes},
         {"draw.addPen", "Add Pen", "Draw › Pens", "",
@@ -33,8 +33,8 @@ std::vector<CommandSpec> specs() {
         {"draw.stroke", "Draw Ink", "Draw › Pens", "",
          R"~({"page": n, "points": [[x, y], …] (page points, at most 5000), "tool"?: "pen|pencil|highlighter", "color"?: "RRGGBB", "width"?: pt})~",
          always, stroke, true, CmdFlag::reroutes},
-        {"draw.erase", "Erase Ink", "Draw › Tools", "", R"~({"page": n, "x": pt, "y": pt})~", always,
-         erase, true, CmdFlag::reroutes},
+        {"draw.erase", "Erase Ink", "Draw › Tools", "", R"~({"page": n, "x": pt, "y": pt})~", always, erase, true,
+         CmdFlag::reroutes},
         {"draw.inkToShape", "Ink to Shape", "Draw › Convert", "",
          R"~({"value"?: bool}  (no value: convert the lasso-selected strokes, or turn Ink to Shape on or off))~",
          always, not_built::drawing, false, CmdFlag::reroutes},

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/numeric.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/clipboard.hpp"

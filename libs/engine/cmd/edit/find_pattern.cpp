@@ -72,7 +72,8 @@ std::expected<std::string, std::string> wildcard_count(const std::string& inner)
         if (*n > kMaxCount) return too_big();
         return fmt::format("{{{}}}", *n);
     }
-    const std::string a = std::string(base::trim_c_space(inner.substr(0, sep))), b = std::string(base::trim_c_space(inner.substr(sep + 1)));
+    const std::string a = std::string(base::trim_c_space(inner.substr(0, sep))),
+                      b = std::string(base::trim_c_space(inner.substr(sep + 1)));
     uint64_t lo = 0;
     if (!a.empty()) {
         auto n = count_part(a);

@@ -137,9 +137,8 @@ bool word_char_at(std::string_view text, std::size_t at) {
     static const std::unique_ptr<pcre2_code, CodeFree> word = [] {
         int err = 0;
         PCRE2_SIZE err_at = 0;
-        return std::unique_ptr<pcre2_code, CodeFree>(pcre2_compile(reinterpret_cast<PCRE2_SPTR>("\\w"), 2,
-                                                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED, &err,
-                                                                   &err_at, nullptr));
+        return std::unique_ptr<pcre2_code, CodeFree>(pcre2_compile(
+            reinterpret_cast<PCRE2_SPTR>("\\w"), 2, PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED, &err, &err_at, nullptr));
     }();
     if (!word || at >= text.size()) return false;
     std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create_from_pattern(word.get(), nullptr));

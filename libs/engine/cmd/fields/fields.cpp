@@ -34,7 +34,8 @@ bool same_place(const doc::Pos& a, const doc::Pos& b) { return a.story == b.stor
 }  // namespace
 
 Json FieldAt::json() const {
-    return Json{{"code", code}, {"instr", instr}, {"locked", locked}, {"pos", pos_json(pos)}, {"range", end.has_value()}};
+    return Json{
+        {"code", code}, {"instr", instr}, {"locked", locked}, {"pos", pos_json(pos)}, {"range", end.has_value()}};
 }
 
 std::vector<FieldAt> story_fields(const doc::Document& doc, doc::StoryRef story) {

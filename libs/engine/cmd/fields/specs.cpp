@@ -27,8 +27,8 @@ CmdResult listed(Session& s, const Json&) {
 
 std::vector<CommandSpec> specs() {
     return {
-        {"view.fieldCodes", "Field Codes", "View › Show", "Alt+F9", R"~({"value"?: bool})~", always,
-         field_codes, false},
+        {"view.fieldCodes", "Field Codes", "View › Show", "Alt+F9", R"~({"value"?: bool})~", always, field_codes,
+         false},
         {"fields.toggleCode", "Toggle Field Codes", "Insert › Text › Quick Parts", "Shift+F9", R"~({})~", always,
          [](Session& s, const Json&) { return toggle_code(s); }, true},
         {"fields.setCode", "Edit Field Code", "Insert › Text › Quick Parts", "", R"~({"code": string})~", always,
@@ -43,8 +43,7 @@ std::vector<CommandSpec> specs() {
          [](Session& s, const Json&) { return go(s, true); }, false},
         {"fields.previous", "Previous Field", "Insert › Text › Quick Parts", "Shift+F11 / Alt+Shift+F1", R"~({})~",
          always, [](Session& s, const Json&) { return go(s, false); }, false},
-        {"fields.selected", "Selected Fields", "Insert › Text › Quick Parts", "", R"~({})~", always, listed,
-         false},
+        {"fields.selected", "Selected Fields", "Insert › Text › Quick Parts", "", R"~({})~", always, listed, false},
     };
 }
 

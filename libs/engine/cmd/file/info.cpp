@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -127,8 +127,7 @@ CmdResult properties(Session& s, const Json& args) {
         for (const auto& [name, field] : kFields)
             if (auto it = args.find(name); it != args.end() && it->is_string())
                 s.doc.core.*field = it->get<std::string>();
-        if (auto it = args.find("custom"); it != args.end())
-            QW_TRY(set_custom(s.doc, *it));
+        if (auto it = args.find("custom"); it != args.end()) QW_TRY(set_custom(s.doc, *it));
     }
     return properties_result(s.doc);
 }

@@ -3,10 +3,10 @@
 // the file layer.
 #include <nlohmann/json.hpp>
 
-#include "base/white_space.hpp"
 #include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/target.hpp"

@@ -7,8 +7,8 @@
 #include <unicode/uchar.h>
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/run_at.hpp"

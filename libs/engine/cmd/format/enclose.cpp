@@ -2,8 +2,8 @@
 // square, triangle or diamond, stored as an overstrike equation field, and taken out again.
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -74,8 +74,7 @@ bool same_effect(CharProps old, CharProps now, const doc::styles::StyleSheet& st
     for (const auto& m : kOnOff) {
         auto &a = old.*m.own, &b = now.*m.own;
         if (a == b || (a && b)) continue;
-        if (inherited([&](CharProps& c) { c.*m.own = std::nullopt; }).*m.shown == (a ? *a : *b))
-            a = b = std::nullopt;
+        if (inherited([&](CharProps& c) { c.*m.own = std::nullopt; }).*m.shown == (a ? *a : *b)) a = b = std::nullopt;
     }
     if (old.vertAlign != now.vertAlign && !(old.vertAlign && now.vertAlign) &&
         inherited([](CharProps& c) { c.vertAlign.reset(); }).vertAlign ==

@@ -1,6 +1,6 @@
+#include "engine/cmd/insert/bookmarks.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/placed_objects.hpp"
-#include "engine/cmd/insert/bookmarks.hpp"
 
 namespace quirewell::engine::cmd::insert {
 

@@ -1,6 +1,6 @@
 // The command records of the `mailings` module, in registry order.
-#include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/mailings/recipients.hpp"
 
 namespace quirewell::engine::cmd::mailings {
 

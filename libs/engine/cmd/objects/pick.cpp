@@ -69,8 +69,7 @@ std::vector<std::pair<doc::Pos, InlineObject>> all_objects(const Session& s) {
         const doc::para::Paragraph* para = s.doc.para(body, path);
         if (!para) continue;
         for (const auto& [off, o] : placed_objects(*para))
-            if (is_drawing(*o))
-                out.emplace_back(doc::Pos{body, path, off}, *o);
+            if (is_drawing(*o)) out.emplace_back(doc::Pos{body, path, off}, *o);
     }
     return out;
 }

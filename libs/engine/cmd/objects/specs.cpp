@@ -1,7 +1,7 @@
 // The command records of the `objects` module, in registry order.
+#include "engine/cmd/specs.hpp"
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/objects/handlers.hpp"
-#include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::objects {
 
@@ -14,8 +14,8 @@ std::vector<CommandSpec> specs() {
          R"~({"left"?, "top"?, "right"?, "bottom"? (fractions of the source 0–0.45; a side left out is uncropped), "width"?: pt, "height"?: pt (the new display size, in the same undo step; a floating picture also moves by what a left/top crop trims, so the visible part stays put)})~",
          objects::has_picture, objects::crop, true, CmdFlag::reroutes},
         {"picture.altText", "Alt Text", "Picture Format › Accessibility", "",
-         R"~({"text": string, "title"?: string, "decorative"?: bool})~", objects::has_picture, objects::picture_alt_text, true,
-         CmdFlag::reroutes},
+         R"~({"text": string, "title"?: string, "decorative"?: bool})~", objects::has_picture,
+         objects::picture_alt_text, true, CmdFlag::reroutes},
         {"object.altText", "Alt Text", "Shape Format › Accessibility", "",
          R"~({"text"?: string, "title"?: string, "decorative"?: bool} (the selected picture, shape, text box, group or chart))~",
          objects::has_object, objects::alt_text, true},

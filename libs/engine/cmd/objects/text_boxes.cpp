@@ -137,8 +137,7 @@ CmdResult break_link(Session& s, const Json&) {
     if (!target) return std::unexpected(CmdError::not_available("select a text box first"));
     auto it = s.doc.parts.find(target->second);
     if (it == s.doc.parts.end()) return std::unexpected(CmdError::plain("text box vanished"));
-    if (!it->second.body.next)
-        return std::unexpected(CmdError::not_available("this text box isn't linked to another"));
+    if (!it->second.body.next) return std::unexpected(CmdError::not_available("this text box isn't linked to another"));
     it->second.body.next.reset();
     QW_TRY(touch_anchor(s, target->first));
     return Json{{"textBox", target->second}};

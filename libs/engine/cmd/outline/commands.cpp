@@ -21,8 +21,7 @@ CmdResult set_levels(Session& s, bool heading, std::uint8_t level) {
     auto [a, b] = s.selection.ordered();
     const auto paths = s.doc.paths_between(a, b);
     if (paths.empty()) return std::unexpected(CmdError::plain("select paragraphs to change their level"));
-    for (const auto& path : paths)
-        QW_TRY(para::set_heading(s, a.story, path, heading, level));
+    for (const auto& path : paths) QW_TRY(para::set_heading(s, a.story, path, heading, level));
     return sel_result(s);
 }
 

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/model/document.hpp"
 #include "base/try.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/p.hpp"

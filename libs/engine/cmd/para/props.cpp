@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/model/document.hpp"
 #include "base/try.hpp"
+#include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/value.hpp"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/white_space.hpp"
 #include "base/try.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"

@@ -56,8 +56,7 @@ void push_format(std::vector<review::Change>& out, const Pos& start, const Pos& 
 
 CmdResult review::track_changes(Session& s, const Json& args) {
     const auto it = args.find("value");
-    const bool value =
-        it != args.end() && it->is_boolean() ? it->get<bool>() : !s.doc.settings.trackChanges;
+    const bool value = it != args.end() && it->is_boolean() ? it->get<bool>() : !s.doc.settings.trackChanges;
     s.doc.settings.trackChanges = value;
     return Json{{"value", value}};
 }
@@ -88,9 +87,11 @@ std::vector<review::Change> review::changes(const Session& s) {
                     const auto& row = t->rows[c->row];
                     const auto& cell = row.cells[c->cell];
                     if (c->row == 0 && c->cell == 0 && t->props.fmtChange)
-                        out.push_back({at0, at0, fmt_revisions::table_diff(t->props), t->props.fmtChange->rev, "format"});
+                        out.push_back(
+                            {at0, at0, fmt_revisions::table_diff(t->props), t->props.fmtChange->rev, "format"});
                     if (c->cell == 0 && row.props.fmtChange)
-                        out.push_back({at0, at0, fmt_revisions::row_diff(row.props), row.props.fmtChange->rev, "format"});
+                        out.push_back(
+                            {at0, at0, fmt_revisions::row_diff(row.props), row.props.fmtChange->rev, "format"});
                     if (cell.props.fmtChange)
                         out.push_back(
                             {at0, at0, fmt_revisions::cell_diff(cell.props), cell.props.fmtChange->rev, "format"});
@@ -259,8 +260,7 @@ CmdResult review::resolve_all(Session& s, bool accept) {
         }
     }
     for (const StoryRef& story : stories)
-        if (doc::Blocks* blocks = s.doc.story_blocks_mut(story))
-            fmt_revisions::resolve_containers(*blocks, accept, 0);
+        if (doc::Blocks* blocks = s.doc.story_blocks_mut(story)) fmt_revisions::resolve_containers(*blocks, accept, 0);
     fmt_revisions::resolve_section(s.doc.lastSection, accept);
     s.doc.revisions.clear();
     s.clamp_selection();
@@ -326,8 +326,7 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
             return review::nav_change(s, 1);
         }
     }
-    const auto names =
-        moves::names_in(s, start, end, mark_chosen ? std::optional<Path>(start.path) : std::nullopt);
+    const auto names = moves::names_in(s, start, end, mark_chosen ? std::optional<Path>(start.path) : std::nullopt);
     const auto paths = s.doc.paths_between(start, end);
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         const Paragraph* p = s.doc.para(start.story, *it);
@@ -368,8 +367,7 @@ std::set<std::string> moves::names_in(const Session& s, const Pos& start, const 
         std::size_t off = 0;
         for (const auto& run : p->runs) {
             const std::size_t run_end = off + run.len;
-            const bool takes = collapsed ? off <= from && from <= run_end && run.len > 0
-                                         : run_end > from && off < to;
+            const bool takes = collapsed ? off <= from && from <= run_end && run.len > 0 : run_end > from && off < to;
             if (takes) add(run.props.ins), add(run.props.del);
             off = run_end;
         }

@@ -1,7 +1,7 @@
 // The command records of the `review` module, in registry order.
+#include "engine/cmd/specs.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/review/tracking.hpp"
-#include "engine/cmd/specs.hpp"
 
 namespace quirewell::engine::cmd::review {
 
@@ -21,10 +21,8 @@ std::vector<CommandSpec> specs() {
         {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false},
         {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
          R"~({"value"?: bool (omit to toggle)})~", always, review::track_changes, true},
-        {"review.acceptAll", "Accept All Changes", "Review › Changes", "", R"~({})~", always, review::accept_all,
-         true},
-        {"review.rejectAll", "Reject All Changes", "Review › Changes", "", R"~({})~", always, review::reject_all,
-         true},
+        {"review.acceptAll", "Accept All Changes", "Review › Changes", "", R"~({})~", always, review::accept_all, true},
+        {"review.rejectAll", "Reject All Changes", "Review › Changes", "", R"~({})~", always, review::reject_all, true},
         {"review.accept", "Accept", "Review › Changes", "", R"~({})~", always, review::accept, true},
         {"review.reject", "Reject", "Review › Changes", "", R"~({})~", always, review::reject, true},
         {"review.nextChange", "Next Change", "Review › Changes", "", R"~({})~", always, review::next_change, false},

@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "charts/smart_art/smart_art.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
-#include "charts/smart_art/smart_art.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/specs.hpp"

@@ -1,6 +1,6 @@
 // The command records of the `smart_art` module, in registry order.
-#include "engine/cmd/smart_art/smart_art.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/smart_art/smart_art.hpp"
 
 namespace quirewell::engine::cmd::smart_art {
 
@@ -30,8 +30,8 @@ std::vector<CommandSpec> specs() {
          R"~({"variant": "accent1|accent2|accent3|accent4|accent5|accent6|colorful"})~", smart_art::has_smart_art,
          smart_art::colors, true},
         {"smartArt.reset", "Reset Graphic", "SmartArt Design › Reset", "",
-         R"~({} (back to the default colours; the items and layout stay))~", smart_art::has_smart_art,
-         smart_art::reset, true},
+         R"~({} (back to the default colours; the items and layout stay))~", smart_art::has_smart_art, smart_art::reset,
+         true},
     };
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -31,14 +31,14 @@ using Kind = Spot::Kind;
 
 namespace {
 
-constexpr float kHandle = 8;           // the move handle's side
-constexpr float kHandleGap = 10;       // from the handle's top-left to the table's corner
-constexpr float kCatch = 3.5f;         // how near an insert button's border a point must be
-constexpr float kColumnStrip = 6;      // the column selection strip above the table
-constexpr float kTopBand = 14;         // the band above the table holding buttons and strips
+constexpr float kHandle = 8;       // the move handle's side
+constexpr float kHandleGap = 10;   // from the handle's top-left to the table's corner
+constexpr float kCatch = 3.5f;     // how near an insert button's border a point must be
+constexpr float kColumnStrip = 6;  // the column selection strip above the table
+constexpr float kTopBand = 14;     // the band above the table holding buttons and strips
 constexpr float kTopBandInside = 1.5f;
-constexpr float kRowBand = 24;         // the band left of the table
-constexpr float kCellStrip = 5.5f;     // the least width of a cell's selection strip
+constexpr float kRowBand = 24;      // the band left of the table
+constexpr float kCellStrip = 5.5f;  // the least width of a cell's selection strip
 constexpr float kMaxOffset = 1584;
 constexpr float kSame = 0.01f;
 constexpr uint32_t kMaxSpan = 63;
@@ -117,8 +117,8 @@ std::pair<uint64_t, uint64_t> cell_cols(const doc::table::Table& t, std::size_t 
 }
 
 // The first page with pieces of the table, and the top-left corner of its pieces there.
-std::optional<std::tuple<std::size_t, float, float>> corner(const std::vector<layout::Page>& pages,
-                                                            doc::StoryRef story, const doc::Path& path) {
+std::optional<std::tuple<std::size_t, float, float>> corner(const std::vector<layout::Page>& pages, doc::StoryRef story,
+                                                            const doc::Path& path) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::optional<float> x, y;
         for (const CellBox& b : table_resize::cell_boxes(pages[i]))
@@ -231,8 +231,7 @@ std::optional<Spot> spot_in(const ResizeTarget& g, const std::vector<const CellB
     if (starts_on_page(g)) {
         const auto [hx, hy] = handle_origin(g);
         const float r = reach / 2;
-        if (hx - r <= x && x <= hx + kHandle + r && hy - r <= y && y <= hy + kHandle + r)
-            return Spot{Kind::MoveHandle};
+        if (hx - r <= x && x <= hx + kHandle + r && hy - r <= y && y <= hy + kHandle + r) return Spot{Kind::MoveHandle};
     }
     const float left = left_of(g), right = right_of(g), top = top_of(g);
     const float low = (g.rows.empty() ? 0.0f : g.rows.back().bottom) + kCatch;
@@ -258,7 +257,8 @@ std::optional<Spot> spot_in(const ResizeTarget& g, const std::vector<const CellB
     }
     const float strip = std::max(reach + 2.5f, kCellStrip);
     for (const CellBox* c : cells)
-        if (c->x <= x && x <= c->x + strip && c->y <= y && y <= c->y + c->h) return Spot{Kind::SelectCell, c->row, c->cell};
+        if (c->x <= x && x <= c->x + strip && c->y <= y && y <= c->y + c->h)
+            return Spot{Kind::SelectCell, c->row, c->cell};
     return std::nullopt;
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/cmd/table/resize.hpp"
-#include "geom/geometry.hpp"
 #include "engine/command.hpp"
+#include "geom/geometry.hpp"
 
 namespace quirewell::engine::cmd::table_mouse {
 

@@ -107,8 +107,7 @@ std::optional<table_draw::Plan> table_draw::stroke(const std::vector<layout::Pag
     if (!finite({x0, y0, x1, y1})) return std::nullopt;
     const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
-    const bool over_table =
-        page < pages.size() && (cell_under(pages[page], x0, y0) || cell_under(pages[page], mx, my));
+    const bool over_table = page < pages.size() && (cell_under(pages[page], x0, y0) || cell_under(pages[page], mx, my));
     if (over_table) {
         if (h >= 6 && h >= w && w <= std::max(0.2f * h, 12.0f))
             return Plan{Plan::Kind::vertical, {}, mx, std::min(y0, y1), std::max(y0, y1)};
@@ -120,8 +119,8 @@ std::optional<table_draw::Plan> table_draw::stroke(const std::vector<layout::Pag
     return Plan{Plan::Kind::table, new_table_rect(x0, y0, x1, y1), 0, 0, 0};
 }
 
-std::optional<table_draw::Segment> table_draw::erase_target(const std::vector<layout::Page>& pages,
-                                                            std::size_t page, float x, float y) {
+std::optional<table_draw::Segment> table_draw::erase_target(const std::vector<layout::Page>& pages, std::size_t page,
+                                                            float x, float y) {
     if (page >= pages.size() || !finite({x, y})) return std::nullopt;
     // Only cells that come within reach of the point can have a border there.
     std::vector<const layout::placed::Cell*> near;

@@ -74,9 +74,9 @@ bool big_enough(float x0, float y0, float x1, float y1);
 struct Plan {
     enum class Kind : uint8_t { table, vertical, horizontal };
     Kind kind = Kind::table;
-    Rect table;             // a new table
-    float at = 0;           // the split line's x (vertical) or y (horizontal)
-    float from = 0, to = 0; // its extent along the line
+    Rect table;              // a new table
+    float at = 0;            // the split line's x (vertical) or y (horizontal)
+    float from = 0, to = 0;  // its extent along the line
     friend bool operator==(const Plan&, const Plan&) = default;
 };
 std::optional<Plan> stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0, float y0, float x1,

@@ -63,8 +63,8 @@ std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vect
             row->borders.push_back(static_cast<uint32_t>(start));
             row->borders.push_back(static_cast<uint32_t>(end));
         } else {
-            g.rows.push_back(DrawnRow{c->row, c->y, c->y + c->h,
-                                      {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}});
+            g.rows.push_back(
+                DrawnRow{c->row, c->y, c->y + c->h, {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}});
         }
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
@@ -92,7 +92,8 @@ std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vect
         slots[i] = whole > 0 ? xl + (xr - xl) * part / whole : xl;
     }
     g.borders.reserve(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) g.borders.push_back(i == 0 ? *slots[0] : std::max(*slots[i], g.borders[i - 1]));
+    for (std::size_t i = 0; i <= n; ++i)
+        g.borders.push_back(i == 0 ? *slots[0] : std::max(*slots[i], g.borders[i - 1]));
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
     // Rows never overlap: a row whose cells all reach into the next row ends where it begins.
     for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
@@ -148,11 +149,12 @@ std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Do
     const std::vector<CellBox> boxes = cell_boxes(laid.pages[page]);
     std::vector<std::pair<const CellBox*, std::vector<const CellBox*>>> groups;
     for (const CellBox& b : boxes) {
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) {
-            return e.first->story == b.story && e.first->table == b.table;
-        });
-        if (g == groups.end()) groups.push_back({&b, {&b}});
-        else g->second.push_back(&b);
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const auto& e) { return e.first->story == b.story && e.first->table == b.table; });
+        if (g == groups.end())
+            groups.push_back({&b, {&b}});
+        else
+            g->second.push_back(&b);
     }
     for (const auto& [first, pieces] : groups)
         if (const doc::table::Table* t = d.table(first->story, first->table))
@@ -168,7 +170,8 @@ std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const d
     float best_d = 0;
     auto offer = [&](const ResizeTarget& g, ResizeTarget::Kind kind, uint32_t index, float dist) {
         if (!(dist <= reach)) return;
-        if (!best || dist < best_d - kSame || (std::fabs(dist - best_d) <= kSame && g.path.size() > best->path.size())) {
+        if (!best || dist < best_d - kSame ||
+            (std::fabs(dist - best_d) <= kSame && g.path.size() > best->path.size())) {
             best = g;
             best->kind = kind;
             best->index = index;
@@ -179,8 +182,8 @@ std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const d
         if (g.ends_here && in_corner(g, x, y, reach)) offer(g, ResizeTarget::Kind::Corner, 0, 0);
         const Edges e = edges(g);
         if (!(e.top - reach <= y && y <= e.bottom + reach && e.left - reach <= x && x <= e.right + reach)) continue;
-        const auto row = std::find_if(g.rows.begin(), g.rows.end(),
-                                      [&](const DrawnRow& r) { return r.top <= y && y <= r.bottom; });
+        const auto row =
+            std::find_if(g.rows.begin(), g.rows.end(), [&](const DrawnRow& r) { return r.top <= y && y <= r.bottom; });
         if (row != g.rows.end())
             for (uint32_t i = 0; i < g.borders.size(); ++i) {
                 if (std::find(row->borders.begin(), row->borders.end(), i) == row->borders.end()) continue;
@@ -262,8 +265,10 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
                 std::vector<float> xs;
                 bool missing = false;
                 for (uint32_t b : row_borders) {
-                    if (b >= borders.size()) missing = true;
-                    else xs.push_back(borders[b]);
+                    if (b >= borders.size())
+                        missing = true;
+                    else
+                        xs.push_back(borders[b]);
                 }
                 if (missing) continue;
                 std::vector<float> segments;
@@ -319,8 +324,7 @@ float ResizeTarget::planned_x(const Plan& plan, std::optional<uint32_t> row, uin
     if (row) {
         const auto widths = std::find_if(plan.row_widths.begin(), plan.row_widths.end(),
                                          [&](const auto& e) { return e.first == *row; });
-        const auto limited =
-            std::find_if(limit.begin(), limit.end(), [&](const auto& e) { return e.first == *row; });
+        const auto limited = std::find_if(limit.begin(), limit.end(), [&](const auto& e) { return e.first == *row; });
         if (widths != plan.row_widths.end() && limited != limit.end()) {
             const auto k = std::find(limited->second.begin(), limited->second.end(), border);
             if (k != limited->second.end())

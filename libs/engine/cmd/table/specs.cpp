@@ -1,6 +1,6 @@
 // The command records of the `table` module, in registry order.
-#include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/specs.hpp"
+#include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/table/cells.hpp"
 
 namespace quirewell::engine::cmd::table {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "doc/styles/numbering.hpp"
 #include "base/try.hpp"
+#include "doc/styles/numbering.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"

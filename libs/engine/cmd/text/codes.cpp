@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "doc/text/encoding.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"

@@ -2,8 +2,8 @@
 // out of tables, list labels and first-line indents.
 #include <nlohmann/json.hpp>
 
-#include "doc/styles/numbering.hpp"
 #include "base/try.hpp"
+#include "doc/styles/numbering.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"

@@ -1,8 +1,8 @@
 // Tab and Shift+Tab: between table cells, list levels, paragraph indents or a tab character.
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/target.hpp"
 #include "base/try.hpp"
+#include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"

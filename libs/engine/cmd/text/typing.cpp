@@ -3,8 +3,8 @@
 // special characters.
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -171,8 +171,7 @@ CmdResult insert(Session& s, const Json& args) {
         }
         if (!listed) {
             QW_TRY(tools::autocorrect_zuva(s, false));
-            if (typed == " " && ac.get("enabled") && ac.get("dashes"))
-                QW_TRY(dash_autoformat(s));
+            if (typed == " " && ac.get("enabled") && ac.get("dashes")) QW_TRY(dash_autoformat(s));
         }
         const auto* now = snap ? s.doc.para(snap_sel.focus.story, snap_sel.focus.path) : nullptr;
         if (snap && now && !(*now == *snap)) {

@@ -132,8 +132,7 @@ CmdResult read_text_size(Session& s, const Json& args) {
     const Json* v = value_of(args);
     if (!v || !v->is_number()) return std::unexpected(CmdError::bad_params("reading text size must be a percentage"));
     const double p = v->get<double>();
-    if (!(p >= 75.0 && p <= 150.0))
-        return std::unexpected(CmdError::bad_params("reading text size must be 75–150%"));
+    if (!(p >= 75.0 && p <= 150.0)) return std::unexpected(CmdError::bad_params("reading text size must be 75–150%"));
     s.view.readTextSize = static_cast<float>(p) / 100.0f;
     return Json{{"percent", *v}};
 }

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
@@ -174,8 +174,8 @@ std::expected<Request, CmdError> read(const Session& s, const Json& a) {
         if (!r.style) return std::unexpected(bad("unknown ZuvaArt style `" + std::string(*name) + "`"));
     }
     r.clear = p::bool_(a, "clear") == true;
-#define QW_READ(member, ...)                                           \
-    if (a.contains(#member)) {                                         \
+#define QW_READ(member, ...)                                                     \
+    if (a.contains(#member)) {                                                   \
         r.member = QW_TRY(read_##member(a[#member] __VA_OPT__(, ) __VA_ARGS__)); \
     }
     QW_READ(fill)
