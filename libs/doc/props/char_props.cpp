@@ -7,17 +7,14 @@
 namespace quirewell::doc::props {
 
 // The members that `overlay` copies when set and `minus` removes when equal, in order.
-#define QW_CHAR_PLAIN_MEMBERS(X)                                                                                       \
-    X(style)                                                                                                           \
-    X(size)                                                                                                            \
-    X(bold)                                                                                                            \
-    X(italic)                                                                                                          \
-    X(underline)                                                                                                       \
-    X(underlineColor)                                                                                                  \
-    X(strike) X(doubleStrike) X(highlight) X(shading) X(shadingTheme) X(border) X(vertAlign) X(caps) X(smallCaps)      \
-        X(hidden) X(spacing) X(scale) X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) \
-            X(rtl) X(cs) X(sizeCs) X(boldCs) X(italicCs) X(langBidi) X(langEa) X(fontHint) X(webHidden) X(specVanish)  \
-                X(snapToGrid) X(link) X(ins) X(del)
+// clang-format off
+#define QW_CHAR_PLAIN_MEMBERS(X) \
+    X(style) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(highlight) \
+    X(shading) X(shadingTheme) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) \
+    X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) \
+    X(boldCs) X(italicCs) X(langBidi) X(langEa) X(fontHint) X(webHidden) X(specVanish) X(snapToGrid) X(link) \
+    X(ins) X(del)
+// clang-format on
 
 // A font slot: the face's name and the theme face it follows, set and compared together; the
 // colour and the theme colour it follows likewise.

@@ -2,17 +2,16 @@
 
 namespace quirewell::doc::props {
 
-#define QW_PARA_PLAIN_MEMBERS(X)                                                                               \
-    X(style)                                                                                                   \
-    X(align)                                                                                                   \
-    X(indentLeft)                                                                                              \
-    X(indentRight)                                                                                             \
-    X(indentFirst) X(indentLeftChars) X(indentRightChars) X(indentFirstChars) X(spaceBefore) X(spaceAfter)     \
-        X(spaceBeforeAuto) X(spaceAfterAuto) X(spaceBeforeLines) X(spaceAfterLines) X(lineSpacing)             \
-            X(contextualSpacing) X(mirrorIndents) X(keepNext) X(keepLines) X(pageBreakBefore) X(widowControl)  \
-                X(outlineLevel) X(numbering) X(tabs) X(shading) X(shadingTheme) X(borders) X(suppressHyphens)  \
-                    X(suppressLineNumbers) X(bidi) X(dropCap) X(frame) X(kinsoku) X(zuvaWrap) X(overflowPunct) \
-                        X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid) X(adjustRightInd) X(textAlignment)
+// clang-format off
+#define QW_PARA_PLAIN_MEMBERS(X) \
+    X(style) X(align) X(indentLeft) X(indentRight) X(indentFirst) X(indentLeftChars) X(indentRightChars) \
+    X(indentFirstChars) X(spaceBefore) X(spaceAfter) X(spaceBeforeAuto) X(spaceAfterAuto) X(spaceBeforeLines) \
+    X(spaceAfterLines) X(lineSpacing) X(contextualSpacing) X(mirrorIndents) X(keepNext) X(keepLines) \
+    X(pageBreakBefore) X(widowControl) X(outlineLevel) X(numbering) X(tabs) X(shading) X(shadingTheme) \
+    X(borders) X(suppressHyphens) X(suppressLineNumbers) X(bidi) X(dropCap) X(frame) X(kinsoku) X(zuvaWrap) \
+    X(overflowPunct) X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid) X(adjustRightInd) \
+    X(textAlignment)
+// clang-format on
 
 bool Borders::any_visible() const {
     for (const auto* b : {&top, &left, &bottom, &right, &between, &inside_v})
