@@ -227,9 +227,12 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
             reply = std::move(answer->get());
             if (reply.is_object()) reply["id"] = id;
         } else {
+            channel->close();  // an answer coming later is not waited for at quit
             reply = error_reply("timeout", &id);
         }
-        if (!write_reply(fd, reply)) return;
+        const bool written = write_reply(fd, reply);
+        if (answer) interface::control::reply_written();
+        if (!written) return;
         authorised_once = true;
     }
 }

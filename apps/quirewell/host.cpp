@@ -310,6 +310,8 @@ std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
     if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (key_file) key_file->remove();
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
+    // A script that asked for the quit gets its answer before the connections go.
+    interface::control::wait_replies_written(std::chrono::milliseconds(1000));
     std::fflush(stdout);
     std::fflush(stderr);
     // Detached threads (control connections, the appearance watcher) still hold process-wide

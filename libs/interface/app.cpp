@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -1412,9 +1414,29 @@ ReplySender::~ReplySender() {
     if (channel_) channel_->close();
 }
 
+namespace {
+
+struct Unwritten {
+    std::mutex lock;
+    std::condition_variable changed;
+    long count = 0;
+};
+Unwritten& unwritten() {
+    static Unwritten u;
+    return u;
+}
+
+}  // namespace
+
 bool ReplySender::send(engine::JsonBox value) {
     if (!channel_) return false;
+    {
+        // Counted before the value is out, so that a quit that follows sees it.
+        std::lock_guard hold(unwritten().lock);
+        ++unwritten().count;
+    }
     bool sent = channel_->try_send(std::move(value)) == ReplyChannel::TrySend::sent;
+    if (!sent) control::reply_written();
     channel_->close();
     channel_.reset();
     return sent;
@@ -1427,6 +1449,21 @@ Json ok(Json value) {
     o["ok"] = true;
     o["result"] = std::move(value);
     return o;
+}
+
+void reply_written() {
+    Unwritten& u = unwritten();
+    {
+        std::lock_guard hold(u.lock);
+        if (u.count > 0) --u.count;
+    }
+    u.changed.notify_all();
+}
+
+bool wait_replies_written(std::chrono::milliseconds limit) {
+    Unwritten& u = unwritten();
+    std::unique_lock hold(u.lock);
+    return u.changed.wait_for(hold, limit, [&] { return u.count == 0; });
 }
 
 Json err(std::string message) {

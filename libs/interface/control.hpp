@@ -1,6 +1,7 @@
 #pragma once
 // Scripting requests as the control server hands them to the interface thread, and the reply
 // channel each one carries.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,13 @@ namespace control {
 
 engine::Json ok(engine::Json value);
 engine::Json err(std::string message);
+
+// Replies sent to their connections and not yet written out to the script: a reply sent counts
+// until its connection calls `reply_written`. The program waits for them (at most `limit`)
+// before it ends, so that a script's last request, a quit above all, gets its answer; false when
+// some were still unwritten at the limit.
+void reply_written();
+bool wait_replies_written(std::chrono::milliseconds limit);
 
 }  // namespace control
 
