@@ -283,3 +283,45 @@ TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows inserted or deleted with changes tracked: accepting takes deleted rows away, rejecting
+// inserted ones, and the other mark goes; a table whose rows all go goes with them.
+TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
+    auto table_of = [](std::vector<std::pair<bool, bool>> marks) {  // (inserted, deleted) per row
+        doc::table::Table t(marks.size(), 1, 100);
+        for (std::size_t r = 0; r < marks.size(); ++r) {
+            if (marks[r].first) t.rows[r].props.ins = 0;
+            if (marks[r].second) t.rows[r].props.del = 0;
+            t.rows[r].cells[0].props.noWrap = r == 0;  // tells the first row apart
+        }
+        return doc::SharedBlock(doc::Block(std::move(t)));
+    };
+    struct Case {
+        const char* command;
+        std::vector<std::pair<bool, bool>> rows;
+        std::size_t left;  // rows left
+        bool first_left;   // the first row among them
+    };
+    for (const Case& c : {Case{"review.acceptAll", {{true, false}, {false, true}, {false, false}}, 2, true},
+                          Case{"review.rejectAll", {{true, false}, {false, true}, {false, false}}, 2, false},
+                          Case{"review.acceptAll", {{false, true}, {false, true}}, 0, false}}) {
+        load("x");
+        s.doc.body.insert(s.doc.body.begin(), table_of(c.rows));
+        s.doc.revisions.resize(1);
+        run(c.command);
+        const auto* table = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
+        if (c.left == 0) {
+            EXPECT_FALSE(table) << "a table without rows goes";
+            EXPECT_EQ(text(), "x");
+            continue;
+        }
+        ASSERT_TRUE(table) << c.command;
+        ASSERT_EQ(table->rows.size(), c.left) << c.command;
+        EXPECT_EQ(table->rows[0].cells[0].props.noWrap == true, c.first_left) << c.command;
+        for (const auto& row : table->rows) EXPECT_FALSE(row.props.ins || row.props.del) << c.command;
+    }
+}
+
+}  // namespace

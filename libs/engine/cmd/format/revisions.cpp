@@ -373,7 +373,7 @@ bool has_container_records(const doc::Blocks& blocks, std::size_t depth) {
 bool has_container_records(const doc::table::Table& t, std::size_t depth) {
     if (t.props.fmtChange) return true;
     for (const auto& row : t.rows) {
-        if (row.props.fmtChange) return true;
+        if (row.props.fmtChange || row.props.ins || row.props.del) return true;
         for (const auto& cell : row.cells)
             if (cell.props.fmtChange || has_container_records(cell.blocks, depth + 1)) return true;
     }
@@ -507,6 +507,19 @@ void resolve_containers(doc::Blocks& blocks, bool accept, std::size_t depth) {
                     resolve_cell(cell, accept);
                     resolve_containers(cell.blocks, accept, depth + 1);
                 }
+            }
+            // A tracked row deletion accepted, or a tracked row insertion rejected, takes the row
+            // away; the other mark just goes. A table left without rows goes with them.
+            std::erase_if(t.rows, [&](const doc::table::Row& row) {
+                return accept ? row.props.del.has_value() : row.props.ins.has_value();
+            });
+            for (auto& row : t.rows) {
+                row.props.ins.reset();
+                row.props.del.reset();
+            }
+            if (t.rows.empty()) {
+                blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                --i;
             }
         }
     }
