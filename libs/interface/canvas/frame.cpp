@@ -7,11 +7,14 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "base/numeric.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/fonts.hpp"
 #include "interface/theme.hpp"
 
 namespace quirewell::interface::frame {
+
+using base::finite_or_zero;
 
 namespace {
 
@@ -21,7 +24,6 @@ constexpr float kStroke = 1.25f;
 constexpr float kDeadZone = 3.0f;
 
 float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 ImVec2 v(Point p) { return ImVec2(p.x, p.y); }
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 Point centre(const ScreenRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
