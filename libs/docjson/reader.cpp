@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/ascii.hpp"
 #include "docjson/number.hpp"
 
 namespace quirewell::docjson {
@@ -13,13 +14,6 @@ namespace quirewell::docjson {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void append_utf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -189,7 +183,7 @@ std::uint32_t Reader::hex4() {
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) {
         if (p_ >= end_) fail_at("EOF while parsing a string", end_);
-        int h = hex_value(*p_);
+        int h = base::hex_digit(*p_);
         ++p_;
         if (h < 0) fail_at("invalid escape", p_);
         v = v * 16 + static_cast<std::uint32_t>(h);

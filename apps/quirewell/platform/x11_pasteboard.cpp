@@ -63,13 +63,6 @@ const std::vector<std::string>& file_list_forms() {
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The path of one file URL ("file:///p", "file://localhost/p" or "file:/p"); none for another
 // URL, another host, a broken escape or a NUL.
 std::optional<std::string> file_url_path(std::string_view url) {
@@ -92,8 +85,8 @@ std::optional<std::string> file_url_path(std::string_view url) {
             path.push_back(url[i]);
             continue;
         }
-        const int hi = i + 2 < url.size() ? hex_value(url[i + 1]) : -1;
-        const int lo = hi >= 0 ? hex_value(url[i + 2]) : -1;
+        const int hi = i + 2 < url.size() ? base::hex_digit(url[i + 1]) : -1;
+        const int lo = hi >= 0 ? base::hex_digit(url[i + 2]) : -1;
         if (lo < 0) return std::nullopt;
         path.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;

@@ -5,24 +5,13 @@
 #include "doc/text/chars.hpp"
 
 namespace quirewell::doc::props {
-namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::optional<Rgb> Rgb::parse(std::string_view text) {
     std::string_view s = base::trim_white_space(text);
     while (!s.empty() && s.front() == '#') s.remove_prefix(1);
     if (s.size() != 6) return std::nullopt;
     std::uint8_t v[3];
     for (int i = 0; i < 3; ++i) {
-        int hi = hex_digit(s[2 * i]), lo = hex_digit(s[2 * i + 1]);
+        int hi = base::hex_digit(s[2 * i]), lo = base::hex_digit(s[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         v[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }

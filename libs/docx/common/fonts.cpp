@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "docx/common/container.hpp"
@@ -16,13 +17,6 @@ constexpr const char* kLog = "quirewell_docx::fonts";
 constexpr std::size_t kMaxFonts = 64;
 
 std::string_view view(const doc::Bytes& b) { return {reinterpret_cast<const char*>(b->data()), b->size()}; }
-
-int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The text in double quotes with the escapes of a debug form.
 std::string quoted(std::string_view s) {
@@ -67,7 +61,7 @@ std::optional<std::array<uint8_t, 16>> font_key(std::string_view text) {
     if (digits.size() != 32) return std::nullopt;
     std::array<uint8_t, 16> key{};
     for (std::size_t i = 0; i < 16; ++i) {
-        int hi = hex(digits[2 * i]), lo = hex(digits[2 * i + 1]);
+        int hi = base::hex_digit(digits[2 * i]), lo = base::hex_digit(digits[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         key[15 - i] = static_cast<uint8_t>(hi << 4 | lo);
     }
