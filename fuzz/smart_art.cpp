@@ -25,23 +25,23 @@ void check(bool ok) {
 }
 
 sa::SmartArtSpec spec_from(std::string_view bytes) {
-    sa::SmartArtSpec spec;
+    sa::SmartArtSpec art;
     if (!bytes.empty()) {
         const auto b = static_cast<unsigned char>(bytes[0]);
-        spec.layout = static_cast<sa::SmartArtLayout>(b % 8);
-        spec.colors = static_cast<sa::SmartArtColors>((b / 8) % 7);
+        art.layout = static_cast<sa::SmartArtLayout>(b % 8);
+        art.colors = static_cast<sa::SmartArtColors>((b / 8) % 7);
         bytes.remove_prefix(1);
     }
-    while (!bytes.empty() && spec.items.size() < 150) {
+    while (!bytes.empty() && art.items.size() < 150) {
         auto end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         std::size_t level = 0;
         while (level < line.size() && line[level] == ' ') ++level;
-        spec.items.push_back(
+        art.items.push_back(
             {std::string(line.substr(level)), static_cast<std::uint8_t>(std::min<std::size_t>(level, 255))});
     }
-    return spec;
+    return art;
 }
 
 }  // namespace
@@ -55,27 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto root = parse_ns(bytes)) {
         for (auto [w, h] : {std::pair{300.0f, 200.0f}, std::pair{0.0f, 25.0f}, std::pair{5000.0f, 3.0f}})
             (void)quirewell::charts::diagram::diagram_items(*root, theme, none, w, h);
-        if (auto spec = sa::spec_of(*root)) check(*spec == spec->sanitized());
+        if (auto art = sa::spec_of(*root)) check(*art == art->sanitized());
     }
     if (size > 4096) return 0;
-    const sa::SmartArtSpec spec = spec_from(bytes).sanitized();
-    auto data_root = parse_ns(sa::data_xml(spec, "rId1"));
+    const sa::SmartArtSpec art = spec_from(bytes).sanitized();
+    auto data_root = parse_ns(sa::data_xml(art, "rId1"));
     check(data_root.has_value());
     // Only U+FFFE and U+FFFF survive cleaning yet cannot be written; without them the description
     // comes back exactly.
     bool carried = true;
-    for (const auto& item : spec.items)
+    for (const auto& item : art.items)
         if (item.text.find("\xEF\xBF\xBE") != std::string::npos || item.text.find("\xEF\xBF\xBF") != std::string::npos)
             carried = false;
     auto back = sa::spec_of(*data_root);
-    if (carried) check(back && *back == spec);
+    if (carried) check(back && *back == art);
     if (back) {
-        check(back->layout == spec.layout && back->colors == spec.colors && back->items.size() == spec.items.size());
-        for (std::size_t i = 0; i < spec.items.size(); ++i) check(back->items[i].level == spec.items[i].level);
+        check(back->layout == art.layout && back->colors == art.colors && back->items.size() == art.items.size());
+        for (std::size_t i = 0; i < art.items.size(); ++i) check(back->items[i].level == art.items[i].level);
     }
-    check(parse_ns(sa::drawing_xml(spec, 400, 300)).has_value());
-    check(parse_ns(sa::layout_xml(spec.layout)).has_value());
-    check(parse_ns(sa::colors_xml(spec.colors)).has_value());
-    (void)sa::smart_art_items(spec, theme, 120, 80);
+    check(parse_ns(sa::drawing_xml(art, 400, 300)).has_value());
+    check(parse_ns(sa::layout_xml(art.layout)).has_value());
+    check(parse_ns(sa::colors_xml(art.colors)).has_value());
+    (void)sa::smart_art_items(art, theme, 120, 80);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 
 namespace quirewell::engine::catalog {
 

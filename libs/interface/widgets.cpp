@@ -92,16 +92,16 @@ std::string shortcut_text(std::string_view chords) {
 
 void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
     if (!hovered) return;
-    const engine::CommandSpec* spec = app.session->registry->get(id);
-    const std::string shortcut = spec ? shortcut_text(spec->shortcut) : std::string();
-    const bool enabled = !spec || !spec->enabled || !spec->enabled(*app.session);
+    const engine::CommandSpec* command = app.session->registry->get(id);
+    const std::string shortcut = command ? shortcut_text(command->shortcut) : std::string();
+    const bool enabled = !command || !command->enabled || !command->enabled(*app.session);
     ImGui::BeginTooltip();
     ImGui::Dummy(ImVec2(260, 0));
     fonts::push(fonts::Family::semibold, 12);
     ImGui::TextUnformatted((shortcut.empty() ? title : title + " (" + shortcut + ")").c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (spec && !spec->location.empty()) ImGui::TextUnformatted(i18n::location(spec->location).c_str());
+    if (command && !command->location.empty()) ImGui::TextUnformatted(i18n::location(command->location).c_str());
     if (!enabled) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();

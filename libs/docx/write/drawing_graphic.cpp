@@ -135,7 +135,7 @@ void write_graphic_tree(Writer& wr, W& w, const obj::Graphic& g, El tree, const 
     wr.rev_close(w, props);
 }
 
-std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& spec, PartRels& rels, float width,
+std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width,
                               float height) {
     auto names_ = wr.embed.fresh_set({"word/diagrams/data", "word/diagrams/layout", "word/diagrams/quickStyle",
                                       "word/diagrams/colors", "word/diagrams/drawing"},
@@ -149,11 +149,11 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& sp
         std::string_view rel_type;
     };
     const std::array<Generated, 5> parts{{
-        {charts::smart_art::data_xml(spec, drawing_id), names::ct_diagram_data, names::rel_diagram_data},
-        {charts::smart_art::layout_xml(spec.layout), names::ct_diagram_layout, names::rel_diagram_layout},
+        {charts::smart_art::data_xml(art, drawing_id), names::ct_diagram_data, names::rel_diagram_data},
+        {charts::smart_art::layout_xml(art.layout), names::ct_diagram_layout, names::rel_diagram_layout},
         {charts::smart_art::quick_style_xml(), names::ct_diagram_style, names::rel_diagram_quick_style},
-        {charts::smart_art::colors_xml(spec.colors), names::ct_diagram_colors, names::rel_diagram_colors},
-        {charts::smart_art::drawing_xml(spec, width, height), names::ct_diagram_drawing, names::rel_diagram_drawing},
+        {charts::smart_art::colors_xml(art.colors), names::ct_diagram_colors, names::rel_diagram_colors},
+        {charts::smart_art::drawing_xml(art, width, height), names::ct_diagram_drawing, names::rel_diagram_drawing},
     }};
     std::array<std::string, 5> ids;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -174,11 +174,11 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& sp
 }
 
 // A chart part generated from the description, and the graphic that refers to it.
-std::string chart_graphic(Writer& wr, const doc::chart::ChartSpec& spec, PartRels& rels) {
+std::string chart_graphic(Writer& wr, const doc::chart::ChartSpec& chart, PartRels& rels) {
     auto names_ = wr.embed.fresh_set({"word/charts/chart"}, ".xml");
     if (names_.size() != 1) return {};
     wr.embed.parts.push_back(
-        {names_[0], charts::chart_spec::chart_xml(spec), std::string(names::ct_chart), PartRels{}});
+        {names_[0], charts::chart_spec::chart_xml(chart), std::string(names::ct_chart), PartRels{}});
     std::string id = rels.add(names::rel_chart, relative(names::part_main, names_[0]));
     W w;
     w.open("a:graphic", {{"xmlns:a", names::ns_drawingml}});

@@ -4,7 +4,7 @@
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "engine/cmd/objects/handlers.hpp"
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd {

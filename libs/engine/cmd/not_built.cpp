@@ -7,7 +7,7 @@
 
 #include "doc/props/char_props.hpp"
 #include "engine/cmd/citations/styles.hpp"
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::not_built {

@@ -2,9 +2,9 @@
 // The command record lists of the command modules, the enabled tests they name, and the
 // handlers of commands whose module is not built yet.
 //
-// Folders: each command family keeps everything of its own in cmd/<family>/ — specs.cpp (its
+// Folders: each command family keeps everything of its own in cmd/<family>/ — records.cpp (its
 // records in registry order, namespace cmd::<family>), its handlers and their helpers (e.g.
-// cmd/table/specs.cpp, mouse_specs.cpp, sort_keys.cpp, pointer.cpp). What several families
+// cmd/table/records.cpp, mouse_records.cpp, sort_keys.cpp, pointer.cpp). What several families
 // share stays in cmd/: this header, registry.cpp (the registry order), enabled.cpp (enabled
 // tests), not_built.cpp, target.hpp (the story, paragraphs and selection result of a command),
 // text_edit.hpp (typing, deleting and paragraph edits), clock.hpp, position_json.hpp,

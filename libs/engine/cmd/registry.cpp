@@ -1,6 +1,6 @@
 // The registry: the record lists of the command modules and the records the registry holds
 // itself, concatenated in their fixed order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 
 #include "engine/cmd/font/font.hpp"
 

@@ -14,7 +14,7 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/design/design.hpp"
 #include "engine/cmd/edit/search.hpp"
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "engine/text/lang_tags.hpp"
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/catalog.hpp"
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 
 using namespace quirewell::engine;
 using nlohmann::json;

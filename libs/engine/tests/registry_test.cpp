@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/settings/keymap.hpp"
 
 using namespace quirewell::engine;

@@ -1,5 +1,5 @@
 // The command records of the `caret` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/caret/caret.hpp"
 
 namespace quirewell::engine::cmd::caret {

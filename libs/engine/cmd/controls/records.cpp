@@ -1,5 +1,5 @@
 // The command records of the `controls` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/controls/values.hpp"
 
 namespace quirewell::engine::cmd::controls {

@@ -1,5 +1,5 @@
 // The command records of the `design` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/design/design.hpp"
 
 namespace quirewell::engine::cmd::design {

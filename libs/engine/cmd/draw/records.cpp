@@ -1,5 +1,5 @@
 // The command records of the `draw` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/draw/ink.hpp"
 
 namespace quirewell::engine::cmd::draw {

@@ -1,5 +1,5 @@
 // The command records of the `edit` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/find.hpp"
 #include "engine/cmd/edit/history.hpp"

@@ -1,5 +1,5 @@
 // The command records of the `equation` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 
 namespace quirewell::engine::cmd::equation {
 

@@ -1,5 +1,5 @@
 // The command records of the `fields` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // The command records of the `file` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/file/author.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/print/print.hpp"

@@ -1,5 +1,5 @@
 // The command records of the `format` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/format/handlers.hpp"
 
 namespace quirewell::engine::cmd::format {

@@ -1,5 +1,5 @@
 // The command records of the `insert` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/insert/picture.hpp"
 
 namespace quirewell::engine::cmd::insert {

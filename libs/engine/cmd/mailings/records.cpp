@@ -1,5 +1,5 @@
 // The command records of the `mailings` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
 
 namespace quirewell::engine::cmd::mailings {

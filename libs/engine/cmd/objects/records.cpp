@@ -1,5 +1,5 @@
 // The command records of the `objects` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 

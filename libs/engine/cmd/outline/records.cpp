@@ -1,5 +1,5 @@
 // The command records of the `outline` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/outline/outline.hpp"
 
 namespace quirewell::engine::cmd::outline {

@@ -1,5 +1,5 @@
 // The command records of the `para` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/para/para.hpp"
 
 namespace quirewell::engine::cmd::para {

@@ -1,5 +1,5 @@
 // The command records of the `review` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/review/tracking.hpp"
 

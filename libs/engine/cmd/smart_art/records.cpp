@@ -1,5 +1,5 @@
 // The command records of the `smart_art` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/smart_art/smart_art.hpp"
 
 namespace quirewell::engine::cmd::smart_art {

@@ -15,7 +15,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"

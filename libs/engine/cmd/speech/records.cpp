@@ -1,5 +1,5 @@
 // The command records of the `speech` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/speech/speech.hpp"
 
 namespace quirewell::engine::cmd::speech {

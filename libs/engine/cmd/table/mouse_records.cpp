@@ -1,5 +1,5 @@
 // The command records of the `table_mouse` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/table/mouse.hpp"
 
 namespace quirewell::engine::cmd::table_mouse {

@@ -1,5 +1,5 @@
 // The command records of the `text` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/text/text.hpp"
 
 namespace quirewell::engine::cmd::text {

@@ -1,8 +1,8 @@
 // The command records of the `tools` module, in registry order.
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/review/accessibility.hpp"
-#include "engine/cmd/specs.hpp"
 #include "engine/cmd/tools/keyboard.hpp"
 #include "engine/cmd/tools/language.hpp"
 #include "engine/cmd/tools/ribbon.hpp"

@@ -1,5 +1,5 @@
 // The command records of the `view` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/view/view.hpp"
 
 namespace quirewell::engine::cmd::view {

@@ -1,5 +1,5 @@
 // The command records of the `wordart` module, in registry order.
-#include "engine/cmd/specs.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/wordart/wordart.hpp"
 
 namespace quirewell::engine::cmd::wordart {
