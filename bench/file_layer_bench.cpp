@@ -76,7 +76,7 @@ void BM_RecoverySnapshot500Pages(benchmark::State& state) {
     s.document = long_document();
     for (auto _ : state) {
         auto w = store.write_snapshot(s);
-        if (!w) state.SkipWithError(w.error().c_str());
+        if (!w) state.SkipWithError(w.error().message().c_str());
     }
     peak(state);
     fs::remove_all(dir);

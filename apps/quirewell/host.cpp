@@ -562,7 +562,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (started)
             app.session->recovery = std::move(*started);
         else
-            QW_LOG_WARN(kTarget, "local recovery unavailable: {}", started.error());
+            QW_LOG_WARN(kTarget, "local recovery unavailable: {}", started.error().message());
     }
 
     std::optional<control_server::KeyFile> key_file;

@@ -747,7 +747,7 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
     for (int i = 0; i < 600 && !fs::exists(second); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(fs::exists(second));
     auto back = quirewell::engine::recovery::desktop::read_snapshot(second);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->document.story_text(quirewell::doc::StoryRef::Body(), false), "Later left by a crash");
 }
 

@@ -64,11 +64,12 @@ std::string id_text(const unsigned char (&bytes)[16]) {
     return out;
 }
 
-std::expected<std::string, std::string> new_id() {
+std::expected<std::string, CmdError> new_id() {
     unsigned char bytes[16];
     if (getentropy(bytes, sizeof bytes) != 0) {
         int e = errno;
-        return std::unexpected(fmt::format("the entropy source failed (os error {}): {}", e, std::strerror(e)));
+        return std::unexpected(
+            CmdError::plain(fmt::format("the entropy source failed (os error {}): {}", e, std::strerror(e))));
     }
     return id_text(bytes);
 }

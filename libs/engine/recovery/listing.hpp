@@ -36,7 +36,7 @@ void sort_newest_first(std::vector<std::filesystem::path>& paths);
 // The listed records, newest save time first, equal times by id.
 std::vector<RecoveryInfo> inventory(const std::vector<Entry>& entries_by_id);
 // 32 lower-case hexadecimal digits from 16 bytes of the system's entropy source.
-std::expected<std::string, std::string> new_id();
+std::expected<std::string, CmdError> new_id();
 // The id text of 16 bytes.
 std::string id_text(const unsigned char (&bytes)[16]);
 

@@ -2,11 +2,19 @@
 // The fixed texts crash recovery reports, on the status line or as a command's error; the interface
 // translates them, a text made of several joined by ": " piece by piece.
 #include <array>
+#include <expected>
+#include <string>
 #include <string_view>
 
 #include "docjson/docjson.hpp"
+#include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::recovery::messages {
+
+// A failure with one of these texts (or another), as the engine's error.
+inline std::unexpected<CmdError> fail(std::string_view text) {
+    return std::unexpected(CmdError::plain(std::string(text)));
+}
 
 inline constexpr std::string_view kCancelled = "Recovery cancelled: the document changed while the copy was loading.";
 inline constexpr std::string_view kUnavailable = "recovery worker is unavailable";

@@ -15,6 +15,7 @@
 
 namespace quirewell::engine::recovery {
 namespace fs = std::filesystem;
+using messages::fail;
 
 namespace {
 
@@ -26,24 +27,24 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
         jobs->close();
     };
     if (auto made = base::create_dirs(root, 0700); !made) {
-        events->send(Event{std::unexpected(io::os_error(made.error().value())), {}});
+        events->send(Event{fail(io::os_error(made.error().value())), {}});
         finish();
         if (wake) wake();
         return;
     }
     desktop::Store store(root);
-    auto report = [&](std::expected<Outcome, std::string> result) {
+    auto report = [&](std::expected<Outcome, CmdError> result) {
         bool sent = events->send(Event{std::move(result), store.inventory()});
         if (sent && wake) wake();
         return sent;
     };
     auto scanned = store.scan();
-    if (!report(scanned ? std::expected<Outcome, std::string>(outcome::Done{}) : std::unexpected(scanned.error()))) {
+    if (!report(scanned ? std::expected<Outcome, CmdError>(outcome::Done{}) : std::unexpected(scanned.error()))) {
         finish();
         return;
     }
     while (auto next = jobs->recv()) {
-        std::expected<Outcome, std::string> result = outcome::Done{};
+        std::expected<Outcome, CmdError> result = outcome::Done{};
         if (auto* w = std::get_if<job::Write>(&*next)) {
             if (auto r = store.write_snapshot(*w->snapshot); !r) result = std::unexpected(r.error());
         } else if (std::holds_alternative<job::Refresh>(*next)) {
@@ -54,11 +55,11 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
             else
                 result = outcome::Discarded{d->id};
         } else if (auto* r = std::get_if<job::Restore>(&*next)) {
-            result = [&]() -> std::expected<Outcome, std::string> {
-                if (!store.listing().contains(r->id)) return std::unexpected(std::string(messages::kNoSuchCopy));
+            result = [&]() -> std::expected<Outcome, CmdError> {
+                if (!store.listing().contains(r->id)) return fail(messages::kNoSuchCopy);
                 QW_TRY(store.acquire(r->id));
                 auto it = store.listing().find(r->id);
-                if (it == store.listing().end()) return std::unexpected(std::string(messages::kNoSuchCopy));
+                if (it == store.listing().end()) return fail(messages::kNoSuchCopy);
                 auto snapshot = QW_TRY(desktop::read_snapshot(it->second.path));
                 return outcome::Restored{r->doc_number, r->edit_count,
                                          std::make_shared<docjson::Snapshot>(std::move(snapshot))};
@@ -79,14 +80,14 @@ std::string display_name(const Session& s) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<Recovery>, std::string> Recovery::start(fs::path root, std::function<void()> wake) {
+std::expected<std::shared_ptr<Recovery>, CmdError> Recovery::start(fs::path root, std::function<void()> wake) {
     std::shared_ptr<Recovery> r(new Recovery());
     r->jobs_ = std::make_shared<base::Channel<Job>>(1);
     r->events_ = std::make_shared<base::Channel<Event>>();
     try {
         std::thread(worker, r->jobs_, r->events_, std::move(root), std::move(wake)).detach();
     } catch (const std::system_error& e) {
-        return std::unexpected(std::string(e.what()));
+        return fail(e.what());
     }
     r->due = Clock::now() + kCopyInterval;
     return r;
@@ -96,20 +97,20 @@ Recovery::~Recovery() {
     if (jobs_) jobs_->close();
 }
 
-std::expected<void, std::string> Recovery::queue(Job job) {
-    if (!alive) return std::unexpected(std::string(messages::kUnavailable));
-    if (busy) return std::unexpected(std::string(messages::kBusy));
+std::expected<void, CmdError> Recovery::queue(Job job) {
+    if (!alive) return fail(messages::kUnavailable);
+    if (busy) return fail(messages::kBusy);
     switch (jobs_->try_send(std::move(job))) {
     case base::Channel<Job>::TrySend::sent:
         busy = true;
         error.reset();
         return {};
     case base::Channel<Job>::TrySend::full:
-        return std::unexpected(std::string("sending on a full channel"));
+        return fail("sending on a full channel");
     case base::Channel<Job>::TrySend::closed:
         break;
     }
-    return std::unexpected(std::string("sending on a closed channel"));
+    return fail("sending on a closed channel");
 }
 
 std::optional<outcome::Restored> Recovery::poll() {
@@ -125,7 +126,7 @@ std::optional<outcome::Restored> Recovery::poll() {
     busy = false;
     documents = std::move(event->documents);
     if (!event->result) {
-        error = event->result.error();
+        error = event->result.error().message();
         snapshot_edit.reset();
         due = Clock::now() + kCopyInterval;
         return std::nullopt;
@@ -152,21 +153,21 @@ std::optional<std::string> Recovery::tick(const Session& s, Clock::time_point no
             id = *record;
         } else {
             auto fresh = desktop::new_id();
-            if (!fresh) return fresh.error();
+            if (!fresh) return fresh.error().message();
             id = *fresh;
         }
         auto snapshot = std::make_shared<docjson::Snapshot>();
         snapshot->version = 1;
         snapshot->info = {id, display_name(s), cmd::now_iso()};
         snapshot->document = s.doc;
-        if (auto q = queue(job::Write{std::move(snapshot)}); !q) return q.error();
+        if (auto q = queue(job::Write{std::move(snapshot)}); !q) return q.error().message();
         record = id;
         snapshot_edit = s.edit_generation;
         due = now + kCopyInterval;
         return std::nullopt;
     }
     if (record)
-        if (auto q = queue(job::Discard{*record}); !q) return q.error();
+        if (auto q = queue(job::Discard{*record}); !q) return q.error().message();
     return std::nullopt;
 }
 
@@ -179,20 +180,20 @@ std::optional<Event> Recovery::wait_event() {
     return event;
 }
 
-std::expected<void, std::string> Recovery::purge() {
+std::expected<void, CmdError> Recovery::purge() {
     if (!record) return {};
     if (busy) {
         auto event = wait_event();
-        if (!event) return std::unexpected(std::string("receiving on a closed channel"));
+        if (!event) return fail("receiving on a closed channel");
         documents = std::move(event->documents);
         enabled = true;
         busy = false;
         if (event->result && std::holds_alternative<outcome::Restored>(*event->result))
-            return std::unexpected(std::string(messages::kProtectAfterRecovery));
+            return fail(messages::kProtectAfterRecovery);
     }
     if (auto q = queue(job::Discard{*record}); !q) return q;
     auto event = wait_event();
-    if (!event) return std::unexpected(std::string("receiving on a closed channel"));
+    if (!event) return fail("receiving on a closed channel");
     busy = false;
     documents = std::move(event->documents);
     if (!event->result) return std::unexpected(event->result.error());
@@ -201,17 +202,17 @@ std::expected<void, std::string> Recovery::purge() {
     return {};
 }
 
-std::expected<void, std::string> Recovery::discard(const std::string& id, uint64_t, uint64_t edit_count) {
+std::expected<void, CmdError> Recovery::discard(const std::string& id, uint64_t, uint64_t edit_count) {
     if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
-        return std::unexpected(std::string(messages::kNoSuchCopy));
+        return fail(messages::kNoSuchCopy);
     if (auto q = queue(job::Discard{id}); !q) return q;
     if (record == id) snapshot_edit = edit_count;
     return {};
 }
 
-std::expected<void, std::string> Recovery::restore(const std::string& id, uint64_t doc_number, uint64_t edit_count) {
+std::expected<void, CmdError> Recovery::restore(const std::string& id, uint64_t doc_number, uint64_t edit_count) {
     if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
-        return std::unexpected(std::string(messages::kNoSuchCopy));
+        return fail(messages::kNoSuchCopy);
     return queue(job::Restore{id, doc_number, edit_count});
 }
 

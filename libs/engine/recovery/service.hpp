@@ -52,7 +52,7 @@ struct Restored {
 using Outcome = std::variant<outcome::Done, outcome::Discarded, outcome::Restored>;
 
 struct Event {
-    std::expected<Outcome, std::string> result;
+    std::expected<Outcome, CmdError> result;
     std::vector<RecoveryInfo> documents;
 };
 
@@ -62,19 +62,19 @@ inline constexpr std::chrono::seconds kCopyInterval{10};
 class Recovery {
 public:
     // Starts the worker over the root folder; the failure text when the thread cannot start.
-    static std::expected<std::shared_ptr<Recovery>, std::string> start(std::filesystem::path root,
-                                                                       std::function<void()> wake);
+    static std::expected<std::shared_ptr<Recovery>, CmdError> start(std::filesystem::path root,
+                                                                    std::function<void()> wake);
     ~Recovery();
 
-    std::expected<void, std::string> queue(Job job);
+    std::expected<void, CmdError> queue(Job job);
     // Takes at most one report; a restored copy comes back to the caller.
     std::optional<outcome::Restored> poll();
     // May queue a copy of the session's document, or the deletion of its record once it is clean.
     std::optional<std::string> tick(const Session& session, Clock::time_point now);
     // Deletes the current document's record and waits for the worker.
-    std::expected<void, std::string> purge();
-    std::expected<void, std::string> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);
-    std::expected<void, std::string> restore(const std::string& id, uint64_t doc_number, uint64_t edit_count);
+    std::expected<void, CmdError> purge();
+    std::expected<void, CmdError> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);
+    std::expected<void, CmdError> restore(const std::string& id, uint64_t doc_number, uint64_t edit_count);
 
     std::vector<RecoveryInfo> documents;
     std::optional<std::string> error;

@@ -56,7 +56,7 @@ std::optional<std::chrono::milliseconds> Session::recovery_wait() const {
 
 std::expected<void, CmdError> Session::clear_recovery_before_password() {
     if (!recovery || recovery->tracked_doc != document_generation) return {};
-    if (auto purged = recovery->purge(); !purged) return std::unexpected(CmdError::plain(purged.error()));
+    if (auto purged = recovery->purge(); !purged) return std::unexpected(purged.error());
     return {};
 }
 
@@ -76,12 +76,11 @@ CmdResult Session::recover(const Json& args) {
                 CmdError::bad_params(restore ? "restore must be a recovery id" : "discard must be a recovery id"));
         auto queued = restore ? recovery->restore(id.get<std::string>(), document_generation, edit_generation)
                               : recovery->discard(id.get<std::string>(), document_generation, edit_generation);
-        if (!queued) return std::unexpected(CmdError::plain(queued.error()));
+        if (!queued) return std::unexpected(queued.error());
     } else if (object && args.contains("refresh")) {
         if (!recovery) return unavailable();
         if (args["refresh"] != Json(true)) return std::unexpected(CmdError::bad_params("refresh must be true"));
-        if (auto queued = recovery->queue(recovery::job::Refresh{}); !queued)
-            return std::unexpected(CmdError::plain(queued.error()));
+        if (auto queued = recovery->queue(recovery::job::Refresh{}); !queued) return std::unexpected(queued.error());
     }
     return state_of(recovery.get());
 }

@@ -7,19 +7,22 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/ascii.hpp"
 #include "base/file_write.hpp"
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "engine/io/io.hpp"
 #include "engine/recovery/messages.hpp"
 
 namespace quirewell::engine::recovery::desktop {
 namespace fs = std::filesystem;
+using messages::fail;
 
 namespace {
 
-std::string sys(int err) { return io::os_error(err); }
+CmdError sys(int err) { return CmdError::plain(io::os_error(err)); }
 
-bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool hex(char c) { return base::hex_digit(c) >= 0; }
 
 struct Fd {
     int fd = -1;
@@ -29,7 +32,7 @@ struct Fd {
 };
 
 // Entries of a folder with their own type (links not followed).
-std::expected<std::vector<std::pair<fs::path, fs::file_type>>, std::string> entries(const fs::path& folder) {
+std::expected<std::vector<std::pair<fs::path, fs::file_type>>, CmdError> entries(const fs::path& folder) {
     std::vector<std::pair<fs::path, fs::file_type>> out;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -70,16 +73,16 @@ int sync_dir(const fs::path& folder) {
     return err == EINVAL ? 0 : err;
 }
 
-std::expected<docjson::Snapshot, std::string> read_snapshot(const fs::path& path) {
+std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile)
-        return std::unexpected(std::string(messages::kNotRegularOrLarge));
+        return fail(messages::kNotRegularOrLarge);
     Fd f;
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (f.fd < 0) return std::unexpected(sys(errno));
     if (::fstat(f.fd, &st) != 0) return std::unexpected(sys(errno));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(messages::kNotRegular));
+    if (!S_ISREG(st.st_mode)) return fail(messages::kNotRegular);
     std::string text;
     char buf[8192];
     while (text.size() <= kMaxSnapshotFile) {
@@ -92,9 +95,8 @@ std::expected<docjson::Snapshot, std::string> read_snapshot(const fs::path& path
         text.append(buf, static_cast<std::size_t>(n));
     }
     auto snapshot = docjson::snapshot_from_json(text);
-    if (!snapshot) return std::unexpected(snapshot.error().text());
-    if (snapshot->version != 1 || !valid_id(snapshot->info.id))
-        return std::unexpected(std::string(messages::kUnsupported));
+    if (!snapshot) return std::unexpected(CmdError::plain(snapshot.error().text()));
+    if (snapshot->version != 1 || !valid_id(snapshot->info.id)) return fail(messages::kUnsupported);
     return std::move(*snapshot);
 }
 
@@ -110,81 +112,77 @@ LockFile::~LockFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::expected<LockFile, std::string> Store::lock(const fs::path& root, std::string_view id) {
-    if (!valid_id(id)) return std::unexpected(std::string(messages::kInvalidId));
+std::expected<LockFile, CmdError> Store::lock(const fs::path& root, std::string_view id) {
+    if (!valid_id(id)) return fail(messages::kInvalidId);
     fs::path path = root / std::string(id) / "owner.lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return std::unexpected(sys(errno));
     LockFile file(fd);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return std::unexpected(std::string(messages::kLocked) + ": " +
-                               std::string(errno == EWOULDBLOCK ? messages::kLockWouldBlock : messages::kLockIoError));
+        return std::unexpected(
+            CmdError::plain(std::string(messages::kLocked) + ": " +
+                            std::string(errno == EWOULDBLOCK ? messages::kLockWouldBlock : messages::kLockIoError)));
     return file;
 }
 
-std::expected<void, std::string> Store::acquire(const std::string& id) {
+std::expected<void, CmdError> Store::acquire(const std::string& id) {
     if (held_.contains(id)) return {};
-    auto file = lock(root_, id);
-    if (!file) return std::unexpected(std::move(file.error()));
-    held_.emplace(id, std::move(*file));
+    auto file = QW_TRY(lock(root_, id));
+    held_.emplace(id, std::move(file));
     return {};
 }
 
-std::expected<std::vector<fs::path>, std::string> Store::directories(const fs::path& root) {
-    auto all = entries(root);
-    if (!all) return std::unexpected(std::move(all.error()));
+std::expected<std::vector<fs::path>, CmdError> Store::directories(const fs::path& root) {
+    auto all = QW_TRY(entries(root));
     std::vector<fs::path> out;
-    for (auto& [path, type] : *all) {
+    for (auto& [path, type] : all) {
         if (type != fs::file_type::directory || !valid_id(path.filename().native())) continue;
-        if (out.size() == kMaxRecords) return std::unexpected(std::string(messages::kTooManyRecords));
+        if (out.size() == kMaxRecords) return fail(messages::kTooManyRecords);
         out.push_back(std::move(path));
     }
     return out;
 }
 
-std::expected<std::vector<fs::path>, std::string> Store::files(const fs::path& folder) {
-    auto all = entries(folder);
-    if (!all) return std::unexpected(std::move(all.error()));
+std::expected<std::vector<fs::path>, CmdError> Store::files(const fs::path& folder) {
+    auto all = QW_TRY(entries(folder));
     std::vector<fs::path> out;
-    for (auto& [path, type] : *all) {
+    for (auto& [path, type] : all) {
         if (type != fs::file_type::regular || !generation(path)) continue;
-        if (out.size() == kMaxGenerations) return std::unexpected(std::string(messages::kTooManyGenerations));
+        if (out.size() == kMaxGenerations) return fail(messages::kTooManyGenerations);
         out.push_back(std::move(path));
     }
     sort_newest_first(out);
     return out;
 }
 
-std::expected<void, std::string> Store::write_snapshot(docjson::Snapshot& snapshot) {
+std::expected<void, CmdError> Store::write_snapshot(docjson::Snapshot& snapshot) {
     const fs::path folder = root_ / snapshot.info.id;
     auto r = write_into(snapshot, folder);
     if (!r) {
         auto left = files(folder);
         if (left && left->empty()) {
             if (auto d = discard(snapshot.info.id); !d)
-                QW_LOG_WARN(kLogTarget, "recovery: cannot remove failed empty record: {}", d.error());
+                QW_LOG_WARN(kLogTarget, "recovery: cannot remove failed empty record: {}", d.error().message());
         }
     }
     return r;
 }
 
-std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, const fs::path& folder) {
+std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, const fs::path& folder) {
     const std::string& id = snapshot.info.id;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
-        auto dirs = directories(root_);
-        if (!dirs) return std::unexpected(std::move(dirs.error()));
-        if (dirs->size() >= kMaxRecords) return std::unexpected(std::string(messages::kFolderFull));
+        auto dirs = QW_TRY(directories(root_));
+        if (dirs.size() >= kMaxRecords) return fail(messages::kFolderFull);
         if (auto made = base::create_dirs(folder, 0700); !made) return std::unexpected(sys(made.error().value()));
     }
     if (auto held = acquire(id); !held) return held;
-    auto existing = files(folder);
-    if (!existing) return std::unexpected(std::move(existing.error()));
-    if (existing->size() >= kMaxGenerations) return std::unexpected(std::string(messages::kNotPruned));
+    auto existing = QW_TRY(files(folder));
+    if (existing.size() >= kMaxGenerations) return fail(messages::kNotPruned);
     uint64_t next = 1;
-    if (!existing->empty()) {
-        uint64_t top = *generation(existing->front());
-        if (top == UINT64_MAX) return std::unexpected(std::string(messages::kGenerationOverflow));
+    if (!existing.empty()) {
+        uint64_t top = *generation(existing.front());
+        if (top == UINT64_MAX) return fail(messages::kGenerationOverflow);
         next = top + 1;
     }
     snapshot.generation = next;
@@ -192,12 +190,10 @@ std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, 
     if (auto it = listing_.find(id); it != listing_.end()) previous = it->second.path;
 
     uint64_t total = 0;
-    auto dirs = directories(root_);
-    if (!dirs) return std::unexpected(std::move(dirs.error()));
-    for (const auto& dir : *dirs) {
-        auto list = files(dir);
-        if (!list) return std::unexpected(std::move(list.error()));
-        for (const auto& f : *list) {
+    auto dirs = QW_TRY(directories(root_));
+    for (const auto& dir : dirs) {
+        auto list = QW_TRY(files(dir));
+        for (const auto& f : list) {
             struct stat fst {};
             if (::lstat(f.c_str(), &fst) != 0) return std::unexpected(sys(errno));
             uint64_t size = static_cast<uint64_t>(fst.st_size);
@@ -206,9 +202,8 @@ std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, 
     }
     const uint64_t allowance = std::min(kMaxSnapshotFile, total >= kMaxAllSnapshots ? 0 : kMaxAllSnapshots - total);
 
-    auto token = new_id();
-    if (!token) return std::unexpected(std::move(token.error()));
-    const fs::path pending = folder / ("pending-" + *token + ".tmp");
+    auto token = QW_TRY(new_id());
+    const fs::path pending = folder / ("pending-" + token + ".tmp");
     const fs::path final_path = folder / snapshot_name(next);
     Fd f;
     f.fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -224,32 +219,30 @@ std::expected<void, std::string> Store::write_into(docjson::Snapshot& snapshot, 
     if (auto w = docjson::write_snapshot(docjson::fd_sink(f.fd), allowance, snapshot.version, snapshot.info, next,
                                          snapshot.document);
         !w)
-        return std::unexpected(std::move(w.error()));
+        return std::unexpected(CmdError::plain(std::move(w.error())));
     while (::fsync(f.fd) != 0)
         if (errno != EINTR) return std::unexpected(sys(errno));
     int fd = std::exchange(f.fd, -1);
     if (::close(fd) != 0 && errno != EINTR) return std::unexpected(sys(errno));
 
-    auto back = read_snapshot(pending);
-    if (!back) return std::unexpected(std::move(back.error()));
-    if (!(back->document == snapshot.document)) return std::unexpected(std::string(messages::kNotPreserved));
+    auto back = QW_TRY(read_snapshot(pending));
+    if (!(back.document == snapshot.document)) return fail(messages::kNotPreserved);
     if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
     remove_pending.keep = true;
     if (int err = sync_dir(folder)) return std::unexpected(sys(err));
     listing_[id] = StoreEntry{snapshot.info, final_path};
 
-    auto now = files(folder);
-    if (!now) return std::unexpected(std::move(now.error()));
-    for (const auto& old : *now) {
+    auto now = QW_TRY(files(folder));
+    for (const auto& old : now) {
         if (old == final_path || (previous && old == *previous)) continue;
         if (::unlink(old.c_str()) != 0)
-            QW_LOG_WARN(kLogTarget, "recovery: cannot prune old generation: {}", sys(errno));
+            QW_LOG_WARN(kLogTarget, "recovery: cannot prune old generation: {}", io::os_error(errno));
     }
     return {};
 }
 
-std::expected<void, std::string> Store::discard(const std::string& id) {
-    if (!valid_id(id)) return std::unexpected(std::string(messages::kInvalidId));
+std::expected<void, CmdError> Store::discard(const std::string& id) {
+    if (!valid_id(id)) return fail(messages::kInvalidId);
     const fs::path folder = root_ / id;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
@@ -257,20 +250,17 @@ std::expected<void, std::string> Store::discard(const std::string& id) {
         return {};
     }
     if (auto held = acquire(id); !held) return held;
-    auto all = entries(folder);
-    if (!all) return std::unexpected(std::move(all.error()));
-    for (const auto& [path, type] : *all) {
+    auto all = QW_TRY(entries(folder));
+    for (const auto& [path, type] : all) {
         const std::string name = path.filename().native();
         bool known = name == "owner.lock" || generation(path) || is_pending_name(name);
-        if (type != fs::file_type::regular || !known) return std::unexpected(std::string(messages::kUnexpectedEntry));
+        if (type != fs::file_type::regular || !known) return fail(messages::kUnexpectedEntry);
     }
-    auto snaps = files(folder);
-    if (!snaps) return std::unexpected(std::move(snaps.error()));
-    for (const auto& f : *snaps)
+    auto snaps = QW_TRY(files(folder));
+    for (const auto& f : snaps)
         if (::unlink(f.c_str()) != 0) return std::unexpected(sys(errno));
-    auto again = entries(folder);
-    if (!again) return std::unexpected(std::move(again.error()));
-    for (const auto& [path, type] : *again)
+    auto again = QW_TRY(entries(folder));
+    for (const auto& [path, type] : again)
         if (is_pending_name(path.filename().native()) && ::unlink(path.c_str()) != 0)
             return std::unexpected(sys(errno));
     if (int err = sync_dir(folder)) return std::unexpected(sys(err));
@@ -282,34 +272,31 @@ std::expected<void, std::string> Store::discard(const std::string& id) {
     return {};
 }
 
-std::expected<void, std::string> Store::scan() {
-    auto dirs = directories(root_);
-    if (!dirs) return std::unexpected(std::move(dirs.error()));
+std::expected<void, CmdError> Store::scan() {
+    auto dirs = QW_TRY(directories(root_));
     std::map<std::string, StoreEntry> fresh;
     bool unreadable = false;
-    for (const auto& folder : *dirs) {
+    for (const auto& folder : dirs) {
         const std::string id = folder.filename().native();
         std::optional<LockFile> taken;
         if (!held_.contains(id)) {
             auto file = lock(root_, id);
             if (!file) {
-                QW_LOG_DEBUG(kLogTarget, "recovery: {}", file.error());
+                QW_LOG_DEBUG(kLogTarget, "recovery: {}", file.error().message());
                 continue;
             }
             taken = std::move(*file);
         }
-        auto all = entries(folder);
-        if (!all) return std::unexpected(std::move(all.error()));
-        for (const auto& [path, type] : *all)
+        auto all = QW_TRY(entries(folder));
+        for (const auto& [path, type] : all)
             if (type == fs::file_type::regular && is_pending_name(path.filename().native()) &&
                 ::unlink(path.c_str()) != 0)
                 return std::unexpected(sys(errno));
-        auto snaps = files(folder);
-        if (!snaps) return std::unexpected(std::move(snaps.error()));
-        for (const auto& f : *snaps) {
+        auto snaps = QW_TRY(files(folder));
+        for (const auto& f : snaps) {
             auto snapshot = read_snapshot(f);
             if (!snapshot) {
-                QW_LOG_WARN(kLogTarget, "recovery: unreadable {}: {}", f.string(), snapshot.error());
+                QW_LOG_WARN(kLogTarget, "recovery: unreadable {}: {}", f.string(), snapshot.error().message());
                 unreadable = true;
                 continue;
             }
@@ -322,14 +309,13 @@ std::expected<void, std::string> Store::scan() {
             break;
         }
         taken.reset();
-        auto left = files(folder);
-        if (!left) return std::unexpected(std::move(left.error()));
-        if (left->empty())
+        auto left = QW_TRY(files(folder));
+        if (left.empty())
             if (auto d = discard(id); !d)
-                QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error());
+                QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error().message());
     }
     listing_ = std::move(fresh);
-    if (unreadable) return std::unexpected(std::string(messages::kUnreadable));
+    if (unreadable) return fail(messages::kUnreadable);
     return {};
 }
 

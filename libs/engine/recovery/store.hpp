@@ -32,7 +32,7 @@ std::string snapshot_name(uint64_t generation);
 // Whether a file name is a pending name: "pending-", 32 hexadecimal digits, ".tmp".
 bool is_pending_name(std::string_view name);
 // The snapshot of a file: a regular file (links refused) of at most 256 MiB, version 1, a valid id.
-std::expected<docjson::Snapshot, std::string> read_snapshot(const std::filesystem::path& path);
+std::expected<docjson::Snapshot, CmdError> read_snapshot(const std::filesystem::path& path);
 // Flushes a folder to stable storage; the system error number, or 0.
 int sync_dir(const std::filesystem::path& folder);
 
@@ -64,24 +64,23 @@ public:
     // removed and the newest snapshot that reads back and matches its folder is listed; records
     // without snapshot files are deleted. Unreadable snapshots are skipped with a warning and
     // the scan then fails with a text saying so, after the listing has been rebuilt.
-    std::expected<void, std::string> scan();
+    std::expected<void, CmdError> scan();
     // The listed records, newest first.
     std::vector<RecoveryInfo> inventory() const;
     // Holds the record's lock from now on.
-    std::expected<void, std::string> acquire(const std::string& id);
+    std::expected<void, CmdError> acquire(const std::string& id);
     // Writes the next generation of the record named by the snapshot's id; sets its generation.
-    std::expected<void, std::string> write_snapshot(docjson::Snapshot& snapshot);
+    std::expected<void, CmdError> write_snapshot(docjson::Snapshot& snapshot);
     // Deletes the record folder and forgets the record.
-    std::expected<void, std::string> discard(const std::string& id);
+    std::expected<void, CmdError> discard(const std::string& id);
 
-    static std::expected<std::vector<std::filesystem::path>, std::string> directories(
-        const std::filesystem::path& root);
+    static std::expected<std::vector<std::filesystem::path>, CmdError> directories(const std::filesystem::path& root);
     // The record's snapshot files, highest generation first.
-    static std::expected<std::vector<std::filesystem::path>, std::string> files(const std::filesystem::path& folder);
-    static std::expected<LockFile, std::string> lock(const std::filesystem::path& root, std::string_view id);
+    static std::expected<std::vector<std::filesystem::path>, CmdError> files(const std::filesystem::path& folder);
+    static std::expected<LockFile, CmdError> lock(const std::filesystem::path& root, std::string_view id);
 
 private:
-    std::expected<void, std::string> write_into(docjson::Snapshot& snapshot, const std::filesystem::path& folder);
+    std::expected<void, CmdError> write_into(docjson::Snapshot& snapshot, const std::filesystem::path& folder);
 
     std::filesystem::path root_;
     std::map<std::string, StoreEntry> listing_;

@@ -38,7 +38,7 @@ TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
     auto started = recovery::Recovery::start(root, {});
-    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started) << started.error().message();
     auto r = *started;
     settle(*r);
     ASSERT_TRUE(r->enabled);
@@ -57,7 +57,7 @@ TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     ASSERT_EQ(r->documents.size(), 1u);
     EXPECT_EQ(r->documents[0].name, "Plans.docx");
     auto back = recovery::desktop::read_snapshot(root / *r->record / recovery::desktop::snapshot_name(1));
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->document, s.doc);
 
     // Unchanged: no new copy, whatever the time.
@@ -98,7 +98,7 @@ TEST(RecoveryService, PacingNamesAndRecords) {
     const fs::path root = folder / "recovery";
     auto r = *recovery::Recovery::start(root, {});
     // Until the worker's first report is taken nothing can be queued.
-    EXPECT_EQ(r->queue(recovery::job::Refresh{}).error(), "recovery is busy; try again when it finishes");
+    EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery is busy; try again when it finishes");
     Session s{doc::Document::from_text("draft")};
     s.dirty = true;
     const auto start = recovery::Clock::now();
@@ -121,7 +121,7 @@ TEST(RecoveryService, PacingNamesAndRecords) {
     settle(*r);
     EXPECT_EQ(r->record, first) << "later copies continue the record";
 
-    EXPECT_EQ(r->discard("ffffffffffffffffffffffffffffffff", 0, 0).error(), "no such recovery copy");
+    EXPECT_EQ(r->discard("ffffffffffffffffffffffffffffffff", 0, 0).error().message(), "no such recovery copy");
     // Discarding the document's own record: no copy until it changes, then under a new id.
     ASSERT_TRUE(r->discard(first, 0, s.edit_generation));
     settle(*r);
@@ -210,7 +210,7 @@ TEST(RecoveryService, RestoresAListedCopy) {
     auto r = *recovery::Recovery::start(root, {});
     settle(*r);
     ASSERT_EQ(r->documents.size(), 1u);
-    EXPECT_EQ(r->restore("ffffffffffffffffffffffffffffffff", 1, 1).error(), "no such recovery copy");
+    EXPECT_EQ(r->restore("ffffffffffffffffffffffffffffffff", 1, 1).error().message(), "no such recovery copy");
     ASSERT_TRUE(r->restore("abcdefabcdefabcdefabcdefabcdef12", 7, 9));
     std::optional<recovery::outcome::Restored> restored;
     for (int i = 0; i < 500 && !restored; ++i) {

@@ -43,7 +43,7 @@ void frames_until_idle(Session& s) {
 
 std::shared_ptr<recovery::Recovery> started(const fs::path& root) {
     auto r = recovery::Recovery::start(root, {});
-    EXPECT_TRUE(r) << r.error();
+    EXPECT_TRUE(r) << r.error().message();
     return r ? *r : nullptr;
 }
 

@@ -66,7 +66,7 @@ TEST_F(RecoveryStore, WritesGenerationsAndKeepsThePreviousOne) {
     EXPECT_EQ(names(id), (std::vector<std::string>{"owner.lock", "snapshot-00000000000000000002.json",
                                                    "snapshot-00000000000000000003.json"}));
     auto back = read_snapshot(store.listing().at(id).path);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->generation, 3u);
     EXPECT_EQ(back->document.story_text(doc::StoryRef::Body(), false), "third");
 }
@@ -77,7 +77,7 @@ TEST_F(RecoveryStore, NamesAndIds) {
          {"0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0", "g123456789abcdef0123456789abcdef"}) {
         EXPECT_FALSE(valid_id(bad)) << bad;
         Store store(root);
-        EXPECT_EQ(store.discard(bad).error(), "invalid recovery id");
+        EXPECT_EQ(store.discard(bad).error().message(), "invalid recovery id");
     }
     fs::create_directories(root / id);
     for (const char* name : {"snapshot-7.json", "snapshot-0008.json", "snapshot-+9.json", "snapshot-.json",
@@ -95,12 +95,12 @@ TEST_F(RecoveryStore, NamesAndIds) {
     EXPECT_EQ(s.generation, 10u);
     // A pending-like name of the wrong length is an unexpected entry.
     std::ofstream(root / id / ("pending-" + std::string(31, 'a') + ".tmp")) << "";
-    EXPECT_EQ(store.discard(id).error(), "recovery folder contains an unexpected entry");
+    EXPECT_EQ(store.discard(id).error().message(), "recovery folder contains an unexpected entry");
     for (const char* name :
          {"snapshot-.json", "snapshot--3.json", "snapshot-3.JSON", "pending-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.tmp"})
         fs::remove(root / id / name);
     auto gone = store.discard(id);
-    ASSERT_TRUE(gone) << gone.error();
+    ASSERT_TRUE(gone) << gone.error().message();
     EXPECT_FALSE(fs::exists(root / id));
 }
 
@@ -116,30 +116,30 @@ TEST_F(RecoveryStore, RecordAndGenerationLimits) {
     fs::create_directory_symlink(root / "elsewhere", root / nth_id(999));
     for (unsigned i = 0; i < 128; ++i) fs::create_directories(root / nth_id(i));
     auto dirs = Store::directories(root);
-    ASSERT_TRUE(dirs) << dirs.error();
+    ASSERT_TRUE(dirs) << dirs.error().message();
     EXPECT_EQ(dirs->size(), 128u);
     Store store(root);
     auto fresh = snapshot(id, "one more");
-    EXPECT_EQ(store.write_snapshot(fresh).error(), "recovery folder is full; discard an older copy");
+    EXPECT_EQ(store.write_snapshot(fresh).error().message(), "recovery folder is full; discard an older copy");
     EXPECT_FALSE(fs::exists(root / id));
     fs::create_directories(root / nth_id(128));
-    EXPECT_EQ(Store::directories(root).error(), "recovery folder has too many records");
+    EXPECT_EQ(Store::directories(root).error().message(), "recovery folder has too many records");
     for (unsigned i = 0; i <= 128; ++i) fs::remove(root / nth_id(i));
 
     // Sixteen generations block the next write; a seventeenth cannot even be listed.
     fs::create_directories(root / id);
     for (int g = 1; g <= 16; ++g) std::ofstream(root / id / snapshot_name(static_cast<uint64_t>(g))) << "{}";
     auto s = snapshot(id, "blocked");
-    EXPECT_EQ(store.write_snapshot(s).error(),
+    EXPECT_EQ(store.write_snapshot(s).error().message(),
               "older recovery generations could not be pruned; keeping the last valid copy");
     EXPECT_EQ(names(id).size(), 17u);  // the sixteen and owner.lock: nothing written, nothing pruned
     std::ofstream(root / id / snapshot_name(17)) << "{}";
-    EXPECT_EQ(Store::files(root / id).error(), "recovery record has too many generations");
+    EXPECT_EQ(Store::files(root / id).error().message(), "recovery record has too many generations");
     for (int g = 1; g <= 17; ++g) fs::remove(root / id / snapshot_name(static_cast<uint64_t>(g)));
 
     // The largest generation has no successor.
     std::ofstream(root / id / "snapshot-18446744073709551615.json") << "{}";
-    EXPECT_EQ(store.write_snapshot(s).error(), "recovery generation overflow");
+    EXPECT_EQ(store.write_snapshot(s).error().message(), "recovery generation overflow");
     fs::remove(root / id / "snapshot-18446744073709551615.json");
     std::ofstream(root / id / "snapshot-18446744073709551616.json") << "{}";  // no generation at all
     auto after = snapshot(id, "after");
@@ -153,20 +153,20 @@ TEST_F(RecoveryStore, SnapshotFilesThatAreNotOursAreRefused) {
     auto s = snapshot(id, "text");
     std::string text = *docjson::snapshot_text(kMaxSnapshotFile, 2, s.info, 1, s.document);
     std::ofstream(file, std::ios::binary) << text;
-    EXPECT_EQ(read_snapshot(file).error(), "unsupported recovery file");
+    EXPECT_EQ(read_snapshot(file).error().message(), "unsupported recovery file");
     s.info.id = "not-an-id";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         << *docjson::snapshot_text(kMaxSnapshotFile, 1, s.info, 1, s.document);
-    EXPECT_EQ(read_snapshot(file).error(), "unsupported recovery file");
+    EXPECT_EQ(read_snapshot(file).error().message(), "unsupported recovery file");
     // Exactly 256 MiB passes the size test (and then fails to parse); one byte more is refused.
     fs::resize_file(file, kMaxSnapshotFile);
-    EXPECT_NE(read_snapshot(file).error(), "not a regular recovery file, or it exceeds 256 MiB");
+    EXPECT_NE(read_snapshot(file).error().message(), "not a regular recovery file, or it exceeds 256 MiB");
     fs::resize_file(file, kMaxSnapshotFile + 1);
-    EXPECT_EQ(read_snapshot(file).error(), "not a regular recovery file, or it exceeds 256 MiB");
+    EXPECT_EQ(read_snapshot(file).error().message(), "not a regular recovery file, or it exceeds 256 MiB");
     fs::remove(file);
     std::ofstream(root / "real.json") << text;
     fs::create_symlink(root / "real.json", file);
-    EXPECT_EQ(read_snapshot(file).error(), "not a regular recovery file, or it exceeds 256 MiB");
+    EXPECT_EQ(read_snapshot(file).error().message(), "not a regular recovery file, or it exceeds 256 MiB");
 }
 
 TEST_F(RecoveryStore, AllSnapshotsTogetherStayWithin2GiB) {
@@ -178,7 +178,7 @@ TEST_F(RecoveryStore, AllSnapshotsTogetherStayWithin2GiB) {
     }
     Store store(root);
     auto s = snapshot(id, "no room");
-    EXPECT_EQ(store.write_snapshot(s).error(), "recovery snapshot or folder size limit exceeded");
+    EXPECT_EQ(store.write_snapshot(s).error().message(), "recovery snapshot or folder size limit exceeded");
     // The record folder this write made is gone again, with no pending file left anywhere.
     EXPECT_FALSE(fs::exists(root / id));
     fs::resize_file(root / nth_id(0) / snapshot_name(1), 0);
@@ -195,7 +195,7 @@ TEST_F(RecoveryStore, DiscardRemovesNothingWhenTheFolderHoldsSomethingElse) {
             fs::create_directories(root / id / other);
         else
             std::ofstream(root / id / other) << "x";
-        EXPECT_EQ(store.discard(id).error(), "recovery folder contains an unexpected entry") << other;
+        EXPECT_EQ(store.discard(id).error().message(), "recovery folder contains an unexpected entry") << other;
         EXPECT_TRUE(fs::exists(root / id / "snapshot-00000000000000000001.json")) << other;
         EXPECT_EQ(store.listing().size(), 1u);
         fs::remove_all(root / id / other);
@@ -224,7 +224,8 @@ TEST_F(RecoveryStore, DamagedNewestGenerationFallsBackToThePreviousOne) {
     Store store(root);
     auto r = store.scan();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Some recovery files could not be read. Earlier valid copies are listed when available.");
+    EXPECT_EQ(r.error().message(),
+              "Some recovery files could not be read. Earlier valid copies are listed when available.");
     ASSERT_EQ(store.listing().size(), 1u);
     EXPECT_EQ(store.listing().at(id).path.filename(), "snapshot-00000000000000000001.json");
     EXPECT_FALSE(fs::exists(root / id / ("pending-" + std::string(32, 'b') + ".tmp")));
@@ -256,7 +257,8 @@ TEST_F(RecoveryStore, TheScanListsOnlySnapshotsThatBelongToTheirFolder) {
     fs::rename(root / other / snapshot_name(1), root / other / snapshot_name(5));
     auto r = store.scan();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Some recovery files could not be read. Earlier valid copies are listed when available.");
+    EXPECT_EQ(r.error().message(),
+              "Some recovery files could not be read. Earlier valid copies are listed when available.");
     ASSERT_EQ(store.listing().size(), 1u);
     EXPECT_EQ(store.listing().at(id).path.filename(), snapshot_name(1));
     // The record whose only snapshot is unusable stays on disk, unlisted.
@@ -271,7 +273,7 @@ TEST_F(RecoveryStore, TheScanListsOnlySnapshotsThatBelongToTheirFolder) {
 
     // Too many record folders: the scan fails and the listing stays as it was.
     for (unsigned i = 0; i < 126; ++i) fs::create_directories(root / nth_id(i));
-    EXPECT_EQ(store.scan().error(), "recovery folder has too many records");
+    EXPECT_EQ(store.scan().error().message(), "recovery folder has too many records");
     EXPECT_EQ(store.listing().size(), 1u);
 }
 
@@ -301,9 +303,9 @@ TEST_F(RecoveryStore, ARecordAnotherProcessHoldsIsLeftAlone) {
     EXPECT_TRUE(store.listing().empty());
     const std::string busy =
         "recovery copy is in use or cannot be locked: lock acquisition failed because the operation would block";
-    EXPECT_EQ(store.discard(id).error(), busy);
+    EXPECT_EQ(store.discard(id).error().message(), busy);
     auto s = snapshot(id, "mine");
-    EXPECT_EQ(store.write_snapshot(s).error(), busy);
+    EXPECT_EQ(store.write_snapshot(s).error().message(), busy);
     EXPECT_EQ(names(id), (std::vector<std::string>{"owner.lock", "snapshot-00000000000000000001.json"}));
     (void)!::write(done[1], &c, 1);
     int status = 0;
@@ -349,11 +351,11 @@ TEST_F(RecoveryStore, AWriterKilledAtAnyMomentLeavesItsLastCompleteGeneration) {
 
         Store store(root);
         auto r = store.scan();
-        ASSERT_TRUE(r) << r.error();
+        ASSERT_TRUE(r) << r.error().message();
         ASSERT_EQ(store.listing().size(), 1u);
         const auto& entry = store.listing().at(id);
         auto back = read_snapshot(entry.path);
-        ASSERT_TRUE(back) << back.error();
+        ASSERT_TRUE(back) << back.error().message();
         // The listed copy is the newest generation on disk, whole, and equal to what was written.
         auto on_disk = Store::files(root / id);
         ASSERT_TRUE(on_disk);

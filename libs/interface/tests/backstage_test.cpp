@@ -244,7 +244,7 @@ TEST(FileView, RecoverPageFollowsTheService) {
 
     TempDir dir;
     auto started = engine::recovery::Recovery::start(dir.path / "recovery", [] {});
-    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started) << started.error().message();
     s.app.session->recovery = *started;
     // The worker lists the (empty) folder first; wait for that answer.
     for (int i = 0; i < 1000 && !(*started)->enabled; ++i) {

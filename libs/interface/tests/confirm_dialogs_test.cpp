@@ -125,7 +125,7 @@ void serve_one_copy(engine::Session& s, const fs::path& root) {
         ASSERT_TRUE(store.write_snapshot(snap));
     }
     auto started = engine::recovery::Recovery::start(root, {});
-    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started) << started.error().message();
     s.recovery = *started;
     for (int i = 0; i < 500 && s.recovery->busy && s.recovery->alive; ++i) {
         s.recovery_tick();
