@@ -62,8 +62,8 @@ void BM_ParseNumber(benchmark::State& state) {
 BENCHMARK(BM_ParseNumber);
 
 void BM_NumFormat(benchmark::State& state) {
-    const section::NumFormat formats[] = {section::NumFormat::upperRoman, section::NumFormat::ordinalText,
-                                          section::NumFormat::japaneseCounting, section::NumFormat::decimal};
+    const NumFormat formats[] = {NumFormat::upperRoman, NumFormat::ordinalText, NumFormat::japaneseCounting,
+                                 NumFormat::decimal};
     uint32_t n = 0;
     for (auto _ : state) {
         for (auto f : formats) benchmark::DoNotOptimize(f.format(++n % 5000));

@@ -77,10 +77,10 @@ struct Codec<d::graphic::PathSeg> {
 
 // One of the 62 number formats, by its keyword.
 template <>
-struct Codec<d::section::NumFormat> {
-    static void write(Writer& w, d::section::NumFormat f) { w.string(f.ooxml()); }
-    static void read(Reader& r, d::section::NumFormat& f) {
-        f = static_cast<d::section::NumFormat::Value>(read_unit_variant(r, d::section::NumFormat::keywords));
+struct Codec<d::NumFormat> {
+    static void write(Writer& w, d::NumFormat f) { w.string(f.ooxml()); }
+    static void read(Reader& r, d::NumFormat& f) {
+        f = static_cast<d::NumFormat::Value>(read_unit_variant(r, d::NumFormat::keywords));
     }
 };
 

@@ -49,9 +49,9 @@ doc::Document empty_body() {
 
 std::vector<doc::numbering::Level> list_levels(bool bullets) {
     static const char* const kBullets[3] = {"\u2022", "\u25CB", "\u25AA"};
-    static const doc::section::NumFormat kFormats[3] = {doc::section::NumFormat{doc::section::NumFormat::decimal},
-                                                        doc::section::NumFormat{doc::section::NumFormat::lowerLetter},
-                                                        doc::section::NumFormat{doc::section::NumFormat::lowerRoman}};
+    static const doc::NumFormat kFormats[3] = {doc::NumFormat{doc::NumFormat::decimal},
+                                               doc::NumFormat{doc::NumFormat::lowerLetter},
+                                               doc::NumFormat{doc::NumFormat::lowerRoman}};
     std::vector<doc::numbering::Level> levels;
     for (int i = 0; i < 9; ++i) {
         doc::numbering::Level l;
@@ -63,7 +63,7 @@ std::vector<doc::numbering::Level> list_levels(bool bullets) {
         l.restart = true;
         l.legal = false;
         if (bullets) {
-            l.format = doc::section::NumFormat{doc::section::NumFormat::bullet};
+            l.format = doc::NumFormat{doc::NumFormat::bullet};
             l.text = kBullets[i % 3];
             l.chr.font = "Arial";
         } else {

@@ -122,7 +122,7 @@ std::uint64_t FieldCtx::props_key() const {
     return h.finish();
 }
 
-std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::section::NumFormat fmt) {
+std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::NumFormat fmt) {
     auto it = ctx.notes.find(id);
     if (it == ctx.notes.end()) return fmt.format(1);
     return it->second.format.format(it->second.number);

@@ -21,7 +21,7 @@ struct NoteNum {
     std::size_t section = 0;
     std::uint32_t number = 1;
     std::uint32_t ordinal = 1;
-    doc::section::NumFormat format{doc::section::NumFormat::decimal};
+    doc::NumFormat format{doc::NumFormat::decimal};
 };
 
 struct FieldCtx {
@@ -29,12 +29,12 @@ struct FieldCtx {
     std::uint32_t total_pages = 1;
     std::uint32_t section_pages = 1;
     std::uint32_t section = 1;  // 1-based
-    doc::section::NumFormat page_format{doc::section::NumFormat::decimal};
+    doc::NumFormat page_format{doc::NumFormat::decimal};
     std::string title;
     std::string author;
     std::string file_name;
     // PAGEREF targets: bookmark name to (page number, page number format), and their hash.
-    std::map<std::string, std::pair<std::uint32_t, doc::section::NumFormat>> bookmarks;
+    std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>> bookmarks;
     std::uint64_t marks_key = 0;
     // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
     std::vector<std::pair<std::size_t, std::uint32_t>> page_marks;
@@ -52,7 +52,7 @@ struct FieldCtx {
 
 // The first word of a field code without leading "=", in ASCII upper case.
 std::string field_name(std::string_view instr);
-using doc::section::NumFormat;
+using doc::NumFormat;
 
 // The number format a `\*` switch names, or none.
 std::optional<NumFormat> format_switch(std::string_view instr);
@@ -62,6 +62,6 @@ std::string field_code_text(std::string_view instr);
 std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_view result, const FieldCtx& ctx,
                                            std::uint32_t page);
 // A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
-std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::section::NumFormat fmt);
+std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::NumFormat fmt);
 
 }  // namespace quirewell::layout

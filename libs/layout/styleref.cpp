@@ -102,18 +102,16 @@ StyleIndex StyleIndex::build(const doc::Document& d) {
         if (ref && ref->num != 0) {
             std::uint8_t own = std::min<std::uint8_t>(ref->level, 8);
             auto label = counters.next_label(d.numbering, ref->num, own);
-            if (label && label->level.format != doc::section::NumFormat::bullet) {
+            if (label && label->level.format != doc::NumFormat::bullet) {
                 e.label = label->text;
                 auto values = counters.values(d.numbering, ref->num).value_or(std::array<std::uint32_t, 9>{});
                 for (std::uint8_t l = 0; l <= own; ++l) {
                     auto lv = d.numbering.level(ref->num, l);
-                    if (!lv || lv->format == doc::section::NumFormat::bullet ||
-                        lv->format == doc::section::NumFormat::none)
-                        continue;
+                    if (!lv || lv->format == doc::NumFormat::bullet || lv->format == doc::NumFormat::none) continue;
                     std::uint32_t v = values[l] == 0 ? lv->start : values[l];
-                    doc::section::NumFormat f = lv->format;
-                    if (label->level.legal && f != doc::section::NumFormat::decimalZero)
-                        f = doc::section::NumFormat(doc::section::NumFormat::decimal);
+                    doc::NumFormat f = lv->format;
+                    if (label->level.legal && f != doc::NumFormat::decimalZero)
+                        f = doc::NumFormat(doc::NumFormat::decimal);
                     bool shown = label->level.text.find("%" + std::to_string(l + 1)) != std::string::npos;
                     e.levels.emplace_back(f.format(v), shown);
                 }

@@ -4,18 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "doc/drawing/conn_end.hpp"
 #include "doc/drawing/wordart.hpp"
-
-namespace quirewell::doc::connector {
-
-// Where a connector end is glued: a shape's drawing id and a connection site on it.
-struct ConnEnd {
-    std::uint32_t id = 0;
-    std::uint32_t site = 0;
-    bool operator==(const ConnEnd&) const = default;
-};
-
-}  // namespace quirewell::doc::connector
 
 namespace quirewell::doc::para {
 

@@ -1,72 +1,12 @@
 #pragma once
 // Blocks: a paragraph or a table. Stories hold their blocks through shared pointers and copy
 // a block before its first change (`unshare`), so copies of a document share unchanged blocks.
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <variant>
-#include <vector>
 
 #include "base/shared.hpp"
-#include "doc/control/content_control.hpp"
 #include "doc/forward.hpp"
 #include "doc/model/paragraph.hpp"
-#include "doc/props/table_props.hpp"
-
-namespace quirewell::doc::table {
-
-struct Cell {
-    props::CellProps props;
-    Blocks blocks;
-    control::ControlWrap controls;
-
-    // A cell holding one new empty paragraph, with span 1.
-    static Cell empty();
-    bool operator==(const Cell&) const = default;
-};
-
-struct Row {
-    props::RowProps props;
-    std::vector<Cell> cells;
-    control::ControlWrap controls;
-    bool operator==(const Row&) const = default;
-};
-
-struct Table {
-    props::TableProps props;
-    std::vector<float> grid;  // column widths, pt
-    std::vector<Row> rows;
-    control::ControlWrap controls;
-
-    Table() = default;
-    // A table of rows × cols empty cells (1 to 32,767 rows, 1 to 63 columns of at least 6 pt)
-    // over `width` pt, in the table style "TableGrid".
-    Table(std::size_t rows, std::size_t cols, float width);
-
-    // Grid editing. Indices that do not fit make an operation do nothing; column widths other
-    // than those named are the caller's to keep consistent. A span counts as 1 to 63 columns.
-
-    // Inserts a row at `at` formatted like row `like` (not a header, no vertical merge start).
-    void insert_row(std::size_t at, std::size_t like);
-    // Inserts a grid column at `col`, widening a cell that straddles it or adding a cell.
-    void insert_col(std::size_t col);
-    // Removes grid column `col` (never the last one), narrowing or removing the cells over it.
-    void delete_col(std::size_t col);
-    // Splits a cell into `count` pieces (2 to 63), dividing grid columns when it must.
-    void split_cell(std::size_t row, std::size_t cell, std::size_t count);
-    // Merges cells `first` to `last` of the row into the first.
-    void merge_right(std::size_t row, std::size_t first, std::size_t last);
-    // Merges the rectangle of rows r0 to r1 and grid columns c0 to c1.
-    void merge(std::size_t r0, std::size_t r1, std::size_t c0, std::size_t c1);
-    // The cell of the row that covers grid column `col`.
-    std::optional<std::size_t> cell_at_grid(std::size_t row, std::size_t col) const;
-    // The grid column where cell `cell` of the row starts.
-    std::size_t grid_col(std::size_t row, std::size_t cell) const;
-
-    bool operator==(const Table&) const = default;
-};
-
-}  // namespace quirewell::doc::table
+#include "doc/model/table.hpp"
 
 namespace quirewell::doc {
 

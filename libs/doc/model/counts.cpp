@@ -49,8 +49,7 @@ std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering
         if (num && num->num != 0) {
             if (auto label = counters.next_label(nb, num->num, num->level)) {
                 auto f = label->level.format;
-                if (f != section::NumFormat::bullet && f != section::NumFormat::none)
-                    n = base::sat_add(n, count_words(label->text));
+                if (f != NumFormat::bullet && f != NumFormat::none) n = base::sat_add(n, count_words(label->text));
             }
         }
         n = base::sat_add(n, count_words(p.plain_text()));

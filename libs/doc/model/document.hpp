@@ -132,8 +132,8 @@ struct Settings {
     std::string minorFont = "Aptos";
     std::vector<props::Rgb> themeColors = default_theme_colors();
     std::string themeName = "Tolvane";
-    section::NumFormat footnoteFormat{section::NumFormat::decimal};
-    section::NumFormat endnoteFormat{section::NumFormat::lowerRoman};
+    NumFormat footnoteFormat{NumFormat::decimal};
+    NumFormat endnoteFormat{NumFormat::lowerRoman};
     section::NoteProps footnotePr;
     section::NoteProps endnotePr;
     std::optional<std::string> protection;
@@ -169,7 +169,7 @@ struct NoteSeparators {
 // The effective note settings of one section.
 struct NoteOptions {
     std::uint32_t start = 1;
-    section::NumFormat format;
+    NumFormat format;
     section::NotePos pos = section::NotePos::pageBottom;
     section::NoteRestart restart = section::NoteRestart::continuous;
     bool operator==(const NoteOptions&) const = default;

@@ -20,8 +20,6 @@
 
 namespace quirewell::doc::numbering {
 
-using section::NumFormat;
-
 enum class LevelSuffix : std::uint8_t { tab, space, nothing };
 
 struct Level {

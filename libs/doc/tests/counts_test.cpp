@@ -9,7 +9,7 @@ using namespace quirewell::doc::testing;
 
 namespace {
 
-numbering::Level level(std::string text, section::NumFormat f = section::NumFormat::decimal) {
+numbering::Level level(std::string text, NumFormat f = NumFormat::decimal) {
     numbering::Level l;
     l.text = std::move(text);
     l.format = f;
@@ -55,7 +55,7 @@ TEST(Counts, ListLabelsCount) {
     Document d;
     auto num = d.numbering.try_add_levels({level("%1.")}, std::nullopt);
     ASSERT_TRUE(num);
-    auto bullet = d.numbering.try_add_levels({level("\xE2\x80\xA2", section::NumFormat::bullet)}, std::nullopt);
+    auto bullet = d.numbering.try_add_levels({level("\xE2\x80\xA2", NumFormat::bullet)}, std::nullopt);
     ASSERT_TRUE(bullet);
     auto numbered = para::Paragraph::with_text("word", {});
     numbered.props.numbering = props::NumRef{*num, 0};
@@ -80,7 +80,7 @@ TEST(Counts, ListLabelsCount) {
 
 TEST(Counts, EachStoryNumbersFromTheStart) {
     Document d;
-    auto num = d.numbering.try_add_levels({level("(%1)", section::NumFormat::cardinalText)}, std::nullopt);
+    auto num = d.numbering.try_add_levels({level("(%1)", NumFormat::cardinalText)}, std::nullopt);
     auto item = para::Paragraph::with_text("x", {});
     item.props.numbering = props::NumRef{*num, 0};
     d.body = {para_block(item), para_block(item), pb({note_ref(1)})};

@@ -17,7 +17,7 @@ TEST(Document, NewDocument) {
     EXPECT_EQ(d.settings.themeColors[11].hex(), "96607D");
     EXPECT_EQ(d.settings.defaultTab, 36);
     EXPECT_EQ(d.settings.compatMode, 15u);
-    EXPECT_EQ(d.settings.endnoteFormat, section::NumFormat::lowerRoman);
+    EXPECT_EQ(d.settings.endnoteFormat, NumFormat::lowerRoman);
     EXPECT_FALSE(d.settings.math);
     EXPECT_EQ(d.lastSection, section::SectionProps{});
     EXPECT_TRUE(d.styles.find("Normal"));
@@ -171,7 +171,7 @@ TEST(Document, NoteOptions) {
     s.endnotePr.pos = section::NotePos::pageBottom;
     auto e = d.note_options(s, true);
     EXPECT_EQ(e.pos, section::NotePos::docEnd);
-    EXPECT_EQ(e.format, section::NumFormat::lowerRoman);
+    EXPECT_EQ(e.format, NumFormat::lowerRoman);
     EXPECT_EQ(e.start, 1u);
     s.footnotePr.numStart = 0;
     EXPECT_EQ(d.note_options(s, false).start, 1u);
@@ -179,11 +179,11 @@ TEST(Document, NoteOptions) {
     EXPECT_EQ(d.note_options(s, false).start, 32767u);
     d.settings.footnotePr.pos = section::NotePos::beneathText;
     d.settings.footnotePr.numRestart = section::NoteRestart::eachPage;
-    d.settings.footnotePr.numFmt = section::NumFormat::upperRoman;  // not consulted
+    d.settings.footnotePr.numFmt = NumFormat::upperRoman;  // not consulted
     auto f = d.note_options(s, false);
     EXPECT_EQ(f.pos, section::NotePos::beneathText);
     EXPECT_EQ(f.restart, section::NoteRestart::eachPage);
-    EXPECT_EQ(f.format, section::NumFormat::decimal);
+    EXPECT_EQ(f.format, NumFormat::decimal);
     s.endnotePr.pos = section::NotePos::sectEnd;
     EXPECT_EQ(d.note_options(s, true).pos, section::NotePos::sectEnd);
 }

@@ -158,7 +158,7 @@ TEST(Counters, LabelsAndRestarts) {
 
 TEST(Counters, OverridesFormatsAndMissingLists) {
     using numbering::Level;
-    using section::NumFormat;
+    using quirewell::doc::NumFormat;
     numbering::Numbering nb;
     Level zero;
     zero.start = 0;

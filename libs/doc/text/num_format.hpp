@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quirewell::doc::section {
+namespace quirewell::doc {
 
 // One of the 62 number formats, held in one byte. Each has one keyword, which is both its
 // `w:numFmt` value and its name in the JSON form.
@@ -165,6 +165,11 @@ struct NumFormat {
 
 static_assert(sizeof(NumFormat) == 1);
 
+}  // namespace quirewell::doc
+
+// The label writers behind the Western formats.
+namespace quirewell::doc::num_format {
+
 // Lower-case roman numeral (n clamped to 50,000); empty for 0.
 std::string roman(uint32_t n);
 // Lower-case Latin letter label (a … z, aa … zz, …); empty for 0.
@@ -183,4 +188,4 @@ std::string capitalize(std::string_view text);
 // Lower-case English words of n (no "and"), the words behind `cardinal_text` and `ordinal_text`.
 std::string cardinal_words(uint32_t n);
 
-}  // namespace quirewell::doc::section
+}  // namespace quirewell::doc::num_format

@@ -7,7 +7,7 @@
 #include "docx/common/names.hpp"
 #include "xml/reader.hpp"
 
-namespace quirewell::docx::read {
+namespace quirewell::docx {
 
 namespace {
 constexpr std::size_t kMaxText = 1 << 20;
@@ -47,4 +47,4 @@ bool rel_ids(const El& element, std::vector<std::string>& ids, int depth) {
     return true;
 }
 
-}  // namespace quirewell::docx::read
+}  // namespace quirewell::docx

@@ -14,10 +14,6 @@ namespace quirewell::docx {
 // document's media in place of its relationship id; saving relates that media again.
 inline constexpr std::string_view kKeptMediaAttr = "quirewell-media";
 
-}  // namespace quirewell::docx
-
-namespace quirewell::docx::read {
-
 // The element serialised with the declarations of every body namespace on its root; nothing
 // when it serialises to nothing, the text would pass 1 MiB, or the text would not be well-formed
 // on its own (for instance a name of a package-level namespace, which no body declaration covers).
@@ -28,4 +24,4 @@ std::optional<std::string> standalone_xml(const El& element);
 // more than 64.
 bool rel_ids(const El& element, std::vector<std::string>& ids, int depth = 0);
 
-}  // namespace quirewell::docx::read
+}  // namespace quirewell::docx

@@ -37,7 +37,7 @@ Level Reader::level(const El& lvl) const {
     if (auto v = clamped_int(val(lvl.child("w:start")))) l.start = *v;
     if (auto v = lvl.attr("w:tplc"); v && v->size() <= 8) l.tplc = std::string(*v);
     if (auto v = lvl.attr("w:tentative")) l.tentative = *v == "1" || *v == "true" || *v == "on";
-    if (auto v = val(lvl.child("w:numFmt"))) l.format = doc::section::NumFormat::from_ooxml(*v);
+    if (auto v = val(lvl.child("w:numFmt"))) l.format = doc::NumFormat::from_ooxml(*v);
     if (const El* t = lvl.child("w:lvlText")) l.text = story::cut_chars(t->attr("w:val").value_or(""), 64);
     if (auto v = val(lvl.child("w:lvlJc"))) l.align = props::align(*v);
     if (const El* ppr = lvl.child("w:pPr")) {

@@ -12,6 +12,7 @@
 namespace quirewell::docx::read {
 
 using namespace doc::section;
+using doc::NumFormat;
 
 namespace props {
 

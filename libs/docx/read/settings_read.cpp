@@ -305,7 +305,7 @@ void Reader::read_settings() {
             bool foot = n == "w:footnotePr";
             if (const El* f = c->child("w:numFmt"))
                 if (auto v = f->attr("w:val"))
-                    (foot ? s.footnoteFormat : s.endnoteFormat) = doc::section::NumFormat::from_ooxml(*v);
+                    (foot ? s.footnoteFormat : s.endnoteFormat) = doc::NumFormat::from_ooxml(*v);
             (foot ? s.footnotePr : s.endnotePr) = props::note_pr(*c, false);
         } else if (n == "w:linkStyles")
             s.linkStyles = on();

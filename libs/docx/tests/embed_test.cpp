@@ -21,7 +21,7 @@ TEST(RelIds, DistinctIdsInOrderOfAppearance) {
                       "</v:shape><w:x r:embed=\"rId9\" relid=\"no\" o:relidx=\"no\" r:=\"\"/></w:object>");
     ASSERT_TRUE(e);
     std::vector<std::string> ids;
-    EXPECT_TRUE(read::rel_ids(*e, ids));
+    EXPECT_TRUE(rel_ids(*e, ids));
     EXPECT_EQ(ids, (std::vector<std::string>{"rId7", "rId8", "rId9", ""}));
 }
 
@@ -32,10 +32,10 @@ TEST(RelIds, AtMostSixtyFourIds) {
         return root;
     };
     std::vector<std::string> ids;
-    EXPECT_TRUE(read::rel_ids(tree(64), ids));
+    EXPECT_TRUE(rel_ids(tree(64), ids));
     EXPECT_EQ(ids.size(), 64u);
     ids.clear();
-    EXPECT_FALSE(read::rel_ids(tree(65), ids));
+    EXPECT_FALSE(rel_ids(tree(65), ids));
 }
 
 TEST(RelIds, DeeperThan256LevelsIsNotSeen) {
@@ -46,14 +46,14 @@ TEST(RelIds, DeeperThan256LevelsIsNotSeen) {
         at = &at->push(El("w:e", {{"r:id", id}}));
     }
     std::vector<std::string> ids;
-    EXPECT_TRUE(read::rel_ids(root, ids));
+    EXPECT_TRUE(rel_ids(root, ids));
     EXPECT_EQ(ids, (std::vector<std::string>{"same", "d256"}));
 }
 
 TEST(StandaloneXml, DeclaresEveryBodyNamespaceBeforeTheOwnAttributes) {
     auto e = parse_ns("<w:sdt " + kDecl + " w:x=\"1\"><w:sdtContent><w:p/></w:sdtContent></w:sdt>");
     ASSERT_TRUE(e);
-    auto text = read::standalone_xml(*e);
+    auto text = standalone_xml(*e);
     ASSERT_TRUE(text);
     EXPECT_TRUE(
         text->starts_with("<w:sdt xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -70,20 +70,20 @@ TEST(StandaloneXml, DeclaresEveryBodyNamespaceBeforeTheOwnAttributes) {
 }
 
 TEST(StandaloneXml, NothingForUnknownOrOversizedElements) {
-    EXPECT_FALSE(read::standalone_xml(El("?:x")));
+    EXPECT_FALSE(standalone_xml(El("?:x")));
     // A name whose prefix no body declaration covers would make the saved part unreadable.
-    EXPECT_FALSE(read::standalone_xml(El("w:x", {{"xsi:type", "t"}})));
-    EXPECT_FALSE(read::standalone_xml(El("w:x", {{"a", "1"}, {"a", "2"}})));
+    EXPECT_FALSE(standalone_xml(El("w:x", {{"xsi:type", "t"}})));
+    EXPECT_FALSE(standalone_xml(El("w:x", {{"a", "1"}, {"a", "2"}})));
     El big("w:p");
     big.push_text(std::string(1'048'576 - 2400, 'a'));
-    auto small_enough = read::standalone_xml(big);
+    auto small_enough = standalone_xml(big);
     ASSERT_TRUE(small_enough);
     EXPECT_LE(small_enough->size(), 1'048'576u);
     std::size_t room = 1'048'576 - small_enough->size();
     big.push_text(std::string(room, 'a'));
-    EXPECT_EQ(read::standalone_xml(big)->size(), 1'048'576u);
+    EXPECT_EQ(standalone_xml(big)->size(), 1'048'576u);
     big.push_text("a");
-    EXPECT_FALSE(read::standalone_xml(big));
+    EXPECT_FALSE(standalone_xml(big));
 }
 
 }  // namespace

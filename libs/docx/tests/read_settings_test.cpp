@@ -88,7 +88,7 @@ TEST(ReadSettings, Members) {
     EXPECT_TRUE(s.trackChanges);
     EXPECT_EQ(s.compatMode, 15u);
     EXPECT_FALSE(s.sumParagraphSpacing);
-    EXPECT_EQ(s.footnoteFormat, doc::section::NumFormat::from_ooxml("upperRoman"));
+    EXPECT_EQ(s.footnoteFormat, doc::NumFormat::from_ooxml("upperRoman"));
     EXPECT_EQ(s.footnotePr.numStart, 1u);
     EXPECT_EQ(s.footnotePr.numFmt, std::nullopt);
     EXPECT_EQ(s.protection, "none");

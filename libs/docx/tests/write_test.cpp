@@ -916,7 +916,7 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
     doc::section::SectionProps s;
     s.lineNumbers = doc::section::LineNumbering{0, 1, 0, doc::section::LineNumberRestart::continuous};
     s.pageNumStart = 4;
-    s.pageNumFormat = doc::section::NumFormat{doc::section::NumFormat::upperRoman};
+    s.pageNumFormat = doc::NumFormat{doc::NumFormat::upperRoman};
     s.columns.count = 3;
     s.columns.widths = {{100, 10}, {100, 10}};
     s.valign = doc::section::PageVAlign::justify;
@@ -1199,8 +1199,7 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         l.text = "%" + std::to_string(i + 1) + ".";
         l.indent = 36.0f * static_cast<float>(i + 1);
         l.hanging = i == 1 ? -18.0f : 18.0f;
-        l.format =
-            doc::section::NumFormat{i == 0 ? doc::section::NumFormat::upperRoman : doc::section::NumFormat::decimal};
+        l.format = doc::NumFormat{i == 0 ? doc::NumFormat::upperRoman : doc::NumFormat::decimal};
         l.restart = i != 2;
         l.restartAfter = i == 3 ? std::optional<std::uint8_t>(1) : std::nullopt;
         l.suffix = i == 4 ? doc::numbering::LevelSuffix::space : doc::numbering::LevelSuffix::tab;
@@ -1304,7 +1303,7 @@ TEST(WriteSettings, RoundTrip) {
     d.settings.defaultTab = 18;
     d.settings.hyphenateCaps = false;
     d.settings.compatMode = 14;
-    d.settings.endnoteFormat = doc::section::NumFormat{doc::section::NumFormat::decimal};
+    d.settings.endnoteFormat = doc::NumFormat{doc::NumFormat::decimal};
     d.settings.zoom = doc::Zoom{150, std::nullopt};
     Document back = saved_and_reopened(d);
     EXPECT_TRUE(back.settings.trackChanges);
@@ -1313,7 +1312,7 @@ TEST(WriteSettings, RoundTrip) {
     EXPECT_FLOAT_EQ(back.settings.defaultTab, 18);
     EXPECT_FALSE(back.settings.hyphenateCaps);
     EXPECT_EQ(back.settings.compatMode, 14u);
-    EXPECT_EQ(back.settings.endnoteFormat.value, doc::section::NumFormat::decimal);
+    EXPECT_EQ(back.settings.endnoteFormat.value, doc::NumFormat::decimal);
     EXPECT_EQ(back.settings.zoom, d.settings.zoom);
 }
 

@@ -76,7 +76,7 @@ void sectpr_body(W& w, const section::SectionProps& s) {
         w.empty("w:lnNumType", a);
     }
 
-    if (s.pageNumStart || s.pageNumFormat.value != section::NumFormat::decimal) {
+    if (s.pageNumStart || s.pageNumFormat.value != doc::NumFormat::decimal) {
         Attrs a{{"w:fmt", std::string(s.pageNumFormat.ooxml())}};
         if (s.pageNumStart) a.emplace_back("w:start", std::to_string(*s.pageNumStart));
         w.empty("w:pgNumType", a);

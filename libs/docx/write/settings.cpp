@@ -151,8 +151,7 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
     w.val("w:characterSpacingControl", "doNotCompress");
 
     auto note_pr = [&](std::string_view el, std::string_view child, const doc::section::NoteProps& p,
-                       doc::section::NumFormat format, doc::section::NumFormat normal, bool present,
-                       const doc::NoteSeparators& seps) {
+                       doc::NumFormat format, doc::NumFormat normal, bool present, const doc::NoteSeparators& seps) {
         w.open(el);
         doc::section::NoteProps q = p;
         if (!q.numFmt && format.value != normal.value) q.numFmt = format;
@@ -164,10 +163,10 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
         }
         w.close(el);
     };
-    note_pr("w:footnotePr", "w:footnote", s.footnotePr, s.footnoteFormat,
-            doc::section::NumFormat{doc::section::NumFormat::decimal}, footnotes, d.footnoteSeparators);
-    note_pr("w:endnotePr", "w:endnote", s.endnotePr, s.endnoteFormat,
-            doc::section::NumFormat{doc::section::NumFormat::lowerRoman}, endnotes, d.endnoteSeparators);
+    note_pr("w:footnotePr", "w:footnote", s.footnotePr, s.footnoteFormat, doc::NumFormat{doc::NumFormat::decimal},
+            footnotes, d.footnoteSeparators);
+    note_pr("w:endnotePr", "w:endnote", s.endnotePr, s.endnoteFormat, doc::NumFormat{doc::NumFormat::lowerRoman},
+            endnotes, d.endnoteSeparators);
 
     w.open("w:compat");
     if (s.sumParagraphSpacing) w.empty("w:doNotUseHTMLParagraphAutoSpacing");

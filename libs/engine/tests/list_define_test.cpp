@@ -160,7 +160,7 @@ TEST_F(ListDefine, NewListNumbersTheSelection) {
     ASSERT_TRUE(inst);
     const auto* def = s.doc.numbering.abstract_num(inst->abstractId);
     ASSERT_TRUE(def && def->levels.size() == 9);
-    EXPECT_EQ(def->levels[0].format.value, doc::numbering::NumFormat::upperRoman);
+    EXPECT_EQ(def->levels[0].format.value, doc::NumFormat::upperRoman);
     EXPECT_EQ(def->levels[1], cmd::lists::default_level(1));
     EXPECT_EQ(def->name, std::string(64, 'n'));
     r = run("list.define", {{"levels", json::array()}, {"apply", false}, {"name", "   "}});
@@ -174,7 +174,7 @@ TEST_F(ListDefine, InPlaceChangesEveryInstanceOfTheDefinition) {
     ASSERT_EQ(s.doc.numbering.num(a)->abstractId, s.doc.numbering.num(b)->abstractId);
     auto& nb = s.doc.numbering;
     Level over = cmd::lists::default_level(0);
-    over.format = doc::numbering::NumFormat{doc::numbering::NumFormat::hex};
+    over.format = doc::NumFormat{doc::NumFormat::hex};
     for (auto& n : nb.nums)
         if (n.id == a) n.levelOverrides.push_back({0, over});
     edit_para(0).props.numbering = doc::props::NumRef{a, 0};
@@ -186,8 +186,8 @@ TEST_F(ListDefine, InPlaceChangesEveryInstanceOfTheDefinition) {
         run("list.define", {{"num", a}, {"levels", {nullptr, {{"text", "(%2)"}}}}, {"apply", false}, {"name", "Mine"}});
     EXPECT_EQ(r["num"], a);
     EXPECT_TRUE(s.doc.numbering.num(a)->levelOverrides.empty());
-    EXPECT_EQ(s.doc.numbering.level(a, 0)->format.value, doc::numbering::NumFormat::hex);  // base was the override
-    EXPECT_EQ(s.doc.numbering.level(b, 1)->text, "(%2)");                                  // the shared definition
+    EXPECT_EQ(s.doc.numbering.level(a, 0)->format.value, doc::NumFormat::hex);  // base was the override
+    EXPECT_EQ(s.doc.numbering.level(b, 1)->text, "(%2)");                       // the shared definition
     EXPECT_EQ(s.doc.numbering.abstract_num(s.doc.numbering.num(a)->abstractId)->name, "Mine");
     EXPECT_NE(para(0).rev, before0);
     EXPECT_NE(para(1).rev, before1);
@@ -198,7 +198,7 @@ TEST_F(ListDefine, InPlaceChangesEveryInstanceOfTheDefinition) {
     nb.abstracts.clear();
     r = run("list.define", {{"num", b}, {"levels", {{{"format", "upperLetter"}}}}, {"apply", false}});
     EXPECT_EQ(r["num"], b);
-    EXPECT_EQ(s.doc.numbering.level(b, 0)->format.value, doc::numbering::NumFormat::upperLetter);
+    EXPECT_EQ(s.doc.numbering.level(b, 0)->format.value, doc::NumFormat::upperLetter);
     EXPECT_EQ(s.doc.numbering.level(b, 1)->text, "%2.");
 }
 

@@ -49,7 +49,7 @@ TEST(SampleDocuments, HandbookStructure) {
     EXPECT_EQ(d.numbering.abstracts[0].levels[3].chr.font, "Arial");
     EXPECT_EQ(d.numbering.abstracts[1].levels[4].text, "%5.");
     EXPECT_EQ(d.numbering.abstracts[1].levels[4].indent, 180.0f);
-    EXPECT_EQ(d.numbering.abstracts[1].levels[1].format, doc::section::NumFormat{doc::section::NumFormat::lowerLetter});
+    EXPECT_EQ(d.numbering.abstracts[1].levels[1].format, doc::NumFormat{doc::NumFormat::lowerLetter});
     EXPECT_EQ(d.numbering.try_add_levels(d.numbering.abstracts[0].levels, std::nullopt), 3u);
     EXPECT_EQ(d.numbering.abstracts.back().id, 2u);
 }

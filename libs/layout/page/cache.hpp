@@ -60,7 +60,7 @@ struct StyleInputs {
     doc::styles::StyleSheet styles;
     doc::numbering::Numbering numbering;
     std::optional<float> default_tab;  // none when not finite
-    doc::section::NumFormat footnote_format;
+    doc::NumFormat footnote_format;
     bool operator==(const StyleInputs&) const = default;
 };
 

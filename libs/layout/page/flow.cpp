@@ -96,7 +96,7 @@ bool next_is_numbered(const Ctx& ctx, std::size_t index) {
     auto ref = p->props.numbering ? p->props.numbering : ctx.doc.styles.resolve_para_in(p->props).numbering;
     if (!ref || ref->num == 0) return false;
     auto lv = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
-    return lv && lv->format != doc::section::NumFormat::none;
+    return lv && lv->format != doc::NumFormat::none;
 }
 
 // The layout of a footnote as a box at the text width.

@@ -10,7 +10,7 @@
 namespace quirewell::layout::test {
 namespace {
 
-using doc::section::NumFormat;
+using doc::NumFormat;
 
 TEST(PageFields, TextOnAPage) {
     FieldCtx ctx;

@@ -121,9 +121,7 @@ TEST(PageHeaders, RelayoutAfterAnEditEqualsAFreshLayout) {
              part.blocks[0] = doc::para_block(with_field("Edited header ", "TITLE"));
          }},
         {"the page number format",
-         [](Document& d) {
-             d.lastSection.pageNumFormat = doc::section::NumFormat(doc::section::NumFormat::lowerRoman);
-         }},
+         [](Document& d) { d.lastSection.pageNumFormat = doc::NumFormat(doc::NumFormat::lowerRoman); }},
         {"the first page number", [](Document& d) { d.lastSection.pageNumStart = 40; }},
         {"a list item more in the body",
          [](Document& d) {

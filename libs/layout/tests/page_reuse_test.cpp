@@ -283,7 +283,7 @@ TEST(PageReuse, TheFingerprintFollowsWhatReachesParagraphLayout) {
          true},
         {"the default tab", [](Document& d, LayoutOptions&) { d.settings.defaultTab = 48; }, true},
         {"the footnote format",
-         [](Document& d, LayoutOptions&) { d.settings.footnoteFormat = doc::section::NumFormat::lowerRoman; }, true},
+         [](Document& d, LayoutOptions&) { d.settings.footnoteFormat = doc::NumFormat::lowerRoman; }, true},
         {"automatic hyphenation", [](Document& d, LayoutOptions&) { d.settings.autoHyphenation = true; }, true},
         {"the hyphenation zone", [](Document& d, LayoutOptions&) { d.settings.hyphenationZone = 30; }, true},
         {"capitals hyphenated",

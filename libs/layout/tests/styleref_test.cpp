@@ -93,7 +93,7 @@ TEST(StyleRef, ListNumbersInTheirForms) {
     levels[0].text = "Chapter %1.";
     levels[1].text = "%1.%2.";
     levels[2].text = "%3)";
-    levels[2].format = doc::section::NumFormat(doc::section::NumFormat::lowerLetter);
+    levels[2].format = doc::NumFormat(doc::NumFormat::lowerLetter);
     std::uint32_t list = *d.numbering.try_add_levels(levels, std::nullopt);
     auto item = [&](std::string_view text, std::uint8_t level) {
         Paragraph p = styled(text, "Heading1");

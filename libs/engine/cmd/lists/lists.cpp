@@ -23,9 +23,9 @@
 namespace quirewell::engine::cmd::lists {
 namespace {
 
+using doc::NumFormat;
 using doc::numbering::Level;
 using doc::numbering::LevelSuffix;
-using doc::numbering::NumFormat;
 using doc::props::Align;
 
 constexpr float kIndentLimit = 1584.0f;

@@ -15,8 +15,8 @@
 namespace quirewell::engine::cmd::para {
 namespace {
 
+using doc::NumFormat;
 using doc::numbering::ListKind;
-using doc::numbering::NumFormat;
 using doc::props::ParaProps;
 
 constexpr std::string_view kListStyle = "ListParagraph";
