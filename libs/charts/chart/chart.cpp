@@ -3,7 +3,6 @@
 #include "base/ascii.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -11,98 +10,6 @@
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
 #include "doc/drawing/chart.hpp"
-
-namespace quirewell::charts::chart_spec {
-
-namespace {
-
-constexpr std::size_t kMaxPoints = doc::chart::ChartSpec::kMaxValues;
-
-// The first element of that name below, depth first.
-const El* below(const El& el, std::string_view name) { return el.find(name); }
-
-}  // namespace
-
-// The point texts of the first cache or literal below a data element, at their indices.
-std::vector<std::string> cached_points(const El& data) {
-    std::vector<std::string> out;
-    const El* count = below(data, "c:ptCount");
-    std::optional<std::size_t> size;
-    if (count)
-        if (auto n = units::int_(count->attr("val").value_or("")))
-            size = static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 0, kMaxPoints));
-    const El* holder = nullptr;
-    for (std::string_view n : {"c:strCache", "c:numCache", "c:strLit", "c:numLit", "c:lvl"})
-        if ((holder = below(data, n))) break;
-    if (!holder) holder = &data;
-    std::vector<std::pair<std::size_t, std::string>> pts;
-    std::size_t top = 0;
-    for (const El* pt : holder->children("c:pt")) {
-        auto idx = units::int_(pt->attr("idx").value_or(""));
-        if (!idx || *idx < 0 || static_cast<std::uint64_t>(*idx) >= kMaxPoints) continue;
-        const El* v = pt->child("c:v");
-        pts.emplace_back(static_cast<std::size_t>(*idx), v ? v->text() : std::string());
-        top = std::max(top, static_cast<std::size_t>(*idx) + 1);
-    }
-    out.resize(size.value_or(top));
-    for (auto& [i, v] : pts)
-        if (i < out.size()) out[i] = std::move(v);
-    return out;
-}
-
-// The plot element kinds the model edits, by element name.
-std::optional<doc::chart::ChartType> plot_type(const El& plot) {
-    using doc::chart::ChartType;
-    std::string_view n = plot.name;
-    if (n == "c:barChart" || n == "c:bar3DChart") {
-        const El* dir = plot.child("c:barDir");
-        bool across = dir && dir->attr("val") == std::optional<std::string_view>("bar");
-        const El* g = plot.child("c:grouping");
-        auto gv = g ? g->attr("val").value_or("") : "";
-        bool stacked = gv == "stacked" || gv == "percentStacked";
-        return across ? (stacked ? ChartType::barStacked : ChartType::bar)
-                      : (stacked ? ChartType::columnStacked : ChartType::column);
-    }
-    if (n == "c:lineChart" || n == "c:line3DChart") return ChartType::line;
-    if (n == "c:areaChart" || n == "c:area3DChart") return ChartType::area;
-    if (n == "c:pieChart" || n == "c:pie3DChart" || n == "c:ofPieChart") return ChartType::pie;
-    if (n == "c:doughnutChart") return ChartType::doughnut;
-    if (n == "c:scatterChart") return ChartType::scatter;
-    return std::nullopt;
-}
-
-std::vector<const El*> plots(const El& root) {
-    std::vector<const El*> out;
-    const El* chart = root.child("c:chart");
-    const El* area = chart ? chart->child("c:plotArea") : nullptr;
-    if (!area) return out;
-    for (const El* c : area->els())
-        if (c->name.ends_with("Chart")) out.push_back(c);
-    return out;
-}
-
-std::optional<std::string> rich_text(const El& tx) {
-    const El* rich = tx.child("c:rich");
-    if (!rich) {
-        auto pts = cached_points(tx);
-        if (pts.empty()) return std::nullopt;
-        std::string out;
-        for (const auto& p : pts) out += p;
-        return out;
-    }
-    std::string out;
-    for (const El* p : rich->children("a:p")) {
-        std::string line;
-        for (const El* r : p->els())
-            if (r->name == "a:r" || r->name == "a:fld")
-                if (const El* t = r->child("a:t")) line += t->text();
-        if (!out.empty() && !line.empty()) out += ' ';
-        out += line;
-    }
-    return out;
-}
-
-}  // namespace quirewell::charts::chart_spec
 
 namespace quirewell::charts::chart {
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "charts/chart/switches.hpp"
 #include "docx/common/embed.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -21,6 +23,27 @@ constexpr std::string_view kEmbedTarget = "quirewell_docx::read::embed";
 constexpr std::size_t kMaxCarried = 4096;
 constexpr std::size_t kMaxRelsPerPart = 1024;
 constexpr std::size_t kMaxRootRels = 1024;
+
+// Whether an element or attribute below names a namespace that no table knows (such names are
+// not written back), or the tree is deeper than we look.
+bool has_unknown_names(const El& el, int depth = 0) {
+    if (depth > limits::kMaxTreeDepth || el.name.starts_with("?")) return true;
+    for (const auto& [name, value] : el.attrs)
+        if (name.starts_with("?")) return true;
+    for (const Node& n : el.nodes)
+        if (const El* c = n.el(); c && has_unknown_names(*c, depth + 1)) return true;
+    return false;
+}
+
+// A chart part of a producer that left switches out to mean off, with its switches spelled out;
+// nothing when it has none to spell out, or when its markup would not come back whole.
+std::optional<std::string> spelled_chart_part(std::string_view bytes) {
+    auto tree = parse_ns(bytes);
+    if (!tree || has_unknown_names(*tree) || !charts::chart::spell_out_switches(*tree)) return std::nullopt;
+    auto text = standalone_xml(*tree);
+    if (!text) return std::nullopt;
+    return std::string(names::xml_declaration) + "\n" + *text;
+}
 
 // Relationship types whose parts the reader reads (or deliberately drops) itself, by the last
 // segment of the type.
@@ -122,7 +145,9 @@ bool Reader::keep_part(const std::string& name) {
     }
     std::string type(names::ct_octet_stream);
     if (auto t = types().of(name); t && text_safe(*t)) type = std::string(*t);
-    doc.passthrough.try_emplace(name, bytes_of(*bytes));
+    std::optional<std::string> spelled;
+    if (type == names::ct_chart && chart_switches_off()) spelled = spelled_chart_part(*bytes);
+    doc.passthrough.try_emplace(name, bytes_of(spelled ? *spelled : *bytes));
     carried[name] = EmbeddedPart{std::move(type), {}};
     return true;
 }

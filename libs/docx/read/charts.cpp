@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "charts/chart/chart.hpp"
+#include "charts/chart/switches.hpp"
 #include "charts/diagram/diagram.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -56,11 +57,34 @@ const El* first_graphic_data(const El& drawing) { return drawing.find("a:graphic
 
 }  // namespace
 
+bool Reader::chart_switches_off() {
+    if (chart_switches_off_) return *chart_switches_off_;
+    chart_switches_off_ = false;
+    for (const Rel& r : pkg.rels("").list) {
+        if (r.external || !rel_is(r.kind, names::rel_extended_props)) continue;
+        const std::string* bytes = pkg.get(r.target);
+        if (!bytes) break;
+        auto app = parse_ns(*bytes);
+        if (!app) break;
+        std::string application, version;
+        for (const El* e : app->els()) {
+            if (e->local() == "Application") application = e->text();
+            if (e->local() == "AppVersion") version = e->text();
+        }
+        chart_switches_off_ = charts::chart::switches_off_when_left_out(application, version);
+        break;
+    }
+    return *chart_switches_off_;
+}
+
 std::shared_ptr<const El> Reader::graphic_part(const std::string& name) {
     if (auto it = el_cache.find(name); it != el_cache.end()) return it->second;
     std::shared_ptr<const El> tree;
     if (const std::string* bytes = pkg.get(name))
-        if (auto parsed = parse_ns(*bytes)) tree = std::make_shared<const El>(std::move(*parsed));
+        if (auto parsed = parse_ns(*bytes)) {
+            if (parsed->name == "c:chartSpace" && chart_switches_off()) charts::chart::spell_out_switches(*parsed);
+            tree = std::make_shared<const El>(std::move(*parsed));
+        }
     el_cache.emplace(name, tree);
     return tree;
 }

@@ -221,8 +221,12 @@ public:
     std::optional<InlineObject> read_graphic_frame(doc::graphic::GraphicKind kind, const El& frame, const El& data,
                                                    const Rels& rels, doc::para::Float f, float w, float h,
                                                    const std::string& descr);
-    // A chart or diagram part parsed once per read; nothing when absent or unreadable.
+    // A chart or diagram part parsed once per read; nothing when absent or unreadable. Chart parts
+    // of a producer that left switches out to mean off have them spelled out.
     std::shared_ptr<const El> graphic_part(const std::string& name);
+    // Whether the package's extended properties name such a producer; looked up once.
+    bool chart_switches_off();
+    std::optional<bool> chart_switches_off_;
     // Whether the relationship names an internal custom XML part holding ink.
     bool is_ink_part(const Rels& rels, std::optional<std::string_view> id, const Rel** found);
     // Ink drawn in alternate content, with its fallback picture.

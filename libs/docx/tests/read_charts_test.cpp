@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "charts/chart/chart.hpp"
+#include "charts/chart/switches.hpp"
 #include "charts/diagram/diagram.hpp"
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 
@@ -62,6 +64,72 @@ TEST(ReadCharts, RealChartIsDrawnAndKept) {
     EXPECT_FALSE(g->graphic->chart);
     EXPECT_TRUE(g->graphic->source);
     EXPECT_TRUE(d->passthrough.count("word/charts/chart1.xml"));
+}
+
+// A chart of an Office 2007 package means "off" by the switches it leaves out or writes without a
+// value; once saved under our name other programs would read them as on (labels on the pie), so
+// its part is carried with them spelled out. Later producers' parts are carried unchanged.
+TEST(ReadCharts, SwitchesOfOldProducersAreSpelledOut) {
+    const std::string fixture = read_fixture("docx/test_charts.docx");
+    const std::string labels = R"(<c:dLbls><c:showLegendKey val="0"/><c:showVal val="0"/>)";
+    // Without the later producers' extensions, whose namespaces the part would not keep.
+    auto without = [](std::string& text, const std::string& open, const std::string& close) {
+        for (std::size_t at; (at = text.find(open)) != std::string::npos;)
+            text.erase(at, text.find(close, at) + close.size() - at);
+    };
+    auto made_by = [&](const std::string& version, bool extensions) {
+        auto p = Package::open(fixture);
+        EXPECT_TRUE(p);
+        std::string& app = p->parts["docProps/app.xml"];
+        const std::string from = "<AppVersion>16.0000</AppVersion>";
+        app.replace(app.find(from), from.size(), "<AppVersion>" + version + "</AppVersion>");
+        std::string& chart = p->parts["word/charts/chart1.xml"];
+        chart.replace(chart.find(labels), labels.size(), R"(<c:dLbls><c:showLegendKey val="0"/><c:showVal/>)");
+        if (!extensions) {
+            without(chart, "<mc:AlternateContent", "</mc:AlternateContent>");
+            without(chart, "<c:extLst>", "</c:extLst>");
+        }
+        return *p;
+    };
+    for (const auto& [version, extensions] : {std::pair{"12.0000", false}, {"16.0000", false}, {"12.0000", true}}) {
+        SCOPED_TRACE(std::string(version) + (extensions ? " with extensions" : ""));
+        const Package original = made_by(version, extensions);
+        auto d = read::read_opened(original);
+        ASSERT_TRUE(d);
+        auto saved = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(saved);
+        auto back = Package::open(*saved);
+        ASSERT_TRUE(back);
+        const std::string* chart = back->get("word/charts/chart1.xml");
+        ASSERT_TRUE(chart);
+        const auto* g = objects(*d)[0]->as<obj::Graphic>();
+        ASSERT_TRUE(g);
+        std::size_t labels_drawn = 0;
+        for (const auto& item : g->graphic->items)
+            if (const auto* t = std::get_if<doc::graphic::TextItem>(&item))
+                labels_drawn += t->text.find_first_not_of("0123456789") == std::string::npos;
+        if (std::string_view(version) == "16.0000") {
+            // Read by the schema's rule: a switch without a value is on.
+            EXPECT_EQ(*chart, *original.get("word/charts/chart1.xml"));
+            EXPECT_EQ(labels_drawn, 8u);
+            continue;
+        }
+        // As its producer showed it, without labels; a part whose extensions would not come back
+        // whole is carried as it was.
+        EXPECT_EQ(labels_drawn, 0u);
+        if (extensions) {
+            EXPECT_EQ(*chart, *original.get("word/charts/chart1.xml"));
+            continue;
+        }
+        EXPECT_NE(chart->find(labels), std::string::npos);
+        auto root = parse_ns(*chart);
+        ASSERT_TRUE(root);
+        // Nothing else of the part is lost, and its workbook and styles are still related.
+        auto before = parse_ns(*original.get("word/charts/chart1.xml"));
+        charts::chart::spell_out_switches(*before);
+        EXPECT_EQ(root->to_xml(), before->to_xml());
+        EXPECT_EQ(back->rels("word/charts/chart1.xml").list.size(), 3u);
+    }
 }
 
 TEST(ReadCharts, StrictChartsAreDrawn) {
