@@ -10,6 +10,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
+#include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/theme.hpp"
@@ -137,11 +138,17 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const theme::Tokens& t = theme::Tokens::get();
     const float rounding = ImGui::GetStyle().FrameRounding;
 
-    // The field's right-hand corners meet the button square: our toolkit rounds all four corners
-    // alike, so the field is square and the button keeps the round right-hand corners.
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ImGui::GetStyle().ItemSpacing.y));
+    // The field's right-hand corners meet the button square. The toolkit rounds a field's four
+    // corners alike, so it draws the field without a frame and the frame is drawn here beneath
+    // it: round on the left, square on the right; the button keeps the round right-hand corners.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImU32 field_bg = ImGui::GetColorU32(ImGuiCol_FrameBg), field_edge = ImGui::GetColorU32(ImGuiCol_Border);
+    const float edge = style.FrameBorderSize;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, style.ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 3));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
 
     // Up and Down move through the open filter list instead of reaching the field.
     const bool focused_before = ImGui::GetActiveID() == edit_id;
@@ -151,7 +158,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         step = (down ? 1 : 0) - (up ? 1 : 0);
     }
 
-    // The button's background goes beneath the field: drawn later on the lower channel.
+    // The field's frame and the button's background go beneath the field: drawn on the lower channel.
     // (A splitter of its own: the caller may have split the draw list already, as tables do.)
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ImDrawListSplitter layers;
@@ -165,8 +172,15 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         ImGui::SetKeyboardFocusHere();
     }
     ImGui::SetNextItemWidth(std::max(width - kButton, 1.0f));
+    fonts::push(fonts::Family::proportional, 12.0f);
     (void)line_field("##combo_edit", text);
+    fonts::pop();
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
+    ImGui::PopStyleColor();
+    layers.SetCurrentChannel(dl, 0);
+    dl->AddRectFilled(field_min, field_max, field_bg, rounding, ImDrawFlags_RoundCornersLeft);
+    if (edge > 0) dl->AddRect(field_min, field_max, field_edge, rounding, ImDrawFlags_RoundCornersLeft, edge);
+    layers.SetCurrentChannel(dl, 1);
     const bool focused = ImGui::IsItemActive();
     const bool enter_used = ImGui::IsItemDeactivated() && (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter));
     const bool changed = text != before;
@@ -225,7 +239,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
     layers.Merge(dl);
-    ImGui::PopStyleVar(3);
+    ImGui::PopStyleVar(4);
 
     // The drop-down popup: a click on the button opens it, another closes it.
     const ImGuiID popup_seen = ImGui::GetID("##popup_seen");

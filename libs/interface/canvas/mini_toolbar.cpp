@@ -16,6 +16,7 @@
 #include "interface/app.hpp"
 #include "interface/colors.hpp"
 #include "interface/combo.hpp"
+#include "interface/font_previews.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/theme.hpp"
@@ -154,7 +155,8 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
     const std::string font = state.is_object() && state.contains("font") && state["font"].is_string()
                                  ? state["font"].get<std::string>()
                                  : "";
-    if (auto name = widgets::combo_impl("mini_font", font, 187, font_names(app), nullptr, true)) {
+    const widgets::RowPainter rows = font_previews::painter(app.host);
+    if (auto name = widgets::combo_impl("mini_font", font, 187, font_names(app), &rows, true)) {
         if (*name == widgets::kAddFontMarker)
             (void)app.run("font.add", Json::object());
         else if (!base::trim_white_space(*name).empty())

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/combo.hpp"
+#include "interface/font_previews.hpp"
 #include "interface/fonts.hpp"
+#include "interface/host.hpp"
 #include "interface/widgets.hpp"
 
 namespace quirewell::interface {
@@ -167,6 +170,85 @@ void click(Frames& f, const std::function<void()>& body, float x, float y, int b
         io.MouseDown[button] = true;
     });
     f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
+}
+
+// A host that keeps the textures it is asked for.
+struct TextureHost final : Host {
+    struct Texture {
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::map<uint64_t, Texture> textures;
+    uint64_t next = 1;
+    int repaints = 0;
+    void request_repaint(uint32_t) override { ++repaints; }
+    void request_screenshot(uint64_t) override {}
+    void set_title(const std::string&) override {}
+    void set_inner_size(float, float) override {}
+    void focus_window() override {}
+    float window_width() const override { return 800; }
+    float window_height() const override { return 600; }
+    void open_url(const std::string&) override {}
+    uint64_t create_texture(uint32_t w, uint32_t h, const uint8_t* rgba) override {
+        textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
+        return next++;
+    }
+    void destroy_texture(uint64_t t) override { textures.erase(t); }
+    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
+};
+
+// Font names in their own faces: white pictures whose alpha is the ink, made a few a frame and
+// kept in a bounded cache; a family without a face of its own, or whose face lacks the name's
+// characters, is left to the interface font.
+TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded) {
+    Frames f;
+    TextureHost host;
+    font_previews::forget();
+    EXPECT_TRUE(font_previews::face_draws("Source Sans 3", "Source Sans 3"));
+    EXPECT_FALSE(font_previews::face_draws("Source Sans 3", "\u6E90\u30CE\u89D2")) << "no Japanese in the face";
+    EXPECT_FALSE(font_previews::face_draws("No Such Family 42", "No Such Family 42"));
+
+    const font_previews::Preview* p = nullptr;
+    const font_previews::Preview* none = nullptr;
+    f.run([&] {
+        p = font_previews::preview(&host, "Source Sans 3", 13, 160, 2);
+        none = font_previews::preview(&host, "No Such Family 42", 13, 160, 2);
+    });
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(none) << "shown in the interface font";
+    ASSERT_EQ(host.textures.size(), 1u);
+    const auto& tex = host.textures.begin()->second;
+    EXPECT_EQ(tex.w, 320u) << "160 points at two pixels a point";
+    EXPECT_NEAR(p->w, 160, 0.01);
+    EXPECT_GT(p->h, 13) << "the face's ascent and descent";
+    bool inked = false, white = true;
+    for (std::size_t i = 0; i < tex.rgba.size(); i += 4) {
+        inked = inked || tex.rgba[i + 3] > 200;
+        white = white && tex.rgba[i] == 255 && tex.rgba[i + 1] == 255 && tex.rgba[i + 2] == 255;
+    }
+    EXPECT_TRUE(inked && white) << "white, the ink in the alpha: the row tints it";
+    f.run([&] { EXPECT_EQ(font_previews::preview(&host, "Source Sans 3", 13, 160, 2), p) << "made once"; });
+    EXPECT_EQ(host.textures.size(), 1u);
+
+    // A list scrolled through quickly: at most a few new names a frame, the rest asked for again.
+    std::size_t made = 0;
+    const int before = host.repaints;
+    f.run([&] {
+        for (int i = 0; i < 10; ++i)
+            if (font_previews::preview(&host, "Source Sans 3", 13, 100 + float(i), 2)) ++made;
+    });
+    EXPECT_EQ(made, font_previews::kPerFrame);
+    EXPECT_GT(host.repaints, before) << "another frame for the names still waiting";
+
+    // However many names pass, the cache keeps its bound and frees what it drops.
+    for (int frame = 0; frame * font_previews::kPerFrame < font_previews::kCacheLimit + 40; ++frame)
+        f.run([&] {
+            for (std::size_t i = 0; i < font_previews::kPerFrame; ++i)
+                (void)font_previews::preview(&host, "Source Sans 3", 13, 200 + float(frame * 8 + i), 1);
+        });
+    EXPECT_EQ(font_previews::counts().cached, font_previews::kCacheLimit);
+    EXPECT_EQ(host.textures.size(), font_previews::counts().textures);
+    font_previews::forget();
 }
 
 TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
