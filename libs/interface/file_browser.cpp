@@ -2,11 +2,13 @@
 #include "interface/file_browser.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
@@ -14,6 +16,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "interface/app.hpp"
+#include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
 #include "interface/theme.hpp"
@@ -25,6 +28,8 @@ namespace file_browser {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr float kRowHeight = 24;
 
 bool matches(const file_dialogs::Filter& filter, const std::string& name) {
     const auto ext = file_dialogs::name_extension(name);
@@ -159,6 +164,58 @@ std::optional<fs::path> resolve(const fs::path& folder, std::string_view typed) 
     return folder / std::string(typed);  // an absolute text replaces the folder
 }
 
+bool same_path(const fs::path& a, const fs::path& b) {
+    auto parts = [](const fs::path& p) {
+        std::vector<fs::path> out;
+        for (const fs::path& part : p)
+            if (!part.empty()) out.push_back(part);
+        return out;
+    };
+    return parts(a) == parts(b);
+}
+
+void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::size_t first, std::size_t last,
+                RowState& state) {
+    if (first > last || last > entries.size()) return;
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    for (std::size_t i = first; i < last; ++i) {
+        const Entry& e = entries[i];
+        const fs::path path = folder / e.name;
+        ImGui::PushID(static_cast<int>(i));
+        const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+        // A row acts on the press: the second press of a double click opens or accepts at once,
+        // and its release finds no row of the folder it opened.
+        const bool clicked =
+            ImGui::InvisibleButton("##entry", ImVec2(width, kRowHeight), ImGuiButtonFlags_PressedOnClick);
+        const bool hovered = ImGui::IsItemHovered();
+        const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
+        if (state.selected && same_path(*state.selected, path))
+            dl->AddRectFilled(a, z, t.accent_soft.packed(), 2);
+        else if (hovered)
+            dl->AddRectFilled(a, z, t.hover.packed(), 2);
+        const float mid = (a.y + z.y) / 2;
+        icons::paint(dl, e.folder ? "folder" : "file", a.x + 14 - 9, mid - 9, 18, t.icon, t.accent);
+        fonts::push(fonts::Family::proportional, 13.0f);
+        const float line = ImGui::GetTextLineHeight();
+        dl->PushClipRect(a, z, true);
+        dl->AddText(ImVec2(a.x + 30, std::round(mid - line / 2)), t.text.packed(), e.name.c_str());
+        dl->PopClipRect();
+        fonts::pop();
+        if (clicked && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+            if (e.folder) {
+                state.open_next = path;
+            } else {
+                state.chosen = e;
+                state.accept = true;
+            }
+        } else if (clicked) {
+            state.chosen = e;
+        }
+        ImGui::PopID();
+    }
+}
+
 std::optional<Outcome> show(FileBrowser& b) {
     std::optional<Outcome> outcome;
     if (b.fallback) {
@@ -182,26 +239,25 @@ std::optional<Outcome> show(FileBrowser& b) {
     } else {
         b.location = location;
     }
-    // The listing.
-    std::optional<fs::path> open_folder;
+    // The listing: only its visible rows are built.
+    RowState rows;
+    rows.selected = b.selected;
     if (ImGui::BeginChild("##entries", ImVec2(0, 280), true)) {
-        for (std::size_t i = 0; i < b.entries.size(); ++i) {
-            const Entry& e = b.entries[i];
-            const std::string label = (e.folder ? "\xF0\x9F\x93\x81 " : "    ") + e.name + "##" + std::to_string(i);
-            if (ImGui::Selectable(label.c_str(), b.selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
-                b.selected = i;
-                if (!e.folder) b.file_name = e.name;
-                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-                    if (e.folder)
-                        open_folder = b.folder / e.name;
-                    else if (auto picked = b.accept())
-                        outcome = Outcome{*picked};
-                }
-            }
-        }
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(std::min<std::size_t>(b.entries.size(), kMaxEntries)), kRowHeight);
+        while (clipper.Step())
+            entry_rows(b.folder, b.entries, static_cast<std::size_t>(clipper.DisplayStart),
+                       static_cast<std::size_t>(clipper.DisplayEnd), rows);
     }
     ImGui::EndChild();
-    if (open_folder) b.navigate(*open_folder);
+    if (rows.chosen) {
+        b.selected = b.folder / rows.chosen->name;
+        if (!rows.chosen->folder) b.file_name = rows.chosen->name;
+    }
+    if (rows.open_next)
+        b.navigate(*rows.open_next);
+    else if (rows.accept)
+        if (auto picked = b.accept()) outcome = Outcome{*picked};
     if (!b.message.empty()) ImGui::TextWrapped("%s", b.message.c_str());
     // Name, type and the buttons.
     ImGui::AlignTextToFramePadding();

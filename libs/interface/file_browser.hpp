@@ -34,7 +34,7 @@ struct FileBrowser {
     std::vector<file_dialogs::Filter> filters;
     std::size_t filter = 0;  // the chosen filter
     std::vector<Entry> entries;
-    std::optional<std::size_t> selected;
+    std::optional<std::filesystem::path> selected;  // the entry chosen last
     std::string message;   // why the folder cannot be shown, or why a name was refused
     std::string location;  // the typed location
 
@@ -55,6 +55,22 @@ std::optional<std::filesystem::path> home();
 // A typed location against the shown folder: "~" and "~/…" from the home folder, an absolute
 // path as it is, anything else under the folder; none for a blank text.
 std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder, std::string_view typed);
+
+// What the listing's rows read and write of the browser in a frame.
+struct RowState {
+    std::optional<std::filesystem::path> selected;   // read: its entry is shown selected
+    std::optional<std::filesystem::path> open_next;  // written: a folder double-clicked
+    std::optional<Entry> chosen;                     // written: the entry clicked
+    bool accept = false;                             // set by a double click on a file
+};
+// Whether two paths name the same place, component by component (separators doubled or at the
+// end do not count).
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+// The listing's visible rows `first` … `last` − 1 of the entries of `folder`: 24 points high, the
+// selected entry on the soft accent, the one under the pointer on the hover colour, a folder or
+// file icon, the name cut at the row's end. Nothing is drawn when the range leaves the entries.
+void entry_rows(const std::filesystem::path& folder, const std::vector<Entry>& entries, std::size_t first,
+                std::size_t last, RowState& state);
 
 // Draws the browser's body into the current window; the outcome once the user picks or cancels.
 std::optional<Outcome> show(FileBrowser& browser);
