@@ -74,6 +74,10 @@ void ZuvaApp::raw_input_hook() {
         InputEvent& e = events.front();
         const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
         if (transition && transitioned) break;
+        if (script_held.drops(e)) {
+            events.pop_front();
+            continue;
+        }
         switch (e.kind) {
         case InputEvent::Kind::pointer_moved:
             io.MousePos = ImVec2(e.x, e.y);
@@ -116,6 +120,7 @@ void ZuvaApp::raw_input_hook() {
         }
         if (transition) transitioned = true;
         window_held.note(e);
+        script_held.note(e);
         frame_events.push_back(e);
         events.pop_front();
     }
@@ -534,6 +539,16 @@ void WindowHeld::note(const InputEvent& e) {
     if (e.kind == InputEvent::Kind::pointer_button) buttons[static_cast<std::size_t>(e.button)] = e.pressed;
     if (e.kind == InputEvent::Kind::key && e.key > 0 && static_cast<std::size_t>(e.key) < keys.size())
         keys[static_cast<std::size_t>(e.key)] = e.pressed;
+}
+
+void ScriptHeld::note(const InputEvent& e) {
+    if (e.scripted && e.kind == InputEvent::Kind::pointer_button)
+        buttons[static_cast<std::size_t>(e.button)] = e.pressed;
+}
+
+bool ScriptHeld::drops(const InputEvent& e) const {
+    return !e.scripted && e.kind == InputEvent::Kind::pointer_moved &&
+           std::any_of(buttons.begin(), buttons.end(), [](bool down) { return down; });
 }
 
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {

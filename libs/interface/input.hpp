@@ -48,6 +48,17 @@ struct WindowHeld {
     void note(const InputEvent& e);
 };
 
+// The buttons a script holds down. While one is, the pointer is the script's: the window's own
+// pointer motions are left out (another window on the display going away reports where the real
+// pointer rests, and would carry a scripted drag off there).
+struct ScriptHeld {
+    std::array<bool, 3> buttons{};
+    // Records a scripted button transition; the window's events are not the script's.
+    void note(const InputEvent& e);
+    // Whether the window's event `e` is left out of the frame.
+    bool drops(const InputEvent& e) const;
+};
+
 // The most scripted events that may wait; a request that would pass it is refused.
 inline constexpr std::size_t kScriptedInputLimit = 10000;
 

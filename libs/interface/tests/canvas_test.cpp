@@ -671,6 +671,47 @@ std::string body_text(ZuvaApp& app) {
     return r ? (*r)["text"].get<std::string>() : r.error().message();
 }
 
+// While a script holds a button the pointer is the script's: the window's own motions (another
+// window on the display going away reports where the real pointer rests) do not carry a scripted
+// drag off; once the script lets go they count again.
+TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    auto pointer = [](InputEvent::Kind kind, float x, bool pressed = false) {
+        InputEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = 60;
+        e.pressed = pressed;
+        return e;
+    };
+    using K = InputEvent::Kind;
+    app.window_input.push_back(pointer(K::pointer_moved, 500));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 500) << "no script holds anything: the window's motion moves the pointer";
+    app.scripted_input.push_back(pointer(K::pointer_button, 100, true));
+    app.raw_input_hook();
+    ASSERT_TRUE(io.MouseDown[0]);
+    EXPECT_EQ(io.MousePos.x, 100);
+    app.window_input.push_back(pointer(K::pointer_moved, 960));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 90));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 90) << "the script's move, not the window's";
+    app.window_input.push_back(pointer(K::pointer_moved, 960));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 90) << "the window's motion is left out while the script drags";
+    EXPECT_TRUE(io.MouseDown[0]);
+    app.scripted_input.push_back(pointer(K::pointer_button, 60, false));
+    app.raw_input_hook();
+    EXPECT_FALSE(io.MouseDown[0]);
+    EXPECT_EQ(io.MousePos.x, 60);
+    app.window_input.push_back(pointer(K::pointer_moved, 700));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 700) << "released: the window's motions count again";
+    ImGui::DestroyContext();
+}
+
 // Another window taking the focus lets go of what the window held down (it will never see the
 // release), but not of a button or key a script pressed: a scripted drag goes on until the script
 // releases it.
