@@ -1,14 +1,20 @@
-// The DOCX reader on a large real document (a Japanese report of 15 sections, 21 tables and
-// footnotes): time to read it into a document, and the process's peak resident memory after.
+// The DOCX reader on a large real document (15 sections and 21 tables, the largest of 125,000
+// elements): time to read it into a document, and the process's peak resident
+// memory after. The phases are timed alone too: opening the package (inflating every part),
+// parsing the body a block at a time as the reader does, and parsing the style sheet whole.
 // bench/docx_read_compare.sh runs this beside python-docx opening the same file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
+#include "xml/tree.hpp"
 
 namespace {
 
@@ -24,6 +30,19 @@ const std::string& bytes() {
     }();
     return b;
 }
+
+const quirewell::zip::Package* package() {
+    static const auto p = quirewell::zip::Package::open(bytes());
+    return p ? &*p : nullptr;
+}
+
+double peak_rss_mb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void ReadLargeDocument(benchmark::State& state) {
     const std::string& b = bytes();
@@ -41,13 +60,69 @@ void ReadLargeDocument(benchmark::State& state) {
         paragraphs = doc->paragraph_count();
         benchmark::DoNotOptimize(doc);
     }
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
     state.counters["paragraphs"] = static_cast<double>(paragraphs);
     state.counters["file_kb"] = static_cast<double>(b.size()) / 1024.0;
-    state.counters["peak_rss_mb"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mb"] = peak_rss_mb();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
 }
-BENCHMARK(ReadLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadLargeDocument)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
+
+void OpenPackage(benchmark::State& state) {
+    for (auto _ : state) {
+        auto p = quirewell::zip::Package::open(bytes());
+        if (!p) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(OpenPackage)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
+
+// The body's blocks parsed one at a time and dropped, as the reader takes them.
+void ParseBody(benchmark::State& state) {
+    const auto* p = package();
+    const std::string* main = p ? p->get("word/document.xml") : nullptr;
+    if (!main) {
+        state.SkipWithError("no main part");
+        return;
+    }
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        quirewell::xml::ElementStream s(*main, {}, "a:ext");
+        if (!s.start()) return state.SkipWithError("parse failed");
+        s.enter();
+        blocks = 0;
+        while (true) {
+            auto c = s.start();
+            if (!c) return state.SkipWithError("parse failed");
+            if (!*c) break;
+            if ((*c)->name == "w:body") {
+                s.enter();
+                continue;
+            }
+            auto block = s.finish();
+            if (!block) return state.SkipWithError("parse failed");
+            ++blocks;
+        }
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(ParseBody)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
+
+void ParseStyles(benchmark::State& state) {
+    const auto* p = package();
+    const std::string* styles = p ? p->get("word/styles.xml") : nullptr;
+    if (!styles) {
+        state.SkipWithError("no style part");
+        return;
+    }
+    for (auto _ : state) {
+        auto el = quirewell::xml::parse_ns(*styles);
+        if (!el) return state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(el);
+    }
+}
+BENCHMARK(ParseStyles)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
 
 }  // namespace

@@ -7,7 +7,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 file="${2:-$root/testdata/docx/bug65649.docx}"
 echo "== our reader: $file"
-QW_DOCX_BENCH_FILE="$file" "$build/bench/bench_docx_read" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# The whole read alone in its process, so that its peak is its own; then the phases.
+QW_DOCX_BENCH_FILE="$file" "$build/bench/bench_docx_read" --benchmark_filter='^ReadLargeDocument$' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+QW_DOCX_BENCH_FILE="$file" "$build/bench/bench_docx_read" --benchmark_filter='^(OpenPackage|ParseBody|ParseStyles)$' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 echo "== python-docx: $file"
 /usr/bin/python3 - "$file" <<'PY'
 import resource, sys, time

@@ -225,8 +225,7 @@ Resolved Reader::element_ns() const {
 }
 
 // Pushes the namespace declarations among attrs_; a fault description for an invalid one.
-std::optional<std::string> Reader::declare(std::size_t first_binding) {
-    (void)first_binding;
+std::optional<std::string> Reader::declare() {
     for (const RawAttr& a : attrs_) {
         std::string_view prefix;
         if (a.name == "xmlns") {
@@ -268,7 +267,9 @@ XmlResult<Event> Reader::next() {
     }
     char c = text_[pos_];
     if (c == '<') {
-        auto ev = markup();
+        // Tags are nearly every event: they skip the tests for the other kinds of markup.
+        char second = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
+        auto ev = second == '/' || second == '!' || second == '?' ? markup() : tag(pos_);
         if (!ev) done_ = true;
         return ev;
     }
@@ -378,53 +379,59 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
         if (quote) return malformed(fmt::format("unclosed attribute value at byte {}", quote_at));
         return malformed(fmt::format("unclosed tag at byte {}", lt));
     }
-    std::size_t gt = i;
-    std::string_view body = text_.substr(lt + 1, gt - lt - 1);
-    bool empty = !body.empty() && body.back() == '/';
-    if (empty) body.remove_suffix(1);
+    const std::size_t gt = i;
+    // The tag's body between "<" and ">" (without a closing "/"), walked by pointer.
+    const char* p = data + lt + 1;
+    const char* e = data + gt;
+    const bool empty = e > p && e[-1] == '/';
+    if (empty) --e;
 
-    std::size_t k = 0;
-    while (k < body.size() && !is_space(body[k]) && body[k] != '/') ++k;
-    std::string_view name = body.substr(0, k);
+    const char* name_at = p;
+    while (p < e && !(cls(*p) & kSpace) && *p != '/') ++p;
+    const std::string_view name(name_at, std::size_t(p - name_at));
     if (name.empty()) return malformed(fmt::format("tag without a name at byte {}", lt));
 
     // Attributes: malformed ones are skipped.
     attrs_.clear();
-    const std::size_t size = body.size();
-    while (k < size) {
-        while (k < size && (cls(body[k]) & kSpace)) ++k;
-        if (k >= size) break;
-        std::size_t ns = k;
-        bool bad_name = false;
-        for (unsigned char c; k < size && !((c = cls(body[k])) & (kSpace | kEq)); ++k)
-            bad_name |= (c & kBadInName) != 0;
-        std::string_view aname = body.substr(ns, k - ns);
-        std::size_t after_name = k;
-        while (k < size && (cls(body[k]) & kSpace)) ++k;
-        if (k >= body.size() || body[k] != '=') {
+    declares_ = false;
+    auto skip_space = [&] {
+        while (p < e && (cls(*p) & kSpace)) ++p;
+    };
+    while (p < e) {
+        skip_space();
+        if (p >= e) break;
+        const char* ns = p;
+        unsigned char seen = 0;
+        for (unsigned char c; p < e && !((c = cls(*p)) & (kSpace | kEq)); ++p) seen |= c;
+        const char* after_name = p;
+        skip_space();
+        if (p >= e || *p != '=') {
             // A name without a value: skip the name only.
-            k = after_name > ns ? after_name : ns + 1;
+            p = after_name > ns ? after_name : ns + 1;
             continue;
         }
-        ++k;  // '='
-        while (k < body.size() && is_space(body[k])) ++k;
-        if (k >= body.size()) break;
-        char q = body[k];
+        ++p;  // '='
+        skip_space();
+        if (p >= e) break;
+        const char q = *p;
         if (q != '"' && q != '\'') {
-            while (k < body.size() && !is_space(body[k])) ++k;
+            while (p < e && !(cls(*p) & kSpace)) ++p;
             continue;
         }
-        std::size_t close = body.find(q, k + 1);
-        if (close == std::string_view::npos) break;  // cannot happen: quotes balance in the tag
-        std::string_view value = body.substr(k + 1, close - k - 1);
-        k = close + 1;
-        if (!bad_name && !aname.empty()) attrs_.push_back({aname, value});
+        const auto* close = static_cast<const char*>(std::memchr(p + 1, q, std::size_t(e - p - 1)));
+        if (!close) break;  // cannot happen: quotes balance in the tag
+        const std::string_view value(p + 1, std::size_t(close - p - 1));
+        p = close + 1;
+        if (!(seen & kBadInName) && after_name > ns) {
+            const std::string_view aname(ns, std::size_t(after_name - ns));
+            attrs_.push_back({aname, value});
+            declares_ |= aname.size() >= 5 && aname[0] == 'x' && aname.starts_with("xmlns");
+        }
     }
 
     marks_.push_back(bindings_.size());
-    if (auto fault = declare(marks_.back())) {
-        return malformed(fmt::format("{} (at byte {})", *fault, lt));
-    }
+    if (declares_)
+        if (auto fault = declare()) return malformed(fmt::format("{} (at byte {})", *fault, lt));
     tag_name_ = name;
     if (empty) pop_pending_ = true;
     pos_ = gt + 1;

@@ -57,6 +57,8 @@ public:
     // scope (its own declarations included). The empty prefix never takes the default namespace.
     const std::vector<RawAttr>& attrs() const { return attrs_; }
     Resolved element_ns() const;
+    // Whether the last Start or Empty tag holds a namespace declaration ("xmlns", "xmlns:p").
+    bool declares() const { return declares_; }
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
@@ -71,13 +73,14 @@ private:
 
     XmlResult<Event> markup();
     XmlResult<Event> tag(std::size_t lt);
-    std::optional<std::string> declare(std::size_t first_binding);
+    std::optional<std::string> declare();
     std::optional<std::string_view> lookup(std::string_view prefix, bool use_default) const;
 
     std::string_view text_;
     std::size_t pos_ = 0;
     bool done_ = false;
     bool pop_pending_ = false;  // the scope of the last empty-element tag is still pushed
+    bool declares_ = false;
     std::vector<Binding> bindings_;
     std::vector<std::size_t> marks_;  // per open element: where its bindings start
     std::vector<RawAttr> attrs_;

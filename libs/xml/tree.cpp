@@ -276,6 +276,13 @@ private:
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
+// Whether an attribute value stands as written: ASCII without references, tabs or line ends.
+bool plain_value(std::string_view raw) {
+    for (char ch : raw)
+        if (static_cast<unsigned char>(ch) >= 0x80 || ch == '&' || ch == '\t' || ch == '\n' || ch == '\r') return false;
+    return true;
+}
+
 bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
 
 }  // namespace
@@ -471,9 +478,7 @@ private:
 
     El make_element(std::string_view raw) {
         // Namespace declarations of this element apply to its own names.
-        bool declaring = false;
-        for (const auto& a : reader_.attrs())
-            if (declares_namespace(a.name)) declaring = true;
+        const bool declaring = reader_.declares();
         if (declaring) {
             declaring_.push_back(stack_.size() + 1);
             names_.new_scope();
@@ -490,13 +495,17 @@ private:
         e.attrs.reserve(reader_.attrs().size());
         const bool choice = e.name == "mc:Choice";
         for (const auto& a : reader_.attrs()) {
-            if (declares_namespace(a.name)) continue;
+            if (declaring && declares_namespace(a.name)) continue;
             auto resolve = [&] {
                 std::size_t colon = a.name.find(':');
                 return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
             };
             std::string name = foreign.prefixes ? canonical_name(a.name, resolve(), extra_, prefixes_, foreign)
                                                 : cached(attr_names_, a.name, resolve);
+            if (plain_value(a.value) && !(choice && name == "Requires")) {
+                e.attrs.emplace_back(std::move(name), a.value);
+                continue;
+            }
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
             if (choice && name == "Requires") v = rewrite_requires(v, reader_);
@@ -573,13 +582,19 @@ void El::push_text(std::string_view t) {
 }
 
 std::optional<std::string_view> El::attr(std::string_view n) const {
-    for (const auto& [k, v] : attrs)
-        if (k == n) return std::string_view(v);
+    // One pass: the first of the whole name wins, else the first of the bare one.
     std::size_t colon = n.rfind(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    std::string_view bare = n.substr(colon + 1);
-    for (const auto& [k, v] : attrs)
-        if (k == bare) return std::string_view(v);
+    const bool has_bare = colon != std::string_view::npos;
+    std::string_view bare = has_bare ? n.substr(colon + 1) : std::string_view();
+    const std::string* fallback = nullptr;
+    for (const auto& [k, v] : attrs) {
+        if (k.size() == n.size()) {
+            if (k == n) return std::string_view(v);
+        } else if (has_bare && !fallback && k == bare) {
+            fallback = &v;
+        }
+    }
+    if (fallback) return std::string_view(*fallback);
     return std::nullopt;
 }
 
