@@ -292,6 +292,7 @@ XmlResult<Event> Reader::next() {
 
 XmlResult<Event> Reader::markup() {
     std::size_t lt = pos_;
+    if (lt + 1 < text_.size() && text_[lt + 1] == '/') return end_tag(lt);
     std::string_view rest = text_.substr(lt);
     auto closed = [&](std::string_view open, std::string_view close, EventKind kind,
                       std::string_view what) -> XmlResult<Event> {
@@ -341,21 +342,63 @@ XmlResult<Event> Reader::markup() {
             ev->kind = EventKind::Decl;
         return ev;
     }
-    if (rest.starts_with("</")) {
-        std::size_t gt = text_.find('>', lt + 2);
-        if (gt == std::string_view::npos) return malformed(fmt::format("unclosed end tag at byte {}", lt));
-        if (marks_.empty()) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
-        std::string_view name = text_.substr(lt + 2, gt - lt - 2);
-        while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
-        bindings_.resize(marks_.back());
-        marks_.pop_back();
-        pos_ = gt + 1;
-        return Event{EventKind::End, lt, pos_, name};
-    }
     return tag(lt);
 }
 
+XmlResult<Event> Reader::end_tag(std::size_t lt) {
+    const auto* gt = static_cast<const char*>(std::memchr(text_.data() + lt + 2, '>', text_.size() - lt - 2));
+    if (!gt) return malformed(fmt::format("unclosed end tag at byte {}", lt));
+    if (marks_.empty()) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
+    const char* name_at = text_.data() + lt + 2;
+    std::string_view name(name_at, std::size_t(gt - name_at));
+    while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
+    bindings_.resize(marks_.back());
+    marks_.pop_back();
+    pos_ = std::size_t(gt - text_.data()) + 1;
+    return Event{EventKind::End, lt, pos_, name};
+}
+
+// A tag in its regular form read in one walk: names free of quotes, angle brackets and slashes,
+// each attribute name followed at once by "=" and a quoted value, and the tag closed by ">" or
+// "/>". It gives what the general walk in `tag` would; for any other form it gives false, and
+// `tag` reads the tag again that way.
+bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty) {
+    const char* data = text_.data();
+    const char* end = data + text_.size();
+    const char* p = data + lt + 1;
+    const char* name_at = p;
+    while (p < end && !(cls(*p) & (kSpace | kBadInName))) ++p;
+    if (p == name_at) return false;
+    name = std::string_view(name_at, std::size_t(p - name_at));
+    attrs_.clear();
+    declares_ = false;
+    while (true) {
+        while (p < end && (cls(*p) & kSpace)) ++p;
+        if (p >= end) return false;
+        if (*p == '>' || (*p == '/' && p + 1 < end && p[1] == '>')) {
+            empty = *p == '/';
+            gt = std::size_t(p - data) + (empty ? 1 : 0);
+            return true;
+        }
+        const char* ns = p;
+        while (p < end && !(cls(*p) & (kSpace | kEq | kBadInName))) ++p;
+        if (p == ns || p + 1 >= end || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        const std::string_view aname(ns, std::size_t(p - ns));
+        const char q = p[1];
+        p += 2;
+        const auto* close = static_cast<const char*>(std::memchr(p, q, std::size_t(end - p)));
+        if (!close) return false;
+        attrs_.push_back({aname, std::string_view(p, std::size_t(close - p))});
+        declares_ |= aname.size() >= 5 && aname[0] == 'x' && aname.starts_with("xmlns");
+        p = close + 1;
+    }
+}
+
 XmlResult<Event> Reader::tag(std::size_t lt) {
+    std::size_t plain_gt = 0;
+    std::string_view plain_name;
+    bool plain_empty = false;
+    if (plain_tag(lt, plain_gt, plain_name, plain_empty)) return open_tag(lt, plain_gt, plain_name, plain_empty);
     // Find the closing '>' outside quoted attribute values.
     std::size_t i = lt + 1;
     char quote = 0;
@@ -429,6 +472,10 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
         }
     }
 
+    return open_tag(lt, gt, name, empty);
+}
+
+XmlResult<Event> Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty) {
     marks_.push_back(bindings_.size());
     if (declares_)
         if (auto fault = declare()) return malformed(fmt::format("{} (at byte {})", *fault, lt));

@@ -73,6 +73,10 @@ private:
 
     XmlResult<Event> markup();
     XmlResult<Event> tag(std::size_t lt);
+    bool plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty);
+    // A start or empty-element tag read, its attributes in attrs_: its scope opened.
+    XmlResult<Event> open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
+    XmlResult<Event> end_tag(std::size_t lt);
     std::optional<std::string> declare();
     std::optional<std::string_view> lookup(std::string_view prefix, bool use_default) const;
 

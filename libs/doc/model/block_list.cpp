@@ -20,8 +20,10 @@ SharedBlock& BlockList::at(std::size_t i) {
 
 void BlockList::push_back(SharedBlock block) {
     if (pieces_.empty() || pieces_.back().chunk->size() >= chunk_max) {
+        // A list's first chunk grows as a vector does: most lists (a table cell's, a note's) hold
+        // a block or two, and a full chunk's room for each would cost a kilobyte a cell.
         Chunk chunk;
-        chunk.reserve(chunk_max);
+        chunk.reserve(pieces_.empty() ? 1 : chunk_max);
         pieces_.push_back(Piece{base::Shared<Chunk>(std::move(chunk)), size()});
     }
     pieces_.back().chunk.make_mut().push_back(std::move(block));

@@ -134,6 +134,24 @@ TEST(ParseNs, AttributesKeepOrderDuplicatesAndXmlPrefix) {
     EXPECT_EQ(e.attrs, want);
 }
 
+TEST(ParseNs, TagsReadAlikeWhateverTheirSpacing) {
+    // Regular tags take a quicker walk than tags with spaces around "=", names without values or
+    // stray characters: both give the same elements.
+    struct Case {
+        std::string xml;
+        std::string same_as;
+    } cases[] = {
+        {"<a  x = \"1\"\n y='2' ><b\t/></a>", "<a x=\"1\" y='2'><b/></a>"},
+        {"<a x=\"1\"y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},    // no space between attributes
+        {"<a x='1>\"2' y=\"/>\"/>", "<a x='1&gt;&quot;2' y=\"/&gt;\"/>"},  // '>' and the other quote in values
+        {"<a x=\"1\" junk y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},  // a name without a value is skipped
+        {"<a x=1 y=\"2\"/>", "<a y=\"2\"/>"},                   // an unquoted value is skipped
+        {"<a/ ><b/></a>", "<a><b/></a>"},                         // "/" not before ">" is no empty tag
+        {"<a x<y=\"1\" z=\"2\"/>", "<a z=\"2\"/>"},              // an attribute name with "<" is skipped
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.xml), parse(c.same_as)) << c.xml;
+}
+
 TEST(ParseNs, AttributeValuesAreNormalised) {
     struct Case {
         std::string raw;
