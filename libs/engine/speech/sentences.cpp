@@ -166,13 +166,27 @@ bool is_citation_code(std::string_view instr) {
     return false;
 }
 
+std::vector<std::pair<doc::Pos, doc::Pos>> citation_ranges(std::vector<doc::fields::FieldRange> fields) {
+    std::vector<std::pair<doc::Pos, doc::Pos>> out;
+    for (auto& f : fields)
+        if (is_citation_code(f.instr)) out.emplace_back(std::move(f.start), std::move(f.end));
+    return out;
+}
+
+std::vector<std::pair<doc::Pos, doc::Pos>> past_citations(std::vector<doc::fields::FieldRange> fields,
+                                                          doc::StoryRef story) {
+    std::vector<std::pair<doc::Pos, doc::Pos>> out;
+    for (auto& f : fields)
+        if (is_citation_code(f.instr))
+            out.emplace_back(std::move(f.start), doc::Pos{story, std::move(f.end.path), f.end.off + 3});
+    return out;
+}
+
 std::vector<Utterance> sentences(const doc::Document& doc, const doc::Pos& from, const std::optional<doc::Pos>& to,
                                  bool skip_citations) {
     std::vector<Utterance> out;
-    std::vector<std::pair<doc::Pos, doc::Pos>> citations;
-    if (skip_citations)
-        for (const auto& f : doc.field_ranges(from.story))
-            if (is_citation_code(f.instr)) citations.emplace_back(f.start, f.end);
+    const std::vector<std::pair<doc::Pos, doc::Pos>> citations =
+        skip_citations ? citation_ranges(doc.field_ranges(from.story)) : std::vector<std::pair<doc::Pos, doc::Pos>>{};
     const auto in_citation = [&](const doc::Pos& p) {
         return std::any_of(citations.begin(), citations.end(),
                            [&](const auto& r) { return r.first <= p && p <= r.second; });

@@ -1,15 +1,39 @@
 // Lists the command modules hand on: Selection Pane entries, the permission ranges a user may
-// edit, and the formatting changes shown in margin balloons.
+// edit, margin balloons, list levels laid over a list, table and caret paragraph filters, simple
+// fields, ink paths, shape and ungroup positions, comment anchors, AutoCorrect entries, equation
+// numbers and structure actions, citation ranges, link targets, generated-list lines and the
+// outline's expansion.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/fields.hpp"
+#include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/equation/numbering.hpp"
+#include "engine/cmd/equation/structure.hpp"
+#include "engine/cmd/fields/fields.hpp"
+#include "engine/cmd/insert/link_targets.hpp"
+#include "engine/cmd/lists/lists.hpp"
+#include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/objects/selection_pane.hpp"
+#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/para/para.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/references/citation_rules.hpp"
+#include "engine/cmd/references/headings.hpp"
 #include "engine/cmd/review/change_list.hpp"
+#include "engine/cmd/review/comments.hpp"
+#include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/tools/autocorrect.hpp"
+#include "engine/speech/read_aloud.hpp"
 
 namespace quirewell::engine::cmd {
 namespace {
@@ -99,6 +123,338 @@ TEST(ListTransforms, FormattingBalloonsKeepOnlyFormattingChanges) {
     EXPECT_EQ(balloons[1].props, std::vector<json>{json("Italic")});
     EXPECT_EQ(balloons[2].author, "");
     EXPECT_TRUE(review::format_changes(d, {}).empty());
+}
+
+TEST(ListTransforms, SelectionPaneNamesEveryKindInUpperCamelCase) {
+    const char* shapes[] = {"Rectangle",
+                            "RoundedRectangle",
+                            "Ellipse",
+                            "Triangle",
+                            "RightTriangle",
+                            "Diamond",
+                            "Line",
+                            "Arrow",
+                            "Star",
+                            "Heart",
+                            "TextBox",
+                            "Freeform",
+                            "StraightConnector",
+                            "ElbowConnector",
+                            "CurvedConnector"};
+    const char* graphics[] = {"Chart", "Diagram", "Ink"};
+    std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects;
+    for (std::size_t k = 0; k < std::size(shapes); ++k) {
+        obj::Shape shape;
+        shape.kind = static_cast<doc::para::ShapeKind>(k);
+        objects.emplace_back(body_at(0, 3 * k), shape);
+    }
+    for (std::size_t k = 0; k < std::size(graphics); ++k) {
+        obj::Graphic g;
+        doc::graphic::Graphic content;
+        content.kind = static_cast<doc::graphic::GraphicKind>(k);
+        g.graphic = base::Shared<doc::graphic::Graphic>(content);
+        objects.emplace_back(body_at(1, 3 * k), g);
+    }
+    const json list = objects::objects_list(std::move(objects));
+    ASSERT_EQ(list.size(), std::size(shapes) + std::size(graphics));
+    for (std::size_t k = 0; k < std::size(shapes); ++k)
+        EXPECT_EQ(list[k]["name"], std::string(shapes[k]) + " " + std::to_string(k + 1));
+    for (std::size_t k = 0; k < std::size(graphics); ++k)
+        EXPECT_EQ(list[std::size(shapes) + k]["name"],
+                  std::string(graphics[k]) + " " + std::to_string(std::size(shapes) + k + 1))
+            << "the number counts every object of the list";
+}
+
+TEST(ListTransforms, ListLevelsTakeOnlyTheObjectsOfTheArray) {
+    std::vector<doc::numbering::Level> base;
+    for (std::uint8_t i = 0; i < 9; ++i) base.push_back(lists::default_level(i));
+    auto at = [](std::size_t n, const json& value) {
+        json a = json::array();
+        for (std::size_t i = 0; i < n; ++i) a.push_back(nullptr);
+        a.push_back(value);
+        return a;
+    };
+
+    json given = json::array({nullptr, 5, {{"text", "(%3)"}, {"format", "upperRoman"}}});
+    auto levels = lists::overlay(base, given);
+    ASSERT_EQ(levels.size(), 9u);
+    EXPECT_EQ(levels[0], base[0]) << "null leaves the level";
+    EXPECT_EQ(levels[1], base[1]) << "a number leaves the level";
+    EXPECT_EQ(levels[2], lists::level_from(base[2], 2, given[2]));
+    EXPECT_EQ(levels[2].text, "(%3)");
+    for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(levels[i], base[i]) << "levels past the array stay: " << i;
+
+    EXPECT_EQ(lists::overlay(base, at(11, {{"text", "x"}})), base) << "elements past the last level are ignored";
+    EXPECT_EQ(lists::overlay(base, at(8, {{"text", "last"}}))[8].text, "last");
+    EXPECT_EQ(lists::overlay(base, json::array()), base);
+    EXPECT_EQ(lists::overlay(base, json::object({{"0", {{"text", "x"}}}})), base) << "not an array";
+    EXPECT_TRUE(lists::overlay({}, given).empty());
+}
+
+TEST(ListTransforms, ATableTouchesOnlyItsOwnParagraphs) {
+    const std::vector<doc::Path> paths = {
+        {0}, {1}, {1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 1, 1, 0, 0, 0}, {1, 2, 0, 0}, {2}, {10, 0, 0, 0},
+    };
+    struct Case {
+        doc::Path table;
+        std::vector<doc::Path> kept;
+    } cases[] = {
+        {{1}, {{1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 1, 1, 0, 0, 0}, {1, 2, 0, 0}}},
+        {{1, 0, 1, 1}, {{1, 0, 1, 1, 0, 0, 0}}},  // a nested table
+        {{0}, {}},                                // a paragraph's path is no table's
+        {{3}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(table_resize::paragraphs_inside(paths, c.table), c.kept) << c.table.text();
+    EXPECT_TRUE(table_resize::paragraphs_inside({}, {1}).empty());
+}
+
+TEST(ListTransforms, NumberingGoesOnFromTheCaretParagraph) {
+    const std::vector<doc::Path> paths = {{0}, {1}, {2, 0, 0, 0}, {2, 0, 1, 0}, {2, 1, 0, 0}, {3}};
+    struct Case {
+        doc::Path caret;
+        std::vector<doc::Path> kept;
+    } cases[] = {
+        {{1}, {{1}, {2, 0, 0, 0}, {2, 0, 1, 0}, {2, 1, 0, 0}, {3}}},
+        {{2, 0, 1, 0}, {{2, 0, 1, 0}, {2, 1, 0, 0}, {3}}},
+        {{0}, paths},
+        {{3}, {{3}}},
+        {{9}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(para::from_caret(paths, c.caret), c.kept) << c.caret.text();
+    EXPECT_TRUE(para::from_caret({}, {0}).empty());
+}
+
+TEST(ListTransforms, FieldCodesToggleOnlyForSimpleFields) {
+    auto field = [](std::uint32_t block, std::optional<doc::Pos> end, std::string instr) {
+        fields::FieldAt f;
+        f.pos = body_at(block, 0);
+        f.end = std::move(end);
+        f.instr = std::move(instr);
+        return f;
+    };
+    std::vector<fields::FieldAt> all = {field(0, std::nullopt, "PAGE"), field(1, body_at(1, 9), "TOC"),
+                                        field(2, std::nullopt, "DATE"), field(3, body_at(4, 0), "REF a")};
+    const auto simple = fields::simple_fields(all);
+    ASSERT_EQ(simple.size(), 2u);
+    EXPECT_EQ(simple[0].instr, "PAGE");
+    EXPECT_EQ(simple[1].instr, "DATE");
+    EXPECT_TRUE(fields::simple_fields({all[1], all[3]}).empty());
+    EXPECT_TRUE(fields::simple_fields({}).empty());
+}
+
+TEST(ListTransforms, InkIsMirroredThenTurnedAboutTheBoxCentre) {
+    // A 100 × 50 box at (100, 100), centre (150, 125); the point (10, 5) of the drawing's own box
+    // of the same size lies at (110, 105) on the page.
+    doc::freeform::Freeform drawing;
+    drawing.w = 100, drawing.h = 50;
+    drawing.paths = {{{{10, 5}, {50, 25}}, true}, {{{90, 45}}, false}};
+    struct Case {
+        float deg;
+        bool flip_h, flip_v;
+        float x, y;  // where (10, 5) lands
+    } cases[] = {
+        {0, false, false, 110, 105},
+        {720, false, false, 110, 105},
+        {-360, false, false, 110, 105},
+        {std::numeric_limits<float>::quiet_NaN(), false, false, 110, 105},
+        {std::numeric_limits<float>::infinity(), false, false, 110, 105},
+        {90, false, false, 170, 85},
+        {-90, false, false, 130, 165},
+        {270, false, false, 130, 165},
+        {180, false, false, 190, 145},
+        {0, true, false, 190, 105},
+        {0, false, true, 110, 145},
+        {90, true, false, 170, 165},  // the flip first, then the turn
+        {360, true, true, 190, 145},
+    };
+    for (const Case& c : cases) {
+        draw::PlacedInk ink;
+        ink.x = 100, ink.y = 100, ink.w = 100, ink.h = 50;
+        ink.spin.deg = c.deg;  // as given, not reduced
+        ink.spin.flip_h = c.flip_h, ink.spin.flip_v = c.flip_v;
+        ink.drawing = base::Shared<doc::freeform::Freeform>(drawing);
+        const auto paths = ink.paths();
+        ASSERT_EQ(paths.size(), 2u) << c.deg;
+        ASSERT_EQ(paths[0].size(), 2u);
+        ASSERT_EQ(paths[1].size(), 1u);
+        EXPECT_NEAR(paths[0][0].x, c.x, 1e-3) << c.deg << " " << c.flip_h << c.flip_v;
+        EXPECT_NEAR(paths[0][0].y, c.y, 1e-3) << c.deg << " " << c.flip_h << c.flip_v;
+        EXPECT_NEAR(paths[0][1].x, 150, 1e-3) << "the centre stays: " << c.deg;
+        EXPECT_NEAR(paths[0][1].y, 125, 1e-3) << "the centre stays: " << c.deg;
+    }
+    draw::PlacedInk empty;
+    empty.drawing = base::Shared<doc::freeform::Freeform>(doc::freeform::Freeform{});
+    EXPECT_TRUE(empty.paths().empty());
+}
+
+TEST(ListTransforms, ShapeEffectsAndUngroupingKeepTheirPositions) {
+    obj::Shape shape;
+    std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects = {
+        {body_at(0, 0), obj::Image{}}, {body_at(0, 3), shape},          {body_at(1, 0), obj::Group{}},
+        {body_at(2, 6), shape},        {body_at(3, 0), obj::NoteRef{}},
+    };
+    EXPECT_EQ(objects::shape_positions(objects), (std::vector<doc::Pos>{body_at(0, 3), body_at(2, 6)}));
+    EXPECT_TRUE(objects::shape_positions({{body_at(0, 0), obj::Image{}}}).empty());
+    EXPECT_TRUE(objects::shape_positions({}).empty());
+
+    EXPECT_EQ(objects::after_first({body_at(0, 0), body_at(0, 3), body_at(1, 0)}),
+              (std::vector<doc::Pos>{body_at(0, 3), body_at(1, 0)}));
+    EXPECT_TRUE(objects::after_first({body_at(0, 0)}).empty());
+    EXPECT_TRUE(objects::after_first({}).empty());
+}
+
+TEST(ListTransforms, CommentNavigationGoesToAnchoredCommentsOnly) {
+    using Listed = std::vector<std::pair<std::uint32_t, std::optional<doc::Pos>>>;
+    EXPECT_EQ(review::anchored(Listed{{4, body_at(2, 1)}, {1, std::nullopt}, {0, body_at(0, 0)}, {7, std::nullopt}}),
+              (std::vector<doc::Pos>{body_at(2, 1), body_at(0, 0)}))
+        << "list order, not id order";
+    EXPECT_TRUE(review::anchored(Listed{{1, std::nullopt}, {2, std::nullopt}}).empty());
+    EXPECT_TRUE(review::anchored({}).empty());
+}
+
+TEST(ListTransforms, DeletionBalloonsKeepEveryBalloon) {
+    const review::DeletionBalloon a{body_at(0, 2), "Ann", "old "}, b{body_at(3, 0), "", "gone"};
+    EXPECT_EQ(review::deletion_balloons({{a, body_at(0, 2), 4}, {b, body_at(9, 9), 0}}),
+              (std::vector<review::DeletionBalloon>{a, b}));
+    EXPECT_TRUE(review::deletion_balloons({}).empty());
+}
+
+TEST(ListTransforms, AutoCorrectEntriesAsObjects) {
+    const json list = tools::autocorrect_entries({{"teh", "the", true}, {"(c)", "\u00A9", false}});
+    EXPECT_EQ(list, json::parse(R"~([{"builtIn": true, "from": "teh", "to": "the"},
+                                     {"builtIn": false, "from": "(c)", "to": "\u00A9"}])~"));
+    EXPECT_EQ(tools::autocorrect_entries({}), json::array());
+}
+
+TEST(ListTransforms, EquationNumbersAreCutAtTheirMark) {
+    using doc::math::MNode;
+    using doc::math::MRun;
+    using doc::math::Row;
+    auto run = [](std::string text, bool lit = false, bool nor = false) {
+        MRun r(std::move(text));
+        r.lit = lit;
+        r.nor = nor;
+        return MNode{r};
+    };
+    MRun bold("q#(3)");
+    bold.sty = doc::math::MSty::bold;
+    MRun bold_cut("q");
+    bold_cut.sty = doc::math::MSty::bold;
+    const MNode frac{doc::math::Frac{}};
+    struct Case {
+        const char* what;
+        Row in, out;
+    } cases[] = {
+        {"text before the mark stays", {run("x=1#(1)")}, {run("x=1")}},
+        {"a run that starts with the mark goes", {run("y"), run("#(2)"), run("z")}, {run("y")}},
+        {"nodes after the mark go", {run("a"), frac, run("b#2"), run("c")}, {run("a"), frac, run("b")}},
+        {"literal and normal text hold no mark",
+         {run("#", true), run("#", false, true), run("y#")},
+         {run("#", true), run("#", false, true), run("y")}},
+        {"no mark: unchanged", {run("a"), frac, run("#", true)}, {run("a"), frac, run("#", true)}},
+        {"the run keeps its properties", {MNode{bold}}, {MNode{bold_cut}}},
+        {"the first mark of the run", {run("k##")}, {run("k")}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(equation::without_number(c.in), c.out) << c.what;
+
+    const auto rows = equation::without_numbers({{run("e=mc#(4)")}, {run("f")}, {}});
+    EXPECT_EQ(rows, (std::vector<Row>{{run("e=mc")}, {run("f")}, {}}));
+    EXPECT_TRUE(equation::without_numbers({}).empty());
+}
+
+TEST(ListTransforms, StructureActionsAsObjects) {
+    const json list = equation::structure_action_list(
+        {{1, "frac.skewed", "Change to Skewed Fraction"}, {0, "remove", "Remove Radical"}});
+    EXPECT_EQ(list, json::parse(R"([{"action": "frac.skewed", "label": "Change to Skewed Fraction", "level": 1},
+                                    {"action": "remove", "label": "Remove Radical", "level": 0}])"));
+    EXPECT_EQ(equation::structure_action_list({}), json::array());
+}
+
+TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {
+    const doc::StoryRef note = doc::StoryRef::Part(5);
+    auto range = [&](std::uint32_t block, std::uint64_t start, std::uint64_t end, std::string instr) {
+        doc::fields::FieldRange f;
+        f.start = doc::Pos{note, doc::Path{block}, start};
+        f.end = doc::Pos{note, doc::Path{block, 0, 0, 1}, end};
+        f.instr = std::move(instr);
+        return f;
+    };
+    const std::vector<doc::fields::FieldRange> fields = {
+        range(0, 4, 120, " CITATION Smi21 \\l 1033 "),
+        range(1, 0, 9, "PAGE"),
+        range(2, 1, 30, "ADDIN ZOTERO_ITEM CSL_CITATION {}"),
+        range(3, 0, 5, "addin en.cite"),
+        range(4, 0, 5, "ADDIN EN.CIT"),
+        range(5, 0, 5, "bibliography"),
+        range(6, 0, 5, ""),
+    };
+    const auto skipped = speech::citation_ranges(fields);
+    ASSERT_EQ(skipped.size(), 4u);
+    EXPECT_EQ(skipped[0], std::pair(fields[0].start, fields[0].end));
+    EXPECT_EQ(skipped[1].first, fields[2].start);
+    EXPECT_EQ(skipped[2].first, fields[3].start);
+    EXPECT_EQ(skipped[3].first, fields[5].start);
+
+    const auto past = speech::past_citations(fields, note);
+    ASSERT_EQ(past.size(), 4u);
+    EXPECT_EQ(past[0].first, fields[0].start);
+    EXPECT_EQ(past[0].second, (doc::Pos{note, doc::Path{0, 0, 0, 1}, 123})) << "past the end mark's U+FFFC";
+    EXPECT_EQ(past[1].second.off, 33u);
+    EXPECT_TRUE(speech::citation_ranges({}).empty());
+    EXPECT_TRUE(speech::past_citations({}, note).empty());
+    EXPECT_TRUE(speech::past_citations({fields[1], fields[6]}, note).empty());
+}
+
+TEST(ListTransforms, HeadingsBecomeLinkTargets) {
+    const std::vector<references::TocEntry> entries = {
+        {{4}, "Introduction", 0, 0}, {{2, 0, 1, 3}, "In a cell", 8, 0}, {{}, "No path", 1, 0}, {{7}, "Marked", 255, 12},
+        {{9}, "Deep", 254, 0},
+    };
+    const auto targets = references::headings(entries);
+    EXPECT_EQ(targets, (std::vector<references::LinkTarget>{{4, 1, "Introduction", 0},
+                                                            {3, 9, "In a cell", 0},
+                                                            {0, 2, "No path", 0},
+                                                            {7, 255, "Marked", 12},
+                                                            {9, 255, "Deep", 0}}));
+    EXPECT_EQ(insert::link_targets(targets)[3], json::parse(R"({"block": 7, "level": 255, "text": "Marked"})"))
+        << "the offset is not written";
+    EXPECT_EQ(insert::link_targets(targets).size(), entries.size());
+    EXPECT_TRUE(references::headings({}).empty());
+    EXPECT_EQ(insert::link_targets({}), json::array());
+}
+
+TEST(ListTransforms, CitedSourcesBecomeNumberedLines) {
+    const auto numbered = citations::unnumbered({{"Smi21", body_at(3, 4)}, {"Doe19", body_at(0, 0)}});
+    EXPECT_EQ(numbered, (std::vector<std::pair<std::string, std::uint32_t>>{{"Smi21", 0}, {"Doe19", 0}}));
+    EXPECT_EQ(citations::tag_lines({{"Smi21", 0}, {"Doe19", 4294967295u}}),
+              (std::vector<citations::ListLine>{{"Smi21\t0", false}, {"Doe19\t4294967295", false}}));
+    EXPECT_TRUE(citations::unnumbered({}).empty());
+    EXPECT_TRUE(citations::tag_lines({}).empty());
+}
+
+TEST(ListTransforms, ExpandingAllOpensTheSubtree) {
+    //                                     0  1  2   3  4  5  6
+    const std::vector<std::uint8_t> levels = {1, 2, 10, 2, 3, 1, 10};
+    struct Case {
+        std::size_t heading;
+        std::set<std::size_t> left;
+    } cases[] = {
+        {0, {5, 6}},                 // up to the next level-1 heading
+        {3, {0, 1, 2, 5, 6}},        // its level-3 child opens with it
+        {2, {0, 1, 3, 4, 5, 6}},     // body text: itself only
+        {5, {0, 1, 2, 3, 4}},        // to the end
+        {7, {0, 1, 2, 3, 4, 5, 6}},  // past the paragraphs
+        {70, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        std::set<std::size_t> collapsed = {0, 1, 2, 3, 4, 5, 6};
+        outline::expand_all(collapsed, levels, c.heading);
+        EXPECT_EQ(collapsed, c.left) << c.heading;
+    }
+    std::set<std::size_t> none;
+    outline::expand_all(none, levels, 0);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

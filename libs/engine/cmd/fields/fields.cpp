@@ -99,6 +99,11 @@ std::string shown_text(Session& s, const FieldAt& field) {
     return layout::field_text_on(f->instr, f->result, ctx, page).first;
 }
 
+std::vector<FieldAt> simple_fields(std::vector<FieldAt> fields) {
+    std::erase_if(fields, [](const FieldAt& f) { return f.end.has_value(); });
+    return fields;
+}
+
 CmdResult set_locked(Session& s, bool locked) {
     const std::vector<FieldAt> fields = selected(s);
     if (fields.empty()) return std::unexpected(no_field());
@@ -120,8 +125,8 @@ namespace {
 // many changed.
 std::expected<std::size_t, CmdError> set_code_shown(Session& s, std::optional<bool> to) {
     std::size_t changed = 0;
-    for (const FieldAt& f : selected(s)) {
-        if (f.end || (to && f.code == *to)) continue;
+    for (const FieldAt& f : simple_fields(selected(s))) {
+        if (to && f.code == *to) continue;
         auto p = s.doc.para_mut(f.pos.story, f.pos.path);
         if (!p) return std::unexpected(from_doc(p.error()));
         if (doc::para::InlineObject* o = (*p)->object_at_mut(static_cast<std::size_t>(f.pos.off)))
@@ -137,9 +142,7 @@ std::expected<std::size_t, CmdError> set_code_shown(Session& s, std::optional<bo
 }  // namespace
 
 CmdResult toggle_code(Session& s) {
-    const std::vector<FieldAt> fields = selected(s);
-    if (std::none_of(fields.begin(), fields.end(), [](const FieldAt& f) { return !f.end; }))
-        return std::unexpected(no_field());
+    if (simple_fields(selected(s)).empty()) return std::unexpected(no_field());
     auto changed = set_code_shown(s, std::nullopt);
     if (!changed) return std::unexpected(changed.error());
     return Json{{"fields", *changed}};

@@ -258,6 +258,14 @@ CmdResult get(Session& s, const Json& a) {
     return Json{{"levels", std::move(levels)}, {"num", id}};
 }
 
+std::vector<Level> overlay(std::vector<Level> levels, const Json& given) {
+    if (!given.is_array()) return levels;
+    const std::size_t n = std::min({levels.size(), given.size(), std::size_t{256}});
+    for (std::size_t i = 0; i < n; ++i)
+        if (given[i].is_object()) levels[i] = level_from(levels[i], static_cast<std::uint8_t>(i), given[i]);
+    return levels;
+}
+
 CmdResult define(Session& s, const Json& a) {
     const Json* given = p::member(a, "levels");
     if (!given || !given->is_array()) return std::unexpected(CmdError::bad_params("`levels` (array) is required"));
@@ -269,8 +277,7 @@ CmdResult define(Session& s, const Json& a) {
         levels = levels_of(s, *in_place);
     else
         for (std::uint8_t i = 0; i < 9; ++i) levels.push_back(default_level(i));
-    for (std::uint8_t i = 0; i < 9 && i < given->size(); ++i)
-        if ((*given)[i].is_object()) levels[i] = level_from(levels[i], i, (*given)[i]);
+    levels = overlay(std::move(levels), *given);
 
     std::optional<std::string> name;
     if (auto t = p::str(a, "name"); t && !only_space(*t)) name = first_chars(*t, 64);

@@ -27,6 +27,10 @@ Json level_json(const doc::numbering::Level& level);
 // The base level with the members of the JSON object applied; members that do not read leave
 // the base's values.
 doc::numbering::Level level_from(const doc::numbering::Level& base, std::uint8_t index, const Json& value);
+// The levels with `list.define`'s `levels` array laid over them: a level whose element is an
+// object is built from it over the level (`level_from`); a level whose element is anything else,
+// or that has no element, stays; elements past the last level are ignored.
+std::vector<doc::numbering::Level> overlay(std::vector<doc::numbering::Level> levels, const Json& given);
 // The nine levels of the list as it numbers paragraphs now: override, definition, default.
 std::vector<doc::numbering::Level> levels_of(const Session& s, std::uint32_t num);
 // The level of that index of a new list.

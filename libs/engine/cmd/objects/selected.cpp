@@ -48,4 +48,16 @@ std::vector<std::pair<doc::Pos, doc::para::InlineObject>> selected_all(const Ses
     return out;
 }
 
+std::vector<doc::Pos> shape_positions(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects) {
+    std::vector<doc::Pos> out;
+    for (auto& [pos, object] : objects)
+        if (object.as<doc::para::obj::Shape>()) out.push_back(std::move(pos));
+    return out;
+}
+
+std::vector<doc::Pos> after_first(std::vector<doc::Pos> positions) {
+    if (!positions.empty()) positions.erase(positions.begin());
+    return positions;
+}
+
 }  // namespace quirewell::engine::cmd::objects

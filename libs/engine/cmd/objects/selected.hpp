@@ -26,4 +26,10 @@ bool is_drawing(const doc::para::InlineObject& o);
 std::vector<std::pair<doc::Pos, doc::para::InlineObject>> selected_all(
     const Session& s, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// The positions of the shapes among the objects, in their order: what the shape effects apply to.
+std::vector<doc::Pos> shape_positions(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
+// The positions after the first, in their order: when a group is ungrouped, its first member
+// becomes the selection and these the added picks.
+std::vector<doc::Pos> after_first(std::vector<doc::Pos> positions);
+
 }  // namespace quirewell::engine::cmd::objects

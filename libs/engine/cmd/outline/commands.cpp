@@ -106,7 +106,7 @@ CmdResult expand_collapse(Session& s, const Json& a, bool expand, bool whole) {
         const std::size_t end = subtree_end(lv, t);
         if (expand) {
             if (whole) {
-                for (std::size_t i = t; i < end; ++i) set.erase(i);
+                expand_all(set, lv, t);
                 continue;
             }
             if (set.erase(t)) continue;

@@ -27,6 +27,10 @@ std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const std::set
 std::optional<std::uint64_t> text_hash(const doc::Blocks& body, std::size_t index);
 // The first block after the heading that is not deeper than it (the block count when none).
 std::size_t subtree_end(const std::vector<std::uint8_t>& levels, std::size_t heading);
+// Opens the heading at `heading` with every heading below it: removes from the collapsed set
+// each index from the heading up to the end of its subtree (just the heading itself for a level
+// of 10 or more); an index at or past the number of paragraphs removes nothing.
+void expand_all(std::set<std::size_t>& collapsed, const std::vector<std::uint8_t>& levels, std::size_t heading);
 // The collapsed headings inside the selected collapsed headings' subtrees that are hidden, as
 // (index, level); empty outside the outline view.
 std::vector<std::pair<std::size_t, std::uint8_t>> hidden_subheadings(const Session& s);

@@ -42,6 +42,12 @@ std::size_t subtree_end(const std::vector<std::uint8_t>& levels, std::size_t hea
     return i;
 }
 
+void expand_all(std::set<std::size_t>& collapsed, const std::vector<std::uint8_t>& levels, std::size_t heading) {
+    if (heading >= levels.size()) return;
+    const std::size_t end = levels[heading] < 10 ? subtree_end(levels, heading) : heading + 1;
+    for (std::size_t i = heading; i < end; ++i) collapsed.erase(i);
+}
+
 namespace {
 
 std::set<std::size_t> collapsed_set(const OutlineState& st) {

@@ -116,8 +116,7 @@ CmdResult restart_numbering(Session& s, const Json&) {
     const std::uint32_t old = p->props.numbering->num;
     auto fresh = s.doc.numbering.restart(old);
     if (!fresh) return std::unexpected(CmdError::plain("bad list"));
-    for (const auto& path : s.doc.para_paths(focus.story)) {
-        if (path < focus.path) continue;
+    for (const auto& path : from_caret(s.doc.para_paths(focus.story), focus.path)) {
         const auto* q = s.doc.para(focus.story, path);
         if (!q) continue;
         if (!q->props.numbering) {
@@ -131,6 +130,11 @@ CmdResult restart_numbering(Session& s, const Json&) {
         (*m)->touch();
     }
     return sel_result(s);
+}
+
+std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret) {
+    std::erase_if(paths, [&](const doc::Path& path) { return path < caret; });
+    return paths;
 }
 
 std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc::props::NumRef>& ref) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "doc/function_ref.hpp"
 #include "doc/model/position.hpp"
@@ -76,6 +77,9 @@ CmdResult numbering(Session& s, const Json& a);
 CmdResult multilevel(Session& s, const Json& a);
 CmdResult list_level(Session& s, const Json& a);
 CmdResult restart_numbering(Session& s, const Json& a);
+// The paragraph paths that do not come before the caret paragraph's path (that one kept), in
+// their order: the paragraphs that restarting or setting the numbering at the caret goes through.
+std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret);
 // Numbers the selected paragraphs with the list: a paragraph already in a list of its own keeps
 // its level, others take level 0; the list indents become unset; a paragraph with no style or
 // "Normal" takes "ListParagraph". Gives the selection.

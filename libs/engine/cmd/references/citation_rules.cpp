@@ -56,6 +56,21 @@ std::string citations::page_list(const std::vector<uint32_t>& pages) {
     return out;
 }
 
+std::vector<std::pair<std::string, uint32_t>> citations::unnumbered(
+    std::vector<std::pair<std::string, doc::Pos>> cited) {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    out.reserve(cited.size());
+    for (auto& [tag, at] : cited) out.emplace_back(std::move(tag), 0);
+    return out;
+}
+
+std::vector<citations::ListLine> citations::tag_lines(std::vector<std::pair<std::string, uint32_t>> entries) {
+    std::vector<ListLine> out;
+    out.reserve(entries.size());
+    for (auto& [tag, number] : entries) out.push_back({std::move(tag) + '\t' + std::to_string(number), false});
+    return out;
+}
+
 std::vector<std::string> index::entry_levels(std::string_view text) { return split_trimmed(text, ':', 9); }
 
 }  // namespace quirewell::engine::cmd

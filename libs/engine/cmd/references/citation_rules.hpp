@@ -1,12 +1,15 @@
 #pragma once
 // Small rules of the reference commands: citation style names and aliases, bibliography
-// authors, page number lists and index entry levels.
+// authors, page number lists, the lines of generated lists and index entry levels.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "doc/model/position.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -21,6 +24,16 @@ std::optional<std::size_t> match_alias(const std::vector<std::vector<std::string
 std::vector<std::string> authors(std::string_view field);
 // Page numbers in decimal joined with ", ".
 std::string page_list(const std::vector<uint32_t>& pages);
+// One line of a generated list: its text and whether it hangs (its first line out to the left).
+struct ListLine {
+    std::string text;
+    bool hanging = false;
+    friend bool operator==(const ListLine&, const ListLine&) = default;
+};
+// The sources cited at positions as (source tag, number), every number 0, in order.
+std::vector<std::pair<std::string, uint32_t>> unnumbered(std::vector<std::pair<std::string, doc::Pos>> cited);
+// One line for each (source tag, number): the tag, a tab and the number in decimal; none hanging.
+std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace citations
 
 namespace fields {

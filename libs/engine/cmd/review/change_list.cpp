@@ -52,6 +52,14 @@ std::vector<review::FormatBalloon> review::format_changes(const doc::Document& d
     return out;
 }
 
+std::vector<review::DeletionBalloon> review::deletion_balloons(
+    std::vector<std::tuple<DeletionBalloon, doc::Pos, uint32_t>> found) {
+    std::vector<DeletionBalloon> out;
+    out.reserve(found.size());
+    for (auto& entry : found) out.push_back(std::move(std::get<0>(entry)));
+    return out;
+}
+
 std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
                                                 const std::vector<doc::Revision>& revisions) {
     auto in_move = [&](const std::optional<uint32_t>& mark) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,17 @@ struct FormatBalloon {
 };
 // The formatting changes (kind "format") of a change list, in its order.
 std::vector<FormatBalloon> format_changes(const doc::Document& d, std::vector<Change> changes);
+
+// A tracked deletion as its margin balloon shows it.
+struct DeletionBalloon {
+    doc::Pos start;
+    std::string author;
+    std::string text;  // the deleted text
+    friend bool operator==(const DeletionBalloon&, const DeletionBalloon&) = default;
+};
+// The balloons of deletions gathered with the position and the number that joining neighbouring
+// pieces of one deletion went by: every balloon, in order, without them.
+std::vector<DeletionBalloon> deletion_balloons(std::vector<std::tuple<DeletionBalloon, doc::Pos, uint32_t>> found);
 
 }  // namespace review
 

@@ -64,4 +64,11 @@ std::optional<uint32_t> comment_range_at(const doc::Document& d, const doc::Pos&
     return best ? std::optional<uint32_t>(best->second) : std::nullopt;
 }
 
+std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments) {
+    std::vector<doc::Pos> out;
+    for (auto& [id, at] : comments)
+        if (at) out.push_back(std::move(*at));
+    return out;
+}
+
 }  // namespace quirewell::engine::cmd::review

@@ -14,6 +14,10 @@ namespace quirewell::engine::cmd::review {
 // position; then every other comment of the document, by ascending id, without a position.
 std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comment_list(const doc::Document& d);
 
+// The anchor positions of the listed comments that have one, in list order: where Next and
+// Previous comment go.
+std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments);
+
 // The comment whose range (from its start marker to its end marker, both included) holds the
 // position; of nested ranges the innermost, the one that starts last.
 std::optional<uint32_t> comment_range_at(const doc::Document& d, const doc::Pos& pos);

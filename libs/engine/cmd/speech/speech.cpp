@@ -113,10 +113,8 @@ CmdResult status(Session& s, const Json&) { return controller(s).status(); }
 
 CmdResult past_citation(Session& s, const Json&) {
     const doc::Pos point = s.selection.ordered().second;
-    std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
-    for (const auto& f : s.doc.field_ranges(point.story))
-        if (sp::is_citation_code(f.instr))
-            ranges.emplace_back(f.start, doc::Pos{f.end.story, f.end.path, f.end.off + 3});
+    std::vector<std::pair<doc::Pos, doc::Pos>> ranges =
+        sp::past_citations(s.doc.field_ranges(point.story), point.story);
     for (const doc::Path& path : s.doc.para_paths(point.story)) {
         const auto* para = s.doc.para(point.story, path);
         if (!para) continue;

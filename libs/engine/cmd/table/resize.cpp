@@ -369,9 +369,15 @@ bool move_left_edge(doc::table::Table& table, float d) {
     return true;
 }
 
+std::vector<doc::Path> paragraphs_inside(std::vector<doc::Path> paths, const doc::Path& table) {
+    std::erase_if(paths, [&](const doc::Path& path) {
+        return path.size() <= table.size() || !std::equal(table.ix.begin(), table.ix.end(), path.ix.begin());
+    });
+    return paths;
+}
+
 std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::Path& table) {
-    for (const doc::Path& path : s.doc.para_paths(story)) {
-        if (path.size() <= table.size() || !std::equal(table.ix.begin(), table.ix.end(), path.ix.begin())) continue;
+    for (const doc::Path& path : paragraphs_inside(s.doc.para_paths(story), table)) {
         auto para = s.doc.para_mut(story, path);
         if (!para) return std::unexpected(from_doc(para.error()));
         (*para)->touch();

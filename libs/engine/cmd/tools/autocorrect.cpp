@@ -1,5 +1,7 @@
 #include "engine/cmd/tools/autocorrect.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "base/utf8.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/session.hpp"
@@ -42,6 +44,13 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
         return {};
     }
     return {};
+}
+
+nlohmann::json autocorrect_entries(std::vector<std::tuple<std::string, std::string, bool>> entries) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& [from, to, builtin] : entries)
+        out.push_back(nlohmann::json{{"builtIn", builtin}, {"from", std::move(from)}, {"to", std::move(to)}});
+    return out;
 }
 
 }  // namespace quirewell::engine::cmd::tools

@@ -1,0 +1,35 @@
+#include "engine/cmd/equation/numbering.hpp"
+
+#include <algorithm>
+#include <variant>
+
+namespace quirewell::engine::cmd::equation {
+
+namespace {
+
+using doc::math::MNode;
+using doc::math::MRun;
+
+// Whether the node is a run that carries the number mark; normal text and literal text never do.
+bool marks_number(const MNode& node) {
+    const auto* run = std::get_if<MRun>(&node.v);
+    return run && !run->nor && !run->lit && run->text.find('#') != std::string::npos;
+}
+
+}  // namespace
+
+doc::math::Row without_number(doc::math::Row nodes) {
+    const auto mark = std::find_if(nodes.begin(), nodes.end(), marks_number);
+    if (mark == nodes.end()) return nodes;
+    MRun& run = std::get<MRun>(mark->v);
+    run.text.erase(run.text.find('#'));
+    nodes.erase(run.text.empty() ? mark : mark + 1, nodes.end());
+    return nodes;
+}
+
+std::vector<doc::math::Row> without_numbers(std::vector<doc::math::Row> rows) {
+    for (doc::math::Row& row : rows) row = without_number(std::move(row));
+    return rows;
+}
+
+}  // namespace quirewell::engine::cmd::equation
