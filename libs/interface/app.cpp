@@ -614,6 +614,10 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
         const Json* v = value();
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
         if (v) ui.keytipsEnabled = v->get<bool>();
+        if (!ui.keytipsEnabled) {
+            keytip_phase = keytips::Phase::off;
+            keytip_typed.clear();
+        }
         return Json{{"enabled", ui.keytipsEnabled}};
     }
     if (id == "ui.caretAnimation") return bool_setting(ui.caretAnimation, "caretAnimation");
@@ -751,11 +755,10 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             ui.backstagePage = "print";
             options_open = false;
         } else if (open == "customizeRibbon" || open == "customizeKeyboard") {
-            customize = std::make_unique<CustomizeDialog>();
             if (open == "customizeRibbon") {
-                customize->kind = CustomizeDialog::Kind::ribbon;
-                customize->ribbon = dialogs_ribbon::read(*this, text(last_args, "page") == "qat" ? 1 : 0);
+                dialogs_ribbon::open(*this, text(last_args, "page") == "qat" ? 1 : 0);
             } else {
+                customize = std::make_unique<CustomizeDialog>();
                 customize->kind = CustomizeDialog::Kind::keyboard;
                 customize->keyboard = dialogs_keyboard::KeyboardForm::read(*this);
             }
@@ -1182,6 +1185,13 @@ Json ZuvaApp::inspect() const {
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
     out["panes"] = panes::placed_json(*this);
+    {
+        static constexpr const char* kPhases[] = {"off", "tabs", "controls"};
+        Json badges = Json::array();
+        for (const keytips::Badge& b : keytip_shown) badges.push_back({{"code", b.code}, {"rect", rect_json(b.rect)}});
+        out["keytips"] = {
+            {"phase", kPhases[static_cast<int>(keytip_phase)]}, {"typed", keytip_typed}, {"badges", std::move(badges)}};
+    }
     out["readAloud"] = {
         {"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
         {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect ? rect_json(*read_aloud_rect)

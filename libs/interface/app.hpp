@@ -22,6 +22,7 @@
 #include "interface/control.hpp"
 #include "interface/file_dialogs.hpp"
 #include "interface/input.hpp"
+#include "interface/keytips.hpp"
 #include "interface/print_page.hpp"
 #include "interface/printing.hpp"
 #include "interface/status_bar.hpp"
@@ -157,6 +158,13 @@ public:
     float ribbon_content = 0;                       // the width of the chosen tab's groups
     std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
     std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
+    // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
+    // Alt key is held with nothing else pressed yet, and the badges the last frame drew.
+    keytips::Phase keytip_phase = keytips::Phase::off;
+    std::string keytip_typed;
+    std::vector<keytips::Badge> keytip_badges;
+    std::vector<keytips::Badge> keytip_shown;
+    bool keytip_alt = false;
     // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
     // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";

@@ -13,6 +13,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/colors.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/confirm_dialogs.hpp"
 #include "interface/credits.hpp"
 #include "interface/customize_dialogs.hpp"
@@ -20,6 +21,7 @@
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/keytips.hpp"
 #include "interface/language_dialog.hpp"
 #include "interface/options_window.hpp"
 #include "interface/panes.hpp"
@@ -200,7 +202,12 @@ void qat_menu(ZuvaApp& app) {
 float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const auto ids = app.session->ribbon.effective_qat();
-    for (const auto& id : ids) {
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        const std::string& id = ids[index];
+        if (app.keytip_phase == keytips::Phase::tabs) {
+            std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
+            if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+        }
         const auto* spec = app.session->registry->get(id);
         std::string label;
         bool enabled;
@@ -339,6 +346,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         float h = kItemHeight;
         ImVec2 p(rx - 260, cy - h * 0.5f);
         bool clicked = hover_button("##search", p, ImVec2(260, h), i18n::t(std::string("Search")).c_str());
+        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_badges.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
         icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
@@ -438,6 +446,8 @@ void ZuvaApp::ui_frame() {
         if (host) host->request_repaint();
         return;
     }
+    // Key tips take their keys before anything is drawn.
+    keytips::logic(*this);
     const theme::Tokens& t = theme::Tokens::get();
     ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x, height = io.DisplaySize.y;
@@ -495,6 +505,9 @@ void ZuvaApp::ui_frame() {
     confirm::show(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
+    keytips::show(*this);
+    // A control's hover or press animation wants the next frames.
+    if (widgets::take_animating() && host) host->request_repaint(16);
     // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
 

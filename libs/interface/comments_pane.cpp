@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/panes.hpp"
@@ -202,7 +203,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     if (!panes::body_start(app, t, "Comments", "view.commentsPane")) return;
     Json drawn{{"cards", Json::array()}};
     const std::string label = i18n::t("New Comment");
-    if (widgets::icon_text_button("##new_comment", ImGui::GetCursorScreenPos(), "newComment", label, 12.5f, t))
+    if (widgets::icon_text_button_with("newComment", label, fonts::Family::proportional, 12.5f, false).clicked)
         (void)app.run("review.newComment", Json{{"text", ""}});
     drawn["newComment"] = panes::item_rect();
     ImGui::Separator();

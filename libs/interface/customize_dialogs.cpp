@@ -13,6 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/fonts.hpp"
+#include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
@@ -431,6 +432,13 @@ Json KeyboardForm::to_json() const {
 // ---- the ribbon form ----
 
 namespace dialogs_ribbon {
+
+void open(ZuvaApp& app, int page) {
+    app.customize = std::make_unique<CustomizeDialog>();
+    app.customize->kind = CustomizeDialog::Kind::ribbon;
+    app.customize->ribbon = read(app, page);
+    if (app.host) app.host->request_repaint();
+}
 
 RibbonForm read(const ZuvaApp& app, int page) {
     RibbonForm form;

@@ -77,6 +77,9 @@ struct RibbonForm {
 };
 
 RibbonForm read(const ZuvaApp& app, int page);
+// Opens the dialog on `page` (0 the ribbon, 1 the Quick Access Toolbar) with its form read from
+// the session's ribbon layout, in place of a customisation dialog that was open.
+void open(ZuvaApp& app, int page);
 // {"tab"} plus "group" and "command" when the row has them.
 nlohmann::json address(const TreeItem& item);
 // Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it.

@@ -12,19 +12,6 @@
 
 namespace quirewell::interface::pane_controls {
 
-void close_button(bool& close) {
-    const theme::Tokens& t = theme::Tokens::get();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##paneClose", ImVec2(22, 20));
-    if (ImGui::IsItemHovered()) {
-        dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 20), t.hover.packed(), 3.0f);
-        ImGui::SetTooltip("%s", i18n::t("Close").c_str());
-    }
-    icons::paint(dl, "close", p.x + 3, p.y + 2, 16.0f, t.icon, t.accent);
-    if (clicked) close = true;
-}
-
 bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::string_view tooltip) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p = ImGui::GetCursorScreenPos();

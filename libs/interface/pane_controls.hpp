@@ -1,6 +1,5 @@
 #pragma once
-// Small controls of the side panes' headers and rows: the header's close button, the Style
-// Inspector's clear button, the kind mark after a style's name and a clipboard item's Delete.
+// Small controls of the side panes' rows: the Style Inspector's clear button, the kind mark after a style's name and a clipboard item's Delete.
 #include <cstddef>
 #include <string_view>
 
@@ -12,8 +11,6 @@ struct Tokens;
 
 namespace pane_controls {
 
-// Sets `close` when clicked.
-void close_button(bool& close);
 // A 22 × 20 icon button that shows its tooltip always and reports a click only when enabled.
 bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::string_view tooltip);
 // "a" for a character style, "¶" for any other.

@@ -12,6 +12,7 @@
 #include "interface/alt_text_pane.hpp"
 #include "interface/app.hpp"
 #include "interface/clipboard_pane.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/comments_pane.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
@@ -132,7 +133,7 @@ ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     return area;
 }
 
-bool header(const theme::Tokens& t, const char* title) {
+bool header(const char* title) {
     const float size = 22.0f;
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float right = start.x + ImGui::GetContentRegionAvail().x;
@@ -143,19 +144,14 @@ bool header(const theme::Tokens& t, const char* title) {
     fonts::pop();
     const ImVec2 at(right - size, start.y);
     ImGui::SetCursorScreenPos(at);
-    const bool clicked = ImGui::InvisibleButton("##pane_close", ImVec2(size, size));
-    const bool hovered = ImGui::IsItemHovered();
-    if (hovered) ImGui::SetTooltip("%s", i18n::t("Close").c_str());
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (hovered) dl->AddRectFilled(at, ImVec2(at.x + size, at.y + size), col(t.hover), 3.0f);
-    icons::paint(dl, "close", at.x + 3, at.y + 3, size - 6, t.icon, t.accent);
+    const bool clicked = widgets::icon_button("close", i18n::t("Close")).clicked;
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + size));
     ImGui::Dummy(ImVec2(0, 0));
     return clicked;
 }
 
-bool body_start(ZuvaApp& app, const theme::Tokens& t, const char* title, const char* close_command) {
-    const bool close = header(t, title);
+bool body_start(ZuvaApp& app, const theme::Tokens& /*t*/, const char* title, const char* close_command) {
+    const bool close = header(title);
     ImGui::Dummy(ImVec2(0, 4));
     if (close) (void)app.run(close_command, Json{{"value", false}});
     return !close;

@@ -65,7 +65,7 @@ Memory& memory(ZuvaApp& app);
 // panes from the right edge inwards) and gives what is left for the canvas.
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
 // A pane's header row: the translated title and a close button; true when it was clicked.
-bool header(const theme::Tokens& t, const char* title);
+bool header(const char* title);
 // How every pane body starts: the header and 4 points of space. When the close button was
 // clicked, runs `close_command` with {"value": false} and gives false: the body draws nothing
 // more in this frame.

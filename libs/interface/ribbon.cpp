@@ -10,9 +10,11 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/colors.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
+#include "interface/keytips.hpp"
 #include "interface/language_names.hpp"
 #include "interface/widgets.hpp"
 
@@ -98,9 +100,7 @@ constexpr GroupOrder kGroupOrder[] = {
 };
 
 bool is_contextual(const TabItem& t) {
-    if (t.custom) return false;
-    if (t.name == "Outlining") return true;
-    return std::find(std::begin(kContextual), std::end(kContextual), t.name) != std::end(kContextual);
+    return !t.custom && std::find(std::begin(kContextual), std::end(kContextual), t.name) != std::end(kContextual);
 }
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
@@ -138,12 +138,19 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         if (clicked) (void)app.run("ui.backstage", Json{{"value", true}, {"page", "export"}});
         rx = p.x - 6;
     }
+    // The mode and Comments buttons, vertically centred in the row.
+    auto icon_text = [&](std::string_view icon, const std::string& label) {
+        const float w = widgets::icon_text_width_with(label, fonts::Family::proportional, 12.0f, false);
+        const float h = std::max(ImGui::GetFontSize(), 16.0f) + 2 * ImGui::GetStyle().FramePadding.y;
+        ImGui::SetCursorScreenPos(ImVec2(rx - w, cy - h * 0.5f));
+        const widgets::Response r =
+            widgets::icon_text_button_with(icon, label, fonts::Family::proportional, 12.0f, false);
+        return std::pair(r.clicked, r.rect.x);
+    };
     {
         const bool reviewing = app.session->doc.settings.trackChanges;
-        std::string label = i18n::t(reviewing ? "Reviewing" : "Editing");
-        float w = widgets::icon_text_width(label, 12.0f);
-        ImVec2 p(rx - w, cy - 12);
-        if (widgets::icon_text_button("##mode", p, "pencil", label, 12.0f, t)) ImGui::OpenPopup("##modeMenu");
+        const auto [clicked, left] = icon_text("pencil", i18n::t(reviewing ? "Reviewing" : "Editing"));
+        if (clicked) ImGui::OpenPopup("##modeMenu");
         if (ImGui::BeginPopup("##modeMenu")) {
             if (ImGui::MenuItem(i18n::t("Editing \u2014 edit the document directly").c_str(), nullptr, !reviewing))
                 (void)app.run("review.trackChanges", Json{{"value", false}});
@@ -151,22 +158,21 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
                 (void)app.run("review.trackChanges", Json{{"value", true}});
             ImGui::EndPopup();
         }
-        rx = p.x - 4;
+        rx = left - 4;
     }
     {
-        std::string label = i18n::t("Comments");
-        float w = widgets::icon_text_width(label, 12.0f);
-        ImVec2 p(rx - w, cy - 12);
-        if (widgets::icon_text_button("##comments", p, "comment", label, 12.0f, t))
-            (void)app.run("view.commentsPane", Json::object());
-        rx = p.x - 8;
+        const auto [clicked, left] = icon_text("comment", i18n::t("Comments"));
+        if (clicked) (void)app.run("view.commentsPane", Json::object());
+        rx = left - 8;
     }
     // The tab strip in the rest of the row.
+    std::vector<std::string> labels;
+    for (const auto& tab : list) labels.push_back(shown(tab));
     fonts::push(fonts::Family::medium, 12.5f);
-    std::vector<float> widths;
-    for (const auto& tab : list) widths.push_back(ImGui::CalcTextSize(shown(tab).c_str()).x + 18 + 2);
+    const std::vector<TabWidth> widths = tab_widths(
+        list, labels, app.ui.tab, [](const std::string& label) { return ImGui::CalcTextSize(label.c_str()).x; });
     fonts::pop();
-    const std::vector<bool> hidden = hidden_tabs(list, widths, app.ui.tab, rx - 8);
+    const std::vector<bool> hidden = hidden_tabs(widths, rx - 8);
     float x = 8;
     for (size_t i = 0; i < list.size(); ++i) {
         if (hidden[i]) continue;
@@ -181,6 +187,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         ImGui::PushID(static_cast<int>(i));
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
         bool hovered = ImGui::IsItemHovered();
+        if (!tab.custom) keytips::record_tab(app, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
         if (hovered && ImGui::IsMouseDoubleClicked(0) && tab.name != "File")
             (void)app.run("ui.collapseRibbon", Json::object());
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##tabMenu");
@@ -218,30 +225,34 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     if (!enabled) ImGui::EndDisabled();
 }
 
-// One command button of a group: icon and label in a row 22 high.
+// One command button of a group, 22 high: the kit's small button, or for a colour command a
+// split button whose main part applies the remembered colour (or opens the colours when it
+// remembers none) and whose arrow opens the colour drop-down.
 void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandSpec& spec, ImVec2 p, float w) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
     const std::string_view command = widgets::button_command(spec.id);
+    const std::optional<colors::Target> target = colors::target_for(spec.id);
+    ImGui::SetCursorScreenPos(p);
+    if (!target) {
+        const std::string_view icon = icons::command_icon(spec.id);
+        widgets::small(app, icon, spec.title, spec.title, command, Json::object(), false);
+        return;
+    }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
     auto reason = widgets::disabled_reason(app, command);
     std::string label = i18n::t(spec.title);
-    // A colour command is a split button: the main part applies the remembered colour (or opens
-    // the colours when it remembers none), the arrow opens the colour drop-down.
-    const std::optional<colors::Target> target = colors::target_for(spec.id);
-    const float arrow = target ? 12.0f : 0.0f;
-    ImGui::SetCursorScreenPos(p);
+    const float arrow = 12.0f;
     ImGui::PushID(spec.id.data(), spec.id.data() + spec.id.size());
     bool clicked = ImGui::InvisibleButton("##cmd", ImVec2(w - arrow, 22));
     bool hovered = ImGui::IsItemHovered();
+    const bool held = ImGui::IsItemActive();
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
     widgets::command_menu(app, "##cmdMenu", spec.id);
-    bool open_colors = false;
-    if (target) {
-        ImGui::SetCursorScreenPos(ImVec2(p.x + w - arrow, p.y));
-        open_colors = ImGui::InvisibleButton("##colorArrow", ImVec2(arrow, 22)) && !reason;
-        hovered = hovered || ImGui::IsItemHovered();
-    }
+    widgets::keytip_badge(ScreenRect{p.x, p.y, w, 22}, spec.id, spec.title);
+    ImGui::SetCursorScreenPos(ImVec2(p.x + w - arrow, p.y));
+    bool open_colors = ImGui::InvisibleButton("##colorArrow", ImVec2(arrow, 22)) && !reason;
+    hovered = hovered || ImGui::IsItemHovered();
     widgets::tooltip(app, hovered, label, command);
-    if (hovered && !reason) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 22), col(t.hover), 4);
+    widgets::bg(dl, p, ImVec2(p.x + w, p.y + 22), hovered && !reason, held && !reason, false, t);
     const theme::Rgba ink = reason ? t.text_disabled : t.icon;
     float tx = p.x + 4;
     std::string_view icon = icons::command_icon(spec.id);
@@ -252,28 +263,24 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
     std::string shown_label = widgets::fit_text(label, w - arrow - (tx - p.x) - 4);
     dl->AddText(ImVec2(tx, p.y + 11 - ImGui::GetFontSize() * 0.5f), col(reason ? t.text_disabled : t.text),
                 shown_label.c_str());
-    if (target) {
-        const std::string* remembered = target->remember == 1   ? &app.remembered_font_color
-                                        : target->remember == 2 ? &app.remembered_shading
-                                                                : nullptr;
+    const std::string* remembered = target->remember == 1   ? &app.remembered_font_color
+                                    : target->remember == 2 ? &app.remembered_shading
+                                                            : nullptr;
+    if (remembered)
+        if (auto rgb = colors::parse(*remembered))
+            dl->AddRectFilled(ImVec2(p.x + 3, p.y + 18), ImVec2(p.x + 19, p.y + 21),
+                              IM_COL32(rgb->r, rgb->g, rgb->b, 255));
+    icons::paint(dl, "chevronDown", p.x + w - arrow, p.y + 7, 8, ink, ink);
+    if (clicked && !reason) {
         if (remembered)
-            if (auto rgb = colors::parse(*remembered))
-                dl->AddRectFilled(ImVec2(p.x + 3, p.y + 18), ImVec2(p.x + 19, p.y + 21),
-                                  IM_COL32(rgb->r, rgb->g, rgb->b, 255));
-        icons::paint(dl, "chevronDown", p.x + w - arrow, p.y + 7, 8, ink, ink);
-        if (clicked && !reason) {
-            if (remembered)
-                colors::apply(app, *target, *remembered);
-            else
-                open_colors = true;
-        }
-        if (open_colors) ImGui::OpenPopup("##colors");
-        if (ImGui::BeginPopup("##colors")) {
-            if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
-            ImGui::EndPopup();
-        }
-    } else if (clicked && !reason) {
-        widgets::run_reporting(app, command);
+            colors::apply(app, *target, *remembered);
+        else
+            open_colors = true;
+    }
+    if (open_colors) ImGui::OpenPopup("##colors");
+    if (ImGui::BeginPopup("##colors")) {
+        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
     }
     ImGui::PopID();
 }
@@ -284,9 +291,11 @@ struct Cell {
 };
 
 float cell_width(const Cell& c) {
+    if (c.spec && !colors::target_for(c.spec->id)) return widgets::small_width(i18n::t(c.spec->title));
     std::string label = c.spec ? i18n::t(c.spec->title) : i18n::t(c.menu->first);
     float w = ImGui::CalcTextSize(label.c_str()).x + 8;
     if (c.spec && !icons::command_icon(c.spec->id).empty()) w += 19;
+    if (c.spec) w += 12;
     if (c.menu) w += 14;
     return std::min(w, 170.0f);
 }
@@ -296,6 +305,7 @@ void menu_button(ZuvaApp& app, const theme::Tokens& t, const Cell& c, ImVec2 p, 
     ImGui::SetCursorScreenPos(p);
     ImGui::PushID(c.menu->first.c_str());
     if (ImGui::InvisibleButton("##menu", ImVec2(w, 22))) ImGui::OpenPopup("##list");
+    widgets::keytip_badge(ScreenRect{p.x, p.y, w, 22}, "menu", c.menu->first);
     if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 22), col(t.hover), 4);
     std::string label = widgets::fit_text(i18n::t(c.menu->first), w - 22);
     dl->AddText(ImVec2(p.x + 4, p.y + 11 - ImGui::GetFontSize() * 0.5f), col(t.text), label.c_str());
@@ -468,19 +478,50 @@ std::string chosen_tab(const std::vector<TabItem>& list, const std::string& curr
     return "Home";
 }
 
-std::vector<bool> hidden_tabs(const std::vector<TabItem>& list, const std::vector<float>& widths,
-                              const std::string& current, float available) {
-    std::vector<bool> hidden(list.size(), false);
-    float total = 0;
-    for (float w : widths) total += w;
-    if (total <= available) return hidden;
-    for (size_t i = list.size(); i-- > 0 && total + 26 > available;) {
+std::vector<TabWidth> tab_widths(const std::vector<TabItem>& list, const std::vector<std::string>& labels,
+                                 const std::string& current, const std::function<float(const std::string&)>& measure) {
+    std::vector<TabWidth> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
         const TabItem& t = list[i];
-        if (t.name == "File" || t.name == current || is_contextual(t)) continue;
+        const float w = i < labels.size() ? measure(labels[i]) : 0.0f;
+        out.push_back({w + 18 + 2, t.name == "File" || t.name == current || is_contextual(t)});
+    }
+    return out;
+}
+
+std::vector<bool> hidden_tabs(const std::vector<TabWidth>& widths, float available) {
+    std::vector<bool> hidden(widths.size(), false);
+    float total = 0;
+    for (const TabWidth& w : widths) total += w.width;
+    if (total <= available) return hidden;
+    for (size_t i = widths.size(); i-- > 0 && total + 26 > available;) {
+        if (widths[i].stays) continue;
         hidden[i] = true;
-        total -= widths[i];
+        total -= widths[i].width;
     }
     return hidden;
+}
+
+std::string two_lines(std::string_view label) {
+    // Characters, not bytes: a label's length and the place of its spaces count code points.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < label.size(); ++i)
+        if ((static_cast<unsigned char>(label[i]) & 0xC0) != 0x80) starts.push_back(i);
+    const std::size_t count = starts.size();
+    if (count < 11) return std::string(label);
+    const std::size_t target = count / 2;
+    std::optional<std::size_t> best;  // the chosen space's character index
+    for (std::size_t k = 0; k < count; ++k) {
+        if (label[starts[k]] != ' ') continue;
+        const auto distance = [&](std::size_t at) { return at > target ? at - target : target - at; };
+        if (!best || distance(k) < distance(*best)) best = k;
+    }
+    if (!best) return std::string(label);
+    std::string_view before = label.substr(0, starts[*best]);
+    std::string_view after = label.substr(starts[*best] + 1);
+    const std::size_t kept = after.find_first_not_of(" \t\n\r\f\v");
+    after = kept == std::string_view::npos ? std::string_view() : after.substr(kept);
+    return std::string(before) + "\n" + std::string(after);
 }
 
 float cue_offset(float offset, float content, float view, int direction) {

@@ -2,6 +2,7 @@
 // The ribbon bar under the title bar: the tab row and the body of the chosen tab, or the reading
 // toolbar in Read Mode. The tab list comes from the user's ribbon layout; a built-in tab's
 // groups come from the places the command registry gives its commands ("Home › Font").
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,22 @@ std::vector<TabItem> tab_list(const std::vector<engine::TabEntry>& entries, cons
 // The tab to show: `current` when listed, else "Home" when listed, else the first tab after
 // "File", else "Home".
 std::string chosen_tab(const std::vector<TabItem>& list, const std::string& current);
-// Which tabs a row of `available` width hides: from the last to the first, every tab that is not
-// "File", contextual or current, until the rest and the overflow button (26) fit.
-std::vector<bool> hidden_tabs(const std::vector<TabItem>& list, const std::vector<float>& widths,
-                              const std::string& current, float available);
+// A tab header's width in the row (its label's width, 18 and the 2 of spacing), and whether it
+// stays when the row is too narrow: "File", the current tab and the built-in contextual tabs.
+struct TabWidth {
+    float width = 0;
+    bool stays = false;
+    friend bool operator==(const TabWidth&, const TabWidth&) = default;
+};
+// The tabs' widths for their shown labels, measured in the tab font by `measure`.
+std::vector<TabWidth> tab_widths(const std::vector<TabItem>& list, const std::vector<std::string>& labels,
+                                 const std::string& current, const std::function<float(const std::string&)>& measure);
+// Which tabs a row of `available` width hides: from the last to the first, every tab that need
+// not stay, until the rest and the overflow button (26) fit.
+std::vector<bool> hidden_tabs(const std::vector<TabWidth>& widths, float available);
+// A large button's label in two lines: from 11 characters on, broken at the space nearest to the
+// middle (the earlier of two as near), the second line without leading white space.
+std::string two_lines(std::string_view label);
 // The body's scroll offset after a click on an edge cue (direction -1 left, +1 right).
 float cue_offset(float offset, float content, float view, int direction);
 

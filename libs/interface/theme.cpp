@@ -150,9 +150,16 @@ void apply(Appearance appearance) {
     current.MouseCursorScale = scale;
 }
 
-void apply_animations(bool /*on*/) {
-    // The toolkit has no animation timings of its own to switch; smooth scrolling of the canvas
-    // reads the animation state from the interface.
+namespace {
+float g_animation_time = 1.0f / 12;
 }
+
+void apply_animations(bool on) {
+    // Smooth scrolling of the canvas reads the animation state from the interface; the controls'
+    // hover and press animations take their time from here.
+    g_animation_time = on ? 1.0f / 12 : 0.0f;
+}
+
+float animation_time() { return g_animation_time; }
 
 }  // namespace quirewell::interface::theme

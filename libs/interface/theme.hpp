@@ -46,8 +46,10 @@ Appearance resolve(Appearance setting, std::optional<bool> desktop_dark);
 
 // Makes the toolkit draw with the token set of `appearance` (in the interface's toolkit context).
 void apply(Appearance appearance);
-// Switches the toolkit's own animations on or off.
+// Switches the interface's animations on or off.
 void apply_animations(bool on);
+// How long a control's hover or press animation runs: 1/12 s, or 0 with animations off.
+float animation_time();
 // Whether the set applied last is the dark one.
 bool applied_dark();
 

@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
@@ -116,28 +117,6 @@ void run_reporting(ZuvaApp& app, std::string_view id) {
     if (!id.starts_with("ui.")) app.canvas.focus_request = true;
 }
 
-float icon_text_width(const std::string& label, float size) {
-    fonts::push(fonts::Family::proportional, size);
-    float w = ImGui::CalcTextSize(label.c_str()).x + 32;
-    fonts::pop();
-    return w;
-}
-
-bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, const std::string& label, float size,
-                      const theme::Tokens& t) {
-    const float w = icon_text_width(label, size);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImGui::SetCursorScreenPos(pos);
-    bool clicked = ImGui::InvisibleButton(id, ImVec2(w, 24));
-    if (ImGui::IsItemHovered()) dl->AddRectFilled(pos, ImVec2(pos.x + w, pos.y + 24), t.hover.packed(), 4);
-    icons::paint(dl, icon, pos.x + 6, pos.y + 4, 16, t.icon, t.accent);
-    fonts::push(fonts::Family::proportional, size);
-    ImVec2 ls = ImGui::CalcTextSize(label.c_str());
-    dl->AddText(ImVec2(pos.x + 26, pos.y + 12 - ls.y * 0.5f), t.text.packed(), label.c_str());
-    fonts::pop();
-    return clicked;
-}
-
 void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
         const theme::Tokens& t) {
     const ImU32 outline = canvas::scaled_color(t.accent, 0.5f);
@@ -205,20 +184,23 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
 
 void customize_menu(ZuvaApp& app, const char* popup_id) {
     if (!ImGui::BeginPopup(popup_id)) return;
-    if (ImGui::MenuItem(i18n::t("Customize the Ribbon\u2026").c_str())) run_reporting(app, "tools.customizeRibbon");
-    if (ImGui::MenuItem(i18n::t("Customize Quick Access Toolbar\u2026").c_str()))
-        (void)app.run("tools.customizeRibbon", Json{{"page", "qat"}});
+    customize_menu_items(app);
     ImGui::EndPopup();
 }
 
 void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
     if (!ImGui::BeginPopup(popup_id)) return;
+    const bool registered = app.session->registry->get(id) != nullptr;
     const auto qat = app.session->ribbon.effective_qat();
     const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
-    if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
-        auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
-        if (!r) app.status(r.error());
+    if (on || registered) {
+        if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
+            auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+            if (!r) app.status(r.error());
+        }
     }
+    if (registered) ImGui::Separator();
+    customize_menu_items(app);
     ImGui::EndPopup();
 }
 

@@ -47,11 +47,6 @@ void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::st
 // crop command itself, run without its settings, would remove the picture's crop).
 std::string_view button_command(std::string_view id);
 
-// A 24-high button with an icon and a label at `size` points.
-float icon_text_width(const std::string& label, float size);
-bool icon_text_button(const char* id, const ImVec2& pos, std::string_view icon, const std::string& label, float size,
-                      const theme::Tokens& t);
-
 // The themed background of a control from `min` to `max` for its state (corner radius 4): the
 // pressed fill while held (with the accent outline when checked), the checked fill with the
 // accent outline, the hover fill, or nothing.
@@ -70,7 +65,10 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
 // The popup `popup_id` (opened by the caller) with "Customize the Ribbon…" and "Customize Quick
 // Access Toolbar…".
 void customize_menu(ZuvaApp& app, const char* popup_id);
-// The popup `popup_id` of a command: add it to or remove it from the Quick Access Toolbar.
+// The popup `popup_id` (opened by the caller) of a command button: "Remove from Quick Access
+// Toolbar" for a command on the toolbar, else "Add to Quick Access Toolbar" for a registered
+// command (an interface id gets neither), then a separator for a registered command, then the
+// two customisation items.
 void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id);
 
 }  // namespace widgets

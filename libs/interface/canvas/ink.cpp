@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
@@ -234,26 +235,21 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     std::string action;
     if (ImGui::Begin("##ink_replay_bar", nullptr, flags)) {
-        const theme::Tokens& t = theme::Tokens::get();
-        auto button = [&](const char* id, std::string_view icon, const std::string& tip, const char* word) {
-            const ImVec2 p = ImGui::GetCursorScreenPos();
-            if (ImGui::InvisibleButton(id, ImVec2(24, 24))) action = word;
-            if (ImGui::IsItemHovered()) {
-                ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 24, p.y + 24), t.hover.packed(), 4);
-                ImGui::SetTooltip("%s", tip.c_str());
-            }
-            icons::paint(ImGui::GetWindowDrawList(), icon, p.x + 4, p.y + 4, 16, t.icon, t.accent);
+        auto button = [&](std::string_view icon, const std::string& tip, const char* word) {
+            ImGui::PushID(word);
+            if (widgets::icon_button(icon, tip).clicked) action = word;
+            ImGui::PopID();
             ImGui::SameLine();
         };
-        button("##rewind", "replayRewind", i18n::t("Rewind"), "rewind");
-        button("##play", r.playing ? "replayPause" : "replayPlay", i18n::t(r.playing ? "Pause" : "Play"), "play");
-        button("##forward", "replayForward", i18n::t("Forward"), "forward");
+        button("replayRewind", i18n::t("Rewind"), "rewind");
+        button(r.playing ? "replayPause" : "replayPlay", i18n::t(r.playing ? "Pause" : "Play"), "play");
+        button("replayForward", i18n::t("Forward"), "forward");
         const std::string n = std::to_string(r.begun()), total = std::to_string(r.strokes.size());
         const std::string label = i18n::fmt(i18n::t("Stroke {n} of {total}"), {{"n", n}, {"total", total}});
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(label.c_str());
         ImGui::SameLine();
-        button("##close", "close", i18n::t("Close"), "close");
+        button("close", i18n::t("Close"), "close");
     }
     ImGui::End();
     if (action.empty()) return;

@@ -40,16 +40,58 @@ TEST(Ribbon, ChosenTabFallsBack) {
     EXPECT_EQ(ribbon::chosen_tab(ribbon::tab_list(tabs, {}), "View"), "Home");
 }
 
+// Every label 30 wide: each header takes 50.
+std::vector<ribbon::TabWidth> widths_of(const std::vector<TabItem>& list, const std::string& current) {
+    return ribbon::tab_widths(list, std::vector<std::string>(list.size(), "x"), current,
+                              [](const std::string&) { return 30.0f; });
+}
+
+TEST(Ribbon, TabWidthsAddTheirPaddingAndMarkTheTabsThatStay) {
+    const std::vector<TabItem> list = {
+        {"File"}, {"Home"}, {"Equation"}, {"Outlining"}, {"Table Design", true}, {"Shape Format"}, {"SmartArt Design"}};
+    const std::vector<std::string> labels = {"File", "Accueil", "Équation", "Mode Plan", "Table Design", "", "S"};
+    const auto widths =
+        ribbon::tab_widths(list, labels, "Home", [](const std::string& l) { return static_cast<float>(l.size()); });
+    using W = ribbon::TabWidth;
+    // The shown label is measured (the translated one): its width + 18 + 2. File and the
+    // current tab stay; so do the built-in contextual tabs, but not a custom tab that has the
+    // name of one, and not Outlining.
+    EXPECT_EQ(widths,
+              (std::vector<W>{{24, true}, {27, true}, {29, true}, {29, false}, {32, false}, {20, true}, {21, true}}));
+    EXPECT_EQ(ribbon::tab_widths(list, labels, "Outlining", [](const std::string&) { return 0.0f; })[3], (W{20, true}));
+}
+
 TEST(Ribbon, NarrowRowsHideTabsFromTheEnd) {
     std::vector<TabItem> list = {{"File"}, {"Home"}, {"Insert"}, {"Review"}, {"View"}, {"Table Design"}};
-    std::vector<float> widths(list.size(), 50);
-    EXPECT_EQ(ribbon::hidden_tabs(list, widths, "Home", 300), std::vector<bool>(6, false));
+    EXPECT_EQ(ribbon::hidden_tabs(widths_of(list, "Home"), 300), std::vector<bool>(6, false));
     // 300 wide, 26 for the overflow button: View and Review go, the contextual tab stays.
-    EXPECT_EQ(ribbon::hidden_tabs(list, widths, "Home", 260),
+    EXPECT_EQ(ribbon::hidden_tabs(widths_of(list, "Home"), 260),
               (std::vector<bool>{false, false, false, true, true, false}));
     // The current tab stays however narrow the row.
-    EXPECT_EQ(ribbon::hidden_tabs(list, widths, "View", 100),
+    EXPECT_EQ(ribbon::hidden_tabs(widths_of(list, "View"), 100),
               (std::vector<bool>{false, true, true, true, false, false}));
+}
+
+TEST(Ribbon, LongButtonLabelsBreakAtTheSpaceNearestTheMiddle) {
+    struct Case {
+        const char* label;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"Insert Table", "Insert\nTable"},         // 12 characters, target 6: the space after "Insert"
+        {"Page Break", "Page Break"},              // 10 characters stay on one line
+        {"Text Highlight", "Text\nHighlight"},     // spaces only at 4: the one there is
+        {"Spelling&Grammar", "Spelling&Grammar"},  // no space
+        {"abcdef  ghij", "abcdef\nghij"},          // the second line loses its leading space
+        {"abcd ef ghij", "abcd ef\nghij"},         // 12, target 6: spaces at 4 and 7 are 2 and 1 away
+        {"abcde fghijk", "abcde\nfghijk"},         // at 5 is 1 away
+        {"abcd efgh ijkl", "abcd efgh\nijkl"},     // 14, target 7: 4 is 3 away, 9 is 2 away
+        {"abc defg hij", "abc defg\nhij"},         // 12, target 6: 3 and 8 are 3 and 2 away
+        {"abcde f ghijk", "abcde\nf ghijk"},       // 13, target 6: 5 and 7 both 1 away: the earlier
+        {"\u00C9tats-Unis d\u2019Am", "\u00C9tats-Unis\nd\u2019Am"},
+        {"\u00C9b\u00E8ne \u00E9t\u00E9", "\u00C9b\u00E8ne \u00E9t\u00E9"},  // 9 characters in 13 bytes
+    };
+    for (const Case& c : cases) EXPECT_EQ(ribbon::two_lines(c.label), c.lines) << c.label;
 }
 
 TEST(Ribbon, EdgeCuesScrollByStepsWithinTheContent) {

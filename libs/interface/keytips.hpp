@@ -1,0 +1,100 @@
+#pragma once
+// Key tips: letter codes shown in small badges over the ribbon, so that the keyboard reaches the
+// ribbon's tabs and controls. Alt (pressed and let go alone) or F10 shows the codes of the tabs,
+// the Quick Access Toolbar and the search box; a tab's code shows the codes of that tab's
+// controls; a control's code runs it. Codes come from English names and default shortcuts, so
+// they are the same in every interface language.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/canvas/state.hpp"
+#include "interface/theme.hpp"
+
+struct ImDrawList;
+struct ImVec2;
+
+namespace quirewell::engine {
+class Registry;
+}
+
+namespace quirewell::interface {
+
+class ZuvaApp;
+
+namespace keytips {
+
+enum class Phase : uint8_t { off, tabs, controls };
+
+// One key-tip target of a tab.
+struct Control {
+    enum class Kind : uint8_t { command, dialog, tab };
+    Kind kind = Kind::command;
+    std::string_view target;  // the command id, the dialog's name or the tab's name
+    std::string_view label;   // English
+    // The command id it runs: its own, "ui.dialog" or "ui.tab".
+    std::string_view id() const;
+};
+
+// The interface memory the controls read while they draw (fixed keys).
+inline constexpr std::string_view kPhaseKey = "qw_keytips_phase";
+inline constexpr std::string_view kTabKey = "qw_keytips_tab";
+inline constexpr std::string_view kLettersKey = "qw_keytips_letters";  // combined with the tab's name
+inline constexpr std::string_view kRectsKey = "qw_keytips_rects";
+
+struct Badge {
+    ScreenRect rect;
+    std::string code;
+};
+
+// The code of a tab ("H" for "Home", "JT" for "Table Design"); empty for any other name.
+std::string_view tab_letter(std::string_view tab);
+// A tab's key-tip targets in their fixed order; empty for a tab without any.
+std::span<const Control> controls(std::string_view tab);
+// The letter a default shortcut text gives its command: an Alt chord's or a bare key's single
+// letter or digit (upper case) in its first alternative; none with Mod, Ctrl or Shift.
+std::optional<char> letter_of_shortcut(std::string_view shortcut);
+// The letter of a command's default shortcut; none when the registry lacks the command.
+std::optional<char> shortcut_letter(const engine::Registry& registry, std::string_view id);
+// The first two-letter code beginning with `first` ("AA" … "AZ" for "A") that `taken` refuses
+// not; none when it refuses all 26.
+template <class Taken>
+std::optional<std::string> letter_pair(char first, const Taken& taken) {
+    for (char second = 'A'; second <= 'Z'; ++second) {
+        std::string code{first, second};
+        if (!taken(std::string_view(code))) return code;
+    }
+    return std::nullopt;
+}
+// One code per control of `tab`, in their order.
+std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab);
+// The code of the Quick Access Toolbar item at `index` of `count`: "1" … "9", then "0" and the
+// number from 1, zero-padded to the digits of count − 9.
+std::string qat_label(unsigned index, unsigned count);
+// The tabs with tab-level codes: the eleven standard ones, and the two table tabs while the
+// caret is in a table.
+std::vector<std::string_view> badge_tabs(const ZuvaApp& app);
+
+// Whether key tips can show now: switched on, no File view, no dialog, no text field but the
+// pages holding the keyboard.
+bool can_show(const ZuvaApp& app);
+// The frame's key-tip input, before anything is drawn: takes the keys typed while key tips show
+// from this frame's events and publishes the state for the controls.
+void logic(ZuvaApp& app);
+// One key press while key tips show; true when consumed (every key while they show).
+bool handle_key(ZuvaApp& app, int scancode);
+// A key name at the tab level that goes to the Quick Access Toolbar's numbered codes.
+void qat_key(ZuvaApp& app, std::string_view name);
+// A tab header drawn at the tab level: its badge when its code begins with what was typed.
+void record_tab(ZuvaApp& app, const ScreenRect& rect, std::string_view tab);
+// Late in the frame: every badge of the frame, over everything else.
+void show(ZuvaApp& app);
+// One badge with its top-left corner 2 right of and 1 below `corner`; codes longer than four
+// characters or empty are not drawn.
+void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const theme::Tokens& t);
+
+}  // namespace keytips
+}  // namespace quirewell::interface

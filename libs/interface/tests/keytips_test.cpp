@@ -1,0 +1,268 @@
+// Key tips: the codes of tabs, controls and toolbar items, how the keys typed while they show
+// move through the tab level and a tab's control level and run the chosen command, and which
+// drawn control gets which badge.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/command_buttons.hpp"
+#include "interface/fonts.hpp"
+#include "interface/keytips.hpp"
+#include "interface/memory.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using keytips::Phase;
+using Codes = std::vector<std::string>;
+
+// A registry holding only the given commands with the given default shortcuts.
+engine::Registry registry_of(std::vector<std::pair<std::string_view, std::string_view>> commands) {
+    std::vector<engine::CommandSpec> records;
+    for (auto [id, shortcut] : commands) {
+        engine::CommandSpec spec{};
+        spec.id = id;
+        spec.title = id;
+        spec.shortcut = shortcut;
+        records.push_back(spec);
+    }
+    return engine::Registry(std::move(records));
+}
+
+TEST(KeyTips, TabCodesAndControlTablesAreFixed) {
+    EXPECT_EQ(keytips::tab_letter("Table Layout"), "JL");
+    EXPECT_EQ(keytips::tab_letter("Insert"), "N");
+    EXPECT_EQ(keytips::tab_letter("Developer"), "");
+    EXPECT_EQ(keytips::tab_letter("home"), "") << "English names, case and all";
+    EXPECT_TRUE(keytips::controls("Shape Format").empty());
+    EXPECT_TRUE(keytips::letters_for(registry_of({}), "Shape Format").empty());
+    std::size_t rows = 0;
+    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
+                            "Help", "Table Design", "Table Layout"})
+        rows += keytips::controls(tab).size();
+    EXPECT_EQ(rows, 200u);
+    const auto help = keytips::controls("Help");
+    ASSERT_EQ(help.size(), 3u);
+    EXPECT_EQ(help[0].id(), "ui.dialog");
+    EXPECT_EQ(help[0].target, "about");
+    EXPECT_EQ(help[1].id(), "ui.discord");
+}
+
+TEST(KeyTips, AShortcutGivesALetterOnlyForAnAltChordOrABareKey) {
+    struct Case {
+        std::string_view shortcut;
+        std::optional<char> letter;
+    };
+    const Case cases[] = {
+        {"Alt+b", 'B'},         {"Alt+3", '3'},        {"k", 'K'},    {"Mod+Alt+S", std::nullopt},
+        {"Alt+Shift+A", {}},    {"Alt+F9", {}},        {"Alt+=", {}}, {"Delete", {}},
+        {"Alt+X / Mod+X", 'X'}, {"Mod+B / Alt+B", {}}, {"", {}},      {"Ctrl+Alt+K", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keytips::letter_of_shortcut(c.shortcut), c.letter) << c.shortcut;
+    const auto reg = registry_of({{"format.bold", "Alt+B"}});
+    EXPECT_EQ(keytips::shortcut_letter(reg, "format.bold"), 'B');
+    EXPECT_EQ(keytips::shortcut_letter(reg, "format.italic"), std::nullopt) << "not in the registry";
+}
+
+TEST(KeyTips, ControlCodesComeFromOwnLettersWordsThenTheAlphabetThenPairs) {
+    const auto none = registry_of({});
+    EXPECT_EQ(keytips::letters_for(none, "Home"),
+              (Codes{"P", "C", "O", "F", "B", "I", "U", "S", "R", "E", "T",  "X",  "N",  "L",  "M",  "V",
+                     "D", "A", "G", "H", "J", "K", "Q", "Y", "W", "Z", "AA", "AB", "AC", "AD", "AE", "AF"}));
+    EXPECT_EQ(keytips::letters_for(none, "Draw"), (Codes{"S", "L", "E", "P", "N", "H", "A", "I", "K", "D", "R"}));
+    EXPECT_EQ(keytips::letters_for(none, "View")[10], "1") << "a digit of the first word";
+    EXPECT_EQ(keytips::letters_for(none, "Help"), (Codes{"H", "S", "C"}));
+
+    // A default shortcut's letter is kept for it: Bold, without its own, takes its next free
+    // candidate, and no other control gets B.
+    const auto other = registry_of({{"review.something", "Alt+B"}});
+    const Codes home = keytips::letters_for(other, "Home");
+    EXPECT_EQ(home[4], "L");
+    for (const std::string& code : home) EXPECT_EQ(code.find('B'), std::string::npos) << code;
+    // A control's own letter is taken even though it is reserved.
+    EXPECT_EQ(keytips::letters_for(registry_of({{"format.bold", "Alt+B"}}), "Home")[4], "B");
+    const Codes own = keytips::letters_for(registry_of({{"edit.cut", "Alt+P"}}), "Home");
+    EXPECT_EQ(own[1], "P") << "Cut's own letter";
+    EXPECT_EQ(own[0], "A") << "Paste has to look further";
+}
+
+TEST(KeyTips, PairsTryTheSecondLettersInOrder) {
+    const std::vector<std::string> taken{"KA", "KB", "KD"};
+    auto in = [&](std::string_view code) { return std::find(taken.begin(), taken.end(), code) != taken.end(); };
+    EXPECT_EQ(keytips::letter_pair('K', in), "KC");
+    EXPECT_EQ(keytips::letter_pair('A', in), "AA");
+    EXPECT_EQ(keytips::letter_pair('Z', [](std::string_view) { return true; }), std::nullopt);
+}
+
+TEST(KeyTips, ToolbarCodesAreDigitsThenZeroPaddedNumbers) {
+    EXPECT_EQ(keytips::qat_label(0, 3), "1");
+    EXPECT_EQ(keytips::qat_label(8, 9), "9");
+    EXPECT_EQ(keytips::qat_label(9, 12), "01");
+    EXPECT_EQ(keytips::qat_label(11, 12), "03");
+    EXPECT_EQ(keytips::qat_label(9, 20), "001");
+    EXPECT_EQ(keytips::qat_label(19, 20), "011");
+}
+
+// A toolkit context in which the key-tip logic runs on one app, a frame at a time.
+class KeyFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
+        app.session->undo_stack.clear();
+    }
+    void TearDown() override {
+        memory::forget();
+        fonts::forget();
+        ImGui::DestroyContext();
+    }
+    // One frame with these events; the events left after the key tips took theirs.
+    InputQueue frame(InputQueue events) {
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        app.frame_events = std::move(events);
+        keytips::logic(app);
+        InputQueue left = app.frame_events;
+        ImGui::Render();
+        return left;
+    }
+    static InputEvent key(const char* name, bool pressed = true, Mods mods = {}) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::key;
+        e.key = resolve_key(name);
+        e.pressed = pressed;
+        e.mods = mods;
+        return e;
+    }
+    // A press and its release, in two frames.
+    void tap(const char* name, Mods mods = {}) {
+        frame({key(name, true, mods)});
+        frame({key(name, false)});
+    }
+    bool bold() {
+        return app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).bold.value_or(false);
+    }
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+};
+
+TEST_F(KeyFrames, AltAloneShowsTheTabCodesAndATabsCodeItsControls) {
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::tabs);
+    EXPECT_EQ(*memory::get<Phase>(memory::id(keytips::kPhaseKey)), Phase::tabs);
+    EXPECT_FALSE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)))
+        << "controls register no badges at the tab level";
+    app.ui.tab = "View";
+    tap("H");
+    EXPECT_EQ(app.ui.tab, "Home");
+    EXPECT_EQ(app.keytip_phase, Phase::controls);
+    const auto* letters = memory::get<Codes>(memory::id(keytips::kLettersKey, "Home"));
+    ASSERT_TRUE(letters);
+    EXPECT_EQ(*letters, keytips::letters_for(*app.session->registry, "Home"));
+    ASSERT_TRUE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)));
+    EXPECT_FALSE(bold());
+    const std::size_t bold_at = 4;
+    const InputQueue left = frame({key((*letters)[bold_at].c_str()), InputEvent{InputEvent::Kind::text}});
+    EXPECT_TRUE(left.empty()) << "neither the key nor the text it typed reach anything else";
+    EXPECT_TRUE(bold()) << "the control's code ran its command";
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+}
+
+TEST_F(KeyFrames, AltWithAnotherKeyOrAModifierShowsNothing) {
+    frame({key("alt")});
+    frame({key("B", true, Mods{.alt = true})});
+    frame({key("B", false)});
+    frame({key("alt", false)});
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt+B is a chord, not a tap";
+    tap("alt", Mods{.shift = true});
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+    tap("altgr");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "AltGr types characters";
+    tap("F10", Mods{.shift = true});
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+    tap("F10");
+    EXPECT_EQ(app.keytip_phase, Phase::tabs);
+    tap("F10");
+    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "a second F10 changes nothing";
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt takes them away again";
+}
+
+TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
+    tap("F10");
+    tap("Escape");
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+    tap("F10");
+    tap("J");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "outside a table no tab code begins with J";
+    tap("F10");
+    tap("F");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "File opens the File view";
+    EXPECT_TRUE(app.ui.backstage);
+    app.ui.backstage = false;
+    tap("F10");
+    tap("H");
+    ASSERT_EQ(app.keytip_phase, Phase::controls);
+    tap("F12");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "any key ends the control level, a code or not";
+    EXPECT_EQ(app.ui.tab, "Home");
+    (void)app.run("ui.keytips", engine::Json{{"value", false}});
+    tap("F10");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "key tips switched off";
+}
+
+TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {
+    tap("F10");
+    tap("2");
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_TRUE(app.session->redo_stack.empty()) << "nothing to undo: nothing ran";
+    ASSERT_TRUE(app.run("format.bold", engine::Json::object()));
+    ASSERT_TRUE(bold());
+    tap("F10");
+    tap("2");
+    EXPECT_FALSE(bold()) << "the second item, Undo, ran";
+}
+
+// The badge a control drawn while the controls of `tab` show with `codes` gets.
+std::optional<std::string> badge_of(std::string_view tab, const Codes& codes, std::string_view id,
+                                    std::string_view label, Phase phase = Phase::controls) {
+    memory::set(memory::id(keytips::kPhaseKey), phase);
+    memory::set(memory::id(keytips::kTabKey), std::string(tab));
+    memory::set(memory::id(keytips::kLettersKey, tab), codes);
+    memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
+    widgets::keytip_badge(ScreenRect{1, 2, 3, 4}, id, label);
+    const auto& rects = *memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    if (rects.empty()) return std::nullopt;
+    EXPECT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].rect.x, 1);
+    return rects[0].code;
+}
+
+TEST_F(KeyFrames, DrawnControlsFindTheirCodeByIdThenLabelThenLabelPrefix) {
+    const Codes codes = keytips::letters_for(*app.session->registry, "Home");
+    EXPECT_EQ(badge_of("Home", codes, "format.bold", "Whatever"), codes[4]) << "by id";
+    EXPECT_EQ(badge_of("Home", codes, "ui.dialog", "Replace"), codes[28]) << "a dialog control by its label";
+    EXPECT_EQ(badge_of("Home", codes, "ui.dialog", "Bold"), codes[4]) << "ui.dialog never matches by id";
+    EXPECT_EQ(badge_of("Home", codes, "ui.dialog", "Styles Pane"), std::nullopt);
+    EXPECT_EQ(badge_of("Home", codes, "edit.pasteSpecial", "Paste Special"), codes[0]) << "by prefix";
+    EXPECT_EQ(badge_of("Home", codes, "format.bold", "Bold", Phase::tabs), std::nullopt)
+        << "not while only the tab codes show";
+    EXPECT_EQ(badge_of("Home", Codes{"P"}, "format.bold", "Bold"), std::nullopt) << "beyond the codes list";
+    EXPECT_EQ(badge_of("Shape Format", {}, "format.bold", "Bold"), std::nullopt) << "a tab without targets";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
