@@ -1,0 +1,252 @@
+// The kit's command buttons driven through the toolkit without a window: their sizes, what a
+// click runs and where the keyboard goes after it, the hover and press looks, and the command's
+// context menu.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/command_buttons.hpp"
+#include "interface/customize_dialogs.hpp"
+#include "interface/fonts.hpp"
+#include "interface/memory.hpp"
+#include "interface/theme.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using engine::Json;
+using widgets::Response;
+
+// One toolkit context and one app; `body` draws into a window at the top left, a frame at a time.
+class Buttons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        theme::apply_animations(true);
+        ASSERT_TRUE(app.session->run("select.all", Json::object()));
+    }
+    void TearDown() override {
+        memory::forget();
+        fonts::forget();
+        ImGui::DestroyContext();
+    }
+    void run(const std::function<void(ImGuiIO&)>& before = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        if (before) before(io);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(700, 400));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::SetCursorScreenPos(ImVec2(20, 20));
+        last = body();
+        ImGui::End();
+        ImGui::Render();
+        io.MouseDown[0] = io.MouseDown[1] = false;
+    }
+    // A press and a release at the middle of the last drawn button.
+    void click(int button = 0) {
+        const ImVec2 at(last.rect.x + last.rect.w / 2, last.rect.y + last.rect.h / 2);
+        run([&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[button] = true;
+        });
+        run([&](ImGuiIO& io) { io.MousePos = at; });
+    }
+    bool bold() {
+        return app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).bold.value_or(false);
+    }
+    // The width of `text` in the label font, measured in a frame.
+    float label_width(const std::string& text) {
+        float w = 0;
+        auto drawn = std::exchange(body, [&] {
+            fonts::push(fonts::Family::proportional, 11.5f);
+            w = ImGui::CalcTextSize(text.c_str()).x;
+            fonts::pop();
+            return Response{};
+        });
+        run();
+        body = std::move(drawn);
+        return w;
+    }
+
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    std::function<Response()> body;
+    Response last;
+};
+
+TEST_F(Buttons, BigButtonsAreTheirWidestLinePlus12AtLeast44By66) {
+    std::string label = "Ab";
+    body = [&] { return widgets::big_button(app, "bold", label, "format.bold", Json::object(), false, false); };
+    ASSERT_LT(label_width("Ab"), 32);
+    run();
+    EXPECT_EQ(last.rect.w, 44) << "a short label";
+    EXPECT_EQ(last.rect.h, 66);
+    label = "";
+    run();
+    EXPECT_EQ(last.rect.w, 44) << "an empty label";
+    label = "Insert\nTable of Contents";
+    const float wider = label_width("Table of Contents");
+    run();
+    EXPECT_FLOAT_EQ(last.rect.w, wider + 12) << "the wider line";
+    EXPECT_GT(last.rect.w, 44);
+}
+
+TEST_F(Buttons, SmallButtonsAre24By22AndTheirLabelAddsItsWidthAnd6) {
+    std::optional<std::string_view> label;
+    body = [&] { return widgets::small(app, "bold", label, "Bold", "format.bold", Json::object(), false); };
+    run();
+    EXPECT_EQ(last.rect.w, 24);
+    EXPECT_EQ(last.rect.h, 22);
+    label = "Bold";
+    const float w = label_width("Bold");
+    run();
+    EXPECT_FLOAT_EQ(last.rect.w, 24 + w + 6);
+    EXPECT_EQ(last.rect.h, 22);
+}
+
+TEST_F(Buttons, AClickRunsAnEnabledCommandAndGivesTheKeyboardBackForDocumentCommands) {
+    std::string id = "format.bold";
+    bool menu = false;
+    body = [&] { return widgets::big_button(app, "bold", "Bold", id, Json::object(), menu, false); };
+    run();
+    app.canvas.focus_request = false;
+    click();
+    EXPECT_TRUE(bold());
+    EXPECT_TRUE(app.canvas.focus_request) << "a document command gives the keyboard back to the pages";
+
+    app.canvas.focus_request = false;
+    id = "ui.collapseRibbon";
+    run();
+    click();
+    EXPECT_TRUE(app.ui.ribbonCollapsed);
+    EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
+
+    id = "format.bold";
+    menu = true;
+    run();
+    click();
+    EXPECT_TRUE(bold()) << "a button that opens a menu runs nothing itself";
+    menu = false;
+    click(1);
+    EXPECT_TRUE(bold()) << "a secondary click runs nothing";
+
+    // A disabled command: a click does nothing.
+    ASSERT_TRUE(app.session->run("select.collapse", Json::object()));
+    id = "edit.cut";
+    const std::string before = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text;
+    run();
+    click();
+    EXPECT_EQ(app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text, before);
+}
+
+TEST_F(Buttons, TheThemedLookGrowsFromNothingToTheHoverFillAndThePressedFill) {
+    const theme::Tokens& t = theme::Tokens::get();
+    widgets::DrawnState look;
+    body = [&] {
+        const Response r = widgets::icon_button("close", "Close");
+        look = widgets::drawn_state(r, false);  // asked again in the frame: the same moment
+        return r;
+    };
+    run();
+    EXPECT_EQ(look.fill.a, 0) << "at rest nothing is filled";
+    EXPECT_EQ(last.rect.w, 22);
+    EXPECT_EQ(last.rect.h, 22);
+    run([&](ImGuiIO& io) { io.MousePos = ImVec2(30, 30); });
+    run([&](ImGuiIO& io) { io.MousePos = ImVec2(30, 30); });
+    ASSERT_TRUE(last.hovered);
+    EXPECT_GT(look.fill.a, 0);
+    EXPECT_LT(look.fill.a, 255) << "on its way: the animation takes 1/12 s";
+    EXPECT_TRUE(widgets::take_animating()) << "frames keep coming while it runs";
+    for (int i = 0; i < 10; ++i) run([&](ImGuiIO& io) { io.MousePos = ImVec2(30, 30); });
+    EXPECT_EQ(look.fill, t.hover) << "the hover animation has run to its end";
+    (void)widgets::take_animating();
+    run([&](ImGuiIO& io) { io.MousePos = ImVec2(30, 30); });
+    EXPECT_FALSE(widgets::take_animating()) << "a look at rest asks for no frames";
+    for (int i = 0; i < 10; ++i)
+        run([&](ImGuiIO& io) {
+            io.MousePos = ImVec2(30, 30);
+            io.MouseDown[0] = true;
+        });
+    ASSERT_TRUE(last.pressed);
+    EXPECT_EQ(look.fill, t.pressed);
+    EXPECT_EQ(look.text, t.text);
+    EXPECT_EQ(look.stroke_width, 0);
+    EXPECT_EQ(look.expansion, 0);
+    theme::apply_animations(false);
+    for (int i = 0; i < 2; ++i) run([&](ImGuiIO& io) { io.MousePos = ImVec2(300, 300); });
+    EXPECT_EQ(look.fill.a, 0) << "without animations the look follows at once";
+}
+
+TEST(ButtonLooks, ColoursMixChannelByChannelRoundedAndClamped) {
+    using theme::Rgba;
+    EXPECT_EQ(widgets::mix(Rgba{0, 0, 0, 0}, Rgba{230, 230, 230, 255}, 0.5f), (Rgba{115, 115, 115, 128}));
+    EXPECT_EQ(widgets::mix(Rgba{10, 20, 30, 40}, Rgba{200, 100, 0, 255}, 0), (Rgba{10, 20, 30, 40}));
+    EXPECT_EQ(widgets::mix(Rgba{10, 20, 30, 40}, Rgba{200, 100, 0, 255}, 1), (Rgba{200, 100, 0, 255}));
+    EXPECT_EQ(widgets::mix(Rgba{0, 0, 0, 0}, Rgba{255, 255, 255, 255}, 2), (Rgba{255, 255, 255, 255}));
+}
+
+class CommandMenu : public Buttons {
+protected:
+    // Opens the last button's menu with a secondary click and chooses its first item.
+    void choose_first() {
+        click(1);
+        run();
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+        ASSERT_TRUE(menu);
+        const ImVec2 at(menu->DC.CursorStartPos.x + 4, menu->DC.CursorStartPos.y + 4);
+        run([&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = true;
+        });
+        run([&](ImGuiIO& io) { io.MousePos = at; });
+        EXPECT_TRUE(g.OpenPopupStack.empty()) << "choosing closed the menu";
+    }
+    bool on_toolbar(std::string_view id) {
+        const auto qat = app.session->ribbon.effective_qat();
+        return std::find(qat.begin(), qat.end(), id) != qat.end();
+    }
+};
+
+TEST_F(CommandMenu, ACommandOnTheDefaultToolbarOffersToRemoveIt) {
+    ASSERT_TRUE(on_toolbar("file.save"));
+    body = [&] { return widgets::small(app, "save", std::nullopt, "Save", "file.save", Json::object(), false); };
+    run();
+    choose_first();
+    EXPECT_FALSE(on_toolbar("file.save"));
+    EXPECT_FALSE(app.customize) << "the first item was Remove, not a customisation";
+    run();
+    choose_first();
+    EXPECT_TRUE(on_toolbar("file.save")) << "off the toolbar it offers to add it";
+}
+
+TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
+    body = [&] { return widgets::small(app, "theme", std::nullopt, "Theme", "ui.theme", Json::object(), false); };
+    run();
+    choose_first();
+    ASSERT_TRUE(app.customize) << "the first item opened the customisation dialog";
+    EXPECT_EQ(app.customize->kind, CustomizeDialog::Kind::ribbon);
+    EXPECT_EQ(app.customize->ribbon.page, 0);
+    dialogs_ribbon::open(app, 1);
+    EXPECT_EQ(app.customize->ribbon.page, 1) << "the Quick Access Toolbar page replaces it";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
