@@ -582,15 +582,14 @@ void El::push_text(std::string_view t) {
 }
 
 std::optional<std::string_view> El::attr(std::string_view n) const {
-    // One pass: the first of the whole name wins, else the first of the bare one.
-    std::size_t colon = n.rfind(':');
-    const bool has_bare = colon != std::string_view::npos;
-    std::string_view bare = has_bare ? n.substr(colon + 1) : std::string_view();
+    // One pass: the first of the whole name wins, else the first whose name is what follows the
+    // whole name's last colon (such a name holds no colon itself).
     const std::string* fallback = nullptr;
     for (const auto& [k, v] : attrs) {
         if (k.size() == n.size()) {
             if (k == n) return std::string_view(v);
-        } else if (has_bare && !fallback && k == bare) {
+        } else if (!fallback && k.size() < n.size() && n[n.size() - k.size() - 1] == ':' && n.ends_with(k) &&
+                   k.find(':') == std::string::npos) {
             fallback = &v;
         }
     }

@@ -51,7 +51,8 @@ DocxResult<doc::Document> read_opened(const Package& package) {
         }
     const std::string* main_bytes = package.get(main_name);
     if (!main_bytes) return std::unexpected(DocxError::missing_part(main_name));
-    // The body is read a block at a time as it is parsed: its tree is never held whole.
+    // The body is read a block (a table a row) at a time as it is parsed: its tree is never held
+    // whole.
     xml::ElementStream stream(*main_bytes, {}, names::extension_element);
     const El* root_el = QW_TRY(stream.start());
     if (root_el->name != "w:document") {
@@ -89,7 +90,16 @@ DocxResult<doc::Document> read_opened(const Package& package) {
         stream.enter();
         StoryCtx ctx;
         std::optional<El> sect;
-        while (QW_TRY(stream.start())) {
+        while (const El* c = QW_TRY(stream.start())) {
+            // A table is read a row at a time as it is parsed: a few tables may hold most of a
+            // document.
+            if (c->name == "w:tbl") {
+                stream.enter();
+                Reader::TableRead table;
+                while (QW_TRY(stream.start())) r.table_child(table, ctx, QW_TRY(stream.finish()), main_rels, 0);
+                if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
+                continue;
+            }
             El block = QW_TRY(stream.finish());
             if (!sect && block.name == "w:sectPr")
                 sect = std::move(block);

@@ -88,6 +88,10 @@ struct PendingNote {
     std::optional<std::string> custom;
 };
 
+namespace story {
+struct Collected;
+}  // namespace story
+
 // A drawing part parsed once per read: the tree, or nothing when absent or unreadable.
 using ElCache = std::map<std::string, std::shared_ptr<const El>, std::less<>>;
 
@@ -189,6 +193,18 @@ public:
 
     // ---- tables and sections ----
     std::optional<doc::table::Table> read_table(StoryCtx& ctx, const El& el, const Rels& rels, int depth);
+    // A table read one child of its element at a time, so that a large one need not be held
+    // whole: `table_child` for each child in order, then `table_done`.
+    struct TableRead {
+        doc::table::Table table;
+        bool props_seen = false;
+        bool grid_seen = false;
+        std::size_t rows = 0;
+        std::vector<doc::control::ContentControl> wrappers;  // controls opening before the next row
+    };
+    void table_child(TableRead& read, StoryCtx& ctx, const El& child, const Rels& rels, int depth);
+    void table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth);
+    std::optional<doc::table::Table> table_done(TableRead& read);
     doc::section::SectionProps read_section(const El& el, const Rels& rels);
 
     // ---- drawings ----
@@ -327,8 +343,13 @@ struct Collected {
     std::vector<doc::control::ContentControl> open;
     std::uint32_t close = 0;
 };
+// The elements named `name` among the children of `el` and inside the content controls and
+// custom XML around them, with the controls that open before each and the number that close
+// after it; `collect_child` for one child.
 void collect(Reader& r, const El& el, std::string_view name, std::vector<Collected>& out,
              std::vector<doc::control::ContentControl>& wrappers, int depth);
+void collect_child(Reader& r, const El& child, std::string_view name, std::vector<Collected>& out,
+                   std::vector<doc::control::ContentControl>& wrappers, int depth);
 
 // ---- drawing element helpers ----
 const El* children_of_choice(const El& alternate);

@@ -149,29 +149,33 @@ Paragraph* last_para_mut(Blocks& blocks, int depth) {
 void collect(Reader& r, const El& el, std::string_view name, std::vector<Collected>& out,
              std::vector<doc::control::ContentControl>& wrappers, int depth) {
     if (depth >= limits::kMaxControlDepth) return;
-    for (const El* c : el.els()) {
-        if (c->name == name) {
-            out.push_back(Collected{c, std::exchange(wrappers, {}), 0});
-        } else if (c->name == "w:sdt") {
-            const El* content = c->child("w:sdtContent");
-            if (!content) continue;
-            auto control = r.read_control(c->child("w:sdtPr"), true);
-            if (const El* end = c->child("w:sdtEndPr")) {
-                std::string xml = end->to_xml();
-                if (xml.size() <= 65536) control.endPrXml = std::move(xml);
-            }
-            std::size_t before = out.size();
-            wrappers.push_back(std::move(control));
-            collect(r, *content, name, out, wrappers, depth + 1);
-            if (out.size() > before) {
-                auto& close = out.back().close;
-                if (close < 4294967295u) ++close;
-            } else if (!wrappers.empty()) {
-                wrappers.pop_back();
-            }
-        } else if (c->name == "w:customXml") {
-            collect(r, *c, name, out, wrappers, depth + 1);
+    for (const El* c : el.els()) collect_child(r, *c, name, out, wrappers, depth);
+}
+
+void collect_child(Reader& r, const El& child, std::string_view name, std::vector<Collected>& out,
+                   std::vector<doc::control::ContentControl>& wrappers, int depth) {
+    const El* c = &child;
+    if (c->name == name) {
+        out.push_back(Collected{c, std::exchange(wrappers, {}), 0});
+    } else if (c->name == "w:sdt") {
+        const El* content = c->child("w:sdtContent");
+        if (!content) return;
+        auto control = r.read_control(c->child("w:sdtPr"), true);
+        if (const El* end = c->child("w:sdtEndPr")) {
+            std::string xml = end->to_xml();
+            if (xml.size() <= 65536) control.endPrXml = std::move(xml);
         }
+        std::size_t before = out.size();
+        wrappers.push_back(std::move(control));
+        collect(r, *content, name, out, wrappers, depth + 1);
+        if (out.size() > before) {
+            auto& close = out.back().close;
+            if (close < 4294967295u) ++close;
+        } else if (!wrappers.empty()) {
+            wrappers.pop_back();
+        }
+    } else if (c->name == "w:customXml") {
+        collect(r, *c, name, out, wrappers, depth + 1);
     }
 }
 

@@ -424,5 +424,35 @@ TEST(ReadStory, PhoneticGuides) {
     EXPECT_EQ(s->lang, "ja-JP");
 }
 
+// A table of the body is read a row at a time as it is parsed; one inside custom XML is read
+// whole. Both give the same table: properties and grid wherever they stand, rows inside row
+// controls with their marks, exceptions, merged cells and nested tables.
+TEST(ReadStory, BodyTablesReadAsParsedEqualTablesReadWhole) {
+    const std::string cell = "<w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+    const std::string table =
+        R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/><w:tblBorders><w:top w:val="single" w:sz="8"/>)"
+        R"(</w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="3000"/></w:tblGrid>)"
+        R"(<w:tr><w:tblPrEx><w:jc w:val="center"/></w:tblPrEx>)" + cell + cell + "</w:tr>" +
+        R"(<w:sdt><w:sdtPr><w:tag w:val="rows"/></w:sdtPr><w:sdtContent><w:tr>)" + cell + cell +
+        "</w:tr><w:tr>" + cell + cell + "</w:tr></w:sdtContent></w:sdt>" +
+        R"(<w:tr><w:tc><w:tcPr><w:gridSpan w:val="2"/><w:vMerge w:val="restart"/></w:tcPr><w:tbl><w:tr>)" + cell +
+        "</w:tr></w:tbl><w:p/></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:hMerge w:val=\"restart\"/></w:tcPr><w:p/></w:tc>"
+        "<w:tc><w:tcPr><w:hMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>";
+    auto streamed = read_body(table + "<w:p/>");
+    auto whole = read_body("<w:customXml w:element=\"t\">" + table + "</w:customXml><w:p/>");
+    ASSERT_EQ(streamed.body.size(), 2u);
+    const auto* t = streamed.body.at(0)->table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows.size(), 5u);
+    EXPECT_EQ(t->grid.size(), 2u);
+    EXPECT_EQ(t->rows[1].controls.open.size(), 1u);
+    EXPECT_EQ(t->rows[2].controls.close, 1u);
+    EXPECT_EQ(t->rows[4].cells.size(), 1u);  // the merged continuation joins the first cell
+    ASSERT_EQ(whole.body.size(), 2u);
+    EXPECT_EQ(*streamed.body.at(0), *whole.body.at(0));
+    // A table without rows is no table, whichever way it is read.
+    EXPECT_EQ(read_body("<w:tbl><w:tblPr/></w:tbl><w:p/>").body.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing

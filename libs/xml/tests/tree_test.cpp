@@ -435,6 +435,10 @@ TEST(ElAccessors, AttrFallsBackToBareName) {
     EXPECT_EQ(e.attr("w:other"), "o");
     El both("w:x", {{"val", "bare"}, {"w:val", "pref"}});
     EXPECT_EQ(both.attr("w:val"), "pref");
+    // The bare name is what follows the last colon: "b:c" is not the bare name of "a:b:c".
+    El deep("w:x", {{"b:c", "1"}, {"c", "2"}});
+    EXPECT_EQ(deep.attr("a:b:c"), "2");
+    EXPECT_EQ(El("w:x", {{"b:c", "1"}}).attr("a:b:c"), std::nullopt);
 }
 
 TEST(ElAccessors, ChildrenAndText) {
