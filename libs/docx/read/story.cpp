@@ -595,6 +595,19 @@ bool in_parent_instr(const std::vector<FieldState>& fields) {
     return !parent.flushed && !parent.range && !parent.separated;
 }
 
+// A field's buffered result, straight into the paragraph.
+void push_items(PB& pb, std::vector<std::pair<FieldState::Item, CharProps>> items) {
+    for (auto& [item, props] : items) {
+        if (auto* t = std::get_if<std::string>(&item)) {
+            if (t->empty()) continue;
+            pb.text += *t;
+            pb.push_run(t->size(), props);
+        } else {
+            pb.push_obj(std::move(std::get<InlineObject>(item)), props);
+        }
+    }
+}
+
 }  // namespace
 
 namespace story {
@@ -747,21 +760,24 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
 }
 
 void Reader::flush_fields(StoryCtx& ctx, PB& pb) {
-    for (FieldState& f : ctx.fields) {
+    for (std::size_t i = 0; i < ctx.fields.size(); ++i) {
+        FieldState& f = ctx.fields[i];
         if (f.flushed || f.range) continue;
+        // A result that goes on past the paragraph end (an index, a bibliography) makes the field a
+        // range, so that its end comes back where it was; the enclosing fields are flushed or ranges
+        // by now unless this one lies in an instruction.
+        bool in_result = i == 0 || ctx.fields[i - 1].flushed || ctx.fields[i - 1].range;
+        if (f.separated && in_result && f.form.empty()) {
+            f.range = true;
+            pb.push_obj(obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
+            push_items(pb, std::exchange(f.items, {}));
+            continue;
+        }
         f.flushed = true;
         pb.push_obj(
             obj::Field{std::string(base::trim_white_space(f.instr)), "", f.locked, false, std::exchange(f.form, {})},
             f.props);
-        for (auto& [item, props] : std::exchange(f.items, {})) {
-            if (auto* t = std::get_if<std::string>(&item)) {
-                if (t->empty()) continue;
-                pb.text += *t;
-                pb.push_run(t->size(), props);
-            } else {
-                pb.push_obj(std::move(std::get<InlineObject>(item)), props);
-            }
-        }
+        push_items(pb, std::exchange(f.items, {}));
     }
 }
 

@@ -545,5 +545,76 @@ TEST(FidelityStrict, ThemeIsKeptInTheTransitionalVocabulary) {
     EXPECT_EQ(part_of(*fresh, "word/theme/theme1.xml").find("thm15:themeFamily"), std::string::npos);
 }
 
+// The complex fields of a body, in the order they end: the first word of the instruction and the
+// number of paragraph ends between the field's beginning and its end. Text boxes and the
+// fallbacks of alternate content are left out (what they hold is another story).
+struct FieldSpan {
+    std::string word;
+    std::size_t paragraphs = 0;
+    bool operator==(const FieldSpan&) const = default;
+};
+
+void collect_field_spans(const El& el, std::size_t& paragraph,
+                         std::vector<std::pair<std::string, std::size_t>>& open, std::vector<FieldSpan>& out) {
+    for (const El* c : el.els()) {
+        if (c->name == "w:txbxContent" || c->name == "mc:Fallback") continue;
+        if (c->name == "w:fldChar") {
+            std::string_view type = c->attr("w:fldCharType").value_or("");
+            if (type == "begin") {
+                open.emplace_back(std::string(), paragraph);
+            } else if (type == "end" && !open.empty()) {
+                std::istringstream words(open.back().first);
+                std::string word;
+                words >> word;
+                for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                out.push_back({word, paragraph - open.back().second});
+                open.pop_back();
+            }
+        } else if (c->name == "w:instrText") {
+            if (!open.empty()) open.back().first += c->text();
+        } else {
+            collect_field_spans(*c, paragraph, open, out);
+        }
+        if (c->name == "w:p") ++paragraph;
+    }
+}
+
+std::vector<FieldSpan> field_spans(const std::string& package) {
+    auto p = Package::open(package);
+    if (!p) return {};
+    auto root = p->xml("word/document.xml");
+    if (!root || !*root) return {};
+    std::size_t paragraph = 0;
+    std::vector<std::pair<std::string, std::size_t>> open;
+    std::vector<FieldSpan> out;
+    collect_field_spans(**root, paragraph, open, out);
+    return out;
+}
+
+std::string spans_text(const std::vector<FieldSpan>& spans) {
+    std::string out;
+    for (const FieldSpan& s : spans) out += s.word + ":" + std::to_string(s.paragraphs) + " ";
+    return out;
+}
+
+// A field whose result runs over several paragraphs (an index, a bibliography, contents) ends where
+// it did after saving: test_2006ml's index closed in its first paragraph, before the section break
+// that follows it, and other programs then drew the cover page's boxes wider.
+TEST(FidelityFields, ResultsOverParagraphsEndWhereTheyDid) {
+    for (const std::string& file : fidelity_corpus()) {
+        std::string bytes = read_fixture("docx/" + file);
+        auto d = read::read(bytes);
+        ASSERT_TRUE(d.has_value()) << file;
+        auto saved = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value()) << file;
+        std::vector<FieldSpan> before, after;
+        for (const FieldSpan& s : field_spans(bytes))
+            if (s.paragraphs > 0) before.push_back(s);
+        for (const FieldSpan& s : field_spans(*saved))
+            if (s.paragraphs > 0) after.push_back(s);
+        EXPECT_EQ(spans_text(after), spans_text(before)) << file;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing

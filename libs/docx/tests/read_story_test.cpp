@@ -192,15 +192,46 @@ TEST(ReadStory, ContentsFieldIsARangeOverParagraphs) {
     EXPECT_TRUE(body_para(d, 1).objects.at(0).is<obj::FieldEnd>());
 }
 
-TEST(ReadStory, FieldSpanningParagraphsIsFlushed) {
-    auto d = read_body(
-        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText>HYPERLINK "x"</w:instrText></w:r>)"
-        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>a</w:t></w:r></w:p>)"
-        R"(<w:p><w:r><w:t>b</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)");
+// A result that runs on past its paragraph (an index, a bibliography, a link over two
+// paragraphs) makes a range, so its end is kept; a field cut inside its instruction, or a form
+// field, is written out at the paragraph end without a result.
+TEST(ReadStory, FieldSpanningParagraphsIsARange) {
+    const std::string begin = R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)";
+    const std::string separate = R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)";
+    const std::string end = R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    auto d = read_body("<w:p>" + begin + R"(<w:r><w:instrText> INDEX \c "2" </w:instrText></w:r>)" + separate +
+                       R"(<w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p><w:p>)" + end + "</w:p>");
     const auto& p0 = body_para(d, 0);
     EXPECT_EQ(p0.text, "\uFFFCa");
-    EXPECT_EQ(p0.objects.at(0).as<obj::Field>()->result, "");
+    ASSERT_TRUE(p0.objects.at(0).is<obj::FieldStart>());
+    EXPECT_EQ(p0.objects[0].as<obj::FieldStart>()->instr, R"(INDEX \c "2")");
     EXPECT_EQ(body_para(d, 1).text, "b");
+    EXPECT_EQ(body_para(d, 2).text, "\uFFFC");
+    EXPECT_TRUE(body_para(d, 2).objects.at(0).is<obj::FieldEnd>());
+
+    // Nested: the inner field is cut too and closes in the second paragraph.
+    auto n = read_body("<w:p>" + begin + R"(<w:r><w:instrText>HYPERLINK "x"</w:instrText></w:r>)" + separate + begin +
+                       R"(<w:r><w:instrText>REF a</w:instrText></w:r>)" + separate + R"(<w:r><w:t>v</w:t></w:r></w:p>)" +
+                       R"(<w:p><w:r><w:t>w</w:t></w:r>)" + end + end + "</w:p>");
+    EXPECT_EQ(body_para(n, 0).text, "\uFFFC\uFFFCv");
+    EXPECT_EQ(body_para(n, 1).text, "w\uFFFC\uFFFC");
+    ASSERT_EQ(body_para(n, 1).objects.size(), 2u);
+    EXPECT_TRUE(body_para(n, 1).objects[1].is<obj::FieldEnd>());
+
+    auto i = read_body("<w:p>" + begin + R"(<w:r><w:instrText>IF 1 = </w:instrText></w:r></w:p>)" +
+                       R"(<w:p><w:r><w:instrText>1</w:instrText></w:r>)" + separate + R"(<w:r><w:t>b</w:t></w:r>)" + end +
+                       "</w:p>");
+    ASSERT_TRUE(body_para(i, 0).objects.at(0).is<obj::Field>());
+    EXPECT_EQ(body_para(i, 0).objects[0].as<obj::Field>()->instr, "IF 1 =");
+    EXPECT_EQ(body_para(i, 1).text, "b");
+
+    auto f = read_body(R"(<w:p><w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="t"/></w:ffData></w:fldChar></w:r>)"
+                       R"(<w:r><w:instrText>FORMTEXT</w:instrText></w:r>)" + separate +
+                       R"(<w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r>)" + end + "</w:p>");
+    const auto* form = body_para(f, 0).objects.at(0).as<obj::Field>();
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->form.find("w:name"), std::string::npos);
+    EXPECT_EQ(body_para(f, 1).text, "b");
 }
 
 TEST(ReadStory, NestedFieldInInstructionGivesItsResult) {
