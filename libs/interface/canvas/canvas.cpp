@@ -221,6 +221,16 @@ uint64_t caret_key(const engine::Session& s) {
     put(&len, 8);
     for (uint32_t i : f.path.ix) put(&i, 4);
     put(&f.off, 8);
+    // Inside an equation the caret moves within one character of the text.
+    if (s.math) {
+        const uint64_t steps = s.math->caret.path.size();
+        put(&steps, 8);
+        for (const auto& [node, child] : s.math->caret.path) {
+            put(&node, 4);
+            put(&child, 4);
+        }
+        put(&s.math->caret.off, 4);
+    }
     return base::siphash13({}, bytes);
 }
 
@@ -476,9 +486,7 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         c.mini_anchor.reset();
     }
     // The caret.
-    const auto& service = s.services.layout;
-    std::optional<engine::CaretBox> caret;
-    if (service.caret_on) caret = service.caret_on(laid, s.sel_ends().focus, s.caret_page);
+    const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
         c.glide.reset();
         return;
@@ -914,12 +922,25 @@ std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const lay
     return PagePoint{*i, (x - r.x) / s, (y - r.y) / s};
 }
 
+std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout::DocLayout& laid) {
+    if (s.math)
+        if (auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page)) {
+            std::vector<std::pair<std::size_t, std::size_t>> path;
+            for (const auto& [node, child] : s.math->caret.path) path.emplace_back(node, child);
+            // The slot's baseline and extents are y up from the equation's baseline.
+            if (const layout::math::Slot* slot = geom->math->slot(path, s.math->caret.off))
+                return engine::CaretBox{geom->page, geom->origin.x + slot->x, geom->origin.y - slot->y - slot->a, 0,
+                                        slot->a + slot->d};
+        }
+    if (!s.services.layout.caret_on) return std::nullopt;
+    return s.services.layout.caret_on(laid, s.sel_ends().focus, s.caret_page);
+}
+
 std::optional<CaretScreen> caret_screen(const ZuvaApp& app) {
     engine::Session& s = *app.session;
-    if (!s.services.layout.caret_on) return std::nullopt;
     auto laid = s.layout();
     if (!laid) return std::nullopt;
-    auto caret = s.services.layout.caret_on(*laid, s.sel_ends().focus, s.caret_page);
+    auto caret = caret_box(s, *laid);
     if (!caret || caret->page >= app.canvas.page_rects.size()) return std::nullopt;
     const ScreenRect& r = app.canvas.page_rects[caret->page];
     const float ps = page_scale(r, *laid, caret->page, app.canvas.last_scale);

@@ -20,6 +20,8 @@ struct DocLayout;
 
 namespace quirewell::engine {
 struct ViewState;
+struct CaretBox;
+class Session;
 }
 
 namespace quirewell::interface {
@@ -94,6 +96,9 @@ struct CaretScreen {
     float x = 0, y = 0, h = 0;
 };
 std::optional<CaretScreen> caret_screen(const ZuvaApp& app);
+// Where the caret stands, in page points: in the equation being edited, at the slot of its caret
+// position; otherwise the layout's caret at the selection's focus.
+std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout::DocLayout& laid);
 
 // The click count of a press: one more than the last press's (at most 3) when it came within the
 // double-click delay and the click distance, else 1.

@@ -569,5 +569,56 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
 }
 
+// ---- the caret in an equation ----
+
+// While an equation is edited the caret stands at the slot of its caret position in the laid-out
+// equation: left to right through the row, as tall as the slot; a position the equation does not
+// have, or no equation being edited, leaves the caret to the text.
+TEST(EquationCaret, TheCaretStandsAtTheSlotOfTheEquationsCaretPosition) {
+    doc::para::obj::Equation eq;
+    eq.linear = "x+1";
+    for (const char* t : {"x", "+", "1"}) eq.math.nodes.push_back(doc::math::MNode{doc::math::MRun{t}});
+    doc::Document d = doc::Document::from_text("ab cd");
+    doc::props::CharProps size;
+    size.size = 20;
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE((*p)->insert_object(3, doc::para::InlineObject(eq), size));
+    auto app = app_with(std::move(d), true);
+    engine::Session& s = *app->session;
+    const auto laid = s.layout();
+    ASSERT_TRUE(laid);
+    const doc::Pos at = doc::Pos::body(0, 3);
+    const auto geom = layout::hit::equation_geom(*laid, at, 0);
+    ASSERT_TRUE(geom);
+
+    s.selection = engine::Selection::caret(at);
+    const auto text_caret = canvas::caret_box(s, *laid);
+    ASSERT_TRUE(text_caret);
+    float last_x = -1;
+    for (uint32_t off = 0; off <= 3; ++off) {
+        s.math = engine::MathEdit{at, engine::MathCaret{{}, off}};
+        const auto c = canvas::caret_box(s, *laid);
+        const layout::math::Slot* slot = geom->math->slot({}, off);
+        ASSERT_TRUE(c && slot) << off;
+        EXPECT_EQ(c->page, geom->page);
+        EXPECT_FLOAT_EQ(c->x, geom->origin.x + slot->x) << off;
+        EXPECT_FLOAT_EQ(c->y, geom->origin.y - slot->y - slot->a) << "the slot's top, y down on the page";
+        EXPECT_FLOAT_EQ(c->height, slot->a + slot->d);
+        EXPECT_GT(c->height, 10) << "as tall as the 20-point letters";
+        EXPECT_EQ(c->width, 0);
+        EXPECT_GT(c->x, last_x) << "left to right through the row";
+        last_x = c->x;
+    }
+    s.math = engine::MathEdit{at, engine::MathCaret{{{0, 0}}, 0}};
+    auto c = canvas::caret_box(s, *laid);
+    ASSERT_TRUE(c);
+    EXPECT_FLOAT_EQ(c->x, text_caret->x) << "a row the equation does not have: the text caret";
+    s.math.reset();
+    c = canvas::caret_box(s, *laid);
+    ASSERT_TRUE(c);
+    EXPECT_FLOAT_EQ(c->x, text_caret->x);
+}
+
 }  // namespace
 }  // namespace quirewell::interface
