@@ -35,7 +35,7 @@ fs::path scratch() {
 void BM_OpenDocx(benchmark::State& state) {
     for (auto _ : state) {
         auto d = engine::io::open_path(kSample);
-        if (!d) state.SkipWithError(d.error().c_str());
+        if (!d) state.SkipWithError(d.error().message().c_str());
         benchmark::DoNotOptimize(d);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(kSample)));
@@ -46,13 +46,13 @@ BENCHMARK(BM_OpenDocx)->Unit(benchmark::kMillisecond);
 void BM_SaveDocx(benchmark::State& state) {
     auto d = engine::io::open_path(kSample);
     if (!d) {
-        state.SkipWithError(d.error().c_str());
+        state.SkipWithError(d.error().message().c_str());
         return;
     }
     fs::path dir = scratch();
     for (auto _ : state) {
         auto w = engine::io::save_path_with(dir / "out.docx", *d, std::nullopt, {});
-        if (!w) state.SkipWithError(w.error().c_str());
+        if (!w) state.SkipWithError(w.error().message().c_str());
     }
     peak(state);
     fs::remove_all(dir);

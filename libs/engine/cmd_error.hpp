@@ -1,7 +1,9 @@
 #pragma once
 // CmdError: the one failure type of every command. Its display text (`message()`) is what the
 // status line shows and what the control server returns for a failed request.
+#include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quirewell::doc {
@@ -33,6 +35,11 @@ private:
     Kind kind_;
     std::string text_;
 };
+
+// A plain failure: the error of an expected result whose display text is `text`.
+inline std::unexpected<CmdError> fail(std::string_view text) {
+    return std::unexpected(CmdError::plain(std::string(text)));
+}
 
 namespace cmd {
 // A model error as a command error: the plain kind with the model's text.

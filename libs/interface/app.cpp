@@ -1375,7 +1375,7 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
         // Through a fresh file renamed into place: a link put at the checked path since the
         // check is replaced, never followed out of the allowed folders.
         if (auto written = engine::io::safe_save::write(waiting.file, png); !written) {
-            reply = control::err(*waiting.path + ": " + written.error());
+            reply = control::err(*waiting.path + ": " + written.error().message());
         } else {
             reply = control::ok(Json{{"path", *waiting.path}, {"width", width}, {"height", height}});
         }

@@ -21,7 +21,9 @@ std::vector<fs::path> default_roots() {
 std::expected<fs::path, std::string> check_write(const std::string& path, const std::vector<fs::path>& roots) {
     engine::file_access::AutomationRoots gate;
     gate.write = engine::file_access::Root::of_all(roots);
-    return gate.resolve(path, true);
+    auto resolved = gate.resolve(path, true);
+    if (!resolved) return std::unexpected(resolved.error().message());
+    return std::move(*resolved);
 }
 
 std::shared_ptr<const engine::file_access::AutomationRoots> automation_roots() {

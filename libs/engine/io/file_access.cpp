@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 
 namespace quirewell::engine::file_access {
@@ -71,20 +72,19 @@ std::optional<Root> Root::of_all(const std::vector<fs::path>& folders) {
     return root;
 }
 
-std::expected<void, std::string> AutomationRoots::check(std::string_view path, bool for_writing) const {
-    auto r = resolve(path, for_writing);
-    if (!r) return std::unexpected(std::move(r.error()));
+std::expected<void, CmdError> AutomationRoots::check(std::string_view path, bool for_writing) const {
+    auto r = QW_TRY(resolve(path, for_writing));
     return {};
 }
 
-std::expected<fs::path, std::string> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
+std::expected<fs::path, CmdError> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
     const std::optional<Root>& root = for_writing ? write : read;
     if (!root)
-        return std::unexpected(std::string("automation filesystem access is not granted: ") +
-                               (for_writing ? "write" : "read") + " authority is absent: " + std::string(path));
-    if (path.empty()) return std::unexpected(std::string("automation path rejected: path is empty"));
+        return fail(std::string("automation filesystem access is not granted: ") + (for_writing ? "write" : "read") +
+                    " authority is absent: " + std::string(path));
+    if (path.empty()) return fail("automation path rejected: path is empty");
     auto cannot = [&](const std::string& why) {
-        return std::unexpected("automation path rejected: cannot resolve " + std::string(path) + ": " + why);
+        return fail("automation path rejected: cannot resolve " + std::string(path) + ": " + why);
     };
     auto absolute = absolute_kept(fs::path(std::string(path)));
     if (!absolute) return cannot(error_text(absolute.error()));
@@ -105,14 +105,14 @@ std::expected<fs::path, std::string> AutomationRoots::resolve(std::string_view p
         fs::file_status st = fs::symlink_status(current, lec);
         if (!lec && st.type() != fs::file_type::not_found) {
             if (st.type() == fs::file_type::symlink)
-                return std::unexpected("automation path rejected: a link that leads nowhere: " + std::string(path));
+                return fail("automation path rejected: a link that leads nowhere: " + std::string(path));
             return cannot(error_text(ec));
         }
         if (lec && lec != std::errc::no_such_file_or_directory) return cannot(error_text(lec));
         fs::path name = current.filename();
         if (name == "..")
-            return std::unexpected("automation path rejected: parent traversal below a folder that doesn't exist: " +
-                                   std::string(path));
+            return fail("automation path rejected: parent traversal below a folder that doesn't exist: " +
+                        std::string(path));
         if (name.empty() || !current.has_parent_path() || current.parent_path() == current)
             return cannot("entity not found");
         trailing.push_back(name);
@@ -120,12 +120,12 @@ std::expected<fs::path, std::string> AutomationRoots::resolve(std::string_view p
     }
     for (const auto& folder : root->folders)
         if (inside(resolved, folder)) return resolved;
-    return std::unexpected(std::string("automation path rejected: outside the ") + (for_writing ? "write" : "read") +
-                           " root " + root->shown + ": " + std::string(path));
+    return fail(std::string("automation path rejected: outside the ") + (for_writing ? "write" : "read") + " root " +
+                root->shown + ": " + std::string(path));
 }
 
 namespace {
-std::expected<void, std::string> check(std::string_view path, bool for_writing) {
+std::expected<void, CmdError> check(std::string_view path, bool for_writing) {
     if (!slot.installed || !slot.roots) return {};
     // A reference of its own, so that the slot is free while the file system is consulted.
     std::shared_ptr<const AutomationRoots> roots = slot.roots;
@@ -133,16 +133,15 @@ std::expected<void, std::string> check(std::string_view path, bool for_writing) 
 }
 }  // namespace
 
-std::expected<void, std::string> check_read(std::string_view path) { return check(path, false); }
+std::expected<void, CmdError> check_read(std::string_view path) { return check(path, false); }
 
-std::expected<Checked, std::string> checked(const fs::path& path, bool for_writing) {
+std::expected<Checked, CmdError> checked(const fs::path& path, bool for_writing) {
     if (!slot.installed || !slot.roots) return Checked{path, 0};
     std::shared_ptr<const AutomationRoots> roots = slot.roots;
-    auto resolved = roots->resolve(path_text(path), for_writing);
-    if (!resolved) return std::unexpected(std::move(resolved.error()));
-    return Checked{std::move(*resolved), O_NOFOLLOW};
+    auto resolved = QW_TRY(roots->resolve(path_text(path), for_writing));
+    return Checked{std::move(resolved), O_NOFOLLOW};
 }
-std::expected<void, std::string> check_write(std::string_view path) { return check(path, true); }
+std::expected<void, CmdError> check_write(std::string_view path) { return check(path, true); }
 
 Scope::Scope(std::shared_ptr<const AutomationRoots> roots)
     : previous_(std::move(slot.roots)), had_previous_(slot.installed) {

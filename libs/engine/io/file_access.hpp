@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cmd_error.hpp"
+
 namespace quirewell::engine::file_access {
 
 // A root: the folders it allows, each canonical (absolute, links resolved), and the text quoted in
@@ -29,13 +31,13 @@ struct AutomationRoots {
     std::optional<Root> read;
     std::optional<Root> write;
     // Passes when the path resolves inside the root for the access, else the refusal text.
-    std::expected<void, std::string> check(std::string_view path, bool for_writing) const;
+    std::expected<void, CmdError> check(std::string_view path, bool for_writing) const;
     // As `check`, giving the resolved path.
-    std::expected<std::filesystem::path, std::string> resolve(std::string_view path, bool for_writing) const;
+    std::expected<std::filesystem::path, CmdError> resolve(std::string_view path, bool for_writing) const;
 };
 
-std::expected<void, std::string> check_read(std::string_view path);
-std::expected<void, std::string> check_write(std::string_view path);
+std::expected<void, CmdError> check_read(std::string_view path);
+std::expected<void, CmdError> check_write(std::string_view path);
 
 // The path a file operation should use after the check: without roots the path as given; inside
 // a scope the resolved path, which the caller opens with O_NOFOLLOW (`open_flags`) so that a
@@ -44,7 +46,7 @@ struct Checked {
     std::filesystem::path path;
     int open_flags = 0;
 };
-std::expected<Checked, std::string> checked(const std::filesystem::path& path, bool for_writing);
+std::expected<Checked, CmdError> checked(const std::filesystem::path& path, bool for_writing);
 
 // Installs the roots on the calling thread for the guard's lifetime (the previous scope comes
 // back afterwards). A null pointer installs a scope without roots, which lets everything pass.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/try.hpp"
 #include "crypto/crypt.hpp"
 #include "docjson/docjson.hpp"
 #include "docx/common/fonts.hpp"
@@ -76,7 +77,7 @@ std::string can_not_open(std::string_view name, std::string_view why) {
 
 Result package(std::string_view bytes, std::optional<std::string_view> password) {
     auto d = docx::read::read_with_password(bytes, password);
-    if (!d) return std::unexpected(d.error().message());
+    if (!d) return fail(d.error().message());
     return Opened{std::move(*d), true};
 }
 
@@ -103,7 +104,7 @@ Result finish(Result r) {
 
 Result open_json(std::string_view name, std::string_view bytes) {
     auto d = docjson::document_from_json(bytes);
-    if (!d) return std::unexpected(std::string(name) + ": " + d.error().text());
+    if (!d) return fail(std::string(name) + ": " + d.error().text());
     d->normalize_runs();
     return Opened{std::move(*d), false};
 }
@@ -113,15 +114,15 @@ Result by_extension(std::string_view name, std::string_view ext, std::string_vie
     if (ext == "json") return open_json(name, bytes);
     if (is_package_ext(ext)) {
         auto d = docx::read::read(bytes);
-        if (!d) return std::unexpected(d.error().message());
+        if (!d) return fail(d.error().message());
         return Opened{std::move(*d), false};
     }
     if (ext == "xml") {
         auto d = docx::read_xml(bytes);
-        if (!d) return std::unexpected(d.error().message());
+        if (!d) return fail(d.error().message());
         return Opened{std::move(*d), false};
     }
-    if (missing_reader(ext)) return std::unexpected(not_supported(name, ext));
+    if (missing_reader(ext)) return fail(not_supported(name, ext));
     return open_by_content(name, ext, bytes, password);
 }
 
@@ -135,23 +136,22 @@ struct Fd {
 std::string failure(const fs::path& path, int err) { return file_access::path_text(path) + ": " + os_error(err); }
 
 // Opens a checked path for reading: its metadata (links followed) in `st`.
-std::expected<void, std::string> open_for_read(const fs::path& path, Fd& fd, struct stat& st) {
-    auto checked = file_access::checked(path, false);
-    if (!checked) return std::unexpected(std::move(checked.error()));
-    fd.fd = ::open(checked->path.c_str(), O_RDONLY | O_CLOEXEC | checked->open_flags);
-    if (fd.fd < 0) return std::unexpected(failure(path, errno));
-    if (::fstat(fd.fd, &st) != 0) return std::unexpected(failure(path, errno));
+std::expected<void, CmdError> open_for_read(const fs::path& path, Fd& fd, struct stat& st) {
+    auto checked = QW_TRY(file_access::checked(path, false));
+    fd.fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC | checked.open_flags);
+    if (fd.fd < 0) return fail(failure(path, errno));
+    if (::fstat(fd.fd, &st) != 0) return fail(failure(path, errno));
     return {};
 }
 
-std::expected<std::string, std::string> read_fd(const fs::path& path, int fd, std::size_t limit) {
+std::expected<std::string, CmdError> read_fd(const fs::path& path, int fd, std::size_t limit) {
     std::string out;
     char buf[1 << 16];
     while (out.size() < limit) {
         ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(failure(path, errno));
+            return fail(failure(path, errno));
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
@@ -179,21 +179,19 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     switch (signature(bytes)) {
     case Signature::compound:
         if (crypto::is_encrypted(bytes)) return package(bytes, password);
-        return std::unexpected(not_supported(name, "doc"));
+        return fail(not_supported(name, "doc"));
     case Signature::zip: {
         auto d = docx::read::read(bytes);
-        if (!d) return std::unexpected(can_not_open(name, d.error().message()));
+        if (!d) return fail(can_not_open(name, d.error().message()));
         return Opened{std::move(*d), false};
     }
     case Signature::rtf:
-        return std::unexpected(not_supported(name, "rtf"));
+        return fail(not_supported(name, "rtf"));
     case Signature::none:
         break;
     }
-    if (ext.empty())
-        return std::unexpected(std::string(name) + ": not a document or text file Velmarrow Dore can open");
-    return std::unexpected(std::string(name) + ": unsupported format `." + std::string(ext) +
-                           "` (not a document or text file)");
+    if (ext.empty()) return fail(std::string(name) + ": not a document or text file Velmarrow Dore can open");
+    return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }
 
 Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
@@ -212,57 +210,53 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
 Result open_path_in(const fs::path& path, std::optional<std::string_view> password, const geom::Region& region) {
     Fd fd;
     struct stat st {};
-    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
+    QW_TRY(open_for_read(path, fd, st));
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxOpenBytes)
-        return std::unexpected(file_access::path_text(path) + ": file is larger than 2 GB");
-    if (S_ISDIR(st.st_mode)) return std::unexpected(failure(path, EISDIR));
-    auto bytes = read_fd(path, fd.fd, kMaxOpenBytes + 1);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if (bytes->size() > kMaxOpenBytes)
-        return std::unexpected(file_access::path_text(path) + ": file is larger than 2 GB");
-    return open_bytes_in(file_access::path_text(path), *bytes, password, region);
+        return fail(file_access::path_text(path) + ": file is larger than 2 GB");
+    if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));
+    auto bytes = QW_TRY(read_fd(path, fd.fd, kMaxOpenBytes + 1));
+    if (bytes.size() > kMaxOpenBytes) return fail(file_access::path_text(path) + ": file is larger than 2 GB");
+    return open_bytes_in(file_access::path_text(path), bytes, password, region);
 }
 
-std::expected<doc::Document, std::string> open_path(const fs::path& path) {
-    auto r = open_path_in(path, std::nullopt, geom::Region{});
-    if (!r) return std::unexpected(std::move(r.error()));
-    return std::move(r->document);
+std::expected<doc::Document, CmdError> open_path(const fs::path& path) {
+    auto r = QW_TRY(open_path_in(path, std::nullopt, geom::Region{}));
+    return std::move(r.document);
 }
 
-std::expected<doc::Document, std::string> open_bytes(std::string_view name, std::string_view bytes) {
-    auto r = open_bytes_in(name, bytes, std::nullopt, geom::Region{});
-    if (!r) return std::unexpected(std::move(r.error()));
-    return std::move(r->document);
+std::expected<doc::Document, CmdError> open_bytes(std::string_view name, std::string_view bytes) {
+    auto r = QW_TRY(open_bytes_in(name, bytes, std::nullopt, geom::Region{}));
+    return std::move(r.document);
 }
 
-std::expected<std::string, std::string> read_file(const fs::path& path) {
+std::expected<std::string, CmdError> read_file(const fs::path& path) {
     Fd fd;
     struct stat st {};
-    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
-    if (S_ISDIR(st.st_mode)) return std::unexpected(failure(path, EISDIR));
+    QW_TRY(open_for_read(path, fd, st));
+    if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));
     return read_fd(path, fd.fd, SIZE_MAX);
 }
 
-std::expected<std::string, std::string> read_file_head(const fs::path& path, std::size_t count) {
+std::expected<std::string, CmdError> read_file_head(const fs::path& path, std::size_t count) {
     Fd fd;
     struct stat st {};
-    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
-    if (S_ISDIR(st.st_mode)) return std::unexpected(failure(path, EISDIR));
+    QW_TRY(open_for_read(path, fd, st));
+    if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));
     return read_fd(path, fd.fd, count);
 }
 
-std::expected<std::string, std::string> read_file_capped(const fs::path& path, uint64_t cap, std::string_view noun) {
+std::expected<std::string, CmdError> read_file_capped(const fs::path& path, uint64_t cap, std::string_view noun) {
     Fd fd;
     struct stat st {};
-    if (auto r = open_for_read(path, fd, st); !r) return std::unexpected(std::move(r.error()));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(file_access::path_text(path) + ": not a file");
+    QW_TRY(open_for_read(path, fd, st));
+    if (!S_ISREG(st.st_mode)) return fail(file_access::path_text(path) + ": not a file");
     if (static_cast<uint64_t>(st.st_size) > cap)
-        return std::unexpected(file_access::path_text(path) + ": the " + std::string(noun) + " is larger than " +
-                               std::to_string(cap / 1048576) + " MB");
+        return fail(file_access::path_text(path) + ": the " + std::string(noun) + " is larger than " +
+                    std::to_string(cap / 1048576) + " MB");
     auto bytes = read_fd(path, fd.fd, cap + 1);
     if (bytes && bytes->size() > cap)
-        return std::unexpected(file_access::path_text(path) + ": the " + std::string(noun) + " is larger than " +
-                               std::to_string(cap / 1048576) + " MB");
+        return fail(file_access::path_text(path) + ": the " + std::string(noun) + " is larger than " +
+                    std::to_string(cap / 1048576) + " MB");
     return bytes;
 }
 

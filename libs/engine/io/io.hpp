@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "doc/model/document.hpp"
+#include "engine/cmd_error.hpp"
 #include "geom/region.hpp"
 
 namespace quirewell::engine::io {
@@ -20,7 +21,7 @@ struct Opened {
     bool encrypted = false;
 };
 
-using Result = std::expected<Opened, std::string>;
+using Result = std::expected<Opened, CmdError>;
 
 // The lower-case extension of a name: after the last "/" or "\", after the last "."; empty when
 // there is no dot or nothing follows it. Only ASCII letters are lowered.
@@ -31,8 +32,8 @@ Result open_path_in(const std::filesystem::path& path, std::optional<std::string
 Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
                      const geom::Region& region);
 // With the en-US region and no password.
-std::expected<doc::Document, std::string> open_path(const std::filesystem::path& path);
-std::expected<doc::Document, std::string> open_bytes(std::string_view name, std::string_view bytes);
+std::expected<doc::Document, CmdError> open_path(const std::filesystem::path& path);
+std::expected<doc::Document, CmdError> open_bytes(std::string_view name, std::string_view bytes);
 // The reader chosen by the content alone; `ext` only words the failure.
 Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
                        std::optional<std::string_view> password);
@@ -40,12 +41,12 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
 // ---- file readers ----
 
 // The whole file; failures are the path, ": " and the system's text.
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+std::expected<std::string, CmdError> read_file(const std::filesystem::path& path);
 // At most `count` bytes from the start of the file.
-std::expected<std::string, std::string> read_file_head(const std::filesystem::path& path, std::size_t count);
+std::expected<std::string, CmdError> read_file_head(const std::filesystem::path& path, std::size_t count);
 // A regular file of at most `cap` bytes; larger ones fail with "<path>: the <noun> is larger than N MB".
-std::expected<std::string, std::string> read_file_capped(const std::filesystem::path& path, uint64_t cap,
-                                                         std::string_view noun);
+std::expected<std::string, CmdError> read_file_capped(const std::filesystem::path& path, uint64_t cap,
+                                                      std::string_view noun);
 // A regular file of size 0 that the read check lets through.
 bool is_empty_file(const std::filesystem::path& path);
 

@@ -30,7 +30,7 @@ struct Temporary {
 
 int inject(const Fault& fault, Step step) { return fault ? fault(step) : 0; }
 
-std::unexpected<std::string> sys(int err) { return std::unexpected(os_error(err)); }
+std::unexpected<CmdError> sys(int err) { return fail(os_error(err)); }
 
 int fsync_retry(int fd) {
     while (::fsync(fd) != 0) {
@@ -41,7 +41,7 @@ int fsync_retry(int fd) {
 
 }  // namespace
 
-std::expected<void, std::string> write(const fs::path& destination, std::string_view bytes, const Fault& fault) {
+std::expected<void, CmdError> write(const fs::path& destination, std::string_view bytes, const Fault& fault) {
     struct stat st {};
     bool replaces = false;
     mode_t mode = 0;
@@ -52,13 +52,12 @@ std::expected<void, std::string> write(const fs::path& destination, std::string_
         return sys(errno);
     }
     const fs::path name = destination.filename();
-    if (name.empty() || name == "." || name == "..")
-        return std::unexpected(std::string("save destination needs a file name"));
+    if (name.empty() || name == "." || name == "..") return fail("save destination needs a file name");
     const fs::path folder = destination.parent_path();
 
     Temporary tmp;
     for (int attempt = 0;; ++attempt) {
-        if (attempt == 128) return std::unexpected(std::string("could not create a save temporary file"));
+        if (attempt == 128) return fail("could not create a save temporary file");
         fs::path name =
             folder / (".quirewell-save-" + std::to_string(::getpid()) + "-" + std::to_string(next_name++) + ".tmp");
         if (int err = inject(fault, Step::create)) return sys(err);
@@ -81,7 +80,7 @@ std::expected<void, std::string> write(const fs::path& destination, std::string_
             if (errno == EINTR) continue;
             return sys(errno);
         }
-        if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
+        if (n == 0) return fail("failed to write whole buffer");
         done += static_cast<std::size_t>(n);
     }
     if (replaces) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/cmd_error.hpp"
+
 namespace quirewell::engine::io::safe_save {
 
 // The steps of a save, for tests that make one of them fail.
@@ -19,7 +21,7 @@ using Fault = std::function<int(Step)>;
 // Nothing, or the error's text: the system's description with " (os error N)", or one of
 // "save destination needs a file name", "could not create a save temporary file",
 // "failed to write whole buffer".
-std::expected<void, std::string> write(const std::filesystem::path& destination, std::string_view bytes,
-                                       const Fault& fault = {});
+std::expected<void, CmdError> write(const std::filesystem::path& destination, std::string_view bytes,
+                                    const Fault& fault = {});
 
 }  // namespace quirewell::engine::io::safe_save

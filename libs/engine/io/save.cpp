@@ -6,6 +6,7 @@
 
 #include <unicode/unistr.h>
 
+#include "base/try.hpp"
 #include "crypto/crypt.hpp"
 #include "docjson/docjson.hpp"
 #include "docx/forms/flat.hpp"
@@ -23,20 +24,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // The first page laid out afresh for print, 2 pixels per point.
-std::expected<std::string, std::string> first_page_png(const doc::Document& document, const SaveOptions& options) {
+std::expected<std::string, CmdError> first_page_png(const doc::Document& document, const SaveOptions& options) {
     layout::DocLayout laid = export_layout(document, options.markup && options.comments);
-    if (laid.pages.empty()) return std::unexpected(std::string("no page 1"));
+    if (laid.pages.empty()) return fail("no page 1");
     return page_image(document, laid.pages.front(), 2.0f).png;
 }
 
-std::expected<std::string, std::string> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
+std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
     pdf::PdfOptions o;
     o.tagged = true;
     o.markup = options.markup;
     o.comments = options.markup && options.comments;
     o.compress = true;
     auto bytes = pdf::export_(document, o);
-    if (!bytes) return std::unexpected(bytes.error().message());
+    if (!bytes) return fail(bytes.error().message());
     return std::move(*bytes);
 }
 
@@ -54,51 +55,52 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-std::expected<std::string, std::string> save_bytes_opts(std::string_view name, const doc::Document& document,
-                                                        const SaveOptions& options) {
+std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, const doc::Document& document,
+                                                     const SaveOptions& options) {
     const std::string ext = extension(name);
-    if (ext == "json") return docjson::write_native(document);
+    if (ext == "json") {
+        auto text = docjson::write_native(document);
+        if (!text) return fail(text.error());
+        return std::move(*text);
+    }
     if (auto flavor = docx::flavor_from_ext(ext)) {
         auto bytes = docx::write::write_as(document, *flavor);
-        if (!bytes) return std::unexpected(bytes.error().message());
+        if (!bytes) return fail(bytes.error().message());
         return std::move(*bytes);
     }
     if (ext == "xml") {
         auto bytes = options.wordml2003 ? docx::wordml2003_write::write(document) : docx::flat::write(document);
-        if (!bytes) return std::unexpected(bytes.error().message());
+        if (!bytes) return fail(bytes.error().message());
         return std::move(*bytes);
     }
     if (ext == "png") return first_page_png(document, options);
     if (ext == "pdf") return pdf_bytes(document, options);
-    return std::unexpected(std::string(name) + ": can't save as `." + ext + "`");
+    return fail(std::string(name) + ": can't save as `." + ext + "`");
 }
 
 bool can_encrypt(std::string_view name) { return docx::flavor_from_ext(extension(name)).has_value(); }
 
-std::expected<std::string, std::string> save_bytes_with(std::string_view name, const doc::Document& document,
-                                                        std::optional<std::string_view> password,
-                                                        const SaveOptions& options) {
+std::expected<std::string, CmdError> save_bytes_with(std::string_view name, const doc::Document& document,
+                                                     std::optional<std::string_view> password,
+                                                     const SaveOptions& options) {
     auto bytes = save_bytes_opts(name, document, options);
     if (!bytes || !password || !can_encrypt(name)) return bytes;
     auto sealed = crypto::encrypt_with_spin_count(*bytes, *password, kSaveSpinCount);
-    if (!sealed) return std::unexpected(docx::DocxError(sealed.error()).message());
+    if (!sealed) return fail(docx::DocxError(sealed.error()).message());
     return std::string(sealed->begin(), sealed->end());
 }
 
-std::expected<void, std::string> write_file(const fs::path& path, std::string_view bytes) {
-    auto checked = file_access::checked(path, true);
-    if (!checked) return std::unexpected(std::move(checked.error()));
-    if (auto w = safe_save::write(checked->path, bytes); !w) return std::unexpected(failure(path, w.error()));
+std::expected<void, CmdError> write_file(const fs::path& path, std::string_view bytes) {
+    auto checked = QW_TRY(file_access::checked(path, true));
+    if (auto w = safe_save::write(checked.path, bytes); !w) return fail(failure(path, w.error().message()));
     return {};
 }
 
-std::expected<void, std::string> save_path_with(const fs::path& path, const doc::Document& document,
-                                                std::optional<std::string_view> password, const SaveOptions& options) {
-    auto checked = file_access::checked(path, true);
-    if (!checked) return std::unexpected(std::move(checked.error()));
-    auto bytes = save_bytes_with(file_access::path_text(path), document, password, options);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if (auto w = safe_save::write(checked->path, *bytes); !w) return std::unexpected(failure(path, w.error()));
+std::expected<void, CmdError> save_path_with(const fs::path& path, const doc::Document& document,
+                                             std::optional<std::string_view> password, const SaveOptions& options) {
+    auto checked = QW_TRY(file_access::checked(path, true));
+    auto bytes = QW_TRY(save_bytes_with(file_access::path_text(path), document, password, options));
+    if (auto w = safe_save::write(checked.path, bytes); !w) return fail(failure(path, w.error().message()));
     return {};
 }
 
@@ -119,29 +121,26 @@ bool only_case_differs(const fs::path& from, const fs::path& to) {
     return true;
 }
 
-std::expected<void, std::string> rename_file(const fs::path& from, const fs::path& to) {
-    auto old_read = file_access::checked(from, false);
-    if (!old_read) return std::unexpected(std::move(old_read.error()));
-    auto old_write = file_access::checked(from, true);
-    if (!old_write) return std::unexpected(std::move(old_write.error()));
-    auto fresh = file_access::checked(to, true);
-    if (!fresh) return std::unexpected(std::move(fresh.error()));
-    const fs::path& a = old_write->path;
-    const fs::path& b = fresh->path;
+std::expected<void, CmdError> rename_file(const fs::path& from, const fs::path& to) {
+    auto old_read = QW_TRY(file_access::checked(from, false));
+    auto old_write = QW_TRY(file_access::checked(from, true));
+    auto fresh = QW_TRY(file_access::checked(to, true));
+    const fs::path& a = old_write.path;
+    const fs::path& b = fresh.path;
     if (::link(a.c_str(), b.c_str()) == 0) {
         if (::unlink(a.c_str()) != 0) {
             int err = errno;
             ::unlink(b.c_str());
-            return std::unexpected(could_not_rename(err));
+            return fail(could_not_rename(err));
         }
         return {};
     }
     int err = errno;
     if (err == EEXIST && only_case_differs(a, b)) {
-        if (::rename(a.c_str(), b.c_str()) != 0) return std::unexpected(could_not_rename(errno));
+        if (::rename(a.c_str(), b.c_str()) != 0) return fail(could_not_rename(errno));
         return {};
     }
-    return std::unexpected(could_not_rename(err));
+    return fail(could_not_rename(err));
 }
 
 }  // namespace quirewell::engine::io

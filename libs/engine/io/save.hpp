@@ -10,27 +10,28 @@
 #include <string_view>
 
 #include "doc/model/document.hpp"
+#include "engine/cmd_error.hpp"
 #include "engine/services.hpp"
 
 namespace quirewell::engine::io {
 
 // The bytes of the document in the format of the name's extension.
-std::expected<std::string, std::string> save_bytes_opts(std::string_view name, const doc::Document& document,
-                                                        const SaveOptions& options);
+std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, const doc::Document& document,
+                                                     const SaveOptions& options);
 // As `save_bytes_opts`, encrypted when a password is given and the name is a Dore package.
-std::expected<std::string, std::string> save_bytes_with(std::string_view name, const doc::Document& document,
-                                                        std::optional<std::string_view> password,
-                                                        const SaveOptions& options);
+std::expected<std::string, CmdError> save_bytes_with(std::string_view name, const doc::Document& document,
+                                                     std::optional<std::string_view> password,
+                                                     const SaveOptions& options);
 // Writes the document to the path, replacing the file only once the new one is complete.
-std::expected<void, std::string> save_path_with(const std::filesystem::path& path, const doc::Document& document,
-                                                std::optional<std::string_view> password, const SaveOptions& options);
+std::expected<void, CmdError> save_path_with(const std::filesystem::path& path, const doc::Document& document,
+                                             std::optional<std::string_view> password, const SaveOptions& options);
 // Writes finished bytes to a path the same way.
-std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
+std::expected<void, CmdError> write_file(const std::filesystem::path& path, std::string_view bytes);
 // docx, docm, dotx and dotm names, in any letter case.
 bool can_encrypt(std::string_view name);
 // Renames a document file; never replaces another file, except that a change of letter case
 // alone goes through on a file system that ignores case.
-std::expected<void, std::string> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+std::expected<void, CmdError> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 bool only_case_differs(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The spin count of the password hash of encrypted saves.

@@ -147,7 +147,7 @@ CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args) {
     std::string path(given);
     if (!base::ascii_lower(path).ends_with(".pdf")) path += ".pdf";
     const auto [bytes, planned] = QW_TRY(s.print_pdf(args));
-    if (auto w = io::write_file(path, bytes); !w) return std::unexpected(CmdError::plain(w.error()));
+    QW_TRY(io::write_file(path, bytes));
     return nlohmann::json{{"bytes", bytes.size()},
                           {"chosen", planned.chosen},
                           {"copies", planned.copies},

@@ -2,12 +2,9 @@
 // The fixed texts crash recovery reports, on the status line or as a command's error; the interface
 // translates them, a text made of several joined by ": " piece by piece.
 #include <array>
-#include <expected>
-#include <string>
 #include <string_view>
 
 #include "docjson/docjson.hpp"
-#include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::recovery::messages {
 

@@ -15,7 +15,6 @@
 
 namespace quirewell::engine::recovery {
 namespace fs = std::filesystem;
-using messages::fail;
 
 namespace {
 

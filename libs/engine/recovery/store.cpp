@@ -16,7 +16,6 @@
 
 namespace quirewell::engine::recovery::desktop {
 namespace fs = std::filesystem;
-using messages::fail;
 
 namespace {
 

@@ -76,10 +76,10 @@ TEST_F(FileAccess, RootsDecideInsideAScope) {
     for (const auto& c : cases) {
         auto r = file_access::check_write(c.path);
         if (c.refusal.empty()) {
-            EXPECT_TRUE(r) << c.path << ": " << r.error();
+            EXPECT_TRUE(r) << c.path << ": " << r.error().message();
         } else {
             ASSERT_FALSE(r) << c.path;
-            EXPECT_EQ(r.error(), c.refusal);
+            EXPECT_EQ(r.error().message(), c.refusal);
         }
     }
     // Relative paths are taken from the working folder.
@@ -98,7 +98,7 @@ TEST_F(FileAccess, MissingAuthorityAndNesting) {
         EXPECT_TRUE(file_access::check_read(p("root/in.json")));
         auto w = file_access::check_write(p("root/in.json"));
         ASSERT_FALSE(w);
-        EXPECT_EQ(w.error(),
+        EXPECT_EQ(w.error().message(),
                   "automation filesystem access is not granted: write authority is absent: " + p("root/in.json"));
         {
             file_access::Scope inner(roots);
@@ -113,7 +113,8 @@ TEST_F(FileAccess, TheFileLayerAsksTheGate) {
     file_access::Scope scope(roots);
     auto leak = io::read_file(p("root/escape/secret.json"));
     ASSERT_FALSE(leak);
-    EXPECT_TRUE(leak.error().starts_with("automation path rejected: outside the read root")) << leak.error();
+    EXPECT_TRUE(leak.error().message().starts_with("automation path rejected: outside the read root"))
+        << leak.error().message();
     EXPECT_FALSE(io::open_path(p("outside/secret.json")));
     EXPECT_FALSE(io::write_file(p("root/escape/planted.json"), "{}"));
     EXPECT_FALSE(fs::exists(top / "outside" / "planted.json"));

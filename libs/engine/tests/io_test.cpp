@@ -90,33 +90,34 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     for (const auto& c : cases) {
         auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
         if (c.opens) {
-            ASSERT_TRUE(r) << c.name << ": " << r.error();
+            ASSERT_TRUE(r) << c.name << ": " << r.error().message();
             EXPECT_FALSE(r->encrypted);
             EXPECT_GT(r->document.paragraph_count(), 0u) << c.name;
         } else {
             ASSERT_FALSE(r) << c.name;
-            EXPECT_EQ(r.error(), std::string(c.name) + ": " + c.message);
+            EXPECT_EQ(r.error().message(), std::string(c.name) + ": " + c.message);
         }
     }
     // A damaged package reached by its signature names the file.
     std::string broken = docx.substr(0, 100);
     auto r = io::open_bytes_in("cut.doc", broken, std::nullopt, geom::Region{});
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error().starts_with("cut.doc: not a document Velmarrow Dore can open (")) << r.error();
+    EXPECT_TRUE(r.error().message().starts_with("cut.doc: not a document Velmarrow Dore can open ("))
+        << r.error().message();
 }
 
 TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
     TempDir dir;
     auto d = io::open_path(fixture("docx/bug65649.docx"));
-    ASSERT_TRUE(d) << d.error();
+    ASSERT_TRUE(d) << d.error().message();
     ASSERT_TRUE(io::save_path_with(dir / "copy.json", *d, std::nullopt, {}));
     auto back = io::open_path(dir / "copy.json");
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->story_text(doc::StoryRef::Body(), false), d->story_text(doc::StoryRef::Body(), false));
     put(dir / "bad.json", "{\"body\": [");
     auto bad = io::open_path(dir / "bad.json");
     ASSERT_FALSE(bad);
-    EXPECT_TRUE(bad.error().starts_with((dir / "bad.json").string() + ": ")) << bad.error();
+    EXPECT_TRUE(bad.error().message().starts_with((dir / "bad.json").string() + ": ")) << bad.error().message();
 }
 
 TEST(IoOpen, EncryptedPackages) {
@@ -124,12 +125,12 @@ TEST(IoOpen, EncryptedPackages) {
     for (const char* name : {"secret.docx", "secret.doc", "secret"}) {
         auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
         ASSERT_FALSE(none);
-        EXPECT_EQ(none.error(), "this document is protected with a password") << name;
+        EXPECT_EQ(none.error().message(), "this document is protected with a password") << name;
         auto wrong = io::open_bytes_in(name, bytes, "nope", geom::Region{});
         ASSERT_FALSE(wrong);
-        EXPECT_EQ(wrong.error(), "the password is incorrect");
+        EXPECT_EQ(wrong.error().message(), "the password is incorrect");
         auto right = io::open_bytes_in(name, bytes, "Password1234_", geom::Region{});
-        ASSERT_TRUE(right) << right.error();
+        ASSERT_TRUE(right) << right.error().message();
         EXPECT_TRUE(right->encrypted);
     }
 }
@@ -138,7 +139,7 @@ TEST(IoOpen, PathFailuresAndReaders) {
     TempDir dir;
     auto missing = io::open_path(dir / "none.docx");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), (dir / "none.docx").string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(missing.error().message(), (dir / "none.docx").string() + ": No such file or directory (os error 2)");
     put(dir / "empty.docx", "");
     EXPECT_TRUE(io::is_empty_file(dir / "empty.docx"));
     EXPECT_FALSE(io::is_empty_file(dir.path()));
@@ -146,11 +147,11 @@ TEST(IoOpen, PathFailuresAndReaders) {
     put(dir / "font.ttf", std::string(2 * 1048576 + 1, 'x'));
     auto big = io::read_file_capped(dir / "font.ttf", 2 * 1048576, "font file");
     ASSERT_FALSE(big);
-    EXPECT_EQ(big.error(), (dir / "font.ttf").string() + ": the font file is larger than 2 MB");
+    EXPECT_EQ(big.error().message(), (dir / "font.ttf").string() + ": the font file is larger than 2 MB");
     EXPECT_TRUE(io::read_file_capped(dir / "font.ttf", 2 * 1048576 + 1, "font file"));
     auto folder = io::read_file_capped(dir.path(), 10, "font file");
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error(), dir.path().string() + ": not a file");
+    EXPECT_EQ(folder.error().message(), dir.path().string() + ": not a file");
     auto head = io::read_file_head(dir / "font.ttf", 5);
     ASSERT_TRUE(head);
     EXPECT_EQ(*head, "xxxxx");
@@ -171,22 +172,22 @@ TEST(IoSave, WritesTheFormatOfTheExtension) {
                           {"a.png", "\x89PNG"}};
     for (const auto& c : cases) {
         auto w = io::save_path_with(dir / c.name, d, std::nullopt, {});
-        ASSERT_TRUE(w) << c.name << ": " << w.error();
+        ASSERT_TRUE(w) << c.name << ": " << w.error().message();
         EXPECT_TRUE(quirewell::testing::file_bytes(dir / c.name).starts_with(c.head)) << c.name;
     }
     auto back = io::open_path(dir / "a.DOCX");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->story_text(doc::StoryRef::Body(), false), "Saved words\nSecond");
     auto flat = io::open_path(dir / "a.xml");
-    ASSERT_TRUE(flat) << flat.error();
+    ASSERT_TRUE(flat) << flat.error().message();
     SaveOptions w2003;
     w2003.wordml2003 = true;
     ASSERT_TRUE(io::save_path_with(dir / "b.xml", d, std::nullopt, w2003));
     EXPECT_NE(quirewell::testing::file_bytes(dir / "b.xml").find("wordDocument"), std::string::npos);
     auto unknown = io::save_path_with(dir / "noext", d, std::nullopt, {});
     ASSERT_FALSE(unknown);
-    EXPECT_EQ(unknown.error(), (dir / "noext").string() + ": can't save as `.`");
-    EXPECT_EQ(io::save_bytes_opts("x.odt", d, {}).error(), "x.odt: can't save as `.odt`");
+    EXPECT_EQ(unknown.error().message(), (dir / "noext").string() + ": can't save as `.`");
+    EXPECT_EQ(io::save_bytes_opts("x.odt", d, {}).error().message(), "x.odt: can't save as `.odt`");
     EXPECT_FALSE(fs::exists(dir / "noext"));
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }
@@ -197,7 +198,7 @@ TEST(IoSave, PasswordEncryptsOnlyPackages) {
     ASSERT_TRUE(io::save_path_with(dir / "s.docm", d, "pw", {}));
     EXPECT_TRUE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "s.docm")));
     auto back = io::open_path_in(dir / "s.docm", "pw", geom::Region{});
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message();
     EXPECT_TRUE(back->encrypted);
     EXPECT_EQ(back->document.story_text(doc::StoryRef::Body(), false), "Secret text");
     ASSERT_TRUE(io::save_path_with(dir / "s.pdf", d, "pw", {}));
@@ -206,7 +207,7 @@ TEST(IoSave, PasswordEncryptsOnlyPackages) {
     EXPECT_FALSE(io::can_encrypt("x.doc"));
     auto long_password = io::save_bytes_with("x.docx", d, std::string(256, 'p'), {});
     ASSERT_FALSE(long_password);
-    EXPECT_EQ(long_password.error(), "encrypted document: passwords are at most 255 characters");
+    EXPECT_EQ(long_password.error().message(), "encrypted document: passwords are at most 255 characters");
 }
 
 TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
@@ -234,7 +235,7 @@ TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
     for (const char* bad : {"/", "..", "x/.."}) {
         auto r = io::safe_save::write(dir.path() / bad, "x");
         ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error(), "save destination needs a file name");
+        EXPECT_EQ(r.error().message(), "save destination needs a file name");
     }
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }
@@ -254,7 +255,7 @@ TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
         };
         auto r = io::safe_save::write(dir / "doc.docx", big, fault);
         ASSERT_FALSE(r) << static_cast<int>(step);
-        EXPECT_EQ(r.error(), "No space left on device (os error 28)");
+        EXPECT_EQ(r.error().message(), "No space left on device (os error 28)");
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "old contents");
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
@@ -262,7 +263,8 @@ TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
     put(dir / "doc.docx", "old contents");
     auto r = io::save_path_with(dir / "missing" / "doc.docx", doc::Document::from_text("x"), std::nullopt, {});
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), (dir / "missing" / "doc.docx").string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(r.error().message(),
+              (dir / "missing" / "doc.docx").string() + ": No such file or directory (os error 2)");
 }
 
 // The number the next temporary name will carry, seen from the name of a save in progress.
@@ -288,7 +290,7 @@ TEST(SafeSave, LeftoverTemporaryNamesAreSkippedUpTo128) {
     for (uint64_t n = next; n < next + 128; ++n) put(temporary_name(dir.path(), n), "leftover");
     auto full = io::safe_save::write(dir / "doc", "new");
     ASSERT_FALSE(full);
-    EXPECT_EQ(full.error(), "could not create a save temporary file");
+    EXPECT_EQ(full.error().message(), "could not create a save temporary file");
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc"), "old");
     // One leftover in the way: the next name is taken.
     put(temporary_name(dir.path(), next + 128), "leftover");
@@ -342,7 +344,7 @@ TEST(IoRename, NeverReplacesAnotherFile) {
     put(dir / "b.docx", "b");
     auto clash = io::rename_file(dir / "a.docx", dir / "b.docx");
     ASSERT_FALSE(clash);
-    EXPECT_EQ(clash.error(), "Could not rename document: File exists (os error 17)");
+    EXPECT_EQ(clash.error().message(), "Could not rename document: File exists (os error 17)");
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "a.docx"), "a");
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "b.docx"), "b");
     ASSERT_TRUE(io::rename_file(dir / "a.docx", dir / "c.docx"));

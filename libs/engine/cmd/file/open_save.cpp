@@ -132,7 +132,7 @@ CmdResult open(Session& s, const Json& args) {
     } else if (!io::is_empty_file(path)) {
         opened = io::open_path_in(path, password, s.region());
     }
-    if (!opened) return std::unexpected(CmdError::plain(opened.error()));
+    if (!opened) return std::unexpected(opened.error());
     auto ext = path_extension(path);
     if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text"))
         opened->document.styles.defaultChr.lang = *s.editing_language;
@@ -187,8 +187,7 @@ CmdResult save(Session& s, const Json& args) {
     s.stamp_save();
     std::optional<std::string_view> password;
     if (s.password) password = s.password->view();
-    if (auto w = io::save_path_with(T, s.doc, password, options); !w)
-        return std::unexpected(CmdError::plain(w.error()));
+    if (auto w = io::save_path_with(T, s.doc, password, options); !w) return std::unexpected(w.error());
     bool encrypted = s.password.has_value() && io::can_encrypt(T);
     if (adopts_path(ext)) {
         s.path = T;
@@ -219,7 +218,7 @@ CmdResult rename(Session& s, const Json& args) {
     if (std::size_t dot = file.rfind('.'); dot != std::string::npos && dot != 0) next += file.substr(dot);
     fs::path to = from.parent_path() / next;
     if (to != from) {
-        if (auto r = io::rename_file(from, to); !r) return std::unexpected(CmdError::plain(r.error()));
+        QW_TRY(io::rename_file(from, to));
         s.path = to.string();
     }
     return Json{{"name", name}, {"path", base::utf8::sanitize(*s.path)}};
@@ -253,8 +252,7 @@ CmdResult export_pdf(Session& s, const Json& args) {
     if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
     SaveOptions options = save_options(s, args);
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
-    if (auto w = io::save_path_with(path, s.doc, std::nullopt, options); !w)
-        return std::unexpected(CmdError::plain(w.error()));
+    if (auto w = io::save_path_with(path, s.doc, std::nullopt, options); !w) return std::unexpected(w.error());
     return Json{{"markup", options.markup}, {"path", path}};
 }
 
@@ -273,7 +271,7 @@ CmdResult export_png(Session& s, const Json& args) {
     layout::DocLayout laid = io::export_layout(s.doc, options.markup && options.markup_options.comments);
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale);
-    if (auto w = io::write_file(path, image.png); !w) return std::unexpected(CmdError::plain(w.error()));
+    QW_TRY(io::write_file(path, image.png));
     return Json{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
 }
 

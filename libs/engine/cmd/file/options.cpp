@@ -113,8 +113,7 @@ std::expected<std::optional<std::string>, CmdError> folder_param(const Json& v) 
             CmdError::bad_params("`dictionariesFolder`: " + Json(std::string(trimmed)).dump() + " isn't a full path"));
     // Proofing reads dictionaries from this folder for the rest of the run: a script may name
     // only a folder it is allowed to read.
-    if (auto allowed = file_access::check_read(path); !allowed)
-        return std::unexpected(CmdError::plain(std::move(allowed.error())));
+    if (auto allowed = file_access::check_read(path); !allowed) return std::unexpected(std::move(allowed.error()));
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) return std::unexpected(CmdError::plain("no folder at " + path));
     return base::utf8::sanitize(path);

@@ -32,26 +32,26 @@ std::string path_text(const std::filesystem::path& p) { return base::utf8::sanit
 // The whole file of at most `cap` bytes, read through the file-access gate (inside an automation
 // scope only files under its read root, opened without following a link put in their place); the
 // failure text names the path.
-std::expected<std::vector<std::uint8_t>, std::string> read_capped(const std::string& path, std::uint64_t cap) {
+std::expected<std::vector<std::uint8_t>, CmdError> read_capped(const std::string& path, std::uint64_t cap) {
     auto ok = QW_TRY(file_access::checked(path, false));
     struct stat st {};
-    if (::stat(ok.path.c_str(), &st) != 0) return std::unexpected(path + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(path + ": not a file");
+    if (::stat(ok.path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(path + ": not a file");
     const int fd = ::open(ok.path.c_str(), O_RDONLY | O_CLOEXEC | ok.open_flags);
-    if (fd < 0) return std::unexpected(path + ": " + std::strerror(errno));
+    if (fd < 0) return fail(path + ": " + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::unexpected(path + ": not a file");
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(path + ": not a file");
     if (static_cast<std::uint64_t>(st.st_size) > cap)
-        return std::unexpected(path + ": the font file is larger than " + std::to_string(cap / 1'048'576) + " MB");
+        return fail(path + ": the font file is larger than " + std::to_string(cap / 1'048'576) + " MB");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::unexpected(path + ": the file could not be read whole");
+        if (n <= 0) return fail(path + ": the file could not be read whole");
         got += static_cast<std::size_t>(n);
     }
     return bytes;
@@ -94,9 +94,7 @@ CmdResult add(Session& s, const Json& a) {
         bytes = std::move(*decoded);
         name = std::string(p::str(a, "name").value_or("font"));
     } else if (auto path = p::str(a, "path")) {
-        auto read = read_capped(std::string(*path), kMaxFileBytes);
-        if (!read) return std::unexpected(CmdError::plain(read.error()));
-        bytes = std::move(*read);
+        bytes = QW_TRY(read_capped(std::string(*path), kMaxFileBytes));
         name = std::string(*path);
     } else {
         s.ui_requests.push_back(Json{{"open", "addFont"}});

@@ -96,9 +96,8 @@ CmdResult picture(Session& s, const Json& args) {
         if (!decoded) return std::unexpected(CmdError::bad_params("bad base64 data"));
         bytes = std::move(*decoded);
     } else if (args.is_object() && args.contains("path") && args["path"].is_string()) {
-        auto read = io::read_file(args["path"].get<std::string>());
-        if (!read) return std::unexpected(CmdError::plain(read.error()));
-        bytes.assign(read->begin(), read->end());
+        auto read = QW_TRY(io::read_file(args["path"].get<std::string>()));
+        bytes.assign(read.begin(), read.end());
     } else {
         s.ui_requests.emplace_back(Json{{"open", "insertPicture"}});
         return sel_result(s);

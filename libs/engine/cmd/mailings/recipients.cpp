@@ -347,9 +347,8 @@ CmdResult recipients(Session& s, const Json& args) {
                 if (!decoded) return std::unexpected(bad("`data` isn't valid base64"));
                 bytes.assign(decoded->begin(), decoded->end());
             } else if (path && path->is_string()) {
-                auto read = io::read_file(name);
-                if (!read) return std::unexpected(CmdError::plain(read.error()));
-                bytes = std::move(*read);
+                auto read = QW_TRY(io::read_file(name));
+                bytes = std::move(read);
             } else {
                 return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
             }
