@@ -43,7 +43,7 @@ struct DuplicateField {
 };
 }  // namespace
 
-std::expected<Json, std::string> parse_checked(std::string_view text) {
+std::expected<Json, CmdError> parse_checked(std::string_view text) {
     std::vector<std::set<std::string>> keys;
     auto cb = [&](int, Json::parse_event_t ev, Json& parsed) {
         switch (ev) {
@@ -67,9 +67,9 @@ std::expected<Json, std::string> parse_checked(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end(), cb);
     } catch (const DuplicateField& d) {
-        return std::unexpected("duplicate field `" + d.name + "`");
+        return fail("duplicate field `" + d.name + "`");
     } catch (const Json::exception& e) {
-        return std::unexpected(std::string(e.what()));
+        return fail(e.what());
     }
 }
 

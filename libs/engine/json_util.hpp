@@ -44,6 +44,6 @@ Json f32_value(float v);
 
 // Parses JSON text. Fails with "duplicate field `name`" when an object holds a member twice,
 // and with the parser's message for malformed text.
-std::expected<Json, std::string> parse_checked(std::string_view text);
+std::expected<Json, CmdError> parse_checked(std::string_view text);
 
 }  // namespace quirewell::engine

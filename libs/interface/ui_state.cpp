@@ -229,7 +229,7 @@ std::expected<void, std::string> read_member(UiState& s, std::string_view name, 
     if (name == "language") return str(s.language);
     if (name == "editing") {
         auto p = engine::Prefs::from_value(v);
-        if (!p) return std::unexpected(p.error());
+        if (!p) return std::unexpected(p.error().message());
         s.editing = std::move(*p);
         return {};
     }

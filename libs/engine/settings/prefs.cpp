@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/json_util.hpp"
@@ -21,41 +22,39 @@ constexpr std::array<std::string_view, 13> kMarkupMembers = {
     "trackFormatting"};
 constexpr std::array<std::string_view, 4> kMarkMembers = {"tabs", "spaces", "paragraphs", "hidden"};
 
-using Err = std::unexpected<std::string>;
-
 std::string wrong_type(std::string_view name, std::string_view want) {
     return "invalid type for field `" + std::string(name) + "`: expected " + std::string(want);
 }
 
-std::expected<bool, std::string> read_bool(const Json& v, std::string_view name) {
-    if (!v.is_boolean()) return Err(wrong_type(name, "a boolean"));
+std::expected<bool, CmdError> read_bool(const Json& v, std::string_view name) {
+    if (!v.is_boolean()) return fail(wrong_type(name, "a boolean"));
     return v.get<bool>();
 }
 
 // A value name, or an object whose one member is named by the value and holds null.
 template <class E, std::size_t N>
-std::expected<E, std::string> read_enum(const Json& v, std::string_view name,
-                                        const std::array<std::string_view, N>& names) {
+std::expected<E, CmdError> read_enum(const Json& v, std::string_view name,
+                                     const std::array<std::string_view, N>& names) {
     std::string key;
     if (v.is_string())
         key = v.get<std::string>();
     else if (v.is_object() && v.size() == 1 && v.begin()->is_null())
         key = v.begin().key();
     else
-        return Err(wrong_type(name, "string or map"));
+        return fail(wrong_type(name, "string or map"));
     for (std::size_t i = 0; i < N; ++i)
         if (names[i] == key) return static_cast<E>(i);
-    return Err("unknown value `" + key + "` for field `" + std::string(name) + "`");
+    return fail("unknown value `" + key + "` for field `" + std::string(name) + "`");
 }
 
-std::expected<std::optional<doc::props::Rgb>, std::string> read_color(const Json& v, std::string_view name) {
+std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v, std::string_view name) {
     if (v.is_null()) return std::optional<doc::props::Rgb>{};
-    if (!v.is_array() || v.size() != 3) return Err(wrong_type(name, "null or [r, g, b]"));
+    if (!v.is_array() || v.size() != 3) return fail(wrong_type(name, "null or [r, g, b]"));
     uint8_t c[3];
     for (int i = 0; i < 3; ++i) {
         const Json& x = v[static_cast<std::size_t>(i)];
         if (!x.is_number_integer() || x.get<int64_t>() < 0 || x.get<int64_t>() > 255)
-            return Err(wrong_type(name, "null or [r, g, b]"));
+            return fail(wrong_type(name, "null or [r, g, b]"));
         c[i] = static_cast<uint8_t>(x.get<int64_t>());
     }
     return std::optional<doc::props::Rgb>(doc::props::Rgb{c[0], c[1], c[2]});
@@ -69,30 +68,23 @@ Json color_json(const std::optional<doc::props::Rgb>& c) {
 // Calls read(name, value) for each member of an object; the first failure ends the walk. A
 // record of several `members` may also come as an array of its members in order.
 template <class F>
-std::expected<void, std::string> each_member(const Json& v, std::string_view record, F read) {
-    if (!v.is_object()) return Err("invalid type: expected struct " + std::string(record));
+std::expected<void, CmdError> each_member(const Json& v, std::string_view record, F read) {
+    if (!v.is_object()) return fail("invalid type: expected struct " + std::string(record));
     for (auto it = v.begin(); it != v.end(); ++it)
         if (auto r = read(it.key(), *it); !r) return r;
     return {};
 }
 template <std::size_t N, class F>
-std::expected<void, std::string> each_member(const Json& v, std::string_view record,
-                                             const std::array<std::string_view, N>& members, F read) {
+std::expected<void, CmdError> each_member(const Json& v, std::string_view record,
+                                          const std::array<std::string_view, N>& members, F read) {
     if (!v.is_array()) return each_member(v, record, read);
     if (v.size() > N)
-        return Err("invalid length " + std::to_string(v.size()) + ", expected struct " + std::string(record) +
-                   " with " + std::to_string(N) + " elements");
+        return fail("invalid length " + std::to_string(v.size()) + ", expected struct " + std::string(record) +
+                    " with " + std::to_string(N) + " elements");
     for (std::size_t i = 0; i < v.size(); ++i)
         if (auto r = read(std::string(members[i]), v[i]); !r) return r;
     return {};
 }
-
-#define QW_TRY(lhs, expr)                    \
-    do {                                     \
-        auto qw_r = (expr);                  \
-        if (!qw_r) return Err(qw_r.error()); \
-        lhs = *qw_r;                         \
-    } while (0)
 
 }  // namespace
 
@@ -114,39 +106,38 @@ OrderedJson markup_json(const MarkupOptions& m) {
     return o;
 }
 
-std::expected<MarkupOptions, std::string> read_markup(const Json& v) {
+std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
     MarkupOptions m;
-    auto r = each_member(v, "MarkupOptions", kMarkupMembers,
-                         [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-                             if (k == "comments")
-                                 QW_TRY(m.comments, read_bool(x, k));
-                             else if (k == "ink")
-                                 QW_TRY(m.ink, read_bool(x, k));
-                             else if (k == "insertionsDeletions")
-                                 QW_TRY(m.insertionsDeletions, read_bool(x, k));
-                             else if (k == "formatting")
-                                 QW_TRY(m.formatting, read_bool(x, k));
-                             else if (k == "balloons")
-                                 QW_TRY(m.balloons, (read_enum<BalloonMode>(x, k, kNames<BalloonMode>)));
-                             else if (k == "commentDisplay")
-                                 QW_TRY(m.commentDisplay, (read_enum<CommentDisplay>(x, k, kNames<CommentDisplay>)));
-                             else if (k == "insertMark")
-                                 QW_TRY(m.insertMark, (read_enum<InsertMark>(x, k, kNames<InsertMark>)));
-                             else if (k == "insertColor")
-                                 QW_TRY(m.insertColor, read_color(x, k));
-                             else if (k == "deleteMark")
-                                 QW_TRY(m.deleteMark, (read_enum<DeleteMark>(x, k, kNames<DeleteMark>)));
-                             else if (k == "deleteColor")
-                                 QW_TRY(m.deleteColor, read_color(x, k));
-                             else if (k == "changedLines")
-                                 QW_TRY(m.changedLines, (read_enum<ChangeBar>(x, k, kNames<ChangeBar>)));
-                             else if (k == "changedLinesColor")
-                                 QW_TRY(m.changedLinesColor, read_color(x, k));
-                             else if (k == "trackFormatting")
-                                 QW_TRY(m.trackFormatting, read_bool(x, k));
-                             return {};
-                         });
-    if (!r) return Err(r.error());
+    QW_TRY(each_member(v, "MarkupOptions", kMarkupMembers,
+                       [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
+                           if (k == "comments")
+                               m.comments = QW_TRY(read_bool(x, k));
+                           else if (k == "ink")
+                               m.ink = QW_TRY(read_bool(x, k));
+                           else if (k == "insertionsDeletions")
+                               m.insertionsDeletions = QW_TRY(read_bool(x, k));
+                           else if (k == "formatting")
+                               m.formatting = QW_TRY(read_bool(x, k));
+                           else if (k == "balloons")
+                               m.balloons = QW_TRY((read_enum<BalloonMode>(x, k, kNames<BalloonMode>)));
+                           else if (k == "commentDisplay")
+                               m.commentDisplay = QW_TRY((read_enum<CommentDisplay>(x, k, kNames<CommentDisplay>)));
+                           else if (k == "insertMark")
+                               m.insertMark = QW_TRY((read_enum<InsertMark>(x, k, kNames<InsertMark>)));
+                           else if (k == "insertColor")
+                               m.insertColor = QW_TRY(read_color(x, k));
+                           else if (k == "deleteMark")
+                               m.deleteMark = QW_TRY((read_enum<DeleteMark>(x, k, kNames<DeleteMark>)));
+                           else if (k == "deleteColor")
+                               m.deleteColor = QW_TRY(read_color(x, k));
+                           else if (k == "changedLines")
+                               m.changedLines = QW_TRY((read_enum<ChangeBar>(x, k, kNames<ChangeBar>)));
+                           else if (k == "changedLinesColor")
+                               m.changedLinesColor = QW_TRY(read_color(x, k));
+                           else if (k == "trackFormatting")
+                               m.trackFormatting = QW_TRY(read_bool(x, k));
+                           return {};
+                       }));
     return m;
 }
 
@@ -159,21 +150,20 @@ OrderedJson marks_json(const FormattingMarks& m) {
     return o;
 }
 
-std::expected<FormattingMarks, std::string> read_marks(const Json& v) {
+std::expected<FormattingMarks, CmdError> read_marks(const Json& v) {
     FormattingMarks m;
-    auto r = each_member(v, "FormattingMarks", kMarkMembers,
-                         [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-                             if (k == "tabs")
-                                 QW_TRY(m.tabs, read_bool(x, k));
-                             else if (k == "spaces")
-                                 QW_TRY(m.spaces, read_bool(x, k));
-                             else if (k == "paragraphs")
-                                 QW_TRY(m.paragraphs, read_bool(x, k));
-                             else if (k == "hidden")
-                                 QW_TRY(m.hidden, read_bool(x, k));
-                             return {};
-                         });
-    if (!r) return Err(r.error());
+    QW_TRY(each_member(v, "FormattingMarks", kMarkMembers,
+                       [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
+                           if (k == "tabs")
+                               m.tabs = QW_TRY(read_bool(x, k));
+                           else if (k == "spaces")
+                               m.spaces = QW_TRY(read_bool(x, k));
+                           else if (k == "paragraphs")
+                               m.paragraphs = QW_TRY(read_bool(x, k));
+                           else if (k == "hidden")
+                               m.hidden = QW_TRY(read_bool(x, k));
+                           return {};
+                       }));
     return m;
 }
 
@@ -203,11 +193,11 @@ OrderedJson AutoCorrectPrefs::to_json() const {
 
 namespace {
 
-std::expected<std::vector<std::string>, std::string> read_strings(const Json& v, std::string_view name) {
-    if (!v.is_array()) return Err(wrong_type(name, "an array of strings"));
+std::expected<std::vector<std::string>, CmdError> read_strings(const Json& v, std::string_view name) {
+    if (!v.is_array()) return fail(wrong_type(name, "an array of strings"));
     std::vector<std::string> out;
     for (const auto& e : v) {
-        if (!e.is_string()) return Err(wrong_type(name, "an array of strings"));
+        if (!e.is_string()) return fail(wrong_type(name, "an array of strings"));
         out.push_back(e.get<std::string>());
     }
     return out;
@@ -224,31 +214,31 @@ bool one_line_item(std::string_view s, std::size_t max_chars) {
 AutoCorrectPrefs AutoCorrectPrefs::lenient(const Json& v) {
     AutoCorrectPrefs a;
     if (!v.is_object()) return a;
-    auto r = each_member(v, "AutoCorrectPrefs",
-                         [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
-                             for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-                                 if (kSwitches[i] != k) continue;
-                                 if (!x.is_boolean()) return Err(wrong_type(k, "a boolean"));
-                                 a.switches[i] = x.get<bool>();
-                                 return {};
-                             }
-                             if (k == "entries") {
-                                 if (!x.is_array()) return Err(wrong_type(k, "an array of pairs"));
-                                 for (const auto& e : x) {
-                                     if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
-                                         return Err(wrong_type(k, "an array of pairs"));
-                                     a.entries.emplace_back(e[0].get<std::string>(), e[1].get<std::string>());
-                                 }
-                             } else if (k == "removed")
-                                 QW_TRY(a.removed, read_strings(x, k));
-                             else if (k == "exceptions")
-                                 QW_TRY(a.exceptions, read_strings(x, k));
-                             else if (k == "exceptionsRemoved")
-                                 QW_TRY(a.exceptionsRemoved, read_strings(x, k));
-                             else if (k == "initialCapsExceptions")
-                                 QW_TRY(a.initialCapsExceptions, read_strings(x, k));
-                             return {};
-                         });
+    auto r =
+        each_member(v, "AutoCorrectPrefs", [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
+            for (std::size_t i = 0; i < kSwitches.size(); ++i) {
+                if (kSwitches[i] != k) continue;
+                if (!x.is_boolean()) return fail(wrong_type(k, "a boolean"));
+                a.switches[i] = x.get<bool>();
+                return {};
+            }
+            if (k == "entries") {
+                if (!x.is_array()) return fail(wrong_type(k, "an array of pairs"));
+                for (const auto& e : x) {
+                    if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
+                        return fail(wrong_type(k, "an array of pairs"));
+                    a.entries.emplace_back(e[0].get<std::string>(), e[1].get<std::string>());
+                }
+            } else if (k == "removed")
+                a.removed = QW_TRY(read_strings(x, k));
+            else if (k == "exceptions")
+                a.exceptions = QW_TRY(read_strings(x, k));
+            else if (k == "exceptionsRemoved")
+                a.exceptionsRemoved = QW_TRY(read_strings(x, k));
+            else if (k == "initialCapsExceptions")
+                a.initialCapsExceptions = QW_TRY(read_strings(x, k));
+            return {};
+        });
     if (!r) return AutoCorrectPrefs{};
     return a.cleaned();
 }
@@ -303,75 +293,72 @@ OrderedJson Prefs::to_json() const {
     return o;
 }
 
-std::expected<Prefs, std::string> Prefs::from_value(const Json& v) {
+std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
     Prefs p;
     auto opt_text = [](const Json& x, std::string_view k,
-                       std::optional<std::string>& out) -> std::expected<void, std::string> {
+                       std::optional<std::string>& out) -> std::expected<void, CmdError> {
         if (x.is_null())
             out.reset();
         else if (x.is_string())
             out = x.get<std::string>();
         else
-            return Err(wrong_type(k, "null or a string"));
+            return fail(wrong_type(k, "null or a string"));
         return {};
     };
-    auto r = each_member(v, "Prefs", [&](const std::string& k, const Json& x) -> std::expected<void, std::string> {
+    QW_TRY(each_member(v, "Prefs", [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
         if (k == "countNotes")
-            QW_TRY(p.countNotes, read_bool(x, k));
+            p.countNotes = QW_TRY(read_bool(x, k));
         else if (k == "markup")
-            QW_TRY(p.markup, read_markup(x));
+            p.markup = QW_TRY(read_markup(x));
         else if (k == "printMarkup")
-            QW_TRY(p.printMarkup, read_bool(x, k));
+            p.printMarkup = QW_TRY(read_bool(x, k));
         else if (k == "detectLanguage")
-            QW_TRY(p.detectLanguage, read_bool(x, k));
+            p.detectLanguage = QW_TRY(read_bool(x, k));
         else if (k == "typingReplacesSelection")
-            QW_TRY(p.typingReplacesSelection, read_bool(x, k));
+            p.typingReplacesSelection = QW_TRY(read_bool(x, k));
         else if (k == "insertKeyOvertype")
-            QW_TRY(p.insertKeyOvertype, read_bool(x, k));
+            p.insertKeyOvertype = QW_TRY(read_bool(x, k));
         else if (k == "overtype")
-            QW_TRY(p.overtype, read_bool(x, k));
+            p.overtype = QW_TRY(read_bool(x, k));
         else if (k == "measurementUnits") {
             if (x.is_null()) {
                 p.measurementUnits.reset();
             } else if (x.is_string()) {
                 auto u = geom::Unit::from_name(x.get_ref<const std::string&>());
-                if (!u) return Err("unknown value `" + x.get<std::string>() + "` for field `measurementUnits`");
+                if (!u) return fail("unknown value `" + x.get<std::string>() + "` for field `measurementUnits`");
                 p.measurementUnits = *u;
             } else {
-                return Err(wrong_type(k, "null or a unit name"));
+                return fail(wrong_type(k, "null or a unit name"));
             }
         } else if (k == "region") {
             if (auto e = opt_text(x, k, p.region); !e) return e;
         } else if (k == "dictionariesFolder") {
             if (auto e = opt_text(x, k, p.dictionariesFolder); !e) return e;
         } else if (k == "marks")
-            QW_TRY(p.marks, read_marks(x));
+            p.marks = QW_TRY(read_marks(x));
         else if (k == "markGrammar")
-            QW_TRY(p.markGrammar, read_bool(x, k));
+            p.markGrammar = QW_TRY(read_bool(x, k));
         else if (k == "ignoreUppercase")
-            QW_TRY(p.ignoreUppercase, read_bool(x, k));
+            p.ignoreUppercase = QW_TRY(read_bool(x, k));
         else if (k == "ignoreNumbers")
-            QW_TRY(p.ignoreNumbers, read_bool(x, k));
+            p.ignoreNumbers = QW_TRY(read_bool(x, k));
         else if (k == "ignoreInternet")
-            QW_TRY(p.ignoreInternet, read_bool(x, k));
+            p.ignoreInternet = QW_TRY(read_bool(x, k));
         else if (k == "autocorrect")
             p.autocorrect = AutoCorrectPrefs::lenient(x);
         else if (k == "newDocumentDesign") {
             if (x.is_object())
                 p.newDocumentDesign = JsonBox(x);
             else if (!x.is_null())
-                return Err(wrong_type(k, "null or an object"));
+                return fail(wrong_type(k, "null or an object"));
         }
         return {};
-    });
-    if (!r) return Err(r.error());
+    }));
     return p;
 }
 
-std::expected<Prefs, std::string> Prefs::from_text(std::string_view text) {
-    auto v = parse_checked(text);
-    if (!v) return Err(v.error());
-    return from_value(*v);
+std::expected<Prefs, CmdError> Prefs::from_text(std::string_view text) {
+    return from_value(QW_TRY(parse_checked(text)));
 }
 
 }  // namespace quirewell::engine

@@ -33,9 +33,9 @@ using layout::display::MarkupOptions;
 // Their JSON form in the preferences: every member in record order; reading takes an object
 // (members by name, missing ones default) or an array (members in order).
 OrderedJson markup_json(const MarkupOptions& m);
-std::expected<MarkupOptions, std::string> read_markup(const Json& v);
+std::expected<MarkupOptions, CmdError> read_markup(const Json& v);
 OrderedJson marks_json(const FormattingMarks& m);
-std::expected<FormattingMarks, std::string> read_marks(const Json& v);
+std::expected<FormattingMarks, CmdError> read_marks(const Json& v);
 
 // The AutoCorrect settings: fifteen switches, all on by default, and five lists.
 struct AutoCorrectPrefs {
@@ -87,9 +87,9 @@ struct Prefs {
     OrderedJson to_json() const;
     // Reads the object form: absent members take their defaults, unknown ones are ignored, a
     // value of the wrong type fails.
-    static std::expected<Prefs, std::string> from_value(const Json& v);
+    static std::expected<Prefs, CmdError> from_value(const Json& v);
     // Reads JSON text; also fails with "duplicate field `name`" when a member is given twice.
-    static std::expected<Prefs, std::string> from_text(std::string_view text);
+    static std::expected<Prefs, CmdError> from_text(std::string_view text);
     friend bool operator==(const Prefs&, const Prefs&) = default;
 };
 

@@ -151,7 +151,7 @@ TEST_F(DesignCommands, SetDefaultKeepsTheDesignForNewDocuments) {
     // The preferences carry it through their JSON form, which the interface saves.
     const Json saved = s.prefs.to_json();
     auto back = Prefs::from_value(saved);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message();
     EXPECT_TRUE(*back == s.prefs);
     Session fresh{doc::Document::from_text("")};
     fresh.prefs = *back;
@@ -162,7 +162,8 @@ TEST_F(DesignCommands, SetDefaultKeepsTheDesignForNewDocuments) {
     EXPECT_TRUE(Session(doc::Document::from_text("")).blank_document().styles == doc::Document{}.styles);
     Json bad = saved;
     bad["newDocumentDesign"] = 3;
-    EXPECT_EQ(Prefs::from_value(bad).error(), "invalid type for field `newDocumentDesign`: expected null or an object");
+    EXPECT_EQ(Prefs::from_value(bad).error().message(),
+              "invalid type for field `newDocumentDesign`: expected null or an object");
     // Members that do not read leave the built-in values.
     doc::Document d;
     cmd::design::apply_design(d, Json{{"themeName", 7}, {"themeColors", {"zz"}}, {"styles", "x"}});

@@ -123,7 +123,7 @@ TEST(JsonText, DuplicateMembersAreRefused) {
         auto r = parse_checked(c.text);
         if (c.error) {
             ASSERT_FALSE(r.has_value()) << c.text;
-            EXPECT_EQ(r.error(), c.error);
+            EXPECT_EQ(r.error().message(), c.error);
         } else {
             EXPECT_TRUE(r.has_value()) << c.text;
         }

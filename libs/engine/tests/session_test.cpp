@@ -325,7 +325,7 @@ TEST(Prefs, ReadingAndWriting) {
     auto p = Prefs::from_text(R"({"overtype": true, "region": "pl-PL", "unknown": [1],
                                   "markup": {"comments": false, "deleteMark": "hidden", "insertColor": [1, 2, 3]},
                                   "autocorrect": {"dashes": false}})");
-    ASSERT_TRUE(p) << p.error();
+    ASSERT_TRUE(p) << p.error().message();
     EXPECT_TRUE(p->overtype);
     EXPECT_EQ(p->region, "pl-PL");
     EXPECT_FALSE(p->markup.comments);
@@ -354,7 +354,7 @@ TEST(Prefs, ReadingAndWriting) {
     for (const auto& b : bad) {
         auto r = Prefs::from_text(b.text);
         ASSERT_FALSE(r) << b.text;
-        EXPECT_EQ(r.error(), b.error);
+        EXPECT_EQ(r.error().message(), b.error);
     }
     // A broken AutoCorrect record falls back to the defaults without failing the preferences.
     auto lenient = Prefs::from_text(R"({"autocorrect": {"dashes": "no"}, "overtype": true})");
@@ -364,7 +364,7 @@ TEST(Prefs, ReadingAndWriting) {
     // The display records also come as arrays of their members in order, the rest defaulted.
     auto arrays = Prefs::from_text(R"({"marks": [true, false, true], "markup": [false, true, true, true, "revisions",
                                        {"selected": null}, "doubleUnderline", [9, 8, 7]]})");
-    ASSERT_TRUE(arrays) << arrays.error();
+    ASSERT_TRUE(arrays) << arrays.error().message();
     EXPECT_EQ(arrays->marks, (FormattingMarks{true, false, true, false}));
     EXPECT_FALSE(arrays->markup.comments);
     EXPECT_EQ(arrays->markup.balloons, BalloonMode::revisions);
