@@ -1,6 +1,7 @@
 #include "xml/tree.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -267,10 +268,14 @@ private:
         std::string name;
     };
     static constexpr std::size_t kSlots = 512;
+    // From the length and the first and last eight bytes: names of one vocabulary differ there.
     static std::size_t slot(std::string_view raw) {
-        std::uint32_t h = 2166136261u;
-        for (char c : raw) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h % kSlots;
+        std::uint64_t head = 0, tail = 0;
+        const std::size_t n = raw.size();
+        std::memcpy(&head, raw.data(), n < 8 ? n : 8);
+        if (n > 8) std::memcpy(&tail, raw.data() + n - 8, 8);
+        std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ n;
+        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u >> 55) % kSlots;
     }
     std::uint64_t scope_ = 1;
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);

@@ -2,6 +2,7 @@
 // parts of kinds the model does not hold, and the manifest that lists them with their
 // relationships.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -234,8 +235,13 @@ void Reader::read_carried() {
     std::optional<std::unordered_set<std::string_view>> quoted_texts;
     std::size_t searches = 0;
     auto referred = [&](const std::string& id) {
-        if (id.find('"') != std::string::npos || ++searches <= 8)
-            return main_text.find("\"" + id + "\"") != std::string_view::npos;
+        if (id.find('"') != std::string::npos || ++searches <= 8) {
+            // A skipping search: the main part may hold a million quotes to stop at.
+            const std::string quoted_id = "\"" + id + "\"";
+            return std::search(main_text.begin(), main_text.end(),
+                               std::boyer_moore_horspool_searcher(quoted_id.begin(), quoted_id.end())) !=
+                   main_text.end();
+        }
         if (!quoted_texts) {
             quoted_texts.emplace();
             std::size_t open = main_text.find('"');
