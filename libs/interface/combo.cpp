@@ -10,6 +10,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
+#include "interface/command_buttons.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"
 #include "interface/icons.hpp"
@@ -177,6 +178,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     fonts::pop();
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
     ImGui::PopStyleColor();
+    keytip_badge(ScreenRect{field_min.x, field_min.y, field_max.x - field_min.x, field_max.y - field_min.y}, "combo",
+                 id);
     layers.SetCurrentChannel(dl, 0);
     dl->AddRectFilled(field_min, field_max, field_bg, rounding, ImDrawFlags_RoundCornersLeft);
     if (edge > 0) dl->AddRect(field_min, field_max, field_edge, rounding, ImDrawFlags_RoundCornersLeft, edge);
