@@ -178,7 +178,7 @@ std::string ZuvaApp::title() const {
 
 void ZuvaApp::status(std::string message) {
     status_message = std::move(message);
-    status_time_ms = now_ms();
+    status_time_ms = std::max(0.0, now_ms());  // a clock before the epoch counts as the epoch
     if (host) host->request_repaint(6100);
 }
 
@@ -1189,8 +1189,18 @@ Json ZuvaApp::inspect() const {
         static constexpr const char* kPhases[] = {"off", "tabs", "controls"};
         Json badges = Json::array();
         for (const keytips::Badge& b : keytip_shown) badges.push_back({{"code", b.code}, {"rect", rect_json(b.rect)}});
-        out["keytips"] = {
-            {"phase", kPhases[static_cast<int>(keytip_phase)]}, {"typed", keytip_typed}, {"badges", std::move(badges)}};
+        // At the control level, each target of the tab with its code.
+        Json targets = Json::array();
+        if (keytip_phase == keytips::Phase::controls) {
+            const auto rows = keytips::controls(ui.tab);
+            const auto codes = keytips::letters_for(*session->registry, ui.tab);
+            for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
+                targets.push_back({{"code", codes[i]}, {"id", rows[i].id()}, {"label", rows[i].label}});
+        }
+        out["keytips"] = {{"phase", kPhases[static_cast<int>(keytip_phase)]},
+                          {"typed", keytip_typed},
+                          {"badges", std::move(badges)},
+                          {"targets", std::move(targets)}};
     }
     out["readAloud"] = {
         {"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},

@@ -69,19 +69,31 @@ constexpr ImU32 kOrange = IM_COL32(0xE0, 0x7B, 0x1F, 255);
 constexpr ImU32 kYellow = IM_COL32(0xF2, 0xC8, 0x11, 255);
 constexpr ImU32 kPink = IM_COL32(0xE8, 0x6F, 0xA0, 255);
 
+// The upper half of an ellipse with radii 6.5 and 6 round (10, 18), from left to right.
+void user_shoulders(const Pen& pen) {
+    pen.dl->PathClear();
+    for (int i = 0; i <= 16; ++i) {
+        const float a = static_cast<float>(i) * kPi / 16.0f;
+        pen.dl->PathLineTo(pen.p(10.0f - 6.5f * std::cos(a), 18.0f - 6.0f * std::sin(a)));
+    }
+    pen.dl->PathStroke(pen.ink, 0, pen.w);
+}
+
 void undo_arrow(const Pen& pen, bool redo) {
-    // A half-turn arc with an arrow head at its start.
+    // A half turn of radius 4.5 round (13, 12.5) from its top to its bottom (Redo: its mirror,
+    // the left half round (7, 12.5)), a tail from its bottom and a line from its top to an
+    // arrow head.
     auto gx = [&](float v) { return redo ? 20 - v : v; };
     pen.dl->PathClear();
     for (int i = 0; i <= 12; ++i) {
-        float a = -kPi / 2 + kPi * static_cast<float>(i) / 12.0f;
-        pen.dl->PathLineTo(pen.p(gx(10.5f + std::cos(a) * 5.5f), 11.0f + std::sin(a) * 5.5f));
+        const float a = static_cast<float>(i) * kPi / 12.0f - kPi / 2;
+        pen.dl->PathLineTo(pen.p(gx(13.0f + 4.5f * std::cos(a)), 12.5f + 4.5f * std::sin(a)));
     }
-    pen.dl->PathLineTo(pen.p(gx(7.0f), 16.5f));
+    pen.dl->PathLineTo(pen.p(gx(8.0f), 17.0f));
     pen.dl->PathStroke(pen.ink, 0, pen.w);
-    pen.line(gx(4.5f), 5.5f, gx(10.5f), 5.5f);
-    pen.line(gx(4.5f), 5.5f, gx(7.5f), 2.5f);
-    pen.line(gx(4.5f), 5.5f, gx(7.5f), 8.5f);
+    pen.line(gx(4.5f), 8.0f, gx(13.0f), 8.0f);
+    pen.line(gx(4.5f), 8.0f, gx(7.5f), 5.0f);
+    pen.line(gx(4.5f), 8.0f, gx(7.5f), 11.0f);
 }
 
 void aligned(const Pen& pen, int how) {  // 0 left, 1 centre, 2 right, 3 both
@@ -424,7 +436,7 @@ const std::pair<std::string_view, Draw> kIcons[] = {
      ICON(pen.page(); pen.lines(6.5f, 13.5f, 6, 2); pen.dl->AddLine(pen.p(6.5f, 13), pen.p(13.5f, 13), kRed, pen.w))},
     {"underline", ICON(pen.glyph("U", 10, 9, 13); pen.line(4.5f, 17, 15.5f, 17, true))},
     {"undo", ICON(undo_arrow(pen, false))},
-    {"user", ICON(pen.circle(10, 7, 3.5f); pen.arc(10, 18, 6.5f, kPi, 2 * kPi))},
+    {"user", ICON(pen.circle(10, 7, 3.5f); user_shoulders(pen))},
     {"watermark", ICON(pen.page(); pen.glyph("W", 10, 10, 9, true))},
     {"webLayout", ICON(pen.circle(10, 10, 7); pen.line(3, 10, 17, 10); pen.arc(10, 10, 7, -kPi / 2, kPi / 2, true);
                        pen.line(10, 3, 10, 17))},

@@ -94,7 +94,9 @@ std::string shortcut_text(std::string_view chords) {
 void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
     if (!hovered) return;
     const engine::CommandSpec* command = app.session->registry->get(id);
-    const std::string shortcut = command ? shortcut_text(command->shortcut) : std::string();
+    // The first chord that leads to the command now: a default one still its, else the user's.
+    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
+    const std::string shortcut = chords.empty() ? std::string() : shortcut_text(chords.front());
     const bool enabled = !command || !command->enabled || !command->enabled(*app.session);
     ImGui::BeginTooltip();
     ImGui::Dummy(ImVec2(260, 0));
@@ -102,7 +104,7 @@ void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::st
     ImGui::TextUnformatted((shortcut.empty() ? title : title + " (" + shortcut + ")").c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (command && !command->location.empty()) ImGui::TextUnformatted(i18n::location(command->location).c_str());
+    if (command) ImGui::TextUnformatted(i18n::location(command->location).c_str());
     if (!enabled) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();

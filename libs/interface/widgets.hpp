@@ -39,9 +39,10 @@ std::string shortcut_text(std::string_view chords);
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
 void run_reporting(ZuvaApp& app, std::string_view id);
-// The hover tooltip of a command control, shown while `hovered`: the title with the command's
-// shortcut (semibold), where the command lives in the ribbon and, when its enabled test refuses
-// it now, "Not available right now". Ids the registry does not hold show only their title.
+// The hover tooltip of a command control, shown while `hovered`: the title with the first chord
+// that runs the command (semibold), where the command lives in the ribbon and, when its enabled
+// test refuses it now, "Not available right now". Ids the registry does not hold show only their
+// title.
 void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id);
 // The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the
 // crop command itself, run without its settings, would remove the picture's crop).

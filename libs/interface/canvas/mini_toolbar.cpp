@@ -247,6 +247,7 @@ bool visible(const ZuvaApp& app) {
     const engine::Session& s = *app.session;
     const canvas::CanvasState& c = app.canvas;
     if (s.view.readMode || app.modal_open() || app.colors_dialog_open || app.ui.backstage) return false;
+    if (app.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
     if (c.context_menu_open || c.resize_drag || c.table_drag || c.object_drag || c.ink_stroke) return false;
     if (c.had_focus && ImGui::GetIO().MouseDown[0]) return false;  // a mouse selection under way
     if (s.cell_range()) return false;
