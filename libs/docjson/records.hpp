@@ -799,6 +799,8 @@ struct Record<d::props::CharProps> {
         field("specVanish", &C::specVanish, s),
         field("snapToGrid", &C::snapToGrid, s),
         field("link", &C::link, s),
+        field("linkTip", &C::linkTip, s),
+        field("linkFrame", &C::linkFrame, s),
         field("ins", &C::ins, s),
         field("del", &C::del, s),
         field("fmtChange", &C::fmtChange, s),
@@ -878,6 +880,7 @@ struct Record<d::props::ParaProps> {
         field("snapToGrid", &P::snapToGrid, s),
         field("adjustRightInd", &P::adjustRightInd, s),
         field("textAlignment", &P::textAlignment, s),
+        field("divId", &P::divId, s),
     };
 };
 
@@ -936,7 +939,9 @@ struct Record<d::props::Border> {
                                               field("color", &B::color),
                                               field("space", &B::space),
                                               field("line", &B::line, WhenNotEmpty{}),
-                                              field("colorTheme", &B::colorTheme, WhenSet{})};
+                                              field("colorTheme", &B::colorTheme, WhenSet{}),
+                                              field("shadow", &B::shadow, WhenTrue{}),
+                                              field("frame", &B::frame, WhenTrue{})};
 };
 
 template <>
@@ -1016,6 +1021,8 @@ struct Record<d::props::RowProps> {
         field("wBefore", &R::wBefore, WhenSet{}),
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
         field("wAfter", &R::wAfter, WhenSet{}),
+        field("wBeforePct", &R::wBeforePct, WhenSet{}),
+        field("wAfterPct", &R::wAfterPct, WhenSet{}),
         field("fmtChange", &R::fmtChange, WhenSet{}),
         field("cellSpacing", &R::cellSpacing, WhenSet{}),
         field("align", &R::align, WhenSet{}),
@@ -1059,6 +1066,7 @@ struct Record<d::section::SectionProps> {
         field("pageW", &S::pageW),
         field("pageH", &S::pageH),
         field("landscape", &S::landscape),
+        field("paperCode", &S::paperCode, WhenSet{}),
         field("marginTop", &S::marginTop),
         field("marginBottom", &S::marginBottom),
         field("marginLeft", &S::marginLeft),
@@ -1082,6 +1090,7 @@ struct Record<d::section::SectionProps> {
         field("docGrid", &S::docGrid),
         field("footnotePr", &S::footnotePr, WhenNotDefault{}),
         field("endnotePr", &S::endnotePr, WhenNotDefault{}),
+        field("noEndnote", &S::noEndnote, WhenTrue{}),
     };
 };
 
@@ -1553,7 +1562,13 @@ struct Record<wa::TextEffects> {
     static constexpr auto fields =
         std::tuple{field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
                    field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
-                   field("reflection", &T::reflection, WhenSet{})};
+                   field("reflection", &T::reflection, WhenSet{}), field("source", &T::source, WhenSet{})};
+};
+template <>
+struct Record<wa::KeptEffects> {
+    static constexpr std::string_view name = "KeptEffects";
+    static constexpr auto fields =
+        std::tuple{required("xml", &wa::KeptEffects::xml), required("effects", &wa::KeptEffects::effects)};
 };
 template <>
 struct Record<wa::GradStop> {

@@ -25,7 +25,8 @@ struct Border {
     std::string line{};
     // The theme colour `color` follows, written back while `color` is what it gave.
     std::optional<ThemeColor> colorTheme{};
-
+    bool shadow = false;  // drawn with a shadow
+    bool frame = false;   // drawn as a raised frame
     bool operator==(const Border&) const = default;
 };
 

@@ -13,7 +13,7 @@ namespace quirewell::doc::props {
     X(shading) X(shadingTheme) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) \
     X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) \
     X(boldCs) X(italicCs) X(langBidi) X(langEa) X(fontHint) X(webHidden) X(specVanish) X(snapToGrid) X(link) \
-    X(ins) X(del)
+    X(linkTip) X(linkFrame) X(ins) X(del)
 // clang-format on
 
 // A font slot: the face's name and the theme face it follows, set and compared together; the
@@ -72,6 +72,8 @@ CharProps CharProps::minus(const CharProps& o) const {
 CharProps CharProps::formatting() const {
     CharProps r = *this;
     r.link.reset();
+    r.linkTip.reset();
+    r.linkFrame.reset();
     r.ins.reset();
     r.del.reset();
     r.fmtChange.reset();
@@ -81,6 +83,8 @@ CharProps CharProps::formatting() const {
 CharProps CharProps::cleared() const {
     CharProps r;
     r.link = link;
+    r.linkTip = linkTip;
+    r.linkFrame = linkFrame;
     r.ins = ins;
     r.del = del;
     r.fmtChange = fmtChange;

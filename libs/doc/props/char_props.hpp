@@ -129,6 +129,10 @@ struct CharProps {
     std::optional<bool> specVanish;  // a hidden paragraph mark that joins its paragraph to the next
     std::optional<bool> snapToGrid;  // whether the text keeps to the section's character grid
     std::optional<std::string> link;
+    // The hyperlink's tip shown on pointing at it, and the frame or window its target opens in
+    // ("_blank", "_top", a frame's name); they go with `link`.
+    std::optional<std::string> linkTip;
+    std::optional<std::string> linkFrame;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
     Box<PropChange<CharProps>> fmtChange;
@@ -148,9 +152,9 @@ struct CharProps {
     // theme face, the colour only with its theme colour; `fontEa` with its theme face,
     // `textEffects` and `fmtChange` always stay).
     CharProps minus(const CharProps& other) const;
-    // A copy without `link`, `ins`, `del` and `fmtChange`.
+    // A copy without `link` (with its tip and frame), `ins`, `del` and `fmtChange`.
     CharProps formatting() const;
-    // Only `link`, `ins`, `del` and `fmtChange` kept.
+    // Only `link` (with its tip and frame), `ins`, `del` and `fmtChange` kept.
     CharProps cleared() const;
     bool is_empty() const;
 

@@ -10,7 +10,7 @@ namespace quirewell::doc::props {
     X(pageBreakBefore) X(widowControl) X(outlineLevel) X(numbering) X(tabs) X(shading) X(shadingTheme) \
     X(borders) X(suppressHyphens) X(suppressLineNumbers) X(bidi) X(dropCap) X(frame) X(kinsoku) X(zuvaWrap) \
     X(overflowPunct) X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid) X(adjustRightInd) \
-    X(textAlignment)
+    X(textAlignment) X(divId)
 // clang-format on
 
 bool Borders::any_visible() const {

@@ -134,6 +134,8 @@ struct ParaProps {
     // heights sit on a line.
     std::optional<bool> adjustRightInd;
     std::optional<TextAlignment> textAlignment;
+    // The HTML division (of the web settings) the paragraph belongs to.
+    std::optional<std::uint32_t> divId;
 
     ParaProps();
     ParaProps(const ParaProps&);

@@ -66,6 +66,10 @@ struct RowProps {
     std::optional<float> wBefore;
     std::uint32_t gridAfter = 0;
     std::optional<float> wAfter;
+    // The widths before and after the row's cells as percentages of the table's width, where the
+    // file gives them so instead of `wBefore` and `wAfter`.
+    std::optional<float> wBeforePct{};
+    std::optional<float> wAfterPct{};
     Box<PropChange<RowProps>> fmtChange;
     std::optional<float> cellSpacing{};  // pt, this row's own
     std::optional<Align> align{};        // the row's place between the margins

@@ -167,14 +167,15 @@ std::string theme_face(const PropCtx& c, std::string_view v) {
 
 CharProps PropCtx::rpr(const El& el) const {
     CharProps p;
+    doc::wordart::TextEffects effects;
+    std::vector<const El*> effect_els;
     for (const Node& node : el.nodes) {
         const El* c = node.el();
         if (!c) continue;
         std::string_view n = c->name;
         if (n.size() > 4 && n.substr(0, 4) == "w14:") {
-            if (!p.textEffects) p.textEffects.emplace();
-            wordart::read(*c, theme_colors, *p.textEffects);
-            if (*p.textEffects == doc::wordart::TextEffects{}) p.textEffects.reset();
+            wordart::read(*c, theme_colors, effects);
+            effect_els.push_back(c);
             continue;
         }
         if (n.substr(0, 2) != "w:") continue;
@@ -326,6 +327,10 @@ CharProps PropCtx::rpr(const El& el) const {
             p.langBidi = short_text(*c, "w:bidi", 63);
             p.langEa = short_text(*c, "w:eastAsia", 63);
         }
+    }
+    if (!effect_els.empty()) {
+        effects.source = wordart::kept(effect_els, effects);
+        if (!effects.is_empty() || effects.source) p.textEffects = std::move(effects);
     }
     return p;
 }
@@ -562,6 +567,10 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
             p.adjustRightInd = on();
         else if (n == "textAlignment") {
             if (auto v = val(*c)) p.textAlignment = doc::from_keyword<doc::props::TextAlignment>(*v);
+        } else if (n == "divId") {
+            auto v = int_val(*c, "w:val");
+            p.divId = v && *v >= 0 && *v <= 4294967295 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v))
+                                                       : std::nullopt;
         } else if (n == "rPr")
             mark = rpr(*c);
     }
@@ -583,6 +592,8 @@ std::optional<Border> PropCtx::border(const El& el) const {
         b.colorTheme = std::move(*t);
     }
     b.space = std::clamp(measure_attr(el, "w:space", units::points).value_or(0), 0.0f, 31.0f);
+    b.shadow = story::on_off_attr(el, "w:shadow");
+    b.frame = story::on_off_attr(el, "w:frame");
     return b;
 }
 
@@ -752,6 +763,15 @@ RowProps PropCtx::tr_pr(const El& el) const {
         if (!v || *v < 0) return std::nullopt;
         return std::min(*v, 14400.0f);
     };
+    // A width in fiftieths of a percent, or as a number with "%".
+    auto width_pct = [](const El& c) -> std::optional<float> {
+        if (c.attr("w:type") != std::optional<std::string_view>("pct")) return std::nullopt;
+        std::string_view w = c.attr("w:w").value_or("");
+        std::optional<float> v = !w.empty() && w.back() == '%' ? units::measure(w.substr(0, w.size() - 1), 1)
+                                                               : units::measure(w, units::fiftieths);
+        if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;
+        return std::min(*v, 100.0f);
+    };
     for (const El* c : el.els()) {
         std::string_view n = c->name;
         if (n == "w:trHeight") {
@@ -769,10 +789,13 @@ RowProps PropCtx::tr_pr(const El& el) const {
             auto v = int_val(*c, "w:val");
             std::uint32_t g = v ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 63)) : 0;
             (n == "w:gridBefore" ? p.gridBefore : p.gridAfter) = g;
-        } else if (n == "w:wBefore")
+        } else if (n == "w:wBefore") {
             p.wBefore = width(*c);
-        else if (n == "w:wAfter")
+            p.wBeforePct = width_pct(*c);
+        } else if (n == "w:wAfter") {
             p.wAfter = width(*c);
+            p.wAfterPct = width_pct(*c);
+        }
         else if (n == "w:tblCellSpacing")
             p.cellSpacing = cell_spacing(*c);
         else if (n == "w:jc") {

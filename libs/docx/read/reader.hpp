@@ -41,6 +41,8 @@ struct MoveCtx {
 // The hyperlink and revisions in force for the runs inside an inline container.
 struct RunCtx {
     std::optional<std::string> link;
+    std::optional<std::string> linkTip;
+    std::optional<std::string> linkFrame;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
 };
@@ -65,6 +67,9 @@ struct FieldState {
     std::vector<std::pair<std::size_t, std::optional<float>>> sizes;
     std::string form;
     CharProps props;
+    // The formatting of the instruction's runs while they all have the same.
+    std::optional<CharProps> instr_props;
+    bool instr_mixed = false;
     bool separated = false;
     bool flushed = false;
     bool locked = false;

@@ -336,6 +336,8 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
 CharProps Reader::run_props(const El& rpr, const RunCtx& run) {
     CharProps p = pc.rpr(rpr);
     p.link = run.link;
+    p.linkTip = run.linkTip;
+    p.linkFrame = run.linkFrame;
     p.ins = run.ins;
     p.del = run.del;
     p.fmtChange = rpr_change(rpr);
@@ -345,6 +347,8 @@ CharProps Reader::run_props(const El& rpr, const RunCtx& run) {
 CharProps Reader::run_props_none(const RunCtx& run) const {
     CharProps p;
     p.link = run.link;
+    p.linkTip = run.linkTip;
+    p.linkFrame = run.linkFrame;
     p.ins = run.ins;
     p.del = run.del;
     return p;
@@ -401,6 +405,13 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
             inner.link = target.value_or("") + "#" + std::string(*anchor);
         else if (target)
             inner.link = target;
+        auto text_attr = [&](std::string_view name, std::size_t max) -> std::optional<std::string> {
+            auto v = el.attr(name);
+            if (!inner.link || !v || v->empty() || v->size() > max) return std::nullopt;
+            return std::string(*v);
+        };
+        inner.linkTip = text_attr("w:tooltip", 2048);
+        inner.linkFrame = text_attr("w:tgtFrame", 255);
         recurse(inner);
     } else if (n == "w:fldSimple") {
         read_simple_field(ctx, pb, el, rels, run, depth);
@@ -666,6 +677,10 @@ void Reader::field_instr(StoryCtx& ctx, const El& el, const CharProps& props) {
     FieldState& f = ctx.fields.back();
     if (f.separated || f.flushed || f.instr.size() > 2097151) return;
     if (f.sizes.size() < 64) f.sizes.emplace_back(f.instr.size(), props.size);
+    if (!f.instr_props)
+        f.instr_props = props;
+    else if (*f.instr_props != props)
+        f.instr_mixed = true;
     f.instr += el.text();
 }
 
@@ -752,10 +767,16 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
     }
     // A result formatted as one (a link's colour and underline, a tracked formatting change)
     // shows the field with that formatting, which the run that began it need not have.
+    // A field without a result takes on the formatting of its instruction, as its result would.
     const CharProps* shown = &f.props;
+    CharProps with_instr;
     if (!f.items.empty() && std::all_of(f.items.begin(), f.items.end(),
-                                        [&](const auto& item) { return item.second == f.items.front().second; }))
+                                        [&](const auto& item) { return item.second == f.items.front().second; })) {
         shown = &f.items.front().second;
+    } else if (f.items.empty() && f.instr_props && !f.instr_mixed) {
+        with_instr = f.props.overlaid(f.instr_props->formatting());
+        shown = &with_instr;
+    }
     emit_obj(ctx, pb, std::move(field), *shown);
 }
 

@@ -64,6 +64,8 @@ const MayGo kMayGo[] = {
     {"", "w:t", "joined runs"},
     {"", "w:rPr", "joined runs"},
     {"", "@xml:space", "joined runs"},
+    // The pieces of one field's instruction, formatted alike, are joined into one.
+    {"", "w:instrText", "joined instruction pieces"},
     // Statistics and the identity of the program that saved: the saving program writes its own
     // (we count words and paragraphs; pages, lines and characters need a layout, and the lists of
     // headings and hyperlinks are caches other programs rebuild).
@@ -119,6 +121,7 @@ const Redundant kRedundant[] = {
     {"w:pgNumType", "", "w:fmt", {"decimal"}, true, "page numbers are decimal unless said"},
     {"w:textDirection", "", "w:val", {"lrTb", "tb"}, true, "text runs left to right, top to bottom unless said"},
     {"w:numFmt", "w:footnotePr", "w:val", {"decimal"}, true, "footnotes are numbered in decimal unless said"},
+    {"w:effect", "", "w:val", {"none"}, true, "text is not animated unless said"},
 };
 
 // Attributes that only restate a default, with the element that carries them.

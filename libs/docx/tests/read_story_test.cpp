@@ -178,6 +178,40 @@ TEST(ReadStory, CollapsedFieldTakesTheFormattingOfItsResult) {
     }
 }
 
+// A field without a result takes on the formatting of its instruction's runs when they share
+// one, on top of the run that began it; mixed instruction runs leave the beginning's alone.
+TEST(ReadStory, FieldWithoutResultTakesTheFormattingOfItsInstruction) {
+    const std::string begin = R"(<w:p><w:r><w:rPr><w:noProof/></w:rPr><w:fldChar w:fldCharType="begin"/></w:r>)";
+    const std::string bold = R"(<w:rPr><w:b/><w:i/></w:rPr>)";
+    const std::string end =
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+    struct Case {
+        const char* name;
+        std::string instr;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"one formatted run", "<w:r>" + bold + "<w:instrText> MERGEFIELD a </w:instrText></w:r>", true},
+        {"two runs alike", "<w:r>" + bold + "<w:instrText> MERGEFIELD</w:instrText></w:r><w:r>" + bold +
+                               "<w:instrText> a </w:instrText></w:r>",
+         true},
+        {"mixed runs", "<w:r>" + bold + "<w:instrText> MERGEFIELD</w:instrText></w:r><w:r><w:instrText> a </w:instrText></w:r>",
+         false},
+    };
+    for (const Case& c : cases) {
+        auto d = read_body(begin + c.instr + end);
+        const auto& p = body_para(d, 0);
+        ASSERT_EQ(p.objects.size(), 1u) << c.name;
+        const auto* f = p.objects[0].as<obj::Field>();
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_EQ(f->instr, "MERGEFIELD a") << c.name;
+        ASSERT_EQ(p.runs.size(), 1u) << c.name;
+        const auto& props = p.runs[0].props;
+        EXPECT_EQ(props.bold == true && props.italic == true, c.bold) << c.name;
+        EXPECT_EQ(props.noProof, std::optional<bool>(true)) << c.name;
+    }
+}
+
 TEST(ReadStory, ContentsFieldIsARangeOverParagraphs) {
     auto d = read_body(
         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"

@@ -58,7 +58,7 @@ ParaProps full_para() {
     Border b{BorderStyle::single, 0.5f, Rgb{0x11, 0x22, 0x33}, 4};
     Borders set;
     set.top = b;
-    set.bottom = Border{BorderStyle::double_, 1.5f, std::nullopt, 1};
+    set.bottom = Border{BorderStyle::double_, 1.5f, std::nullopt, 1, "", std::nullopt, true, true};
     set.between = b;
     p.borders = set;
     p.shading = Rgb{0xD9, 0xE2, 0xF3};
@@ -91,6 +91,7 @@ ParaProps full_para() {
     p.align = Align::justify;
     p.textAlignment = doc::props::TextAlignment::baseline;
     p.outlineLevel = 0;
+    p.divId = 194848243;
     return p;
 }
 
@@ -102,7 +103,7 @@ TEST(WritePropsPara, EveryMemberInSchemaOrder) {
               R"(<w:widowControl w:val="0"/><w:numPr><w:ilvl w:val="2"/><w:numId w:val="5"/></w:numPr>)"
               R"(<w:suppressLineNumbers/>)"
               R"(<w:pBdr><w:top w:val="single" w:sz="4" w:space="4" w:color="112233"/>)"
-              R"(<w:bottom w:val="double" w:sz="12" w:space="1" w:color="auto"/>)"
+              R"(<w:bottom w:val="double" w:sz="12" w:space="1" w:color="auto" w:shadow="1" w:frame="1"/>)"
               R"(<w:between w:val="single" w:sz="4" w:space="4" w:color="112233"/></w:pBdr>)"
               R"(<w:shd w:val="clear" w:color="auto" w:fill="D9E2F3"/>)"
               R"(<w:tabs><w:tab w:val="left" w:pos="720"/><w:tab w:val="decimal" w:leader="dot" w:pos="4320"/>)"
@@ -115,7 +116,7 @@ TEST(WritePropsPara, EveryMemberInSchemaOrder) {
               R"(<w:ind w:leftChars="200" w:left="720" w:rightChars="-150" w:right="-180" w:hangingChars="200")"
               R"( w:hanging="360"/>)"
               R"(<w:contextualSpacing/><w:mirrorIndents w:val="0"/><w:jc w:val="both"/>)"
-              R"(<w:textAlignment w:val="baseline"/><w:outlineLvl w:val="0"/>)");
+              R"(<w:textAlignment w:val="baseline"/><w:outlineLvl w:val="0"/><w:divId w:val="194848243"/>)");
     EXPECT_EQ(inner(ParaProps{}), "");
 }
 

@@ -258,6 +258,11 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
     EXPECT_EQ(row_xml(all), R"(<w:trPr><w:gridBefore w:val="2"/><w:gridAfter w:val="1"/>)"
                             R"(<w:wBefore w:w="720" w:type="dxa"/><w:wAfter w:w="360" w:type="dxa"/><w:cantSplit/>)"
                             R"(<w:trHeight w:val="400" w:hRule="exact"/><w:tblHeader/></w:trPr>)");
+    // Percentages where the widths are not given in twips.
+    RowProps shares;
+    shares.wBeforePct = 0.1f;
+    shares.wAfterPct = 32.78f;
+    EXPECT_EQ(row_xml(shares), R"(<w:trPr><w:wBefore w:w="5" w:type="pct"/><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)");
     RowProps tall;
     tall.height = 20000;
     EXPECT_EQ(row_xml(tall), R"(<w:trPr><w:trHeight w:val="288000" w:hRule="auto"/></w:trPr>)");

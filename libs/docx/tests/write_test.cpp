@@ -558,6 +558,35 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
     EXPECT_EQ(bp.runs.back().props.link, internal.link);
 }
 
+// A hyperlink's tip and target frame go with it; links that differ in them alone are two links.
+TEST(WriteStory, HyperlinksKeepTheirTipAndFrame) {
+    CharProps tipped;
+    tipped.link = "https://example.com/";
+    tipped.linkTip = "Go \"there\"";
+    tipped.linkFrame = "_blank";
+    CharProps plain;
+    plain.link = tipped.link;
+    CharProps anchored;
+    anchored.link = "#Intro";
+    anchored.linkTip = "Intro";
+    Document d = body_doc({build_para({{"one", tipped}, {"two", plain}, {"three", anchored}})});
+    const std::string m = parts_of(d)["word/document.xml"];
+    EXPECT_NE(m.find(R"(<w:hyperlink r:id="rId1" w:tgtFrame="_blank" w:tooltip="Go &quot;there&quot;" w:history="1">)"
+                     R"(<w:r><w:t xml:space="preserve">one</w:t></w:r></w:hyperlink><w:hyperlink r:id="rId1" w:history="1">)"),
+              std::string::npos)
+        << m;
+    EXPECT_NE(m.find(R"(<w:hyperlink w:anchor="Intro" w:tooltip="Intro" w:history="1">)"), std::string::npos) << m;
+    Document back = saved_and_reopened(d);
+    const auto& runs = back.body.at(0)->para()->runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].props, tipped);
+    EXPECT_EQ(runs[1].props, plain);
+    EXPECT_EQ(runs[2].props, anchored);
+    // Formatting alone leaves them out; the link's own members keep them.
+    EXPECT_FALSE(tipped.formatting().linkTip || tipped.formatting().linkFrame);
+    EXPECT_EQ(tipped.cleared(), tipped);
+}
+
 TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     Document d = body_doc({build_para({{para::InlineObject(obj::BookmarkStart{"b1"})},
                                        {para::InlineObject(obj::Field{"  PAGE ", "3\t4", true, false, ""})},
@@ -935,6 +964,21 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
         "<w:lnNumType w:countBy=\"1\" w:start=\"0\" w:restart=\"continuous\"/>"
         "<w:pgNumType w:fmt=\"upperRoman\" w:start=\"4\"/><w:cols w:space=\"720\" w:num=\"3\"/>"
         "<w:vAlign w:val=\"both\"/><w:titlePg/><w:textDirection w:val=\"tbRl\"/><w:docGrid w:linePitch=\"360\"/>");
+    // The paper code goes with the page size; a section that passes its endnotes on says so
+    // before its title page.
+    s.paperCode = 9;
+    s.noEndnote = true;
+    W coded;
+    write::sectpr_body(coded, s);
+    EXPECT_NE(coded.str().find(R"(<w:pgSz w:w="12240" w:h="15840" w:code="9"/>)"), std::string::npos) << coded.str();
+    EXPECT_NE(coded.str().find(R"(<w:vAlign w:val="both"/><w:noEndnote/><w:titlePg/>)"), std::string::npos)
+        << coded.str();
+    Document d;
+    d.lastSection = s;
+    EXPECT_EQ(saved_and_reopened(d).lastSection.paperCode, std::optional<std::uint32_t>(9));
+    EXPECT_TRUE(saved_and_reopened(d).lastSection.noEndnote);
+    s.paperCode.reset();
+    s.noEndnote = false;
     s.columns.widths.push_back({50, 0});
     W w2;
     write::sectpr_body(w2, s);

@@ -203,6 +203,7 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
     if (p.align) w.val("w:jc", jc(*p.align));
     if (p.textAlignment) w.val("w:textAlignment", doc::keyword(*p.textAlignment));
     if (p.outlineLevel) w.val("w:outlineLvl", num(std::min<int>(*p.outlineLevel, 9)));
+    if (p.divId) w.val("w:divId", num(*p.divId));
 }
 
 }  // namespace quirewell::docx::write::props

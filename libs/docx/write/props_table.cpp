@@ -170,8 +170,15 @@ void tblpr_ex(W& w, const TableProps& p) {
 void trpr_inner(W& w, const RowProps& p) {
     if (p.gridBefore != 0) w.val("w:gridBefore", num(p.gridBefore));
     if (p.gridAfter != 0) w.val("w:gridAfter", num(p.gridAfter));
-    if (p.wBefore) width(w, "w:wBefore", num(twips(*p.wBefore)), "dxa");
-    if (p.wAfter) width(w, "w:wAfter", num(twips(*p.wAfter)), "dxa");
+    auto pct = [](float v) { return num(scaled(v, 0, 100, 50)); };
+    if (p.wBefore)
+        width(w, "w:wBefore", num(twips(*p.wBefore)), "dxa");
+    else if (p.wBeforePct)
+        width(w, "w:wBefore", pct(*p.wBeforePct), "pct");
+    if (p.wAfter)
+        width(w, "w:wAfter", num(twips(*p.wAfter)), "dxa");
+    else if (p.wAfterPct)
+        width(w, "w:wAfter", pct(*p.wAfterPct), "pct");
     if (p.cantSplit) w.empty("w:cantSplit");
     if (p.height) {
         float h = std::isnan(*p.height) ? 0.0f : std::fabs(*p.height);
@@ -187,7 +194,8 @@ void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change, const std
           const std::optional<Attrs>& del) {
     if (p.exceptions) tblpr_ex(w, *p.exceptions);
     bool with_change = change && p.fmtChange;
-    if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.height && !p.cantSplit && !p.header &&
+    if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.wBeforePct && !p.wAfterPct &&
+        !p.height && !p.cantSplit && !p.header &&
         !p.cellSpacing && !p.align && !p.hidden && !with_change && !ins && !del)
         return;
     w.open("w:trPr");

@@ -48,12 +48,10 @@ void sectpr_body(W& w, const section::SectionProps& s) {
                                                             "nextColumn"};
     w.val("w:type", starts[static_cast<std::size_t>(s.start) % starts.size()]);
 
-    if (s.landscape)
-        w.empty("w:pgSz", {{"w:w", twips_text(s.pageW, 36, 14'400)},
-                           {"w:h", twips_text(s.pageH, 36, 14'400)},
-                           {"w:orient", "landscape"}});
-    else
-        w.empty("w:pgSz", {{"w:w", twips_text(s.pageW, 36, 14'400)}, {"w:h", twips_text(s.pageH, 36, 14'400)}});
+    Attrs page{{"w:w", twips_text(s.pageW, 36, 14'400)}, {"w:h", twips_text(s.pageH, 36, 14'400)}};
+    if (s.landscape) page.emplace_back("w:orient", "landscape");
+    if (s.paperCode) page.emplace_back("w:code", std::to_string(*s.paperCode));
+    w.empty("w:pgSz", page);
 
     w.empty("w:pgMar", {{"w:top", twips_text(s.marginTop, -14'400, 14'400)},
                         {"w:right", twips_text(s.marginRight, 0, 14'400)},
@@ -110,6 +108,7 @@ void sectpr_body(W& w, const section::SectionProps& s) {
     case section::PageVAlign::top:
         break;
     }
+    if (s.noEndnote) w.empty("w:noEndnote");
     if (s.titlePage) w.empty("w:titlePg");
     if (s.textDirection == doc::props::TextDirection::down) w.val("w:textDirection", "tbRl");
     if (s.textDirection == doc::props::TextDirection::up) w.val("w:textDirection", "btLr");

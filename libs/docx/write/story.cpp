@@ -1,6 +1,7 @@
 // Block lists, tables and paragraphs as WordprocessingML story content.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <variant>
 
 #include <fmt/format.h>
@@ -403,7 +404,9 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
 
     // 7, 8. The pieces, grouped into runs, hyperlinks around them.
     std::vector<Piece> pieces = cut(p);
-    std::optional<std::string> open_link;
+    // The target, tip and frame of the hyperlink open.
+    using LinkKey = std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>;
+    std::optional<LinkKey> open_link;
     auto close_link = [&] {
         if (open_link) {
             w.close("w:hyperlink");
@@ -427,16 +430,19 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         const CharProps& rp = *piece.props;
         if (!rp.link) {
             close_link();
-        } else if (!open_link || *open_link != *rp.link) {
+        } else if (LinkKey key{*rp.link, rp.linkTip, rp.linkFrame}; open_link != key) {
             close_link();
             const std::string& link = *rp.link;
-            if (!link.empty() && link.front() == '#') {
-                w.open("w:hyperlink", {{"w:anchor", std::string_view(link).substr(1)}, {"w:history", "1"}});
-            } else {
-                std::string id = rels.add(names::rel_hyperlink, link, true);
-                w.open("w:hyperlink", {{"r:id", id}, {"w:history", "1"}});
-            }
-            open_link = link;
+            Attrs a;
+            if (!link.empty() && link.front() == '#')
+                a.emplace_back("w:anchor", link.substr(1));
+            else
+                a.emplace_back("r:id", rels.add(names::rel_hyperlink, link, true));
+            if (rp.linkFrame) a.emplace_back("w:tgtFrame", *rp.linkFrame);
+            if (rp.linkTip) a.emplace_back("w:tooltip", *rp.linkTip);
+            a.emplace_back("w:history", "1");
+            w.open("w:hyperlink", a);
+            open_link = std::move(key);
         }
         if (piece.kind == PieceKind::object) {
             object(w, *piece.obj, rp, rels, depth);

@@ -181,6 +181,8 @@ void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
             if (own.strike == true) c.strike = true;
             if (own.underline && *own.underline != doc::props::Underline::none) c.underline = own.underline;
             c.link = own.link;
+            c.linkTip = own.linkTip;
+            c.linkFrame = own.linkFrame;
             c.ins = own.ins;
             c.del = own.del;
             run.props = std::move(c);

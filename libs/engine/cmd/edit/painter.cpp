@@ -57,9 +57,11 @@ CmdResult paste_format(Session& s, const Json&) {
         b.off = word.end;
         if (a != b) {
             auto keep_link = [&](doc::props::CharProps& c) {
-                auto link = c.link;
+                auto link = c.link, tip = c.linkTip, frame = c.linkFrame;
                 paint(c);
                 c.link = std::move(link);
+                c.linkTip = std::move(tip);
+                c.linkFrame = std::move(frame);
             };
             if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(from_doc(r.error()));
         }
