@@ -325,3 +325,99 @@ TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows inserted or deleted with changes tracked are changes of their own: listed from the start
+// of their first paragraph to the end of their last, selected by next and previous change, and
+// accepted or rejected alone, at a caret in the row or by a selection covering it whole.
+class TrackedRows : public Review {
+protected:
+    // A table of rows "a", "b", "c" (the second inserted, the third deleted) before "x".
+    void load_rows() {
+        load("x");
+        doc::table::Table t(3, 1, 100);
+        const char* texts[] = {"a", "b", "c"};
+        for (std::size_t r = 0; r < 3; ++r) t.rows[r].cells[0].blocks = doc::Blocks{doc::SharedBlock(doc::Block(doc::para::Paragraph::with_text(texts[r], {})))};
+        t.rows[1].props.ins = 0;
+        t.rows[2].props.del = 0;
+        s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
+        s.doc.revisions.resize(1);
+        s.doc.revisions[0].author = "Ana";
+    }
+    static doc::Pos in_row(uint32_t row, uint64_t off) { return {doc::StoryRef::Body(), doc::Path{0, row, 0, 0}, off}; }
+    std::string rows() const {
+        const auto* t = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
+        if (!t) return "(no table)";
+        std::string out;
+        for (const auto& row : t->rows) {
+            out += s.doc.para(doc::StoryRef::Body(), doc::Path{0, static_cast<uint32_t>(&row - t->rows.data()), 0, 0})->text;
+            out += row.props.ins ? "+" : row.props.del ? "-" : "";
+        }
+        return out;
+    }
+};
+
+TEST_F(TrackedRows, AreListedAndVisited) {
+    load_rows();
+    const json list = run("review.changes");
+    ASSERT_EQ(list.size(), 2u) << list.dump();
+    EXPECT_EQ(list[0]["kind"], "insert");
+    EXPECT_EQ(list[0]["text"], "b");
+    EXPECT_EQ(list[0]["author"], "Ana");
+    EXPECT_EQ(list[1]["kind"], "delete");
+    EXPECT_EQ(list[1]["text"], "c");
+    caret(1, 0);  // "x", after the table
+    run("review.nextChange");  // wraps to the inserted row
+    EXPECT_EQ(s.selection.anchor, in_row(1, 0));
+    EXPECT_EQ(s.selection.focus, in_row(1, 1));
+    run("review.nextChange");
+    EXPECT_EQ(s.selection.anchor, in_row(2, 0));
+    run("review.previousChange");
+    EXPECT_EQ(s.selection.anchor, in_row(1, 0));
+}
+
+TEST_F(TrackedRows, OneRowIsSettledByCaretOrSelection) {
+    struct Case {
+        const char* command;
+        std::optional<doc::Pos> caret;  // else the selection over the row
+        uint32_t row;
+        const char* rows;
+    };
+    for (const Case& c : {Case{"review.accept", in_row(1, 1), 1, "abc-"}, Case{"review.reject", in_row(1, 0), 1, "ac-"},
+                          Case{"review.accept", std::nullopt, 2, "ab+"}, Case{"review.reject", std::nullopt, 2, "ab+c"},
+                          Case{"review.accept", in_row(0, 0), 0, "ab+c-"}}) {
+        load_rows();
+        if (c.caret) {
+            s.selection = Selection::caret(*c.caret);
+        } else {
+            s.selection = Selection{in_row(c.row, 0), in_row(c.row, 1)};
+        }
+        if (c.row == 0) {
+            // Nothing tracked in the row at the caret: on to the next change, nothing settled.
+            run(c.command);
+            EXPECT_EQ(rows(), c.rows);
+            EXPECT_EQ(s.selection.anchor, in_row(1, 0));
+            continue;
+        }
+        run(c.command);
+        EXPECT_EQ(rows(), c.rows) << c.command << " row " << c.row;
+        EXPECT_EQ(text().substr(text().size() - 1), "x");
+    }
+    // A selection covering part of the row's content leaves the row's mark alone.
+    load_rows();
+    doc::table::Table& t = **s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    t.rows[1].cells[0].blocks = doc::Blocks{doc::SharedBlock(doc::Block(doc::para::Paragraph::with_text("bb", {})))};
+    s.selection = Selection{in_row(1, 0), in_row(1, 1)};
+    run("review.reject");
+    EXPECT_EQ(rows(), "abb+c-");
+    // The last row of a table going takes the table with it.
+    load_rows();
+    for (auto& row : (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows) row.props.del = 0;
+    s.selection = Selection{in_row(0, 0), in_row(2, 1)};
+    run("review.accept");
+    EXPECT_EQ(rows(), "(no table)");
+    EXPECT_EQ(text(), "x");
+}
+
+}  // namespace

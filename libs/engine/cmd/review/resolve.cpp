@@ -1,6 +1,8 @@
 #include "engine/cmd/review/resolve.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +38,65 @@ bool tracked(const Paragraph& p) {
     if (p.section && p.section->fmtChange) return true;
     return std::any_of(p.runs.begin(), p.runs.end(),
                        [](const doc::para::Run& r) { return r.props.ins || r.props.del || r.props.fmtChange; });
+}
+
+// A table row by the path of its table and its index: the first indices of the paths of the
+// paragraphs in it.
+using RowPrefix = std::vector<uint32_t>;
+
+bool in_row(const Path& path, const RowPrefix& row) {
+    return path.size() > row.size() && std::equal(row.begin(), row.end(), path.ix.begin());
+}
+
+// The rows holding the paragraph at `path`, outermost first (cell paragraphs of a table at
+// depth k have paths of 1 + 3k indices, the row of each level right after its table's).
+std::vector<RowPrefix> rows_of(const Path& path) {
+    std::vector<RowPrefix> out;
+    for (std::size_t n = 2; n + 2 <= path.size(); n += 3) out.emplace_back(path.ix.begin(), path.ix.begin() + n);
+    return out;
+}
+
+const doc::table::Row* row_at(const doc::Document& d, StoryRef story, const RowPrefix& row) {
+    const auto* t = d.table(story, Path(RowPrefix(row.begin(), row.end() - 1)));
+    return t && row.back() < t->rows.size() ? &t->rows[row.back()] : nullptr;
+}
+
+// A row inserted or deleted with changes tracked, from the start of its first paragraph to the
+// end of its last; nothing for a row without such a mark or without paragraphs.
+std::optional<review::Change> row_change(const doc::Document& d, StoryRef story, const std::vector<Path>& paths,
+                                         const RowPrefix& row) {
+    const doc::table::Row* r = row_at(d, story, row);
+    if (!r || (!r->props.ins && !r->props.del)) return std::nullopt;
+    auto first = std::find_if(paths.begin(), paths.end(), [&](const Path& p) { return in_row(p, row); });
+    if (first == paths.end()) return std::nullopt;
+    auto last = first;
+    while (last + 1 != paths.end() && in_row(*(last + 1), row)) ++last;
+    const Paragraph* end_para = d.para(story, *last);
+    return review::Change{Pos{story, *first, 0}, Pos{story, *last, end_para ? end_para->text.size() : 0}, {},
+                          r->props.ins ? r->props.ins : r->props.del, r->props.ins ? "insert" : "delete"};
+}
+
+// Settles the rows' insertions and deletions, the last row first: accepting takes a deleted row
+// away, rejecting an inserted one, and the other mark goes; a table left without rows goes too.
+std::expected<void, CmdError> resolve_rows(Session& s, StoryRef story, std::vector<RowPrefix> rows, bool accept) {
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const RowPrefix& row : rows) {
+        const Path table_path(RowPrefix(row.begin(), row.end() - 1));
+        auto got = s.doc.table_mut(story, table_path);
+        if (!got) return std::unexpected(from_doc(got.error()));
+        doc::table::Table& t = **got;
+        if (row.back() >= t.rows.size()) continue;
+        auto& props = t.rows[row.back()].props;
+        if (accept ? props.del.has_value() : props.ins.has_value()) {
+            t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(row.back()));
+            if (t.rows.empty())
+                if (auto r = s.doc.remove_block(story, table_path); !r) return std::unexpected(from_doc(r.error()));
+        } else {
+            props.ins.reset();
+            props.del.reset();
+        }
+    }
+    return {};
 }
 
 // Keeps the change whose run begins where the last format change ends and that has the same
@@ -76,7 +137,8 @@ std::vector<review::Change> review::changes(const Session& s) {
     const doc::Document& d = s.doc;
     const StoryRef body = StoryRef::Body();
     std::vector<Change> out;
-    for (const Path& path : d.para_paths(body)) {
+    const std::vector<Path> paths = d.para_paths(body);
+    for (const Path& path : paths) {
         const Paragraph* p = d.para(body, path);
         if (!p) continue;
         const Pos at0{body, path, 0};
@@ -89,6 +151,10 @@ std::vector<review::Change> review::changes(const Session& s) {
                     if (c->row == 0 && c->cell == 0 && t->props.fmtChange)
                         out.push_back(
                             {at0, at0, fmt_revisions::table_diff(t->props), t->props.fmtChange->rev, "format"});
+                    RowPrefix row_ix = c->table.ix;
+                    row_ix.push_back(c->row);
+                    if (c->cell == 0)
+                        if (auto rc = row_change(d, body, paths, row_ix)) out.push_back(std::move(*rc));
                     if (c->cell == 0 && row.props.fmtChange)
                         out.push_back(
                             {at0, at0, fmt_revisions::row_diff(row.props), row.props.fmtChange->rev, "format"});
@@ -271,6 +337,9 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
     auto [start, end] = s.selection.ordered();
     const bool caret = start.story == end.story && start.path == end.path && start.off == end.off;
     bool mark_chosen = false, props_chosen = false;
+    // The tracked rows the selection covers whole, or the innermost one holding the caret.
+    std::vector<RowPrefix> rows_chosen;
+    const std::vector<Path> story_paths = s.doc.para_paths(start.story);
     if (caret) {
         const Paragraph* p = s.doc.para(start.story, start.path);
         if (!p) return std::unexpected(CmdError::plain("no paragraph at " + start.path.text()));
@@ -320,14 +389,32 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
             mark_chosen = true;  // 3. the mark's insertion or deletion
         } else if (p->props.numChange || p->props.fmtChange) {
             props_chosen = true;  // 4. the paragraph's properties
+        } else if (auto rows = rows_of(start.path); std::any_of(rows.begin(), rows.end(), [&](const RowPrefix& r) {
+                       return row_change(s.doc, start.story, story_paths, r).has_value();
+                   })) {
+            // 5. The insertion or deletion of the innermost tracked row holding the caret.
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                if (row_change(s.doc, start.story, story_paths, *it)) {
+                    rows_chosen.push_back(*it);
+                    break;
+                }
         } else {
-            // 5. The cell's properties, else on to the next change.
+            // 6. The cell's properties, else on to the next change.
             if (QW_TRY(review::resolve_cell(s, start.story, start.path, accept))) return sel_result(s);
             return review::nav_change(s, 1);
         }
     }
     const auto names = moves::names_in(s, start, end, mark_chosen ? std::optional<Path>(start.path) : std::nullopt);
     const auto paths = s.doc.paths_between(start, end);
+    if (!caret) {
+        std::set<RowPrefix> seen;
+        for (const Path& path : paths)
+            for (RowPrefix& row : rows_of(path)) {
+                if (!seen.insert(row).second) continue;
+                auto rc = row_change(s.doc, start.story, story_paths, row);
+                if (rc && !(rc->start < start) && !(end < rc->end)) rows_chosen.push_back(std::move(row));
+            }
+    }
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         const Paragraph* p = s.doc.para(start.story, *it);
         const std::size_t from = *it == start.path ? static_cast<std::size_t>(start.off) : 0;
@@ -338,6 +425,7 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
         QW_TRY(review::resolve_para(s, start.story, *it, from, to, mark, props, accept));
         if (!caret) QW_TRY(review::resolve_cell(s, start.story, *it, accept));
     }
+    QW_TRY(resolve_rows(s, start.story, std::move(rows_chosen), accept));
     QW_TRY(moves::resolve(s, names, accept));
     s.selection = Selection::caret(start);
     s.clamp_selection();
