@@ -10,7 +10,7 @@
 #include <imgui.h>
 
 #include "interface/file_browser.hpp"
-#include "interface/fonts.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -29,22 +29,6 @@ TEST(FileBrowserRows, ASelectedPathMatchesItsEntryComponentByComponent) {
 // A toolkit context in which frames draw the rows of two entries at (10, 10): a folder, a file.
 class Rows {
 public:
-    Rows() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    }
-    ~Rows() {
-        fonts::forget();
-        ImGui::DestroyContext();
-    }
-    Rows(const Rows&) = delete;
-    Rows& operator=(const Rows&) = delete;
-
     // One frame with the pointer at row `row` (button down or up); what the rows wrote.
     RowState frame(float row, bool down, std::size_t first = 0, std::size_t last = 2) {
         ImGuiIO& io = ImGui::GetIO();
@@ -67,6 +51,7 @@ public:
         return pressed;
     }
 
+    ToolkitContext context;
     fs::path folder = "/home/u";
     std::vector<Entry> entries{{"Letters", true}, {"draft.docx", false}};
 };

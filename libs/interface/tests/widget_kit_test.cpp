@@ -20,6 +20,7 @@
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -41,20 +42,7 @@ TEST(ComboBox, FontNamesMatchExactlyThenByTheirStartThenAnywhere) {
 // One toolkit context with its font atlas built, in which frames holding one combo run.
 class Frames {
 public:
-    Frames() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k + 1;
-    }
-    ~Frames() {
-        fonts::forget();
-        ImGui::DestroyContext();
-    }
+    Frames() = default;
     Frames(const Frames&) = delete;
     Frames& operator=(const Frames&) = delete;
 
@@ -105,6 +93,9 @@ public:
         return frame(current, fonts, [&](ImGuiIO& io) { io.KeysDown[io.KeyMap[k]] = true; });
     }
     std::vector<std::string> names{"Arial Black", "Segoe UI", "Arial", "Calibri Arial"};
+
+private:
+    ToolkitContext context_;
 };
 
 TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
