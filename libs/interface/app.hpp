@@ -141,7 +141,7 @@ public:
     InputQueue scripted_input;
     InputQueue window_input;  // events the window produced since the last frame
     WindowHeld window_held;   // what the window's own input holds down
-    ScriptHeld script_held;   // the buttons a script holds down
+    ScriptPointer script_pointer;  // whether the pointer is the script's
     std::vector<ScreenshotDue> screenshots_due;
     std::vector<ScreenshotReply> screenshot_replies;
     uint64_t screenshot_seq = 0;

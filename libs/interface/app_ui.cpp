@@ -76,7 +76,7 @@ void ZuvaApp::raw_input_hook() {
         InputEvent& e = events.front();
         const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
         if (transition && transitioned) break;
-        if (script_held.drops(e)) {
+        if (script_pointer.drops(e)) {
             events.pop_front();
             continue;
         }
@@ -122,7 +122,6 @@ void ZuvaApp::raw_input_hook() {
         }
         if (transition) transitioned = true;
         window_held.note(e);
-        script_held.note(e);
         frame_events.push_back(e);
         events.pop_front();
     }
@@ -554,14 +553,20 @@ void WindowHeld::note(const InputEvent& e) {
         keys[static_cast<std::size_t>(e.key)] = e.pressed;
 }
 
-void ScriptHeld::note(const InputEvent& e) {
-    if (e.scripted && e.kind == InputEvent::Kind::pointer_button)
-        buttons[static_cast<std::size_t>(e.button)] = e.pressed;
-}
-
-bool ScriptHeld::drops(const InputEvent& e) const {
-    return !e.scripted && e.kind == InputEvent::Kind::pointer_moved &&
-           std::any_of(buttons.begin(), buttons.end(), [](bool down) { return down; });
+bool ScriptPointer::drops(const InputEvent& e) {
+    const bool pointer = e.kind == InputEvent::Kind::pointer_moved || e.kind == InputEvent::Kind::pointer_button;
+    if (!pointer) return false;
+    if (e.scripted) {
+        placed = true;
+        if (e.kind == InputEvent::Kind::pointer_button) buttons[static_cast<std::size_t>(e.button)] = e.pressed;
+        return false;
+    }
+    const bool same = window_at && window_at->first == e.x && window_at->second == e.y;
+    window_at = std::pair{e.x, e.y};
+    const bool held = std::any_of(buttons.begin(), buttons.end(), [](bool down) { return down; });
+    if (e.kind == InputEvent::Kind::pointer_moved && (held || (placed && same))) return true;
+    placed = false;
+    return false;
 }
 
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {

@@ -6,7 +6,9 @@
 #include <bitset>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace quirewell::interface {
 
@@ -48,15 +50,16 @@ struct WindowHeld {
     void note(const InputEvent& e);
 };
 
-// The buttons a script holds down. While one is, the pointer is the script's: the window's own
-// pointer motions are left out (another window on the display going away reports where the real
-// pointer rests, and would carry a scripted drag off there).
-struct ScriptHeld {
-    std::array<bool, 3> buttons{};
-    // Records a scripted button transition; the window's events are not the script's.
-    void note(const InputEvent& e);
-    // Whether the window's event `e` is left out of the frame.
-    bool drops(const InputEvent& e) const;
+// Whose the pointer is. While a script holds a button, or while the pointer stands where a script
+// put it and the window reports the real pointer just where it reported it last (another window
+// on the display coming or going, not a move of the mouse), the window's own pointer motions are
+// left out: they would carry a scripted drag or hover off to where the real pointer rests.
+struct ScriptPointer {
+    std::array<bool, 3> buttons{};                     // the buttons a script holds down
+    bool placed = false;                               // the pointer stands where a script put it
+    std::optional<std::pair<float, float>> window_at;  // where the window last reported the pointer
+    // Whether the frame leaves the event out; notes what the event says of the pointer either way.
+    bool drops(const InputEvent& e);
 };
 
 // The most scripted events that may wait; a request that would pass it is refused.

@@ -673,7 +673,8 @@ std::string body_text(ZuvaApp& app) {
 
 // While a script holds a button the pointer is the script's: the window's own motions (another
 // window on the display going away reports where the real pointer rests) do not carry a scripted
-// drag off; once the script lets go they count again.
+// drag off. Once the script lets go they count again, except a report of the real pointer just
+// where it was last reported while the pointer stands where the script put it.
 TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     ImGui::CreateContext();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
@@ -709,6 +710,19 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     app.window_input.push_back(pointer(K::pointer_moved, 700));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 700) << "released: the window's motions count again";
+    app.scripted_input.push_back(pointer(K::pointer_moved, 200));
+    app.raw_input_hook();
+    app.window_input.push_back(pointer(K::pointer_moved, 700));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 200) << "the real pointer reported where it rested: the script's hover stays";
+    app.window_input.push_back(pointer(K::pointer_moved, 705));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 705) << "the mouse moved: the pointer is the window's again";
+    app.scripted_input.push_back(pointer(K::pointer_moved, 300));
+    app.raw_input_hook();
+    app.window_input.push_back(pointer(K::pointer_moved, 705));
+    app.raw_input_hook();
+    EXPECT_EQ(io.MousePos.x, 300);
     ImGui::DestroyContext();
 }
 
