@@ -159,12 +159,14 @@ public:
     std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
     std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
     // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
-    // Alt key is held with nothing else pressed yet, and the badges the last frame drew.
+    // Alt key is held with nothing else pressed yet, the badges the last frame drew, and whether
+    // a script's keys started them.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
     std::vector<keytips::Badge> keytip_badges;
     std::vector<keytips::Badge> keytip_shown;
     bool keytip_alt = false;
+    bool keytip_scripted = false;
     // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
     // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";

@@ -509,9 +509,10 @@ bool handle_key(ZuvaApp& app, int scancode) {
 
 void logic(ZuvaApp& app) {
     const bool can = can_show(app);
-    bool focus_lost = false, alt_tap = false, f10 = false;
+    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false;
     for (const InputEvent& e : app.frame_events) {
         if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
+        scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
         // Alt alone: pressed and let go with nothing else typed or clicked between. The right
         // Alt key is AltGr on many layouts and types characters: it never shows key tips.
         if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
@@ -530,7 +531,8 @@ void logic(ZuvaApp& app) {
             !e.mods.command && !e.mods.ctrl && !e.mods.shift)
             f10 = true;
     }
-    if (!can || focus_lost) {
+    // Key tips a script started are its own: other windows taking the focus do not end them.
+    if (!can || (focus_lost && !app.keytip_scripted)) {
         off(app);
         app.keytip_alt = false;
         app.keytip_badges.clear();
@@ -562,12 +564,14 @@ void logic(ZuvaApp& app) {
             }
     } else if (alt_tap) {
         // Alt alone shows the tab codes, and takes them away again.
+        if (app.keytip_phase == Phase::off) app.keytip_scripted = scripted;
         app.keytip_phase = app.keytip_phase == Phase::off ? Phase::tabs : Phase::off;
         app.keytip_typed.clear();
     }
     if (f10 && app.keytip_phase == Phase::off) {
         app.keytip_typed.clear();
         app.keytip_phase = Phase::tabs;
+        app.keytip_scripted = scripted;
     }
     if (app.keytip_phase == Phase::off) app.keytip_typed.clear();
     memory::set(memory::id(kPhaseKey), app.keytip_phase);

@@ -224,6 +224,23 @@ TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
     EXPECT_EQ(app.keytip_phase, Phase::off) << "key tips switched off";
 }
 
+TEST_F(KeyFrames, TheWindowLosingTheFocusEndsKeyTipsTheKeyboardStarted) {
+    InputEvent lost;
+    lost.kind = InputEvent::Kind::focus_lost;
+    tap("F10");
+    ASSERT_EQ(app.keytip_phase, Phase::tabs);
+    frame({lost});
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+    // A script's keys: another window coming up on the display does not end them.
+    InputEvent press = key("F10"), release = key("F10", false);
+    press.scripted = release.scripted = true;
+    frame({press});
+    frame({release});
+    ASSERT_EQ(app.keytip_phase, Phase::tabs);
+    frame({lost});
+    EXPECT_EQ(app.keytip_phase, Phase::tabs);
+}
+
 TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {
     tap("F10");
     tap("2");
