@@ -277,7 +277,8 @@ struct Record<d::TextBody> {
     using T = d::TextBody;
     static constexpr auto fields =
         std::tuple{field("vert", &T::vert), field("anchor", &T::anchor), field("next", &T::next),
-                   field("inset", &T::inset), field("autoFit", &T::autoFit)};
+                   field("inset", &T::inset), field("autoFit", &T::autoFit),
+                   field("noWrap", &T::noWrap, WhenNotDefault{})};
 };
 
 // ---- settings and root records ----

@@ -37,6 +37,7 @@ struct TextBody {
     std::optional<std::uint32_t> next;                  // next box of a linked chain
     std::optional<std::array<std::uint32_t, 4>> inset;  // left, top, right, bottom in EMU
     bool autoFit = false;
+    bool noWrap = false;  // lines as long as their content, not wrapped at the box's width
     bool operator==(const TextBody&) const = default;
 };
 

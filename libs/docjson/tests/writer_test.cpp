@@ -70,6 +70,25 @@ TEST(WriterLayout, IdMapsAreWrittenInAscendingNumericOrder) {
     EXPECT_EQ(text->find("\"autoFit\""), std::string::npos);
 }
 
+// A text box whose lines do not wrap says so; other bodies keep the five members they had.
+TEST(WriterLayout, TextBodyNamesNoWrapOnlyWhenSet) {
+    for (bool no_wrap : {false, true}) {
+        doc::Document d;
+        doc::Part box{doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph())}, {}};
+        box.body.autoFit = true;
+        box.body.noWrap = no_wrap;
+        d.parts[3] = box;
+        auto text = docjson::write_native(d);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("\"autoFit\": true"), std::string::npos);
+        EXPECT_EQ(text->find("\"noWrap\": true") != std::string::npos, no_wrap) << *text;
+        EXPECT_EQ(text->find("\"noWrap\": false"), std::string::npos);
+        auto back = docjson::document_from_json(*text);
+        ASSERT_TRUE(back) << back.error().message;
+        EXPECT_EQ(back->parts.at(3).body, box.body);
+    }
+}
+
 TEST(WriterLayout, BytesArePrettyOnePerLine) {
     doc::Document d;
     d.media["a.png"] = doc::Bytes(std::vector<std::uint8_t>{0, 255});

@@ -237,6 +237,7 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
             else
                 body.inset = inset;
             body.autoFit = body_pr->child("a:spAutoFit") != nullptr;
+            body.noWrap = body_pr->attr("wrap") == std::optional<std::string_view>("none");
         }
 
     if (prst == "roundRect" && geom)

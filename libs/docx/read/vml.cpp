@@ -390,6 +390,8 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
                 body.inset = inset;
             auto fit = story::vml_style(tb->attr("style").value_or(""), "mso-fit-shape-to-text");
             body.autoFit = fit && (ascii_iequals(*fit, "t") || ascii_iequals(*fit, "true"));
+            auto wrap = story::vml_style(style, "mso-wrap-style");
+            body.noWrap = wrap && ascii_iequals(*wrap, "none");
             if (auto anchor = story::vml_style(style, "v-text-anchor")) {
                 if (anchor->size() >= 6 && anchor->starts_with("middle"))
                     body.anchor = doc::props::VAlign::center;

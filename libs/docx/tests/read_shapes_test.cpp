@@ -314,6 +314,9 @@ TEST(ReadShapes, TextBoxBodies) {
     EXPECT_EQ(b.anchor, doc::props::VAlign::center);
     EXPECT_EQ(b.vert, doc::TextVert::stacked);
     EXPECT_TRUE(b.autoFit);
+    EXPECT_FALSE(b.noWrap);
+    EXPECT_TRUE(body(R"(<wps:bodyPr wrap="none"><a:spAutoFit/></wps:bodyPr>)").noWrap);
+    EXPECT_FALSE(body(R"(<wps:bodyPr wrap="square"/>)").noWrap);
     EXPECT_EQ(body(R"(<wps:bodyPr anchor="b" vert="vert270"/>)").vert, doc::TextVert::vert270);
     EXPECT_EQ(body(R"(<wps:bodyPr anchor="just" vert="eaVert"/>)").anchor, doc::props::VAlign::top);
 }

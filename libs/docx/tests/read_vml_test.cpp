@@ -157,6 +157,10 @@ TEST(ReadVml, TextBoxBodies) {
     EXPECT_EQ(body(R"(inset="0,0")").inset, (std::array<std::uint32_t, 4>{0, 0, 91440, 45720}));
     EXPECT_EQ(body(R"(inset="1pt,,-3pt,12700")").inset, (std::array<std::uint32_t, 4>{12700, 45720, 0, 12700}));
     EXPECT_TRUE(body(R"(style="mso-fit-shape-to-text:T")").autoFit);
+    // Whether lines wrap is the shape's style, not the text box's.
+    EXPECT_TRUE(body("", "mso-wrap-style:none;v-text-anchor:top").noWrap);
+    EXPECT_FALSE(body("", "mso-wrap-style:square").noWrap);
+    EXPECT_FALSE(body(R"(style="mso-wrap-style:none")").noWrap);
     EXPECT_EQ(body("", "v-text-anchor:middle-center").anchor, doc::props::VAlign::center);
     EXPECT_EQ(body("", "v-text-anchor:bottom").anchor, doc::props::VAlign::bottom);
     EXPECT_EQ(body("", "v-text-anchor:middl").anchor, doc::props::VAlign::top);

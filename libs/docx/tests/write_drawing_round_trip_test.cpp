@@ -72,7 +72,8 @@ struct Describer {
             });
         const doc::TextBody& body = it->second.body;
         s += " vert=" + std::to_string(static_cast<int>(body.vert)) +
-             " anchor=" + std::to_string(static_cast<int>(body.anchor)) + " fit=" + std::to_string(body.autoFit);
+             " anchor=" + std::to_string(static_cast<int>(body.anchor)) + " fit=" + std::to_string(body.autoFit) +
+             " nowrap=" + std::to_string(body.noWrap);
         if (body.inset)
             for (auto v : *body.inset) s += " " + std::to_string(v);
         return s;
@@ -249,6 +250,7 @@ Document drawings_document() {
     body.vert = doc::TextVert::vert270;
     body.anchor = doc::props::VAlign::center;
     body.inset = std::array<std::uint32_t, 4>{12700, 25400, 38100, 0};
+    body.noWrap = true;
     std::uint32_t story =
         d.add_part(doc::PartKind::textBox, {doc::para_block(para::Paragraph::with_text("Inside the box", {}))});
     d.parts[story].body = body;

@@ -805,12 +805,13 @@ TEST(WriteDrawingTextBox, BodyProperties) {
     body.anchor = doc::props::VAlign::bottom;
     body.inset = std::array<std::uint32_t, 4>{1, 2, 3, 4};
     body.autoFit = true;
+    body.noWrap = true;
     obj::Shape s = BoxDoc::shows(b.box("text", body));
     s.extra.warp = doc::wordart::TextWarp{"textArchUp", {}};
     b.d.body.clear();
     b.d.body.push_back(doc::para_block(drawing_para({s})));
     std::string w = wsp_of(b.d);
-    EXPECT_NE(w.find(R"(<wps:bodyPr vert="vert270" anchor="b" lIns="1" tIns="2" rIns="3" bIns="4">)"
+    EXPECT_NE(w.find(R"(<wps:bodyPr vert="vert270" wrap="none" anchor="b" lIns="1" tIns="2" rIns="3" bIns="4">)"
                      R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp><a:spAutoFit/></wps:bodyPr>)"),
               std::string::npos)
         << w;

@@ -178,6 +178,7 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
         default:
             break;
         }
+        if (b.noWrap) body.emplace_back("wrap", "none");
         if (b.anchor == doc::props::VAlign::center) body.emplace_back("anchor", "ctr");
         if (b.anchor == doc::props::VAlign::bottom) body.emplace_back("anchor", "b");
         if (b.inset) {
