@@ -50,17 +50,17 @@ void ReadLargeDocument(benchmark::State& state) {
         state.SkipWithError("document not found");
         return;
     }
-    std::size_t paragraphs = 0;
+    // The paragraphs are counted once, outside the timing; one document is held at a time.
     for (auto _ : state) {
         auto doc = quirewell::docx::read::read(b);
         if (!doc) {
             state.SkipWithError("read failed");
             return;
         }
-        paragraphs = doc->paragraph_count();
         benchmark::DoNotOptimize(doc);
     }
-    state.counters["paragraphs"] = static_cast<double>(paragraphs);
+    auto doc = quirewell::docx::read::read(b);
+    state.counters["paragraphs"] = doc ? static_cast<double>(doc->paragraph_count()) : 0.0;
     state.counters["file_kb"] = static_cast<double>(b.size()) / 1024.0;
     state.counters["peak_rss_mb"] = peak_rss_mb();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));

@@ -1,7 +1,9 @@
 #include "xml/tree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -288,6 +290,50 @@ bool plain_value(std::string_view raw) {
     return true;
 }
 
+// Emptied attribute and child lists kept for new elements, by their capacity: a document read a
+// block at a time makes and drops the same small lists many thousand times.
+class Spares {
+public:
+    template <class List>
+    List take(std::size_t n) {
+        auto& bucket = buckets<List>(n);
+        List out;
+        if (n <= kMaxCapacity && !bucket.empty()) {
+            out = std::move(bucket.back());
+            bucket.pop_back();
+        } else {
+            out.reserve(n);
+        }
+        return out;
+    }
+    template <class List>
+    void keep(List&& list) {
+        const std::size_t cap = list.capacity();
+        if (cap == 0 || cap > kMaxCapacity) return;
+        auto& bucket = buckets<List>(cap);
+        if (bucket.size() >= kMaxKept) return;
+        list.clear();
+        bucket.push_back(std::move(list));
+    }
+
+private:
+    static constexpr std::size_t kMaxCapacity = 16;
+    static constexpr std::size_t kMaxKept = 4096;
+    template <class List>
+    std::vector<List>& buckets(std::size_t cap) {
+        auto& all = [&]() -> auto& {
+            if constexpr (std::is_same_v<List, Attrs>)
+                return attrs_;
+            else
+                return nodes_;
+        }
+        ();
+        return all[cap <= kMaxCapacity ? cap : 0];
+    }
+    std::array<std::vector<Attrs>, kMaxCapacity + 1> attrs_;
+    std::array<std::vector<std::vector<Node>>, kMaxCapacity + 1> nodes_;
+};
+
 bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
 
 }  // namespace
@@ -402,6 +448,9 @@ public:
     // The element `start` gave becomes the innermost entered element.
     void enter() { ++floor_; }
 
+    // Takes back an element once read: the lists of its elements serve those parsed next.
+    void recycle(El&& done) { harvest(done, 0); }
+
     // Whether the document has ended (every element closed).
     bool ended() const { return ended_; }
 
@@ -449,7 +498,7 @@ private:
         std::size_t from = starts_.back();
         starts_.pop_back();
         if (children_.size() > from) {
-            done.nodes.reserve(children_.size() - from);
+            done.nodes = spares_.take<std::vector<Node>>(children_.size() - from);
             std::move(children_.begin() + std::ptrdiff_t(from), children_.end(), std::back_inserter(done.nodes));
             children_.erase(children_.begin() + std::ptrdiff_t(from), children_.end());
         }
@@ -497,7 +546,7 @@ private:
                               : cached(names_, raw, element_ns));
         if (!keep_foreign_below_.empty() && keep_from_ == kNone && e.name == keep_foreign_below_)
             foreign = {&foreign_prefixes_, &declare_};
-        e.attrs.reserve(reader_.attrs().size());
+        if (!reader_.attrs().empty()) e.attrs = spares_.take<Attrs>(reader_.attrs().size());
         const bool choice = e.name == "mc:Choice";
         for (const auto& a : reader_.attrs()) {
             if (declaring && declares_namespace(a.name)) continue;
@@ -540,6 +589,15 @@ private:
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;
     ForeignPrefixes foreign_prefixes_;
+    Spares spares_;
+
+    void harvest(El& e, std::size_t depth) {
+        if (depth < kMaxOpenElements)
+            for (Node& n : e.nodes)
+                if (El* c = n.el()) harvest(*c, depth + 1);
+        spares_.keep(std::move(e.nodes));
+        spares_.keep(std::move(e.attrs));
+    }
     std::vector<std::pair<std::string_view, std::string_view>> declare_;
 };
 
@@ -567,6 +625,7 @@ XmlResult<const El*> ElementStream::start() {
     return e;
 }
 XmlResult<El> ElementStream::finish() { return state_->builder.finish(); }
+void ElementStream::recycle(El&& done) { state_->builder.recycle(std::move(done)); }
 void ElementStream::enter() { state_->builder.enter(); }
 
 bool operator==(const El& a, const El& b) { return a.name == b.name && a.attrs == b.attrs && a.nodes == b.nodes; }

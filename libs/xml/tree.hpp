@@ -122,6 +122,9 @@ public:
     XmlResult<El> finish();
     // The element `start` gave becomes the innermost entered element.
     void enter();
+    // Takes back an element `finish` gave, once read: its storage serves the elements parsed
+    // next instead of being freed.
+    void recycle(El&& done);
 
 private:
     struct State;

@@ -96,15 +96,21 @@ DocxResult<doc::Document> read_opened(const Package& package) {
             if (c->name == "w:tbl") {
                 stream.enter();
                 Reader::TableRead table;
-                while (QW_TRY(stream.start())) r.table_child(table, ctx, QW_TRY(stream.finish()), main_rels, 0);
+                while (QW_TRY(stream.start())) {
+                    El child = QW_TRY(stream.finish());
+                    r.table_child(table, ctx, child, main_rels, 0);
+                    stream.recycle(std::move(child));
+                }
                 if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                 continue;
             }
             El block = QW_TRY(stream.finish());
-            if (!sect && block.name == "w:sectPr")
+            if (!sect && block.name == "w:sectPr") {
                 sect = std::move(block);
-            else
+            } else {
                 r.read_block(ctx, block, main_rels, r.doc.body, 0);
+                stream.recycle(std::move(block));
+            }
         }
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();

@@ -142,12 +142,12 @@ TEST(ParseNs, TagsReadAlikeWhateverTheirSpacing) {
         std::string same_as;
     } cases[] = {
         {"<a  x = \"1\"\n y='2' ><b\t/></a>", "<a x=\"1\" y='2'><b/></a>"},
-        {"<a x=\"1\"y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},    // no space between attributes
+        {"<a x=\"1\"y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},                   // no space between attributes
         {"<a x='1>\"2' y=\"/>\"/>", "<a x='1&gt;&quot;2' y=\"/&gt;\"/>"},  // '>' and the other quote in values
-        {"<a x=\"1\" junk y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},  // a name without a value is skipped
-        {"<a x=1 y=\"2\"/>", "<a y=\"2\"/>"},                   // an unquoted value is skipped
-        {"<a/ ><b/></a>", "<a><b/></a>"},                         // "/" not before ">" is no empty tag
-        {"<a x<y=\"1\" z=\"2\"/>", "<a z=\"2\"/>"},              // an attribute name with "<" is skipped
+        {"<a x=\"1\" junk y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},             // a name without a value is skipped
+        {"<a x=1 y=\"2\"/>", "<a y=\"2\"/>"},                              // an unquoted value is skipped
+        {"<a/ ><b/></a>", "<a><b/></a>"},                                  // "/" not before ">" is no empty tag
+        {"<a x<y=\"1\" z=\"2\"/>", "<a z=\"2\"/>"},                        // an attribute name with "<" is skipped
     };
     for (const auto& c : cases) EXPECT_EQ(parse(c.xml), parse(c.same_as)) << c.xml;
 }
@@ -379,6 +379,39 @@ TEST(ElementStream, GivesTheChildrenParseGives) {
     EXPECT_EQ(streamed.els()[0]->els()[0]->name, "w:c");
     // An empty element entered ends at once; an unclosed document closes leniently.
     EXPECT_EQ(stream_parse("<a><b/><c>x</c>", {"b", "c"}), parse("<a><b/><c/></a>"));
+}
+
+// Elements handed back lend their storage to the ones parsed after them, which come out as
+// they would have without it: attributes, text and children of every size.
+TEST(ElementStream, RecycledStorageLeavesNothingBehind) {
+    std::string body;
+    for (int i = 0; i < 40; ++i) {
+        body += "<w:p w:a=\"" + std::to_string(i) + "\"" + std::string(std::size_t(i % 5), ' ') + ">";
+        for (int k = 0; k < i % 20; ++k)
+            body += "<w:r w:k=\"" + std::to_string(k) + "\" w:l=\"x\"><w:t>t" + std::to_string(k) + "</w:t></w:r>";
+        body += "</w:p>";
+    }
+    std::string xml = "<w:document xmlns:w=\"" + kW + "\"><w:body>" + body + "</w:body></w:document>";
+    El whole = parse(xml);
+    const El& want = *whole.child("w:body");
+    ElementStream s(xml);
+    ASSERT_TRUE(s.start());
+    s.enter();
+    ASSERT_TRUE(*s.start());
+    s.enter();
+    std::size_t i = 0;
+    while (true) {
+        auto c = s.start();
+        ASSERT_TRUE(c);
+        if (!*c) break;
+        auto block = s.finish();
+        ASSERT_TRUE(block);
+        ASSERT_LT(i, want.els().size());
+        EXPECT_EQ(*block, *want.els()[i]) << i;
+        ++i;
+        s.recycle(std::move(*block));
+    }
+    EXPECT_EQ(i, 40u);
 }
 
 TEST(ElementStream, FaultsComeWhereTheyAre) {
