@@ -86,7 +86,7 @@ void WriteSnapshot(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t n = 0;
         auto r = docjson::write_snapshot(
-            [&](std::string_view piece) -> std::expected<void, std::string> {
+            [&](std::string_view piece) -> std::expected<void, docjson::Error> {
                 n += piece.size();
                 return {};
             },

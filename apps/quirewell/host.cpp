@@ -404,7 +404,7 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
     }
     // Flushed before it replaces the old file, so a crash leaves the old settings or the new.
     if (auto written = base::write_file_atomic(target, text); !written)
-        QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error());
+        QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error().message());
 }
 
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs) {
@@ -581,7 +581,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
-            QW_LOG_WARN(kTarget, "{}: {}", f, r.error());
+            QW_LOG_WARN(kTarget, "{}: {}", f, r.error().message());
     }
 
     // The frame loop: sleeps until an event or a requested repaint.

@@ -254,9 +254,9 @@ void AppLogger::close_file() {
     }
 }
 
-std::expected<std::filesystem::path, std::string> AppLogger::attach_dir(const std::filesystem::path& folder) {
+std::expected<std::filesystem::path, base::OsError> AppLogger::attach_dir(const std::filesystem::path& folder) {
     std::lock_guard lock(mutex_);
-    auto fail = [&](int err) -> std::expected<std::filesystem::path, std::string> {
+    auto fail = [&](int err) -> std::expected<std::filesystem::path, base::OsError> {
         close_file();
         pending_.clear();
         dropped_ = 0;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.hpp"
 #include "base/log.hpp"
 
 namespace quirewell::logging {
@@ -53,7 +54,7 @@ public:
 
     // Rotates the earlier files, creates `quirewell.log` in `folder` and writes the kept lines
     // to it. Returns the new file's path, or "<folder>: <reason>".
-    std::expected<std::filesystem::path, std::string> attach_dir(const std::filesystem::path& folder);
+    std::expected<std::filesystem::path, base::OsError> attach_dir(const std::filesystem::path& folder);
     // No log file for this run; kept lines are discarded.
     void no_file();
 

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             QW_LOG_INFO(kTarget, "{} {} ({}), log file {}", app::kAppName, app::kVersion, app::build_id(),
                         path->string());
         } else {
-            QW_LOG_WARN(kTarget, "no log file: {}", path.error());
+            QW_LOG_WARN(kTarget, "no log file: {}", path.error().message());
         }
     }
 

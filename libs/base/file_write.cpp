@@ -39,14 +39,14 @@ int fsync_dir(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
-                                                   const WriteOptions& options) {
+std::expected<void, OsError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                                               const WriteOptions& options) {
     std::filesystem::path dir = path.parent_path();
     std::string templ = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) return std::unexpected(failure(path, errno));
 
-    auto fail = [&](int err) -> std::expected<void, std::string> {
+    auto fail = [&](int err) -> std::expected<void, OsError> {
         ::close(fd);
         ::unlink(templ.c_str());
         return std::unexpected(failure(path, err));
@@ -81,7 +81,7 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
     return {};
 }
 
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+std::expected<std::string, OsError> read_file(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(failure(path, errno));
     std::string out;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/error.hpp"
+
 namespace quirewell::base {
 
 struct WriteOptions {
@@ -20,11 +22,11 @@ struct WriteOptions {
 };
 
 // Writes `bytes` to `path` atomically. The error is "<path>: <system error text>".
-std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
-                                                   const WriteOptions& options = {});
+std::expected<void, OsError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                                               const WriteOptions& options = {});
 
 // Reads a whole file; the error is "<path>: <system error text>".
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+std::expected<std::string, OsError> read_file(const std::filesystem::path& path);
 
 // Creates a folder and its missing parents with the given permission bits (reduced by the
 // umask). An existing folder is fine; an existing file in the way is ENOTDIR.

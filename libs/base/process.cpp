@@ -16,8 +16,8 @@ extern char** environ;
 
 namespace quirewell::base {
 
-std::expected<Ran, std::string> run_program(const std::vector<std::string>& argv, std::string_view input,
-                                            const std::vector<std::string>& extra_env) {
+std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, std::string_view input,
+                                        const std::vector<std::string>& extra_env) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
     if (::pipe2(out, O_CLOEXEC) != 0) {

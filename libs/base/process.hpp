@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
+
 namespace quirewell::base {
 
 struct Ran {
@@ -17,7 +19,7 @@ struct Ran {
 // Runs argv[0], found on PATH, with `input` on its standard input and the environment plus
 // `extra_env` ("NAME=value", replacing a variable of that name). The error is why it could not
 // start. SIGPIPE from a program that stops reading is kept away from the process.
-std::expected<Ran, std::string> run_program(const std::vector<std::string>& argv, std::string_view input,
-                                            const std::vector<std::string>& extra_env = {});
+std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, std::string_view input,
+                                        const std::vector<std::string>& extra_env = {});
 
 }  // namespace quirewell::base

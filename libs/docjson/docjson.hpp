@@ -26,7 +26,7 @@ inline constexpr std::string_view kOverBudget = "recovery snapshot or folder siz
 // The pretty-form text of the document, ending with its closing brace and no line break; or the
 // message of the first failure (a float that is not finite, nesting beyond 128 levels, more
 // than `kMaxNativeBytes`).
-std::expected<std::string, std::string> write_native(const doc::Document& doc);
+std::expected<std::string, Error> write_native(const doc::Document& doc);
 // The document of a native JSON text; absent members come from a new blank document. What
 // refers to something the document lacks (revision indices, part ids, objects beyond the text's
 // object characters) is dropped after reading.
@@ -44,18 +44,16 @@ struct Snapshot {
 };
 
 // Receives the snapshot's bytes in pieces of about 8 KiB; a failure ends the write.
-using SnapshotSink = std::function<std::expected<void, std::string>(std::string_view)>;
+using SnapshotSink = std::function<std::expected<void, Error>(std::string_view)>;
 
 // Writes the compact snapshot object (`version`, `info`, `generation`, `document`) to the sink,
 // every byte counted against `budget`: a piece larger than what remains fails with
 // "recovery snapshot or folder size limit exceeded".
-std::expected<void, std::string> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
-                                                const RecoveryInfo& info, std::uint64_t generation,
-                                                const doc::Document& doc);
+std::expected<void, Error> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
+                                          const RecoveryInfo& info, std::uint64_t generation, const doc::Document& doc);
 // The same into memory.
-std::expected<std::string, std::string> snapshot_text(std::uint64_t budget, std::uint32_t version,
-                                                      const RecoveryInfo& info, std::uint64_t generation,
-                                                      const doc::Document& doc);
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
 // A sink over an open file descriptor: retries writes a signal interrupts, fails with
 // "failed to write whole buffer" when a write makes no progress and with the system's text on
 // other errors.

@@ -43,55 +43,54 @@ struct SinkFailure {
 
 }  // namespace
 
-std::expected<std::string, std::string> write_native(const doc::Document& doc) {
+std::expected<std::string, Error> write_native(const doc::Document& doc) {
     Writer w(Form::pretty, kMaxNativeBytes, "the document is larger than a native file may be (1 GiB)");
     try {
         detail::write_value(w, doc);
     } catch (const detail::Failure& f) {
-        return std::unexpected(f.message);
+        return std::unexpected(Error{f.message});
     }
     return std::move(w.buffer());
 }
 
-std::expected<void, std::string> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
-                                                const RecoveryInfo& info, std::uint64_t generation,
-                                                const doc::Document& doc) {
+std::expected<void, Error> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
+                                          const RecoveryInfo& info, std::uint64_t generation,
+                                          const doc::Document& doc) {
     Writer w(Form::compact, budget, std::string(kOverBudget));
     w.set_sink([&](std::string_view piece) {
-        if (auto r = sink(piece); !r) throw SinkFailure{r.error()};
+        if (auto r = sink(piece); !r) throw SinkFailure{r.error().message};
     });
     try {
         write_snapshot_object(w, {version, &info, generation, &doc});
         w.flush();
     } catch (const detail::Failure& f) {
-        return std::unexpected(f.message);
+        return std::unexpected(Error{f.message});
     } catch (const SinkFailure& f) {
-        return std::unexpected(f.message);
+        return std::unexpected(Error{f.message});
     }
     return {};
 }
 
-std::expected<std::string, std::string> snapshot_text(std::uint64_t budget, std::uint32_t version,
-                                                      const RecoveryInfo& info, std::uint64_t generation,
-                                                      const doc::Document& doc) {
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc) {
     Writer w(Form::compact, budget, std::string(kOverBudget));
     try {
         write_snapshot_object(w, {version, &info, generation, &doc});
     } catch (const detail::Failure& f) {
-        return std::unexpected(f.message);
+        return std::unexpected(Error{f.message});
     }
     return std::move(w.buffer());
 }
 
 SnapshotSink fd_sink(int fd) {
-    return [fd](std::string_view bytes) -> std::expected<void, std::string> {
+    return [fd](std::string_view bytes) -> std::expected<void, Error> {
         while (!bytes.empty()) {
             ssize_t n = ::write(fd, bytes.data(), bytes.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return std::unexpected(std::string(std::strerror(errno)));
+                return std::unexpected(Error{std::strerror(errno)});
             }
-            if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
+            if (n == 0) return std::unexpected(Error{"failed to write whole buffer"});
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
         return {};

@@ -309,7 +309,7 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
 
 }  // namespace
 
-std::expected<Json, std::string> ZuvaApp::run(std::string_view id, const Json& params) {
+std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& params) {
     // file.recover without arguments shows the recovery copies first.
     if (id == "file.recover" && !(params.is_object() && !params.empty())) {
         ui.backstage = true;
@@ -348,7 +348,7 @@ std::string ZuvaApp::prompt_name() const {
     return title_stem();
 }
 
-std::expected<Json, std::string> ZuvaApp::answer_save_changes(std::string_view choice) {
+std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choice) {
     std::optional<SavePrompt> prompt = std::move(save_prompt);
     save_prompt.reset();
     if (!prompt) return std::unexpected(std::string("no Save Changes prompt is open"));
@@ -370,7 +370,7 @@ std::expected<Json, std::string> ZuvaApp::answer_save_changes(std::string_view c
         return std::move(asked.second);
     }
     auto saved = execute("file.save", Json::object());
-    if (!saved) return std::unexpected(save_failed(saved.error(), std::move(*prompt)));
+    if (!saved) return std::unexpected(save_failed(saved.error().message(), std::move(*prompt)));
     const bool stored = (saved->is_object() && saved->value("saved", Json(false)) == Json(true)) ||
                         (saved->is_object() && saved->contains("downloaded"));
     if (!safely_saved(stored)) {
@@ -399,7 +399,7 @@ std::string ZuvaApp::save_failed(const std::string& error, SavePrompt prompt) {
     return message;
 }
 
-std::expected<Json, std::string> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
+std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
     // Run as the user's own; closing the window ends the program once the document is closed.
     auto r = execute(command, args);
     if (!r) return std::unexpected(r.error());
@@ -409,7 +409,7 @@ std::expected<Json, std::string> ZuvaApp::run_after_prompt(const std::string& co
     return Json{{"done", true}, {"result", std::move(*r)}};
 }
 
-std::expected<Json, std::string> ZuvaApp::execute(std::string_view id, const Json& params) {
+std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
     if (id.starts_with("ui.")) return ui_command(id, params);
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
     const uint64_t generation = session->document_generation;
@@ -484,13 +484,13 @@ void ZuvaApp::follow_caret(std::string_view id) {
     canvas.keep_caret_visible = true;
 }
 
-std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const Json& args) {
+std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json& args) {
     auto value = [&]() -> const Json* {
         if (!args.is_object()) return nullptr;
         auto it = args.find("value");
         return it == args.end() ? nullptr : &*it;
     };
-    auto bool_setting = [&](bool& member, const char* reply) -> std::expected<Json, std::string> {
+    auto bool_setting = [&](bool& member, const char* reply) -> std::expected<Json, UiError> {
         const Json* v = value();
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be true or false"));
         if (v) member = v->get<bool>();
@@ -701,7 +701,7 @@ std::expected<Json, std::string> ZuvaApp::ui_command(std::string_view id, const 
     return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
 }
 
-std::expected<Json, std::string> ZuvaApp::insert_or_change_picture(const Json& args) {
+std::expected<Json, UiError> ZuvaApp::insert_or_change_picture(const Json& args) {
     std::optional<std::string> media = std::exchange(change_picture, std::nullopt);
     if (media && selected_picture_media() == media) return run("picture.change", args);
     return run("insert.picture", args);
@@ -829,9 +829,10 @@ void ZuvaApp::take_dropped_files() {
         auto r = run(c.id, c.args);
         if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
         if (!r) {
-            QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error());
+            QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
             if (c.id == "file.open")
-                status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"), {{"path", path}, {"error", r.error()}}));
+                status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
+                                 {{"path", path}, {"error", r.error().message()}}));
         }
     }
 }
@@ -1030,7 +1031,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
                          {"page", count(p, "page").value_or(1)},
                          {"scale", number(p, "scale") ? Json(*number(p, "scale")) : Json(2.0)}};
             if (auto checked = script_paths::check_write(*path, script_paths::default_roots()); !checked)
-                return fail(checked.error());
+                return fail(checked.error().message());
             auto r = session->run("file.exportPng", args);
             return reply(r ? control::ok(*r) : control::err(r.error().message()));
         }
@@ -1041,7 +1042,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
         std::filesystem::path file;
         if (path) {
             auto checked = script_paths::check_write(*path, script_paths::default_roots());
-            if (!checked) return fail(checked.error());
+            if (!checked) return fail(checked.error().message());
             file = std::move(*checked);
         }
         const uint64_t id = ++screenshot_seq;
@@ -1122,7 +1123,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (id == "file.close" && session->dirty && document_open() && !force_given(args))
         return fail(std::string(kUnsaved));
     auto r = execute(id, args);
-    reply(r ? control::ok(std::move(*r)) : control::err(r.error()));
+    reply(r ? control::ok(std::move(*r)) : control::err(r.error().message()));
 }
 
 Json ZuvaApp::inspect() const {

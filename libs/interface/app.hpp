@@ -20,6 +20,7 @@
 #include "engine/session.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/control.hpp"
+#include "interface/error.hpp"
 #include "interface/file_dialogs.hpp"
 #include "interface/input.hpp"
 #include "interface/keytips.hpp"
@@ -218,23 +219,23 @@ public:
 
     // ---- commands ----
     // The interface's command entry: command result or error text.
-    std::expected<engine::Json, std::string> run(std::string_view id, const engine::Json& params);
+    std::expected<engine::Json, UiError> run(std::string_view id, const engine::Json& params);
     // Routes a command after the prompts (no dialog, no save prompt).
-    std::expected<engine::Json, std::string> execute(std::string_view id, const engine::Json& params);
-    std::expected<engine::Json, std::string> ui_command(std::string_view id, const engine::Json& params);
+    std::expected<engine::Json, UiError> execute(std::string_view id, const engine::Json& params);
+    std::expected<engine::Json, UiError> ui_command(std::string_view id, const engine::Json& params);
     // Carries out what the last command (run with `last_args`) asked of the interface: opening
     // a page or a dialog.
     void take_ui_requests(const engine::Json& last_args);
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
-    std::expected<engine::Json, std::string> answer_save_changes(std::string_view choice);
+    std::expected<engine::Json, UiError> answer_save_changes(std::string_view choice);
     // After a save from the prompt: whether it kept everything (else the status line says why);
     // the prompt reopened with why a save failed (its message); the command that waited.
     bool safely_saved(bool saved);
     std::string save_failed(const std::string& error, SavePrompt prompt);
-    std::expected<engine::Json, std::string> run_after_prompt(const std::string& command, const engine::Json& args);
+    std::expected<engine::Json, UiError> run_after_prompt(const std::string& command, const engine::Json& args);
 
     // ---- file dialogs ----
-    using PickResult = std::expected<engine::Json, std::string>;
+    using PickResult = std::expected<engine::Json, UiError>;
     // Asks for a file; what follows the pick runs once, when the answer comes (at once when
     // settled at once: the result is then the second member).
     std::pair<file_dialogs::Asked, PickResult> ask_file(file_dialogs::FileDialogRequest request,
@@ -273,7 +274,7 @@ public:
 
     // ---- pictures ----
     // Change Picture when one is pending and its picture is still selected, else Insert Picture.
-    std::expected<engine::Json, std::string> insert_or_change_picture(const engine::Json& args);
+    std::expected<engine::Json, UiError> insert_or_change_picture(const engine::Json& args);
     // The media name of the picture the selection holds, if it holds exactly one.
     std::optional<std::string> selected_picture_media() const;
     // Selects the object a picture command just put before the caret.

@@ -189,7 +189,7 @@ void qat_menu(ZuvaApp& app) {
         std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(spec->title) + "##" + std::string(id);
         if (ImGui::Selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups)) {
             auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
-            if (!r) app.status(r.error());
+            if (!r) app.status(r.error().message());
         }
     }
     ImGui::Separator();

@@ -54,7 +54,7 @@ Response reserve(const char* id, float w, float h) {
 // command typing goes back to the pages.
 void run_clicked(ZuvaApp& app, std::string_view id, const Json& args) {
     auto r = app.run(id, args);
-    if (!r) app.status(r.error());
+    if (!r) app.status(r.error().message());
     if (!id.starts_with("ui.")) app.canvas.focus_request = true;
 }
 

@@ -124,7 +124,7 @@ void discard_dialog(ZuvaApp& app) {
     if (escape_pressed()) answer = "cancel";
     if (answer) {
         auto r = app.run("ui.recoveryDiscard", Json{{"answer", answer}});
-        if (!r) app.status(r.error());
+        if (!r) app.status(r.error().message());
         if (!app.discard_form) ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -168,7 +168,7 @@ bool confirm_encrypt(ZuvaApp& app, EncryptForm& form) {
     auto r = app.execute("file.encrypt", args);
     if (!removing) engine::wipe_string(args["password"].get_ref<std::string&>());
     if (!r) {
-        form.message = r.error();
+        form.message = r.error().message();
         return false;
     }
     app.status(removing ? i18n::t("The password is removed. Save the document to keep the change.")
@@ -176,7 +176,7 @@ bool confirm_encrypt(ZuvaApp& app, EncryptForm& form) {
     return true;
 }
 
-std::expected<Json, std::string> recovery_discard(ZuvaApp& app, const Json& args) {
+std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
     const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
     if (answer && !answer->is_null()) {
         if (!app.discard_form) return std::unexpected(std::string("no recovery discard is pending"));

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/error.hpp"
+
 namespace quirewell::interface {
 class ZuvaApp;
 
@@ -49,7 +51,7 @@ bool confirm_encrypt(ZuvaApp& app, EncryptForm& form);
 
 // ui.recoveryDiscard: with an `id` and no `answer` asks about that recovery copy; with an
 // `answer` ("discard" or "cancel") answers the open question.
-std::expected<nlohmann::json, std::string> recovery_discard(ZuvaApp& app, const nlohmann::json& args);
+std::expected<nlohmann::json, UiError> recovery_discard(ZuvaApp& app, const nlohmann::json& args);
 
 // Draws whichever of the two dialogs is open.
 void show(ZuvaApp& app);

@@ -292,7 +292,7 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
         if (button("Yes", true)) {
-            if (auto r = app.run("tools.customizeKeyboard", Json{{"reset", true}}); !r) app.status(r.error());
+            if (auto r = app.run("tools.customizeKeyboard", Json{{"reset", true}}); !r) app.status(r.error().message());
             form.confirmReset = false;
         }
         ImGui::SameLine();
@@ -304,7 +304,7 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
         auto r =
             app.run("tools.customizeKeyboard", Json{{"assign", {{"command", form.command}, {"key", form.pressed}}}});
         if (!r)
-            app.status(r.error());
+            app.status(r.error().message());
         else {
             form.current = form.pressed;
             form.pressed.clear();
@@ -315,7 +315,7 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
         auto r =
             app.run("tools.customizeKeyboard", Json{{"remove", {{"command", form.command}, {"key", form.current}}}});
         if (!r)
-            app.status(r.error());
+            app.status(r.error().message());
         else
             form.current.clear();
     }

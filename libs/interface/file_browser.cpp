@@ -308,7 +308,7 @@ void ZuvaApp::file_browser_frame() {
     std::optional<std::string> path;
     if (outcome->path) path = base::utf8::sanitize(outcome->path->native());
     if (auto r = finish_pick(std::move(after), std::move(path)); !r)
-        QW_LOG_WARN("quirewell_ui::file_browser", "file browser: {}", r.error());
+        QW_LOG_WARN("quirewell_ui::file_browser", "file browser: {}", r.error().message());
     canvas_focus_request = true;
 }
 

@@ -118,8 +118,8 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         }
         auto& then = std::get<after_save::ThenRun>(save->then);
         if (path && !r)
-            return std::unexpected(
-                save_failed(r.error(), SavePrompt{prompt_name(), then.command, then.args, "", then.generation}));
+            return std::unexpected(save_failed(
+                r.error().message(), SavePrompt{prompt_name(), then.command, then.args, "", then.generation}));
         if (done && !safely_saved(done)) return Json{{"done", false}};
         if (done && session->document_generation == then.generation)
             return run_after_prompt(then.command, then.args.get());

@@ -96,7 +96,7 @@ void language_dialog(ZuvaApp& app) {
             app.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
         app.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
                                  {{"language", language_name(form.lang)}})
-                     : r.error());
+                     : r.error().message());
     }
     ImGui::Separator();
     const bool ok = ImGui::Button(i18n::t("OK").c_str());
@@ -109,7 +109,7 @@ void language_dialog(ZuvaApp& app) {
         if (r)
             close = true;
         else
-            app.status(r.error());
+            app.status(r.error().message());
     }
     if (close) {
         app.language_form.reset();

@@ -47,7 +47,7 @@ void note(const char* text) { note(i18n::t(text)); }
 
 // Runs a command; its refusal goes to the status line.
 void run_or_report(ZuvaApp& app, std::string_view id, Json args) {
-    if (auto r = app.run(id, args); !r) app.status(r.error());
+    if (auto r = app.run(id, args); !r) app.status(r.error().message());
 }
 
 // A preference switch bound to one member of the `file.options` arguments.
@@ -282,7 +282,7 @@ void proofing(ZuvaApp& app) {
         if (r)
             std::snprintf(folder, sizeof folder, "%s", app.session->prefs.dictionariesFolder.value_or("").c_str());
         else
-            app.status(r.error());
+            app.status(r.error().message());
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(current.empty());

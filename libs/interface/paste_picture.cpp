@@ -50,7 +50,7 @@ std::optional<uint64_t> file_size(const std::string& path) {
     return size;
 }
 
-std::expected<Json, std::string> insert_data(ZuvaApp& app, const std::string& png) {
+std::expected<Json, UiError> insert_data(ZuvaApp& app, const std::string& png) {
     auto r = app.execute("insert.picture", Json{{"data", xml::base64::encode(png)}});
     if (!r) return std::unexpected(r.error());
     return *r;
@@ -80,8 +80,7 @@ std::optional<ClipboardPicture> clipboard_picture(const ZuvaApp& app) {
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> png_from_rgba(uint32_t width, uint32_t height,
-                                                      const std::vector<uint8_t>& pixels) {
+std::expected<std::string, UiError> png_from_rgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels) {
     if (width == 0 || height == 0) return std::unexpected(std::string("the clipboard picture is empty"));
     const uint64_t area = static_cast<uint64_t>(width) * height;
     if (width > kMaxSide || height > kMaxSide || area > kMaxArea)
@@ -118,10 +117,10 @@ bool names_picture_files(std::string_view text) {
     return true;
 }
 
-std::optional<std::expected<Json, std::string>> paste(ZuvaApp& app) {
+std::optional<std::expected<Json, UiError>> paste(ZuvaApp& app) {
     auto picture = clipboard_picture(app);
     if (!picture) return std::nullopt;
-    std::optional<std::expected<Json, std::string>> result;
+    std::optional<std::expected<Json, UiError>> result;
     if (const auto* png = std::get_if<Png>(&*picture)) {
         if (png->bytes.size() > kMaxPasted) {
             std::string text = "the clipboard picture is larger than 200 MB";
@@ -142,14 +141,14 @@ std::optional<std::expected<Json, std::string>> paste(ZuvaApp& app) {
                 break;
             }
             auto r = app.execute("insert.picture", Json{{"path", base::utf8::sanitize(path)}});
-            result = r ? std::expected<Json, std::string>(*r) : std::unexpected(r.error());
+            result = r ? std::expected<Json, UiError>(*r) : std::unexpected(r.error());
             if (!r) break;
         }
     } else if (const auto* failed = std::get_if<Failed>(&*picture)) {
         return std::unexpected(failure(app, "the picture on the clipboard couldn't be read: " + failed->reason));
     } else if (const auto* rgba = std::get_if<Rgba>(&*picture)) {
         auto png = png_from_rgba(rgba->width, rgba->height, rgba->pixels);
-        if (!png) return std::unexpected(failure(app, png.error()));
+        if (!png) return std::unexpected(failure(app, png.error().message()));
         result = insert_data(app, *png);
     }
     if (result && *result) app.select_inserted_picture(**result);

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/error.hpp"
+
 namespace quirewell::interface {
 
 class ZuvaApp;
@@ -44,14 +46,13 @@ using ClipboardPicture = std::variant<Rgba, Png, Files, Failed>;
 // its text names; none otherwise.
 std::optional<ClipboardPicture> clipboard_picture(const ZuvaApp& app);
 
-std::expected<std::string, std::string> png_from_rgba(uint32_t width, uint32_t height,
-                                                      const std::vector<uint8_t>& pixels);
+std::expected<std::string, UiError> png_from_rgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels);
 bool is_picture_file(std::string_view path);
 // Whether the text is a list of picture files (full paths or file:// names, one a line).
 bool names_picture_files(std::string_view text);
 
 // Pastes the pasteboard's picture; none when it offers nothing to insert as a picture.
-std::optional<std::expected<nlohmann::json, std::string>> paste(ZuvaApp& app);
+std::optional<std::expected<nlohmann::json, UiError>> paste(ZuvaApp& app);
 // The pasteboard's picture as file bytes, for paste commands' arguments.
 std::optional<std::string> clipboard_png(const ZuvaApp& app);
 

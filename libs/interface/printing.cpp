@@ -129,7 +129,7 @@ bool can_submit(const ZuvaApp& app) {
     return static_cast<bool>(app.platform_hooks.print.dialog);
 }
 
-std::expected<Json, std::string> submit(ZuvaApp& app, const Json& params) {
+std::expected<Json, UiError> submit(ZuvaApp& app, const Json& params) {
     const Services& services = app.platform_hooks.print;
     const bool is_native = native(app);
     if (!is_native && !services.dialog)
@@ -159,7 +159,7 @@ std::expected<Json, std::string> submit(ZuvaApp& app, const Json& params) {
         if (auto r = session.run("references.updateFields", Json::object()); !r)
             QW_LOG_WARN(kTarget, "updating fields before printing: {}", r.error().message());
 
-    auto fail = [&](std::string message) -> std::expected<Json, std::string> {
+    auto fail = [&](std::string message) -> std::expected<Json, UiError> {
         QW_LOG_ERROR(kTarget, "print failed: {}", message);
         app.status(i18n::fmt(i18n::t("Print failed: {error}"), {{"error", message}}));
         return std::unexpected(std::move(message));
@@ -186,13 +186,13 @@ std::expected<Json, std::string> submit(ZuvaApp& app, const Json& params) {
         app.print_reported.reset();
         app.status(i18n::t("Submitting print job…"));
     } else {
-        if (auto shown = services.dialog(std::move(pdf)); !shown) return fail(shown.error());
+        if (auto shown = services.dialog(std::move(pdf)); !shown) return fail(shown.error().message());
         app.status(i18n::t("Opening print dialog…"));
     }
     return Json{{"bytes", bytes}, {"pending", is_native}, {"printing", true}};
 }
 
-std::expected<Json, std::string> settings(ZuvaApp& app, const Json& p) {
+std::expected<Json, UiError> settings(ZuvaApp& app, const Json& p) {
     panel::State& state = app.print_panel;
     if (!p.is_object()) return std::unexpected(std::string(kNotObject));
     for (const auto& [name, value] : p.items())

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/error.hpp"
 #include "tolvane/ui/printing.hpp"
 
 namespace quirewell::interface {
@@ -27,7 +28,7 @@ struct Services {
     panel::Discover discover;
     std::function<std::shared_ptr<panel::JobChannel>(std::string pdf, const panel::Settings& settings, bool collate)>
         submit;
-    std::function<std::expected<void, std::string>(std::string pdf)> dialog;
+    std::function<std::expected<void, UiError>(std::string pdf)> dialog;
 };
 
 // Distinct pages times copies a spooler job may hold.
@@ -40,9 +41,9 @@ std::string feedback(const panel::Status& status);
 // The status's name in script replies ("idle" for none).
 const char* status_name(const std::optional<panel::Status>& status);
 // ui.print and ui.printSubmit.
-std::expected<nlohmann::json, std::string> submit(ZuvaApp& app, const nlohmann::json& params);
+std::expected<nlohmann::json, UiError> submit(ZuvaApp& app, const nlohmann::json& params);
 // ui.printSettings.
-std::expected<nlohmann::json, std::string> settings(ZuvaApp& app, const nlohmann::json& params);
+std::expected<nlohmann::json, UiError> settings(ZuvaApp& app, const nlohmann::json& params);
 // The catalogue entries of the three print commands.
 nlohmann::json commands(const ZuvaApp& app);
 // Whether a print request has a route and, on a native host, a ready panel.

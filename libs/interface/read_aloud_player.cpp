@@ -197,7 +197,7 @@ void show(ZuvaApp& app) {
     ImGui::End();
     if (!open) slot = std::make_pair(std::string("readAloud.stop"), Json::object());
     if (!slot) return;
-    if (auto r = app.run(slot->first, slot->second); !r) app.status(r.error());
+    if (auto r = app.run(slot->first, slot->second); !r) app.status(r.error().message());
     app.ui.readAloudRate = app.session->read_aloud->rate();
     app.ui.readAloudSkipCitations = app.session->read_aloud->skip_citations;
 }

@@ -138,8 +138,8 @@ nlohmann::ordered_json RecipientList::to_json() const {
     return o;
 }
 
-std::expected<Json, std::string> recipient_table(const std::vector<std::string>& fields,
-                                                 const std::vector<std::vector<std::string>>& rows) {
+std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fields,
+                                             const std::vector<std::vector<std::string>>& rows) {
     if (fields.empty()) return std::unexpected(std::string("Add at least one field."));
     std::vector<std::string> names;
     for (const std::string& f : fields) {
@@ -233,12 +233,12 @@ void recipient_list_dialog(ZuvaApp& app) {
                         (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
     if (ok) {
         if (auto table_args = recipient_table(form.fields, form.rows); !table_args) {
-            form.message = i18n::t(table_args.error());
+            form.message = i18n::t(table_args.error().message());
         } else if (auto loaded = app.run("mailings.recipients", *table_args); !loaded) {
-            form.message = loaded.error();
+            form.message = loaded.error().message();
         } else if (form.filter.any()) {
             if (auto filtered = app.run("mailings.filterRecipients", form.filter.params()); !filtered)
-                form.message = filtered.error();
+                form.message = filtered.error().message();
             else
                 finished = true;
         } else {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/error.hpp"
 #include "interface/recipient_filter.hpp"
 
 namespace quirewell::interface {
@@ -37,8 +38,8 @@ struct RecipientList {
 
 // The table checked and made into the arguments of `mailings.recipients`: {"fields", "rows"}
 // (names trimmed, blank rows left out), or the English message of what is wrong.
-std::expected<nlohmann::json, std::string> recipient_table(const std::vector<std::string>& fields,
-                                                           const std::vector<std::vector<std::string>>& rows);
+std::expected<nlohmann::json, UiError> recipient_table(const std::vector<std::string>& fields,
+                                                       const std::vector<std::vector<std::string>>& rows);
 // Each row's 1-based place in the merge under the form's filter and sort (none for a row left
 // out); none at all when the form has no condition or sort field.
 std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientList& form);

@@ -18,7 +18,7 @@ std::vector<fs::path> default_roots() {
     return roots;
 }
 
-std::expected<fs::path, std::string> check_write(const std::string& path, const std::vector<fs::path>& roots) {
+std::expected<fs::path, UiError> check_write(const std::string& path, const std::vector<fs::path>& roots) {
     engine::file_access::AutomationRoots gate;
     gate.write = engine::file_access::Root::of_all(roots);
     auto resolved = gate.resolve(path, true);

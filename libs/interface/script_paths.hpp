@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/io/file_access.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface::script_paths {
 
@@ -18,8 +19,8 @@ std::vector<std::filesystem::path> default_roots();
 
 // The resolved path (links followed, absolute) when `path` lies inside one of `roots`; otherwise a
 // refusal text naming the path. Write to the resolved path without following a link at its end.
-std::expected<std::filesystem::path, std::string> check_write(const std::string& path,
-                                                              const std::vector<std::filesystem::path>& roots);
+std::expected<std::filesystem::path, UiError> check_write(const std::string& path,
+                                                          const std::vector<std::filesystem::path>& roots);
 
 // The file layer's roots for a scripting request: reading and writing inside the default roots.
 std::shared_ptr<const engine::file_access::AutomationRoots> automation_roots();

@@ -215,7 +215,7 @@ void track_options(ZuvaApp& app) {
         app.track_form.reset();
         ImGui::CloseCurrentPopup();
         if (ok)
-            if (auto r = app.run("review.trackingOptions", params); !r) app.status(r.error());
+            if (auto r = app.run("review.trackingOptions", params); !r) app.status(r.error().message());
     }
     ImGui::EndPopup();
 }

@@ -10,11 +10,11 @@ namespace quirewell::interface {
 
 namespace {
 
-std::unexpected<std::string> bad(std::string_view name, std::string_view want) {
-    return std::unexpected(std::string("`") + std::string(name) + "`: expected " + std::string(want));
+std::unexpected<UiError> bad(std::string_view name, std::string_view want) {
+    return std::unexpected(UiError("`" + std::string(name) + "`: expected " + std::string(want)));
 }
 
-std::expected<std::vector<std::string>, std::string> string_list(std::string_view name, const Json& v) {
+std::expected<std::vector<std::string>, UiError> string_list(std::string_view name, const Json& v) {
     if (!v.is_array()) return bad(name, "an array of strings");
     std::vector<std::string> out;
     out.reserve(v.size());
@@ -25,7 +25,7 @@ std::expected<std::vector<std::string>, std::string> string_list(std::string_vie
     return out;
 }
 
-std::expected<std::optional<std::array<float, 2>>, std::string> pair_of_numbers(std::string_view name, const Json& v) {
+std::expected<std::optional<std::array<float, 2>>, UiError> pair_of_numbers(std::string_view name, const Json& v) {
     if (v.is_null()) return std::optional<std::array<float, 2>>{};
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         return bad(name, "null or two numbers");
@@ -37,7 +37,7 @@ Json pair_json(const std::optional<std::array<float, 2>>& p) {
     return Json::array({engine::f32_value((*p)[0]), engine::f32_value((*p)[1])});
 }
 
-std::expected<RecentSymbol, std::string> recent_symbol(const Json& v) {
+std::expected<RecentSymbol, UiError> recent_symbol(const Json& v) {
     RecentSymbol s;
     if (v.is_object()) {
         for (const auto& [k, m] : v.items()) {
@@ -91,10 +91,10 @@ OrderedJson WindowGeometry::to_json() const {
     return o;
 }
 
-std::expected<WindowGeometry, std::string> WindowGeometry::from_value(const Json& v) {
+std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v) {
     static constexpr std::array<std::string_view, 5> kNames = {"position", "width", "height", "maximized", "monitor"};
     WindowGeometry g;
-    auto member = [&](std::string_view name, const Json& m) -> std::expected<void, std::string> {
+    auto member = [&](std::string_view name, const Json& m) -> std::expected<void, UiError> {
         if (name == "position" || name == "monitor") {
             auto p = pair_of_numbers(name, m);
             if (!p) return std::unexpected(p.error());
@@ -143,18 +143,18 @@ std::vector<engine::JsonBox> lenient_pens(const Json& value) {
     return out;
 }
 
-std::expected<void, std::string> read_member(UiState& s, std::string_view name, const Json& v) {
-    auto str = [&](std::string& out) -> std::expected<void, std::string> {
+std::expected<void, UiError> read_member(UiState& s, std::string_view name, const Json& v) {
+    auto str = [&](std::string& out) -> std::expected<void, UiError> {
         if (!v.is_string()) return bad(name, "a string");
         out = v.get<std::string>();
         return {};
     };
-    auto flag = [&](bool& out) -> std::expected<void, std::string> {
+    auto flag = [&](bool& out) -> std::expected<void, UiError> {
         if (!v.is_boolean()) return bad(name, "a boolean");
         out = v.get<bool>();
         return {};
     };
-    auto list = [&](std::vector<std::string>& out) -> std::expected<void, std::string> {
+    auto list = [&](std::vector<std::string>& out) -> std::expected<void, UiError> {
         auto l = string_list(name, v);
         if (!l) return std::unexpected(l.error());
         out = std::move(*l);
@@ -333,7 +333,7 @@ OrderedJson UiState::serialize() const {
 
 std::string UiState::to_file_text() const { return serialize().dump(2); }
 
-std::expected<UiState, std::string> UiState::from_value(const Json& v) {
+std::expected<UiState, UiError> UiState::from_value(const Json& v) {
     if (!v.is_object()) return std::unexpected(std::string("expected an object"));
     UiState s;
     for (const auto& [k, m] : v.items())

@@ -15,6 +15,7 @@
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface {
 
@@ -42,7 +43,7 @@ struct WindowGeometry {
     std::optional<std::array<float, 2>> monitor;
 
     OrderedJson to_json() const;
-    static std::expected<WindowGeometry, std::string> from_value(const Json& v);
+    static std::expected<WindowGeometry, UiError> from_value(const Json& v);
     friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
 
@@ -95,13 +96,13 @@ struct UiState {
     // The file's text: two-space indentation, no line feed at the end.
     std::string to_file_text() const;
     // The strict reader: every known member must read; unknown members are skipped.
-    static std::expected<UiState, std::string> from_value(const Json& v);
+    static std::expected<UiState, UiError> from_value(const Json& v);
     // The settings of a file's text, read leniently; none when the text is not a JSON object.
     static std::optional<UiState> from_json(std::string_view text);
 };
 
 // Reads one member of the record into `state`; unknown names are skipped.
-std::expected<void, std::string> read_member(UiState& state, std::string_view name, const Json& value);
+std::expected<void, UiError> read_member(UiState& state, std::string_view name, const Json& value);
 
 // The custom ink pens of a stored value: the elements that read as pens, at most 24.
 std::vector<engine::JsonBox> lenient_pens(const Json& value);

@@ -114,7 +114,7 @@ std::string_view button_command(std::string_view id) { return id == "picture.cro
 
 void run_reporting(ZuvaApp& app, std::string_view id) {
     auto r = app.run(id, Json::object());
-    if (!r) app.status(r.error());
+    if (!r) app.status(r.error().message());
     // After a document command, typing goes back to the pages.
     if (!id.starts_with("ui.")) app.canvas.focus_request = true;
 }
@@ -198,7 +198,7 @@ void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
     if (on || registered) {
         if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
             auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
-            if (!r) app.status(r.error());
+            if (!r) app.status(r.error().message());
         }
     }
     if (registered) ImGui::Separator();

@@ -51,8 +51,10 @@ std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool 
     auto channel = std::make_shared<OutcomeChannel>();
     auto end = std::make_shared<std::atomic<End>>(End::running);
     if (!send)
-        send = [](std::string_view bytes, const tolvane::print::Job& job) {
-            return tolvane::print::submit_with_progress(bytes, job);
+        send = [](std::string_view bytes, const tolvane::print::Job& job) -> Outcome {
+            auto receipt = tolvane::print::submit_with_progress(bytes, job);
+            if (!receipt) return std::unexpected(receipt.error().message());
+            return std::move(*receipt);
         };
     try {
         std::thread t([channel, end, send = std::move(send), pdf = std::move(pdf), job = job_for(settings, collate)] {

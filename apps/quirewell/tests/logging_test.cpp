@@ -116,7 +116,7 @@ TEST_F(LogFile, KeepsTheFirst512LinesUntilAttachedAndCountsTheRest) {
     AppLogger logger(Filter::parse("trace"), false);
     for (int i = 0; i < 600; ++i) log(logger, Level::info, "t", "line " + std::to_string(i));
     auto path = logger.attach_dir(dir / "logs" / "nested");
-    ASSERT_TRUE(path) << path.error();
+    ASSERT_TRUE(path) << path.error().message();
     log(logger, Level::info, "t", "after");
     auto lines = lines_of(*path);
     ASSERT_EQ(lines.size(), 514u);
@@ -181,7 +181,7 @@ TEST_F(LogFile, AttachFailureNamesTheFolderAndClosesTheSink) {
     log(logger, Level::info, "t", "kept");
     auto r = logger.attach_dir(dir / "file" / "logs");
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error().starts_with((dir / "file" / "logs").string() + ": ")) << r.error();
+    EXPECT_TRUE(r.error().message().starts_with((dir / "file" / "logs").string() + ": ")) << r.error().message();
 }
 
 TEST_F(LogFile, ThreadNamesAppearInLines) {

@@ -77,9 +77,9 @@ TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
     auto rb = b->try_recv();
     auto rc = c->try_recv();
     ASSERT_TRUE(ra && rb && rc);
-    ASSERT_TRUE(ra->has_value()) << ra->error();
+    ASSERT_TRUE(ra->has_value()) << ra->error().message();
     EXPECT_EQ(**ra, "request id is Velmarrow Dore document");
-    ASSERT_TRUE(rb->has_value()) << rb->error();
+    ASSERT_TRUE(rb->has_value()) << rb->error().message();
     EXPECT_EQ(**rb, "request id is Velmarrow Dore document");
     ASSERT_FALSE(rc->has_value());
     EXPECT_EQ(rc->error(), "the printer name `-bad` is not valid");

@@ -48,7 +48,7 @@ TEST_F(FileWrite, FailureNamesThePathAndCleansUp) {
     fs::path target = dir / "missing" / "doc.txt";
     auto r = write_file_atomic(target, "x");
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find(target.string() + ": "), std::string::npos);
+    EXPECT_NE(r.error().message().find(target.string() + ": "), std::string::npos);
 
     // A folder in the way of the rename: the temporary file must not be left behind.
     fs::create_directory(dir / "taken");
@@ -69,7 +69,7 @@ TEST_F(FileWrite, CreateDirsMakesParentsAndRefusesFiles) {
 TEST_F(FileWrite, ReadFileReportsAMissingFile) {
     auto r = read_file(dir / "nope");
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("No such file"), std::string::npos);
+    EXPECT_NE(r.error().message().find("No such file"), std::string::npos);
 }
 
 }  // namespace

@@ -65,10 +65,10 @@ TEST(NumberText, FloatsThatAreNotFiniteAreRefusedWhenWriting) {
         d.settings.defaultTab = bad;
         auto native = docjson::write_native(d);
         ASSERT_FALSE(native);
-        EXPECT_EQ(native.error(), "number out of range");
+        EXPECT_EQ(native.error().message, "number out of range");
         auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
         ASSERT_FALSE(snap);
-        EXPECT_EQ(snap.error(), "number out of range");
+        EXPECT_EQ(snap.error().message, "number out of range");
     }
 }
 

@@ -45,7 +45,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
         ++read;
 
         auto text = docjson::write_native(*original);
-        ASSERT_TRUE(text) << text.error();
+        ASSERT_TRUE(text) << text.error().message;
         auto back = docjson::document_from_json(*text);
         ASSERT_TRUE(back) << back.error().text();
         EXPECT_TRUE(*back == *original);
@@ -56,7 +56,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
         docjson::RecoveryInfo info{"0123456789abcdef0123456789abcdef", path.filename().string(),
                                    "2026-01-01T00:00:00Z"};
         auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
-        ASSERT_TRUE(snap) << snap.error();
+        ASSERT_TRUE(snap) << snap.error().message;
         auto snap_back = docjson::snapshot_from_json(*snap);
         ASSERT_TRUE(snap_back) << snap_back.error().text();
         EXPECT_EQ(snap_back->version, 1u);

@@ -18,7 +18,7 @@ doc::Document small_document() {
 
 TEST(WriterLayout, PrettyTextNestsTwoSpacesAndEndsWithTheBrace) {
     auto text = docjson::write_native(small_document());
-    ASSERT_TRUE(text) << text.error();
+    ASSERT_TRUE(text) << text.error().message;
     EXPECT_EQ(text->substr(0, 2), "{\n");
     EXPECT_EQ(text->back(), '}');
     EXPECT_NE(text->find("\n  \"body\": [\n    {\n      \"kind\": \"para\",\n      \"text\": \"Hi\",\n"),
@@ -104,7 +104,7 @@ TEST(WriterBudget, APieceThatFitsExactlyIsTakenAndOneByteMoreFails) {
     EXPECT_TRUE(docjson::snapshot_text(full->size(), 1, {}, 1, small_document()));
     auto short_by_one = docjson::snapshot_text(full->size() - 1, 1, {}, 1, small_document());
     ASSERT_FALSE(short_by_one);
-    EXPECT_EQ(short_by_one.error(), "recovery snapshot or folder size limit exceeded");
+    EXPECT_EQ(short_by_one.error().message, "recovery snapshot or folder size limit exceeded");
 
     docjson::Writer w(docjson::Form::compact, 4, "over");
     w.null();
@@ -115,7 +115,7 @@ TEST(WriterBudget, APieceThatFitsExactlyIsTakenAndOneByteMoreFails) {
 TEST(WriterBudget, TheSinkReceivesEveryByteAndItsFailureEndsTheWrite) {
     std::string got;
     auto ok = docjson::write_snapshot(
-        [&](std::string_view piece) -> std::expected<void, std::string> {
+        [&](std::string_view piece) -> std::expected<void, docjson::Error> {
             got += piece;
             return {};
         },
@@ -123,10 +123,12 @@ TEST(WriterBudget, TheSinkReceivesEveryByteAndItsFailureEndsTheWrite) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(got, *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document()));
     auto failed = docjson::write_snapshot(
-        [](std::string_view) -> std::expected<void, std::string> { return std::unexpected("disk full"); },
+        [](std::string_view) -> std::expected<void, docjson::Error> {
+            return std::unexpected(docjson::Error{"disk full"});
+        },
         docjson::kMaxSnapshotBytes, 1, {}, 3, small_document());
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), "disk full");
+    EXPECT_EQ(failed.error().message, "disk full");
 }
 
 // Tables nested in cells: each level opens a block, the table's rows, a row, its cells, a cell
@@ -149,7 +151,7 @@ TEST(WriterNesting, WhatIsWrittenWithinTheLimitReadsBackAndDeeperIsRefused) {
         auto d = nested_tables(levels);
         auto text = docjson::write_native(d);
         if (!text) {
-            EXPECT_EQ(text.error(), "the document nests more than 128 levels deep and cannot be written");
+            EXPECT_EQ(text.error().message, "the document nests more than 128 levels deep and cannot be written");
             break;
         }
         fits = levels;

@@ -60,7 +60,7 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
     const std::string ext = extension(name);
     if (ext == "json") {
         auto text = docjson::write_native(document);
-        if (!text) return fail(text.error());
+        if (!text) return fail(text.error().message);
         return std::move(*text);
     }
     if (auto flavor = docx::flavor_from_ext(ext)) {

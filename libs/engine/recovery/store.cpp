@@ -218,7 +218,7 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     if (auto w = docjson::write_snapshot(docjson::fd_sink(f.fd), allowance, snapshot.version, snapshot.info, next,
                                          snapshot.document);
         !w)
-        return std::unexpected(CmdError::plain(std::move(w.error())));
+        return std::unexpected(CmdError::plain(std::move(w.error().message)));
     while (::fsync(f.fd) != 0)
         if (errno != EINTR) return std::unexpected(sys(errno));
     int fd = std::exchange(f.fd, -1);

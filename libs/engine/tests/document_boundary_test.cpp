@@ -34,7 +34,7 @@ TEST(DocumentBoundary, DocumentsEnterTheSessionWithFiniteFloats) {
     ASSERT_FALSE(docjson::write_native(with_bad_floats()));
     Session s{with_bad_floats()};
     EXPECT_EQ(s.doc.lastSection.pageW, 0.0f);
-    EXPECT_TRUE(docjson::write_native(s.doc)) << docjson::write_native(s.doc).error();
+    EXPECT_TRUE(docjson::write_native(s.doc)) << docjson::write_native(s.doc).error().message;
 
     s.set_document(with_bad_floats());
     EXPECT_TRUE(docjson::write_native(s.doc));

@@ -214,7 +214,7 @@ std::optional<doc::Pos> active(const ZuvaApp& app) {
 
 bool can_toggle(const ZuvaApp& app) { return active(app) || selected_picture(app).has_value(); }
 
-std::expected<Json, std::string> toggle(ZuvaApp& app) {
+std::expected<Json, UiError> toggle(ZuvaApp& app) {
     canvas::CanvasState& c = app.canvas;
     if (active(app)) {
         leave(app);

@@ -18,6 +18,7 @@
 #include "interface/canvas/frame.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/error.hpp"
 
 struct ImDrawList;
 
@@ -84,7 +85,7 @@ std::optional<Candidate> picture(const ZuvaApp& app);
 std::optional<doc::Pos> active(const ZuvaApp& app);
 bool can_toggle(const ZuvaApp& app);
 // The `ui.crop` command: {"crop": whether crop mode is now on}, or an error text.
-std::expected<nlohmann::json, std::string> toggle(ZuvaApp& app);
+std::expected<nlohmann::json, UiError> toggle(ZuvaApp& app);
 std::optional<Placed> laid_out(const ZuvaApp& app, const layout::DocLayout& laid);
 // A key on the canvas (SDL scancode); true when crop mode used it.
 bool key(ZuvaApp& app, int scancode);

@@ -266,7 +266,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
             if (target) {
                 (void)app.run("select.range", range_over(source));
                 if (auto r = app.run("shape.link", Json{{"target", engine::cmd::pos_json(*target)}}); !r)
-                    app.status(r.error());
+                    app.status(r.error().message());
             } else {
                 app.status(i18n::t("Not linked: click a text box"));
             }

@@ -84,8 +84,8 @@ Json args_of(const TableMouseDrag& d, bool with_end) {
     return a;
 }
 
-void report(ZuvaApp& app, const std::expected<Json, std::string>& r) {
-    if (!r) app.status(r.error());
+void report(ZuvaApp& app, const std::expected<Json, UiError>& r) {
+    if (!r) app.status(r.error().message());
 }
 
 ImVec2 v(float x, float y) { return ImVec2(x, y); }

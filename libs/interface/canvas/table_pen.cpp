@@ -98,7 +98,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     if (io.MouseDown[0]) return true;
     const canvas::PenStroke done = stroke;
     c.table_pen_stroke.reset();
-    std::expected<Json, std::string> r = Json(nullptr);
+    std::expected<Json, UiError> r = Json(nullptr);
     if (c.table_pen_mode == TablePen::eraser) {
         r = app.run("table.eraser", Json{{"page", done.page}, {"x", number(done.x1)}, {"y", number(done.y1)}});
     } else {
@@ -109,7 +109,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                                        {"x1", number(done.x1)},
                                        {"y1", number(done.y1)}});
     }
-    if (!r) app.status(r.error());
+    if (!r) app.status(r.error().message());
     return true;
 }
 

@@ -116,7 +116,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     const float reach = s ? kReachPx / *s : kReachPx;
     Json args{
         {"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)}, {"reach", number(reach)}};
-    std::expected<Json, std::string> r = Json(nullptr);
+    std::expected<Json, UiError> r = Json(nullptr);
     if (std::fabs(drag->now_x - drag->start_x) < 0.5f && std::fabs(drag->now_y - drag->start_y) < 0.5f) {
         // A click: a double click on a column border fits the column to its contents.
         if (drag->double_click && drag->target.kind == Kind::Column) r = app.run("table.fitColumn", args);
@@ -128,7 +128,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         args["ctrl"] = mode == tr::Share::Proportional;
         r = app.run("table.resizeDrag", args);
     }
-    if (!r) app.status(r.error());
+    if (!r) app.status(r.error().message());
     return true;
 }
 

@@ -80,7 +80,7 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
 TEST(Arrivals, PrintCommandOpensThePrintPage) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     auto r = app.run("file.print", Json::object());
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message();
     EXPECT_TRUE(app.ui.backstage);
     EXPECT_EQ(app.ui.backstagePage, "print");
     EXPECT_TRUE(app.session->ui_requests.empty());

@@ -67,7 +67,7 @@ TEST(TablePenTool, TheButtonsSwitchTheToolsAndPenStrokesGoToTheTableCommands) {
         app->canvas.table_pen_stroke = canvas::PenStroke{0, 1, 2, 3, 4};
         app->canvas.focus_request = false;
         auto r = app->run(step.id, step.args);
-        ASSERT_TRUE(r) << step.id << " " << step.args.dump() << ": " << r.error();
+        ASSERT_TRUE(r) << step.id << " " << step.args.dump() << ": " << r.error().message();
         EXPECT_EQ((*r)["tool"], step.tool) << step.id << " " << step.args.dump();
         EXPECT_EQ(app->canvas.table_pen_mode, step.mode) << step.id << " " << step.args.dump();
         EXPECT_FALSE(app->canvas.table_pen_stroke) << "every switch drops the stroke";

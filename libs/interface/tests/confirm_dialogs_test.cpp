@@ -27,7 +27,7 @@ struct Shell {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     std::string run_error(std::string_view id, const Json& args) {
         auto r = app.run(id, args);
-        return r ? "success: " + r->dump() : r.error();
+        return r ? "success: " + r->dump() : r.error().message();
     }
 };
 
@@ -178,7 +178,7 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
 
     s.app.run("ui.recoveryDiscard", Json{{"id", kId}});
     auto discarded = s.app.run("ui.recoveryDiscard", Json{{"answer", "discard"}});
-    ASSERT_TRUE(discarded) << discarded.error();
+    ASSERT_TRUE(discarded) << discarded.error().message();
     EXPECT_TRUE(discarded->contains("documents")) << "the reply is file.recover's: " << discarded->dump();
     EXPECT_FALSE(s.app.discard_form);
     for (int i = 0; i < 500 && s.app.session->recovery->busy; ++i) {

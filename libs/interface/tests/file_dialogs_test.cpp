@@ -63,7 +63,7 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
     const std::string target = (folder / "saved.docx").string();
     s.answer(std::optional<std::string>(target));
     auto done = s.app.poll_file_dialog();
-    ASSERT_TRUE(done && *done) << (done ? done->error() : "no answer");
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
     EXPECT_EQ(**done, (Json{{"saved", true}}));
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(target));
     EXPECT_TRUE(fs::exists(target));
@@ -103,7 +103,7 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     const fs::path out = folder / "draft.xml";
     auto r = s.app.finish_pick(std::move(s.app.file_browser->after), out.string());
     s.app.file_browser.reset();
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message();
     const std::string head = quirewell::testing::file_bytes(out).substr(0, 400);
     EXPECT_NE(head.find("wordDocument"), std::string::npos) << head;
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + out.string()));
@@ -144,7 +144,7 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     (void)s.app.run("ui.saveChanges", Json{{"answer", "save"}});
     s.answer(std::optional<std::string>((folder / "kept.docx").string()));
     auto closed = s.app.poll_file_dialog();
-    ASSERT_TRUE(closed && *closed) << (closed ? closed->error() : "none");
+    ASSERT_TRUE(closed && *closed) << (closed ? closed->error().message() : "none");
     EXPECT_EQ((**closed)["done"], true);
     EXPECT_FALSE(s.app.document_open());
     EXPECT_TRUE(fs::exists(folder / "kept.docx"));
@@ -157,8 +157,9 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     s.answer(std::optional<std::string>("/nonexistent-qw-folder/x.docx"));
     auto failed = s.app.poll_file_dialog();
     ASSERT_TRUE(failed && !*failed);
-    EXPECT_TRUE(failed->error().starts_with("Couldn't save Document1, so it is still open and nothing was lost: "))
-        << failed->error();
+    EXPECT_TRUE(
+        failed->error().message().starts_with("Couldn't save Document1, so it is still open and nothing was lost: "))
+        << failed->error().message();
     ASSERT_TRUE(s.app.save_prompt);
     EXPECT_EQ(s.app.save_prompt->command, "file.close");
 }
@@ -181,7 +182,7 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     const fs::path out = folder / "Minutes.pdf";
     s.answer(std::optional<std::string>(out.string()));
     auto done = s.app.poll_file_dialog();
-    ASSERT_TRUE(done && *done) << (done ? done->error() : "no answer");
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
     EXPECT_EQ((**done)["path"], out.string());
     EXPECT_EQ((**done)["copies"], 2);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));

@@ -178,7 +178,7 @@ TEST(CanvasObjects, LinkModeStartsOnlyForATextBoxThatCanStillBeLinked) {
 
     s.selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
     const auto r = app->run("ui.linkTextBox", engine::Json::object());
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(*r, (engine::Json{{"pending", "link"}}));
     EXPECT_EQ(app->canvas.link_source, doc::Pos::body(0, 0));
     // What the next click on the second box runs.

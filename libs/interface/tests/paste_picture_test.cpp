@@ -48,7 +48,7 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
     // With no text on the pasteboard, a paste inserts the picture.
     auto r = app.run("edit.paste", Json::object());
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 1u);
     EXPECT_EQ(pp::clipboard_png(app), png);
 
@@ -82,7 +82,7 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     ASSERT_TRUE(picture && std::holds_alternative<pp::Files>(*picture));
     EXPECT_EQ(std::get<pp::Files>(*picture).paths, paths);
     auto r = app.run("edit.paste", Json::object());
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 2u) << "the two files, not the icon";
 
     // A reader that finds nothing is not passed over for the PNG.

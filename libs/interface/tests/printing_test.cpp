@@ -63,7 +63,7 @@ struct PrintShell {
                 return jobs.back().channel;
             };
         if (dialog)
-            h.print.dialog = [this](std::string pdf) -> std::expected<void, std::string> {
+            h.print.dialog = [this](std::string pdf) -> std::expected<void, UiError> {
                 dialog_pdfs.push_back(std::move(pdf));
                 if (dialog_error) return std::unexpected(*dialog_error);
                 return {};
@@ -87,7 +87,7 @@ TEST(Printing, RoutesAndTheirChecks) {
     EXPECT_EQ(dialog.app.run("ui.print", Json{{"collate", "yes"}}).error(), "collate must be a boolean");
     EXPECT_FALSE(dialog.app.status_message) << "refused requests leave the status line alone";
     auto shown = dialog.app.run("ui.print", Json::object());
-    ASSERT_TRUE(shown) << shown.error();
+    ASSERT_TRUE(shown) << shown.error().message();
     ASSERT_EQ(dialog.dialog_pdfs.size(), 1u);
     EXPECT_EQ(*shown, (Json{{"bytes", dialog.dialog_pdfs[0].size()}, {"pending", false}, {"printing", true}}));
     EXPECT_EQ(dialog.app.status_message, std::optional<std::string>("Opening print dialog…"));
@@ -118,7 +118,7 @@ TEST(Printing, SpoolerJobsCarryThePanelAndReportOnce) {
     ASSERT_TRUE(printing::settings(s.app, Json{{"printer", "Lab"}, {"copies", 3}, {"grayscale", true}}));
     s.app.print_settings.collate = false;
     auto sent = s.app.run("ui.printSubmit", Json::object());
-    ASSERT_TRUE(sent) << sent.error();
+    ASSERT_TRUE(sent) << sent.error().message();
     EXPECT_EQ((*sent)["pending"], true);
     ASSERT_EQ(s.jobs.size(), 1u);
     EXPECT_EQ(s.jobs[0].settings, (panel::Settings{"Lab", 3, std::nullopt, true}));

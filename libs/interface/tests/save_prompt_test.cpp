@@ -18,7 +18,7 @@ struct Shell {
     }
     Json answer(const char* choice) {
         auto r = app.run("ui.saveChanges", Json{{"answer", choice}});
-        return r ? *r : Json(r.error());
+        return r ? *r : Json(r.error().message());
     }
 };
 

@@ -159,8 +159,7 @@ std::expected<std::string, Error> Document::finish() {
     DocState& s = *s_;
     finish_page();
     for (auto& [font, r] : s.fonts) {
-        auto done = write_font(s, *font, r);
-        if (!done) return std::unexpected(Error{done.error(), font});
+        if (auto done = write_font(s, *font, r); !done) return std::unexpected(Error{done.error().message, font});
     }
     auto dest = [&](const Destination& d) -> std::string {
         if (d.page >= s.pages.size()) return {};

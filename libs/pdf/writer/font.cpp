@@ -326,12 +326,12 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
     return std::shared_ptr<Font>(new Font(std::move(d)));
 }
 
-std::expected<void, std::string> write_font(DocState& s, Font& font, int type0) {
+std::expected<void, Error> write_font(DocState& s, Font& font, int type0) {
     FontData& f = font.data();
     std::vector<uint32_t> glyphs;
     for (const auto& [g, w] : f.used) glyphs.push_back(g);
     auto made = subset(f, glyphs);
-    if (!made) return std::unexpected(std::string("the font subset could not be made"));
+    if (!made) return std::unexpected(Error{"the font subset could not be made", nullptr});
     const std::string* file = &made->bytes;
 
     // A subset tag of six capitals from the font and its glyphs.
@@ -372,7 +372,7 @@ std::expected<void, std::string> write_font(DocState& s, Font& font, int type0) 
             cff.assign(reinterpret_cast<const char*>(t.bytes.data()), t.bytes.size());
         }
         hb_face_destroy(face);
-        if (cff.empty()) return std::unexpected(std::string("the font subset has no CFF table"));
+        if (cff.empty()) return std::unexpected(Error{"the font subset has no CFF table", nullptr});
         s.stream(fontfile, "/Subtype /CIDFontType0C", cff, true);
     } else if (f.cff) {
         s.stream(fontfile, "/Subtype /OpenType", *file, true);

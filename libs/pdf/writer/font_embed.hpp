@@ -8,7 +8,7 @@
 namespace quirewell::pdf::writer {
 
 // Writes the font's subset, descendant font, descriptor and character map; the Type 0 font
-// dictionary goes into object `type0`. The error says what failed.
-std::expected<void, std::string> write_font(DocState& s, Font& font, int type0);
+// dictionary goes into object `type0`. The error says what failed (its font is the caller's to name).
+std::expected<void, Error> write_font(DocState& s, Font& font, int type0);
 
 }  // namespace quirewell::pdf::writer

@@ -28,7 +28,7 @@ bool is_space(char32_t c) {
            c == 0x3000;
 }
 
-std::expected<std::vector<Tok>, std::string> tokens(std::string_view t) {
+std::expected<std::vector<Tok>, RenderError> tokens(std::string_view t) {
     std::vector<Tok> out;
     for (std::size_t i = 0; i < t.size();) {
         unsigned char b = t[i];
@@ -89,7 +89,7 @@ int arity(char c) {
 
 }  // namespace
 
-std::expected<std::vector<Piece>, std::string> parse_path(std::string_view text) {
+std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text) {
     auto toks = tokens(text);
     if (!toks) return std::unexpected(toks.error());
     std::vector<Piece> out;
@@ -200,11 +200,11 @@ std::expected<std::vector<Piece>, std::string> parse_path(std::string_view text)
     return out;
 }
 
-std::expected<std::vector<Piece>, std::string> Icon::parse() const {
+std::expected<std::vector<Piece>, RenderError> Icon::parse() const {
     std::vector<Piece> all;
     for (const auto& [fill, text] : paths) {
         auto pieces = parse_path(text);
-        if (!pieces) return std::unexpected(fmt::format("{}: {}", id, pieces.error()));
+        if (!pieces) return std::unexpected(fmt::format("{}: {}", id, pieces.error().message()));
         for (auto& p : *pieces) {
             p.fill = fill;
             p.closed = p.closed || fill;
@@ -219,7 +219,7 @@ const std::vector<Piece>& Icon::pieces() const {
         std::vector<std::vector<Piece>> v;
         for (const auto& icon : icons()) {
             auto p = icon.parse();
-            if (!p) QW_LOG_ERROR("quirewell_render::icon_lib", "icon library: {}", p.error());
+            if (!p) QW_LOG_ERROR("quirewell_render::icon_lib", "icon library: {}", p.error().message());
             v.push_back(p ? std::move(*p) : std::vector<Piece>{});
         }
         return v;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/error.hpp"
 #include "render/options.hpp"
 
 namespace quirewell::render::icon_lib {
@@ -49,7 +50,7 @@ struct Icon {
     std::span<const std::pair<bool, std::string_view>> paths;  // (fill, path text)
 
     // The pieces of the icon's path texts; "<id>: <message>" when one does not parse.
-    std::expected<std::vector<Piece>, std::string> parse() const;
+    std::expected<std::vector<Piece>, RenderError> parse() const;
     // The parsed pieces, built once for the whole table; empty when the icon failed to parse.
     const std::vector<Piece>& pieces() const;
 };
@@ -59,7 +60,7 @@ std::span<const Icon> icons();
 const Icon* find(std::string_view id);
 
 // The pieces of one path text.
-std::expected<std::vector<Piece>, std::string> parse_path(std::string_view text);
+std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text);
 
 // Icons whose id, label, category name or a keyword contains every word of the query
 // (ignoring case), in table order.

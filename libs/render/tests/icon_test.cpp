@@ -8,7 +8,7 @@ namespace {
 
 std::vector<std::size_t> sizes(std::string_view text) {
     auto p = parse_path(text);
-    EXPECT_TRUE(p) << text << ": " << (p ? "" : p.error());
+    EXPECT_TRUE(p) << text << ": " << (p ? "" : p.error().message());
     std::vector<std::size_t> v;
     if (p)
         for (const auto& piece : *p) v.push_back(piece.points.size());
@@ -17,7 +17,7 @@ std::vector<std::size_t> sizes(std::string_view text) {
 
 std::string error_of(std::string_view text) {
     auto p = parse_path(text);
-    return p ? std::string("(parsed)") : p.error();
+    return p ? std::string("(parsed)") : p.error().message();
 }
 
 TEST(IconPaths, Pieces) {
@@ -67,7 +67,7 @@ TEST(IconTable, ParsesWholly) {
     std::size_t paths = 0, filled = 0;
     for (const auto& icon : table) {
         auto p = icon.parse();
-        ASSERT_TRUE(p) << p.error();
+        ASSERT_TRUE(p) << p.error().message();
         EXPECT_FALSE(icon.pieces().empty()) << icon.id;
         EXPECT_GE(icon.keywords.size(), 2u);
         EXPECT_LE(icon.keywords.size(), 5u);

@@ -37,7 +37,7 @@ bool option_allowed(const std::string& key, const std::string& value) {
 
 }  // namespace
 
-std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job) {
+std::expected<std::vector<std::string>, PrintError> lp_arguments(const Job& job) {
     std::vector<std::string> a{commands().lp};
     if (job.printer) {
         if (job.printer->empty() || job.printer->front() == '-')
@@ -70,11 +70,11 @@ std::string job_message(std::string_view out) {
     return receipt;
 }
 
-std::expected<std::string, std::string> submit_with_progress(std::string_view pdf, const Job& job) {
+std::expected<std::string, PrintError> submit_with_progress(std::string_view pdf, const Job& job) {
     auto argv = lp_arguments(job);
     if (!argv) return std::unexpected(std::move(argv.error()));
     auto ran = quirewell::base::run_program(*argv, pdf);
-    if (!ran) return std::unexpected("the print spooler is not available: " + ran.error());
+    if (!ran) return std::unexpected("the print spooler is not available: " + ran.error().message());
     // The spooler's own verdict first: one that gave up reading says why in its answer.
     if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0) {
         std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran->err)));

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tolvane/print/error.hpp"
+
 namespace tolvane::print {
 
 enum class Sides { one_sided, long_edge, short_edge };
@@ -33,12 +35,12 @@ struct Printer {
 };
 
 // The argument vector of `lp` for a job (the PDF comes on standard input), or why the job is refused.
-std::expected<std::vector<std::string>, std::string> lp_arguments(const Job& job);
+std::expected<std::vector<std::string>, PrintError> lp_arguments(const Job& job);
 
 // Sends the PDF to the spooler and waits for its answer: the receipt text (the spooler's reply,
 // trimmed), or a failure text ("the print spooler is not available: …", "the print job was
 // refused", or the spooler's own complaint).
-std::expected<std::string, std::string> submit_with_progress(std::string_view pdf, const Job& job);
+std::expected<std::string, PrintError> submit_with_progress(std::string_view pdf, const Job& job);
 
 // The receipt in the output of `lp`: trimmed, without a trailing "(0 file(s))".
 std::string job_message(std::string_view out);

@@ -59,7 +59,7 @@ void State::poll(const Repaint& repaint) {
             if (*result)
                 status = status::Submitted{std::move(**result)};
             else
-                status = status::Failed{std::move(result->error())};
+                status = status::Failed{result->error().message()};
             job.reset();
         } else if (job->is_closed() && !job->size()) {
             status = status::WorkerStopped{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/channel.hpp"
+#include "tolvane/ui/error.hpp"
 
 namespace tolvane::ui::printing {
 
@@ -54,7 +55,7 @@ bool same_status(const Status& a, const Status& b);
 using PrinterList = std::vector<Printer>;
 using DiscoveryChannel = quirewell::base::Channel<PrinterList>;
 // One job result: the spooler's receipt, or the error text.
-using JobResult = std::expected<std::string, std::string>;
+using JobResult = std::expected<std::string, PanelError>;
 using JobChannel = quirewell::base::Channel<JobResult>;
 
 // Starts finding the printers and returns at once; exactly one list arrives, or the channel

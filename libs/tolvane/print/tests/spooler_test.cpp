@@ -66,7 +66,7 @@ TEST_F(Spooler, ArgumentsOfAJob) {
     job.printer = "-oraw";
     auto refused = lp_arguments(job);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "the printer name `-oraw` is not valid");
+    EXPECT_EQ(refused.error().message(), "the printer name `-oraw` is not valid");
 }
 
 TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
@@ -77,7 +77,7 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     job.printer = "office";
     std::string pdf = "%PDF-1.7\n" + std::string(1 << 20, 'x');
     auto r = submit_with_progress(pdf, job);
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(*r, "request id is office-7 (1 file(s))") << "only a \"(0 file(s))\" ending is cut";
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "job"), pdf);
     EXPECT_TRUE(quirewell::testing::file_bytes(dir / "args").starts_with("-d\noffice\n-n\n1\n-t\nT\n"));
@@ -85,17 +85,18 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     commands().lp = script("lp-refuses", "exec 0<&-\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
     auto refused = submit_with_progress(pdf, job);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "lp: The printer or class does not exist.");
+    EXPECT_EQ(refused.error().message(), "lp: The printer or class does not exist.");
     // A spooler that stops reading early and still says yes has not got the job: it would print
     // a cut-off document.
     commands().lp = script("lp-short", "head -c 100 > /dev/null\nexec 0<&-\necho 'request id is office-8'\n");
     auto cut = submit_with_progress(pdf, job);
     ASSERT_FALSE(cut) << *cut;
-    EXPECT_EQ(cut.error(), "the print job could not be sent to the spooler: Broken pipe");
+    EXPECT_EQ(cut.error().message(), "the print job could not be sent to the spooler: Broken pipe");
     commands().lp = script("lp-silent", "exit 2\n");
-    EXPECT_EQ(submit_with_progress(pdf, job).error(), "the print job was refused");
+    EXPECT_EQ(submit_with_progress(pdf, job).error().message(), "the print job was refused");
     commands().lp = (dir / "no-such-lp").string();
-    EXPECT_EQ(submit_with_progress(pdf, job).error(), "the print spooler is not available: No such file or directory");
+    EXPECT_EQ(submit_with_progress(pdf, job).error().message(),
+              "the print spooler is not available: No such file or directory");
 }
 
 TEST(SpoolerReceipt, NoFilesEndingIsCut) {

@@ -1,0 +1,12 @@
+#pragma once
+// The print spooler layer's error value.
+#include "base/error.hpp"
+
+namespace tolvane::print {
+
+// Why a job was refused or could not reach the spooler. `message()` is the text the user sees.
+struct PrintError : quirewell::base::ErrorText {
+    using ErrorText::ErrorText;
+};
+
+}  // namespace tolvane::print
