@@ -95,14 +95,14 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
     auto enc_key = QW_TRY(seal(k_key, password_iv, intermediate));
 
     // Data integrity.
-    auto enc_hmac_key = seal(intermediate, make_iv(kHash, key_salt, ByteView(block_key::kHmacKey), 16), integrity_key);
-    if (!enc_hmac_key) return std::unexpected(enc_hmac_key.error());
+    auto enc_hmac_key =
+        QW_TRY(seal(intermediate, make_iv(kHash, key_salt, ByteView(block_key::kHmacKey), 16), integrity_key));
     auto hmac = QW_TRY(kHash.hmac(integrity_key, encrypted));
     auto enc_hmac_value =
         QW_TRY(seal(intermediate, make_iv(kHash, key_salt, ByteView(block_key::kHmacValue), 16), hmac));
 
     const std::string xml =
-        descriptor(spin, key_salt, password_salt, enc_input, enc_value, enc_key, *enc_hmac_key, enc_hmac_value);
+        descriptor(spin, key_salt, password_salt, enc_input, enc_value, enc_key, enc_hmac_key, enc_hmac_value);
     Bytes info{4, 0, 4, 0, 0x40, 0, 0, 0};
     info.insert(info.end(), xml.begin(), xml.end());
 

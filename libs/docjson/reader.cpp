@@ -90,7 +90,7 @@ void Reader::fail_at(std::string message, const char* at) const {
 }
 
 void Reader::enter() {
-    if (depth_ >= kMaxNesting) fail("recursion limit exceeded");
+    if (depth_ >= limits::kMaxNesting) fail("recursion limit exceeded");
     ++depth_;
     open_[depth_] = p_[-1];
 }
@@ -388,7 +388,7 @@ bool Reader::literal(std::string_view word) {
 void Reader::skip_value(bool counted) {
     std::vector<char> stack;
     auto take_unit = [&] {
-        if (counted && depth_ + static_cast<int>(stack.size()) >= kMaxNesting) fail("recursion limit exceeded");
+        if (counted && depth_ + static_cast<int>(stack.size()) >= limits::kMaxNesting) fail("recursion limit exceeded");
     };
     for (;;) {
         // A value is due.

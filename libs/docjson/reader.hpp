@@ -120,7 +120,7 @@ private:
     int held_ = 0;
     bool value_form_ = false;
     bool sizes_ = false;
-    char open_[kMaxNesting + 1]{};
+    char open_[limits::kMaxNesting + 1]{};
     std::string scratch_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "doc/model/block.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/limits.hpp"
 
 namespace quirewell::docjson {
 
@@ -63,7 +64,7 @@ struct Mender {
                 ++mended;
             }
         } else if (auto* g = o.as<doc::para::obj::Group>()) {
-            if (depth < 64)
+            if (depth < limits::kMendGroupDepth)
                 for (auto& child : g->children) object(child.obj, depth + 1);
         } else if (auto* r = o.as<doc::para::obj::Ruby>()) {
             if (r->props) chars(*r->props);
@@ -140,7 +141,7 @@ struct Mender {
                     change(row.props.fmtChange);
                     for (auto& cell : row.cells) {
                         change(cell.props.fmtChange);
-                        if (depth < 200) blocks(cell.blocks, depth + 1);
+                        if (depth < limits::kMendTableDepth) blocks(cell.blocks, depth + 1);
                     }
                 }
             }

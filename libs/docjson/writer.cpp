@@ -68,7 +68,7 @@ void Writer::newline_indent(int depth) {
 }
 
 void Writer::open(char c) {
-    if (depth_ >= kMaxNesting)
+    if (depth_ >= limits::kMaxNesting)
         throw detail::Failure{"the document nests more than 128 levels deep and cannot be written"};
     put(c);
     ++depth_;

@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace quirewell::docjson {
+#include "docjson/limits.hpp"
 
-// The most arrays and objects open at once, in writing and in reading.
-inline constexpr int kMaxNesting = 128;
+namespace quirewell::docjson {
 
 namespace detail {
 
@@ -93,7 +92,7 @@ private:
     std::function<void(std::string_view)> sink_;
     std::size_t flush_at_ = static_cast<std::size_t>(-1);
     int depth_ = 0;
-    bool first_[kMaxNesting + 2]{};
+    bool first_[limits::kMaxNesting + 2]{};
 };
 
 }  // namespace quirewell::docjson

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/inline_object.hpp"
@@ -401,12 +402,11 @@ std::string ZuvaApp::save_failed(const std::string& error, SavePrompt prompt) {
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
     // Run as the user's own; closing the window ends the program once the document is closed.
-    auto r = execute(command, args);
-    if (!r) return std::unexpected(r.error());
+    Json r = QW_TRY(execute(command, args));
     if (quit_after_prompt && command == "file.close") quit_requested = true;
     quit_after_prompt = false;
     if (host) host->request_repaint();
-    return Json{{"done", true}, {"result", std::move(*r)}};
+    return Json{{"done", true}, {"result", std::move(r)}};
 }
 
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {

@@ -19,13 +19,6 @@ using engine::Json;
 
 namespace {
 
-std::optional<uint8_t> hex_digit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-    return std::nullopt;
-}
-
 std::optional<uint8_t> decimal_byte(std::string_view piece) {
     if (piece.starts_with('+')) piece.remove_prefix(1);
     if (piece.empty() || piece.size() > 3) return std::nullopt;
@@ -52,9 +45,9 @@ std::optional<Rgb> parse(std::string_view text) {
     while (s.starts_with('#')) s.remove_prefix(1);
     if (s.starts_with("0x") || s.starts_with("0X")) s.remove_prefix(2);
     if (s.size() == 3) {
-        auto r = hex_digit(s[0]), g = hex_digit(s[1]), b = hex_digit(s[2]);
-        if (r && g && b)
-            return Rgb{static_cast<uint8_t>(*r * 17), static_cast<uint8_t>(*g * 17), static_cast<uint8_t>(*b * 17)};
+        const int r = base::hex_digit(s[0]), g = base::hex_digit(s[1]), b = base::hex_digit(s[2]);
+        if (r >= 0 && g >= 0 && b >= 0)
+            return Rgb{static_cast<uint8_t>(r * 17), static_cast<uint8_t>(g * 17), static_cast<uint8_t>(b * 17)};
     }
     if (s.size() == 6)
         if (auto rgb = Rgb::parse(s)) return rgb;

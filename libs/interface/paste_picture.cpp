@@ -51,9 +51,7 @@ std::optional<uint64_t> file_size(const std::string& path) {
 }
 
 std::expected<Json, UiError> insert_data(ZuvaApp& app, const std::string& png) {
-    auto r = app.execute("insert.picture", Json{{"data", xml::base64::encode(png)}});
-    if (!r) return std::unexpected(r.error());
-    return *r;
+    return app.execute("insert.picture", Json{{"data", xml::base64::encode(png)}});
 }
 
 std::string failure(ZuvaApp& app, std::string text) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/try.hpp"
 
 namespace quirewell::interface {
 
@@ -96,9 +97,7 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
     WindowGeometry g;
     auto member = [&](std::string_view name, const Json& m) -> std::expected<void, UiError> {
         if (name == "position" || name == "monitor") {
-            auto p = pair_of_numbers(name, m);
-            if (!p) return std::unexpected(p.error());
-            (name == "position" ? g.position : g.monitor) = *p;
+            (name == "position" ? g.position : g.monitor) = QW_TRY(pair_of_numbers(name, m));
         } else if (name == "width" || name == "height") {
             if (!m.is_number()) return bad(name, "a number");
             (name == "width" ? g.width : g.height) = m.get<float>();
@@ -109,14 +108,12 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
         return {};
     };
     if (v.is_object()) {
-        for (const auto& [k, m] : v.items())
-            if (auto r = member(k, m); !r) return std::unexpected(r.error());
+        for (const auto& [k, m] : v.items()) QW_TRY(member(k, m));
         return g;
     }
     if (v.is_array()) {
         if (v.size() > kNames.size()) return bad("window", "at most five members");
-        for (size_t i = 0; i < v.size(); ++i)
-            if (auto r = member(kNames[i], v[i]); !r) return std::unexpected(r.error());
+        for (size_t i = 0; i < v.size(); ++i) QW_TRY(member(kNames[i], v[i]));
         return g;
     }
     return bad("window", "a window geometry");
@@ -155,9 +152,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
         return {};
     };
     auto list = [&](std::vector<std::string>& out) -> std::expected<void, UiError> {
-        auto l = string_list(name, v);
-        if (!l) return std::unexpected(l.error());
-        out = std::move(*l);
+        out = QW_TRY(string_list(name, v));
         return {};
     };
     if (name == "tab") return str(s.tab);
@@ -168,11 +163,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     if (name == "recentSymbols") {
         if (!v.is_array()) return bad(name, "an array");
         std::vector<RecentSymbol> out;
-        for (const auto& e : v) {
-            auto r = recent_symbol(e);
-            if (!r) return std::unexpected(r.error());
-            out.push_back(std::move(*r));
-        }
+        for (const auto& e : v) out.push_back(QW_TRY(recent_symbol(e)));
         s.recentSymbols = std::move(out);
         return {};
     }
@@ -221,9 +212,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
             s.window.reset();
             return {};
         }
-        auto g = WindowGeometry::from_value(v);
-        if (!g) return std::unexpected(g.error());
-        s.window = *g;
+        s.window = QW_TRY(WindowGeometry::from_value(v));
         return {};
     }
     if (name == "language") return str(s.language);
@@ -336,8 +325,7 @@ std::string UiState::to_file_text() const { return serialize().dump(2); }
 std::expected<UiState, UiError> UiState::from_value(const Json& v) {
     if (!v.is_object()) return std::unexpected(std::string("expected an object"));
     UiState s;
-    for (const auto& [k, m] : v.items())
-        if (auto r = read_member(s, k, m); !r) return std::unexpected(r.error());
+    for (const auto& [k, m] : v.items()) QW_TRY(read_member(s, k, m));
     return s;
 }
 

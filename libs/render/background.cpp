@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/limits.hpp"
 #include "render/shape_path.hpp"
 
 namespace quirewell::render {
@@ -79,7 +80,7 @@ void blend(float acc[3], Rgb c, float a) {
 void blend_backgrounds(const layout::display::DrawList& commands, bool dark, std::uint8_t floor, float acc[3],
                        int depth, float x, float y) {
     namespace ld = layout::display;
-    if (depth > 16) return;
+    if (depth > limits::kBackgroundGroupDepth) return;
     for (const auto& cmd : commands) {
         if (const auto* f = std::get_if<ld::Fill>(&cmd)) {
             if (f->rect.x <= x && x <= f->rect.x + f->rect.w && f->rect.y <= y && y <= f->rect.y + f->rect.h)

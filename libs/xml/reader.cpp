@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "xml/names.hpp"
 
@@ -119,24 +120,17 @@ std::string utf8_lossy(std::string_view bytes) {
 std::optional<char32_t> char_ref(std::string_view name) {
     if (name.size() < 2 || name[0] != '#') return std::nullopt;
     std::string_view digits = name.substr(1);
-    int base = 10;
+    int radix = 10;
     if (digits[0] == 'x') {
-        base = 16;
+        radix = 16;
         digits.remove_prefix(1);
     }
     if (digits.empty()) return std::nullopt;
     uint64_t v = 0;
     for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v * base + d;
+        const int d = radix == 16 ? base::hex_digit(c) : base::is_ascii_digit(c) ? c - '0' : -1;
+        if (d < 0) return std::nullopt;
+        v = v * radix + d;
         if (v > 0x10FFFF) return std::nullopt;
     }
     if (v == 0 || (v >= 0xD800 && v <= 0xDFFF)) return std::nullopt;

@@ -24,6 +24,9 @@ inline constexpr std::size_t kMaxWriteBlockDepth = 25;
 inline constexpr std::uint32_t kMaxBoxDepth = 4;
 // Groups of shapes nested in groups.
 inline constexpr int kMaxGroupNesting = 7;
+// Levels below the root of markup kept for re-saving (a drawing's carried markup, a Strict theme)
+// that its namespace check and its rewrite to the Transitional forms visit; a deeper tree is not kept.
+inline constexpr int kMaxKeptMarkupDepth = 64;
 // Headers and footers reached from stories inside headers and footers.
 inline constexpr std::uint32_t kMaxStoryDepth = 3;
 

@@ -405,9 +405,7 @@ std::string write_package(const PartList& parts) {
 }
 
 DocxResult<std::string> write(const doc::Document& document) {
-    auto parts = write::write_parts(document, Flavor::Document);
-    if (!parts) return std::unexpected(std::move(parts.error()));
-    return write_package(*parts);
+    return write_package(QW_TRY(write::write_parts(document, Flavor::Document)));
 }
 
 }  // namespace quirewell::docx::flat

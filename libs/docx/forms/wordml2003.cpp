@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
@@ -398,15 +399,13 @@ void Conv::put_rels(std::string_view file, std::size_t slot) {
 
 DocxResult<Package> convert(std::string_view bytes) {
     Bindings extra(names::w2003_namespaces.begin(), names::w2003_namespaces.end());
-    auto parsed = parse_ns(bytes, extra);
-    if (!parsed) return std::unexpected(std::move(parsed.error()));
-    const El& root = *parsed;
+    const El root = QW_TRY(parse_ns(bytes, extra));
     if (root.name != names::w2003_root_qname)
         return std::unexpected(DocxError::not_zuva("root element is " + root.name));
 
     Conv conv;
     uint64_t media_bytes = 0;
-    if (auto r = conv.collect_media(root, 0, media_bytes); !r) return std::unexpected(std::move(r.error()));
+    QW_TRY(conv.collect_media(root, 0, media_bytes));
 
     // Body: exactly one section, the last, at its end.
     std::vector<Node> body_nodes;

@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/paragraph.hpp"
@@ -738,9 +739,8 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
 
     std::vector<Node> body;
     if (const std::string* bytes = pkg.get(main)) {
-        auto root = parse_ns(*bytes);
-        if (!root) return std::unexpected(std::move(root.error()));
-        if (const El* b = root->child("w:body")) body = conv.kids(*b, main_rels, "w:body", 1);
+        const El root = QW_TRY(parse_ns(*bytes));
+        if (const El* b = root.child("w:body")) body = conv.kids(*b, main_rels, "w:body", 1);
     }
 
     El props("o:DocumentProperties");
@@ -872,9 +872,7 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
 }
 
 DocxResult<std::string> write(const doc::Document& document) {
-    auto parts = write::write_parts(document, Flavor::Document);
-    if (!parts) return std::unexpected(std::move(parts.error()));
-    return write_package(*parts, document.core);
+    return write_package(QW_TRY(write::write_parts(document, Flavor::Document)), document.core);
 }
 
 }  // namespace quirewell::docx::wordml2003_write

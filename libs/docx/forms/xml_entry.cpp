@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "base/try.hpp"
 #include "docx/forms/flat.hpp"
 #include "docx/forms/wordml2003.hpp"
 #include "docx/read/read.hpp"
@@ -12,11 +13,7 @@ namespace {
 constexpr std::size_t kMaxXmlFile = 1'073'741'824;
 }  // namespace
 
-DocxResult<doc::Document> flat::read(std::string_view bytes) {
-    auto package = read_package(bytes);
-    if (!package) return std::unexpected(std::move(package.error()));
-    return read::read_opened(*package);
-}
+DocxResult<doc::Document> flat::read(std::string_view bytes) { return read::read_opened(QW_TRY(read_package(bytes))); }
 
 DocxResult<doc::Document> read_xml(std::string_view bytes) {
     if (bytes.size() > kMaxXmlFile)
@@ -25,9 +22,7 @@ DocxResult<doc::Document> read_xml(std::string_view bytes) {
     case flat::XmlKind::Flat:
         return flat::read(bytes);
     case flat::XmlKind::Word2003: {
-        auto package = wordml2003::convert(bytes);
-        if (!package) return std::unexpected(std::move(package.error()));
-        return read::read_opened(*package);
+        return read::read_opened(QW_TRY(wordml2003::convert(bytes)));
     }
     case flat::XmlKind::Neither:
         break;

@@ -5,6 +5,7 @@
 
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
@@ -102,7 +103,7 @@ NvAlt nv_alt(const El* el) {
 namespace {
 
 bool declared_names_below(const El& el, std::vector<std::string_view>& scope, int depth) {
-    if (depth > 64) return false;
+    if (depth > limits::kMaxKeptMarkupDepth) return false;
     std::size_t mark = scope.size();
     for (const auto& [k, v] : el.attrs)
         if (k.starts_with("xmlns:")) scope.push_back(std::string_view(k).substr(6));

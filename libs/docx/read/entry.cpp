@@ -1,5 +1,6 @@
 #include "docx/read/entry.hpp"
 
+#include "base/try.hpp"
 #include "crypto/crypt.hpp"
 
 namespace quirewell::docx {
@@ -7,9 +8,8 @@ namespace quirewell::docx {
 DocxResult<Package> open_package(std::string_view bytes, std::optional<std::string_view> password) {
     if (!crypto::is_encrypted(bytes)) return Package::open(bytes);
     // SecureBytes wipes its whole allocation when it is released, whichever way this returns.
-    auto plain = crypto::decrypt(bytes, password);
-    if (!plain) return std::unexpected(std::move(plain.error()));
-    return Package::open(crypto::as_text(*plain));
+    auto plain = QW_TRY(crypto::decrypt(bytes, password));
+    return Package::open(crypto::as_text(plain));
 }
 
 }  // namespace quirewell::docx

@@ -7,6 +7,7 @@
 
 #include "base/white_space.hpp"
 #include "docx/common/kept_theme.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/settings_merge.hpp"
 #include "docx/common/units.hpp"
@@ -56,7 +57,7 @@ bool is_strict_percentage(std::string_view v) {
 // of a percent; gathers the prefixes it uses and those it declares. False when too deep.
 bool to_transitional(El& el, int depth, std::set<std::string, std::less<>>& used,
                      std::set<std::string, std::less<>>& declared) {
-    if (depth > 64) return false;
+    if (depth > limits::kMaxKeptMarkupDepth) return false;
     auto note = [&](std::string_view name) {
         auto colon = name.find(':');
         if (colon == std::string_view::npos) return;

@@ -65,7 +65,7 @@ std::optional<std::string_view> inherited(const El& shape, const El* type, std::
 const El* textbox_below(const El& el, int level) {
     for (const El* c : el.els()) {
         if (c->name == "v:textbox" && c->child("w:txbxContent")) return c;
-        if (level < 257)
+        if (level <= limits::kMaxTreeDepth)
             if (const El* found = textbox_below(*c, level + 1)) return found;
     }
     return nullptr;

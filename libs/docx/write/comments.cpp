@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/ascii.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/writer.hpp"
 
@@ -51,10 +52,7 @@ bool durable_id_ok(std::string_view text) {
     if (text.empty()) return false;
     std::uint64_t v = 0;
     for (char c : text) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                       : -1;
+        const int d = base::hex_digit(c);
         if (d < 0) return false;
         v = v * 16 + static_cast<std::uint64_t>(d);
     }

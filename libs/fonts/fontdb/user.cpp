@@ -5,6 +5,7 @@
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "fonts/fontdb/state.hpp"
 #include "fonts/sfnt.hpp"
@@ -88,9 +89,7 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
 
 std::expected<std::pair<UserFont, std::optional<std::string>>, UserFontError> FontDb::install_font(
     std::string_view name, std::span<const uint8_t> bytes) {
-    auto decoded = user::decode_font_file(bytes);
-    if (!decoded) return std::unexpected(decoded.error());
-    FontBytes shared = FontBytes::from_vector(std::move(*decoded));
+    FontBytes shared = FontBytes::from_vector(QW_TRY(user::decode_font_file(bytes)));
     auto font = add_user_faces(name, shared, std::nullopt);
     if (!font) return std::unexpected(font.error());
     auto dir = user_font_dir();
@@ -146,9 +145,7 @@ std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>
                 return std::unexpected(
                     UserFontError::unreadable(std::error_code(errno ? errno : EIO, std::generic_category()).message()));
             // Stored fonts are plain font files: checked like any added font, then used in place.
-            auto decoded = user::decode_font_file(bytes->bytes());
-            if (!decoded) return std::unexpected(decoded.error());
-            return add_user_faces(file, FontBytes::from_vector(std::move(*decoded)), p);
+            return add_user_faces(file, FontBytes::from_vector(QW_TRY(user::decode_font_file(bytes->bytes()))), p);
         }();
         if (!result) {
             std::string msg = result.error().message();

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "render/draw.hpp"
 
@@ -90,8 +91,7 @@ int arity(char c) {
 }  // namespace
 
 std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text) {
-    auto toks = tokens(text);
-    if (!toks) return std::unexpected(toks.error());
+    const std::vector<Tok> ts = QW_TRY(tokens(text));
     std::vector<Piece> out;
     std::vector<std::pair<float, float>> cur;
     auto finish = [&](bool closed) {
@@ -99,7 +99,6 @@ std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text)
         cur.clear();
     };
     char last = 0;  // the command that numbers repeat
-    const auto& ts = *toks;
     for (std::size_t i = 0; i < ts.size();) {
         char c;
         if (ts[i].cmd) {

@@ -7,6 +7,7 @@
 
 #include "base/ascii.hpp"
 #include "base/process.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 
 namespace tolvane::print {
@@ -71,9 +72,8 @@ std::string job_message(std::string_view out) {
 }
 
 std::expected<std::string, PrintError> submit_with_progress(std::string_view pdf, const Job& job) {
-    auto argv = lp_arguments(job);
-    if (!argv) return std::unexpected(std::move(argv.error()));
-    auto ran = quirewell::base::run_program(*argv, pdf);
+    const std::vector<std::string> argv = QW_TRY(lp_arguments(job));
+    auto ran = quirewell::base::run_program(argv, pdf);
     if (!ran) return std::unexpected("the print spooler is not available: " + ran.error().message());
     // The spooler's own verdict first: one that gave up reading says why in its answer.
     if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0) {
