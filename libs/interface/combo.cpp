@@ -42,6 +42,15 @@ bool plain_press(ImGuiKey_ key) {
 
 bool pressed(ImGuiKey_ key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
+// Takes a press of `key` out of this frame's input: nothing drawn after this sees it.
+void swallow(ImGuiKey_ key) {
+    ImGuiIO& io = ImGui::GetIO();
+    const int k = ImGui::GetKeyIndex(key);
+    if (k < 0 || k >= IM_ARRAYSIZE(io.KeysDown)) return;
+    io.KeysDown[k] = false;
+    io.KeysDownDuration[k] = -1.0f;
+}
+
 }  // namespace
 
 std::vector<std::size_t> font_matches(std::string_view query, const std::vector<std::string>& names) {
@@ -157,6 +166,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     if (search.open && focused_before) {
         const bool down = plain_press(ImGuiKey_DownArrow), up = plain_press(ImGuiKey_UpArrow);
         step = (down ? 1 : 0) - (up ? 1 : 0);
+        if (down) swallow(ImGuiKey_DownArrow);
+        if (up) swallow(ImGuiKey_UpArrow);
     }
 
     // The field's frame and the button's background go beneath the field: drawn on the lower channel.

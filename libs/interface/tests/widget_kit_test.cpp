@@ -134,6 +134,24 @@ TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
     }
 }
 
+// Up and Down move through the open filter list and reach nothing drawn after the combo; with the
+// list closed (a size box) they pass on.
+TEST(ComboBox, TheOpenListTakesUpAndDownFromTheFrame) {
+    for (const bool fonts : {true, false}) {
+        Frames f;
+        f.clear("Segoe UI", fonts);
+        EXPECT_FALSE(f.type("Segoe UI", fonts, "ari"));
+        bool seen = true;
+        f.run(
+            [&] {
+                (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, fonts);
+                seen = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow), false);
+            },
+            [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_DownArrow]] = true; });
+        EXPECT_EQ(seen, !fonts) << (fonts ? "the list took the press" : "no list: the press goes on");
+    }
+}
+
 TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
     Frames f;
     f.clear("Segoe UI", true);
