@@ -91,21 +91,28 @@ std::string shortcut_text(std::string_view chords) {
     return out;
 }
 
-void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
-    if (!hovered) return;
+TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id) {
     const engine::CommandSpec* command = app.session->registry->get(id);
     // The first chord that leads to the command now: a default one still its, else the user's.
     const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
-    const std::string shortcut = chords.empty() ? std::string() : shortcut_text(chords.front());
-    const bool enabled = !command || !command->enabled || !command->enabled(*app.session);
+    TooltipText out;
+    out.title = chords.empty() ? title : title + " (" + shortcut_text(chords.front()) + ")";
+    if (command) out.place = i18n::location(command->location);
+    out.unavailable = command && command->enabled && command->enabled(*app.session);
+    return out;
+}
+
+void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
+    if (!hovered) return;
+    const TooltipText text = tooltip_text(app, title, id);
     ImGui::BeginTooltip();
     ImGui::Dummy(ImVec2(260, 0));
     fonts::push(fonts::Family::semibold, 12);
-    ImGui::TextUnformatted((shortcut.empty() ? title : title + " (" + shortcut + ")").c_str());
+    ImGui::TextUnformatted(text.title.c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (command) ImGui::TextUnformatted(i18n::location(command->location).c_str());
-    if (!enabled) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
+    if (text.place) ImGui::TextUnformatted(text.place->c_str());
+    if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();
 }

@@ -19,6 +19,7 @@
 #include "interface/fonts.hpp"
 #include "interface/memory.hpp"
 #include "interface/theme.hpp"
+#include "interface/widgets.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -246,6 +247,38 @@ TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
     EXPECT_EQ(app.customize->ribbon.page, 0);
     dialogs_ribbon::open(app, 1);
     EXPECT_EQ(app.customize->ribbon.page, 1) << "the Quick Access Toolbar page replaces it";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    auto bold = widgets::tooltip_text(app, "Bold", "format.bold");
+    EXPECT_EQ(bold.title, "Bold (Ctrl+B)");
+    EXPECT_EQ(bold.place, "Home \u203A Font");
+    EXPECT_FALSE(bold.unavailable);
+
+    EXPECT_TRUE(widgets::tooltip_text(app, "Cut", "edit.cut").unavailable) << "nothing is selected";
+    const auto crop = widgets::tooltip_text(app, "Crop", "ui.crop");
+    EXPECT_EQ(crop.title, "Crop");
+    EXPECT_FALSE(crop.place) << "an interface id has no place";
+    EXPECT_FALSE(crop.unavailable) << "and is never said to be unavailable, dimmed or not";
+
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    engine::CommandSpec placeless{};
+    placeless.id = "test.placeless";
+    records.push_back(placeless);
+    app.session->registry = engine::Registry(std::move(records));
+    EXPECT_EQ(widgets::tooltip_text(app, "X", "test.placeless").place, "") << "a registered command's empty place";
+
+    // The user gives Bold's chord to Italic: Bold shows none.
+    ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "format.italic", "Mod+B"));
+    EXPECT_EQ(widgets::tooltip_text(app, "Bold", "format.bold").title, "Bold");
+    EXPECT_EQ(widgets::tooltip_text(app, "Italic", "format.italic").title, "Italic (Ctrl+I)") << "the first chord only";
 }
 
 }  // namespace
