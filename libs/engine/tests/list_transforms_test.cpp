@@ -316,7 +316,67 @@ TEST(ListTransforms, DeletionBalloonsKeepEveryBalloon) {
     const review::DeletionBalloon a{body_at(0, 2), "Ann", "old "}, b{body_at(3, 0), "", "gone"};
     EXPECT_EQ(review::deletion_balloons({{a, body_at(0, 2), 4}, {b, body_at(9, 9), 0}}),
               (std::vector<review::DeletionBalloon>{a, b}));
-    EXPECT_TRUE(review::deletion_balloons({}).empty());
+    EXPECT_TRUE(review::deletion_balloons(std::vector<review::DeletionEntry>{}).empty());
+}
+
+TEST(ListTransforms, PushingDeletionsJoinsNeighboursOfOneAuthorAndCapsTheText) {
+    std::vector<review::DeletionEntry> entries;
+    review::push_deletion(entries, body_at(0, 0), body_at(0, 3), "Ann", "old");
+    review::push_deletion(entries, body_at(0, 3), body_at(1, 0), "Ann", "\u00B6");
+    review::push_deletion(entries, body_at(1, 0), body_at(1, 4), "Ann", "a\tb\x01\uFFFCc");
+    review::push_deletion(entries, body_at(1, 4), body_at(1, 6), "Bob", "xy");
+    review::push_deletion(entries, body_at(1, 7), body_at(1, 9), "Bob", "zz");
+    EXPECT_EQ(review::deletion_balloons(entries),
+              (std::vector<review::DeletionBalloon>{
+                  {body_at(0, 0), "Ann", "old\u00B6a bc"}, {body_at(1, 4), "Bob", "xy"}, {body_at(1, 7), "Bob", "zz"}}))
+        << "another author or a gap starts a new balloon; control characters and object marks go";
+    EXPECT_EQ(std::get<1>(entries[0]), body_at(1, 4));
+
+    std::vector<review::DeletionEntry> long_one;
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "\u00E9";
+    review::push_deletion(long_one, body_at(0, 0), body_at(0, 600), "", text);
+    review::push_deletion(long_one, body_at(0, 600), body_at(0, 601), "", "z");
+    std::string shown;
+    for (int i = 0; i < 200; ++i) shown += "\u00E9";
+    EXPECT_EQ(std::get<0>(long_one[0]).text, shown + "\u2026") << "200 characters, not bytes, then an ellipsis";
+
+    std::vector<review::DeletionEntry> many;
+    for (std::uint32_t i = 0; i < 501; ++i) review::push_deletion(many, body_at(i, 0), body_at(i, 1), "", "x");
+    EXPECT_EQ(many.size(), 500u) << "the 501st separate deletion gets no balloon";
+    review::push_deletion(many, body_at(499, 1), body_at(499, 2), "", "y");
+    EXPECT_EQ(std::get<0>(many.back()).text, "xy") << "joining still works at the limit";
+}
+
+TEST(ListTransforms, MarginBalloonsOfTheBody) {
+    doc::Document d = doc::Document::from_text("keep gone\nmoved\nplain");
+    d.revisions = {doc::Revision{doc::RevisionKind::delete_, "Ann", "", std::nullopt},
+                   doc::Revision{doc::RevisionKind::delete_, "Bob", "", "m1"},
+                   doc::Revision{doc::RevisionKind::insert, "Cy", "", "m1"},
+                   doc::Revision{doc::RevisionKind::insert, "Di", "", std::nullopt}};
+    EXPECT_FALSE(review::has_deletions(d));
+    EXPECT_FALSE(moves::has_moves(d));
+    EXPECT_FALSE(review::has_format_changes(d));
+    auto edit = [&](std::uint32_t block) { return *d.para_mut(doc::StoryRef::Body(), doc::Path::top(block)); };
+    ASSERT_TRUE(edit(0)->format(5, 9, [](doc::props::CharProps& c) { c.del = 0; }));
+    edit(0)->mark.del = 0;
+    // Moved away and moved in again, and inserted besides: both sides show.
+    ASSERT_TRUE(edit(1)->format(0, 5, [](doc::props::CharProps& c) {
+        c.del = 1;
+        c.ins = 2;
+    }));
+    ASSERT_TRUE(edit(2)->format(0, 2, [](doc::props::CharProps& c) { c.del = 7; }));
+    EXPECT_TRUE(review::has_deletions(d));
+    EXPECT_TRUE(moves::has_moves(d));
+    EXPECT_EQ(review::deletion_balloons(d),
+              (std::vector<review::DeletionBalloon>{{body_at(0, 5), "Ann", "gone\u00B6"}, {body_at(2, 0), "", "pl"}}))
+        << "the mark's deletion joins the text before it; the move is no deletion; an unknown revision has no author";
+    EXPECT_EQ(review::move_changes(d),
+              (std::vector<review::MoveEntry>{{body_at(1, 0), "m1", "Bob", true}, {body_at(1, 0), "m1", "Cy", false}}));
+
+    ASSERT_TRUE(edit(2)->format(
+        2, 5, [](doc::props::CharProps& c) { c.fmtChange = doc::props::PropChange<doc::props::CharProps>{}; }));
+    EXPECT_TRUE(review::has_format_changes(d));
 }
 
 TEST(ListTransforms, AutoCorrectEntriesAsObjects) {

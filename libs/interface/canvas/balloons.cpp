@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
-#include <set>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/review/change_list.hpp"
 #include "engine/cmd/review/comments.hpp"
+#include "engine/cmd/review/resolve.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
@@ -27,61 +28,6 @@ using engine::Json;
 namespace {
 
 constexpr std::size_t kChangeLimit = 500;
-
-// The tracked changes of the main story as the column shows them.
-struct ChangeBalloon {
-    doc::Pos pos;
-    std::string author, label;
-};
-struct Changes {
-    std::vector<ChangeBalloon> formatting, moves, deletions;
-};
-
-std::string author_of(const doc::Document& d, std::optional<uint32_t> rev) {
-    if (!rev || *rev >= d.revisions.size()) return {};
-    return d.revisions[*rev].author;
-}
-
-bool is_move(const doc::Document& d, std::optional<uint32_t> rev) {
-    return rev && *rev < d.revisions.size() && d.revisions[*rev].move_name.has_value();
-}
-
-// Walks the main story's runs once: formatting changes, the first run of each move side, and
-// deletions (neighbouring deleted runs of one revision joined).
-Changes tracked_changes(const doc::Document& d, bool want_text) {
-    Changes out;
-    std::set<std::pair<std::string, bool>> moves_seen;
-    std::optional<uint32_t> open_deletion;  // the revision of the deletion being joined
-    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
-        const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
-        if (!p) continue;
-        std::size_t off = 0;
-        for (const doc::para::Run& run : p->runs) {
-            const auto& pr = run.props;
-            const doc::Pos at{doc::StoryRef::Body(), path, off};
-            if (pr.fmtChange && out.formatting.size() < kChangeLimit)
-                out.formatting.push_back({at, author_of(d, pr.fmtChange->rev), ""});
-            for (const auto& [rev, from] : {std::pair{pr.del, true}, std::pair{pr.ins, false}}) {
-                if (!is_move(d, rev) || out.moves.size() >= kChangeLimit) continue;
-                if (moves_seen.insert({*d.revisions[*rev].move_name, from}).second)
-                    out.moves.push_back({at, author_of(d, rev), from ? "Moved from" : "Moved to"});
-            }
-            if (pr.del && !is_move(d, pr.del)) {
-                const std::string text =
-                    want_text && off + run.len <= p->text.size() ? p->text.substr(off, run.len) : std::string();
-                if (open_deletion == pr.del && !out.deletions.empty())
-                    out.deletions.back().label += text;
-                else if (out.deletions.size() < kChangeLimit)
-                    out.deletions.push_back({at, author_of(d, pr.del), text});
-                open_deletion = pr.del;
-            } else {
-                open_deletion.reset();
-            }
-            off += run.len;
-        }
-    }
-    return out;
-}
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -190,10 +136,9 @@ bool editor(const char* id, std::string& draft, float width, float size, bool fo
 MarkupNeeds markup_needs(const engine::Session& s) {
     MarkupNeeds n;
     n.comments = !s.doc.comments.empty();
-    const Changes ch = tracked_changes(s.doc, false);
-    n.formatting = !ch.formatting.empty();
-    n.moves = !ch.moves.empty();
-    n.deletions = !ch.deletions.empty();
+    n.formatting = engine::cmd::review::has_format_changes(s.doc);
+    n.moves = engine::cmd::moves::has_moves(s.doc);
+    n.deletions = engine::cmd::review::has_deletions(s.doc);
     return n;
 }
 
@@ -270,14 +215,21 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
     if (!floating && (m.formatting || m.insertionsDeletions)) {
         const bool deletions =
             column_view(s) && m.balloons == layout::display::BalloonMode::revisions && m.insertionsDeletions;
-        const Changes ch = tracked_changes(s.doc, deletions);
-        if (m.formatting)
-            for (const auto& f : ch.formatting) add(f.pos, Balloon{std::nullopt, f.author, i18n::t("Formatted")});
-        if (m.insertionsDeletions)
-            for (const auto& mv : ch.moves) add(mv.pos, Balloon{std::nullopt, mv.author, i18n::t(mv.label)});
+        namespace review = engine::cmd::review;
+        if (m.formatting) {
+            auto formatted = review::format_changes(s.doc, review::changes(s));
+            formatted.resize(std::min(formatted.size(), kChangeLimit));
+            for (const auto& f : formatted) add(f.start, Balloon{std::nullopt, f.author, i18n::t("Formatted")});
+        }
+        if (m.insertionsDeletions) {
+            auto moved = review::move_changes(s.doc);
+            moved.resize(std::min(moved.size(), kChangeLimit));
+            for (const auto& mv : moved)
+                add(mv.start, Balloon{std::nullopt, mv.author, i18n::t(mv.from ? "Moved from" : "Moved to")});
+        }
         if (deletions)
-            for (const auto& dl : ch.deletions)
-                add(dl.pos, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.label});
+            for (const auto& dl : review::deletion_balloons(s.doc))
+                add(dl.start, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.text});
     }
     for (auto& [page, list] : pages)
         std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {

@@ -569,6 +569,39 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
 }
 
+TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {
+    doc::Document d = doc::Document::from_text("Bold words here\nmoved text\nold text");
+    d.revisions = {doc::Revision{doc::RevisionKind::format, "Ann", "", std::nullopt},
+                   doc::Revision{doc::RevisionKind::delete_, "Bob", "", "m1"},
+                   doc::Revision{doc::RevisionKind::delete_, "", "", std::nullopt}};
+    auto edit = [&](std::uint32_t block) { return *d.para_mut(doc::StoryRef::Body(), doc::Path::top(block)); };
+    ASSERT_TRUE(edit(0)->format(0, 4, [](doc::props::CharProps& c) {
+        c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+        c.bold = true;
+    }));
+    ASSERT_TRUE(edit(1)->format(0, 5, [](doc::props::CharProps& c) { c.del = 1; }));
+    ASSERT_TRUE(edit(2)->format(0, 4, [](doc::props::CharProps& c) { c.del = 2; }));
+    auto app = app_with(std::move(d), true);
+    engine::Session& s = *app->session;
+    const canvas::MarkupNeeds n = canvas::markup_needs(s);
+    EXPECT_TRUE(n.formatting && n.moves && n.deletions && !n.comments);
+    auto labels = [&] {
+        auto laid = s.layout();
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& [page, list] : canvas::gather_balloons(*app, *laid, false))
+            for (const auto& e : list) out.emplace_back(e.balloon.author, e.balloon.label);
+        return out;
+    };
+    using Labels = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(labels(), (Labels{{"Ann", "Formatted"}, {"Bob", "Moved from"}}))
+        << "deletions have cards only when balloons show revisions";
+    s.prefs.markup.balloons = layout::display::BalloonMode::revisions;
+    EXPECT_EQ(labels(), (Labels{{"Ann", "Formatted"}, {"Bob", "Moved from"}, {"", "Deleted: old "}}));
+    s.prefs.markup.formatting = false;
+    s.prefs.markup.insertionsDeletions = false;
+    EXPECT_TRUE(labels().empty());
+}
+
 // ---- the caret in an equation ----
 
 // While an equation is edited the caret stands at the slot of its caret position in the laid-out

@@ -4,12 +4,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
 
 namespace quirewell::engine::cmd {
 
 namespace {
+const doc::Revision* revision(const doc::Document& d, const std::optional<uint32_t>& rev) {
+    return rev && *rev < d.revisions.size() ? &d.revisions[*rev] : nullptr;
+}
+
+std::string author_of(const doc::Document& d, const std::optional<uint32_t>& rev) {
+    const doc::Revision* r = revision(d, rev);
+    return r ? r->author : std::string();
+}
+
+bool in_move(const doc::Document& d, const std::optional<uint32_t>& rev) {
+    const doc::Revision* r = revision(d, rev);
+    return r && r->move_name.has_value();
+}
+
+// A deletion mark that is not the moved-away side of a move.
+bool deleted(const doc::Document& d, const std::optional<uint32_t>& del) { return del && !in_move(d, del); }
+
 std::string range_text(const doc::Document& d, const doc::Pos& a, const doc::Pos& b) {
     return d.copy_range(a, b).to_document().story_text(doc::StoryRef::Body(), false);
 }
@@ -43,21 +62,126 @@ Json review::change_list(const doc::Document& d, const std::vector<Change>& chan
 
 std::vector<review::FormatBalloon> review::format_changes(const doc::Document& d, std::vector<Change> changes) {
     std::vector<FormatBalloon> out;
-    for (Change& c : changes) {
-        if (c.kind != "format") continue;
-        std::string author;
-        if (c.revision && *c.revision < d.revisions.size()) author = d.revisions[*c.revision].author;
-        out.push_back({c.start, std::move(author), std::move(c.props)});
-    }
+    for (Change& c : changes)
+        if (c.kind == "format") out.push_back({c.start, author_of(d, c.revision), std::move(c.props)});
     return out;
 }
 
-std::vector<review::DeletionBalloon> review::deletion_balloons(
-    std::vector<std::tuple<DeletionBalloon, doc::Pos, uint32_t>> found) {
+void review::push_deletion(std::vector<DeletionEntry>& entries, const doc::Pos& start, const doc::Pos& end,
+                           std::string_view author, std::string_view text) {
+    constexpr std::size_t kLimit = 500;
+    constexpr uint32_t kShown = 200;
+    if (!entries.empty() && std::get<1>(entries.back()) == start && std::get<0>(entries.back()).author == author) {
+        std::get<1>(entries.back()) = end;
+    } else {
+        if (entries.size() >= kLimit) return;
+        entries.emplace_back(DeletionBalloon{start, std::string(author), {}}, end, 0);
+    }
+    auto& [balloon, last_end, count] = entries.back();
+    for (std::size_t i = 0; i < text.size() && count <= kShown;) {
+        const auto [cp, len] = base::utf8::decode(text, i);
+        i += std::max<std::size_t>(len, 1);
+        const bool spaced = cp == 0x09 || cp == 0x0A || cp == 0x0C || cp == 0x0E;
+        if (!spaced && (cp == 0xFFFC || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))) continue;
+        ++count;
+        if (count > kShown)
+            balloon.text += "\u2026";
+        else if (spaced)
+            balloon.text += ' ';
+        else
+            base::utf8::append(balloon.text, cp);
+    }
+}
+
+std::vector<review::DeletionBalloon> review::deletion_balloons(std::vector<DeletionEntry> found) {
     std::vector<DeletionBalloon> out;
     out.reserve(found.size());
     for (auto& entry : found) out.push_back(std::move(std::get<0>(entry)));
     return out;
+}
+
+std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Document& d) {
+    const doc::StoryRef body = doc::StoryRef::Body();
+    std::vector<DeletionEntry> entries;
+    for (const doc::Path& path : d.para_paths(body)) {
+        const doc::para::Paragraph* p = d.para(body, path);
+        if (!p) continue;
+        std::size_t off = 0;
+        for (const doc::para::Run& run : p->runs) {
+            const std::size_t end = off + run.len;
+            if (deleted(d, run.props.del)) {
+                const bool whole = end <= p->text.size() && base::utf8::is_boundary(p->text, off) &&
+                                   base::utf8::is_boundary(p->text, end);
+                push_deletion(entries, {body, path, off}, {body, path, end}, author_of(d, run.props.del),
+                              whole ? std::string_view(p->text).substr(off, run.len) : std::string_view());
+            }
+            off = end;
+        }
+        if (deleted(d, p->mark.del)) {
+            const doc::Pos text_end{body, path, p->text.size()};
+            const doc::Blocks* list = d.container(body, path);
+            const std::size_t next = static_cast<std::size_t>(path.last()) + 1;
+            const bool followed = list && next < list->size() && (*list)[next]->is_para();
+            push_deletion(entries, text_end, followed ? doc::Pos{body, path.with_last(path.last() + 1), 0} : text_end,
+                          author_of(d, p->mark.del), "\u00B6");
+        }
+    }
+    return deletion_balloons(std::move(entries));
+}
+
+std::vector<review::MoveEntry> review::move_changes(const doc::Document& d) {
+    const doc::StoryRef body = doc::StoryRef::Body();
+    std::vector<MoveEntry> out;
+    std::set<std::pair<std::string, bool>> seen;
+    auto visit = [&](const doc::Pos& at, const std::optional<uint32_t>& del, const std::optional<uint32_t>& ins) {
+        for (const auto& [mark, from] : {std::pair{&del, true}, std::pair{&ins, false}}) {
+            if (!in_move(d, *mark)) continue;
+            const doc::Revision& rev = d.revisions[**mark];
+            if (seen.emplace(*rev.move_name, from).second) out.push_back({at, *rev.move_name, rev.author, from});
+        }
+    };
+    for (const doc::Path& path : d.para_paths(body)) {
+        const doc::para::Paragraph* p = d.para(body, path);
+        if (!p) continue;
+        std::size_t off = 0;
+        for (const doc::para::Run& run : p->runs) {
+            visit({body, path, off}, run.props.del, run.props.ins);
+            off += run.len;
+        }
+        visit({body, path, p->text.size()}, p->mark.del, p->mark.ins);
+    }
+    return out;
+}
+
+bool review::has_deletions(const doc::Document& d) {
+    const doc::StoryRef body = doc::StoryRef::Body();
+    for (const doc::Path& path : d.para_paths(body)) {
+        const doc::para::Paragraph* p = d.para(body, path);
+        if (!p) continue;
+        if (deleted(d, p->mark.del)) return true;
+        for (const doc::para::Run& run : p->runs)
+            if (deleted(d, run.props.del)) return true;
+    }
+    return false;
+}
+
+bool review::has_format_changes(const doc::Document& d) {
+    if (d.lastSection.fmtChange) return true;
+    const doc::StoryRef body = doc::StoryRef::Body();
+    for (const doc::Path& path : d.para_paths(body)) {
+        const doc::para::Paragraph* p = d.para(body, path);
+        if (!p) continue;
+        if (p->props.fmtChange || p->mark.fmtChange || (p->section && p->section->fmtChange)) return true;
+        for (const doc::para::Run& run : p->runs)
+            if (run.props.fmtChange) return true;
+        if (path.size() < 4) continue;
+        const auto c = path.cell();
+        const doc::table::Table* t = c ? d.table(body, c->table) : nullptr;
+        if (!t || c->row >= t->rows.size() || c->cell >= t->rows[c->row].cells.size()) continue;
+        if (t->props.fmtChange || t->rows[c->row].props.fmtChange || t->rows[c->row].cells[c->cell].props.fmtChange)
+            return true;
+    }
+    return false;
 }
 
 std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
@@ -89,6 +213,18 @@ std::vector<doc::control::ControlRange> protect::part_control_ranges(
         for (auto& r : d.control_ranges(doc::StoryRef::Part(id)))
             if (!accept || accept(r)) out.push_back(std::move(r));
     return out;
+}
+
+bool moves::has_moves(const doc::Document& d) {
+    const doc::StoryRef body = doc::StoryRef::Body();
+    for (const doc::Path& path : d.para_paths(body)) {
+        const doc::para::Paragraph* p = d.para(body, path);
+        if (!p) continue;
+        if (in_move(d, p->mark.ins) || in_move(d, p->mark.del)) return true;
+        for (const doc::para::Run& run : p->runs)
+            if (in_move(d, run.props.ins) || in_move(d, run.props.del)) return true;
+    }
+    return false;
 }
 
 std::set<std::pair<doc::Path, uint64_t>> protect::paired_control_markers(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -53,9 +54,36 @@ struct DeletionBalloon {
     std::string text;  // the deleted text
     friend bool operator==(const DeletionBalloon&, const DeletionBalloon&) = default;
 };
-// The balloons of deletions gathered with the position and the number that joining neighbouring
-// pieces of one deletion went by: every balloon, in order, without them.
-std::vector<DeletionBalloon> deletion_balloons(std::vector<std::tuple<DeletionBalloon, doc::Pos, uint32_t>> found);
+// A deletion balloon being gathered, with the position where its deletion ends so far and the
+// number of characters its text has taken.
+using DeletionEntry = std::tuple<DeletionBalloon, doc::Pos, uint32_t>;
+// Adds a deleted piece: it joins the last entry when that one ends at `start` and has the same
+// author, and is dropped when 500 entries are listed. The text shows at most 200 characters and
+// then "…"; tabs, line and page breaks become spaces, object marks and control characters go.
+void push_deletion(std::vector<DeletionEntry>& entries, const doc::Pos& start, const doc::Pos& end,
+                   std::string_view author, std::string_view text);
+// Every balloon of the gathered entries, in order, without what gathering them needed.
+std::vector<DeletionBalloon> deletion_balloons(std::vector<DeletionEntry> found);
+// The balloons of the tracked deletions of the body (moves are not deletions here), a deleted
+// paragraph mark shown as "¶".
+std::vector<DeletionBalloon> deletion_balloons(const doc::Document& d);
+
+// The first change of a tracked move on one side, as its margin balloon shows it.
+struct MoveEntry {
+    doc::Pos start;
+    std::string name;    // the move's name, empty when its revision names none
+    std::string author;  // empty when the change names no revision the document has
+    bool from = false;   // the side the text moved away from
+    friend bool operator==(const MoveEntry&, const MoveEntry&) = default;
+};
+// The first run or paragraph mark of the body on each (move name, side), in reading order; a run
+// that is both moved away and moved in counts on both sides, the side moved away from first.
+std::vector<MoveEntry> move_changes(const doc::Document& d);
+
+// Whether the body holds a tracked deletion that is not a move, or a tracked formatting change:
+// what the margin needs room for (with `moves::has_moves`).
+bool has_deletions(const doc::Document& d);
+bool has_format_changes(const doc::Document& d);
 
 }  // namespace review
 
@@ -69,6 +97,8 @@ struct MovedText {
 };
 std::vector<MovedText> moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
                                   const std::vector<doc::Revision>& revisions);
+// Whether a run or paragraph mark of the body is part of a tracked move.
+bool has_moves(const doc::Document& d);
 }  // namespace moves
 
 namespace protect {
