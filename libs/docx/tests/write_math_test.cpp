@@ -493,7 +493,7 @@ TEST(WriteMathNumbers, RowsThatDoNotEndWithTheMarkUseUpANumber) {
         {"a node after the run", {r("a#"), n(Bar{})}},
         {"two marks in the run", {r("a##")}},
         {"the first run with a mark does not end the row", {r("a#"), n(Bar{}), r("b#")}},
-        {"a normal-text run holds the first mark", {n(Frac{}), MNode{nor}, r("d#")}},
+        {"the mark is not last after a normal-text hash", {MNode{nor}, r("d#"), n(Bar{})}},
     };
     for (const auto& c : skipped) {
         std::uint32_t counter = 4;
@@ -510,6 +510,36 @@ TEST(WriteMathNumbers, RowsThatDoNotEndWithTheMarkUseUpANumber) {
     auto out = wm::resolve_numbers(numbered_array({{n(Frac{}), r("x#")}}), true, counter);
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(std::get<EqArr>(out->nodes[0].v).rows[0], (Row{n(Frac{}), r("x#"), number_node(1)}));
+}
+
+// The numbers shown in a part, in order.
+std::vector<std::string> numbers_in(const std::string& xml) {
+    std::vector<std::string> numbers;
+    const std::string open = "<m:d><m:dPr><m:sepChr m:val=\"\"/>";
+    const std::string t_open = "<m:t xml:space=\"preserve\">";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        std::size_t t = xml.find(t_open, at) + t_open.size();
+        numbers.push_back(xml.substr(t, xml.find("</m:t>", t) - t));
+    }
+    return numbers;
+}
+
+TEST(WriteMathNumbers, AHashInNormalTextBeforeTheMarkIsText) {
+    MRun nor("c#");
+    nor.nor = true;
+    MRun lit("#");
+    lit.lit = true;
+    const Row row{n(Frac{}), MNode{nor}, MNode{lit}, r("d#")};
+    std::uint32_t counter = 0;
+    auto out = wm::resolve_numbers(numbered_array({row}), true, counter);
+    ASSERT_TRUE(out.has_value()) << "the row ends with its mark";
+    EXPECT_EQ(counter, 1u);
+    Row numbered = row;
+    numbered.push_back(number_node(1));
+    EXPECT_EQ(std::get<EqArr>(out->nodes[0].v).rows[0], numbered) << "every node kept, the number after the mark";
+    const std::string xml = equation_xml(*out, true);
+    EXPECT_EQ(numbers_in(xml), std::vector<std::string>{"1"}) << xml;
+    EXPECT_NE(xml.find(">c#</m:t>"), std::string::npos) << xml;
 }
 
 TEST(WriteMathNumbers, WhatIsNotNumbered) {
@@ -545,18 +575,6 @@ TEST(WriteMathNumbers, CounterStopsAtItsLargestValue) {
     const auto& rows = std::get<EqArr>(out->nodes[0].v).rows;
     EXPECT_EQ(rows[0].back(), number_node(4294967295u));
     EXPECT_EQ(rows[1].back(), number_node(4294967295u));
-}
-
-// The numbers shown in a part, in order.
-std::vector<std::string> numbers_in(const std::string& xml) {
-    std::vector<std::string> numbers;
-    const std::string open = "<m:d><m:dPr><m:sepChr m:val=\"\"/>";
-    const std::string t_open = "<m:t xml:space=\"preserve\">";
-    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-        std::size_t t = xml.find(t_open, at) + t_open.size();
-        numbers.push_back(xml.substr(t, xml.find("</m:t>", t) - t));
-    }
-    return numbers;
 }
 
 TEST(WriteMathNumbers, NumbersRunOnThroughTheDocument) {
