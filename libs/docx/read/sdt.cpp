@@ -111,7 +111,10 @@ ContentControl sdt_pr(const El* pr, bool block) {
             c.kind = n == "w:comboBox" ? ControlKind::comboBox : ControlKind::dropDown;
             for (const El* item : ch->children("w:listItem")) {
                 if (c.kind.items.size() >= 1000) break;
-                c.kind.items.push_back({clean(item->attr("w:displayText")), clean(item->attr("w:value"))});
+                // An item without a display text shows its value.
+                const auto display = item->attr("w:displayText");
+                std::string value = clean(item->attr("w:value"));
+                c.kind.items.push_back({display ? clean(display) : value, std::move(value)});
             }
             c.kind.lastValue = clean(ch->attr("w:lastValue"));
         } else if (n == "w:date") {

@@ -431,6 +431,12 @@ TEST(ReadStory, ControlKindSettings) {
     ASSERT_EQ(list.items.size(), 1000u);
     EXPECT_EQ(list.items[999], (doc::control::ListItem{"d999", "v"}));
     EXPECT_EQ(list.lastValue, "v");
+    auto shown =
+        kind_of(R"(<w:comboBox><w:listItem w:value="Choose an item."/><w:listItem w:displayText="" w:value="x"/>)"
+                R"(<w:listItem w:displayText="Shown"/></w:comboBox>)");
+    EXPECT_EQ(shown.items,
+              (std::vector<doc::control::ListItem>{{"Choose an item.", "Choose an item."}, {"", "x"}, {"Shown", ""}}))
+        << "an item without a display text shows its value; an empty one stays empty";
 
     auto date = kind_of(R"(<w:date w:fullDate="2024-05-06T00:00:00Z"><w:dateFormat w:val="d.M.yyyy"/>)"
                         R"(<w:lid w:val="de-DE"/><w:storeMappedDataAs w:val="dateTime"/>)"

@@ -929,6 +929,54 @@ TEST(WriteControls, RoundTripKeepsTheControl) {
     EXPECT_EQ(got->title, "Title");
 }
 
+// The property elements of every content control below an element, in document order.
+void control_properties(const El& el, std::vector<std::string>& out) {
+    for (const El* child : el.els()) {
+        if (child->name == "w:sdtPr")
+            out.push_back(child->to_xml());
+        else
+            control_properties(*child, out);
+    }
+}
+std::vector<std::string> control_properties(const std::string& part) {
+    std::vector<std::string> out;
+    auto root = parse_ns(part);
+    if (root) control_properties(*root, out);
+    return out;
+}
+
+// Real files' check boxes, combo boxes, dates, galleries, repeating sections, placeholders and
+// data bindings come back as they were written, element for element (a Strict file's in the
+// Transitional vocabulary; headers may change their part names, so the parts are taken together).
+TEST(WriteControls, EveryControlOfRealFilesComesBack) {
+    auto all_controls = [](const auto& parts) {
+        std::vector<std::string> out;
+        for (const auto& [name, data] : parts)
+            if (name.starts_with("word/") && name.ends_with(".xml"))
+                for (std::string& c : control_properties(data)) out.push_back(std::move(c));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const char* file : {"test_2006ml.docx", "Strict01.docx"}) {
+        const std::string bytes = read_fixture(std::string("docx/") + file);
+        auto d = read::read(bytes);
+        ASSERT_TRUE(d.has_value()) << file;
+        auto original = Package::open(bytes);
+        ASSERT_TRUE(original.has_value()) << file;
+        std::vector<std::string> before = all_controls(original->parts);
+        for (std::string& c : before) {
+            // A list item without a display text shows its value, and is written with it.
+            const std::string bare = "<w:listItem w:value=\"Choose an item.\"/>";
+            if (auto at = c.find(bare); at != std::string::npos)
+                c.replace(at, bare.size(),
+                          "<w:listItem w:displayText=\"Choose an item.\" w:value=\"Choose an item.\"/>");
+        }
+        std::sort(before.begin(), before.end());
+        EXPECT_GT(before.size(), 10u) << file;
+        EXPECT_EQ(all_controls(parts_of(*d)), before) << file;
+    }
+}
+
 // ---- sections -------------------------------------------------------------------------------
 
 TEST(WriteSections, DefaultLetterPage) {
