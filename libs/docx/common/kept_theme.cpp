@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "docx/common/kept_part.hpp"
+
 namespace quirewell::docx::kept_theme {
 
 std::string summary(const doc::Settings& s) {
@@ -13,16 +15,9 @@ std::string summary(const doc::Settings& s) {
 }
 
 std::string record(const doc::Settings& settings, std::string_view part) {
-    return summary(settings) + "\n" + std::string(part);
+    return kept_part::record(summary(settings), part);
 }
 
-std::optional<std::string> part_for(const doc::Document& d) {
-    auto it = d.passthrough.find(std::string(kKey));
-    if (it == d.passthrough.end()) return std::nullopt;
-    std::string_view text(reinterpret_cast<const char*>(it->second->data()), it->second->size());
-    std::size_t nl = text.find('\n');
-    if (nl == std::string_view::npos || text.substr(0, nl) != summary(d.settings)) return std::nullopt;
-    return std::string(text.substr(nl + 1));
-}
+std::optional<std::string> part_for(const doc::Document& d) { return kept_part::part_for(d, kKey, summary(d.settings)); }
 
 }  // namespace quirewell::docx::kept_theme

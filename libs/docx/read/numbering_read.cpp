@@ -1,6 +1,7 @@
 // The numbering part: list definitions, list instances, overrides and numbering-style links.
 #include <algorithm>
 
+#include "docx/common/kept_part.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
 
@@ -150,6 +151,12 @@ void Reader::read_numbering() {
         if (a->attr("w15:restartNumberingAfterBreak"))
             an.restartNumberingAfterBreak = story::on_off_attr(*a, "w15:restartNumberingAfterBreak");
         out.abstracts.push_back(std::move(an));
+    }
+    const El* cleanup = root.child("w:numIdMacAtCleanup");
+    if (auto v = clamped_int(cleanup ? cleanup->attr("w:val") : std::nullopt)) {
+        std::string text = std::to_string(*v);
+        doc.passthrough[std::string(kept_part::kNumberingCleanupKey)] =
+            doc::Bytes(std::vector<std::uint8_t>(text.begin(), text.end()));
     }
     count = 0;
     for (const El* n : root.children("w:num")) {

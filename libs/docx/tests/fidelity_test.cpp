@@ -466,6 +466,36 @@ TEST(FidelityTheme, KeptWhileUnchanged) {
 
 // Mail-merge settings come back with their data source (an outside file, related as it was) and
 // their recipient list (a part of the package), under the ids the merged settings name.
+// The bibliography sources are saved as they were read (with their ids, languages and citation
+// order) while the sources and style are unchanged, and written afresh once they change.
+TEST(FidelitySources, KeptWhileUnchanged) {
+    std::string bytes = read_fixture("docx/test_various.docx");
+    auto d = read::read(bytes);
+    ASSERT_TRUE(d.has_value());
+    ASSERT_FALSE(d->sources.empty());
+    std::string original = part_of(bytes, "customXml/item1.xml");
+    ASSERT_NE(original.find("b:Guid"), std::string::npos);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(part_of(*saved, "customXml/item1.xml"), original);
+
+    for (int change = 0; change < 2; ++change) {
+        doc::Document edited = *d;
+        if (change == 0)
+            edited.sources[0].title = "Another title";
+        else
+            edited.settings.bibStyle = "Chicago";
+        auto resaved = write::write_as(edited, Flavor::Document);
+        ASSERT_TRUE(resaved.has_value());
+        std::string part = part_of(*resaved, "customXml/item1.xml");
+        EXPECT_EQ(part.find("b:Guid"), std::string::npos) << change;
+        auto back = read::read(*resaved);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->sources, edited.sources) << change;
+        EXPECT_EQ(back->settings.bibStyle, edited.settings.bibStyle) << change;
+    }
+}
+
 TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     auto d = read::read(read_fixture("docx/mailmerge.docx"));
     ASSERT_TRUE(d.has_value());

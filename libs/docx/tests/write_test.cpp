@@ -9,6 +9,7 @@
 
 #include "doc/eq/eq_field.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/settings_merge.hpp"
 #include "docx/forms/flat.hpp"
@@ -434,6 +435,25 @@ TEST(WriteStory, SymbolCharactersOfAFontAreSymbols) {
 }
 
 // Picture bullets keep their picture, size and the levels that show them.
+// The list id another program noted at its last clean-up of the lists is carried as it was, at
+// the end of the numbering part; a value that is not a number is not written.
+TEST(WriteNumbering, CleanupIdIsCarried) {
+    const std::string key(kept_part::kNumberingCleanupKey);
+    auto d = read::read(read_fixture("docx/ComplexNumberedLists.docx"));
+    ASSERT_TRUE(d.has_value());
+    EXPECT_FALSE(d->passthrough.contains(key));
+    auto bytes = [](std::string_view s) { return doc::Bytes(std::vector<std::uint8_t>(s.begin(), s.end())); };
+    d->passthrough[key] = bytes("35");
+    std::string numbering = parts_of(*d)["word/numbering.xml"];
+    EXPECT_NE(numbering.find(R"(<w:numIdMacAtCleanup w:val="35"/></w:numbering>)"), std::string::npos);
+    auto back = read::read(*write::write_as(*d, Flavor::Document));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_TRUE(back->passthrough.contains(key));
+    EXPECT_EQ(*back->passthrough.at(key), *bytes("35"));
+    d->passthrough[key] = bytes("3\"5");
+    EXPECT_EQ(parts_of(*d)["word/numbering.xml"].find("numIdMacAtCleanup"), std::string::npos);
+}
+
 TEST(WriteNumbering, PictureBulletsRoundTrip) {
     auto d = read::read(read_fixture("docx/bullet-picture.docx"));
     ASSERT_TRUE(d.has_value());

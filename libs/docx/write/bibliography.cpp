@@ -108,7 +108,7 @@ std::string sources_xml(const doc::Document& d) {
     if (selected.empty()) selected = "APA";
     selected = "\\" + selected + ".XSL";
 
-    constexpr std::string_view ns_b = "http://schemas.openxmlformats.org/officeDocument/2006/bibliography";
+    constexpr std::string_view ns_b = names::ns_bibliography;
     W w;
     declaration(w);
     w.open("b:Sources", {{"SelectedStyle", selected}, {"StyleName", style}, {"xmlns:b", ns_b}, {"xmlns", ns_b}});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
@@ -142,6 +143,13 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
         }
         w.close("w:num");
     }
+    if (writer)
+        if (auto it = writer->doc.passthrough.find(std::string(kept_part::kNumberingCleanupKey));
+            it != writer->doc.passthrough.end()) {
+            std::string_view v(reinterpret_cast<const char*>(it->second->data()), it->second->size());
+            if (!v.empty() && v.size() <= 10 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                w.val("w:numIdMacAtCleanup", v);
+        }
     w.close("w:numbering");
     return w.take();
 }
