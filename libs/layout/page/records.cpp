@@ -38,6 +38,30 @@ void each_rect(Placed::Kind& v, F f) {
 
 }  // namespace
 
+float longest_line(const std::vector<Placed>& items) {
+    float best = 0;
+    for (const auto& it : items) {
+        const auto* l = it.get<placed::Lines>();
+        if (!l || l->turn != TextDirection::horizontal) continue;
+        const auto& pl = *l->para;
+        float indents =
+            std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+        for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
+            const auto& line = pl.lines[k];
+            auto sp = line.spans(line.c0, line.c1);
+            if (sp.empty()) continue;
+            float lo = sp.front().first, hi = sp.front().second;
+            for (auto [a, b] : sp) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+            float e = hi - lo + std::max(l->x, 0.0f) + (line.hyphen ? line.hyphen->width : 0.0f) + indents;
+            if (std::isfinite(e)) best = std::max(best, e);
+        }
+    }
+    return best;
+}
+
 float lines_height(const para::ParaLayout& pl, std::size_t l0, std::size_t l1) {
     if (l0 >= pl.lines.size() || l1 == 0 || l1 > pl.lines.size() || l1 <= l0) return 0;
     const auto& last = pl.lines[l1 - 1];

@@ -234,32 +234,6 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, con
     return cols;
 }
 
-// The longest line of a cell laid out upright for measuring, as rotated text is laid out at
-// the length of its longest line.
-float longest_line(const std::vector<Placed>& items) {
-    float best = 0;
-    for (const auto& it : items) {
-        const auto* l = it.get<placed::Lines>();
-        if (!l || l->turn != TextDirection::horizontal) continue;
-        const auto& pl = *l->para;
-        float indents =
-            std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
-        for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
-            const auto& line = pl.lines[k];
-            auto sp = line.spans(line.c0, line.c1);
-            if (sp.empty()) continue;
-            float lo = sp.front().first, hi = sp.front().second;
-            for (auto [a, b] : sp) {
-                lo = std::min(lo, a);
-                hi = std::max(hi, b);
-            }
-            float e = hi - lo + std::max(l->x, 0.0f) + (line.hyphen ? line.hyphen->width : 0.0f) + indents;
-            if (std::isfinite(e)) best = std::max(best, e);
-        }
-    }
-    return best;
-}
-
 // A cell whose text runs down or up: laid out upright at a length, then turned into the cell.
 // The list and equation numbers are kept from before its first layout, so that laying it out
 // again at another length numbers it the same way.

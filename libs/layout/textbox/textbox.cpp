@@ -219,8 +219,8 @@ std::vector<Placed> lay(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, d
 namespace {
 
 // The line length a box's story needs so that none of its lines wraps (at most the widest page,
-// 22 inches): the longest line of its paragraphs laid out at that length, indents included, and
-// the grid width of its tables. Laying out for measuring numbers no list item or equation.
+// 22 inches): the longest line of the story laid out at that length, and the grid width of its
+// tables. Laying out for measuring numbers no list item or equation.
 float unwrapped_width(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, doc::TextVert vert, std::size_t depth) {
     constexpr float kWidest = 1584.0f;
     float best = 0;
@@ -235,25 +235,7 @@ float unwrapped_width(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, doc
     std::vector<Placed> items = lay(ctx, id, blocks, vert, depth, kWidest);
     ctx.counters = std::move(saved.first);
     ctx.eq = saved.second;
-    for (const auto& it : items) {
-        const auto* l = it.get<placed::Lines>();
-        if (!l || l->path.size() != 1) continue;
-        const auto& pl = *l->para;
-        float indents =
-            std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
-        for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
-            const auto& line = pl.lines[k];
-            auto spans = line.spans(line.c0, line.c1);
-            if (spans.empty()) continue;
-            float lo = spans.front().first, hi = spans.front().second;
-            for (auto [a, b] : spans) {
-                lo = std::min(lo, a);
-                hi = std::max(hi, b);
-            }
-            float w = hi - lo + indents;
-            if (std::isfinite(w)) best = std::max(best, w);
-        }
-    }
+    best = std::max(best, longest_line(items));
     return std::min(best, kWidest);
 }
 
