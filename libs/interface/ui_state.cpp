@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/try.hpp"
+#include "interface/limits.hpp"
 
 namespace quirewell::interface {
 
@@ -353,7 +354,7 @@ void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, i
         Json* at = at_path(merged, path);
         if (!at) return;
         auto it = at->find(name);
-        if (value.is_object() && it != at->end() && it->is_object() && depth < 4) {
+        if (value.is_object() && it != at->end() && it->is_object() && depth < limits::kStateMergeDepth) {
             path.push_back(name);
             overlay(merged, path, value, depth + 1);
             path.pop_back();

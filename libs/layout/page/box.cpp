@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/limits.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/table/table.hpp"
@@ -79,7 +80,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         path.push_back(std::uint32_t(i));
         if (i + 1 == blocks.size()) last_top = y;
         if (const auto* t = blocks[i]->table()) {
-            if (depth > 8) {
+            if (depth > limits::kTableDepth) {
                 last_top.reset();
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include "base/utf8.hpp"
 #include "layout/contour/contour.hpp"
+#include "layout/limits.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/para/layout.hpp"
 
@@ -259,7 +260,7 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     ctx.eq = saved.second;
     const auto& rp = pl->rp;
     float r = rp.spaceBefore;
-    if (depth < 8 && keeps_with_next(ctx, rp, index + 1)) {
+    if (depth < limits::kKeepChain && keeps_with_next(ctx, rp, index + 1)) {
         r += pl->height + rp.spaceAfter + next_first_line(ctx, index + 1, depth + 1, width);
     } else if (rp.keepLines) {
         r += pl->height;

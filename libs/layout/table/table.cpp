@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "layout/limits.hpp"
 #include "layout/page/pass.hpp"
 
 namespace quirewell::layout::table {
@@ -195,7 +196,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, con
                 std::pair<float, float> q{0, 0};
                 if (const auto* p = blk->para()) {
                     q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000);
-                } else if (const auto* nt = blk->table(); nt && depth < 8) {
+                } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
                     float W = 0;
                     if (nt->props.width && std::isfinite(*nt->props.width)) W = *nt->props.width;
                     if (W > 0 && nt->props.fixed) {
