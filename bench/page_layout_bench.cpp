@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"

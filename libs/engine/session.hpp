@@ -16,7 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "base/shared.hpp"
-#include "doc/edit/edit.hpp"
+#include "doc/edit/fragment.hpp"
 #include "doc/model/document.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"

@@ -13,6 +13,7 @@
 
 #include "base/log.hpp"
 #include "base/panic.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"

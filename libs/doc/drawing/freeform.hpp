@@ -9,17 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/drawing/ink_tool.hpp"
 #include "doc/keywords.hpp"
 #include "geom/geometry.hpp"
 
 namespace quirewell::doc::freeform {
-
-enum class InkTool : std::uint8_t { pen, pencil, highlighter };
-
-// "pen", "pencil" or "highlighter" in any ASCII letter case; anything else gives nothing.
-std::optional<InkTool> ink_tool_parse(std::string_view text);
-// The opacity of a new stroke drawn with the tool.
-float ink_tool_alpha(InkTool tool);
 
 struct FreePath {
     std::vector<geom::Point> pts;  // in the drawing's box
@@ -70,10 +64,3 @@ struct Freeform {
 Freeform ink(InkTool tool, std::span<const geom::Point> points, float w, float h);
 
 }  // namespace quirewell::doc::freeform
-
-namespace quirewell::doc {
-template <>
-struct Keywords<freeform::InkTool> {
-    static constexpr std::array<std::string_view, 3> names{"pen", "pencil", "highlighter"};
-};
-}  // namespace quirewell::doc

@@ -1,15 +1,15 @@
 #pragma once
 // Walks over the paragraphs of a block, the ordering of two positions, the free-standing
-// content that copy and paste pass around (`Fragment`) and the style-reference walks of
-// restyling.
+// content that copy and paste pass around (`Fragment`, fragment.hpp) and the style-reference
+// walks of restyling.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "doc/edit/fragment.hpp"
 #include "doc/function_ref.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -25,26 +25,6 @@ void each_para_mut(Block& block, FunctionRef<void(para::Paragraph&)> fn);
 
 // The two positions as (start, end), start not after end; equal positions keep their order.
 std::pair<Pos, Pos> order(const Pos& a, const Pos& b);
-
-// Document content for copying and inserting: blocks held by value and the text-box parts
-// their shapes show (those parts share their blocks with the document they came from).
-struct Fragment {
-    std::vector<Block> blocks;
-    std::map<std::uint32_t, Part> parts;
-
-    // One unformatted paragraph per line of the text (carriage returns before a line feed
-    // dropped); no parts.
-    static Fragment from_text(std::string_view text);
-    // Whether any paragraph of the blocks, at any table depth, holds an equation.
-    bool has_equation() const;
-    // One line per paragraph and per table row (cells joined by tabs), no final line feed.
-    std::string plain_text() const;
-    // A blank document whose body is exactly the blocks (parts are not carried; nothing is
-    // repaired, so an empty fragment gives an empty body).
-    Document to_document() const;
-
-    bool operator==(const Fragment&) const = default;
-};
 
 // Whether the paragraph style, the mark's character style or a run's character style of the
 // block is `name` (tables: through sixteen levels of nesting).

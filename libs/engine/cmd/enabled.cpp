@@ -3,6 +3,7 @@
 // that the module's own "not built yet" failure is what shows.
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/ink_tool.hpp"
 #include "doc/model/position.hpp"
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"

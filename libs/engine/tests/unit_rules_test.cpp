@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/unit_rules.hpp"
 #include "engine/session.hpp"
 

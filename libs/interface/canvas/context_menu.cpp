@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/references/toc.hpp"

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "layout/page/entry.hpp"
 #include "pdf/tests/peers.hpp"
 #include "pdf/write.hpp"

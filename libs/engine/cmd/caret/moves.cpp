@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/cmd/caret/caret.hpp"
 #include "engine/cmd/position_json.hpp"

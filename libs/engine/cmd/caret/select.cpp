@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/caret/caret.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/cells.hpp"

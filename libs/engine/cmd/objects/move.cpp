@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/section_props.hpp"
 #include "docjson/value.hpp"

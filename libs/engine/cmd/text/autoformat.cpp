@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/try.hpp"
+#include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"

@@ -9,6 +9,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "doc/text/encoding.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"

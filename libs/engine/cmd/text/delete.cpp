@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"

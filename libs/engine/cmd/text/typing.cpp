@@ -5,6 +5,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/session.hpp"
 
