@@ -4,12 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/forward.hpp"
-
-namespace quirewell::layout {
-struct DocLayout;
-struct LayoutCache;
-struct LayoutOptions;
-}  // namespace quirewell::layout
+#include "layout/forward.hpp"
 
 namespace quirewell::engine {
 

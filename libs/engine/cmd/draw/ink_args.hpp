@@ -9,10 +9,7 @@
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
 #include "geom/geometry.hpp"
-
-namespace quirewell::layout {
-struct DocLayout;
-}
+#include "layout/forward.hpp"
 
 namespace quirewell::engine::cmd::draw {
 

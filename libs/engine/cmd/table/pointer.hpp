@@ -6,11 +6,7 @@
 
 #include "engine/cmd_error.hpp"
 #include "engine/session/selection.hpp"
-
-namespace quirewell::layout {
-struct Page;
-struct DocLayout;
-}  // namespace quirewell::layout
+#include "layout/forward.hpp"
 
 namespace quirewell::engine::cmd {
 

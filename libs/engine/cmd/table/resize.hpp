@@ -13,11 +13,7 @@
 #include "doc/model/position.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/command.hpp"
-
-namespace quirewell::layout {
-struct DocLayout;
-struct Page;
-}  // namespace quirewell::layout
+#include "layout/forward.hpp"
 
 namespace quirewell::doc::table {
 struct Table;
