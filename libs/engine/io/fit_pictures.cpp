@@ -6,11 +6,12 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/adopt.hpp"
+#include "engine/limits.hpp"
 
 namespace quirewell::engine::io {
 namespace {
 
-constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = limits::kFitPictureDepth;
 
 bool too_wide(const doc::para::InlineObject& o, float limit) {
     const auto* img = o.as<doc::para::obj::Image>();

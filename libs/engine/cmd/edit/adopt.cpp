@@ -7,12 +7,13 @@
 
 #include "doc/model/block.hpp"
 #include "engine/io/fit_pictures.hpp"
+#include "engine/limits.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::paste {
 namespace {
 
-constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = limits::kPasteTableDepth;
 constexpr uint32_t kMaxId = std::numeric_limits<uint32_t>::max();
 
 uint32_t saturating_add(uint64_t a, uint64_t b) { return static_cast<uint32_t>(std::min<uint64_t>(a + b, kMaxId)); }

@@ -9,6 +9,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "engine/limits.hpp"
 
 namespace quirewell::engine::cmd::paste {
 namespace {
@@ -16,13 +17,6 @@ namespace {
 using base::ascii_lower;
 
 // The value of a digit in base 10 or 16, or -1.
-int digit_value(char c, int radix) {
-    if (base::is_ascii_digit(c)) return c - '0';
-    if (radix == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (radix == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A character reference ("&amp;", "&#233;", "&#xE9;") at the start of `s`: its text and length.
 std::optional<std::pair<std::string, std::size_t>> char_ref(std::string_view s) {
     const std::size_t semi = s.find(';');
@@ -40,7 +34,7 @@ std::optional<std::pair<std::string, std::size_t>> char_ref(std::string_view s) 
     if (digits.empty()) return std::nullopt;
     uint32_t cp = 0;
     for (char c : digits) {
-        const int d = digit_value(c, hex ? 16 : 10);
+        const int d = hex ? base::hex_digit(c) : base::is_ascii_digit(c) ? c - '0' : -1;
         if (d < 0 || cp > 0x10FFFF) return std::nullopt;
         cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
     }
@@ -106,7 +100,7 @@ std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf) {
         bool skip = false;
         int uc = 1;  // characters that stand in for each \u escape
     };
-    constexpr std::size_t kMaxDepth = 512;
+    constexpr std::size_t kMaxDepth = limits::kRtfGroupDepth;
     std::vector<Group> groups;
     std::string out;
     std::size_t pending_skip = 0;  // fallback characters still to drop after a \u escape
@@ -153,7 +147,7 @@ std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf) {
             i += 2;
             if (n == '\'') {
                 if (i + 2 <= body.size()) {
-                    const int hi = digit_value(body[i], 16), lo = digit_value(body[i + 1], 16);
+                    const int hi = base::hex_digit(body[i]), lo = base::hex_digit(body[i + 1]);
                     i += 2;
                     if (pending_skip) {
                         --pending_skip;

@@ -22,6 +22,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/clock.hpp"
+#include "engine/limits.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::fmt_revisions {
@@ -31,7 +32,7 @@ using doc::props::CharProps;
 using doc::props::ParaProps;
 using doc::props::PropChange;
 
-constexpr std::size_t kMaxDepth = 16;
+constexpr std::size_t kMaxDepth = limits::kFormatChangeDepth;
 
 // Formatting parts: what a record compares and keeps.
 CharProps formatting_of(const CharProps& p) { return p.formatting(); }

@@ -6,6 +6,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/text/locale_number.hpp"
+#include "engine/limits.hpp"
 
 namespace quirewell::engine::cmd::table {
 
@@ -78,7 +79,7 @@ std::vector<doc::Path> row_paths(const doc::Path& table, const std::set<uint32_t
 
 bool uses_style(const doc::table::Table& table, std::string_view style, unsigned depth) {
     if (table.props.style && *table.props.style == style) return true;
-    if (depth >= 32) return false;
+    if (depth >= limits::kSortStyleDepth) return false;
     for (const auto& row : table.rows)
         for (const auto& cell : row.cells)
             for (const auto& b : cell.blocks)
