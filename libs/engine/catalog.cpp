@@ -213,8 +213,8 @@ std::string build_text() {
                     label = word.substr(eq + 1);
                     for (char& c : label)
                         if (c == '_') c = ' ';
-                } else if (const CommandSpec* spec = full.get(id)) {
-                    label = spec->title;
+                } else if (const CommandSpec* command = full.get(id)) {
+                    label = command->title;
                 } else {
                     label = id;
                 }

@@ -116,8 +116,8 @@ std::string own_text(const El& el) {
     return out;
 }
 
-void write_series(W& w, const ChartSpec& spec, std::size_t i) {
-    const auto& s = spec.series[i];
+void write_series(W& w, const ChartSpec& chart, std::size_t i) {
+    const auto& s = chart.series[i];
     const std::string idx = std::to_string(i);
     w.open("c:ser");
     w.empty("c:idx", {{"val", idx}});
@@ -127,38 +127,38 @@ void write_series(W& w, const ChartSpec& spec, std::size_t i) {
         w.leaf("c:v", {}, s.name);
         w.close("c:tx");
     }
-    if (is_bar(spec.type)) {
+    if (is_bar(chart.type)) {
         w.empty("c:invertIfNegative", {{"val", "0"}});
-    } else if (spec.type == ChartType::line) {
+    } else if (chart.type == ChartType::line) {
         w.open("c:marker");
         w.empty("c:symbol", {{"val", "none"}});
         w.close("c:marker");
-    } else if (spec.type == ChartType::scatter) {
+    } else if (chart.type == ChartType::scatter) {
         w.open("c:spPr");
         w.open("a:ln", {{"w", "19050"}});
         w.empty("a:noFill");
         w.close("a:ln");
         w.close("c:spPr");
     }
-    if (spec.type == ChartType::scatter) {
+    if (chart.type == ChartType::scatter) {
         w.open("c:xVal");
-        if (auto xs = numeric_categories(spec.categories))
+        if (auto xs = numeric_categories(chart.categories))
             num_lit(w, *xs);
         else
-            str_lit(w, spec.categories);
+            str_lit(w, chart.categories);
         w.close("c:xVal");
         w.open("c:yVal");
         num_lit(w, s.values);
         w.close("c:yVal");
     } else {
         w.open("c:cat");
-        str_lit(w, spec.categories);
+        str_lit(w, chart.categories);
         w.close("c:cat");
         w.open("c:val");
         num_lit(w, s.values);
         w.close("c:val");
     }
-    if (spec.type == ChartType::line || spec.type == ChartType::scatter) w.empty("c:smooth", {{"val", "0"}});
+    if (chart.type == ChartType::line || chart.type == ChartType::scatter) w.empty("c:smooth", {{"val", "0"}});
     w.close("c:ser");
 }
 
@@ -167,8 +167,8 @@ void axis_ids(W& w) {
     w.empty("c:axId", {{"val", kValueAxisId}});
 }
 
-void write_plot(W& w, const ChartSpec& spec) {
-    const ChartType t = spec.type;
+void write_plot(W& w, const ChartSpec& chart) {
+    const ChartType t = chart.type;
     const std::string_view el = type_element(t);
     w.open(el);
     if (is_bar(t)) {
@@ -182,8 +182,8 @@ void write_plot(W& w, const ChartSpec& spec) {
         w.empty("c:scatterStyle", {{"val", "lineMarker"}});
     }
     w.empty("c:varyColors", {{"val", is_round(t) ? "1" : "0"}});
-    for (std::size_t i = 0; i < spec.series.size(); ++i) write_series(w, spec, i);
-    if (spec.dataLabels) {
+    for (std::size_t i = 0; i < chart.series.size(); ++i) write_series(w, chart, i);
+    if (chart.dataLabels) {
         w.open("c:dLbls");
         w.empty("c:showLegendKey", {{"val", "0"}});
         w.empty("c:showVal", {{"val", "1"}});
@@ -312,14 +312,14 @@ void category_axis(W& w, std::string_view position) {
     w.close("c:catAx");
 }
 
-std::string chart_xml(const ChartSpec& spec) {
+std::string chart_xml(const ChartSpec& chart) {
     W w(4096);
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     w.open("c:chartSpace",
            {{"xmlns:c", xml::names::ns_chart}, {"xmlns:a", xml::names::ns_drawingml}, {"xmlns:r", xml::names::ns_r}});
     w.empty("c:roundedCorners", {{"val", "0"}});
     w.open("c:chart");
-    if (spec.title) {
+    if (chart.title) {
         w.open("c:title");
         w.open("c:tx");
         w.open("c:rich");
@@ -327,7 +327,7 @@ std::string chart_xml(const ChartSpec& spec) {
         w.empty("a:lstStyle");
         w.open("a:p");
         w.open("a:r");
-        w.leaf("a:t", {}, *spec.title);
+        w.leaf("a:t", {}, *chart.title);
         w.close("a:r");
         w.close("a:p");
         w.close("c:rich");
@@ -335,14 +335,14 @@ std::string chart_xml(const ChartSpec& spec) {
         w.empty("c:overlay", {{"val", "0"}});
         w.close("c:title");
     }
-    w.empty("c:autoTitleDeleted", {{"val", spec.title ? "0" : "1"}});
+    w.empty("c:autoTitleDeleted", {{"val", chart.title ? "0" : "1"}});
     w.open("c:plotArea");
     w.empty("c:layout");
-    write_plot(w, spec);
+    write_plot(w, chart);
     w.close("c:plotArea");
-    if (spec.legend) {
+    if (chart.legend) {
         w.open("c:legend");
-        w.empty("c:legendPos", {{"val", legend_val(*spec.legend)}});
+        w.empty("c:legendPos", {{"val", legend_val(*chart.legend)}});
         w.empty("c:overlay", {{"val", "0"}});
         w.close("c:legend");
     }
@@ -361,9 +361,9 @@ std::string chart_xml(const ChartSpec& spec) {
     return w.take();
 }
 
-std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& spec, const std::vector<doc::props::Rgb>& theme,
+std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& chart_def, const std::vector<doc::props::Rgb>& theme,
                                                    float w, float h) {
-    auto root = parse_ns(chart_xml(spec));
+    auto root = parse_ns(chart_xml(chart_def));
     if (!root) return {};
     return chart::chart_items(*root, theme, w, h);
 }
@@ -399,29 +399,29 @@ std::optional<ChartSpec> spec_of(const El& root) {
         }
     if (!plot) return std::nullopt;
 
-    ChartSpec spec;
+    ChartSpec described;
     const std::string_view name = plot->name;
     if (name == "c:barChart") {
         const El* dir = plot->child("c:barDir");
         const El* grouping = plot->child("c:grouping");
         const bool across = dir && dir->attr("val") == std::optional<std::string_view>("bar");
         const bool stacked = grouping && grouping->attr("val") == std::optional<std::string_view>("stacked");
-        spec.type = across ? (stacked ? ChartType::barStacked : ChartType::bar)
+        described.type = across ? (stacked ? ChartType::barStacked : ChartType::bar)
                            : (stacked ? ChartType::columnStacked : ChartType::column);
     } else if (name == "c:lineChart") {
-        spec.type = ChartType::line;
+        described.type = ChartType::line;
     } else if (name == "c:areaChart") {
-        spec.type = ChartType::area;
+        described.type = ChartType::area;
     } else if (name == "c:pieChart") {
-        spec.type = ChartType::pie;
+        described.type = ChartType::pie;
     } else if (name == "c:doughnutChart") {
-        spec.type = ChartType::doughnut;
+        described.type = ChartType::doughnut;
     } else if (name == "c:scatterChart") {
-        spec.type = ChartType::scatter;
+        described.type = ChartType::scatter;
     } else {
         return std::nullopt;
     }
-    const bool scatter = spec.type == ChartType::scatter;
+    const bool scatter = described.type == ChartType::scatter;
 
     // Sizes are checked before any list is built from them.
     std::vector<const El*> sers;
@@ -436,33 +436,33 @@ std::optional<ChartSpec> spec_of(const El& root) {
         return std::nullopt;
 
     if (!sers.empty())
-        if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) spec.categories = literal(*cat);
+        if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) described.categories = literal(*cat);
     for (const El* s : sers) {
         doc::chart::ChartSeries series;
         if (const El* tx = s->child("c:tx"))
             if (const El* v = tx->child("c:v")) series.name = v->text();
         if (const El* val = s->child(scatter ? "c:yVal" : "c:val"))
             for (const auto& t : literal(*val)) series.values.push_back(value_of(t));
-        spec.series.push_back(std::move(series));
+        described.series.push_back(std::move(series));
     }
     if (const El* title = chart->child("c:title"))
-        if (const El* t = title->find("a:t")) spec.title = t->text();
+        if (const El* t = title->find("a:t")) described.title = t->text();
     if (const El* legend = chart->child("c:legend")) {
         const El* pos = legend->child("c:legendPos");
         const std::string_view v = pos ? pos->attr("val").value_or("r") : "r";
-        spec.legend = v == "b"   ? LegendPos::bottom
+        described.legend = v == "b"   ? LegendPos::bottom
                       : v == "l" ? LegendPos::left
                       : v == "t" ? LegendPos::top
                                  : LegendPos::right;
     }
     if (const El* d = plot->child("c:dLbls"))
         if (const El* v = d->child("c:showVal"))
-            spec.dataLabels = v->attr("val") == std::optional<std::string_view>("1");
+            described.dataLabels = v->attr("val") == std::optional<std::string_view>("1");
 
-    spec.sanitize();
-    auto again = parse_ns(chart_xml(spec));
+    described.sanitize();
+    auto again = parse_ns(chart_xml(described));
     if (!again || !same(root, *again, 0)) return std::nullopt;
-    return spec;
+    return described;
 }
 
 bool same(const El& a, const El& b, int depth) {

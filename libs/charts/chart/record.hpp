@@ -20,11 +20,11 @@ inline constexpr std::string_view kCategoryAxisId = "500000001";
 inline constexpr std::string_view kValueAxisId = "500000002";
 
 // The chart part ("c:chartSpace" document) of a chart description.
-std::string chart_xml(const doc::chart::ChartSpec& spec);
+std::string chart_xml(const doc::chart::ChartSpec& chart);
 
 // The drawing of a chart description in a w × h box (pt): its chart part drawn as an imported
 // chart is; empty when the part cannot be read back.
-std::vector<doc::graphic::GraphicItem> chart_items(const doc::chart::ChartSpec& spec,
+std::vector<doc::graphic::GraphicItem> chart_items(const doc::chart::ChartSpec& chart_def,
                                                    const std::vector<doc::props::Rgb>& theme, float w, float h);
 
 // The description of a chart part's root; nothing unless writing that description gives back

@@ -107,8 +107,8 @@ void paint(W& w, const Paint& p, bool with_alpha, std::uint32_t alpha) {
     w.close("a:solidFill");
 }
 
-std::string drawing_xml(const SmartArtSpec& spec, float width, float height) {
-    const std::vector<Sh> list = shapes(spec, width, height);
+std::string drawing_xml(const SmartArtSpec& art, float width, float height) {
+    const std::vector<Sh> list = shapes(art, width, height);
     const float s = fit_font(list);
     const float b = static_cast<float>(std::round(1.6 * s) / 2);
     W w(2048 + list.size() * 2048);
@@ -199,9 +199,9 @@ std::string drawing_xml(const SmartArtSpec& spec, float width, float height) {
     return w.take();
 }
 
-std::vector<doc::graphic::GraphicItem> smart_art_items(const SmartArtSpec& spec,
+std::vector<doc::graphic::GraphicItem> smart_art_items(const SmartArtSpec& art,
                                                        const std::vector<doc::props::Rgb>& theme, float w, float h) {
-    auto root = parse_ns(drawing_xml(spec, w, h));
+    auto root = parse_ns(drawing_xml(art, w, h));
     if (!root) return {};
     const diagram::PictureResolver none = [](std::string_view) { return std::optional<std::string>(); };
     return diagram::diagram_items(*root, theme, none, w, h);

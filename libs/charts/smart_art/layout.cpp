@@ -13,14 +13,14 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr std::int64_t kLineTint = 60000;
 
 struct Ctx {
-    const SmartArtSpec& spec;
+    const SmartArtSpec& art;
     float W, H, m, cx, cy;
     std::vector<std::size_t> top;  // indices of the top-level items
     std::vector<Sh> out;
 
     std::uint8_t accent(std::size_t k) const {
-        if (spec.colors == SmartArtColors::colorful) return static_cast<std::uint8_t>(k % 6 + 1);
-        return static_cast<std::uint8_t>(static_cast<int>(spec.colors) + 1);
+        if (art.colors == SmartArtColors::colorful) return static_cast<std::uint8_t>(k % 6 + 1);
+        return static_cast<std::uint8_t>(static_cast<int>(art.colors) + 1);
     }
 
     // A node with the family's defaults, its text box inset by `inset` of its size on each side.
@@ -58,8 +58,8 @@ struct Ctx {
         return s;
     }
 
-    std::vector<Para> with_desc(std::size_t i) const { return paras(spec.items, i, true); }
-    std::vector<Para> own(std::size_t i) const { return paras(spec.items, i, false); }
+    std::vector<Para> with_desc(std::size_t i) const { return paras(art.items, i, true); }
+    std::vector<Para> own(std::size_t i) const { return paras(art.items, i, false); }
 };
 
 float deg_cos(float d) { return std::cos(d * kPi / 180.0f); }
@@ -134,9 +134,9 @@ void cycle(Ctx& c) {
 }
 
 void hierarchy(Ctx& c) {
-    const auto& items = c.spec.items;
+    const auto& items = c.art.items;
     const std::size_t n = items.size();
-    const auto parents = c.spec.parents();
+    const auto parents = c.art.parents();
     std::vector<std::vector<std::size_t>> children(n);
     std::vector<std::size_t> roots;
     for (std::size_t i = 0; i < n; ++i) {
@@ -219,8 +219,8 @@ void pyramid(Ctx& c) {
 }
 
 void radial(Ctx& c) {
-    const auto& items = c.spec.items;
-    const auto parents = c.spec.parents();
+    const auto& items = c.art.items;
+    const auto parents = c.art.parents();
     std::vector<std::size_t> spokes;
     for (std::size_t j = 1; j < items.size(); ++j)
         if (!parents[j] || *parents[j] == 0) spokes.push_back(j);
@@ -314,15 +314,15 @@ std::vector<Para> paras(const std::vector<SmartArtItem>& items, std::size_t i, b
     return out;
 }
 
-std::vector<Sh> shapes(const SmartArtSpec& spec, float w, float h) {
+std::vector<Sh> shapes(const SmartArtSpec& art, float w, float h) {
     const float W = box_side(w), H = box_side(h);
-    if (W < 1 || H < 1 || spec.items.empty()) return {};
-    Ctx c{spec, W, H, std::min(W, H), W / 2, H / 2, {}, {}};
-    for (std::size_t i = 0; i < spec.items.size(); ++i)
-        if (spec.items[i].level == 0) c.top.push_back(i);
-    const bool needs_top = spec.layout != SmartArtLayout::hierarchy && spec.layout != SmartArtLayout::radial;
+    if (W < 1 || H < 1 || art.items.empty()) return {};
+    Ctx c{art, W, H, std::min(W, H), W / 2, H / 2, {}, {}};
+    for (std::size_t i = 0; i < art.items.size(); ++i)
+        if (art.items[i].level == 0) c.top.push_back(i);
+    const bool needs_top = art.layout != SmartArtLayout::hierarchy && art.layout != SmartArtLayout::radial;
     if (needs_top && c.top.empty()) return {};
-    switch (spec.layout) {
+    switch (art.layout) {
     case SmartArtLayout::basicList:
         basic_list(c);
         break;

@@ -131,14 +131,14 @@ std::pair<std::string, std::string> colors_id(SmartArtColors colors) {
 
 std::string quick_style_id() { return std::string(xml::names::diagram_quick_style_prefix) + "simple1"; }
 
-std::string data_xml(const SmartArtSpec& spec, std::string_view rel_id) {
-    W w(1024 + spec.items.size() * 900);
+std::string data_xml(const SmartArtSpec& art, std::string_view rel_id) {
+    W w(1024 + art.items.size() * 900);
     declaration(w);
     w.open("dgm:dataModel", {{"xmlns:dgm", xml::names::ns_diagram}, {"xmlns:a", xml::names::ns_drawingml}});
     w.open("dgm:ptLst");
     const std::string doc_id = model_id(0);
-    const auto [lo_id, lo_cat] = layout_id(spec.layout);
-    const auto [cs_id, cs_cat] = colors_id(spec.colors);
+    const auto [lo_id, lo_cat] = layout_id(art.layout);
+    const auto [cs_id, cs_cat] = colors_id(art.colors);
     const std::string qs_id = quick_style_id();
     w.open("dgm:pt", {{"modelId", doc_id}, {"type", "doc"}});
     w.empty("dgm:prSet", {{"loTypeId", lo_id},
@@ -150,11 +150,11 @@ std::string data_xml(const SmartArtSpec& spec, std::string_view rel_id) {
     w.empty("dgm:spPr");
     empty_text(w);
     w.close("dgm:pt");
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
+    for (std::size_t i = 0; i < art.items.size(); ++i) {
         const auto ids = item_ids(i);
         w.open("dgm:pt", {{"modelId", ids[0]}}).empty("dgm:prSet").empty("dgm:spPr");
         w.open("dgm:t").empty("a:bodyPr").empty("a:lstStyle").open("a:p").open("a:r");
-        w.empty("a:rPr", {{"lang", "en-US"}}).leaf("a:t", {}, spec.items[i].text);
+        w.empty("a:rPr", {{"lang", "en-US"}}).leaf("a:t", {}, art.items[i].text);
         w.close("a:r").close("a:p").close("dgm:t").close("dgm:pt");
         for (std::string_view type : {"parTrans", "sibTrans"}) {
             w.open("dgm:pt", {{"modelId", type == "parTrans" ? ids[2] : ids[3]}, {"type", type}, {"cxnId", ids[1]}});
@@ -165,11 +165,11 @@ std::string data_xml(const SmartArtSpec& spec, std::string_view rel_id) {
     }
     w.close("dgm:ptLst");
     w.open("dgm:cxnLst");
-    const auto parents = spec.parents();
-    std::vector<std::size_t> child_count(spec.items.size() + 1, 0);  // last slot: the document point
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
+    const auto parents = art.parents();
+    std::vector<std::size_t> child_count(art.items.size() + 1, 0);  // last slot: the document point
+    for (std::size_t i = 0; i < art.items.size(); ++i) {
         const auto ids = item_ids(i);
-        const std::size_t src = parents[i] ? *parents[i] : spec.items.size();
+        const std::size_t src = parents[i] ? *parents[i] : art.items.size();
         const std::string src_id = parents[i] ? item_ids(*parents[i])[0] : doc_id;
         const std::string ord = std::to_string(child_count[src]++);
         w.empty("dgm:cxn", {{"modelId", ids[1]},
@@ -216,13 +216,13 @@ std::optional<SmartArtSpec> spec_of(const El& root) {
     const El* pr = doc_pt ? doc_pt->child("dgm:prSet") : nullptr;
     if (!pr) return std::nullopt;
 
-    SmartArtSpec spec;
+    SmartArtSpec art;
     auto lo = pr->attr("loTypeId");
     if (!lo) return std::nullopt;
     bool found = false;
     for (SmartArtLayout l : kLayouts)
         if (layout_id(l).first == *lo) {
-            spec.layout = l;
+            art.layout = l;
             found = true;
             break;
         }
@@ -232,7 +232,7 @@ std::optional<SmartArtSpec> spec_of(const El& root) {
     found = false;
     for (SmartArtColors c : kColors)
         if (colors_id(c).first == *cs) {
-            spec.colors = c;
+            art.colors = c;
             found = true;
             break;
         }
@@ -285,13 +285,13 @@ std::optional<SmartArtSpec> spec_of(const El& root) {
         std::string text;
         for (const El* r : p->children("a:r"))
             if (const El* at = r->child("a:t")) text += at->text();
-        spec.items.push_back({std::move(text), *levels[i]});
+        art.items.push_back({std::move(text), *levels[i]});
     }
-    spec.sanitize();
+    art.sanitize();
 
-    auto again = parse_ns(data_xml(spec, *rel_id));
+    auto again = parse_ns(data_xml(art, *rel_id));
     if (!again || !same(*again, root, 0)) return std::nullopt;
-    return spec;
+    return art;
 }
 
 // ---- definition parts --------------------------------------------------------------------------

@@ -39,7 +39,7 @@ std::string quick_style_id();
 
 // The data-model part ("dgm:dataModel") of a description; `rel_id` is the id by which the part
 // holding the graphic frame refers to the drawing part.
-std::string data_xml(const SmartArtSpec& spec, std::string_view rel_id);
+std::string data_xml(const SmartArtSpec& art, std::string_view rel_id);
 // The description a data part holds, sanitized; nothing unless the part is exactly in the form
 // `data_xml` writes (writing the description again gives an equal element tree).
 std::optional<SmartArtSpec> spec_of(const El& root);
@@ -100,7 +100,7 @@ struct Sh {
 // as a "• " bullet until an item at its level or above.
 std::vector<Para> paras(const std::vector<SmartArtItem>& items, std::size_t i, bool descendants);
 // The shapes of a description laid out in a w × h box (pt), in drawing order.
-std::vector<Sh> shapes(const SmartArtSpec& spec, float w, float h);
+std::vector<Sh> shapes(const SmartArtSpec& art, float w, float h);
 // The one font size (pt) at which every shape's text fits its text box, from 24 down by halves
 // to at most 5; bullet paragraphs take 0.8 of it to the nearest half point.
 float fit_font(const std::vector<Sh>& shapes);
@@ -110,9 +110,9 @@ void paint(W& w, const Paint& p, bool with_alpha, std::uint32_t alpha);
 // ---- drawing part ------------------------------------------------------------------------------
 
 // The drawing part ("dsp:drawing") of a description laid out in a w × h box (pt).
-std::string drawing_xml(const SmartArtSpec& spec, float w, float h);
+std::string drawing_xml(const SmartArtSpec& art, float w, float h);
 // The items that draw a description: its drawing part, parsed and drawn by the diagram renderer.
-std::vector<doc::graphic::GraphicItem> smart_art_items(const SmartArtSpec& spec,
+std::vector<doc::graphic::GraphicItem> smart_art_items(const SmartArtSpec& art,
                                                        const std::vector<doc::props::Rgb>& theme, float w, float h);
 
 }  // namespace quirewell::charts::smart_art

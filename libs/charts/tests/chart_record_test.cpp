@@ -29,14 +29,14 @@ El parsed_chart(const std::string& xml) {
     return root ? *root : El("none");
 }
 
-El part_of(const ChartSpec& spec) { return parsed_chart(chart_spec::chart_xml(spec)); }
+El part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart)); }
 
 // The chart-type element of a written part.
 const El* plot_of(const El& root) { return root.child("c:chart")->child("c:plotArea")->els()[1]; }
 
 std::string val(const El* el) { return el ? std::string(el->attr("val").value_or("-")) : "absent"; }
 
-ChartSpec spec(ChartType type, std::vector<std::string> cats, std::vector<ChartSeries> series) {
+ChartSpec make(ChartType type, std::vector<std::string> cats, std::vector<ChartSeries> series) {
     ChartSpec c;
     c.type = type;
     c.categories = std::move(cats);
@@ -46,7 +46,7 @@ ChartSpec spec(ChartType type, std::vector<std::string> cats, std::vector<ChartS
 
 struct RoundTrip {
     const char* what;
-    ChartSpec spec;
+    ChartSpec chart;
 };
 
 std::vector<RoundTrip> round_trips() {
@@ -67,23 +67,23 @@ std::vector<RoundTrip> round_trips() {
         out.push_back({"legend position", s});
     }
     out.push_back({"empty names and categories, missing values",
-                   spec(ChartType::line, {"", "b", ""},
+                   make(ChartType::line, {"", "b", ""},
                         {{"", {std::nullopt, 2.0, std::nullopt}}, {"x", {1.0, std::nullopt, -0.5}}})});
-    out.push_back({"no series", spec(ChartType::area, {}, {})});
-    out.push_back({"nothing at all", spec(ChartType::pie, {}, {})});
-    out.push_back({"a series without points", spec(ChartType::column, {}, {{"lonely", {}}})});
-    auto escaped = spec(ChartType::barStacked, {"<a>", "b & c", "\"q\" 'r'", "Größe", "東京", "😀 ]]>"},
+    out.push_back({"no series", make(ChartType::area, {}, {})});
+    out.push_back({"nothing at all", make(ChartType::pie, {}, {})});
+    out.push_back({"a series without points", make(ChartType::column, {}, {{"lonely", {}}})});
+    auto escaped = make(ChartType::barStacked, {"<a>", "b & c", "\"q\" 'r'", "Größe", "東京", "😀 ]]>"},
                         {{"A&B <x>", {1, 2, 3, 4, 5, 6}}, {"naïve — ünïcode", {6, 5, 4, 3, 2, 1}}});
     escaped.title = "Profit & <Loss> \"2024\" — Ürün";
     escaped.legend = LegendPos::top;
     out.push_back({"escaping and non-ASCII", escaped});
-    out.push_back({"extreme numbers", spec(ChartType::column, {"a", "b", "c", "d", "e", "f"},
+    out.push_back({"extreme numbers", make(ChartType::column, {"a", "b", "c", "d", "e", "f"},
                                            {{"n",
                                              {1e21, 1e-7, -123456.789, std::numeric_limits<double>::max(),
                                               std::numeric_limits<double>::denorm_min(), 0.1 + 0.2}}})});
     out.push_back({"scatter with numeric x",
-                   spec(ChartType::scatter, {"1", "", "3.25", "-4"}, {{"y", {1, 2, std::nullopt, 4}}})});
-    out.push_back({"scatter with text x", spec(ChartType::scatter, {"1", "x", "3"}, {{"y", {1, 2, 3}}})});
+                   make(ChartType::scatter, {"1", "", "3.25", "-4"}, {{"y", {1, 2, std::nullopt, 4}}})});
+    out.push_back({"scatter with text x", make(ChartType::scatter, {"1", "x", "3"}, {{"y", {1, 2, 3}}})});
     // Many series and points, at the limits the model keeps.
     ChartSpec many;
     many.type = ChartType::line;
@@ -126,7 +126,7 @@ TEST(ChartSpecXml, SpecsReadBackFromTheirParts) {
 }
 
 TEST(ChartSpecXml, ScatterCategoriesComeBackInWrittenNumberForm) {
-    auto s = spec(ChartType::scatter, {"1.50", "", "2.0", "3e2"}, {{"y", {1, 2, 3, 4}}});
+    auto s = make(ChartType::scatter, {"1.50", "", "2.0", "3e2"}, {{"y", {1, 2, 3, 4}}});
     auto back = chart_spec::spec_of(part_of(s));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->categories, (std::vector<std::string>{"1.5", "", "2", "300"}));
@@ -233,7 +233,7 @@ TEST(ChartSpecXml, TypeSettings) {
 }
 
 TEST(ChartSpecXml, TitlesNamesAndLiterals) {
-    auto s = spec(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {-0.0, 3, 1e21}}});
+    auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {-0.0, 3, 1e21}}});
     El root = part_of(s);
     EXPECT_FALSE(root.find("c:title"));
     EXPECT_EQ(val(root.find("c:autoTitleDeleted")), "1");
@@ -274,7 +274,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     }
 
     // Scatter x values: numbers when every non-empty category is one, else texts.
-    auto sc = spec(ChartType::scatter, {"1", "", "3"}, {{"y", {1, 2, 3}}});
+    auto sc = make(ChartType::scatter, {"1", "", "3"}, {{"y", {1, 2, 3}}});
     El sroot = part_of(sc);
     const El* x = sroot.find("c:xVal");
     ASSERT_TRUE(x->child("c:numLit"));
@@ -320,7 +320,7 @@ TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
 
     struct Case {
         const char* what;
-        ChartSpec spec;
+        ChartSpec chart;
         std::string from, to;
     };
     auto stacked = col;
@@ -346,7 +346,7 @@ TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
         {"labels switched on by the series", stacked, "<c:invertIfNegative val=\"0\"/>",
          "<c:invertIfNegative val=\"0\"/><c:dLbls><c:showVal val=\"1\"/></c:dLbls>"},
     };
-    for (const auto& c : cases) EXPECT_FALSE(chart_spec::spec_of(parsed_chart(edited(c.spec, c.from, c.to)))) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(chart_spec::spec_of(parsed_chart(edited(c.chart, c.from, c.to)))) << c.what;
 
     // Parts without a plot area or chart element.
     EXPECT_FALSE(chart_spec::spec_of(El("c:chartSpace")));

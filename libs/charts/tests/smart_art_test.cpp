@@ -57,12 +57,12 @@ TEST(SmartArtData, DescriptionsComeBackUnchanged) {
         make(SmartArtLayout::matrix, hundred, SmartArtColors::colorful),
         make(SmartArtLayout::venn, {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 1}, {"E", 0}}),
     };
-    for (const auto& spec : cases) {
-        ASSERT_EQ(spec, spec.sanitized());
-        const std::string xml = data_xml(spec, "rId7");
+    for (const auto& art : cases) {
+        ASSERT_EQ(art, art.sanitized());
+        const std::string xml = data_xml(art, "rId7");
         auto back = spec_of(parsed_smart_art(xml));
         ASSERT_TRUE(back) << xml;
-        EXPECT_EQ(*back, spec) << xml;
+        EXPECT_EQ(*back, art) << xml;
     }
 }
 
@@ -121,9 +121,9 @@ TEST(SmartArtData, IdentifiersAndConnections) {
 
 TEST(SmartArtData, CharactersXmlCannotCarryAreDropped) {
     // A character XML cannot carry is not written, so the read-back lacks it.
-    SmartArtSpec spec = make(SmartArtLayout::basicList, {{"a\uFFFFb", 0}, {"\uFFFE", 1}});
-    ASSERT_EQ(spec, spec.sanitized());
-    auto back = spec_of(parsed_smart_art(data_xml(spec, "r")));
+    SmartArtSpec art = make(SmartArtLayout::basicList, {{"a\uFFFFb", 0}, {"\uFFFE", 1}});
+    ASSERT_EQ(art, art.sanitized());
+    auto back = spec_of(parsed_smart_art(data_xml(art, "r")));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->items, (std::vector<SmartArtItem>{{"ab", 0}, {"", 1}}));
 }
@@ -136,8 +136,8 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 }
 
 TEST(SmartArtData, PartsNotInOurFormAreNotEditable) {
-    const SmartArtSpec spec = make(SmartArtLayout::process, {{"One", 0}, {"Two", 1}});
-    const std::string good = data_xml(spec, "rId9");
+    const SmartArtSpec art = make(SmartArtLayout::process, {{"One", 0}, {"Two", 1}});
+    const std::string good = data_xml(art, "rId9");
     ASSERT_TRUE(spec_of(parsed_smart_art(good)));
     const std::vector<std::pair<std::string, std::string>> edits = {
         {"<a:t>One</a:t>", "<a:t> One </a:t>"},                          // text that cleaning changes
@@ -198,12 +198,12 @@ std::vector<std::pair<std::string, std::string>> all_parts() {
                                       SmartArtLayout::hierarchy, SmartArtLayout::pyramid, SmartArtLayout::radial,
                                       SmartArtLayout::matrix,    SmartArtLayout::venn};
     for (auto l : layouts) {
-        auto spec = SmartArtSpec::sample(l);
-        spec.items.push_back({"<&> \"quoted\" ünïcødé", 1});
+        auto art = SmartArtSpec::sample(l);
+        art.items.push_back({"<&> \"quoted\" ünïcødé", 1});
         const std::string name(doc::Keywords<SmartArtLayout>::names[static_cast<std::size_t>(l)]);
-        out.emplace_back("data " + name, data_xml(spec, "rId1"));
+        out.emplace_back("data " + name, data_xml(art, "rId1"));
         out.emplace_back("layout " + name, layout_xml(l));
-        out.emplace_back("drawing " + name, drawing_xml(spec, 400, 300));
+        out.emplace_back("drawing " + name, drawing_xml(art, 400, 300));
     }
     for (int c = 0; c <= 6; ++c) out.emplace_back("colors", colors_xml(static_cast<SmartArtColors>(c)));
     out.emplace_back("quick style", quick_style_xml());
@@ -390,11 +390,11 @@ TEST(SmartArtLayoutTest, Families) {
 }
 
 TEST(SmartArtLayoutTest, NothingToDraw) {
-    const auto spec = make(SmartArtLayout::basicList, tops(2));
-    EXPECT_TRUE(shapes(spec, 0.5f, 300).empty());
-    EXPECT_TRUE(shapes(spec, 300, 0.9f).empty());
-    EXPECT_TRUE(shapes(spec, NAN, 300).empty());
-    EXPECT_TRUE(shapes(spec, 300, INFINITY).empty());
+    const auto art = make(SmartArtLayout::basicList, tops(2));
+    EXPECT_TRUE(shapes(art, 0.5f, 300).empty());
+    EXPECT_TRUE(shapes(art, 300, 0.9f).empty());
+    EXPECT_TRUE(shapes(art, NAN, 300).empty());
+    EXPECT_TRUE(shapes(art, 300, INFINITY).empty());
     EXPECT_TRUE(shapes(make(SmartArtLayout::venn, {}), 300, 300).empty());
 }
 
@@ -506,8 +506,8 @@ TEST(SmartArtDrawing, ItemsDrawTheTextsInOrder) {
     };
     for (auto [layout, n] : {Case{SmartArtLayout::basicList, 3}, Case{SmartArtLayout::process, 5},
                              Case{SmartArtLayout::matrix, 3}, Case{SmartArtLayout::pyramid, 3}}) {
-        const auto spec = make(layout, {{"First", 0}, {"Second", 0}, {"Third & last", 0}});
-        const auto items = smart_art_items(spec, theme, 400, 300);
+        const auto art = make(layout, {{"First", 0}, {"Second", 0}, {"Third & last", 0}});
+        const auto items = smart_art_items(art, theme, 400, 300);
         std::string texts;  // lines joined: a text may wrap
         std::size_t geometry = 0;
         for (const auto& it : items) {

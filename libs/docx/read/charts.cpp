@@ -175,12 +175,12 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
     if (!g.items.empty()) {
         if (kind == GraphicKind::chart) {
             if (auto tree = graphic_part(*part))
-                if (auto spec = charts::chart_spec::spec_of(*tree))
-                    g.chart = base::Shared<doc::chart::ChartSpec>(std::move(*spec));
+                if (auto chart = charts::chart_spec::spec_of(*tree))
+                    g.chart = base::Shared<doc::chart::ChartSpec>(std::move(*chart));
         } else if (data_rel) {
             if (auto tree = graphic_part(data_rel->target))
-                if (auto spec = charts::smart_art::spec_of(*tree))
-                    g.smartArt = base::Shared<doc::smart_art::SmartArtSpec>(std::move(*spec));
+                if (auto art = charts::smart_art::spec_of(*tree))
+                    g.smartArt = base::Shared<doc::smart_art::SmartArtSpec>(std::move(*art));
         }
     }
     if (!g.chart && !g.smartArt) g.source = std::move(source);

@@ -148,13 +148,13 @@ TEST(ReadCharts, StrictChartsAreDrawn) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
 }
 
-TEST(ReadCharts, ChartSpecificationsFromParts) {
+TEST(ReadCharts, ChartDescriptionsFromParts) {
     // A part this program writes is editable again.
-    auto spec = doc::chart::ChartSpec::sample(doc::chart::ChartType::barStacked);
-    spec.title = "Sales";
-    auto written = parse_ns(charts::chart_spec::chart_xml(spec));
+    auto chart = doc::chart::ChartSpec::sample(doc::chart::ChartType::barStacked);
+    chart.title = "Sales";
+    auto written = parse_ns(charts::chart_spec::chart_xml(chart));
     ASSERT_TRUE(written);
-    EXPECT_EQ(charts::chart_spec::spec_of(*written), spec);
+    EXPECT_EQ(charts::chart_spec::spec_of(*written), chart);
     // One written by hand or another program is drawn but not editable.
     auto root = parse_ns(bar_chart(kBars));
     ASSERT_TRUE(root);
@@ -297,19 +297,19 @@ TEST(ReadDiagrams, DrawnWithTheirOutline) {
 }
 
 TEST(ReadDiagrams, OwnDataPartGivesAnEditableOutline) {
-    doc::smart_art::SmartArtSpec spec;
-    spec.layout = doc::smart_art::SmartArtLayout::hierarchy;
-    spec.colors = doc::smart_art::SmartArtColors::accent3;
-    spec.items = {{"Top", 0}, {"Child", 1}, {"Second", 0}};
+    doc::smart_art::SmartArtSpec art;
+    art.layout = doc::smart_art::SmartArtLayout::hierarchy;
+    art.colors = doc::smart_art::SmartArtColors::accent3;
+    art.items = {{"Top", 0}, {"Child", 1}, {"Second", 0}};
     Pkg p = diagram_package(true, "data7.xml");
     for (auto& part : p.parts)
-        if (part.first == "word/diagrams/data7.xml") part.second = charts::smart_art::data_xml(spec, "rD");
+        if (part.first == "word/diagrams/data7.xml") part.second = charts::smart_art::data_xml(art, "rD");
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     const auto& gr = objects(*d)[0]->as<obj::Graphic>()->graphic.get();
     EXPECT_EQ(gr.items.size(), 3u);
     ASSERT_TRUE(gr.smartArt);
-    EXPECT_EQ(gr.smartArt->get(), spec);
+    EXPECT_EQ(gr.smartArt->get(), art);
     EXPECT_FALSE(gr.source);
     // The drawing part travels with the diagram though the frame does not name it.
     EXPECT_TRUE(d->passthrough.count("word/diagrams/drawing2.xml"));

@@ -494,13 +494,13 @@ TEST(WriteDrawingRoundTrip, InkComesBackWithItsPartAtItsNewSize) {
 TEST(WriteDrawingRoundTrip, SmartArtDiagramsComeBackFromTheirDescriptions) {
     std::optional<Document> doc{Document()};
     doc->body.clear();
-    doc::smart_art::SmartArtSpec spec;
-    spec.items = {{"First", 0}, {"Detail", 1}, {"Second", 0}};
+    doc::smart_art::SmartArtSpec art;
+    art.items = {{"First", 0}, {"Detail", 1}, {"Second", 0}};
     doc::graphic::Graphic g;
     g.kind = doc::graphic::GraphicKind::diagram;
     g.w = 300;
     g.h = 150;
-    g.smartArt = base::Shared<doc::smart_art::SmartArtSpec>(spec);
+    g.smartArt = base::Shared<doc::smart_art::SmartArtSpec>(art);
     obj::Graphic frame;
     frame.w = 300;
     frame.h = 150;

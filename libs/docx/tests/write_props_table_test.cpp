@@ -139,13 +139,13 @@ TEST(WritePropsTable, FloatingPlacement) {
     EXPECT_EQ(float_xml(f), R"(<w:tblpPr w:leftFromText="0" w:rightFromText="31680" w:topFromText="0")"
                             R"( w:bottomFromText="0" w:vertAnchor="text" w:horzAnchor="text" w:tblpXSpec="right")"
                             R"( w:tblpYSpec="top"/>)");
-    const std::pair<FloatAlign, std::pair<const char*, const char*>> specs[] = {
+    const std::pair<FloatAlign, std::pair<const char*, const char*>> alignments[] = {
         {FloatAlign::start, {"left", "top"}},
         {FloatAlign::center, {"center", "center"}},
         {FloatAlign::end, {"right", "bottom"}},
         {FloatAlign::inside, {"inside", "inside"}},
         {FloatAlign::outside, {"outside", "outside"}}};
-    for (auto [a, names] : specs) {
+    for (auto [a, names] : alignments) {
         TableFloat g;
         g.hAlign = a;
         g.vAlign = a;

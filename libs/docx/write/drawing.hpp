@@ -80,7 +80,7 @@ class Writer;
 std::optional<El> graphic_tree(Writer& wr, const doc::para::obj::Graphic& g, PartRels& rels);
 // The "a:graphic" of an editable SmartArt diagram: its five parts generated and queued with the
 // carried parts, related from `rels`. Empty when no names are left for the parts.
-std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& spec, PartRels& rels, float width,
+std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width,
                               float height);
 // Frames a graphic's markup in a run: plainly, as alternate content with both branches framed,
 // or, for ink held as a content part, unframed.

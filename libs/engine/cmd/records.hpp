@@ -19,8 +19,8 @@
 namespace quirewell::engine::cmd {
 
 // Every command record of the program, in registry order.
-std::vector<CommandSpec> all_specs();
-// The registry of a new session, built from `all_specs`.
+std::vector<CommandSpec> all_records();
+// The registry of a new session, built from `all_records`.
 Registry registry();
 
 // Handlers that fail with NotAvailable because the module that carries the command out is not
@@ -35,40 +35,40 @@ CmdResult equations(Session&, const Json&);
 
 using Reason = std::optional<std::string_view>;
 
-#define QW_MODULE_SPECS(m)            \
+#define QW_MODULE_RECORDS(m)            \
     namespace m {                     \
-    std::vector<CommandSpec> specs(); \
+    std::vector<CommandSpec> records(); \
     }
-QW_MODULE_SPECS(text)
-QW_MODULE_SPECS(caret)
-QW_MODULE_SPECS(edit)
-QW_MODULE_SPECS(format)
-QW_MODULE_SPECS(para)
-QW_MODULE_SPECS(view)
-QW_MODULE_SPECS(outline)
-QW_MODULE_SPECS(insert)
-QW_MODULE_SPECS(equation)
-QW_MODULE_SPECS(page)
-QW_MODULE_SPECS(table)
-QW_MODULE_SPECS(table_mouse)
-QW_MODULE_SPECS(review)
-QW_MODULE_SPECS(file)
-QW_MODULE_SPECS(design)
-QW_MODULE_SPECS(references)
-QW_MODULE_SPECS(fields)
-QW_MODULE_SPECS(mailings)
-QW_MODULE_SPECS(citations)
-QW_MODULE_SPECS(objects)
-QW_MODULE_SPECS(smart_art)
-QW_MODULE_SPECS(chart)
-QW_MODULE_SPECS(draw)
-QW_MODULE_SPECS(canvas)
-QW_MODULE_SPECS(wordart)
-QW_MODULE_SPECS(tools)
-QW_MODULE_SPECS(templates)
-QW_MODULE_SPECS(speech)
-QW_MODULE_SPECS(controls)
-#undef QW_MODULE_SPECS
+QW_MODULE_RECORDS(text)
+QW_MODULE_RECORDS(caret)
+QW_MODULE_RECORDS(edit)
+QW_MODULE_RECORDS(format)
+QW_MODULE_RECORDS(para)
+QW_MODULE_RECORDS(view)
+QW_MODULE_RECORDS(outline)
+QW_MODULE_RECORDS(insert)
+QW_MODULE_RECORDS(equation)
+QW_MODULE_RECORDS(page)
+QW_MODULE_RECORDS(table)
+QW_MODULE_RECORDS(table_mouse)
+QW_MODULE_RECORDS(review)
+QW_MODULE_RECORDS(file)
+QW_MODULE_RECORDS(design)
+QW_MODULE_RECORDS(references)
+QW_MODULE_RECORDS(fields)
+QW_MODULE_RECORDS(mailings)
+QW_MODULE_RECORDS(citations)
+QW_MODULE_RECORDS(objects)
+QW_MODULE_RECORDS(smart_art)
+QW_MODULE_RECORDS(chart)
+QW_MODULE_RECORDS(draw)
+QW_MODULE_RECORDS(canvas)
+QW_MODULE_RECORDS(wordart)
+QW_MODULE_RECORDS(tools)
+QW_MODULE_RECORDS(templates)
+QW_MODULE_RECORDS(speech)
+QW_MODULE_RECORDS(controls)
+#undef QW_MODULE_RECORDS
 
 // Enabled tests named by the records. Each gives the reason shown when the command can't run.
 namespace edit {

@@ -134,50 +134,50 @@ void append(std::vector<CommandSpec>& all, std::vector<CommandSpec> more) {
 
 }  // namespace
 
-std::vector<CommandSpec> all_specs() {
+std::vector<CommandSpec> all_records() {
     std::vector<CommandSpec> all;
     all.reserve(640);
-    append(all, text::specs());
-    append(all, caret::specs());
+    append(all, text::records());
+    append(all, caret::records());
     append(all, own_select_column());
-    append(all, edit::specs());
+    append(all, edit::records());
     append(all, own_paste_special());
-    append(all, format::specs());
+    append(all, format::records());
     append(all, own_fonts_phonetic());
-    append(all, para::specs());
+    append(all, para::records());
     append(all, own_lists_inspector());
-    append(all, view::specs());
-    append(all, outline::specs());
-    append(all, insert::specs());
-    append(all, equation::specs());
-    append(all, page::specs());
-    append(all, table::specs());
+    append(all, view::records());
+    append(all, outline::records());
+    append(all, insert::records());
+    append(all, equation::records());
+    append(all, page::records());
+    append(all, table::records());
     append(all, own_table_extra());
-    append(all, table_mouse::specs());
-    append(all, review::specs());
-    append(all, file::specs());
+    append(all, table_mouse::records());
+    append(all, review::records());
+    append(all, file::records());
     append(all, own_options());
-    append(all, design::specs());
-    append(all, references::specs());
-    append(all, fields::specs());
-    append(all, mailings::specs());
-    append(all, citations::specs());
+    append(all, design::records());
+    append(all, references::records());
+    append(all, fields::records());
+    append(all, mailings::records());
+    append(all, citations::records());
     append(all, own_index());
-    append(all, objects::specs());
-    append(all, smart_art::specs());
-    append(all, chart::specs());
-    append(all, draw::specs());
-    append(all, canvas::specs());
-    append(all, wordart::specs());
+    append(all, objects::records());
+    append(all, smart_art::records());
+    append(all, chart::records());
+    append(all, draw::records());
+    append(all, canvas::records());
+    append(all, wordart::records());
     append(all, own_connect());
-    append(all, tools::specs());
-    append(all, templates::specs());
+    append(all, tools::records());
+    append(all, templates::records());
     append(all, own_restrict());
-    append(all, speech::specs());
-    append(all, controls::specs());
+    append(all, speech::records());
+    append(all, controls::records());
     return all;
 }
 
-Registry registry() { return Registry(all_specs()); }
+Registry registry() { return Registry(all_records()); }
 
 }  // namespace quirewell::engine::cmd

@@ -16,8 +16,8 @@ namespace {
 Registry without(std::initializer_list<std::string_view> ids) {
     std::vector<CommandSpec> kept;
     const Registry full = cmd::registry();
-    for (const CommandSpec& spec : full.records())
-        if (std::find(ids.begin(), ids.end(), spec.id) == ids.end()) kept.push_back(spec);
+    for (const CommandSpec& command : full.records())
+        if (std::find(ids.begin(), ids.end(), command.id) == ids.end()) kept.push_back(command);
     return Registry(std::move(kept));
 }
 

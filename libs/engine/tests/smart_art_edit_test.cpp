@@ -20,14 +20,14 @@ using Outline = std::vector<std::pair<std::string, int>>;
 class SmartArtEdit : public testing::CommandTest {
 protected:
     // A paragraph "x" then a diagram of the given outline (not sanitised); the diagram selected.
-    void diagram(sa::SmartArtSpec spec) {
+    void diagram(sa::SmartArtSpec art) {
         load("x");
         doc::para::obj::Graphic g;
         g.w = 300;
         g.h = 200;
         doc::graphic::Graphic drawn;
         drawn.kind = doc::graphic::GraphicKind::diagram;
-        drawn.smartArt = base::Shared<sa::SmartArtSpec>(std::move(spec));
+        drawn.smartArt = base::Shared<sa::SmartArtSpec>(std::move(art));
         g.graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
         ASSERT_TRUE(edit_para(0).insert_object(1, g, {}));
         select(0, 1, 0, 4);

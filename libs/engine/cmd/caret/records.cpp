@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::caret {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"caret.left", "Left", "Navigation", "Left", R"~({"extend"?: bool})~", always, left_cmd, false,
          CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},

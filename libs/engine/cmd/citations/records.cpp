@@ -3,7 +3,7 @@
 
 namespace quirewell::engine::cmd::citations {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
          R"~({"add"?: Source, "remove"?: tag} → list)~", always, not_built::inserting, true},

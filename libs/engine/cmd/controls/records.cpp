@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::controls {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"developer.richText", "Rich Text Content Control", "Developer › Controls", "",
          R"~({"title"?: string, "tag"?: string})~", always, not_built::equations, true},

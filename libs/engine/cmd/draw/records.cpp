@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::draw {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"draw.select", "Select", "Draw › Tools", "", R"~({})~", always, select_tool, false, CmdFlag::reroutes},
         {"draw.lasso", "Lasso Select", "Draw › Tools", "",

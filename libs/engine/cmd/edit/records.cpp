@@ -7,7 +7,7 @@
 
 namespace quirewell::engine::cmd::edit {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", R"~({})~", always, undo, false, CmdFlag::history},
         {"edit.undoTo", "Undo Actions", "Quick Access Toolbar", "",

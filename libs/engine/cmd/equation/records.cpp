@@ -3,7 +3,7 @@
 
 namespace quirewell::engine::cmd::equation {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"insert.equation", "Equation", "Insert › Symbols", "Alt+=",
          R"~({"linear"?: string, "latex"?: string, "builtin"?: "pythagoras|area|quadratic|binomial|expansion|euler|derivative|taylor|gaussian|fourier|trig1|trig2|normal|bayes", "display"?: bool, "edit"?: bool (default true)})~",

@@ -25,7 +25,7 @@ CmdResult listed(Session& s, const Json&) {
 
 }  // namespace
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"view.fieldCodes", "Field Codes", "View › Show", "Alt+F9", R"~({"value"?: bool})~", always, field_codes,
          false},

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::format {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"format.bold", "Bold", "Home › Font", "Mod+B", R"~({"value"?: bool})~", always, bold, true},
         {"format.italic", "Italic", "Home › Font", "Mod+I", R"~({"value"?: bool})~", always, italic, true},

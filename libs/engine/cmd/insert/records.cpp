@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::insert {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"insert.pageBreak", "Page Break", "Insert › Pages", "", R"~({})~", always, not_built::inserting, true},
         {"insert.blankPage", "Blank Page", "Insert › Pages", "", R"~({})~", always, not_built::inserting, true},

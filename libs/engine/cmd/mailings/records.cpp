@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::mailings {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"mailings.start", "Start Mail Merge", "Mailings › Start Mail Merge", "",
          R"~({"kind": "letters|emails|envelopes|labels|directory|normal"})~", always, not_built::equations, false},

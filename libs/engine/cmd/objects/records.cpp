@@ -5,7 +5,7 @@
 
 namespace quirewell::engine::cmd::objects {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"picture.size", "Size", "Picture Format › Size", "",
          R"~({"width"?: pt, "height"?: pt, "lockAspect"?: bool, "scale"?: percent})~", objects::has_sizable,

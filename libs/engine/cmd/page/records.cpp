@@ -3,7 +3,7 @@
 
 namespace quirewell::engine::cmd::page {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"layout.margins", "Margins", "Layout › Page Setup", "",
          R"~({"preset"?: "normal|narrow|moderate|wide|mirrored|office2003", "top"?: pt, "bottom"?: pt, "left"?: pt, "right"?: pt, "gutter"?: pt, "mirror"?: bool})~",

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::para {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"para.alignLeft", "Align Left", "Home › Paragraph", "Mod+L", R"~({})~", always, align_left, true},
         {"para.alignCenter", "Center", "Home › Paragraph", "Mod+E", R"~({})~", always, align_center, true},

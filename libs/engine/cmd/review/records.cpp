@@ -5,7 +5,7 @@
 
 namespace quirewell::engine::cmd::review {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+A / Mod+Alt+M", R"~({"text": string})~",
          always, not_built::reviewing, true},

@@ -60,8 +60,8 @@ std::expected<std::optional<std::size_t>, CmdError> index_of(const Json& args, c
 }
 
 // The item a promote or demote works on: the index given, else the last.
-std::expected<std::size_t, CmdError> item_to_move(const SmartArtSpec& spec, std::optional<std::size_t> index) {
-    const std::size_t n = spec.items.size();
+std::expected<std::size_t, CmdError> item_to_move(const SmartArtSpec& diagram, std::optional<std::size_t> index) {
+    const std::size_t n = diagram.items.size();
     if (n == 0) return std::unexpected(CmdError::plain("the graphic has no items"));
     const std::size_t k = index.value_or(n - 1);
     if (k > n - 1)
@@ -85,9 +85,9 @@ CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(S
     const auto& [at, current] = *found;
     if (!current.graphic->smartArt)
         return std::unexpected(CmdError::not_available("this SmartArt graphic can't be edited"));
-    SmartArtSpec spec = **current.graphic->smartArt;
-    QW_TRY(edit(spec));
-    doc::graphic::Graphic drawn = smart_art_graphic(std::move(spec), s.doc.settings.themeColors, current.w, current.h);
+    SmartArtSpec diagram = **current.graphic->smartArt;
+    QW_TRY(edit(diagram));
+    doc::graphic::Graphic drawn = smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, current.w, current.h);
     Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}};
     auto para = s.doc.para_mut(at.story, at.path);
     if (!para) return std::unexpected(CmdError::plain(para.error().message()));
@@ -118,15 +118,15 @@ Reason has_smart_art(const Session& s) {
     return "select a SmartArt graphic first";
 }
 
-doc::graphic::Graphic smart_art_graphic(SmartArtSpec spec, const std::vector<doc::props::Rgb>& theme, float w,
+doc::graphic::Graphic smart_art_graphic(SmartArtSpec diagram, const std::vector<doc::props::Rgb>& theme, float w,
                                         float h) {
-    spec.sanitize();
+    diagram.sanitize();
     doc::graphic::Graphic g;
     g.kind = doc::graphic::GraphicKind::diagram;
-    g.items = charts::smart_art::smart_art_items(spec, theme, w, h);
+    g.items = charts::smart_art::smart_art_items(diagram, theme, w, h);
     g.w = w;
     g.h = h;
-    g.smartArt = base::Shared<SmartArtSpec>(std::move(spec));
+    g.smartArt = base::Shared<SmartArtSpec>(std::move(diagram));
     return g;
 }
 
@@ -151,9 +151,9 @@ std::expected<std::optional<SmartArtColors>, CmdError> colors_of(const Json& arg
 
 CmdResult insert(Session& s, const Json& args) {
     const auto chosen = QW_TRY(layout_of(args));
-    SmartArtSpec spec = SmartArtSpec::sample(chosen.value_or(SmartArtLayout::basicList));
-    if (const Json* items = p::member(args, "items"); items && !items->is_null()) spec.items = QW_TRY(items_of(*items));
-    if (const auto colors = QW_TRY(colors_of(args))) spec.colors = *colors;
+    SmartArtSpec diagram = SmartArtSpec::sample(chosen.value_or(SmartArtLayout::basicList));
+    if (const Json* items = p::member(args, "items"); items && !items->is_null()) diagram.items = QW_TRY(items_of(*items));
+    if (const auto colors = QW_TRY(colors_of(args))) diagram.colors = *colors;
 
     float text_width = 468;
     if (const auto sections = s.doc.sections(); !sections.empty()) {
@@ -162,7 +162,7 @@ CmdResult insert(Session& s, const Json& args) {
     }
     const float w = std::min(size_of(args, "width", kDefaultWidth), text_width);
     const float h = size_of(args, "height", kDefaultHeight);
-    doc::graphic::Graphic drawn = smart_art_graphic(std::move(spec), s.doc.settings.themeColors, w, h);
+    doc::graphic::Graphic drawn = smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, w, h);
     Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}, {"width", w}, {"height", h}};
 
     const doc::props::CharProps props = s.typing_props_at();
@@ -181,8 +181,8 @@ CmdResult items(Session& s, const Json& args) {
     if (!args.is_object() || !args.contains("items"))
         return std::unexpected(bad("`items` is required: " + std::string(kItemShape)));
     auto list = QW_TRY(items_of(args["items"]));
-    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        spec.items = std::move(list);
+    return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        diagram.items = std::move(list);
         return {};
     });
 }
@@ -192,8 +192,8 @@ CmdResult add_shape(Session& s, const Json& args) {
     const auto given = p::str(args, "text");
     const std::string text = given ? doc::smart_art::clean_text(*given) : std::string();
     const bool below = p::bool_(args, "below").value_or(false);
-    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        auto& list = spec.items;
+    return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        auto& list = diagram.items;
         const std::size_t n = list.size();
         if (n >= SmartArtSpec::kMaxItems)
             return std::unexpected(CmdError::plain("a SmartArt graphic holds at most " +
@@ -216,21 +216,21 @@ CmdResult add_shape(Session& s, const Json& args) {
 
 CmdResult promote(Session& s, const Json& args) {
     const auto index = QW_TRY(index_of(args, "index"));
-    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        const std::size_t k = QW_TRY(item_to_move(spec, index));
-        if (spec.items[k].level == 0) return std::unexpected(CmdError::plain("this item is already at the top level"));
-        const std::size_t end = subtree_end(spec.items, k);
+    return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        const std::size_t k = QW_TRY(item_to_move(diagram, index));
+        if (diagram.items[k].level == 0) return std::unexpected(CmdError::plain("this item is already at the top level"));
+        const std::size_t end = subtree_end(diagram.items, k);
         for (std::size_t i = k; i < end; ++i)
-            if (spec.items[i].level > 0) --spec.items[i].level;
+            if (diagram.items[i].level > 0) --diagram.items[i].level;
         return {};
     });
 }
 
 CmdResult demote(Session& s, const Json& args) {
     const auto index = QW_TRY(index_of(args, "index"));
-    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        const std::size_t k = QW_TRY(item_to_move(spec, index));
-        auto& list = spec.items;
+    return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        const std::size_t k = QW_TRY(item_to_move(diagram, index));
+        auto& list = diagram.items;
         const std::size_t end = subtree_end(list, k);
         const bool deepest =
             std::any_of(list.begin() + static_cast<std::ptrdiff_t>(k), list.begin() + static_cast<std::ptrdiff_t>(end),
@@ -246,8 +246,8 @@ CmdResult demote(Session& s, const Json& args) {
 CmdResult layout(Session& s, const Json& args) {
     const auto chosen = QW_TRY(layout_of(args));
     if (!chosen) return std::unexpected(bad("`layout` is required: " + std::string(kLayouts)));
-    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        spec.layout = *chosen;
+    return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        diagram.layout = *chosen;
         return {};
     });
 }
@@ -255,15 +255,15 @@ CmdResult layout(Session& s, const Json& args) {
 CmdResult colors(Session& s, const Json& args) {
     const auto chosen = QW_TRY(colors_of(args));
     if (!chosen) return std::unexpected(bad("`variant` is required: " + std::string(kColors)));
-    return change(s, [&](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        spec.colors = *chosen;
+    return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        diagram.colors = *chosen;
         return {};
     });
 }
 
 CmdResult reset(Session& s, const Json&) {
-    return change(s, [](SmartArtSpec& spec) -> std::expected<void, CmdError> {
-        spec.colors = SmartArtColors::accent1;
+    return change(s, [](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
+        diagram.colors = SmartArtColors::accent1;
         return {};
     });
 }

@@ -16,7 +16,7 @@ namespace quirewell::engine::cmd::smart_art {
 std::optional<base::Shared<doc::smart_art::SmartArtSpec>> selected_smart_art(const Session& s);
 
 // A diagram graphic drawn from the sanitised description in a w × h box (pt).
-doc::graphic::Graphic smart_art_graphic(doc::smart_art::SmartArtSpec spec, const std::vector<doc::props::Rgb>& theme,
+doc::graphic::Graphic smart_art_graphic(doc::smart_art::SmartArtSpec diagram, const std::vector<doc::props::Rgb>& theme,
                                         float w, float h);
 
 // Argument readers: the "layout" member; the "variant" member, else "colors". None when absent.

@@ -5,7 +5,7 @@
 
 namespace quirewell::engine::cmd::table {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"table.insertRowAbove", "Insert Above", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
          not_built::tables, true},

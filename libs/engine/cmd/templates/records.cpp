@@ -3,7 +3,7 @@
 
 namespace quirewell::engine::cmd::templates {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"tools.templates", "Templates and Add-ins", "View › Templates", "",
          R"~({} → {"template": path|null, "linkStyles": bool} (from the ribbon, the app shows the dialog))~", always,

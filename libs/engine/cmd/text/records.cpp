@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::text {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"text.insert", "Type Text", "Editing", "", R"~({"text": string})~", always, insert, true,
          CmdFlag::typing | CmdFlag::ends_equation},

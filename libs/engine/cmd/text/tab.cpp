@@ -35,9 +35,9 @@ bool is_list_item(const doc::para::Paragraph* p) { return p && p->props.numberin
 
 // Runs another command's handler in place, as the registry has it.
 CmdResult hand_over(Session& s, std::string_view id) {
-    const CommandSpec* spec = s.registry->get(id);
-    if (!spec) return std::unexpected(CmdError::unknown_command(std::string(id)));
-    return spec->handler(s, Json());
+    const CommandSpec* command = s.registry->get(id);
+    if (!command) return std::unexpected(CmdError::unknown_command(std::string(id)));
+    return command->handler(s, Json());
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ CmdResult customize_keyboard(Session& s, const Json& args) {
         auto chord = keymap::normalize(text);
         if (!chord)
             return std::unexpected(CmdError::bad_params("`" + text + "` isn't a key (e.g. Mod+Shift+K, Alt+F7, F2)"));
-        const CommandSpec* spec = map.resolve(registry, *chord);
+        const CommandSpec* assigned = map.resolve(registry, *chord);
         out["key"] = *chord;
-        out["assignedTo"] = spec ? Json(spec->id) : Json(nullptr);
+        out["assignedTo"] = assigned ? Json(assigned->id) : Json(nullptr);
         acted = true;
     }
     out["custom"] = map.to_json();

@@ -10,7 +10,7 @@
 
 namespace quirewell::engine::cmd::tools {
 
-std::vector<CommandSpec> specs() {
+std::vector<CommandSpec> records() {
     return {
         {"edit.repeat", "Repeat", "Quick Access Toolbar", "F4", R"~({})~", always, not_built::reviewing, false,
          CmdFlag::macro},
