@@ -318,9 +318,9 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         options_open = false;
     }
     if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
-        if (const auto* spec = session->registry->get(id)) {
-            if (spec->enabled) {
-                if (auto reason = spec->enabled(*session)) return std::unexpected(std::string(*reason));
+        if (const auto* record = session->registry->get(id)) {
+            if (record->enabled) {
+                if (auto reason = record->enabled(*session)) return std::unexpected(std::string(*reason));
             }
         }
     }
@@ -1067,19 +1067,19 @@ void ZuvaApp::handle_request(ControlRequest request) {
             return out;
         };
         Json list = Json::array();
-        for (const auto& spec : session->registry->records()) {
+        for (const auto& record : session->registry->records()) {
             if (!search.empty()) {
                 bool keep = false;
-                for (std::string_view field : {spec.id, spec.title, spec.location, spec.params})
+                for (std::string_view field : {record.id, record.title, record.location, record.params})
                     if (lower(field).find(search) != std::string::npos) keep = true;
                 if (!keep) continue;
             }
-            bool enabled = !spec.enabled || !spec.enabled(*session);
-            list.push_back({{"id", spec.id},
-                            {"label", spec.title},
-                            {"location", spec.location},
-                            {"shortcut", spec.shortcut},
-                            {"params", spec.params},
+            bool enabled = !record.enabled || !record.enabled(*session);
+            list.push_back({{"id", record.id},
+                            {"label", record.title},
+                            {"location", record.location},
+                            {"shortcut", record.shortcut},
+                            {"params", record.params},
                             {"enabled", enabled}});
         }
         for (auto& entry : printing::commands(*this)) {

@@ -183,10 +183,10 @@ void qat_menu(ZuvaApp& app) {
                                                     "view.readMode", "insert.table"};
     const auto qat = app.session->ribbon.effective_qat();
     for (std::string_view id : kOffered) {
-        const auto* spec = app.session->registry->get(id);
-        if (!spec) continue;
+        const auto* record = app.session->registry->get(id);
+        if (!record) continue;
         const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
-        std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(spec->title) + "##" + std::string(id);
+        std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(record->title) + "##" + std::string(id);
         if (ImGui::Selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups)) {
             auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
             if (!r) app.status(r.error().message());
@@ -207,7 +207,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
             if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
-        const auto* spec = app.session->registry->get(id);
+        const auto* record = app.session->registry->get(id);
         std::string label;
         bool enabled;
         if (id == "edit.undo") {
@@ -221,10 +221,10 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             label = i18n::t("Save");
             enabled = app.document_open();
         } else {
-            label = spec ? i18n::t(spec->title) : std::string();
+            label = record ? i18n::t(record->title) : std::string();
             enabled = !widgets::disabled_reason(app, id);
         }
-        if (spec && !spec->shortcut.empty()) label += " (" + widgets::shortcut_text(spec->shortcut) + ")";
+        if (record && !record->shortcut.empty()) label += " (" + widgets::shortcut_text(record->shortcut) + ")";
         ImVec2 p(x, cy - 12);
         ImGui::PushID(id.c_str());
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());

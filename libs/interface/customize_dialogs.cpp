@@ -91,8 +91,8 @@ int move_buttons(float height, bool enabled) {
 }
 
 std::string title_of(const ZuvaApp& app, std::string_view id) {
-    const auto* spec = app.session->registry->get(id);
-    return spec ? i18n::t(std::string(spec->title)) : std::string(id);
+    const auto* record = app.session->registry->get(id);
+    return record ? i18n::t(std::string(record->title)) : std::string(id);
 }
 
 // The ribbon tree: tabs with their shown switch, the user's groups and their commands.
@@ -278,15 +278,16 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     const bool escape = capture(app, form);
     if (!form.pressed.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
-        const auto* spec = app.session->keymap.resolve(registry, form.pressed);
+        const auto* record = app.session->keymap.resolve(registry, form.pressed);
         ImGui::TextUnformatted(
-            spec ? i18n::fmt(i18n::t("Now used by {command}"), {{"command", i18n::t(std::string(spec->title))}}).c_str()
-                 : i18n::t("Not used by any command").c_str());
+            record ? i18n::fmt(i18n::t("Now used by {command}"), {{"command", i18n::t(std::string(record->title))}})
+                         .c_str()
+                   : i18n::t("Not used by any command").c_str());
     }
     ImGui::EndGroup();
-    if (const auto* spec = registry.get(form.command)) {
+    if (const auto* record = registry.get(form.command)) {
         ImGui::Dummy(ImVec2(0, 4));
-        ImGui::TextDisabled("%s", (i18n::location(spec->location) + " \u00B7 " + form.command).c_str());
+        ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + form.command).c_str());
     }
     ImGui::Dummy(ImVec2(0, 6));
     if (form.confirmReset) {
@@ -357,8 +358,8 @@ std::vector<std::string> categories(const engine::Registry& registry) {
                                                  "Layout",    "References", "Mailings", "Review", "View",
                                                  "Developer", "Zotero",     "Help"};
     std::vector<std::string> tabs, others;
-    for (const auto& spec : registry.records()) {
-        const std::string_view place = first_place(spec.location);
+    for (const auto& record : registry.records()) {
+        const std::string_view place = first_place(record.location);
         if (place.empty()) continue;
         const bool tab = std::find(std::begin(kTabs), std::end(kTabs), place) != std::end(kTabs);
         auto& list = tab ? tabs : others;
@@ -377,10 +378,10 @@ std::vector<Entry> commands(const engine::Registry& registry, std::string_view c
         std::string key, id, label;
     };
     std::vector<Row> rows;
-    for (const auto& spec : registry.records()) {
-        if (!category.empty() && first_place(spec.location) != category) continue;
-        std::string label = i18n::t(std::string(spec.title));
-        rows.push_back({doc::unicode::to_lower(label), std::string(spec.id), std::move(label)});
+    for (const auto& record : registry.records()) {
+        if (!category.empty() && first_place(record.location) != category) continue;
+        std::string label = i18n::t(std::string(record.title));
+        rows.push_back({doc::unicode::to_lower(label), std::string(record.id), std::move(label)});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a.key != b.key ? a.key < b.key : a.id < b.id; });

@@ -327,15 +327,15 @@ std::optional<char> letter_of_shortcut(std::string_view shortcut) {
 }
 
 std::optional<char> shortcut_letter(const engine::Registry& registry, std::string_view id) {
-    const engine::CommandSpec* spec = registry.get(id);
-    return spec ? letter_of_shortcut(spec->shortcut) : std::nullopt;
+    const engine::CommandSpec* record = registry.get(id);
+    return record ? letter_of_shortcut(record->shortcut) : std::nullopt;
 }
 
 std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab) {
     // Letters that default shortcuts produce stay free for those shortcuts.
     std::array<bool, 128> reserved{}, used{};
-    for (const engine::CommandSpec& spec : registry.records())
-        if (auto l = letter_of_shortcut(spec.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
+    for (const engine::CommandSpec& record : registry.records())
+        if (auto l = letter_of_shortcut(record.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
     auto free = [&](char c) {
         const auto i = static_cast<unsigned char>(c);
         return !used[i] && !reserved[i];

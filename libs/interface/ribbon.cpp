@@ -228,26 +228,26 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
 // One command button of a group, 22 high: the kit's small button, or for a colour command a
 // split button whose main part applies the remembered colour (or opens the colours when it
 // remembers none) and whose arrow opens the colour drop-down.
-void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandSpec& spec, ImVec2 p, float w) {
-    const std::string_view command = widgets::button_command(spec.id);
-    const std::optional<colors::Target> target = colors::target_for(spec.id);
+void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandSpec& record, ImVec2 p, float w) {
+    const std::string_view command = widgets::button_command(record.id);
+    const std::optional<colors::Target> target = colors::target_for(record.id);
     ImGui::SetCursorScreenPos(p);
     if (!target) {
-        const std::string_view icon = icons::command_icon(spec.id);
-        widgets::small(app, icon, spec.title, spec.title, command, Json::object(), false);
+        const std::string_view icon = icons::command_icon(record.id);
+        widgets::small(app, icon, record.title, record.title, command, Json::object(), false);
         return;
     }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     auto reason = widgets::disabled_reason(app, command);
-    std::string label = i18n::t(spec.title);
+    std::string label = i18n::t(record.title);
     const float arrow = 12.0f;
-    ImGui::PushID(spec.id.data(), spec.id.data() + spec.id.size());
+    ImGui::PushID(record.id.data(), record.id.data() + record.id.size());
     bool clicked = ImGui::InvisibleButton("##cmd", ImVec2(w - arrow, 22));
     bool hovered = ImGui::IsItemHovered();
     const bool held = ImGui::IsItemActive();
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
-    widgets::command_menu(app, "##cmdMenu", spec.id);
-    widgets::keytip_badge(ScreenRect{p.x, p.y, w, 22}, spec.id, spec.title);
+    widgets::command_menu(app, "##cmdMenu", record.id);
+    widgets::keytip_badge(ScreenRect{p.x, p.y, w, 22}, record.id, record.title);
     ImGui::SetCursorScreenPos(ImVec2(p.x + w - arrow, p.y));
     bool open_colors = ImGui::InvisibleButton("##colorArrow", ImVec2(arrow, 22)) && !reason;
     hovered = hovered || ImGui::IsItemHovered();
@@ -255,7 +255,7 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
     widgets::bg(dl, p, ImVec2(p.x + w, p.y + 22), hovered && !reason, held && !reason, false, t);
     const theme::Rgba ink = reason ? t.text_disabled : t.icon;
     float tx = p.x + 4;
-    std::string_view icon = icons::command_icon(spec.id);
+    std::string_view icon = icons::command_icon(record.id);
     if (!icon.empty()) {
         icons::paint(dl, icon, p.x + 3, p.y + 3, 16, ink, reason ? t.text_disabled : t.accent);
         tx = p.x + 23;
@@ -286,16 +286,16 @@ void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandS
 }
 
 struct Cell {
-    const engine::CommandSpec* spec = nullptr;                                              // a command, or
+    const engine::CommandSpec* record = nullptr;                                            // a command, or
     const std::pair<std::string, std::vector<const engine::CommandSpec*>>* menu = nullptr;  // a drop-down list
 };
 
 float cell_width(const Cell& c) {
-    if (c.spec && !colors::target_for(c.spec->id)) return widgets::small_width(i18n::t(c.spec->title));
-    std::string label = c.spec ? i18n::t(c.spec->title) : i18n::t(c.menu->first);
+    if (c.record && !colors::target_for(c.record->id)) return widgets::small_width(i18n::t(c.record->title));
+    std::string label = c.record ? i18n::t(c.record->title) : i18n::t(c.menu->first);
     float w = ImGui::CalcTextSize(label.c_str()).x + 8;
-    if (c.spec && !icons::command_icon(c.spec->id).empty()) w += 19;
-    if (c.spec) w += 12;
+    if (c.record && !icons::command_icon(c.record->id).empty()) w += 19;
+    if (c.record) w += 12;
     if (c.menu) w += 14;
     return std::min(w, 170.0f);
 }
@@ -311,10 +311,10 @@ void menu_button(ZuvaApp& app, const theme::Tokens& t, const Cell& c, ImVec2 p, 
     dl->AddText(ImVec2(p.x + 4, p.y + 11 - ImGui::GetFontSize() * 0.5f), col(t.text), label.c_str());
     icons::paint(dl, "chevronDown", p.x + w - 14, p.y + 6, 10, t.icon, t.icon);
     if (ImGui::BeginPopup("##list")) {
-        for (const auto* spec : c.menu->second) {
-            auto reason = widgets::disabled_reason(app, spec->id);
-            if (ImGui::MenuItem(i18n::t(spec->title).c_str(), nullptr, false, !reason))
-                widgets::run_reporting(app, spec->id);
+        for (const auto* record : c.menu->second) {
+            auto reason = widgets::disabled_reason(app, record->id);
+            if (ImGui::MenuItem(i18n::t(record->title).c_str(), nullptr, false, !reason))
+                widgets::run_reporting(app, record->id);
             if (reason && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(*reason).c_str());
         }
         ImGui::EndPopup();
@@ -333,8 +333,8 @@ float draw_group(ZuvaApp& app, const theme::Tokens& t, const std::string& name, 
         if (draw)
             for (size_t j = i; j < std::min(cells.size(), i + 3); ++j) {
                 ImVec2 p(cx, top + 4 + static_cast<float>(j - i) * 24);
-                if (cells[j].spec)
-                    command_button(app, t, *cells[j].spec, p, cw);
+                if (cells[j].record)
+                    command_button(app, t, *cells[j].record, p, cw);
                 else
                     menu_button(app, t, cells[j], p, cw);
             }
@@ -399,7 +399,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
         for (const auto& g : entry->groups) {
             std::vector<Cell> cells;
             for (const auto& id : g.commands)
-                if (const auto* spec = app.session->registry->get(id)) cells.push_back(Cell{spec, nullptr});
+                if (const auto* record = app.session->registry->get(id)) cells.push_back(Cell{record, nullptr});
             groups.push_back({g.name, std::move(cells), {}});
         }
     const bool enabled = app.document_open() || app.ui.tab == "Help";
@@ -530,8 +530,8 @@ float cue_offset(float offset, float content, float view, int direction) {
 
 std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_view tab) {
     std::vector<Group> groups;
-    for (const auto& spec : registry.records()) {
-        std::string_view loc = spec.location;
+    for (const auto& record : registry.records()) {
+        std::string_view loc = record.location;
         if (!loc.starts_with(tab) || loc.substr(tab.size(), kSep.size()) != kSep) continue;
         std::string_view rest = loc.substr(tab.size() + kSep.size());
         size_t cut = rest.find(kSep);
@@ -542,7 +542,7 @@ std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_
             g = groups.end() - 1;
         }
         if (cut == std::string_view::npos) {
-            g->commands.push_back(&spec);
+            g->commands.push_back(&record);
             continue;
         }
         std::string_view sub = rest.substr(cut + kSep.size());
@@ -552,7 +552,7 @@ std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_
             g->menus.emplace_back(menu, std::vector<const engine::CommandSpec*>{});
             m = g->menus.end() - 1;
         }
-        m->second.push_back(&spec);
+        m->second.push_back(&record);
     }
     // The standard order of the tab's groups; groups it does not name follow in registry order.
     auto rank = [&](const Group& g) {

@@ -107,10 +107,10 @@ bool has_one_diagram(const engine::Session& s) {
 }
 
 void text_pane(ZuvaApp& app, const theme::Tokens& t) {
-    const auto spec = engine::cmd::smart_art::selected_smart_art(*app.session);
-    if (!spec) return;
+    const auto art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!art) return;
     panes::Memory& mem = panes::memory(app);
-    const Items& items = (*spec)->items;  // kept alive by `spec` while commands replace the drawing
+    const Items& items = (*art)->items;  // kept alive by `art` while commands replace the drawing
     const std::size_t n = items.size();
 
     ImGui::PushTextWrapPos(0.0f);

@@ -60,11 +60,11 @@ std::string fit_text(const std::string& text, float width) {
 }
 
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
-    const auto* spec = app.session->registry->get(id);
+    const auto* record = app.session->registry->get(id);
     if (!app.document_open() && !id.starts_with("ui.") && id != "file.new" && id != "file.open")
         return i18n::t("No document is open.");
-    if (spec && spec->enabled)
-        if (auto reason = spec->enabled(*app.session)) return std::string(*reason);
+    if (record && record->enabled)
+        if (auto reason = record->enabled(*app.session)) return std::string(*reason);
     if (id == "ui.crop" && !crop::can_toggle(app)) return i18n::t("select a picture first");
     return std::nullopt;
 }

@@ -343,9 +343,10 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
             }
             break;
         case K::item: {
-            const auto* spec = app.session->registry->get(e.id);
-            const std::string shortcut =
-                spec && !spec->shortcut.empty() && !e.id.starts_with("equation.") ? first_chord(spec->shortcut) : "";
+            const auto* record = app.session->registry->get(e.id);
+            const std::string shortcut = record && !record->shortcut.empty() && !e.id.starts_with("equation.")
+                                             ? first_chord(record->shortcut)
+                                             : "";
             const bool enabled = e.id.starts_with("equation.") || !widgets::disabled_reason(app, e.id);
             if (ImGui::MenuItem(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), false,
                                 enabled)) {

@@ -118,19 +118,19 @@ bool dispatch(ZuvaApp& app, int scancode, const Mods& mods) {
     const auto name = key_name(scancode);
     if (!name) return false;
     engine::Session& s = *app.session;
-    if (const auto* spec = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {
-        (void)app.run(spec->id, Json::object());
+    if (const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {
+        (void)app.run(record->id, Json::object());
         return true;
     }
     if (!mods.shift) return false;
-    const auto* spec = s.keymap.resolve(*s.registry, combo(mods, *name, false));
-    if (!spec) return false;
-    if (spec->id.starts_with("caret.")) {
-        (void)app.run(spec->id, Json{{"extend", true}});
+    const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, false));
+    if (!record) return false;
+    if (record->id.starts_with("caret.")) {
+        (void)app.run(record->id, Json{{"extend", true}});
         return true;
     }
-    if (spec->id == "text.backspace") {
-        (void)app.run(spec->id, Json::object());
+    if (record->id == "text.backspace") {
+        (void)app.run(record->id, Json::object());
         return true;
     }
     return false;

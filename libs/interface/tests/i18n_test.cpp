@@ -36,7 +36,7 @@ TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
 TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
     engine::Session session{doc::Document{}};
     std::set<std::string> titles;
-    for (const auto& spec : session.registry->records()) titles.insert(std::string(spec.title));
+    for (const auto& record : session.registry->records()) titles.insert(std::string(record.title));
     ASSERT_GT(titles.size(), 500u);
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;

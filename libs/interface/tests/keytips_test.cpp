@@ -28,11 +28,11 @@ using Codes = std::vector<std::string>;
 engine::Registry registry_of(std::vector<std::pair<std::string_view, std::string_view>> commands) {
     std::vector<engine::CommandSpec> records;
     for (auto [id, shortcut] : commands) {
-        engine::CommandSpec spec{};
-        spec.id = id;
-        spec.title = id;
-        spec.shortcut = shortcut;
-        records.push_back(spec);
+        engine::CommandSpec record{};
+        record.id = id;
+        record.title = id;
+        record.shortcut = shortcut;
+        records.push_back(record);
     }
     return engine::Registry(std::move(records));
 }

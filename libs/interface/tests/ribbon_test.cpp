@@ -137,11 +137,11 @@ TEST(Ribbon, BuiltinGroupsComeFromCommandPlaces) {
 TEST(Icons, CommandsFindTheirDrawings) {
     engine::Session session{doc::Document{}};
     size_t with_icon = 0;
-    for (const auto& spec : session.registry->records()) {
-        std::string_view icon = icons::command_icon(spec.id);
+    for (const auto& record : session.registry->records()) {
+        std::string_view icon = icons::command_icon(record.id);
         if (icon.empty()) continue;
         ++with_icon;
-        EXPECT_TRUE(icons::known(icon)) << spec.id << " -> " << icon;
+        EXPECT_TRUE(icons::known(icon)) << record.id << " -> " << icon;
     }
     EXPECT_GT(with_icon, 60u);
     EXPECT_EQ(icons::command_icon("format.bold"), "bold");
