@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "interface/memory.hpp"
 #include "interface/theme.hpp"
 #include "interface/widgets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -31,21 +33,15 @@ using widgets::Response;
 class Buttons : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        toolkit.emplace();
         theme::apply_animations(true);
         ASSERT_TRUE(app.session->run("select.all", Json::object()));
     }
     void TearDown() override {
         memory::forget();
-        fonts::forget();
-        ImGui::DestroyContext();
+        toolkit.reset();
     }
+    std::optional<ToolkitContext> toolkit;
     void run(const std::function<void(ImGuiIO&)>& before = {}) {
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60;

@@ -3,6 +3,7 @@
 // drawn control gets which badge.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "interface/fonts.hpp"
 #include "interface/keytips.hpp"
 #include "interface/memory.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -115,21 +117,15 @@ TEST(KeyTips, ToolbarCodesAreDigitsThenZeroPaddedNumbers) {
 class KeyFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        toolkit.emplace();
         ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
         app.session->undo_stack.clear();
     }
     void TearDown() override {
         memory::forget();
-        fonts::forget();
-        ImGui::DestroyContext();
+        toolkit.reset();
     }
+    std::optional<ToolkitContext> toolkit;
     // One frame with these events; the events left after the key tips took theirs.
     InputQueue frame(InputQueue events) {
         ImGui::GetIO().DeltaTime = 1.0f / 60;
