@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "clipboard_turn.hpp"
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
@@ -24,6 +25,7 @@ namespace {
 using namespace quirewell::testing;
 
 std::string copied(Program& p) {
+    ClipboardTurn turn;
     const Json r = p.call("edit.copy");
     return r["ok"] == true ? r["result"].value("text", "") : "";
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "clipboard_turn.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
@@ -199,10 +200,13 @@ TEST(PanesProgram, ClipboardPanePastesDeletesAndClears) {
     EXPECT_EQ(cp["enabled"], false);
     EXPECT_EQ(cp["hint"], "Nothing collected yet. Items you copy or cut appear here.");
 
-    ASSERT_EQ(select_range(p, 0, 0, 5)["ok"], true);
-    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
-    ASSERT_EQ(select_range(p, 1, 0, 5)["ok"], true);
-    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+    {
+        ClipboardTurn turn;
+        ASSERT_EQ(select_range(p, 0, 0, 5)["ok"], true);
+        ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+        ASSERT_EQ(select_range(p, 1, 0, 5)["ok"], true);
+        ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+    }
     frames(p);
     cp = pane(p, "clipboard_pane");
     ASSERT_EQ(cp["cards"].size(), 2u) << cp.dump();

@@ -16,32 +16,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "clipboard_turn.hpp"
 #include "picture/picture.hpp"
 #include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::platform {
 namespace {
 
-// The tests that own the display's CLIPBOARD take turns, across the test processes that share
-// the display.
-class ClipboardTurn {
-public:
-    ClipboardTurn() {
-        std::string name = "/tmp/qw-clipboard-test";
-        for (char c : std::string(std::getenv("DISPLAY")))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        fd_ = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~ClipboardTurn() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ClipboardTurn(const ClipboardTurn&) = delete;
-    ClipboardTurn& operator=(const ClipboardTurn&) = delete;
-
-private:
-    int fd_ = -1;
-};
+using testing::ClipboardTurn;
 
 // A display server that lost its last client resets and turns connections away meanwhile: the
 // tests wait for it a little.

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "clipboard_turn.hpp"
 #include "doc/model/document.hpp"
 #include "engine/recovery/store.hpp"
 #include "program_driver.hpp"
@@ -254,6 +255,7 @@ TEST(Program, CanvasPlacesTheCaretTypesAndSelects) {
     ASSERT_EQ(p.call("ui.drag", {{"x", px + 150}, {"y", py + 330}, {"toX", px + 500}, {"toY", py + 400}})["ok"], true);
     std::string selected;
     ASSERT_TRUE(until([&] {
+        ClipboardTurn turn;
         selected = p.call("edit.copy")["result"]["text"].get<std::string>();
         return selected.size() > 40;
     })) << selected;
