@@ -40,17 +40,11 @@ Json pos_list_json(const std::vector<doc::Pos>& positions) {
     return out;
 }
 
-std::expected<doc::StoryRef, std::string> read_story(const Json& value) {
-    auto story = docjson::from_value<doc::StoryRef>(value);
-    if (!story) return std::unexpected(story.error().text());
-    return *story;
+std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value) {
+    return docjson::from_value<doc::StoryRef>(value);
 }
 
-std::expected<doc::Pos, std::string> read_pos(const Json& value) {
-    auto pos = docjson::from_value<doc::Pos>(value);
-    if (!pos) return std::unexpected(pos.error().text());
-    return std::move(*pos);
-}
+std::expected<doc::Pos, docjson::Error> read_pos(const Json& value) { return docjson::from_value<doc::Pos>(value); }
 
 std::optional<doc::StoryRef> parse_story(const Json& value) {
     if (auto story = read_story(value)) return *story;

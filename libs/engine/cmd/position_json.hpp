@@ -13,6 +13,7 @@
 
 #include "doc/eq/math_pos.hpp"
 #include "doc/model/position.hpp"
+#include "docjson/error.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -24,9 +25,9 @@ Json pos_list_json(const std::vector<doc::Pos>& positions);
 // A position inside an equation: {"path": [[node, child], …], "off": n}.
 Json math_pos_json(const doc::math_edit::MathPos& pos);
 
-// The story or position of the document JSON form, or the reading error's text.
-std::expected<doc::StoryRef, std::string> read_story(const Json& value);
-std::expected<doc::Pos, std::string> read_pos(const Json& value);
+// The story or position of the document JSON form, or the reading error.
+std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value);
+std::expected<doc::Pos, docjson::Error> read_pos(const Json& value);
 
 // "body" or {"part": n} with a 32-bit n; none otherwise.
 std::optional<doc::StoryRef> parse_story(const Json& value);

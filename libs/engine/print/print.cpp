@@ -45,9 +45,7 @@ std::string without_white_space(std::string_view piece) {
     return out;
 }
 
-}  // namespace
-
-std::expected<std::vector<std::size_t>, std::string> parse_page_range(std::string_view text, std::size_t page_count) {
+std::expected<std::vector<std::size_t>, std::string> page_indices(std::string_view text, std::size_t page_count) {
     if (base::utf8::count_chars(text) > kMaxRangeChars) return std::unexpected("the page range is too long");
     if (page_count == 0) return std::unexpected("the document has no pages");
     std::vector<uint8_t> marked(page_count, 0);
@@ -88,6 +86,14 @@ std::expected<std::vector<std::size_t>, std::string> parse_page_range(std::strin
     return out;
 }
 
+}  // namespace
+
+std::expected<std::vector<std::size_t>, CmdError> parse_page_range(std::string_view text, std::size_t page_count) {
+    auto pages = page_indices(text, page_count);
+    if (!pages) return std::unexpected(CmdError::bad_params(std::move(pages.error())));
+    return std::move(*pages);
+}
+
 std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t page_count, std::size_t first,
                                         std::size_t last) {
     const std::size_t L = page_count == 0 ? 0 : page_count - 1;
@@ -105,9 +111,7 @@ std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t 
         const std::size_t a = std::min(first, L), b = std::max(a, std::min(last, L));
         for (std::size_t i = a; i <= b; ++i) chosen.push_back(i);
     } else if (range == "custom") {
-        auto r = parse_page_range(pages.value_or(""), page_count);
-        if (!r) return std::unexpected(CmdError::bad_params(r.error()));
-        chosen = std::move(*r);
+        chosen = QW_TRY(parse_page_range(pages.value_or(""), page_count));
     } else {
         return std::unexpected(
             CmdError::bad_params("unknown range `" + std::string(range) + "`; use all, current, selection or custom"));

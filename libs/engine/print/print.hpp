@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxPlanPages = 5000;
 
 // The pages of a typed page list ("1-3, 5", "-3", "7-") as ascending distinct indices, or why
 // the text cannot be read against `page_count` pages.
-std::expected<std::vector<std::size_t>, std::string> parse_page_range(std::string_view text, std::size_t page_count);
+std::expected<std::vector<std::size_t>, CmdError> parse_page_range(std::string_view text, std::size_t page_count);
 
 // The plan of a request ("range", "pages", "parity", "copies", "collate") for a layout of
 // `page_count` pages whose selection runs from page `first` to page `last`.

@@ -53,9 +53,9 @@ TEST(PositionJson, Writing) {
 }
 
 TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {
-    EXPECT_EQ(cmd::read_pos(json::parse(R"(["body", [0]])")).error(),
+    EXPECT_EQ(cmd::read_pos(json::parse(R"(["body", [0]])")).error().text(),
               "invalid length 2, expected struct Pos with 3 elements");
-    EXPECT_EQ(cmd::read_story(json("part")).error(), "invalid type: unit variant, expected newtype variant");
+    EXPECT_EQ(cmd::read_story(json("part")).error().text(), "invalid type: unit variant, expected newtype variant");
     EXPECT_EQ(cmd::read_story(json::parse(R"({"part": 3})")).value(), StoryRef::Part(3));
 }
 

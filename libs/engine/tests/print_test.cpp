@@ -46,7 +46,7 @@ TEST(PrintRange, ReadsPagesAndRanges) {
     };
     for (const auto& c : cases) {
         auto r = print::parse_page_range(c.text, c.count);
-        ASSERT_TRUE(r) << c.text << ": " << r.error();
+        ASSERT_TRUE(r) << c.text << ": " << r.error().text();
         EXPECT_EQ(*r, c.pages) << c.text;
     }
 }
@@ -79,12 +79,12 @@ TEST(PrintRange, RefusesWithTheFirstBadPiece) {
     for (const auto& c : cases) {
         auto r = print::parse_page_range(c.text, c.count);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error(), c.message) << c.text;
+        EXPECT_EQ(r.error().text(), c.message) << c.text;
     }
     // The limit counts characters: 300 two-byte letters are within it.
     std::string letters;
     for (int i = 0; i < 300; ++i) letters += "\u00E9";
-    EXPECT_EQ(print::parse_page_range(letters, 3).error(), "`" + letters + "` isn't a page or a range like 2-4");
+    EXPECT_EQ(print::parse_page_range(letters, 3).error().text(), "`" + letters + "` isn't a page or a range like 2-4");
 }
 
 TEST(PrintPlan, ChoosesPagesCopiesAndOrder) {

@@ -121,15 +121,16 @@ std::expected<std::optional<std::string>, CmdError> folder_param(const Json& v) 
 
 }  // namespace
 
-std::expected<std::vector<std::string>, std::string> words_param(const Json& args, std::string_view name) {
+std::expected<std::vector<std::string>, CmdError> words_param(const Json& args, std::string_view name) {
     const Json* v = member(args, name);
     if (!v) return std::vector<std::string>{};
     const std::string not_words = "`" + std::string(name) + "` must be a list of words";
-    if (!v->is_array()) return std::unexpected(not_words);
-    if (v->size() > 1000) return std::unexpected("`" + std::string(name) + "` takes at most 1000 words");
+    if (!v->is_array()) return std::unexpected(CmdError::bad_params(not_words));
+    if (v->size() > 1000)
+        return std::unexpected(CmdError::bad_params("`" + std::string(name) + "` takes at most 1000 words"));
     std::vector<std::string> out;
     for (const Json& item : *v) {
-        if (!item.is_string()) return std::unexpected(not_words);
+        if (!item.is_string()) return std::unexpected(CmdError::bad_params(not_words));
         std::string_view word = base::trim_white_space(item.get_ref<const std::string&>());
         bool ok = !word.empty() && base::utf8::count_chars(word) <= 64;
         for (std::size_t i = 0; ok && i < word.size();) {
@@ -138,8 +139,9 @@ std::expected<std::vector<std::string>, std::string> words_param(const Json& arg
             i += d.len;
         }
         if (!ok)
-            return std::unexpected("`" + std::string(name) + "`: " + Json(std::string(word)).dump() +
-                                   " isn't a single word of at most 64 characters");
+            return std::unexpected(CmdError::bad_params("`" + std::string(name) +
+                                                        "`: " + Json(std::string(word)).dump() +
+                                                        " isn't a single word of at most 64 characters"));
         out.emplace_back(word);
     }
     return out;
@@ -251,9 +253,9 @@ CmdResult options(Session& s, const Json& args) {
     std::optional<bool> check_spelling = bool_member(args, "checkSpelling", error);
     if (error) return std::unexpected(*error);
     auto add = words_param(args, "addWords");
-    if (!add) return std::unexpected(CmdError::bad_params(add.error()));
+    if (!add) return std::unexpected(std::move(add.error()));
     auto remove = words_param(args, "removeWords");
-    if (!remove) return std::unexpected(CmdError::bad_params(remove.error()));
+    if (!remove) return std::unexpected(std::move(remove.error()));
 
     // 11: apply, the author first: its refusal ends the command before anything else changes.
     if (author) {

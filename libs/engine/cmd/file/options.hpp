@@ -25,8 +25,8 @@ CmdResult overtype(Session& s, const Json& args);
 Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::filesystem::path>>> found);
 // The settings as the Options page shows them.
 Json current(const Session& s);
-// The trimmed words of a list member; an error text for a bad list.
-std::expected<std::vector<std::string>, std::string> words_param(const Json& args, std::string_view name);
+// The trimmed words of a list member; a bad-parameters error for a bad list.
+std::expected<std::vector<std::string>, CmdError> words_param(const Json& args, std::string_view name);
 // Points the spelling dictionaries at the folder (none: the system folders only) and makes
 // proofing look again.
 void use_dictionaries_folder(const std::optional<std::string>& folder);
