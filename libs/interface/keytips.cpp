@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -275,15 +276,6 @@ constexpr TabControls kControls[] = {
     {"Table Layout", kTableLayout},
 };
 
-bool letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upper(c);
-    return out;
-}
-
 // Ends key tips.
 void off(ZuvaApp& app) {
     app.keytip_phase = Phase::off;
@@ -322,8 +314,8 @@ std::optional<char> letter_of_shortcut(std::string_view shortcut) {
         if (first.find(held) != std::string_view::npos) return std::nullopt;
     const std::size_t plus = first.rfind('+');
     std::string_view key = plus == std::string_view::npos ? first : first.substr(plus + 1);
-    if (key.size() != 1 || !letter_or_digit(key[0])) return std::nullopt;
-    return upper(key[0]);
+    if (key.size() != 1 || !base::is_ascii_alnum(key[0])) return std::nullopt;
+    return base::ascii_upper(key[0]);
 }
 
 std::optional<char> shortcut_letter(const engine::Registry& registry, std::string_view id) {
@@ -363,15 +355,15 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
             if (start == std::string_view::npos) break;
             label.remove_prefix(start);
             const std::size_t end = std::min(label.find_first_of(" \t\n"), label.size());
-            if (letter_or_digit(label[0])) words.push_back(label.substr(0, end));
+            if (base::is_ascii_alnum(label[0])) words.push_back(label.substr(0, end));
             label.remove_prefix(end);
         }
         std::string candidates;
         if (own[i]) candidates += *own[i];
         if (!words.empty())
             for (char c : words.front())
-                if (letter_or_digit(c)) candidates += upper(c);
-        for (std::string_view w : words) candidates += upper(w.front());
+                if (base::is_ascii_alnum(c)) candidates += base::ascii_upper(c);
+        for (std::string_view w : words) candidates += base::ascii_upper(w.front());
         std::optional<char> single;
         for (char c : candidates)
             if (free(c)) {
@@ -457,7 +449,7 @@ bool handle_key(ZuvaApp& app, int scancode) {
         off(app);
         return true;
     }
-    const std::string name = upper(*named);
+    const std::string name = base::ascii_upper(*named);
     if (app.keytip_phase == Phase::tabs) {
         const std::string& digits = app.keytip_typed.empty() ? name : app.keytip_typed;
         if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
