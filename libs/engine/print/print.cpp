@@ -15,22 +15,25 @@ namespace quirewell::engine::print {
 
 namespace {
 
-std::string not_a_page(std::string_view piece) {
-    return "`" + std::string(piece) + "` isn't a page or a range like 2-4";
+// A page range that cannot be printed: bad parameters, told by `why`.
+std::unexpected<CmdError> bad(std::string why) { return std::unexpected(CmdError::bad_params(std::move(why))); }
+
+std::unexpected<CmdError> not_a_page(std::string_view piece) {
+    return bad("`" + std::string(piece) + "` isn't a page or a range like 2-4");
 }
 
 // A page number: an optional "+" and decimal digits, within 1 … page_count.
-std::expected<std::size_t, std::string> page_number(std::string_view text, std::string_view piece,
-                                                    std::size_t page_count) {
+std::expected<std::size_t, CmdError> page_number(std::string_view text, std::string_view piece,
+                                                 std::size_t page_count) {
     std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
     uint64_t v = 0;
-    if (digits.empty()) return std::unexpected(not_a_page(piece));
+    if (digits.empty()) return not_a_page(piece);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (ec != std::errc() || end != digits.data() + digits.size() || digits.front() == '-' || digits.front() == '+')
-        return std::unexpected(not_a_page(piece));
+        return not_a_page(piece);
     if (v == 0 || v > page_count)
-        return std::unexpected("page " + std::to_string(v) + " doesn't exist; the document has " +
-                               std::to_string(page_count) + " page" + (page_count == 1 ? "" : "s"));
+        return bad("page " + std::to_string(v) + " doesn't exist; the document has " + std::to_string(page_count) +
+                   " page" + (page_count == 1 ? "" : "s"));
     return std::size_t(v);
 }
 
@@ -45,9 +48,11 @@ std::string without_white_space(std::string_view piece) {
     return out;
 }
 
-std::expected<std::vector<std::size_t>, std::string> page_indices(std::string_view text, std::size_t page_count) {
-    if (base::utf8::count_chars(text) > kMaxRangeChars) return std::unexpected("the page range is too long");
-    if (page_count == 0) return std::unexpected("the document has no pages");
+}  // namespace
+
+std::expected<std::vector<std::size_t>, CmdError> parse_page_range(std::string_view text, std::size_t page_count) {
+    if (base::utf8::count_chars(text) > kMaxRangeChars) return bad("the page range is too long");
+    if (page_count == 0) return bad("the document has no pages");
     std::vector<uint8_t> marked(page_count, 0);
     bool any = false;
     std::size_t start = 0;
@@ -61,37 +66,22 @@ std::expected<std::vector<std::size_t>, std::string> page_indices(std::string_vi
         if (auto dash = piece.find('-'); dash != std::string::npos) {
             const std::string_view left = std::string_view(piece).substr(0, dash);
             const std::string_view right = std::string_view(piece).substr(dash + 1);
-            if (left.empty() && right.empty()) return std::unexpected(not_a_page(piece));
+            if (left.empty() && right.empty()) return not_a_page(piece);
             from = 1, to = page_count;
-            if (!left.empty()) {
-                auto n = QW_TRY(page_number(left, piece, page_count));
-                from = n;
-            }
-            if (!right.empty()) {
-                auto n = QW_TRY(page_number(right, piece, page_count));
-                to = n;
-            }
-            if (to < from) return std::unexpected("`" + piece + "` runs backwards");
+            if (!left.empty()) from = QW_TRY(page_number(left, piece, page_count));
+            if (!right.empty()) to = QW_TRY(page_number(right, piece, page_count));
+            if (to < from) return bad("`" + piece + "` runs backwards");
         } else {
-            auto n = QW_TRY(page_number(piece, piece, page_count));
-            from = to = n;
+            from = to = QW_TRY(page_number(piece, piece, page_count));
         }
         for (std::size_t p = from; p <= to; ++p) marked[p - 1] = 1;
         any = true;
     }
-    if (!any) return std::unexpected("type the pages to print, like 1-3, 5");
+    if (!any) return bad("type the pages to print, like 1-3, 5");
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < page_count; ++i)
         if (marked[i]) out.push_back(i);
     return out;
-}
-
-}  // namespace
-
-std::expected<std::vector<std::size_t>, CmdError> parse_page_range(std::string_view text, std::size_t page_count) {
-    auto pages = page_indices(text, page_count);
-    if (!pages) return std::unexpected(CmdError::bad_params(std::move(pages.error())));
-    return std::move(*pages);
 }
 
 std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t page_count, std::size_t first,

@@ -2,6 +2,7 @@
 // deletion of a copy before a password takes effect, and the command file.recover.
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
@@ -56,8 +57,7 @@ std::optional<std::chrono::milliseconds> Session::recovery_wait() const {
 
 std::expected<void, CmdError> Session::clear_recovery_before_password() {
     if (!recovery || recovery->tracked_doc != document_generation) return {};
-    if (auto purged = recovery->purge(); !purged) return std::unexpected(purged.error());
-    return {};
+    return recovery->purge();
 }
 
 CmdResult Session::recover(const Json& args) {
@@ -74,13 +74,12 @@ CmdResult Session::recover(const Json& args) {
         if (!id.is_string())
             return std::unexpected(
                 CmdError::bad_params(restore ? "restore must be a recovery id" : "discard must be a recovery id"));
-        auto queued = restore ? recovery->restore(id.get<std::string>(), document_generation, edit_generation)
-                              : recovery->discard(id.get<std::string>(), document_generation, edit_generation);
-        if (!queued) return std::unexpected(queued.error());
+        QW_TRY(restore ? recovery->restore(id.get<std::string>(), document_generation, edit_generation)
+                       : recovery->discard(id.get<std::string>(), document_generation, edit_generation));
     } else if (object && args.contains("refresh")) {
         if (!recovery) return unavailable();
         if (args["refresh"] != Json(true)) return std::unexpected(CmdError::bad_params("refresh must be true"));
-        if (auto queued = recovery->queue(recovery::job::Refresh{}); !queued) return std::unexpected(queued.error());
+        QW_TRY(recovery->queue(recovery::job::Refresh{}));
     }
     return state_of(recovery.get());
 }

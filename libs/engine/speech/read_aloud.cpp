@@ -16,6 +16,7 @@
 #include <limits>
 #include <thread>
 
+#include "base/error.hpp"
 #include "base/log.hpp"
 #include "engine/json_util.hpp"
 
@@ -41,9 +42,10 @@ struct Child {
     int input = -1;
 };
 
-std::expected<Child, std::string> spawn(const ReadAloud::Program& program, int wpm) {
+// The started program, or why it could not start.
+std::expected<Child, base::OsError> spawn(const ReadAloud::Program& program, int wpm) {
     int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::unexpected(base::OsError(std::strerror(errno)));
     const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -65,7 +67,7 @@ std::expected<Child, std::string> spawn(const ReadAloud::Program& program, int w
     if (null_fd >= 0) ::close(null_fd);
     if (rc != 0) {
         ::close(pipe_fds[1]);
-        return std::unexpected(std::string(std::strerror(rc)));
+        return std::unexpected(base::OsError(std::strerror(rc)));
     }
     return Child{pid, pipe_fds[1]};
 }
@@ -99,7 +101,7 @@ Outcome speak(Shared& sh, const Programs& programs, const std::string& text, std
             child = *started;
             break;
         }
-        last_error = started.error();
+        last_error = started.error().message();
     }
     if (!child) return {Outcome::failed, "Read Aloud couldn't start the speech program: " + last_error};
     write_all(child->input, text);

@@ -56,7 +56,7 @@ TEST(FindPattern, CompileErrors) {
     for (const auto& c : cases) {
         auto r = find_pattern::compile(c.text, c.wildcards ? opts({"wildcards"}) : opts({}));
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error(), CmdError::bad_params(c.message));
     }
     std::string e;
     for (int i = 0; i < 1024; ++i) e += "\xC3\xA9";

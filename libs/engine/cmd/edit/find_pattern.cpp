@@ -9,6 +9,9 @@
 namespace quirewell::engine::cmd::find_pattern {
 namespace {
 
+// A find text that cannot be searched for: bad parameters, told by `why`.
+std::unexpected<CmdError> bad(std::string why) { return std::unexpected(CmdError::bad_params(std::move(why))); }
+
 // Any one character but a paragraph mark.
 constexpr std::string_view kNotMark = "[^\\r\\x{1D}]";
 constexpr std::string_view kSpaces = "[ \\t\\x{A0}]";
@@ -61,14 +64,14 @@ std::optional<uint64_t> count_part(const std::string& part) {
 constexpr uint64_t kMaxCount = 1000;
 
 // The quantifier of a wildcard count between braces.
-std::expected<std::string, std::string> wildcard_count(const std::string& inner) {
-    auto bad = [&] { return std::unexpected(fmt::format("{{{}}} is not a valid count", inner)); };
-    auto too_big = [] { return std::unexpected(fmt::format("counts go up to {}", kMaxCount)); };
+std::expected<std::string, CmdError> wildcard_count(const std::string& inner) {
+    auto not_a_count = [&] { return bad(fmt::format("{{{}}} is not a valid count", inner)); };
+    auto too_big = [] { return bad(fmt::format("counts go up to {}", kMaxCount)); };
     const std::size_t sep = inner.find_first_of(",;");
     if (sep == std::string::npos) {
         const std::string t(base::trim_c_space(inner));
         auto n = count_part(t);
-        if (!n) return bad();
+        if (!n) return not_a_count();
         if (*n > kMaxCount) return too_big();
         return fmt::format("{{{}}}", *n);
     }
@@ -77,26 +80,26 @@ std::expected<std::string, std::string> wildcard_count(const std::string& inner)
     uint64_t lo = 0;
     if (!a.empty()) {
         auto n = count_part(a);
-        if (!n) return bad();
+        if (!n) return not_a_count();
         if (*n > kMaxCount) return too_big();
         lo = *n;
     }
     if (b.empty()) return fmt::format("{{{},}}", lo);
     auto hi = count_part(b);
-    if (!hi) return bad();
+    if (!hi) return not_a_count();
     if (*hi > kMaxCount) return too_big();
-    if (*hi < lo) return bad();
+    if (*hi < lo) return not_a_count();
     return fmt::format("{{{},{}}}", lo, *hi);
 }
 
 // A wildcard character set; `i` stands on the "[" and ends after the "]".
-std::expected<std::string, std::string> wildcard_set(const std::u32string& t, std::size_t& i) {
+std::expected<std::string, CmdError> wildcard_set(const std::u32string& t, std::size_t& i) {
     std::size_t close = t.find(U']', i + 1);
-    if (close == std::u32string::npos) return std::unexpected("a [ needs a closing ]");
+    if (close == std::u32string::npos) return bad("a [ needs a closing ]");
     std::size_t k = i + 1;
     const bool negate = k < close && t[k] == U'!';
     if (negate) ++k;
-    if (k == close) return std::unexpected("[ ] needs at least one character");
+    if (k == close) return bad("[ ] needs at least one character");
     std::string out = negate ? "[^" : "[";
     while (k < close) {
         char32_t c = t[k];
@@ -108,7 +111,7 @@ std::expected<std::string, std::string> wildcard_set(const std::u32string& t, st
         }
         if (k + 1 < close && t[k] == U'-') {
             const char32_t end = t[k + 1];
-            if (end < c) return std::unexpected("[" + encode(c) + "-" + encode(end) + "] is not in ascending order");
+            if (end < c) return bad("[" + encode(c) + "-" + encode(end) + "] is not in ascending order");
             out += lit(c) + "-" + lit(end);
             k += 2;
         } else {
@@ -121,7 +124,7 @@ std::expected<std::string, std::string> wildcard_set(const std::u32string& t, st
     return out;
 }
 
-std::expected<Compiled, std::string> compile_wildcards(const std::u32string& t) {
+std::expected<Compiled, CmdError> compile_wildcards(const std::u32string& t) {
     Compiled c;
     std::string& out = c.expr;
     for (std::size_t i = 0; i < t.size();) {
@@ -154,7 +157,7 @@ std::expected<Compiled, std::string> compile_wildcards(const std::u32string& t) 
         }
         case U'{': {
             std::size_t close = t.find(U'}', i + 1);
-            if (close == std::u32string::npos) return std::unexpected("a { needs a closing }");
+            if (close == std::u32string::npos) return bad("a { needs a closing }");
             std::string inner;
             for (std::size_t k = i + 1; k < close; ++k) inner += encode(t[k]);
             auto q = QW_TRY(wildcard_count(inner));
@@ -167,7 +170,7 @@ std::expected<Compiled, std::string> compile_wildcards(const std::u32string& t) 
                 out += lit(U'\\');
                 ++i;
             } else if (is_digit(t[i + 1])) {
-                return std::unexpected("back-references (\\1) work in Replace with, not in Find what");
+                return bad("back-references (\\1) work in Replace with, not in Find what");
             } else {
                 out += lit(t[i + 1]);
                 i += 2;
@@ -332,10 +335,10 @@ std::optional<std::pair<char32_t, std::size_t>> numeric_code(const std::u32strin
     return std::pair{c, i - at};
 }
 
-std::expected<Compiled, std::string> compile(std::string_view text, const Options& o) {
+std::expected<Compiled, CmdError> compile(std::string_view text, const Options& o) {
     const std::u32string t = decode_all(text);
     if (t.size() > kMaxFindChars)
-        return std::unexpected(fmt::format("the Find what text is longer than {} characters", kMaxFindChars));
+        return bad(fmt::format("the Find what text is longer than {} characters", kMaxFindChars));
     Compiled c;
     if (o.regex) {
         c.expr = std::string(text);

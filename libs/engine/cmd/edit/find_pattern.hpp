@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/cmd_error.hpp"
+
 namespace quirewell::engine::cmd::find_pattern {
 
 // The nine find options, as the find commands read them from their arguments.
@@ -59,8 +61,8 @@ using Piece = std::variant<Literal, Group, WholeMatch, Clipboard>;
 
 constexpr std::size_t kMaxFindChars = 1024;
 
-// The expression of the find text, or the message of what is wrong with it.
-std::expected<Compiled, std::string> compile(std::string_view text, const Options& o);
+// The expression of the find text, or what is wrong with it (bad parameters).
+std::expected<Compiled, CmdError> compile(std::string_view text, const Options& o);
 // The pieces of a replacement text; never fails.
 std::vector<Piece> parse_replace(std::string_view text, const Options& o);
 // The replacement of one match: `group(n)` gives the text of group n of the match, if any.

@@ -79,9 +79,9 @@ std::string html_plain_text(std::string_view html) {
     return out;
 }
 
-std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf) {
+std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf) {
     const std::string_view body = base::trim_white_space_start(rtf);
-    if (!body.starts_with("{\\rtf")) return std::unexpected("the text does not begin with `{\\rtf`");
+    if (!body.starts_with("{\\rtf")) return fail("the text does not begin with `{\\rtf`");
     // Groups whose content is no text of the document.
     static constexpr std::string_view kSkipped[] = {
         "fonttbl",      "colortbl",  "stylesheet", "info",       "pict",      "header",
@@ -113,7 +113,8 @@ std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf) {
     for (std::size_t i = body.find('{'); i < body.size();) {
         const char c = body[i];
         if (c == '{') {
-            if (groups.size() >= kMaxDepth) return std::unexpected("groups nest deeper than 512 levels");
+            if (groups.size() >= kMaxDepth)
+                return fail("groups nest deeper than " + std::to_string(kMaxDepth) + " levels");
             groups.push_back(groups.empty() ? Group{} : groups.back());
             ++i;
             continue;
@@ -225,7 +226,7 @@ std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf) {
 
 doc::Document import_html(std::string_view html) { return doc::Document::from_text(html_plain_text(html)); }
 
-std::expected<doc::Document, std::string> import_rtf(std::string_view rtf) {
+std::expected<doc::Document, CmdError> import_rtf(std::string_view rtf) {
     auto text = QW_TRY(rtf_plain_text(rtf));
     return doc::Document::from_text(text);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doc/model/document.hpp"
+#include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::cmd::paste {
 
@@ -15,11 +16,11 @@ std::string html_plain_text(std::string_view html);
 // The text of RTF: paragraph and line ends as line ends, tabs, special characters and Unicode
 // escapes decoded; font, colour and style tables, pictures, fields' instructions and the other
 // skipped destinations left out. Fails when the text is not RTF or nests too deep.
-std::expected<std::string, std::string> rtf_plain_text(std::string_view rtf);
+std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf);
 
 // HTML as a document (never fails).
 doc::Document import_html(std::string_view html);
-// RTF as a document, or the reader's message.
-std::expected<doc::Document, std::string> import_rtf(std::string_view rtf);
+// RTF as a document, or the reader's failure (a plain error).
+std::expected<doc::Document, CmdError> import_rtf(std::string_view rtf);
 
 }  // namespace quirewell::engine::cmd::paste

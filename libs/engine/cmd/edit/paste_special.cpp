@@ -175,7 +175,7 @@ CmdResult paste_special(Session& s, const Json& args) {
             return insert_document(s, import_html(html_fragment(*content)));
         case Format::rtf: {
             auto d = import_rtf(*content);
-            if (!d) return std::unexpected(CmdError::plain("bad RTF: " + d.error()));
+            if (!d) return std::unexpected(CmdError::plain("bad RTF: " + d.error().text()));
             return insert_document(s, std::move(*d));
         }
         case Format::formatted:

@@ -154,14 +154,13 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     const std::string text = string_of(query, "text");
     if (text.empty()) return result;
     const find_pattern::Options o = options_of(query);
-    auto compiled = find_pattern::compile(text, o);
-    if (!compiled) return std::unexpected(CmdError::bad_params(compiled.error()));
+    const find_pattern::Compiled compiled = QW_TRY(find_pattern::compile(text, o));
 
     int err = 0;
     PCRE2_SIZE err_at = 0;
-    const uint32_t flags = PCRE2_UTF | PCRE2_UCP | (compiled->caseless ? PCRE2_CASELESS : 0);
-    std::unique_ptr<pcre2_code, CodeFree> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled->expr.data()),
-                                                             compiled->expr.size(), flags, &err, &err_at, nullptr));
+    const uint32_t flags = PCRE2_UTF | PCRE2_UCP | (compiled.caseless ? PCRE2_CASELESS : 0);
+    std::unique_ptr<pcre2_code, CodeFree> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.expr.data()),
+                                                             compiled.expr.size(), flags, &err, &err_at, nullptr));
     if (!code) return std::unexpected(bad_pattern(pcre_message(err)));
     std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
     std::unique_ptr<pcre2_match_context, ContextFree> context(pcre2_match_context_create(nullptr));
@@ -178,7 +177,7 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     auto shared_paths = std::make_shared<const std::vector<doc::Path>>(s.doc.para_paths(story));
     const std::vector<doc::Path>& paths = *shared_paths;
     result.found = MatchList(story, shared_paths);
-    for (const auto& [first, end] : groups_of(paths, compiled->crosses_marks)) {
+    for (const auto& [first, end] : groups_of(paths, compiled.crosses_marks)) {
         const std::span<const doc::Path> group(paths.data() + first, end - first);
         build(s, story, group, t);
         if (!base::utf8::valid(t.buffer)) continue;
@@ -204,7 +203,7 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
                 // here with the text beyond it in view (a cut inside the buffer goes on with the
                 // next slice's text); when it does not hold, the search goes on from the next
                 // character.
-                if (me == cut && compiled->word_end) {
+                if (me == cut && compiled.word_end) {
                     const bool before = word_char_at(t.buffer, base::utf8::prev_boundary(t.buffer, me));
                     const bool after = word_char_at(t.buffer, me);
                     if (before == after) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
@@ -143,24 +144,19 @@ std::expected<std::size_t, CmdError> set_code_shown(Session& s, std::optional<bo
 
 CmdResult toggle_code(Session& s) {
     if (simple_fields(selected(s)).empty()) return std::unexpected(no_field());
-    auto changed = set_code_shown(s, std::nullopt);
-    if (!changed) return std::unexpected(changed.error());
-    return Json{{"fields", *changed}};
+    const auto changed = QW_TRY(set_code_shown(s, std::nullopt));
+    return Json{{"fields", changed}};
 }
 
 std::expected<void, CmdError> show_results(Session& s) {
-    auto changed = set_code_shown(s, false);
-    if (!changed) return std::unexpected(changed.error());
+    QW_TRY(set_code_shown(s, false));
     return {};
 }
 
 CmdResult unlink(Session& s) {
     const std::vector<FieldAt> fields = selected(s);
     if (fields.empty()) return std::unexpected(no_field());
-    for (const FieldAt& f : fields) {
-        auto allowed = controls::check_edit(s, f.pos, field_end(f));
-        if (!allowed) return std::unexpected(allowed.error());
-    }
+    for (const FieldAt& f : fields) QW_TRY(controls::check_edit(s, f.pos, field_end(f)));
     struct Edit {
         doc::Pos at;
         std::string text;

@@ -187,7 +187,7 @@ CmdResult save(Session& s, const Json& args) {
     s.stamp_save();
     std::optional<std::string_view> password;
     if (s.password) password = s.password->view();
-    if (auto w = io::save_path_with(T, s.doc, password, options); !w) return std::unexpected(w.error());
+    QW_TRY(io::save_path_with(T, s.doc, password, options));
     bool encrypted = s.password.has_value() && io::can_encrypt(T);
     if (adopts_path(ext)) {
         s.path = T;
@@ -252,7 +252,7 @@ CmdResult export_pdf(Session& s, const Json& args) {
     if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
     SaveOptions options = save_options(s, args);
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
-    if (auto w = io::save_path_with(path, s.doc, std::nullopt, options); !w) return std::unexpected(w.error());
+    QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
     return Json{{"markup", options.markup}, {"path", path}};
 }
 

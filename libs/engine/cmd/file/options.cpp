@@ -113,7 +113,7 @@ std::expected<std::optional<std::string>, CmdError> folder_param(const Json& v) 
             CmdError::bad_params("`dictionariesFolder`: " + Json(std::string(trimmed)).dump() + " isn't a full path"));
     // Proofing reads dictionaries from this folder for the rest of the run: a script may name
     // only a folder it is allowed to read.
-    if (auto allowed = file_access::check_read(path); !allowed) return std::unexpected(std::move(allowed.error()));
+    QW_TRY(file_access::check_read(path));
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) return std::unexpected(CmdError::plain("no folder at " + path));
     return base::utf8::sanitize(path);
@@ -252,10 +252,8 @@ CmdResult options(Session& s, const Json& args) {
     }
     std::optional<bool> check_spelling = bool_member(args, "checkSpelling", error);
     if (error) return std::unexpected(*error);
-    auto add = words_param(args, "addWords");
-    if (!add) return std::unexpected(std::move(add.error()));
-    auto remove = words_param(args, "removeWords");
-    if (!remove) return std::unexpected(std::move(remove.error()));
+    const std::vector<std::string> add = QW_TRY(words_param(args, "addWords"));
+    const std::vector<std::string> remove = QW_TRY(words_param(args, "removeWords"));
 
     // 11: apply, the author first: its refusal ends the command before anything else changes.
     if (author) {
@@ -280,9 +278,9 @@ CmdResult options(Session& s, const Json& args) {
             given = true;
         }
     if (check_spelling) s.view.proofing = *check_spelling;
-    for (const auto& w : *add) proof::add_zuva(w);
-    for (const auto& w : *remove) proof::remove_zuva(w);
-    if (!add->empty() || !remove->empty()) {
+    for (const auto& w : add) proof::add_zuva(w);
+    for (const auto& w : remove) proof::remove_zuva(w);
+    if (!add.empty() || !remove.empty()) {
         s.persist_user_dictionary(proof::user_dictionary());
         given = true;
     }

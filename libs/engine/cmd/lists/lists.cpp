@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -301,12 +302,9 @@ CmdResult define(Session& s, const Json& a) {
         std::unordered_set<std::uint32_t> sharing;
         for (const auto& n : nb.nums)
             if (n.abstractId == def_id) sharing.insert(n.id);
-        if (auto r = touch_where(s,
-                                 [&](const doc::para::Paragraph& p) {
-                                     return p.props.numbering && sharing.contains(p.props.numbering->num);
-                                 });
-            !r)
-            return std::unexpected(r.error());
+        QW_TRY(touch_where(s, [&](const doc::para::Paragraph& p) {
+            return p.props.numbering && sharing.contains(p.props.numbering->num);
+        }));
     } else {
         auto added = nb.try_add_levels(levels, name);
         if (!added) return std::unexpected(from_doc(added.error()));
@@ -325,10 +323,8 @@ CmdResult define(Session& s, const Json& a) {
         }
     }
     if (!linked.empty())
-        if (auto r = touch_where(
-                s, [&](const doc::para::Paragraph& p) { return p.props.style && linked.contains(*p.props.style); });
-            !r)
-            return std::unexpected(r.error());
+        QW_TRY(touch_where(
+            s, [&](const doc::para::Paragraph& p) { return p.props.style && linked.contains(*p.props.style); }));
 
     if (p::bool_(a, "apply") != false) {
         auto r = para::number_selection(s, num);

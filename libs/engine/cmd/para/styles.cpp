@@ -90,10 +90,8 @@ CmdResult outline_step(Session& s, bool up) {
         for (const auto& [index, lvl] : hidden_below) {
             const int next = up ? std::max(lvl - 1, 1) : std::min(lvl + 1, 9);
             if (next == lvl) continue;
-            if (auto r = set_heading(s, doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(index)), true,
-                                     static_cast<std::uint8_t>(next));
-                !r)
-                return std::unexpected(r.error());
+            QW_TRY(set_heading(s, doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(index)), true,
+                               static_cast<std::uint8_t>(next)));
         }
     return sel_result(s);
 }
