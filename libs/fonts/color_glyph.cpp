@@ -8,14 +8,12 @@
 #include <set>
 
 #include "fonts/color.hpp"
+#include "fonts/limits.hpp"
 #include "fonts/sfnt.hpp"
 
 namespace quirewell::fonts::color {
 
 namespace {
-
-constexpr size_t kMaxPaints = 100'000;
-constexpr int kMaxDepth = 64;
 
 struct FtLibrary {
     FT_Library lib = nullptr;
@@ -100,7 +98,8 @@ public:
     }
 
     bool paint(size_t p, int depth) {
-        if (++visited_ > kMaxPaints || depth > kMaxDepth || !fits(t_, p, 1)) return false;
+        if (++visited_ > limits::kMaxColorPaints || depth > limits::kMaxColorPaintDepth || !fits(t_, p, 1))
+            return false;
         uint8_t format = u8(t_, p);
         auto child = [&](size_t field) -> size_t {
             uint32_t off = u24(t_, p + field);
@@ -265,7 +264,7 @@ private:
         for (uint16_t i = 0; i < n; ++i) {
             size_t r = c + 3 + size_t(i) * size;
             if (!fits(t_, r, size)) return std::nullopt;
-            if (++visited_ > kMaxPaints) return std::nullopt;
+            if (++visited_ > limits::kMaxColorPaints) return std::nullopt;
             in.push_back({f2dot14(t_, r), u16(t_, r + 2), f2dot14(t_, r + 4)});
         }
         return std::pair(rec_.stops(in), extend > 2 ? uint8_t(0) : extend);

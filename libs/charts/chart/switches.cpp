@@ -6,12 +6,11 @@
 #include <initializer_list>
 
 #include "base/ascii.hpp"
+#include "xml/limits.hpp"
 
 namespace quirewell::charts::chart {
 
 namespace {
-
-constexpr int kMaxDepth = 256;
 
 // The chart elements that hold one switch in their `val`.
 constexpr std::array<std::string_view, 31> kSwitches{
@@ -63,7 +62,7 @@ bool is_switch(const El& el, std::string_view parent) {
 }
 
 bool spell_out(El& el, std::string_view parent, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > xml::limits::kMaxTreeDepth) return false;
     bool changed = false;
     if (is_switch(el, parent) && !el.attr("val")) {
         el.attrs.emplace_back("val", "0");

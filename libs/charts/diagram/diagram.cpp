@@ -8,6 +8,7 @@
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
+#include "charts/limits.hpp"
 
 namespace quirewell::charts::diagram {
 
@@ -16,12 +17,7 @@ using doc::props::Rgb;
 
 namespace {
 
-constexpr std::size_t kMaxShapes = 10000;
-constexpr int kMaxGroupDepth = 8;
-constexpr std::size_t kMaxItems = 50000;
 constexpr double kEmuPerPt = 12700.0;
-constexpr double kMaxEmu = 1'000'000'000.0;
-constexpr double kMaxPt = 14400.0;
 
 std::optional<double> emu_attr(const El* el, std::string_view name) {
     if (!el) return std::nullopt;
@@ -29,12 +25,17 @@ std::optional<double> emu_attr(const El* el, std::string_view name) {
     if (!v) return std::nullopt;
     auto n = units::int_(*v);
     if (!n) return std::nullopt;
-    return std::clamp(static_cast<double>(*n), -kMaxEmu, kMaxEmu);
+    return std::clamp(static_cast<double>(*n), -limits::kMaxLengthEmu, limits::kMaxLengthEmu);
 }
 
 float clamp_pt(double v) {
     if (!std::isfinite(v)) return 0.0f;
-    return static_cast<float>(std::clamp(v, -kMaxPt, kMaxPt));
+    return static_cast<float>(std::clamp(v, -limits::kMaxLengthPt, limits::kMaxLengthPt));
+}
+
+// The drawing items a diagram may still add to `out`.
+std::size_t items_left(const std::vector<GraphicItem>& out) {
+    return out.size() < limits::kMaxDiagramItems ? limits::kMaxDiagramItems - out.size() : 0;
 }
 
 bool is_on(std::optional<std::string_view> v) { return v && (*v == "1" || *v == "true"); }
@@ -83,10 +84,10 @@ std::optional<Box> xfrm_box(const El& xfrm) {
 void collect(const El& el, const Xf& xf, int depth, std::vector<std::pair<Xf, const El*>>& out) {
     for (const El* c : el.els()) {
         if (c->name == "dsp:sp") {
-            if (out.size() < kMaxShapes) out.emplace_back(xf, c);
+            if (out.size() < limits::kMaxDiagramShapes) out.emplace_back(xf, c);
             continue;
         }
-        if (c->name != "dsp:grpSp" || depth >= kMaxGroupDepth) continue;
+        if (c->name != "dsp:grpSp" || depth >= limits::kMaxDiagramGroupDepth) continue;
         Xf inner = xf;
         const El* pr = c->child("dsp:grpSpPr");
         const El* gx = pr ? pr->child("a:xfrm") : nullptr;
@@ -140,7 +141,7 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
             if (auto id = blip->attr("r:embed"))
                 if (auto media = pictures ? pictures(*id) : std::nullopt)
                     out.push_back(doc::graphic::ImageItem{rect, *media});
-            const std::size_t budget = out.size() < kMaxItems ? kMaxItems - out.size() : 0;
+            const std::size_t budget = items_left(out);
             shape_text(sp, xf, box, k, false, theme, budget, out);
             return;
         }
@@ -201,7 +202,7 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
         emit_outline(outline(prst, w, h, geom), left, top, w, h, theta, flip_h, flip_v, fill, stroke, stroke_width,
                      out);
     }
-    const std::size_t budget = out.size() < kMaxItems ? kMaxItems - out.size() : 0;
+    const std::size_t budget = items_left(out);
     shape_text(sp, xf, box, k, fill.has_value(), theme, budget, out);
 }
 
@@ -242,7 +243,7 @@ std::vector<GraphicItem> diagram_items(const El& root, const std::vector<Rgb>& t
     const double s = k / kEmuPerPt;
     std::vector<GraphicItem> out;
     for (const auto& sh : kept) {
-        if (out.size() >= kMaxItems) break;
+        if (out.size() >= limits::kMaxDiagramItems) break;
         const Xf xf{sh.xf.xs * s, sh.xf.xo * s, sh.xf.ys * s, sh.xf.yo * s};
         shape(*sh.sp, xf, sh.box, theme, static_cast<float>(k), pictures, out);
     }

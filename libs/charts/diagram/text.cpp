@@ -9,6 +9,7 @@
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
+#include "charts/limits.hpp"
 #include "charts/text_width.hpp"
 
 namespace quirewell::charts::diagram {
@@ -18,12 +19,9 @@ using doc::props::Rgb;
 
 namespace {
 
-constexpr double kMaxPt = 14400.0;
-constexpr double kMaxEmu = 1'000'000'000.0;
-
 float clamp_pt(double v) {
     if (!std::isfinite(v)) return 0.0f;
-    return static_cast<float>(std::clamp(v, -kMaxPt, kMaxPt));
+    return static_cast<float>(std::clamp(v, -limits::kMaxLengthPt, limits::kMaxLengthPt));
 }
 
 // The words of a text: maximal runs of characters that are not white space.
@@ -114,7 +112,7 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
         auto inset = [&](std::string_view name, double dflt) {
             if (!body_pr) return dflt;
             auto v = units::int_(body_pr->attr(name).value_or(""));
-            return v ? std::clamp(static_cast<double>(*v), 0.0, kMaxEmu) : dflt;
+            return v ? std::clamp(static_cast<double>(*v), 0.0, limits::kMaxLengthEmu) : dflt;
         };
         const double l = inset("lIns", 91440), r = inset("rIns", 91440);
         const double t = inset("tIns", 45720), b = inset("bIns", 45720);

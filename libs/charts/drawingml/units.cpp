@@ -7,6 +7,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "charts/limits.hpp"
 
 namespace quirewell::charts::units {
 namespace {
@@ -95,7 +96,8 @@ std::optional<float> measure(std::string_view text, float divisor) {
         return std::nullopt;
     float f = static_cast<float>(pt);
     if (!std::isfinite(f)) return std::nullopt;
-    return std::clamp(f, -14400.0f, 14400.0f);
+    constexpr auto kMax = static_cast<float>(limits::kMaxLengthPt);
+    return std::clamp(f, -kMax, kMax);
 }
 
 std::optional<float> tw(const El& element, std::string_view attribute) {
@@ -136,7 +138,8 @@ std::optional<bool> flag(const El& element, std::string_view child) {
 }
 
 std::string emu(float points) {
-    double p = std::isnan(points) ? 0.0 : std::clamp(static_cast<double>(points), -14400.0, 14400.0);
+    double p =
+        std::isnan(points) ? 0.0 : std::clamp(static_cast<double>(points), -limits::kMaxLengthPt, limits::kMaxLengthPt);
     auto v = static_cast<std::int64_t>(std::round(p * 12700.0));
     return std::to_string(v);
 }

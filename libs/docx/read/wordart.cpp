@@ -7,6 +7,7 @@
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "doc/model/document.hpp"
+#include "docx/common/limits.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/props.hpp"
 
@@ -50,7 +51,8 @@ bool written_whole(const El& el, int depth) {
         "w14:glow",  "w14:shadow",    "w14:reflection", "w14:textOutline", "w14:textFill",
         "w14:srgbClr", "w14:alpha",   "w14:solidFill",  "w14:noFill",      "w14:gradFill",
         "w14:gsLst", "w14:gs",        "w14:lin",        "w14:prstDash",    "w14:round"};
-    if (depth > 8 || std::find(written.begin(), written.end(), el.name) == written.end()) return false;
+    if (depth > limits::kMaxTextEffectDepth || std::find(written.begin(), written.end(), el.name) == written.end())
+        return false;
     for (const El* k : el.els())
         if (!written_whole(*k, depth + 1)) return false;
     return true;

@@ -147,19 +147,18 @@ CmdResult replace(Session& s, const Json& args) {
 CmdResult replace_all(Session& s, const Json& args) {
     read_opts(s, args);
     const doc::StoryRef story = s.selection.focus.story;
-    auto r = search(s, story, s.find.query.get(), true);
-    if (!r) return std::unexpected(r.error());
+    const SearchResult r = QW_TRY(search(s, story, s.find.query.get(), true));
     // Every match is checked against the story's controls in one pass; the replacements below
     // then skip the guards, which would look at the whole story once per match.
     {
         std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
-        ranges.reserve(r->found.size());
-        for (const Match& m : r->found) ranges.emplace_back(m.start, m.end);
+        ranges.reserve(r.found.size());
+        for (const Match& m : r.found) ranges.emplace_back(m.start, m.end);
         QW_TRY(controls::check_delete_all(s, ranges));
     }
-    for (std::size_t i = r->found.size(); i-- > 0;) {
-        const Match f = r->found[i];
-        const std::string with = r->with[i].value_or("");
+    for (std::size_t i = r.found.size(); i-- > 0;) {
+        const Match f = r.found[i];
+        const std::string with = r.with[i].value_or("");
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
             QW_TRY(insert_text(s, with, true, Guards::checked));
@@ -188,13 +187,13 @@ CmdResult replace_all(Session& s, const Json& args) {
             from = cut + (cut == cr ? 1 : 3);
         }
     }
-    const std::size_t n = r->found.size();
+    const std::size_t n = r.found.size();
     // The search stops at its limit of matches: then say that more are left, not "all done".
-    s.status_note = r->capped ? "We made " + std::to_string(n) +
-                                    " replacements. More matches are left: run Replace All again to go on."
-                              : "All done. We made " + std::to_string(n) + " replacements.";
+    s.status_note = r.capped ? "We made " + std::to_string(n) +
+                                   " replacements. More matches are left: run Replace All again to go on."
+                             : "All done. We made " + std::to_string(n) + " replacements.";
     Json result{{"replaced", n}};
-    if (r->capped) result["more"] = true;
+    if (r.capped) result["more"] = true;
     return result;
 }
 

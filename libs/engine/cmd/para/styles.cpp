@@ -205,10 +205,9 @@ CmdResult create_style(Session& s, const Json& a) {
 }
 
 CmdResult modify_style(Session& s, const Json& a) {
-    auto name = p::req_str(a, "style");
-    if (!name) return std::unexpected(name.error());
-    const Style* found = s.doc.styles.find(*name);
-    if (!found) return std::unexpected(no_style(*name));
+    const std::string_view name = QW_TRY(p::req_str(a, "style"));
+    const Style* found = s.doc.styles.find(name);
+    if (!found) return std::unexpected(no_style(name));
     const std::string id = found->id;
     std::optional<CharProps> chr;
     std::optional<ParaProps> para;
@@ -238,10 +237,9 @@ CmdResult modify_style(Session& s, const Json& a) {
 }
 
 CmdResult delete_style(Session& s, const Json& a) {
-    auto name = p::req_str(a, "style");
-    if (!name) return std::unexpected(name.error());
-    const Style* found = s.doc.styles.find(*name);
-    if (!found) return std::unexpected(no_style(*name));
+    const std::string_view name = QW_TRY(p::req_str(a, "style"));
+    const Style* found = s.doc.styles.find(name);
+    if (!found) return std::unexpected(no_style(name));
     const std::string id = found->id;
     const Style* st = s.doc.styles.get(id);
     if (!st) return std::unexpected(no_style(id));
