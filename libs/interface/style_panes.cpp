@@ -24,6 +24,8 @@ namespace panes {
 
 namespace {
 
+constexpr std::size_t kMaxDirectLines = 64;  // the property lines one list shows
+
 // The labels of the properties that the inspector and the change balloons name.
 constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
     {"font", "Font"},
@@ -124,6 +126,17 @@ std::string trim_num(double x) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     while (!s.empty() && s.back() == '.') s.pop_back();
     return s;
+}
+
+std::vector<std::string> describe_props(std::span<const Json> entries) {
+    std::vector<std::string> lines;
+    for (const Json& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxDirectLines))) {
+        const auto prop = entry.is_object() ? entry.find("prop") : entry.end();
+        const std::string name = prop != entry.end() && prop->is_string() ? prop->get<std::string>() : "";
+        const auto value = entry.is_object() ? entry.find("value") : entry.end();
+        lines.push_back(describe(name, value != entry.end() ? *value : Json(nullptr)));
+    }
+    return lines;
 }
 
 std::string describe(std::string_view prop, const Json& value) {
@@ -256,8 +269,6 @@ namespace styles_pane {
 
 namespace {
 
-constexpr std::size_t kMaxDirectLines = 64;
-
 const doc::styles::Style* find_style(const doc::Document& doc, std::string_view id) {
     for (const auto& style : doc.styles.styles)
         if (style.id == id) return &style;
@@ -270,18 +281,9 @@ std::string shown_name(const doc::styles::Style& style) {
 
 // The lines of one level's directly set properties (the first 64).
 std::vector<std::string> direct_lines(const Json& level) {
-    std::vector<std::string> lines;
     const auto direct = level.find("direct");
-    if (direct == level.end() || !direct->is_array()) return lines;
-    for (const Json& entry : *direct) {
-        if (lines.size() == kMaxDirectLines) break;
-        const auto prop = entry.is_object() ? entry.find("prop") : entry.end();
-        const std::string name =
-            entry.is_object() && prop != entry.end() && prop->is_string() ? prop->get<std::string>() : "";
-        const auto value = entry.is_object() ? entry.find("value") : entry.end();
-        lines.push_back(panes::describe(name, entry.is_object() && value != entry.end() ? *value : Json(nullptr)));
-    }
-    return lines;
+    if (direct == level.end() || !direct->is_array()) return {};
+    return panes::describe_props(direct->get_ref<const Json::array_t&>());
 }
 
 std::string joined(const std::vector<std::string>& lines, const std::string& none) {

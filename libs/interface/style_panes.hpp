@@ -6,6 +6,7 @@
 // formatting as readable lines, each level with a button that clears it.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ std::string trim_num(double x);
 // One direct-formatting property as a readable line ("Size: 12 pt", "Bold", "Not Italic",
 // "Font color: #FF0010") from its name in the document's JSON form and its value.
 std::string describe(std::string_view prop, const nlohmann::json& value);
+// The lines of a list of {"prop", "value"} entries, the first 64 of it: an entry without a text
+// "prop" is described with an empty name, one without "value" as null.
+std::vector<std::string> describe_props(std::span<const nlohmann::json> entries);
 // A card: the caption over a framed body holding what `rows` draws.
 void section(const theme::Tokens& t, const char* caption, const std::function<void()>& rows);
 // One row of a card: the caption, the value (dimmed when `dim`) and a clear button with `button`

@@ -18,6 +18,7 @@
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
+#include "interface/style_panes.hpp"
 #include "interface/theme.hpp"
 #include "layout/page/records.hpp"
 
@@ -151,6 +152,23 @@ const MarkupNeeds& needs(ZuvaApp& app) {
     return c.markup_needs->second;
 }
 
+// The change cards kept for the session's document as it is now and the interface language.
+ChangeCards& change_cards(ZuvaApp& app) {
+    std::shared_ptr<ChangeCards>& kept = app.canvas.change_cards;
+    const engine::Session& s = *app.session;
+    const void* language = &i18n::current();
+    if (!kept || kept->document != s.document_generation || kept->edit != s.edit_generation ||
+        kept->language != language) {
+        const std::size_t listings = kept ? kept->listings : 0;
+        kept = std::make_shared<ChangeCards>();
+        kept->document = s.document_generation;
+        kept->edit = s.edit_generation;
+        kept->language = language;
+        kept->listings = listings;
+    }
+    return *kept;
+}
+
 bool column_view(const engine::Session& s) {
     const auto& v = s.view;
     return v.showMarkup && !v.commentsPane && !v.readMode && !v.multiPage && v.mode == engine::ViewMode::print &&
@@ -158,6 +176,13 @@ bool column_view(const engine::Session& s) {
 }
 
 }  // namespace
+
+std::string format_label(const std::vector<Json>& props) {
+    std::string details;
+    const std::vector<std::string> lines = panes::describe_props(props);
+    for (std::size_t i = 0; i < lines.size(); ++i) details += (i ? ", " : "") + lines[i];
+    return details.empty() ? i18n::t("Formatted") : i18n::t("Formatted") + ": " + details;
+}
 
 float markup_width(ZuvaApp& app) {
     const engine::Session& s = *app.session;
@@ -215,21 +240,43 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
     if (!floating && (m.formatting || m.insertionsDeletions)) {
         const bool deletions =
             column_view(s) && m.balloons == layout::display::BalloonMode::revisions && m.insertionsDeletions;
+        ChangeCards& cards = change_cards(app);
         namespace review = engine::cmd::review;
-        if (m.formatting) {
-            auto formatted = review::format_changes(s.doc, review::changes(s));
-            formatted.resize(std::min(formatted.size(), kChangeLimit));
-            for (const auto& f : formatted) add(f.start, Balloon{std::nullopt, f.author, i18n::t("Formatted")});
-        }
-        if (m.insertionsDeletions) {
-            auto moved = review::move_changes(s.doc);
-            moved.resize(std::min(moved.size(), kChangeLimit));
-            for (const auto& mv : moved)
-                add(mv.start, Balloon{std::nullopt, mv.author, i18n::t(mv.from ? "Moved from" : "Moved to")});
-        }
+        auto listed = [&](std::optional<ChangeCards::Cards>& kept, auto&& list) -> const ChangeCards::Cards& {
+            if (!kept) {
+                kept = list();
+                ++cards.listings;
+            }
+            return *kept;
+        };
+        auto add_all = [&](const ChangeCards::Cards& list) {
+            for (const auto& [pos, b] : list) add(pos, b);
+        };
+        if (m.formatting)
+            add_all(listed(cards.formatted, [&] {
+                auto formatted = review::format_changes(s.doc, review::changes(s));
+                formatted.resize(std::min(formatted.size(), kChangeLimit));
+                ChangeCards::Cards out;
+                for (const auto& f : formatted) out.emplace_back(f.start, Balloon{std::nullopt, f.author, format_label(f.props)});
+                return out;
+            }));
+        if (m.insertionsDeletions)
+            add_all(listed(cards.moved, [&] {
+                auto moved = review::move_changes(s.doc);
+                moved.resize(std::min(moved.size(), kChangeLimit));
+                ChangeCards::Cards out;
+                for (const auto& mv : moved)
+                    out.emplace_back(mv.start,
+                                     Balloon{std::nullopt, mv.author, i18n::t(mv.from ? "Moved from" : "Moved to")});
+                return out;
+            }));
         if (deletions)
-            for (const auto& dl : review::deletion_balloons(s.doc))
-                add(dl.start, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.text});
+            add_all(listed(cards.deleted, [&] {
+                ChangeCards::Cards out;
+                for (const auto& dl : review::deletion_balloons(s.doc))
+                    out.emplace_back(dl.start, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.text});
+                return out;
+            }));
     }
     for (auto& [page, list] : pages)
         std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {

@@ -7,7 +7,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
@@ -50,6 +53,20 @@ struct BalloonEntry {
     Balloon balloon;
     doc::Pos anchor;
 };
+
+// The cards of the tracked changes, each kind listed when the markup first shows it and kept
+// until the document or the interface language changes: listing them walks the whole body.
+struct ChangeCards {
+    using Cards = std::vector<std::pair<doc::Pos, Balloon>>;
+    uint64_t document = 0, edit = 0;  // the session's generations they were listed for
+    const void* language = nullptr;   // the interface language of their labels
+    std::optional<Cards> formatted, moved, deleted;
+    std::size_t listings = 0;  // the lists made so far
+};
+
+// The label of a tracked formatting change's card: "Formatted", then ": " and the descriptions
+// of its first 64 property changes joined by ", " when there are any.
+std::string format_label(const std::vector<nlohmann::json>& props);
 // The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
 // comments, formatting, moves and deletions in that order).
 std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, const layout::DocLayout& laid,

@@ -47,6 +47,8 @@ struct Source;
 
 namespace canvas {
 
+struct ChangeCards;
+
 // The last accepted press of the primary button: when (seconds), where and its click count.
 struct Press {
     double time = 0;
@@ -165,6 +167,7 @@ struct CanvasState {
     std::map<uint32_t, std::string> comment_drafts;                // edits of its comments not yet committed
     std::string reply_draft;                                       // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
+    std::shared_ptr<ChangeCards> change_cards;                     // the tracked changes' cards
 
     // ---- drawing objects ----
     std::shared_ptr<objects::ObjectDrag> object_drag;  // a drag of an object or a connector's end

@@ -593,13 +593,69 @@ TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {
         return out;
     };
     using Labels = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(labels(), (Labels{{"Ann", "Formatted"}, {"Bob", "Moved from"}}))
+    EXPECT_EQ(labels(), (Labels{{"Ann", "Formatted: Bold"}, {"Bob", "Moved from"}}))
         << "deletions have cards only when balloons show revisions";
     s.prefs.markup.balloons = layout::display::BalloonMode::revisions;
-    EXPECT_EQ(labels(), (Labels{{"Ann", "Formatted"}, {"Bob", "Moved from"}, {"", "Deleted: old "}}));
+    EXPECT_EQ(labels(), (Labels{{"Ann", "Formatted: Bold"}, {"Bob", "Moved from"}, {"", "Deleted: old "}}));
     s.prefs.markup.formatting = false;
     s.prefs.markup.insertionsDeletions = false;
     EXPECT_TRUE(labels().empty());
+}
+
+TEST(MarkupBalloons, FormattingCardsDescribeTheirChangesUpTo64) {
+    using Json = engine::Json;
+    EXPECT_EQ(canvas::format_label({}), "Formatted") << "a change without details";
+    EXPECT_EQ(canvas::format_label({Json{{"prop", "bold"}, {"value", true}}, Json{{"prop", "italic"}, {"value", false}},
+                                    Json{{"prop", "size"}, {"value", 12}}}),
+              "Formatted: Bold, Not Italic, Size: 12 pt");
+    std::vector<Json> many(70, Json{{"prop", "bold"}, {"value", true}});
+    std::string sixty_four = "Formatted: Bold";
+    for (int i = 1; i < 64; ++i) sixty_four += ", Bold";
+    EXPECT_EQ(canvas::format_label(many), sixty_four);
+    EXPECT_EQ(canvas::format_label({Json{{"prop", "strike"}}, Json{{"prop", "caps"}, {"value", nullptr}}}),
+              "Formatted: Strikethrough, All caps")
+        << "an entry without a value reads as null";
+}
+
+// Listing the tracked changes walks the whole body: the cards are listed once for the document
+// as it is and listed again only after an edit, a new document or another interface language.
+TEST(MarkupBalloons, ChangeCardsAreListedOncePerEdit) {
+    doc::Document d = doc::Document::from_text("Bold words here\nmoved text\nold text");
+    d.revisions = {doc::Revision{doc::RevisionKind::format, "Ann", "", std::nullopt},
+                   doc::Revision{doc::RevisionKind::delete_, "Bob", "", "m1"}};
+    ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->format(0, 4, [](doc::props::CharProps& c) {
+        c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+        c.bold = true;
+    }));
+    ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(1)))->format(0, 5, [](doc::props::CharProps& c) {
+        c.del = 1;
+    }));
+    auto app = app_with(std::move(d), true);
+    engine::Session& s = *app->session;
+    s.prefs.markup.balloons = layout::display::BalloonMode::revisions;
+    auto listings = [&] { return app->canvas.change_cards ? app->canvas.change_cards->listings : 0; };
+    auto cards = [&] {
+        auto laid = s.layout();
+        std::size_t n = 0;
+        for (const auto& [page, list] : canvas::gather_balloons(*app, *laid, false)) n += list.size();
+        return n;
+    };
+    EXPECT_EQ(cards(), 2u);
+    EXPECT_EQ(listings(), 3u) << "formatting, moves and deletions, each listed once";
+    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(cards(), 2u);
+    EXPECT_EQ(listings(), 3u) << "frames without an edit list nothing";
+    s.prefs.markup.formatting = false;
+    EXPECT_EQ(cards(), 1u);
+    s.prefs.markup.formatting = true;
+    EXPECT_EQ(cards(), 2u);
+    EXPECT_EQ(listings(), 3u) << "switching a kind off and on again lists nothing";
+
+    ASSERT_TRUE(s.run("review.acceptAll", engine::Json::object())) << "the changes go";
+    EXPECT_EQ(cards(), 0u);
+    EXPECT_EQ(listings(), 6u) << "an edit lists them again";
+    s.set_document(doc::Document::from_text("plain"));
+    EXPECT_EQ(cards(), 0u);
+    EXPECT_EQ(listings(), 9u) << "and so does a new document";
 }
 
 // ---- the caret in an equation ----
