@@ -323,22 +323,24 @@ std::optional<char> shortcut_letter(const engine::Registry& registry, std::strin
     return record ? letter_of_shortcut(record->shortcut) : std::nullopt;
 }
 
-std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab) {
-    // Letters that default shortcuts produce stay free for those shortcuts.
-    std::array<bool, 128> reserved{}, used{};
-    for (const engine::CommandSpec& record : registry.records())
-        if (auto l = letter_of_shortcut(record.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
-    auto free = [&](char c) {
-        const auto i = static_cast<unsigned char>(c);
-        return !used[i] && !reserved[i];
-    };
-    const std::span<const Control> rows = controls(tab);
+namespace {
+
+using Letters = std::array<bool, 128>;
+
+bool has(const Letters& set, char c) { return set[static_cast<unsigned char>(c)]; }
+
+// One code per row: own letters first, then each row's first free candidate or letter (never a
+// reserved or a kept-back one), then a pair no row has and without a reserved letter.
+std::vector<std::string> assign(const engine::Registry& registry, std::span<const Control> rows,
+                                const Letters& reserved, const Letters& kept_back) {
+    Letters used{};
+    auto free = [&](char c) { return !has(used, c) && !has(reserved, c) && !has(kept_back, c); };
     std::vector<std::string> codes(rows.size());
     std::vector<std::optional<char>> own(rows.size());
     // A control's own shortcut letter first, even though it is reserved; the earlier keeps it.
     for (std::size_t i = 0; i < rows.size(); ++i) {
         own[i] = shortcut_letter(registry, rows[i].id());
-        if (own[i] && !used[static_cast<unsigned char>(*own[i])]) {
+        if (own[i] && !has(used, *own[i])) {
             codes[i] = std::string(1, *own[i]);
             used[static_cast<unsigned char>(*own[i])] = true;
         }
@@ -379,7 +381,7 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
         } else {
             // A pair no row has and without a reserved letter.
             auto taken = [&](std::string_view code) {
-                return reserved[static_cast<unsigned char>(code[0])] || reserved[static_cast<unsigned char>(code[1])] ||
+                return has(reserved, code[0]) || has(reserved, code[1]) ||
                        std::find(codes.begin(), codes.end(), code) != codes.end();
             };
             std::optional<std::string> pair;
@@ -388,6 +390,34 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
             for (char c : codes[i]) used[static_cast<unsigned char>(c)] = true;
         }
         ++coded;
+    }
+    return codes;
+}
+
+// The first letter of the first pair that begins with another row's single letter: typed, that
+// letter would run the other row and the pair could never be reached.
+std::optional<char> shadowed(const std::vector<std::string>& codes) {
+    for (const std::string& pair : codes)
+        if (pair.size() == 2 && std::find(codes.begin(), codes.end(), pair.substr(0, 1)) != codes.end())
+            return pair[0];
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab) {
+    // Letters that default shortcuts produce stay free for those shortcuts.
+    Letters reserved{}, kept_back{};
+    for (const engine::CommandSpec& record : registry.records())
+        if (auto l = letter_of_shortcut(record.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
+    const std::span<const Control> rows = controls(tab);
+    // No code may begin another: a letter that pairs begin with is kept back from single codes.
+    // A pair never begins with a reserved letter, so only letters given in the second pass are
+    // kept back, and each round keeps back one more.
+    std::vector<std::string> codes = assign(registry, rows, reserved, kept_back);
+    while (const std::optional<char> first = shadowed(codes)) {
+        kept_back[static_cast<unsigned char>(*first)] = true;
+        codes = assign(registry, rows, reserved, kept_back);
     }
     return codes;
 }
@@ -474,13 +504,19 @@ bool handle_key(ZuvaApp& app, int scancode) {
         if (code == "Q") (void)app.run("tools.search", Json::object());
         return true;
     }
-    // The control level of the current tab.
+    // The control level of the current tab: a letter that begins longer codes waits for the next.
     const std::string tab = app.ui.tab;
     const std::vector<std::string> codes = letters_for(*app.session->registry, tab);
     const std::span<const Control> rows = controls(tab);
+    const std::string code = app.keytip_typed + name;
+    if (std::find(codes.begin(), codes.end(), code) == codes.end() &&
+        std::any_of(codes.begin(), codes.end(), [&](const std::string& c) { return c.starts_with(code); })) {
+        app.keytip_typed = code;
+        return true;
+    }
     off(app);
     for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i) {
-        if (codes[i] != name) continue;
+        if (codes[i] != code) continue;
         const Control& c = rows[i];
         switch (c.kind) {
         case Control::Kind::command:
@@ -603,8 +639,10 @@ void show(ZuvaApp& app) {
         return;
     }
     std::vector<Badge> badges = std::exchange(app.keytip_badges, {});
+    // At the control level, once the first letter of pairs is typed, only those pairs show.
     if (const auto* rects = memory::get<std::vector<Badge>>(memory::id(kRectsKey)))
-        badges.insert(badges.end(), rects->begin(), rects->end());
+        for (const Badge& b : *rects)
+            if (b.code.starts_with(app.keytip_typed)) badges.push_back(b);
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     for (const Badge& b : badges) badge(dl, ImVec2(b.rect.x, b.rect.y), b.code, t);

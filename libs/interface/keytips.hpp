@@ -69,7 +69,8 @@ std::optional<std::string> letter_pair(char first, const Taken& taken) {
     }
     return std::nullopt;
 }
-// One code per control of `tab`, in their order.
+// One code per control of `tab`, in their order; no code is the beginning of another, so a letter
+// that begins pairs waits for the second.
 std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab);
 // The code of the Quick Access Toolbar item at `index` of `count`: "1" … "9", then "0" and the
 // number from 1, zero-padded to the digits of count − 9.
@@ -84,7 +85,8 @@ bool can_show(const ZuvaApp& app);
 // The frame's key-tip input, before anything is drawn: takes the keys typed while key tips show
 // from this frame's events and publishes the state for the controls.
 void logic(ZuvaApp& app);
-// One key press while key tips show; true when consumed (every key while they show).
+// One key press while key tips show; true when consumed (every key while they show). At the
+// control level a letter that begins pairs is kept until the next key completes one.
 bool handle_key(ZuvaApp& app, int scancode);
 // A key name at the tab level that goes to the Quick Access Toolbar's numbered codes.
 void qat_key(ZuvaApp& app, std::string_view name);

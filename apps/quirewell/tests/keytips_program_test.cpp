@@ -84,6 +84,49 @@ TEST(KeyTipsProgram, AltATabsCodeAndAControlsCodeRunTheCommand) {
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 
+// Past the 26 letters the Home tab's controls have pairs: the first letter keeps the control
+// level with only the pairs it begins shown, the second runs the control.
+TEST(KeyTipsProgram, APairIsTypedOneLetterAtATime) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("keytips-pairs");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
+    frames(p);
+    key(p, "F10");
+    ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
+    key(p, "H");
+    Json k = keytips_at(p, "controls");
+    ASSERT_EQ(k["phase"], "controls");
+    std::string pair;
+    for (const Json& t : k["targets"])
+        if (t["id"] == "select.all") pair = t["code"];
+    ASSERT_EQ(pair.size(), 2u) << k["targets"].dump();
+    const std::string first = pair.substr(0, 1);
+    for (const Json& t : k["targets"])
+        if (t["code"] != pair) EXPECT_NE(t["code"], first) << "no control has the pairs' first letter alone";
+
+    key(p, first);
+    until([&] { return (k = keytips(p))["typed"] == first; });
+    EXPECT_EQ(k["phase"], "controls") << "the first letter waits for the second";
+    EXPECT_EQ(k["typed"], first);
+    for (const Json& b : k["badges"])
+        EXPECT_TRUE(b["code"].get<std::string>().starts_with(first)) << "only the pairs show: " << b.dump();
+    ASSERT_TRUE(shots.take(p, "pairs"));
+    EXPECT_EQ(run(p, "document.selection")["result"]["anchor"], run(p, "document.selection")["result"]["focus"]);
+
+    key(p, pair.substr(1));
+    k = keytips_at(p, "off");
+    EXPECT_EQ(k["phase"], "off");
+    EXPECT_TRUE(until([&] {
+        const Json sel = run(p, "document.selection")["result"];
+        return sel["anchor"] != sel["focus"];
+    })) << "the pair ran Select All: " << run(p, "document.selection").dump();
+    ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
+}
+
 TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     REQUIRE_DISPLAY();
     Program p;

@@ -11,6 +11,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -76,9 +77,11 @@ TEST(KeyTips, AShortcutGivesALetterOnlyForAnAltChordOrABareKey) {
 
 TEST(KeyTips, ControlCodesComeFromOwnLettersWordsThenTheAlphabetThenPairs) {
     const auto none = registry_of({});
+    // Past the 26 letters, pairs: their first letter, A, is kept back from the single codes (the
+    // Increase Indent button would have it and its A would shadow every pair).
     EXPECT_EQ(keytips::letters_for(none, "Home"),
-              (Codes{"P", "C", "O", "F", "B", "I", "U", "S", "R", "E", "T",  "X",  "N",  "L",  "M",  "V",
-                     "D", "A", "G", "H", "J", "K", "Q", "Y", "W", "Z", "AA", "AB", "AC", "AD", "AE", "AF"}));
+              (Codes{"P", "C", "O", "F", "B", "I", "U", "S", "R", "E",  "T",  "X",  "N",  "L",  "M",  "V",
+                     "D", "G", "H", "W", "J", "K", "Q", "Y", "Z", "AA", "AB", "AC", "AD", "AE", "AF", "AG"}));
     EXPECT_EQ(keytips::letters_for(none, "Draw"), (Codes{"S", "L", "E", "P", "N", "H", "A", "I", "K", "D", "R"}));
     EXPECT_EQ(keytips::letters_for(none, "View")[10], "1") << "a digit of the first word";
     EXPECT_EQ(keytips::letters_for(none, "Help"), (Codes{"H", "S", "C"}));
@@ -93,7 +96,34 @@ TEST(KeyTips, ControlCodesComeFromOwnLettersWordsThenTheAlphabetThenPairs) {
     EXPECT_EQ(keytips::letters_for(registry_of({{"format.bold", "Alt+B"}}), "Home")[4], "B");
     const Codes own = keytips::letters_for(registry_of({{"edit.cut", "Alt+P"}}), "Home");
     EXPECT_EQ(own[1], "P") << "Cut's own letter";
-    EXPECT_EQ(own[0], "A") << "Paste has to look further";
+    EXPECT_EQ(own[0], "S") << "Paste has to look further (A begins Home's pairs)";
+}
+
+// A code that begins another would run its own control before the other could be typed.
+TEST(KeyTips, NoCodeBeginsAnother) {
+    std::vector<std::pair<std::string_view, std::string_view>> many;
+    static const std::string kAlt[] = {"Alt+C", "Alt+D", "Alt+E", "Alt+F", "Alt+G", "Alt+H", "Alt+I",
+                                       "Alt+J", "Alt+K", "Alt+L", "Alt+M", "Alt+N", "Alt+O", "Alt+P"};
+    for (const std::string& chord : kAlt) many.emplace_back(chord, chord);  // ids of no row
+    const engine::Registry registries[] = {registry_of({}), engine::Registry(engine::cmd::all_records()),
+                                           registry_of(many)};
+    for (const engine::Registry& reg : registries)
+        for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review",
+                                "View", "Help", "Table Design", "Table Layout"}) {
+            const Codes codes = keytips::letters_for(reg, tab);
+            ASSERT_EQ(codes.size(), keytips::controls(tab).size());
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                for (std::size_t j = 0; j < codes.size(); ++j)
+                    if (i != j) EXPECT_FALSE(codes[j].starts_with(codes[i])) << tab << ": " << codes[i] << " " << codes[j];
+        }
+    // With 14 letters reserved, 12 letters are left for Home's 32 controls: its pairs begin with
+    // A and B, which no control has alone.
+    const Codes home = keytips::letters_for(registry_of(many), "Home");
+    std::string firsts;
+    for (const std::string& c : home)
+        if (c.size() == 2 && firsts.find(c[0]) == std::string::npos) firsts += c[0];
+    EXPECT_EQ(firsts, "AB");
+    for (const char* kept : {"A", "B"}) EXPECT_EQ(std::find(home.begin(), home.end(), kept), home.end()) << kept;
 }
 
 TEST(KeyTips, PairsTryTheSecondLettersInOrder) {
@@ -175,6 +205,36 @@ TEST_F(KeyFrames, AltAloneShowsTheTabCodesAndATabsCodeItsControls) {
     EXPECT_TRUE(left.empty()) << "neither the key nor the text it typed reach anything else";
     EXPECT_TRUE(bold()) << "the control's code ran its command";
     EXPECT_EQ(app.keytip_phase, Phase::off);
+}
+
+// A pair's first letter keeps the control level waiting with only the pairs it begins shown;
+// the second runs the control.
+TEST_F(KeyFrames, APairIsTypedOneLetterAtATime) {
+    const Codes codes = keytips::letters_for(*app.session->registry, "Home");
+    const auto rows = keytips::controls("Home");
+    std::size_t select = 0;
+    while (select < rows.size() && rows[select].id() != "select.all") ++select;
+    ASSERT_LT(select, rows.size());
+    const std::string pair = codes[select];
+    ASSERT_EQ(pair.size(), 2u) << "Select All is past the 26 letters";
+    app.session->selection = engine::Selection::caret(doc::Pos::body(0, 1));
+    tap("F10");
+    tap("H");
+    ASSERT_EQ(app.keytip_phase, Phase::controls);
+    tap(pair.substr(0, 1).c_str());
+    EXPECT_EQ(app.keytip_phase, Phase::controls) << "the first letter waits for the second";
+    EXPECT_EQ(app.keytip_typed, pair.substr(0, 1));
+    EXPECT_TRUE(app.session->selection.is_caret()) << "nothing ran yet";
+    tap(pair.substr(1).c_str());
+    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_FALSE(app.session->selection.is_caret()) << "the pair ran Select All";
+
+    tap("F10");
+    tap("H");
+    tap(pair.substr(0, 1).c_str());
+    tap("9");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "a letter that completes no pair ends key tips";
+    EXPECT_TRUE(app.keytip_typed.empty());
 }
 
 TEST_F(KeyFrames, AltWithAnotherKeyOrAModifierShowsNothing) {
