@@ -873,11 +873,25 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         ctx_.cache.headers.reset();
     }
     std::optional<std::uint64_t> counters;  // the hash of the list counters, the same for every story
+    // A section's first page is the page it begins on. A continuous section that begins part way
+    // down a page shares that page, whose header and footer are the ones of the section the page
+    // began in; the section's next page is not its first, so its title-page header never shows.
+    auto begins_on = [&](std::size_t j) {
+        const std::size_t s = pages[j].section;
+        const std::size_t block = s == 0 ? 0 : sections_[s - 1].first + 1;
+        if (pages[j].first_block > block) return false;
+        if (j == 0) return true;
+        for (const auto& it : pages[j - 1].items.get())
+            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && !l->path.empty() &&
+                                                          l->path.ix[0] >= block)
+                return false;
+        return true;
+    };
     std::vector<bool> seen(sections_.size(), false);
     for (auto& pg : pages) {
         if (pg.section >= sections_.size()) continue;
         const SectionProps& s = *sections_[pg.section].second;
-        bool first = !seen[pg.section];
+        bool first = !seen[pg.section] && begins_on(std::size_t(&pg - pages.data()));
         seen[pg.section] = true;
         // With even and odd headers on, an even page without an even header shows none: the
         // file format leaves it blank rather than taking the default one.

@@ -283,6 +283,54 @@ TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     }
 }
 
+// A title page is the page a section begins on. A continuous section that begins part way down
+// a page shares that page (which shows the earlier section's header) and its next page shows
+// the default header, not the first-page one; after a page break the section's first page is a
+// title page. With numbering from 0, even and odd headers follow the page numbers.
+TEST(PageFields, TheTitlePageIsThePageTheSectionBeginsOn) {
+    doc::Document d;
+    auto header = [&](const char* text) { return d.add_part(doc::PartKind::header, {doc::para_block(flat10(text))}); };
+    const std::uint32_t earlier = header("earlier"), first = header("first"), later = header("later"),
+                        even = header("even");
+    for (auto start : {doc::section::SectionStart::continuous, doc::section::SectionStart::nextPage}) {
+        const bool continuous = start == doc::section::SectionStart::continuous;
+        auto opening = flat10("opening");
+        opening.section = doc::section::SectionProps{};
+        opening.section->headers.default_ = earlier;
+        d.body = {doc::para_block(std::move(opening))};
+        for (int i = 0; i < 150; ++i) d.body.push_back(doc::para_block(flat10("filler")));
+        d.lastSection = doc::section::SectionProps{};
+        d.lastSection.start = start;
+        d.lastSection.titlePage = true;
+        d.lastSection.headers.first = first;
+        d.lastSection.headers.default_ = later;
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, {});
+        ASSERT_EQ(laid.pages.size(), continuous ? 3u : 4u);
+        EXPECT_EQ(laid.pages[0].header, std::optional<std::uint32_t>(earlier)) << continuous;
+        EXPECT_EQ(laid.pages[1].section, 1u);
+        EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(continuous ? later : first)) << continuous;
+        EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(later)) << continuous;
+    }
+    // Numbered from 0 with even and odd headers: the page numbered 1 is odd, 2 even.
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    d.lastSection.headers.even = even;
+    d.body[0] = doc::para_block([&] {
+        auto opening = flat10("opening");
+        opening.section = doc::section::SectionProps{};
+        opening.section->pageNumStart = 0;
+        opening.section->titlePage = true;
+        return opening;
+    }());
+    d.settings.evenOddHeaders = true;
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 3u);
+    EXPECT_EQ(laid.pages[1].number, 1u);
+    EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(later));
+    EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(even));
+}
+
 // A footer box ends at the footer distance above the page bottom: 40 pt of footer text on a
 // 792 pt page with a 36 pt footer distance starts at 716.
 TEST(PageFields, AFooterEndsAtItsDistanceFromThePageBottom) {
