@@ -289,6 +289,57 @@ TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {
     p.call("app.quit", {{"force", true}});
 }
 
+// A drop-down list whose entry has an empty display text: the list shows the entry's value, and
+// choosing it puts the value in the control.
+TEST(CanvasTools, AListEntryWithoutDisplayTextShowsItsValue) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("controls-value");
+    const fs::path file = shots.dir / "list.xml";
+    std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<pkg:package xmlns:pkg="http://schemas.microsoft.com/office/2006/xmlPackage">
+<pkg:part pkg:name="/_rels/.rels" pkg:contentType="application/vnd.openxmlformats-package.relationships+xml"><pkg:xmlData>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>
+</pkg:xmlData></pkg:part>
+<pkg:part pkg:name="/word/document.xml" pkg:contentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"><pkg:xmlData>
+<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>
+<w:p><w:r><w:t xml:space="preserve">Pick: </w:t></w:r><w:sdt><w:sdtPr><w:dropDownList><w:listItem w:displayText="" w:value="Chosen"/><w:listItem w:displayText="Other" w:value="o"/></w:dropDownList></w:sdtPr><w:sdtContent><w:r><w:t>Other</w:t></w:r></w:sdtContent></w:sdt></w:p>
+</w:body></w:document>
+</pkg:xmlData></pkg:part>
+</pkg:package>
+)";
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 10}}}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["dropdown"].is_null(); }));
+    const Json button = now["contentControls"]["dropdown"];
+    ASSERT_EQ(p.call("ui.click", {{"x", button[0].get<float>() + 7},
+                                  {"y", button[1].get<float>() + button[3].get<float>() / 2}})["ok"],
+              true);
+    ASSERT_TRUE(until([&] { return !inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
+    const auto list = shots.take(p, "list");
+    ASSERT_TRUE(list);
+    // The list's rows (13-point text, 4 px apart) start 6 px below its top, 2 px below the button;
+    // its left edge is 180 px left of the button's right edge.
+    const float row = 13 * 1.02f + 4;
+    const int left = static_cast<int>(button[0].get<float>() + button[2].get<float>() - 180);
+    const float top = button[1].get<float>() + button[3].get<float>() + 2 + 6;
+    auto inked = [&](int index) {
+        int n = 0;
+        for (int y = static_cast<int>(top + index * row); y < static_cast<int>(top + (index + 1) * row) - 2; ++y)
+            for (int x = left + 4; x < left + 120; ++x) n += list->ink(x, y) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(1), 20) << "the second row shows Other";
+    EXPECT_GT(inked(0), 20) << "the first row shows its value, not nothing";
+    ASSERT_EQ(p.call("ui.click", {{"x", left + 40}, {"y", top + 0.5f * row}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));
+    EXPECT_TRUE(until([&] { return run(p, "document.text")["result"]["text"] == "Pick: Chosen"; }))
+        << run(p, "document.text").dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 // A picture of a real file: a press selects it and shows its frame; a drag moves a preview of it
 // with the frame, and the release asks the engine to move it; Escape ends a drag without a command.
 TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {

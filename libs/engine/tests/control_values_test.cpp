@@ -73,7 +73,7 @@ TEST_F(ControlValues, CheckBoxesToggleOrTakeTheGivenState) {
 
 TEST_F(ControlValues, ListEntriesByIndexValueOrText) {
     doc::control::ContentControl list{ControlKind(ControlKind::dropDown)};
-    list.kind.items = {{"Apple", "a"}, {"Banana", ""}, {"Cherry", "c"}};
+    list.kind.items = {{"Apple", "a"}, {"Banana", ""}, {"Cherry", "c"}, {"", "Dates"}};
     struct Case {
         const char* what;
         json args;
@@ -87,6 +87,8 @@ TEST_F(ControlValues, ListEntriesByIndexValueOrText) {
         {"an index that is no number is skipped", {{"index", "2"}, {"value", "a"}}, "Apple", "a"},
         {"a value", {{"value", "c"}}, "Cherry", "c"},
         {"an empty value matches the display text", {{"value", "Banana"}}, "Banana", "Banana"},
+        {"an empty display text shows the value", {{"index", 3}}, "Dates", "Dates"},
+        {"and is found by the text it shows", {{"text", "Dates"}}, "Dates", "Dates"},
         {"past the end", {{"index", 5}}, "bad parameters: no such entry", ""},
         {"no such value", {{"value", "z"}}, "bad parameters: no such entry", ""},
         {"no such text", {{"text", "a"}}, "bad parameters: no such entry", ""},

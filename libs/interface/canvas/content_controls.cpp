@@ -13,6 +13,7 @@
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/controls/dates.hpp"
+#include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -236,7 +237,7 @@ void popup(ZuvaApp& app) {
             if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
                 for (std::size_t i = 0; i < kind.items.size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
-                    if (ImGui::Selectable(kind.items[i].display.c_str())) {
+                    if (ImGui::Selectable(engine::cmd::controls::shown_text(kind.items[i]).c_str())) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
                         done = true;
                     }

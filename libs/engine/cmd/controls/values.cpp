@@ -67,7 +67,7 @@ std::expected<std::size_t, CmdError> entry_of(const std::vector<doc::control::Li
     }
     if (const std::string* text = text_arg("text")) {
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].display == *text) return i;
+            if (shown_text(items[i]) == *text) return i;
         return std::unexpected(CmdError::bad_params("no such entry"));
     }
     return std::unexpected(CmdError::bad_params("give index, value or text"));
@@ -103,6 +103,10 @@ CmdResult toggle_check_box(Session& s, const Json& args) {
     return Json{{"checked", on}};
 }
 
+const std::string& shown_text(const doc::control::ListItem& item) {
+    return item.display.empty() ? item.value : item.display;
+}
+
 CmdResult choose_item(Session& s, const Json& args) {
     const ControlRange r = QW_TRY(target(s, args));
     if (r.control.kind != ControlKind::comboBox && r.control.kind != ControlKind::dropDown)
@@ -110,14 +114,15 @@ CmdResult choose_item(Session& s, const Json& args) {
     QW_TRY(editable(s, r));
     const std::size_t i = QW_TRY(entry_of(r.control.kind.items, args));
     const doc::control::ListItem item = r.control.kind.items[i];
-    const doc::Pos end = QW_TRY(set_content(s, r, item.display, content_base(s, r)));
+    const std::string& shown = shown_text(item);
+    const doc::Pos end = QW_TRY(set_content(s, r, shown, content_base(s, r)));
     const std::string value = item.value.empty() ? item.display : item.value;
     if (doc::control::ContentControl* c = s.doc.control_mut(r.start)) {
         c->kind.lastValue = value;
         c->showingPlaceholder = false;
     }
     s.selection = Selection::caret(doc::Pos{end.story, end.path, end.off + 3});
-    return Json{{"display", item.display}, {"value", value}};
+    return Json{{"display", shown}, {"value", value}};
 }
 
 CmdResult set_date(Session& s, const Json& args) {
