@@ -23,6 +23,7 @@
 
 #include "base/shared.hpp"
 #include "doc/box.hpp"
+#include "doc/cow.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block_list.hpp"
 #include "docjson/reader.hpp"
@@ -742,6 +743,16 @@ struct Codec<std::optional<T>> : NullableCodec<std::optional<T>, T> {};
 
 template <class T>
 struct Codec<doc::Box<T>> : NullableCodec<doc::Box<T>, T> {};
+
+template <class T>
+struct Codec<doc::Cow<T>> {
+    static void write(Writer& w, const doc::Cow<T>& v) { write_value(w, *v); }
+    static void read(Reader& r, doc::Cow<T>& v) {
+        T value = make_default<T>();
+        read_value(r, value);
+        v = std::move(value);
+    }
+};
 
 template <class T>
 struct Codec<base::Shared<T>> {

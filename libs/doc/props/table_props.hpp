@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "doc/box.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/props/para_props.hpp"
 
@@ -39,7 +40,7 @@ struct TableProps {
     std::optional<float> widthPct;
     std::optional<Align> align;
     std::optional<float> indent;
-    std::optional<Borders> borders;
+    Box<Borders> borders;  // held apart: large
     std::optional<std::array<float, 4>> cellMargins;  // top, left, bottom, right
     bool fixed = false;
     TableLook look;
@@ -94,7 +95,7 @@ struct CellProps {
     VMerge vmerge = VMerge::none;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
-    std::optional<Borders> borders;
+    Box<Borders> borders;  // held apart: large
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;

@@ -22,7 +22,7 @@ auto* first_with_id(Styles& styles, std::string_view id) {
     return found;
 }
 
-void overlay_borders(std::optional<props::Borders>& lower, const std::optional<props::Borders>& upper) {
+void overlay_borders(Box<props::Borders>& lower, const Box<props::Borders>& upper) {
     if (!upper) return;
     if (!lower) {
         lower = upper;
@@ -39,9 +39,15 @@ void overlay_borders(std::optional<props::Borders>& lower, const std::optional<p
     side(lower->inside_v, upper->inside_v);
 }
 
-template <class T>
-void replace_if_set(std::optional<T>& lower, const std::optional<T>& upper) {
+template <class O>
+void replace_if_set(O& lower, const O& upper) {
     if (upper) lower = upper;
+}
+
+// Character properties laid over shared ones: the lower record is copied only when the upper
+// one sets something.
+void overlay_chr(Cow<props::CharProps>& lower, const Cow<props::CharProps>& upper) {
+    if (!upper->is_empty()) lower.mut().overlay(*upper);
 }
 
 }  // namespace
@@ -138,24 +144,24 @@ void TableStyleParts::overlay(const TableStyleParts& u) {
     replace_if_set(fill, u.fill);
     replace_if_set(cellMargins, u.cellMargins);
     replace_if_set(headerFill, u.headerFill);
-    headerChr.overlay(u.headerChr);
+    overlay_chr(headerChr, u.headerChr);
     overlay_borders(headerBorders, u.headerBorders);
     replace_if_set(bandFill, u.bandFill);
-    bandChr.overlay(u.bandChr);
+    overlay_chr(bandChr, u.bandChr);
     overlay_borders(bandBorders, u.bandBorders);
     replace_if_set(bandSize, u.bandSize);
-    firstColChr.overlay(u.firstColChr);
-    totalChr.overlay(u.totalChr);
+    overlay_chr(firstColChr, u.firstColChr);
+    overlay_chr(totalChr, u.totalChr);
     replace_if_set(totalBorderTop, u.totalBorderTop);
     replace_if_set(firstColFill, u.firstColFill);
     overlay_borders(firstColBorders, u.firstColBorders);
     replace_if_set(lastColFill, u.lastColFill);
-    lastColChr.overlay(u.lastColChr);
+    overlay_chr(lastColChr, u.lastColChr);
     overlay_borders(lastColBorders, u.lastColBorders);
     replace_if_set(totalFill, u.totalFill);
     overlay_borders(totalBorders, u.totalBorders);
     replace_if_set(colBandFill, u.colBandFill);
-    colBandChr.overlay(u.colBandChr);
+    overlay_chr(colBandChr, u.colBandChr);
     overlay_borders(colBandBorders, u.colBandBorders);
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/shared.hpp"
 #include "doc/box.hpp"
+#include "doc/cow.hpp"
 #include "doc/keywords.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
@@ -23,31 +24,32 @@ namespace quirewell::doc::styles {
 enum class StyleKind : std::uint8_t { paragraph, character, table, numbering };
 
 // The conditional formatting of a table style: the whole table, the header and total rows,
-// the first and last columns, and row and column bands.
+// the first and last columns, and row and column bands. Border sets are held apart and the
+// character properties shared, as a sheet can hold a thousand table styles that set few.
 struct TableStyleParts {
-    std::optional<props::Borders> borders;
+    Box<props::Borders> borders;
     std::optional<props::Rgb> fill;
     std::optional<std::array<float, 4>> cellMargins;
     std::optional<props::Rgb> headerFill;
-    props::CharProps headerChr;
-    std::optional<props::Borders> headerBorders;
+    Cow<props::CharProps> headerChr;
+    Box<props::Borders> headerBorders;
     std::optional<props::Rgb> bandFill;
-    props::CharProps bandChr;
-    std::optional<props::Borders> bandBorders;
+    Cow<props::CharProps> bandChr;
+    Box<props::Borders> bandBorders;
     std::optional<std::uint32_t> bandSize;
-    props::CharProps firstColChr;
-    props::CharProps totalChr;
-    std::optional<props::Border> totalBorderTop;
+    Cow<props::CharProps> firstColChr;
+    Cow<props::CharProps> totalChr;
+    Box<props::Border> totalBorderTop;
     std::optional<props::Rgb> firstColFill;
-    std::optional<props::Borders> firstColBorders;
+    Box<props::Borders> firstColBorders;
     std::optional<props::Rgb> lastColFill;
-    props::CharProps lastColChr;
-    std::optional<props::Borders> lastColBorders;
+    Cow<props::CharProps> lastColChr;
+    Box<props::Borders> lastColBorders;
     std::optional<props::Rgb> totalFill;
-    std::optional<props::Borders> totalBorders;
+    Box<props::Borders> totalBorders;
     std::optional<props::Rgb> colBandFill;
-    props::CharProps colBandChr;
-    std::optional<props::Borders> colBandBorders;
+    Cow<props::CharProps> colBandChr;
+    Box<props::Borders> colBandBorders;
 
     // Lays `upper` over this record: border sets merge side by side, colours, margins, band
     // size and the total row's top line are replaced when set, character properties overlay.
@@ -75,10 +77,10 @@ struct Style;
 // conditional paragraph, row and cell properties, column band sizes) comes back.
 struct TableStyleSource {
     std::string xml;                       // the w:tblPr, w:trPr, w:tcPr and w:tblStylePr elements, in order
-    props::ParaProps ownPara;              // the style's own w:pPr
-    props::CharProps ownChr;               // the style's own w:rPr
-    props::ParaProps para;                 // the style's `para` as read (own and whole-table merged)
-    props::CharProps chr;                  // the style's `chr` as read
+    Cow<props::ParaProps> ownPara;         // the style's own w:pPr
+    Cow<props::CharProps> ownChr;          // the style's own w:rPr
+    Cow<props::ParaProps> para;            // the style's `para` as read (own and whole-table merged)
+    Cow<props::CharProps> chr;             // the style's `chr` as read
     std::optional<TableStyleParts> table;  // the style's `table` as read
 
     // Whether the style's paragraph, character and table properties are still those read.

@@ -499,10 +499,10 @@ TEST(BuiltinStyles, TableStyleParts) {
     const props::Border light{props::BorderStyle::single, 0.5f, props::Rgb{193, 240, 200}, 0};
     EXPECT_EQ(green->table->borders->between, light);
     EXPECT_EQ(green->table->headerFill, (props::Rgb{25, 107, 36}));
-    EXPECT_EQ(green->table->headerChr.color, props::TextColor::of(white));
-    EXPECT_EQ(green->table->headerChr.bold, true);
+    EXPECT_EQ(green->table->headerChr->color, props::TextColor::of(white));
+    EXPECT_EQ(green->table->headerChr->bold, true);
     EXPECT_EQ(green->table->bandFill, (props::Rgb{193, 240, 200}));
-    EXPECT_EQ(green->table->firstColChr.bold, true);
+    EXPECT_EQ(green->table->firstColChr->bold, true);
 
     const Style* purple = sh.find("ListTable3AccentPurple");
     ASSERT_TRUE(purple && purple->table);
@@ -596,8 +596,8 @@ TEST(TableStyle, ChainMergesPartsSideBySide) {
     base.table->headerBorders->bottom = line(1);
     base.table->headerFill = props::Rgb{1, 2, 3};
     base.table->bandSize = 1;
-    base.table->headerChr.font = "Base Font";
-    base.table->headerChr.italic = true;
+    base.table->headerChr.mut().font = "Base Font";
+    base.table->headerChr.mut().italic = true;
     base.para.spaceAfter = 3;
     base.chr.size = 9;
     Style derived = plain("Derived", "Derived Look", "Base", StyleKind::table);
@@ -605,8 +605,8 @@ TEST(TableStyle, ChainMergesPartsSideBySide) {
     derived.table->headerBorders.emplace();
     derived.table->headerBorders->bottom = line(2);
     derived.table->bandSize = 2;
-    derived.table->headerChr.bold = true;
-    derived.table->headerChr.italic = false;
+    derived.table->headerChr.mut().bold = true;
+    derived.table->headerChr.mut().italic = false;
     derived.chr.size = 10;
     derived.chr.style = "Ignored";
     derived.para.style = "Ignored";
@@ -619,9 +619,9 @@ TEST(TableStyle, ChainMergesPartsSideBySide) {
     EXPECT_EQ(t->parts.headerBorders->bottom, line(2));
     EXPECT_EQ(t->parts.headerFill, (props::Rgb{1, 2, 3}));
     EXPECT_EQ(t->parts.bandSize, 2u);
-    EXPECT_EQ(t->parts.headerChr.font, "Base Font");
-    EXPECT_EQ(t->parts.headerChr.bold, true);
-    EXPECT_EQ(t->parts.headerChr.italic, false);
+    EXPECT_EQ(t->parts.headerChr->font, "Base Font");
+    EXPECT_EQ(t->parts.headerChr->bold, true);
+    EXPECT_EQ(t->parts.headerChr->italic, false);
     EXPECT_EQ(t->para.spaceAfter, 3.0f);
     EXPECT_EQ(t->chr.size, 10.0f);
     EXPECT_FALSE(t->para.style);
@@ -664,14 +664,14 @@ TEST(TableStyleParts, OverlayBordersWholeWhenLowerAbsentAndColoursReplaced) {
     upper.colBandBorders.emplace();
     upper.colBandBorders->left = line(3);
     upper.cellMargins = std::array<float, 4>{5, 6, 7, 8};
-    upper.colBandChr.caps = true;
+    upper.colBandChr.mut().caps = true;
     lower.overlay(upper);
     EXPECT_EQ(lower.fill, (props::Rgb{1, 1, 1}));
     EXPECT_EQ(lower.cellMargins, (std::array<float, 4>{5, 6, 7, 8}));
     EXPECT_EQ(lower.totalBorderTop, line(1));
     ASSERT_TRUE(lower.colBandBorders);
     EXPECT_EQ(lower.colBandBorders->left, line(3));
-    EXPECT_EQ(lower.colBandChr.caps, true);
+    EXPECT_EQ(lower.colBandChr->caps, true);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(ValueForm, RecordsReadBackEqual) {
     table.table->headerFill = doc::props::Rgb{1, 2, 3};
     doc::styles::TableStyleSource kept_table;
     kept_table.xml = R"(<w:tblStylePr w:type="nwCell"/>)";
-    kept_table.ownChr.bold = true;
+    kept_table.ownChr.mut().bold = true;
     kept_table.table = *table.table;
     table.source = base::Shared<doc::styles::TableStyleSource>(kept_table);
     auto tback = docjson::from_value<doc::styles::Style>(docjson::to_value(table));

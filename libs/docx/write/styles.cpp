@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 4> kKindText{"paragraph", "character", "t
 constexpr std::array<std::string_view, 4> kDefaultIds{"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
 
 void table_style_part(W& w, std::string_view type, const CharProps& chr, const std::optional<Rgb>& fill,
-                      const std::optional<Borders>& borders) {
+                      const Borders* borders) {
     bool has_chr = !chr.formatting().is_empty();
     if (!has_chr && !fill && !borders) return;
     w.open("w:tblStylePr", {{"w:type", type}});
@@ -62,8 +62,8 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
     // paragraph and character properties are written apart from its whole-table region again.
     const styles::TableStyleSource* kept =
         s.kind == styles::StyleKind::table && s.source && (*s.source)->matches(s) ? &**s.source : nullptr;
-    const doc::props::ParaProps& para = kept ? kept->ownPara : s.para;
-    const CharProps& chr = kept ? kept->ownChr : s.chr;
+    const doc::props::ParaProps& para = kept ? *kept->ownPara : s.para;
+    const CharProps& chr = kept ? *kept->ownChr : s.chr;
     if (s.kind != styles::StyleKind::character && !(para == doc::props::ParaProps{})) {
         w.open("w:pPr");
         hooks::ppr_inner(w, para, false, std::nullopt);
@@ -86,22 +86,22 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
             if (t.cellMargins) hooks::margins(w, "w:tblCellMar", *t.cellMargins);
             w.close("w:tblPr");
         }
-        std::optional<Borders> total = t.totalBorders;
+        std::optional<Borders> total = t.totalBorders.optional();
         if (!total) {
             if (t.totalBorderTop) {
                 total = Borders{};
-                total->top = t.totalBorderTop;
+                total->top = t.totalBorderTop.optional();
             }
         } else if (!total->top) {
-            total->top = t.totalBorderTop;
+            total->top = t.totalBorderTop.optional();
         }
-        table_style_part(w, "wholeTable", CharProps{}, t.fill, std::nullopt);
-        table_style_part(w, "firstRow", t.headerChr, t.headerFill, t.headerBorders);
-        table_style_part(w, "lastRow", t.totalChr, t.totalFill, total);
-        table_style_part(w, "firstCol", t.firstColChr, t.firstColFill, t.firstColBorders);
-        table_style_part(w, "lastCol", t.lastColChr, t.lastColFill, t.lastColBorders);
-        table_style_part(w, "band1Vert", t.colBandChr, t.colBandFill, t.colBandBorders);
-        table_style_part(w, "band1Horz", t.bandChr, t.bandFill, t.bandBorders);
+        table_style_part(w, "wholeTable", CharProps{}, t.fill, nullptr);
+        table_style_part(w, "firstRow", t.headerChr, t.headerFill, t.headerBorders.get());
+        table_style_part(w, "lastRow", t.totalChr, t.totalFill, total ? &*total : nullptr);
+        table_style_part(w, "firstCol", t.firstColChr, t.firstColFill, t.firstColBorders.get());
+        table_style_part(w, "lastCol", t.lastColChr, t.lastColFill, t.lastColBorders.get());
+        table_style_part(w, "band1Vert", t.colBandChr, t.colBandFill, t.colBandBorders.get());
+        table_style_part(w, "band1Horz", t.bandChr, t.bandFill, t.bandBorders.get());
     }
     w.close("w:style");
 }

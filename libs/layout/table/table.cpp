@@ -85,14 +85,14 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
     };
     bool first_row = r == 0, last_row = r + 1 == R, first_col = c == 0, last_col = c + s >= C;
     Edges cond;
-    auto apply_col = [&](const std::optional<Borders>& b) {
+    auto apply_col = [&](const doc::Box<Borders>& b) {
         if (!b) return;
         if (auto e = first_row ? b->top : b->between) cond.top = e;
         if (auto e = last_row ? b->bottom : b->between) cond.bottom = e;
         if (b->left) cond.left = b->left;
         if (b->right) cond.right = b->right;
     };
-    auto apply_row = [&](const std::optional<Borders>& b) {
+    auto apply_row = [&](const doc::Box<Borders>& b) {
         if (!b) return;
         if (b->top) cond.top = b->top;
         if (b->bottom) cond.bottom = b->bottom;
@@ -127,7 +127,7 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
         {own ? own->right : std::nullopt, cond.right, last_col ? level(&Borders::right) : level(&Borders::inside_v)});
     if (style && f.total && (!style->parts.totalBorders || !style->parts.totalBorders->top) &&
         style->parts.totalBorderTop)
-        e.top = style->parts.totalBorderTop;
+        e.top = style->parts.totalBorderTop.optional();
     if (t.props.bidiVisual) std::swap(e.left, e.right);
     return e;
 }
