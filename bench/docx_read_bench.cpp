@@ -1,7 +1,8 @@
 // The DOCX reader on a large real document (15 sections and 21 tables, the largest of 125,000
 // elements): time to read it into a document, and the process's peak resident
 // memory after. The phases are timed alone too: opening the package (inflating every part),
-// parsing the body a block at a time as the reader does, and parsing the style sheet whole.
+// parsing the body a block at a time as the reader does, and parsing the style sheet whole
+// (both into the read-only trees the reader walks).
 // bench/docx_read_compare.sh runs this beside python-docx opening the same file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -14,7 +15,7 @@
 
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
-#include "xml/tree.hpp"
+#include "xml/view.hpp"
 
 namespace {
 
@@ -89,9 +90,10 @@ void ParseBody(benchmark::State& state) {
     }
     std::size_t blocks = 0;
     for (auto _ : state) {
-        quirewell::xml::ElementStream s(*main, {}, "a:ext");
+        quirewell::xml::ElemStream s(*main, {}, "a:ext");
         if (!s.start()) return state.SkipWithError("parse failed");
         s.enter();
+        const auto mark = s.mark();
         blocks = 0;
         while (true) {
             auto c = s.start();
@@ -103,6 +105,7 @@ void ParseBody(benchmark::State& state) {
             }
             auto block = s.finish();
             if (!block) return state.SkipWithError("parse failed");
+            s.release(mark);
             ++blocks;
         }
     }
@@ -118,7 +121,7 @@ void ParseStyles(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        auto el = quirewell::xml::parse_ns(*styles);
+        auto el = quirewell::xml::Tree::parse(*styles);
         if (!el) return state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(el);
     }

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <type_traits>
+#include <memory>
+#include <span>
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "xml/limits.hpp"
 #include "xml/reader.hpp"
+#include "xml/view.hpp"
 
 namespace quirewell::xml {
 
-namespace {
+namespace parsing {
 
 using namespace limits;
 
@@ -167,8 +169,9 @@ std::string rewrite_requires(std::string_view value, const Reader& reader) {
     return out;
 }
 
-void deep_text_into(const El& e, std::string& out, int depth) {
-    for (const Node& n : e.nodes) {
+template <class E>
+void deep_text_into(const E& e, std::string& out, int depth) {
+    for (const auto& n : e.nodes) {
         if (const auto* t = n.text()) {
             out += *t;
         } else if (depth < kMaxTreeDepth) {
@@ -177,19 +180,22 @@ void deep_text_into(const El& e, std::string& out, int depth) {
     }
 }
 
-const El* find_in(const El& e, std::string_view name, int depth) {
+template <class E>
+const E* find_in(const E& e, std::string_view name, int depth) {
     // `depth` is the level of e's children below the starting element.
     if (depth > kMaxTreeDepth + 1) return nullptr;
-    for (const Node& n : e.nodes) {
-        const El* c = n.el();
+    for (const auto& n : e.nodes) {
+        const E* c = n.el();
         if (!c) continue;
         if (c->name == name) return c;
-        if (const El* f = find_in(*c, name, depth + 1)) return f;
+        if (const E* f = find_in(*c, name, depth + 1)) return f;
     }
     return nullptr;
 }
 
-}  // namespace
+}  // namespace parsing
+
+using namespace parsing;
 
 std::optional<std::string_view> canonical_prefix(std::string_view uri, const Bindings& extra) {
     if (auto p = search(extra, uri)) return p;
@@ -243,22 +249,24 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes) {
     return out;
 }
 
-namespace {
+namespace parsing {
 
 // Canonical names of raw names met in one namespace scope: a document spells a few hundred names
-// many thousand times. Entries of an older scope are never returned.
+// many thousand times. Entries of an older scope are never returned; the names themselves are
+// kept by the caller for as long as the trees that use them.
 class NameCache {
 public:
-    const std::string* find(std::string_view raw) const {
+    std::optional<std::string_view> find(std::string_view raw) const {
         const Slot& s = slots_[slot(raw)];
-        return s.scope == scope_ && std::string_view(s.raw) == raw ? &s.name : nullptr;
+        if (s.scope == scope_ && s.raw.size() == raw.size() && std::memcmp(s.raw.data(), raw.data(), raw.size()) == 0)
+            return s.name;
+        return std::nullopt;
     }
-    const std::string& put(std::string_view raw, std::string name) {
+    void put(std::string_view raw, std::string_view name) {
         Slot& s = slots_[slot(raw)];
         s.scope = scope_;
         s.raw.assign(raw);  // a copy: comparing with the name's first place in the text would miss the cache
-        s.name = std::move(name);
-        return s.name;
+        s.name = name;
     }
     // The namespace bindings changed: forget every entry.
     void new_scope() { ++scope_; }
@@ -267,7 +275,7 @@ private:
     struct Slot {
         std::uint64_t scope = 0;
         std::string raw;
-        std::string name;
+        std::string_view name;
     };
     static constexpr std::size_t kSlots = 512;
     // From the length and the first and last eight bytes: names of one vocabulary differ there.
@@ -290,65 +298,108 @@ bool plain_value(std::string_view raw) {
     return true;
 }
 
-// Emptied attribute and child lists kept for new elements, by their capacity: a document read a
-// block at a time makes and drops the same small lists many thousand times.
-class Spares {
+bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
+
+// The characters the five predefined entities stand for, for text views to point at.
+constexpr std::string_view kEntityChars = "<>&'\"";
+
+}  // namespace parsing
+
+using namespace parsing;
+
+// Storage for trees: blocks handed out in order and freed all at once, or back to a mark.
+class Arena {
 public:
-    template <class List>
-    List take(std::size_t n) {
-        auto& bucket = buckets<List>(n);
-        List out;
-        if (n <= kMaxCapacity && !bucket.empty()) {
-            out = std::move(bucket.back());
-            bucket.pop_back();
-        } else {
-            out.reserve(n);
+    using Mark = ElemStream::Mark;
+
+    void* alloc(std::size_t n, std::size_t align) {
+        if (!chunks_.empty()) {
+            Chunk& c = chunks_[current_];
+            std::size_t at = (used_ + align - 1) & ~(align - 1);
+            if (at + n <= c.size) {
+                used_ = at + n;
+                return c.data.get() + at;
+            }
         }
-        return out;
+        // The next kept chunk if it is large enough, else a new one (dropping the smaller rest).
+        std::size_t next = chunks_.empty() ? 0 : current_ + 1;
+        if (next < chunks_.size() && chunks_[next].size < n + align) chunks_.resize(next);
+        if (next >= chunks_.size()) {
+            std::size_t size = std::max<std::size_t>(n + align, chunks_.empty() ? kFirst : std::min(chunks_.back().size * 2, kLargest));
+            chunks_.push_back({std::make_unique<std::byte[]>(size), size});
+        }
+        current_ = next;
+        used_ = 0;
+        return alloc(n, align);
     }
-    template <class List>
-    void keep(List&& list) {
-        const std::size_t cap = list.capacity();
-        if (cap == 0 || cap > kMaxCapacity) return;
-        auto& bucket = buckets<List>(cap);
-        if (bucket.size() >= kMaxKept) return;
-        list.clear();
-        bucket.push_back(std::move(list));
+    template <class T>
+    std::span<const T> copy(std::span<const T> items) {
+        if (items.empty()) return {};
+        auto* p = static_cast<T*>(alloc(items.size() * sizeof(T), alignof(T)));
+        std::uninitialized_copy(items.begin(), items.end(), p);
+        return {p, items.size()};
+    }
+    std::string_view copy(std::string_view s) {
+        if (s.empty()) return {};
+        auto* p = static_cast<char*>(alloc(s.size(), 1));
+        std::memcpy(p, s.data(), s.size());
+        return {p, s.size()};
+    }
+    const Elem* make(const Elem& e) {
+        auto* p = static_cast<Elem*>(alloc(sizeof(Elem), alignof(Elem)));
+        return new (p) Elem(e);
+    }
+
+    Mark mark() const { return {current_, used_}; }
+    // Frees everything handed out after `m`; the chunks are kept for what comes next.
+    void rewind(Mark m) {
+        if (chunks_.empty()) return;
+        current_ = m.chunk;
+        used_ = m.used;
     }
 
 private:
-    static constexpr std::size_t kMaxCapacity = 16;
-    static constexpr std::size_t kMaxKept = 4096;
-    template <class List>
-    std::vector<List>& buckets(std::size_t cap) {
-        auto& all = [&]() -> auto& {
-            if constexpr (std::is_same_v<List, Attrs>)
-                return attrs_;
-            else
-                return nodes_;
-        }
-        ();
-        return all[cap <= kMaxCapacity ? cap : 0];
-    }
-    std::array<std::vector<Attrs>, kMaxCapacity + 1> attrs_;
-    std::array<std::vector<std::vector<Node>>, kMaxCapacity + 1> nodes_;
+    static constexpr std::size_t kFirst = 16 * 1024;
+    static constexpr std::size_t kLargest = 1024 * 1024;
+    struct Chunk {
+        std::unique_ptr<std::byte[]> data;
+        std::size_t size = 0;
+    };
+    std::vector<Chunk> chunks_;
+    std::size_t current_ = 0;
+    std::size_t used_ = 0;
+
+public:
+    std::string text;  // the document transcoded to UTF-8, when it was not
 };
 
-bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
-
-}  // namespace
-
 // Builds elements from the events of one document. Its first `floor` open elements are entered:
-// they keep no children; each child of the innermost one is handed out when complete.
+// they keep no children; each child of the innermost one is handed out when complete. Names go
+// to `names`, everything else to `nodes`.
 class TreeBuilder {
 public:
-    TreeBuilder(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below)
-        : extra_(extra), keep_foreign_below_(keep_foreign_below), reader_(decoded(bytes)) {}
+    TreeBuilder(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below, Arena& names,
+                Arena& nodes, std::string& transcoded)
+        : extra_(extra),
+          keep_foreign_below_(keep_foreign_below),
+          names_arena_(names),
+          arena_(nodes),
+          reader_(decoded(bytes, transcoded)) {}
+
+    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
+        Tree t;
+        TreeBuilder builder(bytes, extra, keep_foreign_below, *t.arena_, *t.arena_, t.arena_->text);
+        const Elem* root = QW_TRY(builder.start());
+        if (!root) return std::unexpected(XmlError::malformed("no root element"));
+        const Elem* done = QW_TRY(builder.finish());
+        static_cast<Elem&>(t) = *done;
+        return t;
+    }
 
     // Reads on to the start of the next child of the innermost entered element (at the start of
     // the document: the root) and gives it with its attributes; null when that element ends
     // (it is then closed) or the document ends.
-    XmlResult<El*> start() {
+    XmlResult<const Elem*> start() {
         while (true) {
             if (empty_pending_) {
                 empty_pending_ = false;
@@ -390,7 +441,7 @@ public:
     }
 
     // The element `start` gave, completed with everything below it.
-    XmlResult<El> finish() {
+    XmlResult<const Elem*> finish() {
         if (empty_pending_) {
             empty_pending_ = false;
             close_scope(stack_.size());
@@ -424,15 +475,15 @@ public:
                 push_text(ev.content);
                 break;
             case EventKind::CData:
-                push_text(utf8_lossy(ev.content));
+                push_text(lossy(ev.content));
                 break;
             case EventKind::Ref: {
                 if (auto fault = utf8_fault(ev.content))
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 if (auto c = predefined_entity(ev.content)) {
-                    push_text(std::string_view(&*c, 1));
+                    push_text(kEntityChars.substr(kEntityChars.find(*c), 1));
                 } else if (auto cp = char_ref(ev.content)) {
-                    push_text(base::utf8::encode(*cp));
+                    push_text(arena_.copy(base::utf8::encode(*cp)));
                 }
                 break;
             }
@@ -448,22 +499,22 @@ public:
     // The element `start` gave becomes the innermost entered element.
     void enter() { ++floor_; }
 
-    // Takes back an element once read: the lists of its elements serve those parsed next.
-    void recycle(El&& done) { harvest(done, 0); }
-
-    // Whether the document has ended (every element closed).
-    bool ended() const { return ended_; }
-
 private:
     static constexpr std::size_t kNone = std::size_t(-1);
 
-    std::string_view decoded(std::string_view bytes) {
+    static std::string_view decoded(std::string_view bytes, std::string& transcoded) {
         if (auto t = utf16_to_utf8(bytes)) {
-            transcoded_ = std::move(*t);
-            return transcoded_;
+            transcoded = std::move(*t);
+            return transcoded;
         }
         if (bytes.size() >= 3 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
         return bytes;
+    }
+
+    // Text as written when it is valid UTF-8, else a repaired copy.
+    std::string_view lossy(std::string_view raw) {
+        if (!utf8_fault(raw)) return raw;
+        return arena_.copy(utf8_lossy(raw));
     }
 
     // The innermost entered element ends.
@@ -478,7 +529,7 @@ private:
     XmlResult<void> open(const Event& ev) {
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
-        El e = make_element(ev.content);
+        Elem e = make_element(ev.content);
         if (ev.kind == EventKind::Start) {
             if (stack_.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
             if (keep_from_ == kNone && !keep_foreign_below_.empty() && e.name == keep_foreign_below_)
@@ -486,33 +537,43 @@ private:
         } else {
             empty_pending_ = true;
         }
-        stack_.push_back(std::move(e));
+        flush_text();
+        stack_.push_back(e);
         starts_.push_back(children_.size());
         return {};
     }
 
-    // The innermost open element, closed: its children moved into it at their final size.
-    El pop() {
-        El done = std::move(stack_.back());
+    // The innermost open element, closed: its children placed after it at their final size.
+    const Elem* pop() {
+        flush_text();
+        Elem done = stack_.back();
         stack_.pop_back();
         std::size_t from = starts_.back();
         starts_.pop_back();
         if (children_.size() > from) {
-            done.nodes = spares_.take<std::vector<Node>>(children_.size() - from);
-            std::move(children_.begin() + std::ptrdiff_t(from), children_.end(), std::back_inserter(done.nodes));
-            children_.erase(children_.begin() + std::ptrdiff_t(from), children_.end());
+            done.nodes = arena_.copy(std::span<const Item>(children_.data() + from, children_.size() - from));
+            children_.resize(from);
         }
         if (stack_.size() == keep_from_) keep_from_ = kNone;
-        return done;
+        return arena_.make(done);
     }
-    void attach(El e) { children_.emplace_back(std::move(e)); }
+    void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
+    // Character data: joined to the text just before it in the same element.
     void push_text(std::string_view t) {
-        if (children_.size() > starts_.back())
-            if (auto* s = std::get_if<std::string>(&children_.back().value)) {
-                s->append(t);
-                return;
+        if (children_.size() > starts_.back() && children_.back().is_text()) {
+            if (!joining_) {
+                joined_.assign(children_.back().chars);
+                joining_ = true;
             }
-        children_.emplace_back(std::string(t));
+            joined_.append(t);
+            return;
+        }
+        children_.push_back(Item{nullptr, t});
+    }
+    void flush_text() {
+        if (!joining_) return;
+        children_.back().chars = arena_.copy(joined_);
+        joining_ = false;
     }
 
     // The scope of the element at `depth` (1 for the root) ends: names resolve as before it.
@@ -525,12 +586,14 @@ private:
     }
 
     template <class Resolve>
-    const std::string& cached(NameCache& cache, std::string_view raw, const Resolve& resolve) {
-        if (const std::string* hit = cache.find(raw)) return *hit;
-        return cache.put(raw, canonical_name(raw, resolve(), extra_, prefixes_));
+    std::string_view cached(NameCache& cache, std::string_view raw, const Resolve& resolve) {
+        if (auto hit = cache.find(raw)) return *hit;
+        std::string_view name = names_arena_.copy(canonical_name(raw, resolve(), extra_, prefixes_));
+        cache.put(raw, name);
+        return name;
     }
 
-    El make_element(std::string_view raw) {
+    Elem make_element(std::string_view raw) {
         // Namespace declarations of this element apply to its own names.
         const bool declaring = reader_.declares();
         if (declaring) {
@@ -542,11 +605,13 @@ private:
         Foreign foreign;
         if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
         auto element_ns = [&] { return reader_.element_ns(); };
-        El e(foreign.prefixes ? canonical_name(raw, element_ns(), extra_, prefixes_, foreign)
-                              : cached(names_, raw, element_ns));
+        Elem e;
+        e.name = foreign.prefixes ? names_arena_.copy(canonical_name(raw, element_ns(), extra_, prefixes_, foreign))
+                                  : cached(names_, raw, element_ns);
         if (!keep_foreign_below_.empty() && keep_from_ == kNone && e.name == keep_foreign_below_)
             foreign = {&foreign_prefixes_, &declare_};
-        if (!reader_.attrs().empty()) e.attrs = spares_.take<Attrs>(reader_.attrs().size());
+        if (reader_.attrs().empty() && declare_.empty()) return e;
+        attrs_.clear();
         const bool choice = e.name == "mc:Choice";
         for (const auto& a : reader_.attrs()) {
             if (declaring && declares_namespace(a.name)) continue;
@@ -554,28 +619,35 @@ private:
                 std::size_t colon = a.name.find(':');
                 return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
             };
-            std::string name = foreign.prefixes ? canonical_name(a.name, resolve(), extra_, prefixes_, foreign)
-                                                : cached(attr_names_, a.name, resolve);
+            std::string_view name =
+                foreign.prefixes ? names_arena_.copy(canonical_name(a.name, resolve(), extra_, prefixes_, foreign))
+                                 : cached(attr_names_, a.name, resolve);
             if (plain_value(a.value) && !(choice && name == "Requires")) {
-                e.attrs.emplace_back(std::move(name), a.value);
+                attrs_.emplace_back(name, a.value);
                 continue;
             }
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
             if (choice && name == "Requires") v = rewrite_requires(v, reader_);
-            e.attrs.emplace_back(std::move(name), std::move(v));
+            attrs_.emplace_back(name, arena_.copy(v));
         }
-        for (const auto& [p, uri] : declare_) e.attrs.emplace_back(qualify("xmlns", p), std::string(uri));
+        for (const auto& [p, uri] : declare_)
+            attrs_.emplace_back(names_arena_.copy(qualify("xmlns", p)), arena_.copy(uri));
+        e.attrs = arena_.copy(std::span<const AttrView>(attrs_));
         return e;
     }
 
     const Bindings& extra_;
     std::string_view keep_foreign_below_;
-    std::string transcoded_;
+    Arena& names_arena_;
+    Arena& arena_;
     Reader reader_;
-    std::vector<El> stack_;               // open elements
+    std::vector<Elem> stack_;             // open elements, without their children
     std::vector<std::size_t> starts_;     // per open element: where its children begin in children_
-    std::vector<Node> children_;          // children of the open elements, innermost last
+    std::vector<Item> children_;          // children of the open elements, innermost last
+    std::string joined_;                  // the last text child's pieces, while more follow
+    bool joining_ = false;
+    std::vector<AttrView> attrs_;         // the attributes of the element being opened
     std::vector<std::size_t> declaring_;  // depths of open elements that declare namespaces
     std::size_t floor_ = 0;
     std::size_t count_ = 0;
@@ -589,30 +661,103 @@ private:
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;
     ForeignPrefixes foreign_prefixes_;
-    Spares spares_;
-
-    void harvest(El& e, std::size_t depth) {
-        if (depth < kMaxOpenElements)
-            for (Node& n : e.nodes)
-                if (El* c = n.el()) harvest(*c, depth + 1);
-        spares_.keep(std::move(e.nodes));
-        spares_.keep(std::move(e.attrs));
-    }
     std::vector<std::pair<std::string_view, std::string_view>> declare_;
 };
 
+// ---- trees --------------------------------------------------------------------------------
+
+Tree::Tree() : arena_(std::make_unique<Arena>()) {}
+Tree::Tree(Tree&&) noexcept = default;
+Tree& Tree::operator=(Tree&&) noexcept = default;
+Tree::~Tree() = default;
+
+XmlResult<Tree> Tree::parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
+    return TreeBuilder::parse(bytes, extra, keep_foreign_below);
+}
+
+namespace {
+
+template <class E>
+const Elem* copy_into(Arena& arena, const E& e, int depth) {
+    Elem out;
+    out.name = arena.copy(std::string_view(e.name));
+    std::vector<AttrView> attrs;
+    attrs.reserve(e.attrs.size());
+    for (const auto& [k, v] : e.attrs) attrs.emplace_back(arena.copy(std::string_view(k)), arena.copy(std::string_view(v)));
+    out.attrs = arena.copy(std::span<const AttrView>(attrs));
+    std::vector<Item> items;
+    items.reserve(e.nodes.size());
+    for (const auto& n : e.nodes) {
+        if (const auto* t = n.text())
+            items.push_back(Item{nullptr, arena.copy(std::string_view(*t))});
+        else if (depth < kMaxTreeDepth)
+            items.push_back(Item{copy_into(arena, *n.el(), depth + 1), {}});
+    }
+    out.nodes = arena.copy(std::span<const Item>(items));
+    return arena.make(out);
+}
+
+El owned(const Elem& e, int depth) {
+    El out{std::string(e.name)};
+    out.attrs.reserve(e.attrs.size());
+    for (const auto& [k, v] : e.attrs) out.attrs.emplace_back(std::string(k), std::string(v));
+    out.nodes.reserve(e.nodes.size());
+    for (const Item& n : e.nodes) {
+        if (n.is_text())
+            out.nodes.emplace_back(std::string(n.chars));
+        else if (depth < kMaxTreeDepth)
+            out.nodes.emplace_back(owned(*n.element, depth + 1));
+    }
+    return out;
+}
+
+}  // namespace
+
+Tree Tree::of(const El& e) {
+    Tree t;
+    static_cast<Elem&>(t) = *copy_into(*t.arena_, e, 0);
+    return t;
+}
+
+Tree Tree::of(const Elem& e) {
+    Tree t;
+    static_cast<Elem&>(t) = *copy_into(*t.arena_, e, 0);
+    return t;
+}
+
+El Elem::to_el() const { return owned(*this, 0); }
+
+// ---- streams ------------------------------------------------------------------------------
+
+struct ElemStream::State {
+    Bindings extra;
+    std::string transcoded;
+    Arena names, nodes;
+    TreeBuilder builder;
+    State(std::string_view bytes, Bindings e, std::string_view keep)
+        : extra(std::move(e)), builder(bytes, extra, keep, names, nodes, transcoded) {}
+};
+
+ElemStream::ElemStream(std::string_view bytes, Bindings extra, std::string_view keep_foreign_below)
+    : state_(std::make_unique<State>(bytes, std::move(extra), keep_foreign_below)) {}
+ElemStream::~ElemStream() = default;
+ElemStream::ElemStream(ElemStream&&) noexcept = default;
+
+XmlResult<const Elem*> ElemStream::start() { return state_->builder.start(); }
+XmlResult<const Elem*> ElemStream::finish() { return state_->builder.finish(); }
+void ElemStream::enter() { state_->builder.enter(); }
+ElemStream::Mark ElemStream::mark() const { return state_->nodes.mark(); }
+void ElemStream::release(Mark m) { state_->nodes.rewind(m); }
+
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
-    TreeBuilder builder(bytes, extra, keep_foreign_below);
-    El* root = QW_TRY(builder.start());
-    if (!root) return std::unexpected(XmlError::malformed("no root element"));
-    return builder.finish();
+    Tree t = QW_TRY(Tree::parse(bytes, extra, keep_foreign_below));
+    return t.to_el();
 }
 
 struct ElementStream::State {
-    Bindings extra;
-    TreeBuilder builder;
-    State(std::string_view bytes, Bindings e, std::string_view keep)
-        : extra(std::move(e)), builder(bytes, extra, keep) {}
+    ElemStream stream;
+    El started;
+    State(std::string_view bytes, Bindings e, std::string_view keep) : stream(bytes, std::move(e), keep) {}
 };
 
 ElementStream::ElementStream(std::string_view bytes, Bindings extra, std::string_view keep_foreign_below)
@@ -621,12 +766,78 @@ ElementStream::~ElementStream() = default;
 ElementStream::ElementStream(ElementStream&&) noexcept = default;
 
 XmlResult<const El*> ElementStream::start() {
-    El* e = QW_TRY(state_->builder.start());
-    return e;
+    const Elem* e = QW_TRY(state_->stream.start());
+    if (!e) return nullptr;
+    state_->started = Elem{e->name, e->attrs, {}}.to_el();
+    return &state_->started;
 }
-XmlResult<El> ElementStream::finish() { return state_->builder.finish(); }
-void ElementStream::recycle(El&& done) { state_->builder.recycle(std::move(done)); }
-void ElementStream::enter() { state_->builder.enter(); }
+XmlResult<El> ElementStream::finish() {
+    auto m = state_->stream.mark();
+    const Elem* e = QW_TRY(state_->stream.finish());
+    El out = e->to_el();
+    state_->stream.release(m);
+    return out;
+}
+void ElementStream::recycle(El&& done) { El gone = std::move(done); }
+void ElementStream::enter() { state_->stream.enter(); }
+
+// ---- accessors ----------------------------------------------------------------------------
+
+namespace {
+
+template <class E>
+std::optional<std::string_view> attr_of(const E& e, std::string_view n) {
+    // One pass: the first of the whole name wins, else the first whose name is what follows the
+    // whole name's last colon (such a name holds no colon itself).
+    std::optional<std::string_view> fallback;
+    for (const auto& [k, v] : e.attrs) {
+        if (k.size() == n.size()) {
+            if (k == n) return std::string_view(v);
+        } else if (!fallback && k.size() < n.size() && n[n.size() - k.size() - 1] == ':' && n.ends_with(k) &&
+                   std::string_view(k).find(':') == std::string_view::npos) {
+            fallback = std::string_view(v);
+        }
+    }
+    return fallback;
+}
+
+template <class E>
+std::string text_of(const E& e) {
+    std::string out;
+    for (const auto& n : e.nodes)
+        if (const auto* t = n.text()) out += *t;
+    return out;
+}
+
+template <class E>
+const E* child_of(const E& e, std::string_view n) {
+    for (const auto& node : e.nodes)
+        if (const E* c = node.el(); c && c->name == n) return c;
+    return nullptr;
+}
+
+template <class E>
+std::vector<const E*> children_of(const E& e, std::string_view n) {
+    std::vector<const E*> out;
+    for (const auto& node : e.nodes)
+        if (const E* c = node.el(); c && c->name == n) out.push_back(c);
+    return out;
+}
+
+template <class E>
+std::vector<const E*> els_of(const E& e) {
+    std::vector<const E*> out;
+    for (const auto& node : e.nodes)
+        if (const E* c = node.el()) out.push_back(c);
+    return out;
+}
+
+std::string_view local_of(std::string_view name) {
+    std::size_t c = name.rfind(':');
+    return c == std::string_view::npos ? name : name.substr(c + 1);
+}
+
+}  // namespace
 
 bool operator==(const El& a, const El& b) { return a.name == b.name && a.attrs == b.attrs && a.nodes == b.nodes; }
 
@@ -645,65 +856,38 @@ void El::push_text(std::string_view t) {
     nodes.emplace_back(std::string(t));
 }
 
-std::optional<std::string_view> El::attr(std::string_view n) const {
-    // One pass: the first of the whole name wins, else the first whose name is what follows the
-    // whole name's last colon (such a name holds no colon itself).
-    const std::string* fallback = nullptr;
-    for (const auto& [k, v] : attrs) {
-        if (k.size() == n.size()) {
-            if (k == n) return std::string_view(v);
-        } else if (!fallback && k.size() < n.size() && n[n.size() - k.size() - 1] == ':' && n.ends_with(k) &&
-                   k.find(':') == std::string::npos) {
-            fallback = &v;
-        }
-    }
-    if (fallback) return std::string_view(*fallback);
-    return std::nullopt;
-}
-
-std::string El::text() const {
-    std::string out;
-    for (const Node& n : nodes)
-        if (const auto* t = n.text()) out += *t;
-    return out;
-}
-
+std::optional<std::string_view> El::attr(std::string_view n) const { return attr_of(*this, n); }
+std::string El::text() const { return text_of(*this); }
 std::string El::deep_text() const {
     std::string out;
     deep_text_into(*this, out, 0);
     return out;
 }
-
-const El* El::child(std::string_view n) const {
-    for (const Node& node : nodes)
-        if (const El* e = node.el(); e && e->name == n) return e;
-    return nullptr;
-}
-
+const El* El::child(std::string_view n) const { return child_of(*this, n); }
 std::optional<std::string_view> El::child_val(std::string_view n) const {
     const El* c = child(n);
     return c ? c->attr("w:val") : std::nullopt;
 }
-
-std::vector<const El*> El::children(std::string_view n) const {
-    std::vector<const El*> out;
-    for (const Node& node : nodes)
-        if (const El* e = node.el(); e && e->name == n) out.push_back(e);
-    return out;
-}
-
-std::vector<const El*> El::els() const {
-    std::vector<const El*> out;
-    for (const Node& node : nodes)
-        if (const El* e = node.el()) out.push_back(e);
-    return out;
-}
-
+std::vector<const El*> El::children(std::string_view n) const { return children_of(*this, n); }
+std::vector<const El*> El::els() const { return els_of(*this); }
 const El* El::find(std::string_view n) const { return find_in(*this, n, 1); }
+std::string_view El::local() const { return local_of(name); }
 
-std::string_view El::local() const {
-    std::size_t c = name.rfind(':');
-    return c == std::string::npos ? std::string_view(name) : std::string_view(name).substr(c + 1);
+std::optional<std::string_view> Elem::attr(std::string_view n) const { return attr_of(*this, n); }
+std::string Elem::text() const { return text_of(*this); }
+std::string Elem::deep_text() const {
+    std::string out;
+    deep_text_into(*this, out, 0);
+    return out;
 }
+const Elem* Elem::child(std::string_view n) const { return child_of(*this, n); }
+std::optional<std::string_view> Elem::child_val(std::string_view n) const {
+    const Elem* c = child(n);
+    return c ? c->attr("w:val") : std::nullopt;
+}
+std::vector<const Elem*> Elem::children(std::string_view n) const { return children_of(*this, n); }
+std::vector<const Elem*> Elem::els() const { return els_of(*this); }
+const Elem* Elem::find(std::string_view n) const { return find_in(*this, n, 1); }
+std::string_view Elem::local() const { return local_of(name); }
 
 }  // namespace quirewell::xml

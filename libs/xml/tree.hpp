@@ -23,6 +23,7 @@ struct Node;
 
 using Attr = std::pair<std::string, std::string>;
 using Attrs = std::vector<Attr>;
+using AttrView = std::pair<std::string_view, std::string_view>;
 
 // An element: qualified name, attributes in document order (namespace declarations left out,
 // duplicates kept) and child nodes. A plain value: copies are deep, equality is structural.
@@ -122,8 +123,7 @@ public:
     XmlResult<El> finish();
     // The element `start` gave becomes the innermost entered element.
     void enter();
-    // Takes back an element `finish` gave, once read: its storage serves the elements parsed
-    // next instead of being freed.
+        // Takes back an element `finish` gave, once read.
     void recycle(El&& done);
 
 private:

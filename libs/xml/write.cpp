@@ -1,4 +1,5 @@
 #include "xml/write.hpp"
+#include "xml/view.hpp"
 
 #include "xml/limits.hpp"
 
@@ -32,7 +33,8 @@ std::size_t seq(std::string_view s, std::size_t i) {
     return width;
 }
 
-void write_el(std::string& out, const El& e, int depth) {
+template <class E>
+void write_el(std::string& out, const E& e, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     if (e.name.starts_with("?:")) return;
     out.push_back('<');
@@ -50,7 +52,7 @@ void write_el(std::string& out, const El& e, int depth) {
         return;
     }
     out.push_back('>');
-    for (const Node& n : e.nodes) {
+    for (const auto& n : e.nodes) {
         if (const auto* t = n.text())
             esc_into(out, *t);
         else
@@ -131,6 +133,12 @@ std::string esc(std::string_view text) {
 }
 
 std::string El::to_xml() const {
+    std::string out;
+    write_el(out, *this, 0);
+    return out;
+}
+
+std::string Elem::to_xml() const {
     std::string out;
     write_el(out, *this, 0);
     return out;

@@ -18,8 +18,6 @@ namespace quirewell::xml {
 std::string esc(std::string_view text);
 void esc_into(std::string& out, std::string_view text);
 
-using AttrView = std::pair<std::string_view, std::string_view>;
-
 // A growable text to which markup is appended.
 class W {
 public:

@@ -90,6 +90,13 @@ ZipResult<std::optional<xml::El>> Package::xml(std::string_view name, std::strin
     return std::optional<xml::El>(std::move(el));
 }
 
+ZipResult<std::optional<xml::Tree>> Package::tree(std::string_view name, std::string_view keep_foreign_below) const {
+    const std::string* bytes = get(name);
+    if (!bytes) return std::optional<xml::Tree>();
+    auto t = QW_TRY(xml::Tree::parse(*bytes, {}, keep_foreign_below));
+    return std::optional<xml::Tree>(std::move(t));
+}
+
 std::string rels_part_name(std::string_view part) {
     part = strip_leading_slashes(part);
     std::size_t slash = part.rfind('/');

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xml/tree.hpp"
+#include "xml/view.hpp"
 #include "zip/error.hpp"
 
 namespace quirewell::zip {
@@ -44,6 +45,8 @@ struct Package {
     // The part parsed as XML; nothing when the part is absent. `keep_foreign_below` as for
     // `xml::parse_ns`.
     ZipResult<std::optional<xml::El>> xml(std::string_view name, std::string_view keep_foreign_below = {}) const;
+    // The same as a read-only tree, whose views point into the package.
+    ZipResult<std::optional<xml::Tree>> tree(std::string_view name, std::string_view keep_foreign_below = {}) const;
     // The relationships of a part ("" for the package itself); never fails.
     Rels rels(std::string_view part) const;
 };

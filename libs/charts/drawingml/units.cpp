@@ -100,11 +100,25 @@ std::optional<float> measure(std::string_view text, float divisor) {
     return std::clamp(f, -kMax, kMax);
 }
 
-std::optional<float> tw(const El& element, std::string_view attribute) {
-    auto v = element.attr(attribute);
+namespace {
+
+std::optional<float> tw_of(std::optional<std::string_view> v) {
     if (!v) return std::nullopt;
     return measure(*v, twentieths);
 }
+
+bool on_off_of(std::optional<std::string_view> v) {
+    if (!v) return true;
+    std::string_view t = base::trim_white_space(*v);
+    return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
+}
+
+std::optional<std::int64_t> int_attr_of(std::optional<std::string_view> a, std::int64_t lo, std::int64_t hi);
+
+}  // namespace
+
+std::optional<float> tw(const El& element, std::string_view attribute) { return tw_of(element.attr(attribute)); }
+std::optional<float> tw(const Elem& element, std::string_view attribute) { return tw_of(element.attr(attribute)); }
 
 std::optional<std::int64_t> int_(std::string_view text) {
     std::string_view t = base::trim_white_space(text);
@@ -124,15 +138,16 @@ std::optional<std::int64_t> int_(std::string_view text) {
     return static_cast<std::int64_t>(r);
 }
 
-bool on_off(const El& element) {
-    auto v = element.attr("w:val");
-    if (!v) return true;
-    std::string_view t = base::trim_white_space(*v);
-    return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
-}
+bool on_off(const El& element) { return on_off_of(element.attr("w:val")); }
+bool on_off(const Elem& element) { return on_off_of(element.attr("w:val")); }
 
 std::optional<bool> flag(const El& element, std::string_view child) {
     const El* c = element.child(child);
+    if (!c) return std::nullopt;
+    return on_off(*c);
+}
+std::optional<bool> flag(const Elem& element, std::string_view child) {
+    const Elem* c = element.child(child);
     if (!c) return std::nullopt;
     return on_off(*c);
 }
@@ -145,11 +160,21 @@ std::string emu(float points) {
 }
 
 std::optional<std::int64_t> int_attr(const El& element, std::string_view attribute, std::int64_t lo, std::int64_t hi) {
-    auto a = element.attr(attribute);
+    return int_attr_of(element.attr(attribute), lo, hi);
+}
+std::optional<std::int64_t> int_attr(const Elem& element, std::string_view attribute, std::int64_t lo, std::int64_t hi) {
+    return int_attr_of(element.attr(attribute), lo, hi);
+}
+
+namespace {
+
+std::optional<std::int64_t> int_attr_of(std::optional<std::string_view> a, std::int64_t lo, std::int64_t hi) {
     if (!a) return std::nullopt;
     auto v = int_(*a);
     if (!v) return std::nullopt;
     return std::clamp(*v, lo, hi);
 }
+
+}  // namespace
 
 }  // namespace quirewell::charts::units

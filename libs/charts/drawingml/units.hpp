@@ -25,6 +25,7 @@ inline constexpr float emus = 12700;
 std::optional<float> measure(std::string_view text, float divisor);
 // `measure` of an attribute in twentieths of a point.
 std::optional<float> tw(const El& element, std::string_view attribute);
+std::optional<float> tw(const Elem& element, std::string_view attribute);
 // A decimal number as attributes of drawing markup write it: ASCII spaces around it and a leading
 // "+" allowed; not a number when anything else is left over or the value is not finite.
 std::optional<double> decimal_number(std::string_view s);
@@ -33,12 +34,15 @@ std::optional<double> decimal_number(std::string_view s);
 std::optional<std::int64_t> int_(std::string_view text);
 // The element's "w:val" as an on/off switch (absent: on).
 bool on_off(const El& element);
+bool on_off(const Elem& element);
 // `on_off` of the first child of that name; nothing without one.
 std::optional<bool> flag(const El& element, std::string_view child);
+std::optional<bool> flag(const Elem& element, std::string_view child);
 // The decimal EMU count of a length in points (clamped to ±14,400 pt, NaN as 0).
 std::string emu(float points);
 
 // An integer attribute clamped into [lo, hi]; nothing when absent or unreadable.
 std::optional<std::int64_t> int_attr(const El& element, std::string_view attribute, std::int64_t lo, std::int64_t hi);
+std::optional<std::int64_t> int_attr(const Elem& element, std::string_view attribute, std::int64_t lo, std::int64_t hi);
 
 }  // namespace quirewell::charts::units

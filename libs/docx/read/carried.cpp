@@ -40,7 +40,7 @@ bool has_unknown_names(const El& el, int depth = 0) {
 // nothing when it has none to spell out, or when its markup would not come back whole.
 std::optional<std::string> spelled_chart_part(std::string_view bytes) {
     auto tree = parse_ns(bytes);
-    if (!tree || has_unknown_names(*tree) || !charts::chart::spell_out_switches(*tree)) return std::nullopt;
+    if (!tree || has_unknown_names(xml::Tree::of(*tree)) || !charts::chart::spell_out_switches(*tree)) return std::nullopt;
     auto text = standalone_xml(*tree);
     if (!text) return std::nullopt;
     return std::string(names::xml_declaration) + "\n" + *text;
@@ -181,7 +181,7 @@ bool Reader::keep_part_tree(const std::string& root) {
     return true;
 }
 
-std::optional<base::Shared<doc::graphic::Embedded>> Reader::keep_embedded(const El& el, const Rels& rels,
+std::optional<base::Shared<doc::graphic::Embedded>> Reader::keep_embedded(const xml::El& el, const Rels& rels,
                                                                           const std::vector<std::string>& further) {
     std::vector<std::string> ids;
     if (!rel_ids(el, ids)) return std::nullopt;

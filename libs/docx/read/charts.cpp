@@ -64,7 +64,7 @@ bool Reader::chart_switches_off() {
         if (r.external || !rel_is(r.kind, names::rel_extended_props)) continue;
         const std::string* bytes = pkg.get(r.target);
         if (!bytes) break;
-        auto app = parse_ns(*bytes);
+        auto app = xml::Tree::parse(*bytes);
         if (!app) break;
         std::string application, version;
         for (const El* e : app->els()) {
@@ -77,13 +77,13 @@ bool Reader::chart_switches_off() {
     return *chart_switches_off_;
 }
 
-std::shared_ptr<const El> Reader::graphic_part(const std::string& name) {
+std::shared_ptr<const xml::El> Reader::graphic_part(const std::string& name) {
     if (auto it = el_cache.find(name); it != el_cache.end()) return it->second;
-    std::shared_ptr<const El> tree;
+    std::shared_ptr<const xml::El> tree;
     if (const std::string* bytes = pkg.get(name))
         if (auto parsed = parse_ns(*bytes)) {
             if (parsed->name == "c:chartSpace" && chart_switches_off()) charts::chart::spell_out_switches(*parsed);
-            tree = std::make_shared<const El>(std::move(*parsed));
+            tree = std::make_shared<const xml::El>(std::move(*parsed));
         }
     el_cache.emplace(name, tree);
     return tree;
@@ -100,18 +100,18 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
         const El* c = data.child("c:chart");
         if (const Rel* rel = internal_rel(rels, c ? c->attr("r:id") : std::nullopt, names::rel_chart))
             part = rel->target;
-        if (graphic) source = keep_embedded(*graphic, rels, {});
+        if (graphic) source = keep_embedded(graphic->to_el(), rels, {});
     } else {
         const El* ids = data.child("dgm:relIds");
         data_rel = internal_rel(rels, ids ? ids->attr("r:dm") : std::nullopt, names::rel_diagram_data);
         const Rel* drawing_rel = nullptr;
         if (data_rel)
             if (auto tree = graphic_part(data_rel->target))
-                if (const El* ext = tree->find("dsp:dataModelExt"))
+                if (const xml::El* ext = tree->find("dsp:dataModelExt"))
                     drawing_rel = internal_rel(rels, ext->attr("relId"), names::rel_diagram_drawing);
         std::vector<std::string> further;
         if (drawing_rel) further.push_back(drawing_rel->id);
-        if (graphic) source = keep_embedded(*graphic, rels, further);
+        if (graphic) source = keep_embedded(graphic->to_el(), rels, further);
         if (drawing_rel) {
             part = drawing_rel->target;
         } else if (data_rel) {
@@ -210,7 +210,7 @@ std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& da
     const El* part = data.child("w14:contentPart");
     if (!part || !is_ink_part(rels, part->attr("r:id"), nullptr)) return std::nullopt;
     const El* graphic = frame.child("a:graphic");
-    auto source = graphic ? keep_embedded(*graphic, rels, {}) : std::nullopt;
+    auto source = graphic ? keep_embedded(graphic->to_el(), rels, {}) : std::nullopt;
     if (!source) return std::nullopt;
     auto spin = story::xfrm_spin(part->child("w14:xfrm"));
     float rot = std::fmod(spin.rot, 360.0f);
@@ -233,7 +233,7 @@ std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& da
 
 std::optional<InlineObject> Reader::read_content_part(StoryCtx&, const El& el, const Rels& rels) {
     if (!is_ink_part(rels, el.attr("r:id"), nullptr)) return std::nullopt;
-    auto source = keep_embedded(el, rels, {});
+    auto source = keep_embedded(el.to_el(), rels, {});
     if (!source) return std::nullopt;
     Graphic g;
     g.kind = GraphicKind::ink;
@@ -265,7 +265,7 @@ std::optional<InlineObject> Reader::read_ink_alternate(StoryCtx& ctx, const El& 
         if (const auto* pic = fb->as<obj::Image>())
             g.items = {doc::graphic::ImageItem{{0, 0, go->w, go->h}, pic->media}};
     if (fallback) {
-        El alt(std::string("mc:AlternateContent"));
+        xml::El alt(std::string("mc:AlternateContent"));
         alt.push(branch->clone());
         alt.push(fallback->clone());
         if (auto kept = keep_embedded(alt, rels, {})) g.source = std::move(*kept);
@@ -299,7 +299,7 @@ std::optional<InlineObject> Reader::read_chartex_alternate(StoryCtx& ctx, const 
     if (!any) return std::nullopt;
     const El* fallback = el.child("mc:Fallback");
     if (!fallback) return std::nullopt;
-    El alt(std::string("mc:AlternateContent"));
+    xml::El alt(std::string("mc:AlternateContent"));
     alt.push(choice->clone());
     alt.push(fallback->clone());
     auto kept = keep_embedded(alt, rels, {});

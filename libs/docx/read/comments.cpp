@@ -54,7 +54,7 @@ void Reader::read_comments() {
             break;
         }
     if (!rel || rel->external) return;
-    auto parsed = pkg.xml(rel->target, names::extension_element);
+    auto parsed = pkg.tree(rel->target, names::extension_element);
     if (!parsed) return warn_unreadable("comments", parsed.error());
     if (!*parsed) return;
     Rels rels = pkg.rels(rel->target);
@@ -87,12 +87,12 @@ void Reader::read_comments() {
         comments[id] = std::move(cm);
         comment_ids[text] = id;
     }
-    auto companion = [&](std::string_view type) -> std::optional<El> {
+    auto companion = [&](std::string_view type) -> std::optional<xml::Tree> {
         auto name = part_of_type(type);
         if (!name) return std::nullopt;
         const std::string* bytes = pkg.get(*name);
         if (!bytes) return std::nullopt;
-        auto x = parse_ns(*bytes);
+        auto x = xml::Tree::parse(*bytes);
         if (!x) return std::nullopt;
         return std::move(*x);
     };

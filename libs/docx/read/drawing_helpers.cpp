@@ -159,7 +159,7 @@ EffectColor effect_color(const El& effect, const std::vector<doc::props::Rgb>& t
     EffectColor out;
     for (const El* c : effect.els()) {
         if (!charts::drawing_color::is_color(c->name)) continue;
-        out.color = charts::drawing_color::color(*c, theme);
+        out.color = charts::drawing_color::color(c->to_el(), theme);
         float alpha = 100;
         if (const El* a = c->child("a:alpha"))
             if (auto v = units::int_(a->attr("val").value_or("")))

@@ -40,27 +40,27 @@ const El* own_blip(const El& e, int depth = 1) {
 // Strict files name shapes and groups in the drawing namespace ("wp:wsp", "wp:wgp" and their
 // parts); the rest of the reader knows them by their transitional names ("wps:", "wpg:"). Only
 // the shape and group structure is renamed: the content of text boxes keeps its own names.
-void rename_shape(El& wsp);
-void rename_group(El& group, int depth);
+void rename_shape(xml::El& wsp);
+void rename_group(xml::El& group, int depth);
 
 // Strict files hold a box's text in the Word 2006 namespace ("wne:txbxContent"), which no table
 // names: it is the box content of the transitional vocabulary.
-void rename_shape(El& wsp) {
+void rename_shape(xml::El& wsp) {
     wsp.name = "wps:wsp";
-    for (Node& n : wsp.nodes)
-        if (El* c = n.el(); c && c->name.starts_with("wp:")) {
+    for (xml::Node& n : wsp.nodes)
+        if (xml::El* c = n.el(); c && c->name.starts_with("wp:")) {
             c->name = "wps:" + c->name.substr(3);
             if (c->name == "wps:txbx")
-                for (Node& m : c->nodes)
-                    if (El* t = m.el(); t && t->name == "?:txbxContent") t->name = "w:txbxContent";
+                for (xml::Node& m : c->nodes)
+                    if (xml::El* t = m.el(); t && t->name == "?:txbxContent") t->name = "w:txbxContent";
         }
 }
 
-void rename_group(El& group, int depth) {
+void rename_group(xml::El& group, int depth) {
     group.name = group.name == "wp:wgp" ? "wpg:wgp" : "wpg:grpSp";
     if (depth > limits::kMaxTreeDepth) return;
-    for (Node& n : group.nodes) {
-        El* c = n.el();
+    for (xml::Node& n : group.nodes) {
+        xml::El* c = n.el();
         if (!c || !c->name.starts_with("wp:")) continue;
         if (c->name == "wp:wsp")
             rename_shape(*c);
@@ -69,8 +69,8 @@ void rename_group(El& group, int depth) {
         else {
             c->name = "wpg:" + c->name.substr(3);
             if (c->name == "wpg:graphicFrame")
-                for (Node& m : c->nodes)
-                    if (El* g = m.el(); g && g->name.starts_with("wp:")) g->name = "wpg:" + g->name.substr(3);
+                for (xml::Node& m : c->nodes)
+                    if (xml::El* g = m.el(); g && g->name.starts_with("wp:")) g->name = "wpg:" + g->name.substr(3);
         }
     }
 }
@@ -88,18 +88,18 @@ std::optional<std::string> thousandths(std::string_view v) {
 
 // Strict drawing markup in the forms a transitional package holds: shapes and groups under their
 // transitional names and percentages in thousandths.
-void transitional_markup(El& el, int depth) {
+void transitional_markup(xml::El& el, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     for (Attr& a : el.attrs)
         if (auto t = thousandths(a.second)) a.second = std::move(*t);
     bool pct = el.name.starts_with("wp14:pct");
-    for (Node& n : el.nodes) {
+    for (xml::Node& n : el.nodes) {
         if (std::string* text = std::get_if<std::string>(&n.value)) {
             if (pct)
                 if (auto t = thousandths(std::string(base::trim_white_space(*text)))) *text = std::move(*t);
             continue;
         }
-        El* c = n.el();
+        xml::El* c = n.el();
         if (el.name == "a:graphicData") {
             if (c->name == "wp:wsp")
                 rename_shape(*c);
@@ -111,11 +111,11 @@ void transitional_markup(El& el, int depth) {
 }
 
 // The graphic data with Strict shapes in transitional form; nothing when it has none.
-std::optional<El> transitional_shapes(const El& data) {
+std::optional<xml::Tree> transitional_shapes(const El& data) {
     if (!data.child("wp:wsp") && !data.child("wp:wgp")) return std::nullopt;
-    El copy = data;
+    xml::El copy = data.to_el();
     transitional_markup(copy, 0);
-    return copy;
+    return xml::Tree::of(copy);
 }
 
 float emu(const El& el, std::string_view name, float lo, float hi) {
@@ -193,7 +193,7 @@ WrapText wrap_text(const El& el) {
 
 namespace story {
 
-void transitional_drawing(El& markup) { transitional_markup(markup, 0); }
+void transitional_drawing(xml::El& markup) { transitional_markup(markup, 0); }
 
 Float anchor_float(const El& anchor) {
     Float f;
@@ -259,7 +259,7 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
     const El* graphic = frame->child("a:graphic");
     const El* data = graphic ? graphic->child("a:graphicData") : nullptr;
     if (!data) return std::nullopt;
-    std::optional<El> renamed = transitional_shapes(*data);
+    std::optional<xml::Tree> renamed = transitional_shapes(*data);
     if (renamed) data = &*renamed;
     std::string_view uri = data->attr("uri").value_or("");
     if (uri == names::uri_ink) return read_ink_frame(*frame, *data, rels, std::move(f), w, h, alt.descr);
@@ -307,10 +307,10 @@ namespace {
 
 // Empties the text-box contents of kept markup (the box's story is written fresh) and tells
 // whether a box is part of a chain (chains are numbered when saving) and how many boxes it has.
-void empty_boxes(El& el, std::size_t& boxes, bool& chained, int depth) {
+void empty_boxes(xml::El& el, std::size_t& boxes, bool& chained, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
-    for (Node& n : el.nodes) {
-        El* c = n.el();
+    for (xml::Node& n : el.nodes) {
+        xml::El* c = n.el();
         if (!c) continue;
         if (c->name == "w:txbxContent") {
             c->nodes.clear();
@@ -345,7 +345,7 @@ void keep_as(InlineObject& o, base::Shared<doc::graphic::Embedded> markup) {
 
 }  // namespace
 
-void Reader::blip_media(El& el, const Rels& rels, int depth) {
+void Reader::blip_media(xml::El& el, const Rels& rels, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     if (el.name == "a:blip")
         if (auto id = el.attr("r:embed"))
@@ -353,8 +353,8 @@ void Reader::blip_media(El& el, const Rels& rels, int depth) {
                 std::erase_if(el.attrs, [](const Attr& a) { return a.first == "r:embed"; });
                 el.attrs.emplace_back(std::string(kKeptMediaAttr), std::move(*media));
             }
-    for (Node& n : el.nodes)
-        if (El* c = n.el()) blip_media(*c, rels, depth + 1);
+    for (xml::Node& n : el.nodes)
+        if (xml::El* c = n.el()) blip_media(*c, rels, depth + 1);
 }
 
 void Reader::keep_source(InlineObject& o, const El& markup, const Rels& rels) {
@@ -364,7 +364,7 @@ void Reader::keep_source(InlineObject& o, const El& markup, const Rels& rels) {
         // A picture that previews an embedded object is saved with that object.
         if (!img || img->ole) return;
     }
-    El kept = markup.clone();
+    xml::El kept = markup.clone();
     if (markup.find("wp:wsp") || markup.find("wp:wgp")) transitional_markup(kept, 0);
     std::size_t boxes = 0;
     bool chained = false;
@@ -401,10 +401,10 @@ std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& c
                 break;
             }
     doc::para::CanvasStyle style;
-    if (const El* bg = canvas.child("wpc:bg")) style.fill = charts::drawing_color::fill_colour(*bg, pc.theme_colors);
+    if (const El* bg = canvas.child("wpc:bg")) style.fill = charts::drawing_color::fill_colour(bg->to_el(), pc.theme_colors);
     if (const El* whole = canvas.child("wpc:whole"))
         if (const El* ln = whole->child("a:ln")) {
-            style.stroke = charts::drawing_color::fill_colour(*ln, pc.theme_colors);
+            style.stroke = charts::drawing_color::fill_colour(ln->to_el(), pc.theme_colors);
             style.strokeWidth = emu(*ln, "w", 0, 100);
         }
     std::vector<doc::para::GroupChild> members;

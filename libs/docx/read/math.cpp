@@ -5,7 +5,7 @@
 namespace quirewell::docx::read {
 
 std::optional<InlineObject> Reader::read_math(const El& el, bool display, std::optional<doc::math::MathJc> jc) {
-    auto m = omml::read_omath(el, jc.value_or(doc::math::MathJc::centerGroup));
+    auto m = omml::read_omath(el.to_el(), jc.value_or(doc::math::MathJc::centerGroup));
     doc::para::obj::Equation eq;
     eq.display = display;
     if (display)

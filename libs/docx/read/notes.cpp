@@ -10,7 +10,7 @@ void Reader::read_notes(doc::para::NoteKind kind) {
     auto name = part_of_type(foot ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes"
                                   : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes");
     if (!name) return;
-    auto parsed = pkg.xml(*name, names::extension_element);
+    auto parsed = pkg.tree(*name, names::extension_element);
     if (!parsed) return warn_unreadable(foot ? "footnotes" : "endnotes", parsed.error());
     if (!*parsed) return;
     Rels rels = pkg.rels(*name);

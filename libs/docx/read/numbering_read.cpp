@@ -81,7 +81,7 @@ Level Reader::level(const El& lvl) const {
 void Reader::read_numbering() {
     auto name = part_of_type("http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering");
     if (!name) return;
-    auto parsed = pkg.xml(*name);
+    auto parsed = pkg.tree(*name);
     if (!parsed) return warn_unreadable("numbering", parsed.error());
     if (!*parsed) return;
     const El& root = **parsed;

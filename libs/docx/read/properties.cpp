@@ -33,10 +33,10 @@ const Rel* first_of(const Rels& rels, std::string_view type, std::string_view st
 
 doc::Bytes bytes_of(const std::string& s) { return doc::Bytes(std::vector<std::uint8_t>(s.begin(), s.end())); }
 
-std::optional<El> parse_part(const Package& pkg, std::string_view name) {
+std::optional<xml::Tree> parse_part(const Package& pkg, std::string_view name) {
     const std::string* b = pkg.get(name);
     if (!b) return std::nullopt;
-    auto x = parse_ns(*b);
+    auto x = xml::Tree::parse(*b);
     if (!x) return std::nullopt;
     return std::move(*x);
 }
@@ -99,7 +99,7 @@ void Reader::read_properties() {
             if (!lines.empty()) doc.passthrough["quirewell:app.kept"] = bytes_of(lines);
         }
     if (const Rel* custom_rel = first_of(root, kCustom, kCustomStrict))
-        if (auto cp = parse_part(pkg, custom_rel->target)) doc.customProps = custom::read(*cp);
+        if (auto cp = parse_part(pkg, custom_rel->target)) doc.customProps = custom::read(cp->to_el());
 }
 
 void Reader::read_macro_project() {

@@ -15,6 +15,15 @@
 #include "doc/props/section_props.hpp"
 #include "doc/props/table_props.hpp"
 #include "docx/common/container.hpp"
+#include "xml/view.hpp"
+
+namespace quirewell::docx::read {
+
+// The reader walks read-only views of the parsed parts; `xml::El` is what it keeps or edits.
+using El = xml::Elem;
+using Node = xml::Item;
+
+}  // namespace quirewell::docx::read
 
 namespace quirewell::docx::read::props {
 

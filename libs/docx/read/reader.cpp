@@ -53,14 +53,15 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     if (!main_bytes) return std::unexpected(DocxError::missing_part(main_name));
     // The body is read a block (a table a row) at a time as it is parsed: its tree is never held
     // whole.
-    xml::ElementStream stream(*main_bytes, {}, names::extension_element);
+    xml::ElemStream stream(*main_bytes, {}, names::extension_element);
     const El* root_el = QW_TRY(stream.start());
     if (root_el->name != "w:document") {
-        std::string name = root_el->name;
+        std::string name(root_el->name);
         QW_TRY(stream.finish());  // a malformed part is reported as such
         return std::unexpected(DocxError::not_zuva("root element is " + name));
     }
-    El head(root_el->name, root_el->attrs);  // the root with its children before the body
+    // The root with its children before the body; they stay while the document is read.
+    xml::El head = El{root_el->name, root_el->attrs, {}}.to_el();
     stream.enter();
     bool body = false;
     while (const El* c = QW_TRY(stream.start())) {
@@ -68,8 +69,9 @@ DocxResult<doc::Document> read_opened(const Package& package) {
             body = true;
             break;
         }
-        head.push(QW_TRY(stream.finish()));
+        head.push(QW_TRY(stream.finish())->to_el());
     }
+    const xml::Tree head_tree = xml::Tree::of(head);
     Rels main_rels = package.rels(main_name);
 
     Reader r(package, main_name, main_rels);
@@ -84,12 +86,14 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     r.read_notes(doc::para::NoteKind::endnote);
     r.read_comments();
     r.read_sources();
-    bool background = head.child("w:background") != nullptr;
-    r.read_background(head);
+    bool background = head_tree.child("w:background") != nullptr;
+    r.read_background(head_tree);
     if (body) {
         stream.enter();
         StoryCtx ctx;
-        std::optional<El> sect;
+        std::optional<xml::Tree> sect;
+        // What each block leaves in the stream's storage is freed once it is read.
+        const auto before_blocks = stream.mark();
         while (const El* c = QW_TRY(stream.start())) {
             // A table is read a row at a time as it is parsed: a few tables may hold most of a
             // document.
@@ -97,20 +101,19 @@ DocxResult<doc::Document> read_opened(const Package& package) {
                 stream.enter();
                 Reader::TableRead table;
                 while (QW_TRY(stream.start())) {
-                    El child = QW_TRY(stream.finish());
-                    r.table_child(table, ctx, child, main_rels, 0);
-                    stream.recycle(std::move(child));
+                    const El* child = QW_TRY(stream.finish());
+                    r.table_child(table, ctx, *child, main_rels, 0);
+                    stream.release(before_blocks);
                 }
                 if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                 continue;
             }
-            El block = QW_TRY(stream.finish());
-            if (!sect && block.name == "w:sectPr") {
-                sect = std::move(block);
-            } else {
-                r.read_block(ctx, block, main_rels, r.doc.body, 0);
-                stream.recycle(std::move(block));
-            }
+            const El* block = QW_TRY(stream.finish());
+            if (!sect && block->name == "w:sectPr")
+                sect = xml::Tree::of(*block);
+            else
+                r.read_block(ctx, *block, main_rels, r.doc.body, 0);
+            stream.release(before_blocks);
         }
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();
@@ -119,14 +122,16 @@ DocxResult<doc::Document> read_opened(const Package& package) {
         if (sect) r.doc.lastSection = r.read_section(*sect, main_rels);
     }
     // The rest of the root: parsed to its end, so that a malformed part fails as a whole.
+    const auto after_body = stream.mark();
     while (QW_TRY(stream.start())) {
-        El rest = QW_TRY(stream.finish());
-        if (!background && rest.name == "w:background") {
+        const El* rest = QW_TRY(stream.finish());
+        if (!background && rest->name == "w:background") {
             background = true;
-            El late(head.name, head.attrs);
-            late.push(std::move(rest));
-            r.read_background(late);
+            xml::El late(head.name, head.attrs);
+            late.push(rest->to_el());
+            r.read_background(xml::Tree::of(late));
         }
+        stream.release(after_body);
     }
     r.read_properties();
     r.read_macro_project();

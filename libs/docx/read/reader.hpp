@@ -98,7 +98,7 @@ struct Collected;
 }  // namespace story
 
 // A drawing part parsed once per read: the tree, or nothing when absent or unreadable.
-using ElCache = std::map<std::string, std::shared_ptr<const El>, std::less<>>;
+using ElCache = std::map<std::string, std::shared_ptr<const xml::El>, std::less<>>;
 
 class Reader {
 public:
@@ -223,7 +223,7 @@ public:
     // unchanged.
     void keep_source(InlineObject& o, const El& markup, const Rels& rels);
     // Names the document's media in place of the relationship ids of the pictures in `el`.
-    void blip_media(El& el, const Rels& rels, int depth);
+    void blip_media(xml::El& el, const Rels& rels, int depth);
     // A picture of a graphic: its "a:blip" picture with crop and transform.
     std::optional<InlineObject> read_pic(const El& data, const Rels& rels, const std::string& descr, float w, float h,
                                          doc::para::Float f);
@@ -244,7 +244,7 @@ public:
                                                    const std::string& descr);
     // A chart or diagram part parsed once per read; nothing when absent or unreadable. Chart parts
     // of a producer that left switches out to mean off have them spelled out.
-    std::shared_ptr<const El> graphic_part(const std::string& name);
+    std::shared_ptr<const xml::El> graphic_part(const std::string& name);
     // Whether the package's extended properties name such a producer; looked up once.
     bool chart_switches_off();
     std::optional<bool> chart_switches_off_;
@@ -299,7 +299,7 @@ public:
     // Carries what an element kept as raw markup needs: the parts behind the relationship ids it
     // refers to and those of `further` ids found beside it. Nothing when an id it refers to
     // cannot be carried.
-    std::optional<base::Shared<doc::graphic::Embedded>> keep_embedded(const El& el, const Rels& rels,
+    std::optional<base::Shared<doc::graphic::Embedded>> keep_embedded(const xml::El& el, const Rels& rels,
                                                                       const std::vector<std::string>& further = {});
     void read_notes(doc::para::NoteKind kind);
     void read_comments();
@@ -418,7 +418,7 @@ const El* vml_textbox(const El& el, int depth);
 std::optional<doc::Watermark> vml_watermark(const El& shape);
 // Strict drawing markup in place in the forms a transitional package holds (shapes and groups
 // under their transitional names, percentages in thousandths); transitional markup is unchanged.
-void transitional_drawing(El& markup);
+void transitional_drawing(xml::El& markup);
 
 }  // namespace story
 

@@ -193,7 +193,7 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
             if (!added) continue;
             id = *added;
             hf_parts[rel->target] = id;
-            auto parsed = pkg.xml(rel->target, names::extension_element);
+            auto parsed = pkg.tree(rel->target, names::extension_element);
             if (parsed && *parsed) {
                 Rels part_rels = pkg.rels(rel->target);
                 ++story_depth;

@@ -55,7 +55,7 @@ bool is_strict_percentage(std::string_view v) {
 
 // Brings a Strict tree to the Transitional forms: percentages given as "50%" become thousandths
 // of a percent; gathers the prefixes it uses and those it declares. False when too deep.
-bool to_transitional(El& el, int depth, std::set<std::string, std::less<>>& used,
+bool to_transitional(xml::El& el, int depth, std::set<std::string, std::less<>>& used,
                      std::set<std::string, std::less<>>& declared) {
     if (depth > limits::kMaxKeptMarkupDepth) return false;
     auto note = [&](std::string_view name) {
@@ -76,7 +76,7 @@ bool to_transitional(El& el, int depth, std::set<std::string, std::less<>>& used
         }
     }
     for (auto& n : el.nodes)
-        if (El* c = n.el(); c && !to_transitional(*c, depth + 1, used, declared)) return false;
+        if (xml::El* c = n.el(); c && !to_transitional(*c, depth + 1, used, declared)) return false;
     return true;
 }
 
@@ -86,7 +86,7 @@ bool to_transitional(El& el, int depth, std::set<std::string, std::less<>>& used
 std::optional<std::string> transitional_theme(std::string_view bytes) {
     auto parsed = parse_ns(bytes, {}, "a:ext");
     if (!parsed || parsed->name != "a:theme") return std::nullopt;
-    El root = std::move(*parsed);
+    xml::El root = std::move(*parsed);
     std::set<std::string, std::less<>> used, declared;
     if (!to_transitional(root, 0, used, declared)) return std::nullopt;
     xml::Attrs decls;
@@ -114,7 +114,7 @@ void Reader::read_font_table() {
     auto name = part_of_type(kFontTable);
     if (!name) return;
     keep_part_tree(*name);
-    auto parsed = pkg.xml(*name);
+    auto parsed = pkg.tree(*name);
     if (!parsed || !*parsed) return;
     std::vector<std::string> roman;
     for (const El* f : (*parsed)->children("w:font")) {
@@ -131,7 +131,7 @@ void Reader::read_font_table() {
 void Reader::read_theme() {
     auto name = part_of_type(kTheme);
     if (!name) return;
-    auto parsed = pkg.xml(*name);
+    auto parsed = pkg.tree(*name);
     if (!parsed || !*parsed) return;
     const El& root = **parsed;
     if (auto n = root.attr("name"); n && !n->empty()) doc.settings.themeName = std::string(*n);
@@ -193,7 +193,7 @@ void Reader::keep_theme() {
 void Reader::read_color_map() {
     auto name = part_of_type(kSettings);
     if (!name) return;
-    auto parsed = pkg.xml(*name);
+    auto parsed = pkg.tree(*name);
     if (!parsed || !*parsed) return;
     const El* m = (*parsed)->child("w:clrSchemeMapping");
     if (!m) return;
@@ -252,7 +252,7 @@ void Reader::read_settings() {
     s.compatMode = 12;
     auto name = part_of_type(kSettings);
     if (!name) return;
-    auto parsed = pkg.xml(*name);
+    auto parsed = pkg.tree(*name);
     if (!parsed) return warn_unreadable("settings", parsed.error());
     if (!*parsed) return;
     const El& root = **parsed;

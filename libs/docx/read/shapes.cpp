@@ -176,13 +176,16 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
         style = wsp.child("wps:style");
     }
 
-    auto paint = charts::shape_style::shape_paint(sp_pr, style, pc.theme_colors);
+    std::optional<xml::El> own_sp_pr = sp_pr ? std::optional<xml::El>(sp_pr->to_el()) : std::nullopt;
+    std::optional<xml::El> own_style = style ? std::optional<xml::El>(style->to_el()) : std::nullopt;
+    auto paint = charts::shape_style::shape_paint(own_sp_pr ? &*own_sp_pr : nullptr, own_style ? &*own_style : nullptr,
+                                                  pc.theme_colors);
     s.fill = paint.fill;
     s.stroke = paint.stroke;
     s.stroke_width = paint.stroke_width;
     if (s.kind == ShapeKind::line || doc::connector::is_connector(s.kind)) s.fill.reset();
     if (s.fill && sp_pr && !sp_pr->child("a:noFill") && !sp_pr->child("a:blipFill"))
-        if (auto g = charts::drawing_color::fill_gradient(*sp_pr, pc.theme_colors))
+        if (auto g = charts::drawing_color::fill_gradient(*own_sp_pr, pc.theme_colors))
             s.gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
 
     if (sp_pr)
@@ -264,9 +267,9 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
     if (body_pr)
         if (const El* warp = body_pr->child("a:prstTxWarp")) s.extra.warp = story::text_warp(*warp);
 
-    if (sp_pr)
-        if (auto ff = charts::freeform::cust_geom(*sp_pr, w, h)) {
-            ff->alpha = charts::freeform::line_alpha(ln);
+    if (own_sp_pr)
+        if (auto ff = charts::freeform::cust_geom(*own_sp_pr, w, h)) {
+            ff->alpha = charts::freeform::line_alpha(own_sp_pr->child("a:ln"));
             s.freeform = base::Shared<doc::freeform::Freeform>(std::move(*ff));
             s.kind = ShapeKind::freeform;
         }

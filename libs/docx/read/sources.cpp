@@ -129,7 +129,7 @@ void Reader::read_sources() {
         if (doc.sources.size() >= kMaxSources) break;
         const std::string* bytes = pkg.get(name);
         if (!bytes) continue;
-        auto parsed = parse_ns(*bytes);
+        auto parsed = xml::Tree::parse(*bytes);
         if (!parsed) {
             warn_unreadable("customXml bibliography", parsed.error());
             continue;

@@ -58,7 +58,7 @@ std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const
 void Reader::read_styles() {
     auto name = part_of_type("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
     if (!name) return;
-    auto parsed = pkg.xml(*name);
+    auto parsed = pkg.tree(*name);
     if (!parsed) return warn_unreadable("styles", parsed.error());
     if (!*parsed) return;
     const El& root = **parsed;

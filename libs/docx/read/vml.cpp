@@ -261,8 +261,8 @@ bool refers_to_parts(const El& el, int depth) {
 void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict) {
     // Only the document's one watermark is kept, in the parts that draw that same watermark.
     if (story_part == 0 || !doc.settings.watermark || !(*doc.settings.watermark == watermark)) return;
-    El drawing = (alternate_el ? *alternate_el : pict).clone();
-    if (refers_to_parts(drawing, 0)) return;
+    xml::El drawing = (alternate_el ? *alternate_el : pict).clone();
+    if (refers_to_parts(xml::Tree::of(drawing), 0)) return;
     story::transitional_drawing(drawing);
     std::string run = "<w:r>";
     if (run_el)
@@ -454,7 +454,7 @@ std::optional<InlineObject> Reader::read_object(StoryCtx& ctx, const El& el, con
     }
     if (out)
         if (auto* img = out->as<obj::Image>())
-            if (auto kept = keep_embedded(el, rels, {})) img->ole = std::move(*kept);
+            if (auto kept = keep_embedded(el.to_el(), rels, {})) img->ole = std::move(*kept);
     return out;
 }
 

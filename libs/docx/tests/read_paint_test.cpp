@@ -247,7 +247,7 @@ TEST(CustomGeometry, ManySubpathsStopAtTheCap) {
 
 doc::wordart::TextEffects effects(const std::vector<std::string>& elements, const std::vector<Rgb>& theme = kTheme) {
     doc::wordart::TextEffects fx;
-    for (const std::string& e : elements) read::wordart::read(element(e), theme, fx);
+    for (const std::string& e : elements) read::wordart::read(xml::Tree::of(element(e)), theme, fx);
     return fx;
 }
 
@@ -261,8 +261,8 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
     EXPECT_FLOAT_EQ(fx.glow->transparency, 0);
 
     auto alpha = [](const std::string& v) {
-        auto c = read::wordart::color(element(R"(<w14:solidFill><w14:srgbClr w14:val="102030"><w14:alpha w14:val=")" +
-                                              v + R"("/></w14:srgbClr></w14:solidFill>)"),
+        auto c = read::wordart::color(xml::Tree::of(element(R"(<w14:solidFill><w14:srgbClr w14:val="102030"><w14:alpha w14:val=")" +
+                                              v + R"("/></w14:srgbClr></w14:solidFill>)")),
                                       kTheme);
         return c ? c->second : -1.0f;
     };
@@ -310,7 +310,7 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
 
     doc::wordart::TextEffects before = effects({R"(<w14:glow w14:rad="63500"/>)"});
     doc::wordart::TextEffects after = before;
-    EXPECT_FALSE(read::wordart::read(element("<w14:ligatures w14:val=\"1\"/>"), kTheme, after));
+    EXPECT_FALSE(read::wordart::read(xml::Tree::of(element("<w14:ligatures w14:val=\"1\"/>")), kTheme, after));
     EXPECT_EQ(after, before);
 }
 
@@ -342,7 +342,7 @@ TEST(ShapeEffectColours, ReadAsDrawingColours) {
         std::string shadow =
             std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color + "</a:outerShdw>";
         std::string glow = std::string(R"(<a:glow rad="63500">)") + c.color + "</a:glow>";
-        auto fx = read::story::effect_list(element("<a:effectLst>" + shadow + glow + "</a:effectLst>"), kTheme);
+        auto fx = read::story::effect_list(xml::Tree::of(element("<a:effectLst>" + shadow + glow + "</a:effectLst>")), kTheme);
         ASSERT_TRUE(fx.shadow && fx.glow) << c.color;
         EXPECT_EQ(fx.shadow->color, c.want) << c.color;
         EXPECT_EQ(fx.glow->color, c.want) << c.color;
@@ -350,8 +350,8 @@ TEST(ShapeEffectColours, ReadAsDrawingColours) {
     }
     // Unreadable colours fall back to black shadows and the default glow.
     auto fx = read::story::effect_list(
-        element(R"(<a:effectLst><a:outerShdw dist="38100"><a:schemeClr val="phClr"/></a:outerShdw>)"
-                R"(<a:glow rad="63500"><a:schemeClr val="phClr"/></a:glow></a:effectLst>)"),
+        xml::Tree::of(element(R"(<a:effectLst><a:outerShdw dist="38100"><a:schemeClr val="phClr"/></a:outerShdw>)"
+                              R"(<a:glow rad="63500"><a:schemeClr val="phClr"/></a:glow></a:effectLst>)")),
         kTheme);
     ASSERT_TRUE(fx.shadow && fx.glow);
     EXPECT_EQ(fx.shadow->color, (Rgb{0, 0, 0}));

@@ -10,10 +10,10 @@ namespace {
 using doc::props::Rgb;
 using read::props::PropCtx;
 
-El el(const std::string& xml) {
+xml::Tree el(const std::string& xml) {
     auto e = parse_ns(std::string("<w:x") + kNs + ">" + xml + "</w:x>");
     EXPECT_TRUE(e) << xml;
-    return e ? *e->els()[0] : El();
+    return xml::Tree::of(e ? *e->els()[0] : El());
 }
 
 PropCtx themed() {

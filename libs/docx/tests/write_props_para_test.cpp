@@ -31,7 +31,7 @@ ParaProps round_trip(const ParaProps& p, bool drop = false) {
     auto root = parse_ns(w.str());
     EXPECT_TRUE(root) << w.str();
     if (!root) return {};
-    return read::props::PropCtx{}.ppr(*root->els()[0]).first;
+    return read::props::PropCtx{}.ppr(xml::Tree::of(*root->els()[0])).first;
 }
 
 ParaProps full_para() {

@@ -14,12 +14,12 @@ namespace {
 
 using namespace doc::props;
 
-El parsed_props(const std::string& xml) {
+xml::Tree parsed_props(const std::string& xml) {
     auto root =
         parse_ns(std::string("<w:x") + kNs +
                  R"( xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative">)" + xml + "</w:x>");
     EXPECT_TRUE(root) << xml;
-    return root ? *root->els()[0] : El();
+    return xml::Tree::of(root ? *root->els()[0] : El());
 }
 
 TEST(ReadTabStop, PositionKindAndLeader) {
@@ -87,7 +87,7 @@ TEST(ReadTabStop, WrittenStopsReadBack) {
 
 bool decorative(const std::string& xml) {
     if (xml.empty()) return read::story::nv_alt(nullptr).alt.decorative;
-    El el = parsed_props(xml);
+    xml::Tree el = parsed_props(xml);
     return read::story::nv_alt(&el).alt.decorative;
 }
 

@@ -43,7 +43,7 @@ CharProps round_trip(const CharProps& p) {
     auto root = parse_ns(w.str());
     EXPECT_TRUE(root) << w.str();
     if (!root) return {};
-    return read::props::PropCtx{}.rpr(*root->els()[0]);
+    return read::props::PropCtx{}.rpr(xml::Tree::of(*root->els()[0]));
 }
 
 CharProps full_run() {
@@ -335,7 +335,7 @@ TEST(WritePropsRun, TextEffectsMarkupKeptWhileUnchanged) {
     auto read_rpr = [](const std::string& inner_xml) {
         auto root = parse_ns(std::string("<w:x") + kNs + "><w:rPr>" + inner_xml + "</w:rPr></w:x>");
         EXPECT_TRUE(root);
-        return root ? read::props::PropCtx{}.rpr(*root->els()[0]) : CharProps{};
+        return root ? read::props::PropCtx{}.rpr(xml::Tree::of(*root->els()[0])) : CharProps{};
     };
     const std::string themed =
         R"(<w14:textOutline w14:w="9525" w14:cap="flat" w14:cmpd="sng" w14:algn="ctr"><w14:solidFill>)"

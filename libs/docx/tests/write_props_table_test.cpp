@@ -28,14 +28,14 @@ std::string written(F f) {
 
 // Parses markup written by `f` inside a root that declares the namespaces.
 template <class F>
-El parsed_table(F f) {
+xml::Tree parsed_table(F f) {
     W w;
     w.raw(std::string("<w:x") + kNs + ">");
     f(w);
     w.raw("</w:x>");
     auto root = parse_ns(w.str());
     EXPECT_TRUE(root) << w.str();
-    return root ? *root->els()[0] : El();
+    return xml::Tree::of(root ? *root->els()[0] : El());
 }
 
 std::string table_xml(const TableProps& p, const std::optional<Attrs>& change = std::nullopt) {

@@ -1,0 +1,120 @@
+#include "xml/view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "xml/tests/print.hpp"
+
+#include <string>
+#include <vector>
+
+using namespace quirewell::xml;
+
+namespace {
+
+const std::string kWordMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+Tree view_of(std::string_view xml, std::string_view keep_foreign_below = {}) {
+    auto r = Tree::parse(xml, {}, keep_foreign_below);
+    EXPECT_TRUE(r) << (r ? "" : r.error().message()) << " for " << xml;
+    return r ? std::move(*r) : Tree::of(El());
+}
+
+// The views say what the owned tree says, whatever had to be resolved on the way: references
+// joined to the text around them, CDATA, normalised and repaired attribute values, requirements,
+// foreign namespaces kept below extensions, byte-order marks and UTF-16.
+TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
+    const std::string ns = " xmlns:w=\"" + kWordMain + "\"";
+    const std::vector<std::string> cases = {
+        "<w:p" + ns + "><w:r><w:t>plain</w:t></w:r></w:p>",
+        "<w:t" + ns + ">a&amp;b&#x41;&#66;c&lt;<![CDATA[x<y]]>z</w:t>",
+        "<w:t" + ns + ">&amp;</w:t>",
+        "<w:t" + ns + ">one<w:br/>two&gt;<w:br/>&quot;three&apos;</w:t>",
+        "<w:p" + ns + " w:a=\"x&#10;y\" w:b=\"t\tu\" w:c=\"caf\xC3\xA9\" w:d=\"bad\xFFvalue\" w:e=\"&bogus;\"/>",
+        "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+        "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+        "<mc:Choice Requires=\"wps\"><x/></mc:Choice></mc:AlternateContent>",
+        "\xEF\xBB\xBF<w:p" + ns + ">bom</w:p>",
+        "<a:ext xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" uri=\"u\">"
+        "<x:b xmlns:x=\"urn:x\" x:c=\"2\"><x:d/></x:b></a:ext>",
+    };
+    for (const std::string& xml : cases) {
+        auto owned = parse_ns(xml, {}, "a:ext");
+        ASSERT_TRUE(owned) << xml;
+        EXPECT_EQ(view_of(xml, "a:ext").to_el(), *owned) << xml;
+    }
+    // Text pieces joined across references come out as one text node.
+    Tree t = view_of(cases[1]);
+    ASSERT_EQ(t.nodes.size(), 1u);
+    EXPECT_EQ(*t.nodes[0].text(), "a&bABc<x<yz");
+    EXPECT_EQ(t.text(), "a&bABc<x<yz");
+}
+
+// Views of a tree stay valid when the tree moves, also over a transcoded UTF-16 document as
+// short as a string's own buffer.
+TEST(Tree, ViewsSurviveMovingTheTree) {
+    const std::string utf16("\xFF\xFE<\0a\0>\0x\0<\0/\0a\0>\0", 18);
+    std::vector<Tree> trees;
+    trees.push_back(view_of(utf16));
+    for (int i = 0; i < 20; ++i) trees.push_back(view_of("<b>" + std::to_string(i) + "</b>"));
+    Tree moved = std::move(trees[0]);
+    EXPECT_EQ(moved.name, "a");
+    EXPECT_EQ(moved.text(), "x");
+    EXPECT_EQ(trees[20].text(), "19");
+}
+
+// A copy depends on nothing it was made from; an owned copy of a view is equal to the original.
+TEST(Tree, CopiesStandAlone) {
+    El original("w:p", {{"w:a", "1"}});
+    original.push(El("w:r")).push_text("text");
+    original.push_text("tail");
+    Tree from_owned = Tree::of(original);
+    Tree from_view = Tree::of(from_owned.root());
+    original = El();
+    from_owned = Tree::of(El("x"));
+    EXPECT_EQ(from_view.name, "w:p");
+    EXPECT_EQ(from_view.attr("w:a"), std::optional<std::string_view>("1"));
+    EXPECT_EQ(from_view.child("w:r")->text(), "text");
+    EXPECT_EQ(from_view.deep_text(), "texttail");
+    EXPECT_EQ(from_view.to_xml(), R"(<w:p w:a="1"><w:r>text</w:r>tail</w:p>)");
+}
+
+// Blocks read after storage was released come out as a whole parse gives them: released
+// storage holds nothing of the blocks before.
+TEST(ElemStream, ReleasedStorageLeavesNothingBehind) {
+    std::string body;
+    for (int i = 0; i < 60; ++i) {
+        body += "<w:p w:a=\"" + std::to_string(i) + "\">";
+        for (int k = 0; k < i % 25; ++k)
+            body += "<w:r w:k=\"" + std::to_string(k) + "\"><w:t>t&amp;" + std::string(std::size_t(k * 40), 'x') +
+                    "</w:t></w:r>";
+        body += "</w:p>";
+    }
+    std::string xml = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + body + "</w:body></w:document>";
+    auto whole = parse_ns(xml);
+    ASSERT_TRUE(whole);
+    const El& want = *whole->child("w:body");
+    ElemStream s(xml);
+    ASSERT_TRUE(s.start());
+    s.enter();
+    auto b = s.start();
+    ASSERT_TRUE(b && *b);
+    EXPECT_EQ((*b)->name, "w:body");
+    s.enter();
+    const auto mark = s.mark();
+    std::size_t i = 0;
+    while (true) {
+        auto c = s.start();
+        ASSERT_TRUE(c);
+        if (!*c) break;
+        auto block = s.finish();
+        ASSERT_TRUE(block);
+        ASSERT_LT(i, want.els().size());
+        EXPECT_EQ((*block)->to_el(), *want.els()[i]) << i;
+        ++i;
+        s.release(mark);
+    }
+    EXPECT_EQ(i, 60u);
+    EXPECT_EQ(s.start().value_or(nullptr), nullptr);
+}
+
+}  // namespace

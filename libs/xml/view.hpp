@@ -1,0 +1,110 @@
+#pragma once
+// Read-only element trees over one arena per parsed part: what readers walk.
+//
+// Names, attributes and faults are exactly those of `parse_ns` (tree.hpp), and the accessors are
+// El's; but an element is a few views: its name into the part's name table, its attributes and
+// its text into the parsed bytes where they stand as written (into the arena where a reference
+// or a line end had to be resolved). Building one costs a few stores and freeing it nothing, so
+// large parts are read as these; `to_el` gives an owned copy where a reader keeps or edits
+// markup. Views stay valid while their `Tree` (or, for a stream, until `release`) lives and the
+// parsed bytes are not changed.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xml/error.hpp"
+#include "xml/tree.hpp"
+
+namespace quirewell::xml {
+
+struct Elem;
+
+// A child node: an element or character data with references resolved.
+struct Item {
+    const Elem* element = nullptr;  // null for text
+    std::string_view chars;
+
+    bool is_el() const { return element != nullptr; }
+    bool is_text() const { return element == nullptr; }
+    const Elem* el() const { return element; }
+    const std::string_view* text() const { return element ? nullptr : &chars; }
+};
+
+struct Elem {
+    std::string_view name;
+    std::span<const AttrView> attrs;
+    std::span<const Item> nodes;
+
+    // As El's (tree.hpp).
+    std::optional<std::string_view> attr(std::string_view n) const;
+    std::string text() const;
+    std::string deep_text() const;
+    const Elem* child(std::string_view n) const;
+    std::optional<std::string_view> child_val(std::string_view n) const;
+    std::vector<const Elem*> children(std::string_view n) const;
+    std::vector<const Elem*> els() const;
+    const Elem* find(std::string_view n) const;
+    std::string_view local() const;
+    std::string to_xml() const;
+
+    // An owned deep copy (at most 257 levels, as every walk).
+    El to_el() const;
+    El clone() const { return to_el(); }
+};
+
+class Arena;
+
+// A parsed part, or a copy of one element: the root element, with the storage its views point
+// into.
+class Tree : public Elem {
+public:
+    // Parses like `parse_ns`. Views into `bytes` (unless it is UTF-16) stay valid while it does.
+    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra = {},
+                                 std::string_view keep_foreign_below = {});
+    // A copy that depends on nothing else.
+    static Tree of(const El& e);
+    static Tree of(const Elem& e);
+
+    const Elem& root() const { return *this; }
+
+    Tree(Tree&&) noexcept;
+    Tree& operator=(Tree&&) noexcept;
+    ~Tree();
+
+private:
+    Tree();
+    friend class TreeBuilder;
+    std::unique_ptr<Arena> arena_;
+};
+
+// A document read one child at a time (see ElementStream in tree.hpp), giving views. Elements
+// `start` gives stay valid until the next call; those `finish` gives until `release` frees
+// everything given after the mark it names.
+class ElemStream {
+public:
+    explicit ElemStream(std::string_view bytes, Bindings extra = {}, std::string_view keep_foreign_below = {});
+    ~ElemStream();
+    ElemStream(ElemStream&&) noexcept;
+    ElemStream& operator=(ElemStream&&) = delete;
+
+    XmlResult<const Elem*> start();
+    XmlResult<const Elem*> finish();
+    void enter();
+
+    struct Mark {
+        std::size_t chunk = 0;
+        std::size_t used = 0;
+    };
+    Mark mark() const;
+    void release(Mark m);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quirewell::xml
