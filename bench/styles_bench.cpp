@@ -8,6 +8,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
 
 namespace {

@@ -43,6 +43,10 @@ struct SectionProps;
 namespace quirewell::doc::styles {
 struct StyleSheet;
 }
+namespace quirewell::doc::resolve {
+struct ResolvedChar;
+struct ResolvedPara;
+}  // namespace quirewell::doc::resolve
 namespace quirewell::doc::numbering {
 struct Numbering;
 }

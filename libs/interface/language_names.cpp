@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/session.hpp"
 #include "interface/i18n.hpp"

@@ -10,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/chars.hpp"
 #include "doc/text/unicode.hpp"
 

@@ -17,7 +17,11 @@
 #include "doc/keywords.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
-#include "doc/styles/resolve.hpp"
+
+namespace quirewell::doc::resolve {
+struct ResolvedChar;
+struct ResolvedPara;
+}  // namespace quirewell::doc::resolve
 
 namespace quirewell::doc::styles {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "doc/styles/numbering.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
 
 using namespace quirewell::doc;

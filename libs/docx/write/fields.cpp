@@ -5,6 +5,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/eq/eq_field.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"

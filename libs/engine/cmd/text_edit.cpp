@@ -2,6 +2,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "doc/model/block.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/clock.hpp"

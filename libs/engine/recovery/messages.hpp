@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "docjson/docjson.hpp"
+#include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::recovery::messages {
 

@@ -9,6 +9,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "docjson/docjson.hpp"
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/clock.hpp"

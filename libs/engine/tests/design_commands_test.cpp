@@ -7,6 +7,7 @@
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/cmd/design/design.hpp"
 #include "engine/session.hpp"
 

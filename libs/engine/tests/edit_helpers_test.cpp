@@ -1,6 +1,7 @@
 // The shared editing helpers of commands: typed text, deletion, paragraph breaks, revisions.
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 

@@ -13,6 +13,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

@@ -9,6 +9,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/numbering.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

@@ -3,6 +3,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/chars.hpp"
 
 namespace quirewell::layout::para {

@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/cmd/caret/caret.hpp"
 #include "engine/cmd/position_json.hpp"

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/paragraph.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/session.hpp"
 

@@ -20,6 +20,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/limits.hpp"

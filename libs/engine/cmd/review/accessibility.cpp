@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
