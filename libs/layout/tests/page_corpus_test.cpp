@@ -6,9 +6,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
@@ -75,6 +79,43 @@ TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
         EXPECT_LE(std::abs(ours - expected), allowed) << file << ": " << ours << " pages, reference " << expected;
     }
     std::cout << table;
+}
+
+// The text of the first paragraph with any of the header a page shows; empty without one.
+std::string header_text(const doc::Document& d, const Page& page) {
+    if (!page.header) return "";
+    auto part = d.parts.find(*page.header);
+    if (part == d.parts.end()) return "";
+    for (const auto& block : part->second.blocks)
+        if (const auto* p = block->para(); p && !p->text.empty()) return p->text;
+    return "";
+}
+
+// Which header each page shows, with the reference's headers where the two agree. test_2006ml
+// numbers its pages from 0 with even and odd headers on: the page numbered 1 (the second) is odd.
+// Its last section starts continuously on the sixth page, so the seventh is not its title page.
+// Headers mixes title pages, a continuous section, and even and odd headers; its even pages
+// without an even header show none.
+TEST(PageCorpus, EveryPageShowsTheHeaderOfItsKind) {
+    RealFonts fonts;
+    const std::string dir = std::string(quirewell::testing::testdata_dir()) + "/docx/";
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"test_2006ml.docx",
+         {"First page header", "Odd page header", "Even page header", "Odd page header", "Even page header",
+          "Odd page header", "Even page header"}},
+        {"Headers.docx",
+         {"First page header.", "", "First page header.", "", "Just a plain header.", "",
+          "ODD/even \u2026 BLACK.", "Odd/EVEN.. white"}},
+    };
+    for (const auto& [file, expected] : cases) {
+        auto doc = docx::read::read(slurp(dir + file));
+        ASSERT_TRUE(doc) << file;
+        LayoutCache cache;
+        DocLayout laid = layout(*doc, cache, LayoutOptions{});
+        std::vector<std::string> shown;
+        for (const auto& page : laid.pages) shown.push_back(header_text(*doc, page));
+        EXPECT_EQ(shown, expected) << file;
+    }
 }
 
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
