@@ -452,9 +452,12 @@ std::optional<InlineObject> Reader::read_object(StoryCtx& ctx, const El& el, con
         if (!drawing) return std::nullopt;
         out = read_drawing(ctx, *drawing, rels);
     }
+    // An object that is the one choice of alternate content is kept with its fallback (a Strict
+    // original gives the object again as a drawing with its embedding, for readers without VML).
+    const El& source = alternate_el ? *alternate_el : el;
     if (out)
         if (auto* img = out->as<obj::Image>())
-            if (auto kept = keep_embedded(el.to_el(), rels, {})) img->ole = std::move(*kept);
+            if (auto kept = keep_embedded(source.to_el(), rels, {})) img->ole = std::move(*kept);
     return out;
 }
 

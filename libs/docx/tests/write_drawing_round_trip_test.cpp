@@ -380,6 +380,15 @@ TEST(WriteDrawingRoundTrip, OtherProgramsOpenTheDrawings) {
     check_with_peers(bytes, "drawings", 4);  // the inline picture, connector, group and canvas
 }
 
+// The inline frames python-docx lists: those of a drawing straight in a paragraph's run (not the
+// fallback drawing of an embedded object).
+std::size_t inline_frames(const El& el, std::string_view parent = {}, std::string_view grand = {},
+                          std::string_view great = {}) {
+    std::size_t n = el.name == "wp:inline" && parent == "w:drawing" && grand == "w:r" && great == "w:p";
+    for (const El* c : el.els()) n += inline_frames(*c, el.name, parent, grand);
+    return n;
+}
+
 // Real files: read, write, read back; the drawing objects come back the same.
 struct CorpusCase {
     const char* file;
@@ -408,9 +417,9 @@ TEST_P(DrawingCorpus, DrawingsSurviveASave) {
     std::optional<std::size_t> inline_count;
     auto opened = Package::open(bytes);
     ASSERT_TRUE(opened.has_value());
-    const std::string& main = opened->parts["word/document.xml"];
-    std::size_t written = 0;
-    for (auto at = main.find("<wp:inline "); at != std::string::npos; at = main.find("<wp:inline ", at + 1)) ++written;
+    auto main = parse_ns(opened->parts["word/document.xml"]);
+    ASSERT_TRUE(main.has_value());
+    std::size_t written = inline_frames(*main);
     inline_count = written;
     auto source = Package::open(original);
     ASSERT_TRUE(source.has_value());
