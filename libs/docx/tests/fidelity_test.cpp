@@ -122,6 +122,10 @@ const Redundant kRedundant[] = {
     {"w:textDirection", "", "w:val", {"lrTb", "tb"}, true, "text runs left to right, top to bottom unless said"},
     {"w:numFmt", "w:footnotePr", "w:val", {"decimal"}, true, "footnotes are numbered in decimal unless said"},
     {"w:effect", "", "w:val", {"none"}, true, "text is not animated unless said"},
+    // The drawing grid only guides placing shapes while editing; a spacing of zero is no spacing
+    // at all, read as the default one.
+    {"w:drawingGridHorizontalSpacing", "", "w:val", {"0", "0pt"}, true, "a drawing grid of no spacing has the default"},
+    {"w:drawingGridVerticalSpacing", "", "w:val", {"0", "0pt"}, true, "a drawing grid of no spacing has the default"},
 };
 
 // Attributes that only restate a default, with the element that carries them.
@@ -221,11 +225,22 @@ bool says_nothing(const El& el, const std::string& type) {
     return true;
 }
 
+// The entries of a table of contents link to the headings' "_Toc" bookmarks. Word processors
+// show a contents entry in its contents style, not in the link character style its runs name, and
+// the reader takes that style off the links of a contents field on purpose (so that the entries
+// show and edit as they look): it is not counted there.
+bool contents_link(const El& el) { return el.name == "w:hyperlink" && el.attr("w:anchor").value_or("").starts_with("_Toc"); }
+
+bool contents_link_style(const El& el, bool in_contents_link) {
+    return in_contents_link && el.name == "w:rStyle" && el.attr("w:val") == std::optional<std::string_view>("Hyperlink");
+}
+
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
-                  int depth = 0, std::string_view parent = {}) {
+                  int depth = 0, std::string_view parent = {}, bool in_contents_link = false) {
     if (depth > 256) return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
-    if (redundant(el, parent) || says_nothing(el, type)) return;
+    if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link)) return;
+    in_contents_link = in_contents_link || contents_link(el);
     std::string name = transitional_name(el.name.starts_with("?:") ? "*:" + el.name.substr(2) : el.name);
     h[name] += weight;
     for (const auto& [attr, value] : el.attrs) {
@@ -235,7 +250,7 @@ void count_markup(const El& el, MarkupHistogram& h, const std::string& type, boo
     for (const Node& n : el.nodes)
         if (const El* c = n.el()) {
             std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;
-            count_markup(*c, h, type, properties, w, depth + 1, el.name);
+            count_markup(*c, h, type, properties, w, depth + 1, el.name, in_contents_link);
         }
 }
 
