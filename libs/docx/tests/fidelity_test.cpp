@@ -593,6 +593,74 @@ TEST(FidelityStrict, ThemeIsKeptInTheTransitionalVocabulary) {
     EXPECT_EQ(part_of(*fresh, "word/theme/theme1.xml").find("thm15:themeFamily"), std::string::npos);
 }
 
+// What each section shows as its header and footer of each kind (default, first, even): the text
+// of the part it names (or inherits from the section before) and the drawings in it, one line per
+// section and kind.
+void collect_sections(const El& el, std::vector<const El*>& out, int depth = 0) {
+    if (depth > 64) return;
+    for (const El* c : el.els()) {
+        if (c->name == "w:sectPrChange" || c->name == "w:pPrChange") continue;
+        if (c->name == "w:sectPr") out.push_back(c);
+        collect_sections(*c, out, depth + 1);
+    }
+}
+
+std::size_t count_named(const El& el, std::string_view name, int depth = 0) {
+    if (depth > 256) return 0;
+    std::size_t n = el.name == name;
+    for (const El* c : el.els()) n += count_named(*c, name, depth + 1);
+    return n;
+}
+
+void text_of_runs(const El& el, std::string& out, int depth = 0) {
+    if (depth > 256) return;
+    if (el.name == "w:t") out += el.text();
+    for (const El* c : el.els()) text_of_runs(*c, out, depth + 1);
+}
+
+std::string header_kinds(const std::string& package) {
+    auto p = Package::open(package);
+    if (!p) return "unreadable";
+    auto root = p->xml("word/document.xml");
+    if (!root || !*root) return "no main part";
+    Rels rels = p->rels("word/document.xml");
+    std::vector<const El*> sections;
+    collect_sections(**root, sections);
+    std::map<std::string, std::string> shown;
+    std::string out;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        for (const El* ref : sections[i]->els()) {
+            if (ref->name != "w:headerReference" && ref->name != "w:footerReference") continue;
+            std::string kind = ref->name.substr(2, 6) + "/" + std::string(ref->attr("w:type").value_or("default"));
+            const Rel* r = rels.by_id(ref->attr("r:id").value_or(""));
+            const std::string* bytes = r ? p->get(r->target) : nullptr;
+            std::optional<El> part;
+            if (bytes)
+                if (auto parsed = parse_ns(*bytes)) part = std::move(*parsed);
+            std::string text;
+            if (part) text_of_runs(*part, text);
+            shown[kind] = part ? text + " [" + std::to_string(count_named(*part, "w:drawing")) + " drawings, " +
+                                     std::to_string(count_named(*part, "w:pict")) + " pictures]"
+                               : "missing";
+        }
+        for (const auto& [kind, what] : shown) out += std::to_string(i) + " " + kind + ": " + what + "\n";
+    }
+    return out;
+}
+
+// Every section keeps its headers and footers of each kind: the header that held Strict01's
+// watermark (its default one) holds it after saving, under whatever part name.
+TEST(FidelityHeaders, SectionsKeepTheirHeadersOfEachKind) {
+    for (const std::string& file : fidelity_corpus()) {
+        std::string bytes = read_fixture("docx/" + file);
+        auto d = read::read(bytes);
+        ASSERT_TRUE(d.has_value()) << file;
+        auto saved = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value()) << file;
+        EXPECT_EQ(header_kinds(*saved), header_kinds(bytes)) << file;
+    }
+}
+
 // The complex fields of a body, in the order they end: the first word of the instruction and the
 // number of paragraph ends between the field's beginning and its end. Text boxes and the
 // fallbacks of alternate content are left out (what they hold is another story).
