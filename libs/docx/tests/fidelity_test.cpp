@@ -163,12 +163,13 @@ bool redundant_attr(std::string_view element, std::string_view attr, std::string
 }
 
 // How much of the document a run's properties apply to: the bytes of its text, and one for each
-// other piece of content (a tab, a break, a symbol, a drawing). Joining two runs of equal
-// formatting keeps the sum, so run properties are counted with this weight.
+// other piece of content (a tab, a break, a symbol, a drawing) but what may go (a layout's page
+// break). Joining two runs of equal formatting keeps the sum, so run properties are counted with
+// this weight.
 std::size_t run_weight(const El& run) {
     std::size_t n = 0;
     for (const Node& c : run.nodes)
-        if (const El* e = c.el(); e && e->name != "w:rPr")
+        if (const El* e = c.el(); e && e->name != "w:rPr" && e->name != "w:lastRenderedPageBreak")
             n += (e->name == "w:t" || e->name == "w:delText" || e->name == "w:instrText") ? e->text().size() : 1;
     return n;
 }
