@@ -535,7 +535,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         } else if (type == "separate") {
             separate_field(ctx, pb);
         } else if (type == "end") {
-            end_field(ctx, pb);
+            end_field(ctx, pb, &props);
         }
     } else if (n == "w:instrText" || n == "w:delInstrText") {
         field_instr(ctx, el, props);
@@ -697,7 +697,7 @@ void Reader::separate_field(StoryCtx& ctx, PB& pb) {
     }
 }
 
-void Reader::end_field(StoryCtx& ctx, PB& pb) {
+void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
     if (ctx.overflow > 0) {
         --ctx.overflow;
         return;
@@ -706,14 +706,16 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
     bool nested_in_instr = in_parent_instr(ctx.fields);
     FieldState f = std::move(ctx.fields.back());
     ctx.fields.pop_back();
+    // A field kept as marks ends with the formatting of the run that ended it.
+    const CharProps& end = end_props ? *end_props : f.props;
     if (f.range) {
-        emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
+        emit_obj(ctx, pb, obj::FieldEnd{}, end);
         return;
     }
     if (f.flushed) return;
     if (!nested_in_instr && !f.separated && story::is_range_instr(f.instr)) {
         emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
-        emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
+        emit_obj(ctx, pb, obj::FieldEnd{}, end);
         return;
     }
     if (!nested_in_instr) {
@@ -736,7 +738,7 @@ void Reader::end_field(StoryCtx& ctx, PB& pb) {
                 else
                     emit_obj(ctx, pb, std::move(std::get<InlineObject>(item)), props);
             }
-            emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
+            emit_obj(ctx, pb, obj::FieldEnd{}, end);
             return;
         }
     }
