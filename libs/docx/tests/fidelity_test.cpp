@@ -230,10 +230,13 @@ bool says_nothing(const El& el, const std::string& type) {
 // show a contents entry in its contents style, not in the link character style its runs name, and
 // the reader takes that style off the links of a contents field on purpose (so that the entries
 // show and edit as they look): it is not counted there.
-bool contents_link(const El& el) { return el.name == "w:hyperlink" && el.attr("w:anchor").value_or("").starts_with("_Toc"); }
+bool contents_link(const El& el) {
+    return el.name == "w:hyperlink" && el.attr("w:anchor").value_or("").starts_with("_Toc");
+}
 
 bool contents_link_style(const El& el, bool in_contents_link) {
-    return in_contents_link && el.name == "w:rStyle" && el.attr("w:val") == std::optional<std::string_view>("Hyperlink");
+    return in_contents_link && el.name == "w:rStyle" &&
+           el.attr("w:val") == std::optional<std::string_view>("Hyperlink");
 }
 
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
@@ -671,8 +674,8 @@ struct FieldSpan {
     bool operator==(const FieldSpan&) const = default;
 };
 
-void collect_field_spans(const El& el, std::size_t& paragraph,
-                         std::vector<std::pair<std::string, std::size_t>>& open, std::vector<FieldSpan>& out) {
+void collect_field_spans(const El& el, std::size_t& paragraph, std::vector<std::pair<std::string, std::size_t>>& open,
+                         std::vector<FieldSpan>& out) {
     for (const El* c : el.els()) {
         if (c->name == "w:txbxContent" || c->name == "mc:Fallback") continue;
         if (c->name == "w:fldChar") {
