@@ -11,9 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace quirewell::layout {
-struct DocLayout;
-}
+#include "layout/forward.hpp"
 
 namespace quirewell::interface {
 

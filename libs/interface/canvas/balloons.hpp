@@ -15,12 +15,10 @@
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "interface/canvas/state.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
 
-namespace quirewell::layout {
-struct DocLayout;
-}
 namespace quirewell::engine {
 class Session;
 }

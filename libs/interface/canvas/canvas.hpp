@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "interface/canvas/state.hpp"
-
-namespace quirewell::layout {
-struct DocLayout;
-}
+#include "layout/forward.hpp"
 
 namespace quirewell::engine {
 struct ViewState;

@@ -15,14 +15,12 @@
 
 #include "engine/cmd/insert/date_format.hpp"
 #include "interface/canvas/state.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
 
 namespace quirewell::doc::control {
 struct ControlRange;
-}
-namespace quirewell::layout {
-struct DocLayout;
 }
 
 namespace quirewell::interface {

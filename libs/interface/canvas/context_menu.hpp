@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace quirewell::layout {
-struct DocLayout;
-}
+#include "layout/forward.hpp"
+
 namespace quirewell::engine {
 class Session;
 }

@@ -19,12 +19,9 @@
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/error.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
-
-namespace quirewell::layout {
-struct DocLayout;
-}
 
 namespace quirewell::interface::crop {
 

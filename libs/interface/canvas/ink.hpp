@@ -11,12 +11,9 @@
 #include "doc/props/color.hpp"
 #include "interface/canvas/frame.hpp"
 #include "interface/theme.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
-
-namespace quirewell::layout {
-struct DocLayout;
-}
 
 namespace quirewell::interface {
 class ZuvaApp;

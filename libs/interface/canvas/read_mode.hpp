@@ -12,10 +12,7 @@
 
 #include "interface/canvas/state.hpp"
 #include "interface/input.hpp"
-
-namespace quirewell::layout {
-struct DocLayout;
-}
+#include "layout/forward.hpp"
 
 namespace quirewell::interface {
 class ZuvaApp;

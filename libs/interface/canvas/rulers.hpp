@@ -10,10 +10,8 @@
 
 #include "geom/units.hpp"
 #include "interface/canvas/state.hpp"
+#include "layout/forward.hpp"
 
-namespace quirewell::layout {
-struct DocLayout;
-}
 namespace quirewell::doc::section {
 struct SectionProps;
 }

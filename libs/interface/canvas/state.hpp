@@ -15,16 +15,11 @@
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/geometry.hpp"
 
 namespace quirewell::interface {
 
 class PageImages;
-
-// A rectangle in screen points.
-struct ScreenRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
-};
 
 namespace objects {
 struct ObjectDrag;

@@ -8,12 +8,9 @@
 #include <optional>
 
 #include "engine/cmd/table/mouse.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
-
-namespace quirewell::layout {
-struct DocLayout;
-}
 
 namespace quirewell::interface {
 class ZuvaApp;

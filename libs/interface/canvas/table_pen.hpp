@@ -12,12 +12,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "interface/canvas/state.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
-
-namespace quirewell::layout {
-struct DocLayout;
-}
 
 namespace quirewell::interface {
 class ZuvaApp;

@@ -7,12 +7,9 @@
 #include <optional>
 
 #include "engine/cmd/table/resize.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
-
-namespace quirewell::layout {
-struct DocLayout;
-}
 
 namespace quirewell::interface {
 class ZuvaApp;

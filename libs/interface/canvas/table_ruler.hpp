@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "interface/canvas/state.hpp"
+#include "layout/forward.hpp"
 
 struct ImDrawList;
-
-namespace quirewell::layout {
-struct DocLayout;
-struct Page;
-}  // namespace quirewell::layout
 
 namespace quirewell::interface {
 class ZuvaApp;
