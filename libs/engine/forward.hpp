@@ -16,6 +16,8 @@ class CmdError;
 class Registry;
 struct CommandSpec;
 struct Services;
+struct CaretBox;
+struct MergeState;
 struct Selection;
 struct ViewState;
 struct KeyMap;

@@ -5,11 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace a11y_pane {
 

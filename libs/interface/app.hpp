@@ -22,6 +22,7 @@
 #include "interface/control.hpp"
 #include "interface/error.hpp"
 #include "interface/file_dialogs.hpp"
+#include "interface/forward.hpp"
 #include "interface/input.hpp"
 #include "interface/keytips.hpp"
 #include "interface/print_page.hpp"
@@ -32,7 +33,6 @@
 
 namespace quirewell::interface {
 
-class Host;
 namespace colors {
 struct ColorsDialog;
 }

@@ -12,11 +12,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "docjson/recovery_info.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
-struct UiState;
 
 namespace backstage {
 

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "interface/backstage_filters.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace backstage {
 

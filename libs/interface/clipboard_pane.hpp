@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace clipboard_pane {
 

@@ -12,10 +12,9 @@
 
 #include "doc/props/color.hpp"
 #include "engine/json_util.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace colors {
 

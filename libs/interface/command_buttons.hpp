@@ -12,13 +12,10 @@
 
 #include "interface/canvas/state.hpp"
 #include "interface/fonts.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-struct ImDrawList;
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace widgets {
 

@@ -8,15 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "doc/forward.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-namespace quirewell::doc {
-class Document;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace panes {
 

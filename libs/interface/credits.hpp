@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quirewell::interface {
-class ZuvaApp;
-}
+#include "interface/forward.hpp"
 
 namespace quirewell::interface::credits {
 

@@ -10,15 +10,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
 #include "interface/input.hpp"
 
-namespace quirewell::engine {
-class Registry;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace dialogs_keyboard {
 

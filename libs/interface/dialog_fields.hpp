@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "interface/colors.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-class ZuvaApp;
 
 namespace dialog_fields {
 

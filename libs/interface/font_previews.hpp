@@ -12,10 +12,7 @@
 #include <string_view>
 
 #include "interface/combo.hpp"
-
-namespace quirewell::interface {
-class Host;
-}
+#include "interface/forward.hpp"
 
 namespace quirewell::interface::font_previews {
 

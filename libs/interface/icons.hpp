@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
-
-struct ImDrawList;
 
 namespace quirewell::interface::icons {
 

@@ -11,19 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/forward.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-struct ImDrawList;
-struct ImVec2;
-
-namespace quirewell::engine {
-class Registry;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace keytips {
 

@@ -10,15 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
 #include "interface/language_names.hpp"
 
-namespace quirewell::engine {
-class Session;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace dialogs_layout {
 

@@ -10,9 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace quirewell::engine {
-class Session;
-}
+#include "engine/forward.hpp"
 
 namespace quirewell::interface::languages {
 

@@ -8,16 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-namespace quirewell::doc {
-class Document;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace nav_pane {
 

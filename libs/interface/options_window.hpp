@@ -7,12 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-struct ImVec2;
-
 namespace quirewell::interface {
-class ZuvaApp;
 
 namespace options_window {
 

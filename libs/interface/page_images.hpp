@@ -27,14 +27,13 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "interface/forward.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/page/records.hpp"
 #include "render/options.hpp"
 
 namespace quirewell::interface {
-
-class Host;
 
 // The view settings that change how a page is drawn.
 struct PageView {

@@ -3,11 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "interface/forward.hpp"
+
 namespace quirewell::interface {
-class ZuvaApp;
-namespace theme {
-struct Tokens;
-}
 
 namespace pane_controls {
 

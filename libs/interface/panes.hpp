@@ -13,11 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace panes {
 

@@ -12,10 +12,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "interface/error.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace paste_picture {
 

@@ -11,11 +11,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace print_page {
 

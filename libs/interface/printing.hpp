@@ -12,11 +12,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "interface/error.hpp"
+#include "interface/forward.hpp"
 #include "tolvane/ui/printing.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace printing {
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
 namespace quirewell::engine::speech {
@@ -17,8 +18,6 @@ enum class PlayState : std::uint8_t;
 }  // namespace quirewell::engine::speech
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace read_aloud {
 

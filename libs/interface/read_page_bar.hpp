@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "interface/forward.hpp"
+
 namespace quirewell::interface {
-class ZuvaApp;
 
 namespace chrome {
 

@@ -10,13 +10,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace quirewell::engine {
-struct MergeState;
-}
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace dialogs {
 

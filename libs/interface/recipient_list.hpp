@@ -11,11 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/error.hpp"
+#include "interface/forward.hpp"
 #include "interface/recipient_filter.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace dialogs {
 

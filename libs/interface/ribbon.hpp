@@ -7,17 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/forward.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-namespace quirewell::engine {
-class Registry;
-struct CommandSpec;
-}  // namespace quirewell::engine
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace ribbon {
 

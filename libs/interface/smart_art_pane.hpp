@@ -10,11 +10,10 @@
 
 #include "doc/drawing/smart_art.hpp"
 #include "engine/forward.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace dialogs_smart_art {
 

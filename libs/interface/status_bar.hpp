@@ -11,18 +11,11 @@
 #include <string>
 #include <thread>
 
-namespace quirewell::doc {
-class Document;
-}
-namespace quirewell::engine {
-class Session;
-}
+#include "doc/forward.hpp"
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
-class ZuvaApp;
-namespace theme {
-struct Tokens;
-}
 
 namespace chrome {
 

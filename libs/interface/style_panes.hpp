@@ -13,15 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/forward.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-namespace quirewell::doc {
-class Document;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace panes {
 

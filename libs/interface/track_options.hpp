@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quirewell::interface {
+#include "interface/forward.hpp"
 
-class ZuvaApp;
+namespace quirewell::interface {
 
 namespace dialogs_lists {
 

@@ -8,18 +8,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 
-struct ImVec2;
-struct ImDrawList;
-
-namespace quirewell::engine {
-struct CommandSpec;
-}
-
 namespace quirewell::interface {
-
-class ZuvaApp;
 
 namespace widgets {
 

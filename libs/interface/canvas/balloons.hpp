@@ -14,17 +14,10 @@
 
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
+#include "engine/forward.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::engine {
-class Session;
-}
-namespace quirewell::interface {
-class ZuvaApp;
-}
 
 namespace quirewell::interface::canvas {
 

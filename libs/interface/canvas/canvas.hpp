@@ -12,22 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/forward.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-namespace quirewell::engine {
-struct ViewState;
-struct CaretBox;
-class Session;
-}
-
-namespace quirewell::interface {
-class ZuvaApp;
-namespace theme {
-struct Tokens;
-struct Rgba;
-}  // namespace theme
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::canvas {
 

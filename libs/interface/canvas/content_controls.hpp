@@ -15,20 +15,12 @@
 
 #include "engine/cmd/insert/date_format.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
 
 namespace quirewell::doc::control {
 struct ControlRange;
 }
-
-namespace quirewell::interface {
-class ZuvaApp;
-namespace theme {
-struct Tokens;
-}
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::content_controls {
 

@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-namespace quirewell::engine {
-class Session;
-}
-
-namespace quirewell::interface {
-class ZuvaApp;
-}
 
 namespace quirewell::interface::canvas {
 

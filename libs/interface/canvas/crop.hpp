@@ -19,9 +19,8 @@
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/error.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
 
 namespace quirewell::interface::crop {
 

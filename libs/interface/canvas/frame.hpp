@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "interface/canvas/state.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::interface::theme {
-struct Tokens;
-}
+#include "interface/forward.hpp"
 
 namespace quirewell::interface::frame {
 

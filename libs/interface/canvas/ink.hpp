@@ -10,15 +10,9 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/props/color.hpp"
 #include "interface/canvas/frame.hpp"
+#include "interface/forward.hpp"
 #include "interface/theme.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::interface {
-class ZuvaApp;
-struct ScreenRect;
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::ink {
 

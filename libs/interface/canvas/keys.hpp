@@ -6,11 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "interface/forward.hpp"
 #include "interface/input.hpp"
-
-namespace quirewell::interface {
-class ZuvaApp;
-}
 
 namespace quirewell::interface::keys {
 

@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "interface/canvas/state.hpp"
-
-namespace quirewell::interface {
-class ZuvaApp;
-}
+#include "interface/forward.hpp"
 
 namespace quirewell::interface::mini_toolbar {
 

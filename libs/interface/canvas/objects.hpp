@@ -6,25 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "interface/canvas/frame.hpp"
 #include "interface/canvas/guides.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/hit/hit.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::doc::para {
-struct InlineObject;
-}
-
-namespace quirewell::interface {
-class ZuvaApp;
-struct Mods;
-namespace theme {
-struct Tokens;
-}
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::objects {
 

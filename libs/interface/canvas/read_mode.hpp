@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "interface/input.hpp"
 #include "layout/forward.hpp"
-
-namespace quirewell::interface {
-class ZuvaApp;
-}
 
 namespace quirewell::interface::canvas::read {
 

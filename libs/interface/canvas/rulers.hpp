@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "geom/units.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-namespace quirewell::doc::section {
-struct SectionProps;
-}
-namespace quirewell::interface {
-class ZuvaApp;
-}
 
 namespace quirewell::interface::canvas::rulers {
 

@@ -15,11 +15,10 @@
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 
 namespace quirewell::interface {
-
-class PageImages;
 
 namespace objects {
 struct ObjectDrag;

@@ -8,17 +8,8 @@
 #include <optional>
 
 #include "engine/cmd/table/mouse.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::interface {
-class ZuvaApp;
-struct ScreenRect;
-namespace theme {
-struct Tokens;
-}
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::table_mouse {
 

@@ -12,16 +12,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::interface {
-class ZuvaApp;
-namespace theme {
-struct Tokens;
-}
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::table_pen {
 

@@ -7,16 +7,8 @@
 #include <optional>
 
 #include "engine/cmd/table/resize.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::interface {
-class ZuvaApp;
-namespace theme {
-struct Tokens;
-}
-}  // namespace quirewell::interface
 
 namespace quirewell::interface::table_resize {
 

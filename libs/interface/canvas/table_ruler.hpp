@@ -9,13 +9,8 @@
 #include <vector>
 
 #include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-struct ImDrawList;
-
-namespace quirewell::interface {
-class ZuvaApp;
-}
 
 namespace quirewell::interface::table_ruler {
 

@@ -1,0 +1,20 @@
+#pragma once
+// Declarations of the interface's records, for headers that name them without needing their
+// members: the interface root, the desktop host, the settings, the page images, the theme's
+// colours and tokens, and the toolkit's drawing records the interface draws with.
+
+struct ImDrawList;
+struct ImVec2;
+
+namespace quirewell::interface {
+class ZuvaApp;
+class Host;
+class PageImages;
+struct UiState;
+struct ScreenRect;
+struct Mods;
+namespace theme {
+struct Rgba;
+struct Tokens;
+}  // namespace theme
+}  // namespace quirewell::interface
