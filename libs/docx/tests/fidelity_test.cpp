@@ -145,6 +145,15 @@ const RedundantAttr kRedundantAttrs[] = {
     {"w:cols", "w:sep", {"0", "false", "off"}, "no line between columns unless said"},
 };
 
+constexpr const char* kStyles = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+
+// A style's list reference that names a level but no list takes the list of its nearest base
+// style; where no base names one it shows no list, and the reader drops it (the count of list
+// references then falls by one; where a base names a list it is written with that list).
+bool level_without_list(const El& el, const std::string& type) {
+    return type == kStyles && el.name == "w:numPr" && !el.child("w:numId");
+}
+
 bool redundant(const El& el, std::string_view parent) {
     for (const Redundant& r : kRedundant) {
         if (el.name != r.element || (*r.parent && parent != r.parent) || (r.alone && el.attrs.size() != 1)) continue;
@@ -243,7 +252,9 @@ void count_markup(const El& el, MarkupHistogram& h, const std::string& type, boo
                   int depth = 0, std::string_view parent = {}, bool in_contents_link = false) {
     if (depth > 256) return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
-    if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link)) return;
+    if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link) ||
+        level_without_list(el, type))
+        return;
     in_contents_link = in_contents_link || contents_link(el);
     std::string name = transitional_name(el.name.starts_with("?:") ? "*:" + el.name.substr(2) : el.name);
     h[name] += weight;
