@@ -262,8 +262,28 @@ void count_markup(const El& el, MarkupHistogram& h, const std::string& type, boo
         std::string a = transitional_attr(name, attr.starts_with("?:") ? "*:" + attr.substr(2) : attr);
         if (!redundant_attr(name, a, value)) h[name + "@" + a] += weight;
     }
+    // A property given twice in one run-properties container (two font elements, the second
+    // naming a face the first gave already) is read as one: what the repeat restates is not
+    // counted.
+    std::vector<const El*> earlier;
     for (const Node& n : el.nodes)
         if (const El* c = n.el()) {
+            if (el.name == "w:rPr" && !c->attrs.empty() && c->els().empty()) {
+                bool repeat = false;
+                for (const El* e : earlier)
+                    if (e->name == c->name) repeat = true;
+                earlier.push_back(c);
+                if (repeat) {
+                    for (const auto& [attr, value] : c->attrs) {
+                        bool restated = false;
+                        for (const El* e : earlier)
+                            if (e != c && e->name == c->name && e->attr(attr) == std::optional<std::string_view>(value))
+                                restated = true;
+                        if (!restated) h[c->name + "@" + attr] += weight;
+                    }
+                    continue;
+                }
+            }
             std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;
             count_markup(*c, h, type, properties, w, depth + 1, el.name, in_contents_link);
         }
