@@ -1,6 +1,7 @@
 // The numbering part: list definitions, list instances, overrides and numbering-style links.
 #include <algorithm>
 
+#include "docx/common/embed.hpp"
 #include "docx/common/kept_part.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
@@ -90,6 +91,8 @@ void Reader::read_numbering() {
     int count = 0;
     // Picture bullets: a VML picture ("v:imagedata") or a DrawingML one ("a:blip").
     Rels rels = pkg.rels(*name);
+    std::vector<std::string> kept_bullets;
+    bool keep_bullets = true;
     for (const El* b : root.children("w:numPicBullet")) {
         if (++count > 1000) break;
         auto id = clamped_int(b->attr("w:numPicBulletId"));
@@ -122,6 +125,19 @@ void Reader::read_numbering() {
         if (!media) continue;
         pb.media = std::move(*media);
         out.picBullets.push_back(std::move(pb));
+        // The VML picture, kept whole for what the model does not hold of it.
+        const El* pict = b->child("w:pict");
+        auto xml = pict ? standalone_xml(pict->to_el()) : std::nullopt;
+        if (xml)
+            kept_bullets.push_back(std::move(*xml));
+        else
+            keep_bullets = false;
+    }
+    if (keep_bullets && !kept_bullets.empty()) {
+        std::string record =
+            kept_part::record(kept_part::pic_bullets_summary(out), kept_part::pic_bullets_part(kept_bullets));
+        doc.passthrough[std::string(kept_part::kPicBulletsKey)] =
+            doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
     }
     count = 0;
     for (const El* a : root.children("w:abstractNum")) {

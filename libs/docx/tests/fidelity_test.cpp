@@ -581,6 +581,34 @@ TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
 }
 
+// Picture bullets come back with what the model does not hold of their pictures (a title, a lock
+// on cropping) while they are unchanged, and are written afresh at their new size once changed.
+TEST(FidelityNumbering, PictureBulletsKeepTheirPictureSettings) {
+    auto d = read::read(read_fixture("docx/bullet-picture.docx"));
+    ASSERT_TRUE(d.has_value());
+    ASSERT_EQ(d->numbering.picBullets.size(), 2u);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    std::string numbering = part_of(*saved, "word/numbering.xml");
+    EXPECT_NE(numbering.find(R"(o:title="BD10253_")"), std::string::npos);
+    EXPECT_NE(numbering.find(R"(cropping="t")"), std::string::npos);
+    EXPECT_EQ(numbering.find("_x0000_t75\" coordsize"), numbering.rfind("_x0000_t75\" coordsize"));  // one frame type
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->numbering.picBullets, d->numbering.picBullets);
+
+    doc::Document edited = *d;
+    edited.numbering.picBullets[1].width = 20;
+    auto fresh = write::write_as(edited, Flavor::Document);
+    ASSERT_TRUE(fresh.has_value());
+    numbering = part_of(*fresh, "word/numbering.xml");
+    EXPECT_EQ(numbering.find("BD10253_"), std::string::npos);
+    EXPECT_NE(numbering.find("width:20pt"), std::string::npos);
+    auto again = read::read(*fresh);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->numbering.picBullets, edited.numbering.picBullets);
+}
+
 // A Strict package relates its extended properties with a camel-case type: they are read as
 // properties, not carried as an unknown part beside the ones we write.
 TEST(FidelityStrict, PropertyPartsAreKnown) {

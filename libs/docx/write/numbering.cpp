@@ -75,15 +75,34 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
     W w;
     declaration(w);
     w.open("w:numbering", body_ns());
-    // Picture bullets as VML pictures, the form every reader of bullets knows.
+    // Picture bullets as VML pictures, the form every reader of bullets knows; as they were read
+    // while the bullets are unchanged.
     bool shape_type = false;
-    for (const numbering::PicBullet& b : n.picBullets) {
+    std::optional<std::vector<std::string>> kept;
+    if (writer)
+        if (auto part = kept_part::part_for(writer->doc, kept_part::kPicBulletsKey, kept_part::pic_bullets_summary(n)))
+            kept = kept_part::pic_bullet_markup(*part);
+    if (kept && kept->size() != n.picBullets.size()) kept.reset();
+    for (std::size_t i = 0; i < n.picBullets.size(); ++i) {
+        const numbering::PicBullet& b = n.picBullets[i];
         if (!writer) break;
         auto file = writer->media_files.find(b.media);
         if (file == writer->media_files.end()) continue;
         writer->used_media.insert(b.media);
         std::string rid = rels.add(names::rel_image, "media/" + file->second);
         w.open("w:numPicBullet", {{"w:numPicBulletId", std::to_string(b.id)}});
+        if (kept)
+            if (auto pict = parse_ns((*kept)[i]); pict && pict->name == "w:pict") {
+                std::vector<std::string> used;
+                embed::rel_attr_values(*pict, used);
+                if (used.size() == 1) {
+                    embed::set_rel_ids(*pict, {{used[0], rid}});
+                    if (pict->child("v:shapetype")) shape_type = true;
+                    w.raw(pict->to_xml());
+                    w.close("w:numPicBullet");
+                    continue;
+                }
+            }
         w.open("w:pict");
         if (!shape_type) {
             w.raw(kPictureShapeType);
@@ -147,7 +166,8 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
         if (auto it = writer->doc.passthrough.find(std::string(kept_part::kNumberingCleanupKey));
             it != writer->doc.passthrough.end()) {
             std::string_view v(reinterpret_cast<const char*>(it->second->data()), it->second->size());
-            if (!v.empty() && v.size() <= 10 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (!v.empty() && v.size() <= 10 &&
+                std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 w.val("w:numIdMacAtCleanup", v);
         }
     w.close("w:numbering");
