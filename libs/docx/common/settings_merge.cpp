@@ -11,7 +11,7 @@ namespace quirewell::docx::settings_merge {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kReplaced{
+constexpr std::array<std::string_view, 17> kReplaced{
     "w:linkStyles",
     "w:footnotePr",
     "w:endnotePr",
@@ -27,11 +27,13 @@ constexpr std::array<std::string_view, 18> kReplaced{
     "w:hyphenationZone",
     "w:trackRevisions",
     "w:defaultTabStop",
-    "w:characterSpacingControl",
     "w:drawingGridHorizontalSpacing",
     "w:drawingGridVerticalSpacing",
 };
-constexpr std::array<std::string_view, 2> kPreserved{"m:mathPr", "w:displayBackgroundShape"};
+// Written fresh only where the part read had none: whether East Asian punctuation is compressed is
+// not the model's, so a read part keeps its own choice.
+constexpr std::array<std::string_view, 3> kPreserved{"m:mathPr", "w:displayBackgroundShape",
+                                                     "w:characterSpacingControl"};
 
 constexpr std::array<std::string_view, 98> kSchemaOrder{
     "w:writeProtection",
@@ -243,6 +245,10 @@ bool has_unowned(std::string_view bytes) {
     auto scan = children(bytes);
     if (!scan) return false;
     for (const Child& c : scan->list) {
+        // A punctuation choice other than the one we write is worth keeping.
+        if (c.name == "w:characterSpacingControl" &&
+            bytes.substr(c.begin, c.end - c.begin).find("\"doNotCompress\"") == std::string_view::npos)
+            return true;
         if (in(kReplaced, c.name) || in(kPreserved, c.name) || c.name == "w:zoom") continue;
         if (c.name == "w:compat") {
             std::string_view text = bytes.substr(c.begin, c.end - c.begin);

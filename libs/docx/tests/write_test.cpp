@@ -1459,6 +1459,17 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
             "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"u\" w:val=\"15\"/></w:compat>"
             "<w:rsids><w:rsidRoot w:val=\"00AB\"/></w:rsids><m:mathPr><m:old/></m:mathPr></w:settings>");
 
+    // The punctuation choice of the part read stays (SmartArt, mailmerge and other East Asian files
+    // compress punctuation), and alone is worth keeping the part for.
+    std::string compress = head +
+                           "<w:defaultTabStop w:val=\"100\"/><w:characterSpacingControl "
+                           "w:val=\"compressPunctuation\"/></w:settings>";
+    EXPECT_TRUE(settings_merge::has_unowned(compress));
+    auto compressed = settings_merge::merge(compress, fresh);
+    ASSERT_TRUE(compressed.has_value());
+    EXPECT_NE(compressed->find("<w:characterSpacingControl w:val=\"compressPunctuation\"/>"), std::string::npos);
+    EXPECT_EQ(compressed->find("doNotCompress"), std::string::npos);
+
     // A kept root that does not declare a prefix the fresh part uses: no merge.
     std::string no_m = "<w:settings xmlns:w=\"x\"><w:view/></w:settings>";
     EXPECT_FALSE(settings_merge::merge(no_m, fresh).has_value());

@@ -148,6 +148,8 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
     if (s.evenOddHeaders) w.empty("w:evenAndOddHeaders");
     if (differs(s.gridH, 9)) w.val("w:drawingGridHorizontalSpacing", twips_text(s.gridH, 0.5f, 1584));
     if (differs(s.gridV, 9)) w.val("w:drawingGridVerticalSpacing", twips_text(s.gridV, 0.5f, 1584));
+    // Whether East Asian punctuation is compressed is not the model's: a part that was read keeps
+    // its own choice through the merge below.
     w.val("w:characterSpacingControl", "doNotCompress");
 
     auto note_pr = [&](std::string_view el, std::string_view child, const doc::section::NoteProps& p,
