@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "base/numeric.hpp"
 #include "metafile/bytes.hpp"
 #include "metafile/emf.hpp"
 #include "metafile/wmf.hpp"
@@ -418,7 +419,7 @@ std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& p
         }
         pen_at.push_back(x);
     }
-    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    using base::finite_or_zero;
     out.at.reserve(glyphs.size());
     double pen = 0;
     std::uint32_t cluster_ch = UINT32_MAX;
@@ -427,11 +428,11 @@ std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& p
         if (fixed) {
             if (g.ch != cluster_ch) cluster_ch = g.ch, cluster_x = 0;
             const double base = g.ch < pen_at.size() ? pen_at[g.ch] : pen_at.back();
-            out.at.push_back({base + (cluster_x + finite(g.dx)) * em, -finite(g.dy) * em});
-            cluster_x += finite(g.adv);
+            out.at.push_back({base + (cluster_x + finite_or_zero(g.dx)) * em, -finite_or_zero(g.dy) * em});
+            cluster_x += finite_or_zero(g.adv);
         } else {
-            out.at.push_back({pen + finite(g.dx) * em, -finite(g.dy) * em});
-            pen += finite(g.adv) * em;
+            out.at.push_back({pen + finite_or_zero(g.dx) * em, -finite_or_zero(g.dy) * em});
+            pen += finite_or_zero(g.adv) * em;
         }
     }
     out.width = fixed ? pen_at.back() : pen;
@@ -447,7 +448,7 @@ std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& p
     else
         oy = ascent * em;
     // Counter-clockwise on a target whose y grows downwards.
-    const double rad = finite(item.angle) * std::numbers::pi / 180;
+    const double rad = finite_or_zero(item.angle) * std::numbers::pi / 180;
     const double cs = std::cos(rad), sn = std::sin(rad);
     out.frame = {cs * ws, -sn * ws, sn, cs, placed.x + cs * ws * ox + sn * oy, placed.y - sn * ws * ox + cs * oy};
     if (!std::all_of(out.frame.begin(), out.frame.end(), [](double v) { return std::isfinite(v); }))

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/numeric.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "docx/common/units.hpp"
 #include "docx/write/props.hpp"
@@ -97,21 +98,21 @@ std::string_view vert_align(VertAlign v) {
 }
 
 // Inside text effects a value that is not finite counts as 0.
-float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 // An effect length in EMU, limited to 0..2,000 pt.
-std::string effect_emu(float pt) { return units::emu(std::clamp(finite(pt), 0.0f, 2000.0f)); }
+std::string effect_emu(float pt) { return units::emu(std::clamp(finite_or_zero(pt), 0.0f, 2000.0f)); }
 
 // An angle in 60,000ths of a degree, brought into 0..360 degrees.
 std::string effect_angle(float degrees) {
-    double a = std::fmod(static_cast<double>(finite(degrees)), 360.0);
+    double a = std::fmod(static_cast<double>(finite_or_zero(degrees)), 360.0);
     if (a < 0) a += 360.0;
     auto v = static_cast<std::int64_t>(std::round(a * 60000.0));
     return num(std::clamp<std::int64_t>(v, 0, 21600000));
 }
 
 // A percentage in 1,000ths, limited to 0..100.
-std::string effect_pct(float pct) { return num(scaled(finite(pct), 0, 100, 1000)); }
+std::string effect_pct(float pct) { return num(scaled(finite_or_zero(pct), 0, 100, 1000)); }
 
 // The colour element of text effects; "w14:alpha" holds the transparency itself.
 void effect_color(W& w, Rgb c, float transparency) {
@@ -158,7 +159,7 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
     if (fx.reflection) {
         const auto& r = *fx.reflection;
         w.empty("w14:reflection", {{"w14:blurRad", effect_emu(r.blur)},
-                                   {"w14:stA", effect_pct(100.0f - finite(r.transparency))},
+                                   {"w14:stA", effect_pct(100.0f - finite_or_zero(r.transparency))},
                                    {"w14:stPos", "0"},
                                    {"w14:endA", "0"},
                                    {"w14:endPos", effect_pct(r.size)},

@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
@@ -38,7 +39,7 @@ constexpr float kMaxSide = 4000;     // pt
 constexpr float kDeadZone = 3.0f;    // px
 constexpr uint32_t kSourceSide = 1024;
 
-float finite_or_0(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 // The body, or a header or footer found in the parts map.
 bool croppable_story(const doc::Document& d, doc::StoryRef story) {
@@ -171,8 +172,8 @@ void dragless(ZuvaApp& app) { app.canvas.crop_drag.reset(); }
 
 Cropped cropped_on_screen(Fractions c, bool flip_h, bool flip_v, frame::Handle handle, float w, float h, float dx,
                           float dy) {
-    for (float& v : c) v = std::clamp(finite_or_0(v), 0.0f, kMaxCrop);
-    w = finite_or_0(w), h = finite_or_0(h), dx = finite_or_0(dx), dy = finite_or_0(dy);
+    for (float& v : c) v = std::clamp(finite_or_zero(v), 0.0f, kMaxCrop);
+    w = finite_or_zero(w), h = finite_or_zero(h), dx = finite_or_zero(dx), dy = finite_or_zero(dy);
     if (w <= 0 || h <= 0 || (dx == 0 && dy == 0)) return {c, w, h, 0, 0};
     w = std::min(w, kMaxSide), h = std::min(h, kMaxSide);
     // Near is the crop on the screen's right (bottom) side, far the one on its left (top).
@@ -353,11 +354,11 @@ bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     frame::Box visible = placed->rect;
     Fractions cut = cand->crop;
     if (drag) {
-        visible = {drag->rect.x + drag->dx, drag->rect.y + drag->dy, std::max(finite_or_0(drag->w), 0.0f),
-                   std::max(finite_or_0(drag->h), 0.0f)};
+        visible = {drag->rect.x + drag->dx, drag->rect.y + drag->dy, std::max(finite_or_zero(drag->w), 0.0f),
+                   std::max(finite_or_zero(drag->h), 0.0f)};
         cut = drag->crop;
     }
-    for (float& v : cut) v = finite_or_0(v);
+    for (float& v : cut) v = finite_or_zero(v);
     // The crop as the screen sees it: a mirrored picture shows its left crop on the right.
     if (cand->flip_h) std::swap(cut[0], cut[2]);
     if (cand->flip_v) std::swap(cut[1], cut[3]);

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/numeric.hpp"
 #include "doc/drawing/connector.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
@@ -46,9 +47,9 @@ void end_drag(ZuvaApp& app, ObjectDrag& d) {
 // The rotated bounding box of a rectangle turned by degrees about its centre.
 frame::Box rotated_bounds(const frame::Box& r, float degrees) {
     const float a = frame::normalized(degrees) * 3.14159265f / 180.0f;
-    auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    const float w = std::max(fin(std::fabs(r.w * std::cos(a)) + std::fabs(r.h * std::sin(a))), 0.0f);
-    const float h = std::max(fin(std::fabs(r.w * std::sin(a)) + std::fabs(r.h * std::cos(a))), 0.0f);
+    using base::finite_or_zero;
+    const float w = std::max(finite_or_zero(std::fabs(r.w * std::cos(a)) + std::fabs(r.h * std::sin(a))), 0.0f);
+    const float h = std::max(finite_or_zero(std::fabs(r.w * std::sin(a)) + std::fabs(r.h * std::cos(a))), 0.0f);
     return {r.x + r.w / 2 - w / 2, r.y + r.h / 2 - h / 2, w, h};
 }
 

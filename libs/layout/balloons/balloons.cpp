@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
@@ -42,7 +43,7 @@ doc::props::Border line(doc::props::Rgb c, doc::props::BorderStyle style, float 
     return doc::props::Border{style, width, c, 0};
 }
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 }  // namespace
 
@@ -174,7 +175,7 @@ void add(Ctx& ctx, DocLayout& laid) {
             }
             run = y + c.height + kSpacing;
             float left = std::isfinite(W + kGap) ? W + kGap : 0.0f, right = left + kWidth;
-            float yf = fin(y), hf = fin(std::max(c.height, 0.0f)), bottom = yf + hf;
+            float yf = finite_or_zero(y), hf = finite_or_zero(std::max(c.height, 0.0f)), bottom = yf + hf;
             auto rule = [&](float x0, float y0, float x1, float y1, doc::props::BorderStyle st) {
                 pg.items.push_back(placed::Rule{x0, y0, x1, y1, line(c.color, st, 0.5f)});
             };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -30,9 +31,9 @@ constexpr Rgb kMoveColour = Rgb::from_u32(0x1A7F37);
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kMarkGrey = Rgb::from_u32(0x606060);
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 Rect clean(Rect r) {
-    r.x = fin(r.x), r.y = fin(r.y), r.w = std::max(fin(r.w), 0.0f), r.h = std::max(fin(r.h), 0.0f);
+    r.x = finite_or_zero(r.x), r.y = finite_or_zero(r.y), r.w = std::max(finite_or_zero(r.w), 0.0f), r.h = std::max(finite_or_zero(r.h), 0.0f);
     return r;
 }
 
@@ -893,13 +894,13 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
     Ctx c{document, p,      pl,
-          options,  fin(x), fin(y),
+          options,  finite_or_zero(x), finite_or_zero(y),
           opacity,  out,    options.markup && options.markup_options.insertionsDeletions};
     const float top0 = pl.lines[l0].top;
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
-        const float top = fin(c.py + (ln.top - top0));
-        const float baseline = fin(top + (ln.baseline - ln.top));
+        const float top = finite_or_zero(c.py + (ln.top - top0));
+        const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, li, ln, top);
         backgrounds(c, ln, top, ln.height);
         label(c, li, baseline);

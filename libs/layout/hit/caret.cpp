@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 
 using para::LineEnd;
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 void pieces_on(const Page& pg, std::size_t pi, doc::StoryRef story, const doc::Path& path,
                std::vector<std::pair<std::size_t, const Placed*>>& out) {
@@ -108,9 +109,9 @@ std::optional<Caret> caret_on(const DocLayout& laid, const doc::Pos& pos, std::s
     auto cx = pl.x_of(f->line, std::size_t(pos.off));
     if (!cx) return std::nullopt;
     const auto& ln = pl.lines[f->line];
-    float dy = fin(ln.top - pl.lines[f->piece->l0].top);
+    float dy = finite_or_zero(ln.top - pl.lines[f->piece->l0].top);
     float len = std::isfinite(ln.height) ? std::max(ln.height, 4.0f) : 0.0f;
-    float x = fin(*cx), px = f->piece->x, py = f->piece->y;
+    float x = finite_or_zero(*cx), px = f->piece->x, py = f->piece->y;
     Caret c{f->page};
     switch (f->piece->turn) {
     case TextDirection::horizontal:
@@ -123,8 +124,8 @@ std::optional<Caret> caret_on(const DocLayout& laid, const doc::Pos& pos, std::s
         c.x = px + dy, c.y = py - x, c.width = len;
         break;
     }
-    c.x = fin(c.x);
-    c.y = fin(c.y);
+    c.x = finite_or_zero(c.x);
+    c.y = finite_or_zero(c.y);
     return c;
 }
 

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 
 namespace quirewell::layout::hit {
 namespace {
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 Rect widened(Rect r, float m) {
-    Rect o{fin(r.x - m), fin(r.y - m), std::max(fin(r.w + 2 * m), 0.0f), std::max(fin(r.h + 2 * m), 0.0f)};
+    Rect o{finite_or_zero(r.x - m), finite_or_zero(r.y - m), std::max(finite_or_zero(r.w + 2 * m), 0.0f), std::max(finite_or_zero(r.h + 2 * m), 0.0f)};
     return o;
 }
 
@@ -92,11 +93,11 @@ doc::Pos ObjectHit::pos() const { return doc::Pos{story, path, off}; }
 
 Rect ObjectHit::bounds() const {
     float t = angle_of(spin);
-    float w = std::fabs(fin(rect.w)), h = std::fabs(fin(rect.h));
+    float w = std::fabs(finite_or_zero(rect.w)), h = std::fabs(finite_or_zero(rect.h));
     float bw = w * std::fabs(std::cos(t)) + h * std::fabs(std::sin(t));
     float bh = w * std::fabs(std::sin(t)) + h * std::fabs(std::cos(t));
     float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-    return {fin(cx - bw / 2), fin(cy - bh / 2), std::max(fin(bw), 0.0f), std::max(fin(bh), 0.0f)};
+    return {finite_or_zero(cx - bw / 2), finite_or_zero(cy - bh / 2), std::max(finite_or_zero(bw), 0.0f), std::max(finite_or_zero(bh), 0.0f)};
 }
 
 Point ObjectHit::unspin(Point p) const {
@@ -268,7 +269,7 @@ std::optional<std::size_t> outline_symbol_at(const DocLayout& laid, std::size_t 
         const auto* l = it.get<placed::Lines>();
         if (!l || !l->story.body || l->l0 != 0 || l->path.size() != 1 || l->para->lines.empty()) continue;
         float x0 = std::isfinite(l->x - 16) ? l->x - 16 : 0.0f;
-        float y0 = fin(l->y);
+        float y0 = finite_or_zero(l->y);
         float h = std::max(l->para->lines[0].height, 8.0f);
         if (std::isinf(h)) h = 0;
         if (x >= x0 && x <= l->x && y >= y0 && y <= y0 + h) return l->path.ix[0];

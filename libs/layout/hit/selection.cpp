@@ -2,20 +2,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 
 namespace quirewell::layout::hit {
 namespace {
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 Rect span_rect(const placed::Lines& l, float dy, float a, float b, float lh) {
     float s = b - a;
     s = std::isfinite(s) && s > 0 ? s : 0.0f;
     lh = std::isfinite(lh) ? std::max(lh, 0.0f) : 0.0f;
-    a = fin(a);
-    dy = fin(dy);
+    a = finite_or_zero(a);
+    dy = finite_or_zero(dy);
     Rect r;
     switch (l.turn) {
     case TextDirection::horizontal:
@@ -28,8 +29,8 @@ Rect span_rect(const placed::Lines& l, float dy, float a, float b, float lh) {
         r = {l.x + dy, l.y - a - s, lh, s};
         break;
     }
-    r.x = fin(r.x);
-    r.y = fin(r.y);
+    r.x = finite_or_zero(r.x);
+    r.y = finite_or_zero(r.y);
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include <unicode/uchar.h>
 
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/limits.hpp"
@@ -176,7 +177,7 @@ void shift(MItem& it, float dx, float dy) {
         it);
 }
 
-float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 // The one glyph a box consists of, with its top-accent attachment x in points.
 struct One {
@@ -201,7 +202,7 @@ struct Box {
     int group = 0;                    // alignment column (equation arrays)
 
     void put(Box&& child, float dx, float dy) {
-        dx = finite(dx), dy = finite(dy);
+        dx = finite_or_zero(dx), dy = finite_or_zero(dy);
         if (const float a = child.ascent + dy; std::isfinite(a)) ascent = std::max(ascent, a);
         if (const float d = child.descent - dy; std::isfinite(d)) descent = std::max(descent, d);
         for (auto& it : child.items) {
@@ -510,7 +511,7 @@ Box Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const 
     base::utf8::append(t, stands_for);
     b.width = advance(face, gid) * scale;
     if (auto ink = this->ink(face, gid)) b.ascent = ink->y1 * scale, b.descent = -ink->y0 * scale;
-    b.ascent = std::max(finite(b.ascent), 0.0f), b.descent = std::max(finite(b.descent), 0.0f);
+    b.ascent = std::max(finite_or_zero(b.ascent), 0.0f), b.descent = std::max(finite_or_zero(b.descent), 0.0f);
     b.italic = italic_of(gid, at);
     b.items.push_back(MGlyphs{face, at, col, false, false, {{gid, 0, 0}}, t, {{0, t.size()}}});
     return b;
@@ -566,8 +567,8 @@ std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool verti
         } else {
             g.glyphs.push_back({p.glyph, pen * scale, 0});
             if (ink) {
-                out.ascent = std::max(out.ascent, finite(ink->y1 * scale));
-                out.descent = std::max(out.descent, finite(-ink->y0 * scale));
+                out.ascent = std::max(out.ascent, finite_or_zero(ink->y1 * scale));
+                out.descent = std::max(out.descent, finite_or_zero(-ink->y0 * scale));
             }
         }
         g.ranges.emplace_back(0, s.size());
@@ -1837,9 +1838,9 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     MathLayout ml;
     ml.slots = std::move(b.slots);
     ml.items = std::move(b.items);
-    ml.width = std::max(finite(b.width), 0.0f);
-    ml.ascent = std::max(finite(b.ascent), 0.0f);
-    ml.descent = std::max(finite(b.descent), 0.0f);
+    ml.width = std::max(finite_or_zero(b.width), 0.0f);
+    ml.ascent = std::max(finite_or_zero(b.ascent), 0.0f);
+    ml.descent = std::max(finite_or_zero(b.descent), 0.0f);
     return ml;
 }
 

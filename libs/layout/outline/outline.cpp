@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/numeric.hpp"
 #include "doc/model/paragraph.hpp"
 
 namespace quirewell::layout::outline {
@@ -99,10 +100,10 @@ std::vector<Placed> symbol_items(const para::ParaLayout& pl, std::uint8_t level,
     float s = 0.62f * std::max(first.baseline - first.top, 4.0f);
     float cx = x - 10, cy = y + s;
     const doc::props::Rgb gray{110, 110, 110}, white{255, 255, 255};
-    auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    using base::finite_or_zero;
     auto disc = [&](float r) {
         placed::Shape sh;
-        sh.rect = {fin(cx - r), fin(cy - r), 2 * r, 2 * r};
+        sh.rect = {finite_or_zero(cx - r), finite_or_zero(cy - r), 2 * r, 2 * r};
         sh.kind = doc::para::ShapeKind::ellipse;
         sh.fill = gray;
         return sh;

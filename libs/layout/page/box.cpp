@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "layout/limits.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
@@ -12,7 +13,7 @@
 namespace quirewell::layout {
 namespace {
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 }  // namespace
 
@@ -24,7 +25,7 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit) {
         if (const auto* f = it.get<placed::Fill>()) {
             if (!(c > f->rect.y)) continue;
             placed::Fill g = *f;
-            g.rect.h = std::max(fin(std::min(g.rect.h, c - g.rect.y)), 0.0f);
+            g.rect.h = std::max(finite_or_zero(std::min(g.rect.h, c - g.rect.y)), 0.0f);
             out.push_back(g);
         } else if (const auto* r = it.get<placed::Rule>()) {
             if (!(c > std::min(r->y0, r->y1))) continue;
@@ -88,9 +89,9 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             auto tl = table::layout_table(ctx, story, *t, doc::Path(path), available, depth + 1);
             if (t->props.float_ && pf) {
                 const auto& f = *t->props.float_;
-                float W = std::clamp(fin(tl.width), 1.0f, 100000.0f), H = 0;
+                float W = std::clamp(finite_or_zero(tl.width), 1.0f, 100000.0f), H = 0;
                 for (const auto& r : tl.rows) H += r.height;
-                H = std::clamp(fin(H), 0.0f, 100000.0f);
+                H = std::clamp(finite_or_zero(H), 0.0f, 100000.0f);
                 doc::para::Float fl;
                 fl.hRel = f.hRel;
                 fl.vRel = f.vRel;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/pass.hpp"
 
@@ -18,8 +19,8 @@ bool is_own_piece(const Placed& it, std::uint32_t id) {
 }
 
 Rect sanitized(Rect r) {
-    auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    return {fin(r.x), fin(r.y), std::max(fin(r.w), 0.0f), std::max(fin(r.h), 0.0f)};
+    using base::finite_or_zero;
+    return {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "layout/contour/contour.hpp"
 
 namespace quirewell::layout {
@@ -14,7 +15,7 @@ using doc::para::Anchor;
 using doc::para::FloatAlign;
 using doc::para::Wrap;
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 float offset(float v) { return std::isfinite(v) ? std::clamp(v, -31680.0f, 31680.0f) : 0.0f; }
 float dist(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; }
 
@@ -117,7 +118,7 @@ Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& f
     if (va == FloatAlign::inside) va = FloatAlign::start;
     if (va == FloatAlign::outside) va = FloatAlign::end;
     float y = aligned(va, yf, hf, h, fl.y, true, true);
-    return {fin(x), fin(y), fin(w), fin(h)};
+    return {finite_or_zero(x), finite_or_zero(y), finite_or_zero(w), finite_or_zero(h)};
 }
 
 std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
@@ -132,11 +133,11 @@ std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
     float deg = std::isfinite(fl.rot) ? std::fmod(fl.rot, 360.0f) : 0.0f;
     if (deg < 0) deg += 360;
     float t = deg * 0.017453292f;
-    float w = std::fabs(fin(rect.w)), h = std::fabs(fin(rect.h));
+    float w = std::fabs(finite_or_zero(rect.w)), h = std::fabs(finite_or_zero(rect.h));
     float W = w * std::fabs(std::cos(t)) + h * std::fabs(std::sin(t));
     float H = w * std::fabs(std::sin(t)) + h * std::fabs(std::cos(t));
     float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-    Rect r{fin(cx - W / 2 - d), fin(cy - H / 2 - dt), std::max(fin(W + 2 * d), 0.0f), std::max(fin(H + dt + db), 0.0f)};
+    Rect r{finite_or_zero(cx - W / 2 - d), finite_or_zero(cy - H / 2 - dt), std::max(finite_or_zero(W + 2 * d), 0.0f), std::max(finite_or_zero(H + dt + db), 0.0f)};
     return WrapArea{r, nullptr, fl.wrap == Wrap::topAndBottom, fl.wrapText};
 }
 
@@ -231,13 +232,13 @@ float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool
         xf = G;
         wf = text_width(s);
     }
-    if (!fl.hAlign) return fin(xf + offset(fl.x) - cell_shift);
-    return fin(aligned(fl.hAlign, xf, wf, width, 0, b.number % 2 == 1, true));
+    if (!fl.hAlign) return finite_or_zero(xf + offset(fl.x) - cell_shift);
+    return finite_or_zero(aligned(fl.hAlign, xf, wf, width, 0, b.number % 2 == 1, true));
 }
 
 Rect float_table_box(const Rect& r, const doc::props::TableFloat& fl) {
     float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]), dr = dist(fl.dist[2]), db = dist(fl.dist[3]);
-    return {fin(r.x - dl), fin(r.y - dt), std::max(fin(r.w + dl + dr), 0.0f), std::max(fin(r.h + dt + db), 0.0f)};
+    return {finite_or_zero(r.x - dl), finite_or_zero(r.y - dt), std::max(finite_or_zero(r.w + dl + dr), 0.0f), std::max(finite_or_zero(r.h + dt + db), 0.0f)};
 }
 
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,

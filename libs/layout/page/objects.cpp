@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/numeric.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/textbox/textbox.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace doc::para;
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 float norm_angle(float deg) {
     if (!std::isfinite(deg)) return 0;
@@ -47,7 +48,7 @@ Rect turned_about(const Rect& r, const Spin& parent, Point centre) {
     float dx = cx - centre.x, dy = cy - centre.y;
     float nx = centre.x + std::cos(t) * sh * dx - std::sin(t) * sv * dy;
     float ny = centre.y + std::sin(t) * sh * dx + std::cos(t) * sv * dy;
-    return {fin(r.x + nx - cx), fin(r.y + ny - cy), std::max(fin(r.w), 0.0f), std::max(fin(r.h), 0.0f)};
+    return {finite_or_zero(r.x + nx - cx), finite_or_zero(r.y + ny - cy), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)};
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
         for (const auto& [mr, member] : o.group_rects({r.x, r.y})) {
             const Float* mf = member->float_();
             if (mf && mf->hidden) continue;
-            Rect m{fin(mr.x), fin(mr.y), std::max(fin(mr.w), 0.0f), std::max(fin(mr.h), 0.0f)};
+            Rect m{finite_or_zero(mr.x), finite_or_zero(mr.y), std::max(finite_or_zero(mr.w), 0.0f), std::max(finite_or_zero(mr.h), 0.0f)};
             for (auto& it : float_items(*member, m, comb, c, story, path, off)) members.push_back(std::move(it));
         }
         if (g->canvas) {

@@ -1,4 +1,5 @@
 #include "layout/page/records.hpp"
+#include "base/numeric.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +8,13 @@
 namespace quirewell::layout {
 namespace {
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 Rect sanitized(Rect r) {
-    r.x = fin(r.x);
-    r.y = fin(r.y);
-    r.w = std::max(fin(r.w), 0.0f);
-    r.h = std::max(fin(r.h), 0.0f);
+    r.x = finite_or_zero(r.x);
+    r.y = finite_or_zero(r.y);
+    r.w = std::max(finite_or_zero(r.w), 0.0f);
+    r.h = std::max(finite_or_zero(r.h), 0.0f);
     return r;
 }
 
@@ -125,11 +126,11 @@ std::optional<Rect> Placed::turned_bounds() const {
     float len = 0;
     for (std::size_t k = l->l0; k < l->l1; ++k)
         if (!std::isnan(lines[k].right)) len = std::max(len, lines[k].right);
-    thick = std::max(fin(thick), 0.0f);
-    len = std::max(fin(len), 0.0f);
+    thick = std::max(finite_or_zero(thick), 0.0f);
+    len = std::max(finite_or_zero(len), 0.0f);
     Rect r = l->turn == TextDirection::down ? Rect{l->x - thick, l->y, thick, len} : Rect{l->x, l->y - len, thick, len};
-    r.x = fin(r.x);
-    r.y = fin(r.y);
+    r.x = finite_or_zero(r.x);
+    r.y = finite_or_zero(r.y);
     return r;
 }
 

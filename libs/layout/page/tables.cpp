@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/table/table.hpp"
@@ -55,7 +56,7 @@ void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
     b.content_limit -= b.note_area() - before;
 }
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 // The left edge of the area a floating table's offset is measured from.
 float float_ref_left(const PageBuilder& b, const doc::props::TableFloat& fl) {
@@ -92,16 +93,16 @@ Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bo
         default:
             y = base;
         }
-    Rect r{fin(x), fin(y), W, H};
+    Rect r{finite_or_zero(x), finite_or_zero(y), W, H};
     return clear_of_float_tables(r, fl, b.float_tables, shift, float_ref_left(b, fl));
 }
 
 // A floating table at its own position: the cursor stays, the table becomes a wrap area.
 void place_floating(Ctx& ctx, PageBuilder& b, const table::TableLayout& tl, const doc::props::TableFloat& fl,
                     float shift, float top, std::size_t index) {
-    float W = std::clamp(fin(tl.width), 1.0f, 100000.0f), H = 0;
+    float W = std::clamp(finite_or_zero(tl.width), 1.0f, 100000.0f), H = 0;
     for (const auto& r : tl.rows) H += r.height;
-    H = std::clamp(fin(H), 0.0f, 100000.0f);
+    H = std::clamp(finite_or_zero(H), 0.0f, 100000.0f);
     Rect r = float_table_rect(b, fl, ctx.mirror, W, H, shift);
     bool overflow;
     if (fl.vRel == doc::para::Anchor::paragraph) {

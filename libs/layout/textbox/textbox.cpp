@@ -1,4 +1,5 @@
 #include "layout/textbox/textbox.hpp"
+#include "base/numeric.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@
 namespace quirewell::layout::textbox {
 namespace {
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 struct Settings {
     float left = 7.2f, top = 3.6f, right = 7.2f, bottom = 3.6f;
@@ -38,8 +39,8 @@ Settings settings_of(const doc::Document& d, std::uint32_t id) {
 
 // Layout width and height limit of a box of size w × h.
 std::pair<float, float> geometry(const Settings& s, float w, float h) {
-    w = fin(w);
-    h = fin(h);
+    w = finite_or_zero(w);
+    h = finite_or_zero(h);
     float iw = w - s.left - s.right, ih = h - s.top - s.bottom;
     bool turned = s.vert == doc::TextVert::vert || s.vert == doc::TextVert::vert270;
     float W = turned ? ih : iw, H = turned ? iw : ih;
@@ -148,8 +149,8 @@ bool cut_at(std::vector<Placed>& items, const doc::Path& path, std::size_t offse
         } else if (auto* f = it.get<placed::Fill>()) {
             if (!(f->rect.y + f->rect.h > t)) continue;
             float y2 = std::max(f->rect.y, *shift);
-            f->rect.h = std::max(fin(f->rect.y + f->rect.h - y2), 0.0f);
-            f->rect.y = fin(y2);
+            f->rect.h = std::max(finite_or_zero(f->rect.y + f->rect.h - y2), 0.0f);
+            f->rect.y = finite_or_zero(y2);
         } else if (auto* r = it.get<placed::Rule>()) {
             if (std::max(r->y0, r->y1) < t) continue;
         } else if (v_span(it).first < t) {

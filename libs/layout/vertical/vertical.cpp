@@ -1,4 +1,5 @@
 #include "layout/vertical/vertical.hpp"
+#include "base/numeric.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,9 @@
 namespace quirewell::layout::vertical {
 namespace {
 
-float fin(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
-Rect clean(Rect r) { return {fin(r.x), fin(r.y), std::max(fin(r.w), 0.0f), std::max(fin(r.h), 0.0f)}; }
+Rect clean(Rect r) { return {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)}; }
 
 struct Turn {
     TextDirection dir;

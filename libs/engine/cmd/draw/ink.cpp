@@ -1,4 +1,5 @@
 #include "engine/cmd/draw/ink.hpp"
+#include "base/numeric.hpp"
 #include "engine/cmd/draw/ink_args.hpp"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ constexpr float kMinWidth = 0.25f, kMaxWidth = 72;
 constexpr float kMaxPageHeight = 100000;
 
 float clamp_width(float w) { return std::clamp(w, kMinWidth, kMaxWidth); }
-float or_0(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 
 template <class State>
 auto& settings_of(State& d, InkTool tool) {
@@ -311,7 +312,7 @@ CmdResult stroke(Session& s, const Json& args) {
     const doc::Pos at =
         QW_TRY(place(s, laid->pages, page, para::InlineObject(std::move(shape)), ox, oy, first.x, first.y));
     return Json{
-        {"pos", pos_json(at)}, {"page", page}, {"rect", Json::array({or_0(ox), or_0(oy), bw, bh})}, {"shape", nullptr}};
+        {"pos", pos_json(at)}, {"page", page}, {"rect", Json::array({finite_or_zero(ox), finite_or_zero(oy), bw, bh})}, {"shape", nullptr}};
 }
 
 CmdResult eraser(Session& s, const Json& args) {

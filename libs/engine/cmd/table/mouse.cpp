@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/numeric.hpp"
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -43,7 +44,7 @@ constexpr float kMaxOffset = 1584;
 constexpr float kSame = 0.01f;
 constexpr uint32_t kMaxSpan = 63;
 
-float or_0(float v) { return std::isfinite(v) ? v : 0.0f; }
+using base::finite_or_zero;
 float clamp_reach(float reach) { return std::isnan(reach) ? 3.0f : std::clamp(reach, 0.5f, 24.0f); }
 
 float left_of(const ResizeTarget& g) { return g.borders.empty() ? 0.0f : g.borders.front(); }
@@ -55,7 +56,7 @@ float bottom_of(const ResizeTarget& g) { return g.rows.empty() ? 0.0f : g.rows.b
 std::pair<float, float> handle_origin(const ResizeTarget& g) {
     const float hx = g.borders.empty() ? -kHandleGap : g.borders.front() - kHandleGap;
     const float hy = top_of(g) - kHandleGap;
-    return {or_0(hx), or_0(hy)};
+    return {finite_or_zero(hx), finite_or_zero(hy)};
 }
 
 bool starts_on_page(const ResizeTarget& g) { return !g.rows.empty() && g.rows.front().row == 0; }
@@ -317,8 +318,8 @@ std::array<float, 4> move_handle(const ResizeTarget& g) {
 
 std::pair<float, float> moved_to(const std::vector<layout::Page>& pages, std::size_t page, const ResizeTarget& g,
                                  float dx, float dy) {
-    dx = std::clamp(or_0(dx), -kMaxOffset, kMaxOffset);
-    dy = std::clamp(or_0(dy), -kMaxOffset, kMaxOffset);
+    dx = std::clamp(finite_or_zero(dx), -kMaxOffset, kMaxOffset);
+    dy = std::clamp(finite_or_zero(dy), -kMaxOffset, kMaxOffset);
     const float w = right_of(g) - left_of(g), h = bottom_of(g) - top_of(g);
     const float page_w = page < pages.size() ? pages[page].w : 0.0f;
     const float body_bottom = page < pages.size() ? pages[page].body.y + pages[page].body.h : 0.0f;
@@ -447,8 +448,8 @@ CmdResult move_drag(Session& s, const Json& args) {
         auto table = s.doc.table_mut(g.story, g.path);
         if (!table) return std::unexpected(from_doc(table.error()));
         if (auto& f = (*table)->props.float_) {
-            f->x = std::clamp(or_0(f->x + nx - std::get<1>(*placed)), -kMaxOffset, kMaxOffset);
-            f->y = std::clamp(or_0(f->y + ny - std::get<2>(*placed)), -kMaxOffset, kMaxOffset);
+            f->x = std::clamp(finite_or_zero(f->x + nx - std::get<1>(*placed)), -kMaxOffset, kMaxOffset);
+            f->y = std::clamp(finite_or_zero(f->y + ny - std::get<2>(*placed)), -kMaxOffset, kMaxOffset);
             QW_TRY(table_resize::touch(s, g.story, g.path));
         }
     }

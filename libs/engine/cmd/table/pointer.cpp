@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/numeric.hpp"
 #include "doc/model/document.hpp"
 #include "layout/page/records.hpp"
 
@@ -41,8 +42,8 @@ void table_draw::keep_best(std::optional<EraseCandidate>& kept, const EraseCandi
 CmdError table_draw::no_border_error() { return CmdError::plain("there's no border between two cells there"); }
 
 table_draw::Rect table_draw::new_table_rect(float x0, float y0, float x1, float y1) {
-    auto fin = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    return Rect{fin(std::fmin(x0, x1)), fin(std::fmin(y0, y1)), fin(std::fabs(x1 - x0)), fin(std::fabs(y1 - y0))};
+    using base::finite_or_zero;
+    return Rect{finite_or_zero(std::fmin(x0, x1)), finite_or_zero(std::fmin(y0, y1)), finite_or_zero(std::fabs(x1 - x0)), finite_or_zero(std::fabs(y1 - y0))};
 }
 
 bool table_draw::big_enough(float x0, float y0, float x1, float y1) {
