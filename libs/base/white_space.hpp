@@ -51,4 +51,7 @@ inline std::string_view trim_white_space_end(std::string_view s) {
     return trim_end_if(s, [](char32_t c) { return is_white_space(c); });
 }
 
+// Whether `s` is empty or white space only.
+inline bool is_blank(std::string_view s) { return trim_white_space(s).empty(); }
+
 }  // namespace quirewell::base

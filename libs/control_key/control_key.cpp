@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/ascii.hpp"
 #include "base/file_write.hpp"
 #include "base/utf8.hpp"
 
@@ -35,14 +36,10 @@ std::optional<std::string> parse_instance_id(std::string_view text) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (!line.starts_with(key)) continue;
         std::string_view rest = line.substr(key.size());
-        auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
-        while (!rest.empty() && space(rest.front())) rest.remove_prefix(1);
-        while (!rest.empty() && space(rest.back())) rest.remove_suffix(1);
+        rest = base::trim_c_space(rest);  // the line holds no line feed
         if (rest.empty()) return std::nullopt;
         for (char c : rest) {
-            bool ok =
-                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-            if (!ok) return std::nullopt;
+            if (!base::is_ascii_alnum(c) && c != '-' && c != '_') return std::nullopt;
         }
         return std::string(rest);
     }

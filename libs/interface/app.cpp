@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -590,8 +591,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 while (!s.empty() && (s.back() == ' ' || s.back() == '%' || s.back() == '\t')) s.pop_back();
                 size_t a = s.find_first_not_of(" \t");
                 s = a == std::string::npos ? "" : s.substr(a);
-                std::string lower = s;
-                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string lower = base::ascii_lower(s);
                 if (lower == "auto")
                     automatic = true;
                 else {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/ascii.hpp"
 #include "fonts/user.hpp"
 #include "interface/i18n.hpp"
 
@@ -9,15 +10,8 @@ namespace quirewell::interface::arrivals {
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool ends_with_any(std::string_view name, std::initializer_list<std::string_view> extensions) {
-    const std::string lower = ascii_lower(name);
+    const std::string lower = base::ascii_lower(name);
     for (std::string_view e : extensions)
         if (lower.size() > e.size() + 1 && lower.ends_with(e) && lower[lower.size() - e.size() - 1] == '.') return true;
     return false;
@@ -37,7 +31,7 @@ bool same_path(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool is_picture_name(std::string_view name) {
-    const std::string l = ascii_lower(name);
+    const std::string l = base::ascii_lower(name);
     for (std::string_view e : {".png", ".jpg", ".gif", ".bmp", ".wmf", ".emf"})
         if (l.size() >= 4 && l.ends_with(e)) return true;
     for (std::string_view e : {".jpeg", ".webp"})

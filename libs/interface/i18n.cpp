@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 
@@ -60,13 +61,6 @@ const Parsed& parsed(const LangInfo& lang) {
 
 thread_local const LangInfo* t_current = &kLanguages[0];
 
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string quoted(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
@@ -85,7 +79,7 @@ const LangInfo& english() { return kLanguages[0]; }
 
 const LangInfo* from_code(std::string_view code) {
     if (code.empty()) return nullptr;
-    std::string c = lower_ascii(code);
+    std::string c = base::ascii_lower(code);
     for (const auto& l : kLanguages)
         if (l.code == c) return &l;
     return nullptr;
@@ -94,7 +88,7 @@ const LangInfo* from_code(std::string_view code) {
 const LangInfo* lang_from_tag(std::string_view tag) {
     size_t cut = tag.find_first_of("@.");
     if (cut != std::string_view::npos) tag = tag.substr(0, cut);
-    std::string t = lower_ascii(tag);
+    std::string t = base::ascii_lower(tag);
     std::replace(t.begin(), t.end(), '_', '-');
     std::vector<std::string> subtags;
     size_t start = 0;
@@ -154,7 +148,7 @@ const LangInfo& system_lang() {
 }
 
 std::optional<std::string> normalize_pref(std::string_view value) {
-    if (lower_ascii(value) == "auto") return std::string("auto");
+    if (base::ascii_lower(value) == "auto") return std::string("auto");
     if (const LangInfo* l = from_code(value)) return std::string(l->code);
     return std::nullopt;
 }

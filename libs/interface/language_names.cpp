@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "doc/model/block.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/unicode.hpp"
@@ -94,13 +95,6 @@ constexpr Row kRegions[] = {{"AE", "U.A.E."},         {"AO", "Angola"},
                             {"US", "United States"},  {"UY", "Uruguay"},
                             {"VE", "Venezuela"},      {"ZA", "South Africa"}};
 
-bool same_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return low(x) == low(y);
-           });
-}
-
 bool is_region(std::string_view s) {
     auto all = [&](auto pred) { return std::all_of(s.begin(), s.end(), pred); };
     return (s.size() == 2 && all([](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; })) ||
@@ -133,9 +127,9 @@ std::string_view proofing_language_name(uint8_t proof_lang) {
 std::string language_name(std::optional<std::string_view> given) {
     const std::string_view tag = given ? *given : std::string_view("en-US");
     for (const Row& r : kCommon)
-        if (same_ascii(r.tag, tag)) return std::string(r.name);
+        if (base::ascii_iequal(r.tag, tag)) return std::string(r.name);
     for (const Row& r : kNames)
-        if (same_ascii(r.tag, tag)) return std::string(r.name);
+        if (base::ascii_iequal(r.tag, tag)) return std::string(r.name);
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const std::size_t cut = tag.find_first_of("-_", start);
@@ -148,7 +142,7 @@ std::string language_name(std::optional<std::string_view> given) {
         if (!is_region(parts[i])) continue;
         const Row* base = nullptr;
         for (const Row& r : kNames)
-            if (same_ascii(r.tag.substr(0, r.tag.find('-')), primary)) {
+            if (base::ascii_iequal(r.tag.substr(0, r.tag.find('-')), primary)) {
                 base = &r;
                 break;
             }
@@ -156,14 +150,14 @@ std::string language_name(std::optional<std::string_view> given) {
         const std::string_view base_name = base->name.substr(0, base->name.find(" ("));
         std::string region;
         for (const Row& r : kRegions)
-            if (same_ascii(r.tag, parts[i])) region = r.name;
+            if (base::ascii_iequal(r.tag, parts[i])) region = r.name;
         if (region.empty())
             for (char c : parts[i]) region += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         return std::string(base_name) + " (" + region + ")";
     }
     const uint8_t lang = static_cast<uint8_t>(proof::lang_from_tag(tag));
     if (lang == static_cast<uint8_t>(proof::ProofLang::english))
-        return same_ascii(tag, "en") ? "English (United States)" : std::string(tag);
+        return base::ascii_iequal(tag, "en") ? "English (United States)" : std::string(tag);
     const std::string_view name = proofing_language_name(lang);
     return name.empty() ? std::string(tag) : std::string(name);
 }
@@ -205,8 +199,8 @@ std::vector<MenuEntry> menu_entries(const MenuState& state) {
         const bool short_tick =
             current.size() == 2 &&
             std::find(std::begin(kShortTicks), std::end(kShortTicks), r.tag) != std::end(kShortTicks) &&
-            same_ascii(r.tag.substr(0, 2), current);
-        const bool ticked = !current.empty() && (same_ascii(r.tag, current) || short_tick || *name == r.name);
+            base::ascii_iequal(r.tag.substr(0, 2), current);
+        const bool ticked = !current.empty() && (base::ascii_iequal(r.tag, current) || short_tick || *name == r.name);
         any = any || ticked;
         rows.push_back({std::string(r.name), ticked, false, A::set_language, std::string(r.tag)});
     }

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"
@@ -246,9 +247,7 @@ void proofing(ZuvaApp& app) {
     bool entered =
         ImGui::InputTextWithHint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
-    std::string candidate = word;
-    candidate.erase(0, candidate.find_first_not_of(" \t\r\n"));
-    candidate.erase(candidate.find_last_not_of(" \t\r\n") + 1);
+    const std::string candidate(base::trim_ascii_space(word));
     const bool valid = !candidate.empty() && candidate.find_first_of(" \t\r\n") == std::string::npos;
     ImGui::SameLine();
     ImGui::BeginDisabled(!valid);
@@ -270,9 +269,7 @@ void proofing(ZuvaApp& app) {
     bool apply_enter =
         ImGui::InputTextWithHint("##options_dictionaries_folder", i18n::t("Not set: the system's usual places").c_str(),
                                  folder, sizeof folder, ImGuiInputTextFlags_EnterReturnsTrue);
-    std::string draft = folder;
-    draft.erase(0, draft.find_first_not_of(" \t\r\n"));
-    draft.erase(draft.find_last_not_of(" \t\r\n") + 1);
+    const std::string draft(base::trim_ascii_space(folder));
     ImGui::SameLine();
     ImGui::BeginDisabled(draft == current);
     bool apply = ImGui::Button(i18n::t("Apply").c_str());

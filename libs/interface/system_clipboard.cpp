@@ -13,13 +13,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool blank(std::string_view s) { return base::trim_white_space(s).empty(); }
-
 // A text of the pasteboard that is not blank and within the limit.
 std::optional<std::string> usable(const std::function<std::optional<std::string>()>& read) {
     if (!read) return std::nullopt;
     auto t = read();
-    if (!t || blank(*t) || t->size() > kMaxText) return std::nullopt;
+    if (!t || base::is_blank(*t) || t->size() > kMaxText) return std::nullopt;
     return t;
 }
 

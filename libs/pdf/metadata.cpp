@@ -12,8 +12,6 @@ namespace quirewell::pdf {
 
 namespace {
 
-bool blank(std::string_view s) { return base::trim_white_space(s).empty(); }
-
 // Characters a to b (exclusive) of the text, when both ends are character boundaries.
 std::optional<std::string_view> chars(std::string_view text, std::size_t a, std::size_t b) {
     std::size_t i = 0, n = 0, start = std::string_view::npos;
@@ -66,12 +64,12 @@ writer::Metadata metadata(const doc::Document& doc, const PdfOptions& options) {
     writer::Metadata m;
     const auto& core = doc.core;
     std::string title = options.title ? *options.title : core.title;
-    if (!blank(title)) m.title = title;
+    if (!base::is_blank(title)) m.title = title;
     std::string author = options.author ? *options.author : core.creator;
-    if (!blank(author)) m.authors = {author};
-    if (!blank(core.subject))
+    if (!base::is_blank(author)) m.authors = {author};
+    if (!base::is_blank(core.subject))
         m.subject = core.subject;
-    else if (!blank(core.description))
+    else if (!base::is_blank(core.description))
         m.subject = core.description;
     m.keywords = split_keywords(core.keywords);
     if (const auto& lang = doc.styles.defaultChr.lang;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "layout/display/page.hpp"
@@ -17,12 +18,6 @@ namespace ld = layout::display;
 namespace lp = layout::placed;
 
 namespace {
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string alt_or(std::string_view text, std::string_view fallback) {
     return base::trim_white_space(text).empty() ? std::string(fallback) : std::string(text);
@@ -117,7 +112,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
     if (const auto& pp = doc.settings.pagePicture; pp && std::isfinite(w) && w > 0 && std::isfinite(h) && h > 0) {
         artifact(true);
         bool tiled = false;
-        if (ascii_iequals(pp->fill_type, "tile"))
+        if (base::ascii_iequal(pp->fill_type, "tile"))
             if (auto it = doc.media.find(pp->media); it != doc.media.end())
                 if (auto info = picture::info(*it->second)) {
                     const float tw = float(info->width) * 0.75f, th = float(info->height) * 0.75f;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
@@ -39,9 +40,8 @@ float side(float v) { return std::isfinite(v) ? std::clamp(v, 3.0f, 14400.0f) : 
 
 bool web_target(std::string_view t) {
     auto starts = [&](std::string_view p) {
-        return t.size() >= p.size() && std::equal(p.begin(), p.end(), t.begin(), [](char a, char b) {
-                   return a == std::tolower(static_cast<unsigned char>(b));
-               });
+        return t.size() >= p.size() &&
+               std::equal(p.begin(), p.end(), t.begin(), [](char a, char b) { return a == base::ascii_lower(b); });
     };
     return starts("http:") || starts("https:") || starts("mailto:");
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/ascii.hpp"
+
 namespace quirewell::charts::chart {
 
 namespace {
@@ -21,8 +23,6 @@ constexpr double kDays1904 = 1462;
 constexpr const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Bytes of the UTF-8 character that starts at i (at least 1, never past the end).
 std::size_t char_len(std::string_view s, std::size_t i) {
@@ -51,7 +51,7 @@ std::string_view bracket_text(std::string_view inner) {
 bool starts_with_nocase(std::string_view s, std::size_t i, std::string_view what) {
     if (s.size() - i < what.size()) return false;
     for (std::size_t k = 0; k < what.size(); ++k)
-        if (lower(s[i + k]) != lower(what[k])) return false;
+        if (base::ascii_lower(s[i + k]) != base::ascii_lower(what[k])) return false;
     return true;
 }
 
@@ -236,7 +236,7 @@ bool has_date_letters(std::string_view section) {
         } else if (c == ']') {
             bracket = false;
         } else if (!bracket) {
-            char l = lower(c);
+            char l = base::ascii_lower(c);
             if (l == 'd' || l == 'h' || l == 'm' || l == 's' || l == 'y') return true;
         }
     }
@@ -316,7 +316,7 @@ std::vector<Tok> format_toks(std::string_view s) {
 std::vector<DTok> date_toks(std::string_view s) {
     std::vector<DTok> out;
     for (std::size_t i = 0; i < s.size();) {
-        char l = lower(s[i]);
+        char l = base::ascii_lower(s[i]);
         if (std::string lit; common_mark(s, i, lit)) {
             if (!lit.empty()) out.push_back(DTok::literal(std::move(lit)));
         } else if (starts_with_nocase(s, i, "AM/PM")) {
@@ -327,7 +327,7 @@ std::vector<DTok> date_toks(std::string_view s) {
             i += 3;
         } else if (l == 'y' || l == 'm' || l == 'd' || l == 'h' || l == 's') {
             std::uint32_t n = 0;
-            while (i < s.size() && lower(s[i]) == l) ++n, ++i;
+            while (i < s.size() && base::ascii_lower(s[i]) == l) ++n, ++i;
             out.push_back(DTok::part(l, n));
         } else {
             std::size_t n = char_len(s, i);

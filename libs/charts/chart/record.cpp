@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.hpp"
 #include "charts/chart/chart.hpp"
 #include "xml/limits.hpp"
 #include "xml/names.hpp"
@@ -105,14 +106,10 @@ std::optional<std::vector<std::optional<double>>> numeric_categories(const std::
     return out;
 }
 
-bool blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; });
-}
-
 std::string own_text(const El& el) {
     std::string out;
     for (const auto& n : el.nodes)
-        if (const std::string* t = n.text(); t && !blank(*t)) out += *t;
+        if (const std::string* t = n.text(); t && !base::trim_ascii_space(*t).empty()) out += *t;
     return out;
 }
 

@@ -12,13 +12,6 @@ namespace {
 
 namespace utf8 = base::utf8;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
 // Skips white space from `i`.
 std::size_t skip_ws(std::string_view s, std::size_t i) {
     while (i < s.size()) {
@@ -73,17 +66,17 @@ std::optional<EncloseShape> enclose_shape_from_symbol(std::string_view text) {
 
 std::optional<EncloseShape> enclose_shape_parse(std::string_view name) {
     std::string_view t = base::trim_white_space(name);
-    if (iequals(t, "circle")) return EncloseShape::circle;
-    if (iequals(t, "square")) return EncloseShape::square;
-    if (iequals(t, "triangle")) return EncloseShape::triangle;
-    if (iequals(t, "diamond")) return EncloseShape::diamond;
+    if (base::ascii_iequal(t, "circle")) return EncloseShape::circle;
+    if (base::ascii_iequal(t, "square")) return EncloseShape::square;
+    if (base::ascii_iequal(t, "triangle")) return EncloseShape::triangle;
+    if (base::ascii_iequal(t, "diamond")) return EncloseShape::diamond;
     return std::nullopt;
 }
 
 std::optional<EncloseStyle> enclose_style_parse(std::string_view name) {
     std::string_view t = base::trim_white_space(name);
-    if (iequals(t, "shrink")) return EncloseStyle::shrink;
-    if (iequals(t, "enlarge")) return EncloseStyle::enlarge;
+    if (base::ascii_iequal(t, "shrink")) return EncloseStyle::shrink;
+    if (base::ascii_iequal(t, "enlarge")) return EncloseStyle::enlarge;
     return std::nullopt;
 }
 
@@ -139,9 +132,9 @@ std::optional<Overstrike> parse_overstrike(std::string_view s) {
         if (base::is_white_space(d.cp)) break;
         i += std::max<std::size_t>(1, d.len);
     }
-    if (!iequals(s.substr(word, i - word), "eq")) return std::nullopt;
+    if (!base::ascii_iequal(s.substr(word, i - word), "eq")) return std::nullopt;
     i = skip_ws(s, i);
-    if (i + 1 >= s.size() || s[i] != '\\' || lower(s[i + 1]) != 'o') return std::nullopt;
+    if (i + 1 >= s.size() || s[i] != '\\' || base::ascii_lower(s[i + 1]) != 'o') return std::nullopt;
     i += 2;
     Overstrike out;
     for (;;) {
@@ -153,11 +146,11 @@ std::optional<Overstrike> parse_overstrike(std::string_view s) {
         }
         if (s[i] != '\\' || i + 2 >= s.size()) return std::nullopt;
         std::string_view sw = s.substr(i + 1, 2);
-        if (iequals(sw, "al"))
+        if (base::ascii_iequal(sw, "al"))
             out.align = OverAlign::left;
-        else if (iequals(sw, "ac"))
+        else if (base::ascii_iequal(sw, "ac"))
             out.align = OverAlign::center;
-        else if (iequals(sw, "ar"))
+        else if (base::ascii_iequal(sw, "ar"))
             out.align = OverAlign::right;
         else
             return std::nullopt;
@@ -210,8 +203,9 @@ std::optional<Enclosure> Enclosure::parse(std::string_view instruction) {
     if (base::trim_white_space(out.text).empty()) return std::nullopt;
     std::size_t close = instruction.rfind(')');
     if (close == std::string_view::npos) return std::nullopt;
-    out.style = iequals(base::trim_white_space(instruction.substr(close + 1)), "\\* enlarge") ? EncloseStyle::enlarge
-                                                                                              : EncloseStyle::shrink;
+    out.style = base::ascii_iequal(base::trim_white_space(instruction.substr(close + 1)), "\\* enlarge")
+                    ? EncloseStyle::enlarge
+                    : EncloseStyle::shrink;
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "base/ascii.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
@@ -120,8 +121,7 @@ void Reader::read_comments() {
             if (it == para_ids.end()) continue;
             auto did = attr_by_local(*e, "durableId");
             if (!did || !durable_id_ok(*did)) continue;
-            std::string upper(*did);
-            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            std::string upper = base::ascii_upper(*did);
             comments[it->second].durableId = upper;
             durable_ids[upper] = it->second;
         }
@@ -130,8 +130,7 @@ void Reader::read_comments() {
             if (e->local() != "commentExtensible") continue;
             auto did = attr_by_local(*e, "durableId");
             if (!did) continue;
-            std::string upper(*did);
-            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            std::string upper = base::ascii_upper(*did);
             auto it = durable_ids.find(upper);
             if (it == durable_ids.end()) continue;
             auto date = attr_by_local(*e, "dateUtc");

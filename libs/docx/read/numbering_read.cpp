@@ -1,6 +1,7 @@
 // The numbering part: list definitions, list instances, overrides and numbering-style links.
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "docx/common/embed.hpp"
 #include "docx/common/kept_part.hpp"
 #include "docx/common/units.hpp"
@@ -26,7 +27,7 @@ std::optional<std::string> hex8(std::optional<std::string_view> v) {
     std::string out;
     for (char c : *v) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out += base::ascii_upper(c);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/positional_tab.hpp"
@@ -395,10 +396,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         std::optional<std::string> target;
         if (auto id = el.attr("r:id"))
             if (const Rel* rel = rels.by_id(*id)) {
-                std::string t(rel->target);
-                auto b = t.find_first_not_of(" \t\r\n");
-                auto e = t.find_last_not_of(" \t\r\n");
-                if (b != std::string::npos) target = t.substr(b, e - b + 1);
+                if (auto t = base::trim_ascii_space(rel->target); !t.empty()) target = std::string(t);
             }
         auto anchor = el.attr("w:anchor");
         if (anchor && !anchor->empty())

@@ -2,6 +2,7 @@
 // extension that tells its kind; those a written part shows are stored once each.
 #include <set>
 
+#include "base/ascii.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/writer.hpp"
 
@@ -54,8 +55,7 @@ void Writer::assign_media() {
         std::string kept;
         for (char c : name) {
             if (kept.size() >= 80) break;
-            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_';
+            bool ok = base::is_ascii_alnum(c) || c == '-' || c == '.' || c == '_';
             if (ok) kept.push_back(c);
         }
         std::string candidate;

@@ -6,16 +6,12 @@
 #include "base/white_space.hpp"
 
 namespace quirewell::engine::lang {
-namespace {
-bool alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
 
 std::optional<std::string> normalize_tag(std::string_view tag) {
     std::string_view t = base::trim_white_space(tag);
     if (t.empty() || t.size() > 35) return std::nullopt;
     for (char c : t)
-        if (!alpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') return std::nullopt;
+        if (!base::is_ascii_alnum(c) && c != '-' && c != '_') return std::nullopt;
     std::vector<std::string> pieces(1);
     for (char c : t) {
         if (c == '-' || c == '_')
@@ -27,7 +23,7 @@ std::optional<std::string> normalize_tag(std::string_view tag) {
         if (p.empty() || p.size() > 8) return std::nullopt;
     const std::string& first = pieces[0];
     bool letters = true;
-    for (char c : first) letters = letters && alpha(c);
+    for (char c : first) letters = letters && base::is_ascii_letter(c);
     bool singleton_ix = first.size() == 1 && (base::ascii_lower(first[0]) == 'i' || base::ascii_lower(first[0]) == 'x');
     if (!((letters && first.size() >= 2) || singleton_ix)) return std::nullopt;
     bool after_singleton = false;
@@ -36,13 +32,13 @@ std::optional<std::string> normalize_tag(std::string_view tag) {
         std::string p = pieces[i];
         if (p.size() == 1) after_singleton = true;
         bool all_alpha = true;
-        for (char c : p) all_alpha = all_alpha && alpha(c);
+        for (char c : p) all_alpha = all_alpha && base::is_ascii_letter(c);
         for (char& c : p) c = base::ascii_lower(c);
         if (i > 0 && !after_singleton && all_alpha) {
             if (p.size() == 4)
-                p[0] = upper(p[0]);
+                p[0] = base::ascii_upper(p[0]);
             else if (p.size() == 2)
-                p = std::string{upper(p[0]), upper(p[1])};
+                p = std::string{base::ascii_upper(p[0]), base::ascii_upper(p[1])};
         }
         if (i) out += '-';
         out += p;

@@ -32,7 +32,6 @@ constexpr std::size_t kChangeLimit = 500;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
-bool blank(std::string_view s) { return base::trim_white_space(s).empty(); }
 
 // Five author colours, the same author keeping one within a frame.
 struct Authors {
@@ -54,7 +53,7 @@ struct Authors {
     }
 };
 
-std::string shown_author(const std::string& a) { return blank(a) ? i18n::t("Author") : a; }
+std::string shown_author(const std::string& a) { return base::is_blank(a) ? i18n::t("Author") : a; }
 
 std::string comment_text(const doc::Document& d, uint32_t id) {
     auto c = d.comments.find(id);
@@ -115,7 +114,7 @@ void commit_drafts(ZuvaApp& app, uint32_t id) {
         if (std::string(base::trim_white_space(draft)) != comment_text(app.session->doc, k))
             (void)app.run("review.editComment", Json{{"id", k}, {"text", draft}});
     }
-    if (!blank(c.reply_draft)) (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
+    if (!base::is_blank(c.reply_draft)) (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
     c.reply_draft.clear();
 }
 
@@ -419,7 +418,7 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 if (c.reply_open) {
                     editor("##new_reply", c.reply_draft, ew, T, take_focus);
                     if (ImGui::IsItemFocused() && ImGui::GetIO().KeyCtrl &&
-                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) && !blank(c.reply_draft)) {
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) && !base::is_blank(c.reply_draft)) {
                         (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
                         c.reply_draft.clear();
                         c.reply_open = false;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/ascii.hpp"
+
 namespace quirewell::interface::canvas::caret_glide {
 
 namespace {
@@ -28,10 +30,8 @@ bool near_clip(const Line& l, const Line& clip) {
 
 double parse_glide_ms(const char* text) {
     if (!text) return 0.1;
-    std::string s(text);
-    const auto first = s.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return 0.1;
-    s = s.substr(first, s.find_last_not_of(" \t\r\n\f\v") - first + 1);
+    const std::string s(base::trim_c_space(text));
+    if (s.empty()) return 0.1;
     char* end = nullptr;
     const double ms = std::strtod(s.c_str(), &end);
     if (end == s.c_str() || *end != '\0' || !std::isfinite(ms)) return 0.1;

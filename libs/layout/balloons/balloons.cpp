@@ -1,12 +1,12 @@
 #include "layout/balloons/balloons.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <compare>
 #include <set>
 #include <string>
 
+#include "base/ascii.hpp"
 #include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -33,10 +33,6 @@ std::uint32_t root_of(const doc::Document& d, std::uint32_t id) {
         cur = parent;
     }
     return cur;
-}
-
-bool blank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
 doc::props::Border line(doc::props::Rgb c, doc::props::BorderStyle style, float width) {
@@ -109,7 +105,8 @@ void add(Ctx& ctx, DocLayout& laid) {
                                                   line({200, 200, 200}, doc::props::BorderStyle::single, 0.25f)});
                 y += 3;
             }
-            const std::string& name = blank(c->second.author) ? std::string("Author") : c->second.author;
+            const std::string& name =
+                base::trim_c_space(c->second.author).empty() ? std::string("Author") : c->second.author;
             doc::props::CharProps cp;
             cp.size = 9;
             cp.bold = true;

@@ -33,7 +33,8 @@ constexpr Rgb kMarkGrey = Rgb::from_u32(0x606060);
 
 using base::finite_or_zero;
 Rect clean(Rect r) {
-    r.x = finite_or_zero(r.x), r.y = finite_or_zero(r.y), r.w = std::max(finite_or_zero(r.w), 0.0f), r.h = std::max(finite_or_zero(r.h), 0.0f);
+    r.x = finite_or_zero(r.x), r.y = finite_or_zero(r.y), r.w = std::max(finite_or_zero(r.w), 0.0f),
+    r.h = std::max(finite_or_zero(r.h), 0.0f);
     return r;
 }
 
@@ -893,9 +894,15 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     if (l0 >= pl.lines.size()) return;
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
-    Ctx c{document, p,      pl,
-          options,  finite_or_zero(x), finite_or_zero(y),
-          opacity,  out,    options.markup && options.markup_options.insertionsDeletions};
+    Ctx c{document,
+          p,
+          pl,
+          options,
+          finite_or_zero(x),
+          finite_or_zero(y),
+          opacity,
+          out,
+          options.markup && options.markup_options.insertionsDeletions};
     const float top0 = pl.lines[l0].top;
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];

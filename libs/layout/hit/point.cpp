@@ -13,7 +13,8 @@ namespace {
 using base::finite_or_zero;
 
 Rect widened(Rect r, float m) {
-    Rect o{finite_or_zero(r.x - m), finite_or_zero(r.y - m), std::max(finite_or_zero(r.w + 2 * m), 0.0f), std::max(finite_or_zero(r.h + 2 * m), 0.0f)};
+    Rect o{finite_or_zero(r.x - m), finite_or_zero(r.y - m), std::max(finite_or_zero(r.w + 2 * m), 0.0f),
+           std::max(finite_or_zero(r.h + 2 * m), 0.0f)};
     return o;
 }
 
@@ -97,7 +98,8 @@ Rect ObjectHit::bounds() const {
     float bw = w * std::fabs(std::cos(t)) + h * std::fabs(std::sin(t));
     float bh = w * std::fabs(std::sin(t)) + h * std::fabs(std::cos(t));
     float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-    return {finite_or_zero(cx - bw / 2), finite_or_zero(cy - bh / 2), std::max(finite_or_zero(bw), 0.0f), std::max(finite_or_zero(bh), 0.0f)};
+    return {finite_or_zero(cx - bw / 2), finite_or_zero(cy - bh / 2), std::max(finite_or_zero(bw), 0.0f),
+            std::max(finite_or_zero(bh), 0.0f)};
 }
 
 Point ObjectHit::unspin(Point p) const {

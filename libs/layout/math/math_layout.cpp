@@ -8,6 +8,7 @@
 
 #include <unicode/uchar.h>
 
+#include "base/ascii.hpp"
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -634,9 +635,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
     const bool bold = r.sty == dm::MSty::bold || r.sty == dm::MSty::boldItalic;
     if (r.nor) {
         std::string family = r.font && !r.font->empty() ? *r.font : font;
-        std::string lower;
-        for (char ch : family) lower += char(std::tolower(static_cast<unsigned char>(ch)));
-        if (lower == "cambria math") family = font;
+        if (base::ascii_iequal(family, "cambria math")) family = font;
         auto rf = fontsvc::resolve(family, bold, r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic);
         std::u32string chars;
         std::vector<std::pair<std::size_t, std::size_t>> ranges;

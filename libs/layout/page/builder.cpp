@@ -20,7 +20,8 @@ bool is_own_piece(const Placed& it, std::uint32_t id) {
 
 Rect sanitized(Rect r) {
     using base::finite_or_zero;
-    return {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)};
+    return {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f),
+            std::max(finite_or_zero(r.h), 0.0f)};
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
     float W = w * std::fabs(std::cos(t)) + h * std::fabs(std::sin(t));
     float H = w * std::fabs(std::sin(t)) + h * std::fabs(std::cos(t));
     float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-    Rect r{finite_or_zero(cx - W / 2 - d), finite_or_zero(cy - H / 2 - dt), std::max(finite_or_zero(W + 2 * d), 0.0f), std::max(finite_or_zero(H + dt + db), 0.0f)};
+    Rect r{finite_or_zero(cx - W / 2 - d), finite_or_zero(cy - H / 2 - dt), std::max(finite_or_zero(W + 2 * d), 0.0f),
+           std::max(finite_or_zero(H + dt + db), 0.0f)};
     return WrapArea{r, nullptr, fl.wrap == Wrap::topAndBottom, fl.wrapText};
 }
 
@@ -238,7 +239,8 @@ float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool
 
 Rect float_table_box(const Rect& r, const doc::props::TableFloat& fl) {
     float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]), dr = dist(fl.dist[2]), db = dist(fl.dist[3]);
-    return {finite_or_zero(r.x - dl), finite_or_zero(r.y - dt), std::max(finite_or_zero(r.w + dl + dr), 0.0f), std::max(finite_or_zero(r.h + dt + db), 0.0f)};
+    return {finite_or_zero(r.x - dl), finite_or_zero(r.y - dt), std::max(finite_or_zero(r.w + dl + dr), 0.0f),
+            std::max(finite_or_zero(r.h + dt + db), 0.0f)};
 }
 
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,

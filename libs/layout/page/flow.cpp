@@ -225,7 +225,8 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
         float pad = !any ? 0.0f : (bd->left ? bd->left->space : 4.0f);
         Rect r{left - pad, y, right - left + 2 * pad, h};
         using base::finite_or_zero;
-        r = {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)};
+        r = {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f),
+             std::max(finite_or_zero(r.h), 0.0f)};
         items.push_back(placed::Fill{r, *pl.rp.shading});
     }
     items.push_back(placed::Lines{story, path, para, l0, l1, x, y, TextDirection::horizontal});

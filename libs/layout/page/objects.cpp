@@ -48,7 +48,8 @@ Rect turned_about(const Rect& r, const Spin& parent, Point centre) {
     float dx = cx - centre.x, dy = cy - centre.y;
     float nx = centre.x + std::cos(t) * sh * dx - std::sin(t) * sv * dy;
     float ny = centre.y + std::sin(t) * sh * dx + std::cos(t) * sv * dy;
-    return {finite_or_zero(r.x + nx - cx), finite_or_zero(r.y + ny - cy), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)};
+    return {finite_or_zero(r.x + nx - cx), finite_or_zero(r.y + ny - cy), std::max(finite_or_zero(r.w), 0.0f),
+            std::max(finite_or_zero(r.h), 0.0f)};
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
         for (const auto& [mr, member] : o.group_rects({r.x, r.y})) {
             const Float* mf = member->float_();
             if (mf && mf->hidden) continue;
-            Rect m{finite_or_zero(mr.x), finite_or_zero(mr.y), std::max(finite_or_zero(mr.w), 0.0f), std::max(finite_or_zero(mr.h), 0.0f)};
+            Rect m{finite_or_zero(mr.x), finite_or_zero(mr.y), std::max(finite_or_zero(mr.w), 0.0f),
+                   std::max(finite_or_zero(mr.h), 0.0f)};
             for (auto& it : float_items(*member, m, comb, c, story, path, off)) members.push_back(std::move(it));
         }
         if (g->canvas) {

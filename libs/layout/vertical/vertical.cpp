@@ -12,7 +12,10 @@ namespace {
 
 using base::finite_or_zero;
 
-Rect clean(Rect r) { return {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f), std::max(finite_or_zero(r.h), 0.0f)}; }
+Rect clean(Rect r) {
+    return {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f),
+            std::max(finite_or_zero(r.h), 0.0f)};
+}
 
 struct Turn {
     TextDirection dir;

@@ -7,8 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "render/draw.hpp"
 
@@ -23,25 +26,13 @@ struct Tok {
     float num = 0;
 };
 
-bool is_space(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0xA0 ||
-           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 std::expected<std::vector<Tok>, RenderError> tokens(std::string_view t) {
     std::vector<Tok> out;
     for (std::size_t i = 0; i < t.size();) {
         unsigned char b = t[i];
         // Decode one character for the white-space test.
-        char32_t c = b;
-        std::size_t n = 1;
-        if (b >= 0xC0) {
-            n = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            c = b & (0x7F >> n);
-            for (std::size_t j = 1; j < n && i + j < t.size(); ++j) c = c << 6 | (t[i + j] & 0x3F);
-        }
-        if (is_space(c) || c == U',') {
+        const auto [c, n] = base::utf8::decode(t, i);
+        if (base::is_white_space(c) || c == U',') {
             i += n;
             continue;
         }
@@ -237,24 +228,19 @@ const Icon* find(std::string_view id) {
 }
 
 std::vector<const Icon*> search(std::string_view query, std::optional<Category> category) {
-    auto lower = [](std::string_view s) {
-        std::string o(s);
-        for (auto& ch : o)
-            if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-        return o;
-    };
     std::vector<std::string> words;
     for (std::size_t i = 0; i < query.size();) {
-        while (i < query.size() && is_space(static_cast<unsigned char>(query[i]))) ++i;
+        while (i < query.size() && base::is_c_space(query[i])) ++i;
         std::size_t j = i;
-        while (j < query.size() && !is_space(static_cast<unsigned char>(query[j]))) ++j;
-        if (j > i) words.push_back(lower(query.substr(i, j - i)));
+        while (j < query.size() && !base::is_c_space(query[j])) ++j;
+        if (j > i) words.push_back(base::ascii_lower(query.substr(i, j - i)));
         i = j;
     }
     std::vector<const Icon*> out;
     for (const auto& icon : icons()) {
         if (category && icon.category != *category) continue;
-        const std::string label = lower(icon.label), cat = lower(kCategoryNames[std::size_t(icon.category)]);
+        const std::string label = base::ascii_lower(icon.label);
+        const std::string cat = base::ascii_lower(kCategoryNames[std::size_t(icon.category)]);
         bool all = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
             if (icon.id.find(w) != std::string_view::npos || label.find(w) != std::string::npos ||
                 cat.find(w) != std::string::npos)

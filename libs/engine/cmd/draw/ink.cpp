@@ -311,8 +311,10 @@ CmdResult stroke(Session& s, const Json& args) {
     shape.float_.wrap = tool == InkTool::highlighter ? para::Wrap::behindText : para::Wrap::inFrontOfText;
     const doc::Pos at =
         QW_TRY(place(s, laid->pages, page, para::InlineObject(std::move(shape)), ox, oy, first.x, first.y));
-    return Json{
-        {"pos", pos_json(at)}, {"page", page}, {"rect", Json::array({finite_or_zero(ox), finite_or_zero(oy), bw, bh})}, {"shape", nullptr}};
+    return Json{{"pos", pos_json(at)},
+                {"page", page},
+                {"rect", Json::array({finite_or_zero(ox), finite_or_zero(oy), bw, bh})},
+                {"shape", nullptr}};
 }
 
 CmdResult eraser(Session& s, const Json& args) {

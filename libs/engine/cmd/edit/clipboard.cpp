@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxRich = 16 * 1024 * 1024;
 
-bool blank(std::string_view t) { return base::trim_white_space(t).empty(); }
-
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
     std::string out;
     out.reserve(s.size());
@@ -78,14 +76,14 @@ bool paste::has_content(const doc::Document& d) {
     for (const auto& b : d.body) {
         if (b->is_table()) return true;
         const auto* p = b->para();
-        if (!blank(p->text)) return true;
+        if (!base::is_blank(p->text)) return true;
         if (!d.media.empty() && !p->objects.empty()) return true;
     }
     return false;
 }
 
 std::optional<doc::edit::Fragment> paste::rich_fragment(Session& s, const Json& args) {
-    if (const std::string* html = string_arg(args, "html"); html && html->size() <= kMaxRich && !blank(*html))
+    if (const std::string* html = string_arg(args, "html"); html && html->size() <= kMaxRich && !base::is_blank(*html))
         if (auto f = adopted(s, import_html(html_fragment(*html)))) return f;
     if (const std::string* rtf = string_arg(args, "rtf");
         rtf && rtf->size() <= kMaxRich && base::trim_white_space_start(*rtf).starts_with("{\\rtf"))

@@ -9,6 +9,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/run_at.hpp"
@@ -34,7 +35,6 @@ struct Group {
 
 bool is_upper(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE); }
 bool is_lower(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE); }
-bool is_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
 bool is_alpha(char32_t c) { return doc::unicode::is_alphabetic(c); }
 
 std::string upper(char32_t c) {
@@ -94,7 +94,7 @@ std::vector<std::string> convert_chars(const Chars& chars, std::string_view mode
             } else {
                 out.push_back(lower(i));
             }
-            if (mode == "title" ? is_space(c) : (c == U'.' || c == U'!' || c == U'?')) cap_next = true;
+            if (mode == "title" ? base::is_white_space(c) : (c == U'.' || c == U'!' || c == U'?')) cap_next = true;
         }
     }
     return out;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/ascii.hpp"
+
 namespace quirewell::engine::cmd::insert {
 namespace {
 
@@ -23,7 +25,7 @@ bool am_pm_at(std::string_view s, std::size_t i) {
     if (i + 5 > s.size()) return false;
     constexpr std::string_view kWord = "am/pm";
     for (std::size_t k = 0; k < 5; ++k)
-        if (std::tolower(static_cast<unsigned char>(s[i + k])) != kWord[k]) return false;
+        if (base::ascii_lower(s[i + k]) != kWord[k]) return false;
     return true;
 }
 

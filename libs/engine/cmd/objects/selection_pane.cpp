@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/keywords.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -14,7 +15,7 @@ namespace {
 // A keyword in upper camel case: "roundedRectangle" → "RoundedRectangle".
 std::string upper_camel(std::string_view keyword) {
     std::string out(keyword);
-    if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    if (!out.empty()) out[0] = base::ascii_upper(out[0]);
     return out;
 }
 

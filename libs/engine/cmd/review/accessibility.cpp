@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/block.hpp"
@@ -30,8 +31,6 @@ namespace obj = doc::para::obj;
 constexpr std::size_t kResultLimit = 500;
 constexpr std::size_t kColumnLimit = 63;
 constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
-
-bool blank(std::string_view text) { return base::trim_white_space(text).empty(); }
 
 Json path_json(const Path& path) {
     Json out = Json::array();
@@ -65,7 +64,7 @@ bool story_describes(const doc::Document& doc, std::uint32_t id) {
     if (part == doc.parts.end()) return false;
     for (const auto& block : part->second.blocks) {
         if (block->is_table()) return true;
-        if (!blank(block->para()->plain_text())) return true;
+        if (!base::is_blank(block->para()->plain_text())) return true;
     }
     return false;
 }
@@ -82,31 +81,31 @@ std::optional<ObjectFacts> facts_of(const doc::Document& doc, const doc::para::I
     ObjectFacts f;
     if (const auto* image = std::get_if<obj::Image>(&object.v)) {
         f.placement = &image->float_;
-        f.described = !blank(image->alt);
+        f.described = !base::is_blank(image->alt);
         f.what = image->ole ? "object" : "picture";
     } else if (const auto* graphic = std::get_if<obj::Graphic>(&object.v)) {
         f.placement = &graphic->float_;
-        f.described = !blank(graphic->alt);
+        f.described = !base::is_blank(graphic->alt);
         f.what = "chart";
     } else if (const auto* shape = std::get_if<obj::Shape>(&object.v)) {
         f.placement = &shape->float_;
-        f.described = !blank(shape->float_.alt.text) || (shape->story && story_describes(doc, *shape->story));
+        f.described = !base::is_blank(shape->float_.alt.text) || (shape->story && story_describes(doc, *shape->story));
         f.ink = shape->freeform && (*shape->freeform)->ink.has_value();
         f.what = shape->story ? "textBox" : "shape";
     } else if (const auto* group = std::get_if<obj::Group>(&object.v)) {
         f.placement = &group->float_;
-        f.described = !blank(group->float_.alt.text);
+        f.described = !base::is_blank(group->float_.alt.text);
         f.what = "group";
     } else {
         return std::nullopt;
     }
-    if (!blank(f.placement->alt.title)) f.described = true;
+    if (!base::is_blank(f.placement->alt.title)) f.described = true;
     return f;
 }
 
 bool empty_cell(const doc::table::Cell& cell) {
     return std::all_of(cell.blocks.begin(), cell.blocks.end(),
-                       [](const doc::SharedBlock& b) { return b->is_para() && blank(b->para()->text); });
+                       [](const doc::SharedBlock& b) { return b->is_para() && base::is_blank(b->para()->text); });
 }
 
 }  // namespace
@@ -168,7 +167,7 @@ void Checker::blank_run(const std::vector<Path>& run) {
 void Checker::headings(const Path& path) {
     const auto* para = doc_.para(StoryRef::Body(), path);
     const auto level = doc_.styles.resolve_para_in(para->props).outlineLevel;
-    if (!level || blank(para->plain_text())) return;
+    if (!level || base::is_blank(para->plain_text())) return;
     if (last_heading_ && *last_heading_ + 1 < *level)
         add(paragraph_finding(
             "warning", "headingOrder",
@@ -181,9 +180,7 @@ void Checker::link_text(const Path& path) {
     const auto* para = doc_.para(StoryRef::Body(), path);
     if (std::none_of(para->runs.begin(), para->runs.end(), [](const auto& r) { return r.props.link.has_value(); }))
         return;
-    std::string lower = para->plain_text();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = base::ascii_lower(para->plain_text());
     if (lower.find("click here") != std::string::npos)
         add(paragraph_finding("tip", "linkText", "Link text \"click here\" isn't descriptive", path, nullptr));
 }
@@ -209,7 +206,7 @@ void Checker::contrast(const Path& path) {
     for (const auto& run : para->runs) {
         const std::string_view text = std::string_view(para->text).substr(start, run.len);
         start += run.len;
-        if (blank(text) || run.props.hidden.value_or(false)) continue;
+        if (base::is_blank(text) || run.props.hidden.value_or(false)) continue;
         const auto resolved = doc_.styles.resolve_char_in(para->props.style, nullptr, run.props);
         if (resolved.color.is_auto()) continue;
         const doc::props::Rgb back = resolved.highlight ? *resolved.highlight
@@ -235,7 +232,7 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
         return Json{{"kind", kind},        {"rule", rule}, {"issue", std::move(issue)}, {"where", path_json(path)},
                     {"pos", at_start(at)}, {"fix", fix}};
     };
-    const auto absent = [](const std::optional<std::string>& t) { return !t || blank(*t); };
+    const auto absent = [](const std::optional<std::string>& t) { return !t || base::is_blank(*t); };
     if (absent(table.props.caption) && absent(table.props.description))
         add(finding("warning", "tableAltText", "Table has no alternative text", 0, 0,
                     "Give it a title or description (table.altText)"));
@@ -282,7 +279,7 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
 }
 
 void Checker::title() {
-    if (blank(doc_.core.title))
+    if (base::is_blank(doc_.core.title))
         add(Json{{"kind", "tip"},
                  {"rule", "docTitle"},
                  {"issue", "Document has no title"},
@@ -303,7 +300,7 @@ void Checker::run() {
                 tables.push_back(std::move(table_path));
         }
         objects(path);
-        const bool empty = path.ix.size() == 1 && blank(para->text) && !para->section;
+        const bool empty = path.ix.size() == 1 && base::is_blank(para->text) && !para->section;
         const bool joins = empty && (empties.empty() || empties.back().ix[0] + 1 == path.ix[0]);
         if (!joins) {
             blank_run(empties);

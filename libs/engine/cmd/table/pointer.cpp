@@ -43,7 +43,8 @@ CmdError table_draw::no_border_error() { return CmdError::plain("there's no bord
 
 table_draw::Rect table_draw::new_table_rect(float x0, float y0, float x1, float y1) {
     using base::finite_or_zero;
-    return Rect{finite_or_zero(std::fmin(x0, x1)), finite_or_zero(std::fmin(y0, y1)), finite_or_zero(std::fabs(x1 - x0)), finite_or_zero(std::fabs(y1 - y0))};
+    return Rect{finite_or_zero(std::fmin(x0, x1)), finite_or_zero(std::fmin(y0, y1)),
+                finite_or_zero(std::fabs(x1 - x0)), finite_or_zero(std::fabs(y1 - y0))};
 }
 
 bool table_draw::big_enough(float x0, float y0, float x1, float y1) {

@@ -1,6 +1,7 @@
 // Deleting table styles: the styles built on the deleted one are rebased so that they look the
 // same, the tables that used it fall back to "TableGrid", and built-in table styles stay.
 #include "engine/cmd/table/table_style.hpp"
+#include "base/ascii.hpp"
 #include "base/try.hpp"
 
 #include <algorithm>
@@ -22,18 +23,11 @@ using doc::styles::StyleKind;
 
 constexpr std::size_t kMaxNesting = 32;
 
-bool same_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return low(x) == low(y);
-           });
-}
-
 std::optional<std::string> replacement_of(const doc::styles::StyleSheet& sheet) {
     for (const auto& st : sheet.styles)
         if (st.kind == StyleKind::table && st.id == "TableGrid") return st.id;
     for (const auto& st : sheet.styles)
-        if (st.kind == StyleKind::table && same_ascii(st.name, "TableGrid")) return st.id;
+        if (st.kind == StyleKind::table && base::ascii_iequal(st.name, "TableGrid")) return st.id;
     return std::nullopt;
 }
 
@@ -41,16 +35,16 @@ std::optional<std::string> replacement_of(const doc::styles::StyleSheet& sheet) 
 
 bool is_builtin_table_style(const Style& st) {
     if (st.builtin) return true;
-    if (same_ascii(st.id, "TableNormal") || same_ascii(st.id, "TableGrid")) return true;
-    return same_ascii(st.name, "Table Normal") || same_ascii(st.name, "Normal Table") ||
-           same_ascii(st.name, "Table Grid");
+    if (base::ascii_iequal(st.id, "TableNormal") || base::ascii_iequal(st.id, "TableGrid")) return true;
+    return base::ascii_iequal(st.name, "Table Normal") || base::ascii_iequal(st.name, "Normal Table") ||
+           base::ascii_iequal(st.name, "Table Grid");
 }
 
 std::optional<std::string> table_style_id(const Session& s, std::string_view reference) {
     for (const auto& st : s.doc.styles.styles)
         if (st.kind == StyleKind::table && st.id == reference) return st.id;
     for (const auto& st : s.doc.styles.styles)
-        if (st.kind == StyleKind::table && same_ascii(st.name, reference)) return st.id;
+        if (st.kind == StyleKind::table && base::ascii_iequal(st.name, reference)) return st.id;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
@@ -80,15 +81,13 @@ uint16_t windows_code_pages(const std::optional<std::string>& locale) {
             parts.back() += c;
     }
     std::string lang = parts[0];
-    std::transform(lang.begin(), lang.end(), lang.begin(), [](unsigned char c) { return std::tolower(c); });
+    lang = base::ascii_lower(lang);
     if (lang.size() != 2) return 437;
     std::string region;
     for (std::size_t i = 1; i < parts.size(); ++i)
         if (parts[i].size() == 2 && std::isalpha(static_cast<unsigned char>(parts[i][0])) &&
             std::isalpha(static_cast<unsigned char>(parts[i][1]))) {
-            region = parts[i];
-            std::transform(region.begin(), region.end(), region.begin(),
-                           [](unsigned char c) { return std::toupper(c); });
+            region = base::ascii_upper(parts[i]);
             break;
         }
     static constexpr std::array<std::string_view, 18> kWestern{"ca", "da", "de", "es", "eu", "fi", "fo", "fr", "ga",
