@@ -331,8 +331,7 @@ DocxResult<Package> read_package(std::string_view bytes) {
                     if (fragment.size() > st.allowed())
                         return std::unexpected(
                             DocxError::limit(fmt::format("part {} is larger than the size limit", st.pending->name)));
-                    if (auto f = st.store(st.pending->name, st.pending->content_type, with_scope(fragment, scopes)); !f)
-                        return std::unexpected(f.error());
+                    QW_TRY(st.store(st.pending->name, st.pending->content_type, with_scope(fragment, scopes)));
                     st.pending->data = Reading::Data::None;
                 }
                 scopes.pop_back();

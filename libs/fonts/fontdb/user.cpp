@@ -90,29 +90,28 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
 std::expected<std::pair<UserFont, std::optional<std::string>>, UserFontError> FontDb::install_font(
     std::string_view name, std::span<const uint8_t> bytes) {
     FontBytes shared = FontBytes::from_vector(QW_TRY(user::decode_font_file(bytes)));
-    auto font = add_user_faces(name, shared, std::nullopt);
-    if (!font) return std::unexpected(font.error());
+    UserFont font = QW_TRY(add_user_faces(name, shared, std::nullopt));
     auto dir = user_font_dir();
-    if (!dir) return std::pair(std::move(*font), std::optional<std::string>());
-    auto written = user::write_unique(*dir, font->file, shared.bytes());
+    if (!dir) return std::pair(std::move(font), std::optional<std::string>());
+    auto written = user::write_unique(*dir, font.file, shared.bytes());
     if (!written) {
         std::string err = written.error().message();
         QW_LOG_WARN(kUserTarget, "couldn't store the font {} in {}: {}", name, dir->string(), err);
-        return std::pair(std::move(*font),
+        return std::pair(std::move(font),
                          std::optional<std::string>("added for this session only: couldn't store it in " +
                                                     dir->string() + ": " + err));
     }
-    font->file = file_name_text(*written);
-    font->path = *written;
+    font.file = file_name_text(*written);
+    font.path = *written;
     {
         std::unique_lock lock(s_->user_lock);
         for (auto& u : s_->user.fonts)
-            if (u.face_ids == font->face_ids) {
-                u.file = font->file;
-                u.path = font->path;
+            if (u.face_ids == font.face_ids) {
+                u.file = font.file;
+                u.path = font.path;
             }
     }
-    return std::pair(std::move(*font), std::optional<std::string>());
+    return std::pair(std::move(font), std::optional<std::string>());
 }
 
 std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>>> FontDb::load_user_fonts(

@@ -13,6 +13,7 @@
 
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "fonts/name_table.hpp"
@@ -263,7 +264,7 @@ std::string unique_name(std::string_view name, const std::function<bool(std::str
 std::expected<std::filesystem::path, std::error_code> write_unique(const std::filesystem::path& folder,
                                                                    std::string_view name,
                                                                    std::span<const uint8_t> bytes) {
-    if (auto r = base::create_dirs(folder, 0777); !r) return std::unexpected(r.error());
+    QW_TRY(base::create_dirs(folder, 0777));
     auto exists = [&](std::string_view n) {
         struct stat st {};
         return ::stat((folder / std::string(n)).c_str(), &st) == 0;

@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "engine/limits.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::table_style {
@@ -21,7 +22,7 @@ namespace {
 using doc::styles::Style;
 using doc::styles::StyleKind;
 
-constexpr std::size_t kMaxNesting = 32;
+constexpr std::size_t kMaxNesting = limits::kTableStyleDepth;
 
 std::optional<std::string> replacement_of(const doc::styles::StyleSheet& sheet) {
     for (const auto& st : sheet.styles)
