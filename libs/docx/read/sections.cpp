@@ -131,6 +131,8 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
             auto lp = len(*c, "w:linePitch");
             g.linePitch = lp && *lp > 0 && std::isfinite(*lp) ? std::min(*lp, 1584.0f) : 18.0f;
             auto cs = integer(*c, "w:charSpace");
+            // Some programs write a negative pitch as its unsigned 32-bit form (4294965247 for -2049).
+            if (cs && *cs > 2147483647 && *cs <= 4294967295) *cs -= 4294967296;
             g.charSpace = static_cast<std::int32_t>(cs ? std::clamp<std::int64_t>(*cs, -6488064, 6488064) : 0);
             s.docGrid = g;
         } else if (n == "w:pgNumType") {

@@ -181,6 +181,23 @@ TEST(ReadSections, PageSetupAndSharedHeaders) {
     EXPECT_EQ(d.parts.at(*s1.footers.first).blocks[0]->para()->text, "");
 }
 
+// The character pitch of a document grid is signed: a negative one written in its unsigned 32-bit
+// form (test_various) is read as the negative pitch, not as the largest.
+TEST(ReadSections, DocumentGridPitch) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"-2049", -2049},        {"4294965247", -2049},   {"4096", 4096}, {"99999999", 6488064},
+        {"-99999999", -6488064}, {"4294967296", 6488064}, {"x", 0}};
+    for (const auto& [value, pitch] : cases) {
+        Pkg p{std::string(R"(<w:sectPr><w:docGrid w:type="linesAndChars" w:linePitch="360" w:charSpace=")") + value +
+                  R"("/></w:sectPr>)",
+              {},
+              {}};
+        auto d = open_parts(p);
+        ASSERT_TRUE(d.lastSection.docGrid) << value;
+        EXPECT_EQ(d.lastSection.docGrid->charSpace, pitch) << value;
+    }
+}
+
 TEST(ReadNotes, NotesSeparatorsAndReferences) {
     Pkg p{
         R"(<w:p><w:r><w:t>a</w:t><w:footnoteReference w:id="5"/></w:r><w:r><w:footnoteReference w:customMarkFollows="1" w:id="6"/><w:t>*</w:t></w:r></w:p>)",
