@@ -23,6 +23,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/io/safe_save.hpp"
+#include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"

@@ -17,7 +17,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "base/channel.hpp"
-#include "engine/session.hpp"
+#include "engine/forward.hpp"
+#include "engine/json_util.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/control.hpp"
 #include "interface/error.hpp"

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"
 #include "interface/canvas/canvas.hpp"

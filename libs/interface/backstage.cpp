@@ -9,6 +9,7 @@
 
 #include "base/utf8.hpp"
 #include "engine/cmd/clock.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage_new.hpp"
 #include "interface/fonts.hpp"

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/recovery/service.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"
 #include "interface/fonts.hpp"

@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/color_grid.hpp"
 #include "interface/i18n.hpp"

@@ -9,6 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/file_browser.hpp"
 #include "interface/host.hpp"

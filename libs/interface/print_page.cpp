@@ -8,6 +8,7 @@
 #include <span>
 
 #include "engine/print/print.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
