@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "engine/forward.hpp"
-#include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
-#include "interface/theme.hpp"
+#include "interface/geometry.hpp"
 
 namespace quirewell::interface {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "interface/ui_state.hpp"
+#include "interface/appearance.hpp"
 
 namespace quirewell::interface::theme {
 

@@ -15,18 +15,13 @@
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "interface/appearance.hpp"
 #include "interface/error.hpp"
 
 namespace quirewell::interface {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
-
-enum class Appearance : uint8_t { light, dark, system };
-enum class Animations : uint8_t { system, on, off };
-
-std::string_view appearance_code(Appearance a);
-std::string_view animations_code(Animations a);
 
 // "auto" (no percentage) or a whole percentage from 50 to 300.
 struct InterfaceSize {
