@@ -1,9 +1,11 @@
 // The X11 pasteboard between two connections to the display: one program's copy is what the
 // other reads, in every form and whatever its size; pictures and file lists another program holds.
+// GoogleTest comes before Xlib, whose macros (None, Bool) would rename its names.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>

@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "interface/control.hpp"
 
 namespace quirewell::interface {
