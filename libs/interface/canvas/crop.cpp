@@ -17,6 +17,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/objects.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"

@@ -16,11 +16,14 @@
 
 #include "doc/model/position.hpp"
 #include "interface/canvas/frame.hpp"
-#include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/error.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
+
+namespace quirewell::interface::objects {
+enum class Cursor : uint8_t;  // the object tool's pointer shapes (interface/canvas/objects.hpp)
+}
 
 namespace quirewell::interface::crop {
 

@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/crop.hpp"
+#include "interface/canvas/objects.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
