@@ -53,9 +53,12 @@ TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
 // short as a string's own buffer.
 TEST(Tree, ViewsSurviveMovingTheTree) {
     const std::string utf16("\xFF\xFE<\0a\0>\0x\0<\0/\0a\0>\0", 18);
+    // The other documents' bytes outlive their views (only a UTF-16 document's are the tree's own).
+    std::vector<std::string> sources;
+    for (int i = 0; i < 20; ++i) sources.push_back("<b>" + std::to_string(i) + "</b>");
     std::vector<Tree> trees;
     trees.push_back(view_of(utf16));
-    for (int i = 0; i < 20; ++i) trees.push_back(view_of("<b>" + std::to_string(i) + "</b>"));
+    for (const std::string& s : sources) trees.push_back(view_of(s));
     Tree moved = std::move(trees[0]);
     EXPECT_EQ(moved.name, "a");
     EXPECT_EQ(moved.text(), "x");
