@@ -734,7 +734,11 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
     ASSERT_TRUE(until([&] { return state()["enabled"] == true && state()["busy"] == false; })) << state().dump();
     Json refreshed = p.call("file.recover", {{"refresh", true}});
     ASSERT_EQ(refreshed["ok"], true) << refreshed.dump();
-    ASSERT_TRUE(until([&] { return state()["documents"].size() == 1; })) << state().dump();
+    // The list from before the refresh may already hold the copy: wait for the refresh itself.
+    ASSERT_TRUE(until([&] {
+        Json st = state();
+        return st["documents"].size() == 1 && st["busy"] == false;
+    })) << state().dump();
     EXPECT_EQ(state()["documents"][0]["name"], "Notes.docx");
 
     Json restore = p.call("file.recover", {{"restore", id}});
