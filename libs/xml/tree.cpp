@@ -257,34 +257,63 @@ namespace parsing {
 class NameCache {
 public:
     std::optional<std::string_view> find(std::string_view raw) const {
-        const Slot& s = slots_[slot(raw)];
-        if (s.scope == scope_ && s.raw.size() == raw.size() && std::memcmp(s.raw.data(), raw.data(), raw.size()) == 0)
+        const Key k = key(raw);
+        const Slot& s = slots_[slot(k)];
+        if (s.scope == scope_ && s.key == k &&
+            (raw.size() <= kKeyed || std::memcmp(s.raw.data(), raw.data(), raw.size()) == 0))
             return s.name;
         return std::nullopt;
     }
     void put(std::string_view raw, std::string_view name) {
-        Slot& s = slots_[slot(raw)];
+        const Key k = key(raw);
+        Slot& s = slots_[slot(k)];
         s.scope = scope_;
-        s.raw.assign(raw);  // a copy: comparing with the name's first place in the text would miss the cache
+        s.key = k;
+        // A copy: comparing with the name's first place in the text would miss the cache.
+        if (raw.size() > kKeyed) s.raw.assign(raw);
         s.name = name;
     }
     // The namespace bindings changed: forget every entry.
     void new_scope() { ++scope_; }
 
 private:
+    // The length and the first and last eight bytes (fewer, overlapping, for shorter names): a
+    // name of up to 16 bytes is wholly given by them, and names of one vocabulary differ there.
+    struct Key {
+        std::uint64_t head = 0, tail = 0;
+        std::size_t size = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr std::size_t kKeyed = 16;
+    static Key key(std::string_view raw) {
+        Key k;
+        const std::size_t n = raw.size();
+        const char* p = raw.data();
+        k.size = n;
+        if (n >= 8) {
+            std::memcpy(&k.head, p, 8);
+            std::memcpy(&k.tail, p + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t a = 0, b = 0;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            k.head = a;
+            k.tail = b;
+        } else if (n > 0) {
+            auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+            k.head = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+        }
+        return k;
+    }
     struct Slot {
         std::uint64_t scope = 0;
-        std::string raw;
+        Key key;
+        std::string raw;  // names longer than a key holds
         std::string_view name;
     };
     static constexpr std::size_t kSlots = 512;
-    // From the length and the first and last eight bytes: names of one vocabulary differ there.
-    static std::size_t slot(std::string_view raw) {
-        std::uint64_t head = 0, tail = 0;
-        const std::size_t n = raw.size();
-        std::memcpy(&head, raw.data(), n < 8 ? n : 8);
-        if (n > 8) std::memcpy(&tail, raw.data() + n - 8, 8);
-        std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ n;
+    static std::size_t slot(const Key& k) {
+        std::uint64_t h = (k.head * 0x9E3779B97F4A7C15u) ^ (k.tail * 0xC2B2AE3D27D4EB4Fu) ^ k.size;
         return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u >> 55) % kSlots;
     }
     std::uint64_t scope_ = 1;
@@ -785,6 +814,35 @@ void ElementStream::enter() { state_->stream.enter(); }
 
 namespace {
 
+// Whether two names are equal: names are short, and comparing them in a few wide loads beats a
+// call to memcmp.
+inline bool same_name(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        std::uint64_t x0, x1, y0, y1;
+        std::memcpy(&x0, p, 8);
+        std::memcpy(&y0, q, 8);
+        std::memcpy(&x1, p + n - 8, 8);
+        std::memcpy(&y1, q + n - 8, 8);
+        if (x0 != y0 || x1 != y1) return false;
+        return n <= 16 || std::memcmp(p + 8, q + 8, n - 16) == 0;
+    }
+    if (n >= 4) {
+        std::uint32_t x0, x1, y0, y1;
+        std::memcpy(&x0, p, 4);
+        std::memcpy(&y0, q, 4);
+        std::memcpy(&x1, p + n - 4, 4);
+        std::memcpy(&y1, q + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 template <class E>
 std::optional<std::string_view> attr_of(const E& e, std::string_view n) {
     // One pass: the first of the whole name wins, else the first whose name is what follows the
@@ -792,7 +850,7 @@ std::optional<std::string_view> attr_of(const E& e, std::string_view n) {
     std::optional<std::string_view> fallback;
     for (const auto& [k, v] : e.attrs) {
         if (k.size() == n.size()) {
-            if (k == n) return std::string_view(v);
+            if (same_name(k, n)) return std::string_view(v);
         } else if (!fallback && k.size() < n.size() && n[n.size() - k.size() - 1] == ':' && n.ends_with(k) &&
                    std::string_view(k).find(':') == std::string_view::npos) {
             fallback = std::string_view(v);
@@ -812,7 +870,7 @@ std::string text_of(const E& e) {
 template <class E>
 const E* child_of(const E& e, std::string_view n) {
     for (const auto& node : e.nodes)
-        if (const E* c = node.el(); c && c->name == n) return c;
+        if (const E* c = node.el(); c && same_name(c->name, n)) return c;
     return nullptr;
 }
 
@@ -820,7 +878,7 @@ template <class E>
 std::vector<const E*> children_of(const E& e, std::string_view n) {
     std::vector<const E*> out;
     for (const auto& node : e.nodes)
-        if (const E* c = node.el(); c && c->name == n) out.push_back(c);
+        if (const E* c = node.el(); c && same_name(c->name, n)) out.push_back(c);
     return out;
 }
 

@@ -34,6 +34,36 @@ struct Item {
     const std::string_view* text() const { return element ? nullptr : &chars; }
 };
 
+// The child elements of an element in order, walked without building a list:
+// `for (const Elem* c : e.elements())`.
+class ElemRange {
+public:
+    class iterator {
+    public:
+        iterator(const Item* at, const Item* end) : at_(at), end_(end) { skip(); }
+        const Elem* operator*() const { return at_->element; }
+        iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+    private:
+        void skip() {
+            while (at_ != end_ && !at_->element) ++at_;
+        }
+        const Item* at_;
+        const Item* end_;
+    };
+    explicit ElemRange(std::span<const Item> items) : items_(items) {}
+    iterator begin() const { return {items_.data(), items_.data() + items_.size()}; }
+    iterator end() const { return {items_.data() + items_.size(), items_.data() + items_.size()}; }
+
+private:
+    std::span<const Item> items_;
+};
+
 struct Elem {
     std::string_view name;
     std::span<const AttrView> attrs;
@@ -47,6 +77,8 @@ struct Elem {
     std::optional<std::string_view> child_val(std::string_view n) const;
     std::vector<const Elem*> children(std::string_view n) const;
     std::vector<const Elem*> els() const;
+    // The same elements as `els`, without a vector.
+    ElemRange elements() const { return ElemRange(nodes); }
     const Elem* find(std::string_view n) const;
     std::string_view local() const;
     std::string to_xml() const;

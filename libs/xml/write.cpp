@@ -1,6 +1,8 @@
 #include "xml/write.hpp"
 #include "xml/view.hpp"
 
+#include <array>
+
 #include "xml/limits.hpp"
 
 namespace quirewell::xml {
@@ -65,6 +67,19 @@ void write_el(std::string& out, const E& e, int depth) {
 
 }  // namespace
 
+namespace {
+
+// Bytes written as they are whatever follows them: printable ASCII other than the five that
+// markup uses.
+constexpr auto kPlainByte = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[c] = true;
+    for (unsigned char c : {'"', '&', '\'', '<', '>'}) t[c] = false;
+    return t;
+}();
+
+}  // namespace
+
 void esc_into(std::string& out, std::string_view text) {
     std::size_t run = 0;  // start of the pending run of bytes copied unchanged
     auto flush = [&](std::size_t upto) {
@@ -72,6 +87,10 @@ void esc_into(std::string& out, std::string_view text) {
     };
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        if (kPlainByte[c]) {
+            ++i;
+            continue;
+        }
         const char* rep = nullptr;
         std::size_t len = 1;
         bool drop = false;

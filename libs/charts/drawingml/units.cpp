@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "base/ascii.hpp"
@@ -11,6 +12,15 @@
 
 namespace quirewell::charts::units {
 namespace {
+
+// `s` without Unicode white space at either end. Values in files nearly always begin and end with
+// a visible ASCII character, which no white space begins or ends with: they are given back as
+// they are without decoding.
+std::string_view trim(std::string_view s) {
+    auto visible = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (s.empty() || (visible(s.front()) && visible(s.back()))) return s;
+    return base::trim_white_space(s);
+}
 
 // A complete decimal floating-point literal: [sign] digits [. digits] [e [sign] digits].
 std::optional<double> parse_float(std::string_view s) {
@@ -31,6 +41,15 @@ std::optional<double> parse_float(std::string_view s) {
         if (exp == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
+    // A whole number of up to 15 digits (most values are) is exact in a double: no need to parse
+    // it as a decimal fraction.
+    if (digits <= 15 && digits + (s[0] == '+' || s[0] == '-' ? 1 : 0) == s.size()) {
+        std::uint64_t whole = 0;
+        for (char c : s)
+            if (c >= '0' && c <= '9') whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        const double v = static_cast<double>(whole);
+        return s[0] == '-' ? -v : v;
+    }
     std::string_view body = s;
     if (!body.empty() && body.front() == '+') body.remove_prefix(1);
     double v = 0;
@@ -62,7 +81,7 @@ std::optional<double> decimal_number(std::string_view s) {
 }
 
 std::optional<float> measure(std::string_view text, float divisor) {
-    std::string_view t = base::trim_white_space(text);
+    std::string_view t = trim(text);
     if (t.empty() || t.size() > 40) return std::nullopt;
     std::size_t n = 0;
     while (n < t.size() && is_num_char(t[n])) ++n;
@@ -74,7 +93,7 @@ std::optional<float> measure(std::string_view text, float divisor) {
     }
     auto v = parse_float(num);
     if (!v || !std::isfinite(*v)) return std::nullopt;
-    unit = base::trim_white_space(unit);
+    unit = trim(unit);
     double pt;
     if (unit.empty())
         pt = *v / static_cast<double>(divisor);
@@ -109,7 +128,7 @@ std::optional<float> tw_of(std::optional<std::string_view> v) {
 
 bool on_off_of(std::optional<std::string_view> v) {
     if (!v) return true;
-    std::string_view t = base::trim_white_space(*v);
+    std::string_view t = trim(*v);
     return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 
@@ -121,7 +140,7 @@ std::optional<float> tw(const El& element, std::string_view attribute) { return 
 std::optional<float> tw(const Elem& element, std::string_view attribute) { return tw_of(element.attr(attribute)); }
 
 std::optional<std::int64_t> int_(std::string_view text) {
-    std::string_view t = base::trim_white_space(text);
+    std::string_view t = trim(text);
     if (t.empty() || t.size() > 40) return std::nullopt;
     {
         std::string_view d = t;

@@ -599,7 +599,7 @@ std::optional<Border> PropCtx::border(const El& el) const {
 
 Borders PropCtx::borders(const El& el) const {
     Borders out;
-    for (const El* c : el.els()) {
+    for (const El* c : el.elements()) {
         std::string_view n = c->local();
         std::optional<Border>* side = nullptr;
         if (n == "top")
@@ -694,7 +694,7 @@ std::optional<float> cell_spacing(const El& el) {
 TableProps PropCtx::tbl_pr(const El& el) const {
     TableProps p;
     bool overlap_open = false;
-    for (const El* c : el.els()) {
+    for (const El* c : el.elements()) {
         std::string_view n = c->name;
         if (n == "w:tblStyle") {
             auto v = val(*c);
@@ -772,7 +772,7 @@ RowProps PropCtx::tr_pr(const El& el) const {
         if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;
         return std::min(*v, 100.0f);
     };
-    for (const El* c : el.els()) {
+    for (const El* c : el.elements()) {
         std::string_view n = c->name;
         if (n == "w:trHeight") {
             auto v = units::tw(*c, "w:val");
@@ -811,7 +811,7 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
     CellProps p;
     p.span = 1;
     bool hcont = false;
-    for (const El* c : el.els()) {
+    for (const El* c : el.elements()) {
         std::string_view n = c->name;
         if (n == "w:tcW") {
             std::string_view type = c->attr("w:type").value_or("dxa");
@@ -854,6 +854,74 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
             p.hideMark = units::on_off(*c);
     }
     return {std::move(p), hcont};
+}
+
+namespace {
+
+// Elements larger than this are read each time: properties are small, and a key must stay cheap.
+constexpr std::size_t kMaxKey = 4096;
+constexpr int kMaxKeyDepth = 16;
+// Distinct elements remembered per reader kind.
+constexpr std::size_t kMaxKnown = 4096;
+
+void key_bytes(std::string& out, std::string_view s) {
+    const auto n = static_cast<std::uint32_t>(s.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(s);
+}
+
+// The element's whole content, written so that two elements give the same key only when they
+// are equal; false when it is too large or too deep to be worth it.
+bool key_of(std::string& out, const El& el, int depth) {
+    if (depth > kMaxKeyDepth || out.size() > kMaxKey) return false;
+    out.push_back('<');
+    key_bytes(out, el.name);
+    const auto attrs = static_cast<std::uint32_t>(el.attrs.size());
+    out.append(reinterpret_cast<const char*>(&attrs), sizeof attrs);
+    for (const auto& [k, v] : el.attrs) {
+        key_bytes(out, k);
+        key_bytes(out, v);
+    }
+    for (const Node& n : el.nodes) {
+        if (const El* c = n.el()) {
+            if (!key_of(out, *c, depth + 1)) return false;
+        } else {
+            out.push_back('t');
+            key_bytes(out, n.chars);
+        }
+    }
+    out.push_back('>');
+    return out.size() <= kMaxKey;
+}
+
+}  // namespace
+
+template <class V, class Read>
+V PropMemo::get(std::unordered_map<std::string, V>& known, const El& el, const Read& read) {
+    key_.clear();
+    if (!key_of(key_, el, 0)) return read();
+    if (auto it = known.find(key_); it != known.end()) return it->second;
+    V v = read();
+    if (known.size() < kMaxKnown) known.emplace(key_, v);
+    return v;
+}
+
+CharProps PropMemo::rpr(const PropCtx& pc, const El& el) {
+    return get(rpr_, el, [&] { return pc.rpr(el); });
+}
+
+std::pair<ParaProps, CharProps> PropMemo::ppr(const PropCtx& pc, const El& el) {
+    return get(ppr_, el, [&] { return pc.ppr(el); });
+}
+
+std::pair<CellProps, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {
+    return get(tc_pr_, el, [&] { return pc.tc_pr(el); });
+}
+
+void PropMemo::clear() {
+    rpr_.clear();
+    ppr_.clear();
+    tc_pr_.clear();
 }
 
 }  // namespace quirewell::docx::read::props

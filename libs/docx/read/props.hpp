@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,28 @@ struct PropCtx {
     doc::props::RowProps tr_pr(const El& el) const;
     // The cell's properties and whether it continues a legacy horizontal merge.
     std::pair<doc::props::CellProps, bool> tc_pr(const El& el) const;
+};
+
+// What the property readers gave for property elements met before: a document repeats the same
+// few run, paragraph and cell properties many thousand times. An element is known by its whole
+// content (names, attributes, text, children), so a result is given again only for an element
+// equal to the one it was read from; the results stay right while the context does not change.
+class PropMemo {
+public:
+    doc::props::CharProps rpr(const PropCtx& pc, const El& el);
+    std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const PropCtx& pc, const El& el);
+    std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
+    // Forgets every result (the context changed).
+    void clear();
+
+private:
+    template <class V, class Read>
+    V get(std::unordered_map<std::string, V>& known, const El& el, const Read& read);
+
+    std::string key_;
+    std::unordered_map<std::string, doc::props::CharProps> rpr_;
+    std::unordered_map<std::string, std::pair<doc::props::ParaProps, doc::props::CharProps>> ppr_;
+    std::unordered_map<std::string, std::pair<doc::props::CellProps, bool>> tc_pr_;
 };
 
 // One header or footer reference of a section.

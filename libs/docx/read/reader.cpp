@@ -79,6 +79,8 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     r.read_theme();
     r.read_color_map();
     r.read_styles();
+    // The property context is complete: what its readers give may be remembered from here on.
+    r.memo.clear();
     r.read_numbering();
     r.doc.settings.compatMode = 12;
     r.read_settings();

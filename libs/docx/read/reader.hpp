@@ -105,6 +105,8 @@ public:
     Reader(const Package& package, std::string main_name, const Rels& main_rels);
 
     props::PropCtx pc;
+    // Results of pc's readers for the stories' property elements (cleared when pc changes).
+    props::PropMemo memo;
     doc::Document doc;
     const Package& pkg;
     std::string main_name;

@@ -81,6 +81,16 @@ std::string clean_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        // Printable ASCII stands as it is.
+        std::size_t plain = i;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+               static_cast<unsigned char>(text[plain]) < 0x80)
+            ++plain;
+        if (plain > i) {
+            out.append(text.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         auto d = utf8::decode(text, i);
         std::size_t len = std::max<std::size_t>(1, d.len);
         char32_t c = d.cp;
@@ -150,7 +160,7 @@ Paragraph* last_para_mut(Blocks& blocks, int depth) {
 void collect(Reader& r, const El& el, std::string_view name, std::vector<Collected>& out,
              std::vector<doc::control::ContentControl>& wrappers, int depth) {
     if (depth >= limits::kMaxControlDepth) return;
-    for (const El* c : el.els()) collect_child(r, *c, name, out, wrappers, depth);
+    for (const El* c : el.elements()) collect_child(r, *c, name, out, wrappers, depth);
 }
 
 void collect_child(Reader& r, const El& child, std::string_view name, std::vector<Collected>& out,
@@ -281,7 +291,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
     };
 
     if (ppr) {
-        auto [pp, mark] = pc.ppr(*ppr);
+        auto [pp, mark] = memo.ppr(pc, *ppr);
         inherit_list(pp);
         para.props = std::move(pp);
         para.mark = std::move(mark);
@@ -290,7 +300,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
                 para.mark.ins = revision_named(doc::RevisionKind::insert, *ins, {});
             if (const El* del = mark_rpr->child("w:del"))
                 para.mark.del = revision_named(doc::RevisionKind::delete_, *del, {});
-            for (const El* c : mark_rpr->els()) {
+            for (const El* c : mark_rpr->elements()) {
                 if (c->name == "w:moveTo")
                     mark_move_to = c;
                 else if (c->name == "w:moveFrom")
@@ -319,7 +329,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
     }
 
     if (depth < limits::kMaxTreeDepth)
-        for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, RunCtx{}, depth + 1);
+        for (const El* c : el.elements()) read_inline(ctx, pb, *c, rels, RunCtx{}, depth + 1);
     flush_fields(ctx, pb);
 
     if (mark_move_from) para.mark.del = move_revision(MoveDir::from, *mark_move_from, true);
@@ -335,7 +345,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
 // ---- inline content ----
 
 CharProps Reader::run_props(const El& rpr, const RunCtx& run) {
-    CharProps p = pc.rpr(rpr);
+    CharProps p = memo.rpr(pc, rpr);
     p.link = run.link;
     p.linkTip = run.linkTip;
     p.linkFrame = run.linkFrame;
@@ -357,7 +367,7 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
 
 void Reader::read_inline_children(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
-    for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, run, depth);
+    for (const El* c : el.elements()) read_inline(ctx, pb, *c, rels, run, depth);
 }
 
 void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
@@ -365,7 +375,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
     if (!name_len_ok(n)) return;
     auto recurse = [&](const RunCtx& inner) {
         if (depth + 1 > limits::kMaxTreeDepth) return;
-        for (const El* c : el.els()) read_inline(ctx, pb, *c, rels, inner, depth + 1);
+        for (const El* c : el.elements()) read_inline(ctx, pb, *c, rels, inner, depth + 1);
     };
     if (n == "w:r") {
         read_run(ctx, pb, el, rels, run, depth);
@@ -460,7 +470,7 @@ void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, con
     std::optional<PendingNote> note;
     const El* outer_run = std::exchange(run_el, &el);
     const El* outer_alternate = std::exchange(alternate_el, nullptr);
-    for (const El* c : el.els()) read_run_child(ctx, pb, *c, props, rels, note, depth + 1);
+    for (const El* c : el.elements()) read_run_child(ctx, pb, *c, props, rels, note, depth + 1);
     run_el = outer_run;
     alternate_el = outer_alternate;
     if (note) {

@@ -40,7 +40,7 @@ constexpr std::size_t kKeptTableMarkup = 16u << 20;
 std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const doc::styles::Style& st,
                                                           std::size_t& budget) {
     doc::styles::TableStyleSource out;
-    for (const El* c : style.els()) {
+    for (const El* c : style.elements()) {
         if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr") continue;
         if (!story::declared_names_only(*c)) return std::nullopt;
         out.xml += c->to_xml();

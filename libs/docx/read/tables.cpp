@@ -9,7 +9,7 @@ namespace quirewell::docx::read {
 
 std::optional<doc::table::Table> Reader::read_table(StoryCtx& ctx, const El& el, const Rels& rels, int depth) {
     TableRead read;
-    for (const El* c : el.els()) table_child(read, ctx, *c, rels, depth);
+    for (const El* c : el.elements()) table_child(read, ctx, *c, rels, depth);
     return table_done(read);
 }
 
@@ -74,7 +74,7 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
         cell.props.span = 1;
         bool continuation = false;
         if (const El* pr = ci.el->child("w:tcPr")) {
-            auto [props, hcont] = pc.tc_pr(*pr);
+            auto [props, hcont] = memo.tc_pr(pc, *pr);
             cell.props = std::move(props);
             continuation = hcont;
             if (const El* ch = pr->child("w:tcPrChange")) {

@@ -249,5 +249,53 @@ TEST(ReadProps, PageBackground) {
     EXPECT_EQ(read::read_opened(p.build())->settings.pageColor, std::nullopt);
 }
 
+// Remembered results are given again only for elements equal to the one they were read from:
+// elements that differ in a value, in where a value ends, in order, in text or in nesting each
+// get their own, and a cleared memo reads with the new context.
+TEST(ReadProps, MemoGivesWhatTheReadersGive) {
+    PropCtx c = themed();
+    read::props::PropMemo memo;
+    const std::vector<std::string> runs = {
+        R"(<w:rPr><w:b/><w:sz w:val="24"/></w:rPr>)",
+        R"(<w:rPr><w:b/><w:sz w:val="28"/></w:rPr>)",
+        R"(<w:rPr><w:sz w:val="24"/><w:b/></w:rPr>)",
+        R"(<w:rPr><w:b w:val="0"/><w:sz w:val="24"/></w:rPr>)",
+        R"(<w:rPr><w:rFonts w:ascii="ab" w:hAnsi="c"/></w:rPr>)",
+        R"(<w:rPr><w:rFonts w:ascii="a" w:hAnsi="bc"/></w:rPr>)",
+        R"(<w:rPr><w:rFonts w:asciiTheme="minorHAnsi"/></w:rPr>)",
+        R"(<w:rPr><w:color w:val="FF0000"/></w:rPr>)",
+        R"(<w:rPr><w:color w:val="FF0000" w:themeColor="accent1"/></w:rPr>)",
+        R"(<w:rPr><w:lang w:val="en-GB"/>x</w:rPr>)",
+        R"(<w:rPr><w:lang w:val="en-GB"/>y</w:rPr>)",
+        R"(<w:rPr/>)",
+    };
+    const std::vector<std::string> paras = {
+        R"(<w:pPr><w:jc w:val="center"/><w:rPr><w:b/></w:rPr></w:pPr>)",
+        R"(<w:pPr><w:jc w:val="center"/><w:rPr><w:i/></w:rPr></w:pPr>)",
+        R"(<w:pPr><w:jc w:val="center"/></w:pPr>)",
+        R"(<w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs></w:pPr>)",
+        R"(<w:pPr><w:tabs><w:tab w:val="left" w:pos="1440"/></w:tabs></w:pPr>)",
+        R"(<w:pPr><w:ind w:left="720"/><w:jc w:val="both"/></w:pPr>)",
+    };
+    const std::vector<std::string> cells = {
+        R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:gridSpan w:val="2"/></w:tcPr>)",
+        R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:gridSpan w:val="3"/></w:tcPr>)",
+        R"(<w:tcPr><w:hMerge/></w:tcPr>)",
+        R"(<w:tcPr><w:hMerge w:val="restart"/></w:tcPr>)",
+        R"(<w:tcPr><w:tcBorders><w:top w:val="single" w:sz="4"/></w:tcBorders></w:tcPr>)",
+        R"(<w:tcPr><w:tcBorders><w:top w:val="double" w:sz="4"/></w:tcBorders></w:tcPr>)",
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& x : runs) EXPECT_EQ(memo.rpr(c, el(x)), c.rpr(el(x))) << x << " pass " << pass;
+        for (const auto& x : paras) EXPECT_EQ(memo.ppr(c, el(x)), c.ppr(el(x))) << x << " pass " << pass;
+        for (const auto& x : cells) EXPECT_EQ(memo.tc_pr(c, el(x)), c.tc_pr(el(x))) << x << " pass " << pass;
+    }
+    PropCtx other = themed();
+    other.minor_latin = "Other";
+    memo.clear();
+    const std::string themed_run = runs[6];
+    EXPECT_EQ(memo.rpr(other, el(themed_run)).font, "Other");
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing
