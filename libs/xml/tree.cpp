@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -264,7 +265,26 @@ public:
             return s.name;
         return std::nullopt;
     }
+    // As `find`, then among every name of the scope, for the names whose slot another took.
+    std::optional<std::string_view> find_any(std::string_view raw) {
+        if (auto hit = find(raw)) return hit;
+        auto it = all_.find(raw);
+        if (it == all_.end()) return std::nullopt;
+        put_slot(raw, it->second);
+        return it->second;
+    }
     void put(std::string_view raw, std::string_view name) {
+        if (all_.size() < kMaxAll) all_.emplace(std::string(raw), name);
+        put_slot(raw, name);
+    }
+    // The namespace bindings changed: forget every entry.
+    void new_scope() {
+        ++scope_;
+        all_.clear();
+    }
+
+private:
+    void put_slot(std::string_view raw, std::string_view name) {
         const Key k = key(raw);
         Slot& s = slots_[slot(k)];
         s.scope = scope_;
@@ -273,10 +293,7 @@ public:
         if (raw.size() > kKeyed) s.raw.assign(raw);
         s.name = name;
     }
-    // The namespace bindings changed: forget every entry.
-    void new_scope() { ++scope_; }
 
-private:
     // The length and the first and last eight bytes (fewer, overlapping, for shorter names): a
     // name of up to 16 bytes is wholly given by them, and names of one vocabulary differ there.
     struct Key {
@@ -318,6 +335,12 @@ private:
     }
     std::uint64_t scope_ = 1;
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t kMaxAll = 4096;
+    std::unordered_map<std::string, std::string_view, Hash, std::equal_to<>> all_;  // every name of the scope
 };
 
 // Whether an attribute value stands as written: ASCII without references, tabs or line ends.
@@ -616,7 +639,7 @@ private:
 
     template <class Resolve>
     std::string_view cached(NameCache& cache, std::string_view raw, const Resolve& resolve) {
-        if (auto hit = cache.find(raw)) return *hit;
+        if (auto hit = cache.find_any(raw)) return *hit;
         std::string_view name = names_arena_.copy(canonical_name(raw, resolve(), extra_, prefixes_));
         cache.put(raw, name);
         return name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/ascii.hpp"
 #include "charts/drawingml/color.hpp"
@@ -864,45 +865,77 @@ constexpr int kMaxKeyDepth = 16;
 // Distinct elements remembered per reader kind.
 constexpr std::size_t kMaxKnown = 4096;
 
-void key_bytes(std::string& out, std::string_view s) {
-    const auto n = static_cast<std::uint32_t>(s.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out.append(s);
+// Copies a short piece in a few wide moves.
+inline void copy_piece(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(d + i, s + i, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
 }
 
-// The element's whole content, written so that two elements give the same key only when they
-// are equal; false when it is too large or too deep to be worth it.
-bool key_of(std::string& out, const El& el, int depth) {
-    if (depth > kMaxKeyDepth || out.size() > kMaxKey) return false;
-    out.push_back('<');
-    key_bytes(out, el.name);
-    const auto attrs = static_cast<std::uint32_t>(el.attrs.size());
-    out.append(reinterpret_cast<const char*>(&attrs), sizeof attrs);
-    for (const auto& [k, v] : el.attrs) {
-        key_bytes(out, k);
-        key_bytes(out, v);
+// Writes an element's whole content so that two elements give the same key only when they are
+// equal: every piece with its length before it, children between '<' and '>'.
+class KeyWriter {
+public:
+    explicit KeyWriter(std::string& buffer) {
+        if (buffer.size() < kMaxKey) buffer.resize(kMaxKey);
+        out_ = buffer.data();
     }
-    for (const Node& n : el.nodes) {
-        if (const El* c = n.el()) {
-            if (!key_of(out, *c, depth + 1)) return false;
-        } else {
-            out.push_back('t');
-            key_bytes(out, n.chars);
+    // False when the element is too large or too deep to be worth it.
+    bool element(const El& el, int depth) {
+        if (depth > kMaxKeyDepth || !room(1)) return false;
+        out_[n_++] = '<';
+        if (!piece(el.name) || !count(el.attrs.size())) return false;
+        for (const auto& [k, v] : el.attrs)
+            if (!piece(k) || !piece(v)) return false;
+        for (const Node& n : el.nodes) {
+            if (const El* c = n.el()) {
+                if (!element(*c, depth + 1)) return false;
+            } else {
+                if (!room(1)) return false;
+                out_[n_++] = 't';
+                if (!piece(n.chars)) return false;
+            }
         }
+        if (!room(1)) return false;
+        out_[n_++] = '>';
+        return true;
     }
-    out.push_back('>');
-    return out.size() <= kMaxKey;
-}
+    std::string_view key() const { return {out_, n_}; }
+
+private:
+    bool room(std::size_t n) const { return n <= kMaxKey - n_; }
+    bool count(std::size_t v) {
+        if (!room(4)) return false;
+        const auto c = static_cast<std::uint32_t>(v);
+        std::memcpy(out_ + n_, &c, 4);
+        n_ += 4;
+        return true;
+    }
+    bool piece(std::string_view s) {
+        if (s.size() > kMaxKey || !count(s.size()) || !room(s.size())) return false;
+        copy_piece(out_ + n_, s.data(), s.size());
+        n_ += s.size();
+        return true;
+    }
+    char* out_;
+    std::size_t n_ = 0;
+};
 
 }  // namespace
 
 template <class V, class Read>
-V PropMemo::get(std::unordered_map<std::string, V>& known, const El& el, const Read& read) {
-    key_.clear();
-    if (!key_of(key_, el, 0)) return read();
-    if (auto it = known.find(key_); it != known.end()) return it->second;
+V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
+    KeyWriter key(key_);
+    if (!key.element(el, 0)) return read();
+    if (auto it = known.find(key.key()); it != known.end()) return it->second;
     V v = read();
-    if (known.size() < kMaxKnown) known.emplace(key_, v);
+    if (known.size() < kMaxKnown) known.emplace(std::string(key.key()), v);
     return v;
 }
 

@@ -3,6 +3,7 @@
 // map, the style-id lookup) and the readers of run, paragraph, table, row and cell properties.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -84,13 +85,19 @@ public:
     void clear();
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class V>
+    using Known = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
     template <class V, class Read>
-    V get(std::unordered_map<std::string, V>& known, const El& el, const Read& read);
+    V get(Known<V>& known, const El& el, const Read& read);
 
-    std::string key_;
-    std::unordered_map<std::string, doc::props::CharProps> rpr_;
-    std::unordered_map<std::string, std::pair<doc::props::ParaProps, doc::props::CharProps>> ppr_;
-    std::unordered_map<std::string, std::pair<doc::props::CellProps, bool>> tc_pr_;
+    std::string key_;  // room for the key being written
+    Known<doc::props::CharProps> rpr_;
+    Known<std::pair<doc::props::ParaProps, doc::props::CharProps>> ppr_;
+    Known<std::pair<doc::props::CellProps, bool>> tc_pr_;
 };
 
 // One header or footer reference of a section.
