@@ -20,6 +20,36 @@ namespace parsing {
 
 using namespace limits;
 
+// Whether two names are equal: names are short, and comparing them in a few wide loads beats a
+// call to memcmp.
+inline bool same_name(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        std::uint64_t x0, x1, y0, y1;
+        std::memcpy(&x0, p, 8);
+        std::memcpy(&y0, q, 8);
+        std::memcpy(&x1, p + n - 8, 8);
+        std::memcpy(&y1, q + n - 8, 8);
+        if (x0 != y0 || x1 != y1) return false;
+        return n <= 16 || std::memcmp(p + 8, q + 8, n - 16) == 0;
+    }
+    if (n >= 4) {
+        std::uint32_t x0, x1, y0, y1;
+        std::memcpy(&x0, p, 4);
+        std::memcpy(&y0, q, 4);
+        std::memcpy(&x1, p + n - 4, 4);
+        std::memcpy(&y1, q + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
+
 template <class Table>
 std::optional<std::string_view> search(const Table& table, std::string_view uri) {
     for (const auto& [prefix, ns] : table)
@@ -257,7 +287,7 @@ namespace parsing {
 // kept by the caller for as long as the trees that use them.
 class NameCache {
 public:
-    std::optional<std::string_view> find(std::string_view raw) const {
+    [[gnu::always_inline]] std::optional<std::string_view> find(std::string_view raw) const {
         const Key k = key(raw);
         const Slot& s = slots_[slot(k)];
         if (s.scope == scope_ && s.key == k &&
@@ -265,9 +295,8 @@ public:
             return s.name;
         return std::nullopt;
     }
-    // As `find`, then among every name of the scope, for the names whose slot another took.
-    std::optional<std::string_view> find_any(std::string_view raw) {
-        if (auto hit = find(raw)) return hit;
+    // After `find` failed: among every name of the scope, for the names whose slot another took.
+    [[gnu::noinline]] std::optional<std::string_view> find_other(std::string_view raw) {
         auto it = all_.find(raw);
         if (it == all_.end()) return std::nullopt;
         put_slot(raw, it->second);
@@ -344,9 +373,15 @@ private:
 };
 
 // Whether an attribute value stands as written: ASCII without references, tabs or line ends.
+constexpr auto kNotPlainValue = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+    for (unsigned char c : {'&', '\t', '\n', '\r'}) t[c] = true;
+    return t;
+}();
 bool plain_value(std::string_view raw) {
     for (char ch : raw)
-        if (static_cast<unsigned char>(ch) >= 0x80 || ch == '&' || ch == '\t' || ch == '\n' || ch == '\r') return false;
+        if (kNotPlainValue[static_cast<unsigned char>(ch)]) return false;
     return true;
 }
 
@@ -373,6 +408,10 @@ public:
                 return c.data.get() + at;
             }
         }
+        return alloc_in_next(n, align);
+    }
+    // The current chunk is full.
+    [[gnu::noinline]] void* alloc_in_next(std::size_t n, std::size_t align) {
         // The next kept chunk if it is large enough, else a new one (dropping the smaller rest).
         std::size_t next = chunks_.empty() ? 0 : current_ + 1;
         if (next < chunks_.size() && chunks_[next].size < n + align) chunks_.resize(next);
@@ -584,7 +623,7 @@ private:
         Elem e = make_element(ev.content);
         if (ev.kind == EventKind::Start) {
             if (stack_.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
-            if (keep_from_ == kNone && !keep_foreign_below_.empty() && e.name == keep_foreign_below_)
+            if (keep_from_ == kNone && !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_))
                 keep_from_ = stack_.size();
         } else {
             empty_pending_ = true;
@@ -639,7 +678,8 @@ private:
 
     template <class Resolve>
     std::string_view cached(NameCache& cache, std::string_view raw, const Resolve& resolve) {
-        if (auto hit = cache.find_any(raw)) return *hit;
+        if (auto hit = cache.find(raw)) return *hit;
+        if (auto hit = cache.find_other(raw)) return *hit;
         std::string_view name = names_arena_.copy(canonical_name(raw, resolve(), extra_, prefixes_));
         cache.put(raw, name);
         return name;
@@ -660,7 +700,7 @@ private:
         Elem e;
         e.name = foreign.prefixes ? names_arena_.copy(canonical_name(raw, element_ns(), extra_, prefixes_, foreign))
                                   : cached(names_, raw, element_ns);
-        if (!keep_foreign_below_.empty() && keep_from_ == kNone && e.name == keep_foreign_below_)
+        if (!keep_foreign_below_.empty() && keep_from_ == kNone && same_name(e.name, keep_foreign_below_))
             foreign = {&foreign_prefixes_, &declare_};
         if (reader_.attrs().empty() && declare_.empty()) return e;
         attrs_.clear();
@@ -836,35 +876,6 @@ void ElementStream::enter() { state_->stream.enter(); }
 // ---- accessors ----------------------------------------------------------------------------
 
 namespace {
-
-// Whether two names are equal: names are short, and comparing them in a few wide loads beats a
-// call to memcmp.
-inline bool same_name(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8) {
-        std::uint64_t x0, x1, y0, y1;
-        std::memcpy(&x0, p, 8);
-        std::memcpy(&y0, q, 8);
-        std::memcpy(&x1, p + n - 8, 8);
-        std::memcpy(&y1, q + n - 8, 8);
-        if (x0 != y0 || x1 != y1) return false;
-        return n <= 16 || std::memcmp(p + 8, q + 8, n - 16) == 0;
-    }
-    if (n >= 4) {
-        std::uint32_t x0, x1, y0, y1;
-        std::memcpy(&x0, p, 4);
-        std::memcpy(&y0, q, 4);
-        std::memcpy(&x1, p + n - 4, 4);
-        std::memcpy(&y1, q + n - 4, 4);
-        return x0 == y0 && x1 == y1;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
-}
 
 template <class E>
 std::optional<std::string_view> attr_of(const E& e, std::string_view n) {

@@ -108,6 +108,7 @@ bool declared_names_below(const El& el, std::vector<std::string_view>& scope, in
     for (const auto& [k, v] : el.attrs)
         if (k.starts_with("xmlns:")) scope.push_back(std::string_view(k).substr(6));
     auto declared = [&](std::string_view name) {
+        if (name.size() > 2 && name[0] == 'w' && name[1] == ':') return true;  // the most common
         auto colon = name.find(':');
         if (colon == std::string_view::npos) return true;
         std::string_view prefix = name.substr(0, colon);

@@ -929,6 +929,22 @@ private:
 
 }  // namespace
 
+std::size_t PropMemo::KeyHash::operator()(std::string_view s) const {
+    std::uint64_t h = s.size() * 0x9E3779B97F4A7C15u;
+    if (s.size() < 8) {
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+        return static_cast<std::size_t>(h);
+    }
+    const std::size_t step = (s.size() - 8) / 7;
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i * step, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+        h ^= h >> 31;
+    }
+    return static_cast<std::size_t>(h);
+}
+
 template <class V, class Read>
 V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
     KeyWriter key(key_);

@@ -85,9 +85,11 @@ public:
     void clear();
 
 private:
+    // From the length and eight words spread over the key: keys are long, and a bucket's keys
+    // are compared whole anyway.
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const;
     };
     template <class V>
     using Known = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
