@@ -81,11 +81,20 @@ std::string clean_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        // Printable ASCII stands as it is.
+        // Printable ASCII and well-formed two-byte characters (U+0080 to U+07FF: Latin, Greek,
+        // Cyrillic, Hebrew, Arabic) stand as they are.
         std::size_t plain = i;
-        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
-               static_cast<unsigned char>(text[plain]) < 0x80)
-            ++plain;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b >= 0x20 && b < 0x80) {
+                ++plain;
+            } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
+                       (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
+                plain += 2;
+            } else {
+                break;
+            }
+        }
         if (plain > i) {
             out.append(text.substr(i, plain - i));
             i = plain;
