@@ -1,5 +1,6 @@
 #include "docjson/codec.hpp"
 
+#include "base/utf8.hpp"
 #include "docjson/number.hpp"
 
 namespace quirewell::docjson::detail {
@@ -16,40 +17,16 @@ std::string describe_number(const Reader::Number& n) {
     return describe_f64(n.f);
 }
 
-void Codec<char32_t>::write(Writer& w, char32_t c) {
-    std::string s;
-    std::uint32_t cp = c;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    w.string(s);
-}
+void Codec<char32_t>::write(Writer& w, char32_t c) { w.string(base::utf8::encode(c)); }
 
 void Codec<char32_t>::read(Reader& r, char32_t& v) {
     if (r.peek() != '"') r.invalid_type("a character");
     std::string_view s = r.string();
-    // The reader has checked the UTF-8; decode the one character.
-    auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-    std::size_t n = s.empty() ? 0 : u(0) < 0x80 ? 1 : u(0) < 0xE0 ? 2 : u(0) < 0xF0 ? 3 : 4;
-    if (n == 0 || s.size() != n) r.fail("invalid value: string " + describe_string(s) + ", expected a character");
-    std::uint32_t cp = n == 1   ? u(0)
-                       : n == 2 ? ((u(0) & 0x1F) << 6) | (u(1) & 0x3F)
-                       : n == 3 ? ((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F)
-                                : ((u(0) & 0x07) << 18) | ((u(1) & 0x3F) << 12) | ((u(2) & 0x3F) << 6) | (u(3) & 0x3F);
-    v = static_cast<char32_t>(cp);
+    // The reader has checked the UTF-8: one character is one decoded sequence covering the text.
+    const auto d = s.empty() ? base::utf8::Decoded{0, 0} : base::utf8::decode(s, 0);
+    if (s.empty() || d.len != s.size())
+        r.fail("invalid value: string " + describe_string(s) + ", expected a character");
+    v = d.cp;
 }
 
 void Codec<std::vector<std::uint8_t>>::read(Reader& r, std::vector<std::uint8_t>& v) {

@@ -7,55 +7,17 @@
 #include <system_error>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "docjson/number.hpp"
 
 namespace quirewell::docjson {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The length of the well-formed UTF-8 sequence at p (lead byte 0x80 or above), or 0.
 std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-    unsigned char c = *p;
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < n) return 0;
-    if (p[1] < lo || p[1] > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-    return n;
+    const auto d = base::utf8::decode(std::string_view(reinterpret_cast<const char*>(p), end - p), 0);
+    return d.len > 1 ? d.len : 0;
 }
 
 }  // namespace
@@ -240,7 +202,7 @@ void Reader::scan_string_slow(std::string& out) {
                     if (lo < 0xDC00 || lo > 0xDFFF) fail_at("lone leading surrogate in hex escape", p_);
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                 }
-                append_utf8(out, cp);
+                base::utf8::append(out, cp);
                 break;
             }
             default:
@@ -281,9 +243,9 @@ Reader::Number Reader::number() {
     const char* int_start = q;
     if (*q == '0') {
         ++q;
-        if (q < end_ && is_digit(*q)) fail_at("invalid number", q + 1);
-    } else if (is_digit(*q)) {
-        while (q < end_ && is_digit(*q)) ++q;
+        if (q < end_ && base::is_ascii_digit(*q)) fail_at("invalid number", q + 1);
+    } else if (base::is_ascii_digit(*q)) {
+        while (q < end_ && base::is_ascii_digit(*q)) ++q;
     } else {
         fail_at("invalid number", q + 1);
     }
@@ -292,8 +254,8 @@ Reader::Number Reader::number() {
     if (q < end_ && *q == '.') {
         ++q;
         if (q >= end_) fail_at("EOF while parsing a value", end_);
-        if (!is_digit(*q)) fail_at("invalid number", q + 1);
-        while (q < end_ && is_digit(*q)) ++q;
+        if (!base::is_ascii_digit(*q)) fail_at("invalid number", q + 1);
+        while (q < end_ && base::is_ascii_digit(*q)) ++q;
         floating = true;
     }
     long exp_value = 0;
@@ -305,8 +267,8 @@ Reader::Number Reader::number() {
             ++q;
         }
         if (q >= end_) fail_at("EOF while parsing a value", end_);
-        if (!is_digit(*q)) fail_at("invalid number", q + 1);
-        while (q < end_ && is_digit(*q)) {
+        if (!base::is_ascii_digit(*q)) fail_at("invalid number", q + 1);
+        while (q < end_ && base::is_ascii_digit(*q)) {
             if (exp_value < 100000000) exp_value = exp_value * 10 + (*q - '0');
             ++q;
         }
@@ -426,7 +388,7 @@ void Reader::skip_value(bool counted) {
         case -1:
             fail("EOF while parsing a value");
         default:
-            if (b == '-' || is_digit(static_cast<char>(b))) {
+            if (b == '-' || base::is_ascii_digit(static_cast<char>(b))) {
                 number();
                 break;
             }
@@ -474,7 +436,7 @@ std::string Reader::describe_value() {
     default:
         break;
     }
-    if (b == '-' || is_digit(static_cast<char>(b))) {
+    if (b == '-' || base::is_ascii_digit(static_cast<char>(b))) {
         Number n = number();
         switch (n.kind) {
         case Number::unsigned_:

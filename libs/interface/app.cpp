@@ -246,14 +246,7 @@ void ZuvaApp::apply_prefs(UiState s) {
     std::string initials;
     size_t chars = 0;
     for (size_t i = 0; i < s.initials.size() && chars < 9; ++chars) {
-        size_t n = 1;
-        unsigned char c = static_cast<unsigned char>(s.initials[i]);
-        if (c >= 0xF0)
-            n = 4;
-        else if (c >= 0xE0)
-            n = 3;
-        else if (c >= 0xC0)
-            n = 2;
+        const size_t n = base::utf8::decode(s.initials, i).len;
         initials += s.initials.substr(i, n);
         i += n;
     }

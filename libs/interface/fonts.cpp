@@ -30,22 +30,11 @@ std::vector<std::pair<ImFont*, float>> g_stack;
 std::vector<ImWchar> g_ranges;
 
 void add_text(std::set<ImWchar>& chars, std::string_view text, bool& added) {
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + n > text.size()) break;
-        if (n == 1)
-            cp = c;
-        else if (n == 2)
-            cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-        else if (n == 3)
-            cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-        else
-            cp = 0xFFFD;  // the toolkit's characters are 16-bit: beyond U+FFFF is not shown
+    for (size_t i = 0; i < text.size();) {
+        auto [cp, n] = base::utf8::decode(text, i);
         i += n;
-        if (cp > 0xFFFF || cp < 0x20) continue;
+        if (cp > 0xFFFF) cp = 0xFFFD;  // the toolkit's characters are 16-bit: beyond U+FFFF is not shown
+        if (cp < 0x20) continue;
         if (chars.insert(static_cast<ImWchar>(cp)).second) added = true;
     }
 }

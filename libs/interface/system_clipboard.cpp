@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "xml/base64.hpp"
 
@@ -24,8 +25,7 @@ std::optional<std::string> usable(const std::function<std::optional<std::string>
 std::string first_chars(std::string_view s, size_t n) {
     size_t i = 0, chars = 0;
     while (i < s.size() && chars < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        i += base::utf8::decode(s, i).len;
         ++chars;
     }
     return std::string(s.substr(0, std::min(i, s.size())));

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include "base/utf8.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/model/paragraph.hpp"
 #include "fonts/fontdb.hpp"
@@ -495,10 +496,7 @@ void Painter::Impl::mark_text(const ld::MarkText& m, const Affine& t) {
     double pen = m.x;
     paint(options->ink(options->accent), 229.0 / 255.0);
     for (std::size_t i = 0; i < m.text.size();) {
-        unsigned char b = m.text[i];
-        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t ch = n == 1 ? b : (b & (0x7F >> n));
-        for (int j = 1; j < n && i + j < m.text.size(); ++j) ch = ch << 6 | (m.text[i + j] & 0x3F);
+        const auto [ch, n] = base::utf8::decode(m.text, i);
         i += n;
         fonts::FaceRef face = primary;
         std::uint32_t gid = face->glyph_for(ch);

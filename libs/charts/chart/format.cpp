@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
 namespace quirewell::charts::chart {
 
@@ -23,13 +24,6 @@ constexpr double kDays1904 = 1462;
 constexpr const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-// Bytes of the UTF-8 character that starts at i (at least 1, never past the end).
-std::size_t char_len(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    return std::min(n, s.size() - i);
-}
 
 // The text of a part opened by `open` at i - 1 and closed by `close`: up to, not including, the
 // closing mark, or the rest of the code when there is none. i moves past the closing mark.
@@ -72,7 +66,7 @@ bool common_mark(std::string_view s, std::size_t& i, std::string& lit) {
     case '\\':
         ++i;
         if (i < s.size()) {
-            std::size_t n = char_len(s, i);
+            std::size_t n = base::utf8::decode(s, i).len;
             lit += s.substr(i, n);
             i += n;
         }
@@ -81,7 +75,7 @@ bool common_mark(std::string_view s, std::size_t& i, std::string& lit) {
     case '_':
         ++i;
         if (i < s.size()) {
-            i += char_len(s, i);
+            i += base::utf8::decode(s, i).len;
             if (c == '_') lit += ' ';
         }
         return true;
@@ -305,7 +299,7 @@ std::vector<Tok> format_toks(std::string_view s) {
             out.push_back(Tok::exponent(s[i + 1] == '+'));
             i += 2;
         } else {
-            std::size_t n = char_len(s, i);
+            std::size_t n = base::utf8::decode(s, i).len;
             add_literal(std::string(s.substr(i, n)));
             i += n;
         }
@@ -330,7 +324,7 @@ std::vector<DTok> date_toks(std::string_view s) {
             while (i < s.size() && base::ascii_lower(s[i]) == l) ++n, ++i;
             out.push_back(DTok::part(l, n));
         } else {
-            std::size_t n = char_len(s, i);
+            std::size_t n = base::utf8::decode(s, i).len;
             out.push_back(DTok::literal(std::string(s.substr(i, n))));
             i += n;
         }

@@ -2,42 +2,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/utf8.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {
-
-namespace {
-
-// The text as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string valid_utf8(std::string_view s) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        bool ok = n != 0 && i + n <= s.size();
-        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            auto x = static_cast<unsigned char>(s[i + k]);
-            if ((x & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (x & 0x3F);
-        }
-        if (ok && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        if (ok) {
-            out.append(s.substr(i, n));
-            i += n;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string theme_xml(const doc::Settings& s) {
     static constexpr std::array<std::string_view, 12> slots{"dk1",     "lt1",     "dk2",     "lt2",
@@ -117,8 +86,8 @@ std::string core_xml(const doc::Document& d) {
     if (auto it = d.passthrough.find("quirewell:core.kept"); it != d.passthrough.end()) {
         static constexpr std::array<std::string_view, 5> kept{"cp:lastPrinted", "dc:language", "cp:contentStatus",
                                                               "dc:identifier", "cp:version"};
-        std::string text =
-            valid_utf8(std::string_view(reinterpret_cast<const char*>(it->second->data()), it->second->size()));
+        std::string text = base::utf8::sanitize(
+            std::string_view(reinterpret_cast<const char*>(it->second->data()), it->second->size()));
         std::vector<std::string_view> done;
         std::string_view rest = text;
         while (!rest.empty()) {
@@ -149,7 +118,8 @@ std::string app_xml(const doc::Document& d) {
     w.leaf("DocSecurity", {}, "0");
     if (auto it = d.passthrough.find("quirewell:app.kept"); it != d.passthrough.end()) {
         const auto& bytes = *it->second;
-        std::string text = valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        std::string text =
+            base::utf8::sanitize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         static constexpr std::array<std::string_view, 8> carried{"Template",      "Manager",          "Company",
                                                                  "HyperlinkBase", "ScaleCrop",        "LinksUpToDate",
                                                                  "SharedDoc",     "HyperlinksChanged"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/styles/resolve.hpp"
@@ -162,11 +163,7 @@ bool Writer::enclosure(W& w, std::string_view instr, const CharProps& props) {
     } else {
         // The "(" and the enclosure symbol after it.
         std::size_t sym = paren + 1;
-        std::size_t len = 1;
-        if (sym < full.size()) {
-            auto b = static_cast<unsigned char>(full[sym]);
-            len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        }
+        const std::size_t len = sym < full.size() ? base::utf8::decode(full, sym).len : 1;
         std::size_t cut = std::min(full.size(), sym + len);
         head = full.substr(0, cut);
         rest = full.substr(cut);
