@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/error.hpp"
 #include "base/file_write.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
@@ -276,17 +277,17 @@ void accept_loop(int listener, std::shared_ptr<Shared> shared) {
 
 // The key file appears whole or not at all: the key is written to a private file beside it,
 // which is then renamed into place, so a client never reads a partly written key.
-std::optional<std::string> write_key_file(const std::filesystem::path& path, const std::string& key) {
+std::expected<void, base::OsError> write_key_file(const std::filesystem::path& path, const std::string& key) {
     std::error_code ec;
     if (path.has_parent_path()) {
         if (auto r = base::create_dirs(path.parent_path()); !r)
-            return "cannot create " + path.parent_path().string() + ": " + r.error().message();
+            return std::unexpected("cannot create " + path.parent_path().string() + ": " + r.error().message());
     }
     std::filesystem::path temp = path;
     temp += ".new-" + std::to_string(::getpid());
     std::filesystem::remove(temp, ec);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return "cannot write " + path.string() + ": " + sys_error(errno);
+    if (fd < 0) return std::unexpected("cannot write " + path.string() + ": " + sys_error(errno));
     std::string_view rest = key;
     std::string failure;
     while (!rest.empty()) {
@@ -300,9 +301,9 @@ std::optional<std::string> write_key_file(const std::filesystem::path& path, con
     }
     ::close(fd);
     if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0) failure = sys_error(errno);
-    if (failure.empty()) return std::nullopt;
+    if (failure.empty()) return {};
     std::filesystem::remove(temp, ec);
-    return "cannot write " + path.string() + ": " + failure;
+    return std::unexpected("cannot write " + path.string() + ": " + failure);
 }
 
 }  // namespace
@@ -320,12 +321,9 @@ bool key_matches(std::string_view presented, std::string_view key) {
     return diff == 0;
 }
 
-std::optional<std::string> random_key(std::string* error) {
+std::expected<std::string, base::OsError> random_key() {
     unsigned char bytes[32];
-    if (::getentropy(bytes, sizeof bytes) != 0) {
-        if (error) *error = sys_error(errno);
-        return std::nullopt;
-    }
+    if (::getentropy(bytes, sizeof bytes) != 0) return std::unexpected(sys_error(errno));
     static constexpr char kHex[] = "0123456789abcdef";
     std::string key;
     for (unsigned char b : bytes) {
@@ -350,10 +348,9 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
         if (listener >= 0) ::close(listener);
         return std::nullopt;
     }
-    std::string error;
-    auto key = random_key(&error);
+    auto key = random_key();
     if (!key) {
-        QW_LOG_ERROR(kTarget, "control server off: no random key ({})", error);
+        QW_LOG_ERROR(kTarget, "control server off: no random key ({})", key.error().message());
         ::close(listener);
         return std::nullopt;
     }
@@ -363,8 +360,9 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
         QW_LOG_ERROR(kTarget, "no settings folder for the control key file: requests will be refused");
     } else {
         auto path = control_key::key_path(*settings, port);
-        if (auto reason = write_key_file(path, *key))
-            QW_LOG_ERROR(kTarget, "control key file not written ({}): requests will be refused", *reason);
+        if (auto written = write_key_file(path, *key); !written)
+            QW_LOG_ERROR(kTarget, "control key file not written ({}): requests will be refused",
+                         written.error().message());
         else
             server.key_file = KeyFile{path};
     }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.hpp"
 #include "interface/control.hpp"
 
 namespace quirewell::control_server {
@@ -41,7 +43,7 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
                             std::function<void()> wake, Limits limits = {});
 
 // 64 lower-case hexadecimal digits of 32 bytes from the system's entropy source.
-std::optional<std::string> random_key(std::string* error);
+std::expected<std::string, base::OsError> random_key();
 
 // Equal length and equal bytes, compared in time that does not depend on where they differ.
 bool key_matches(std::string_view presented, std::string_view key);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <expected>
 #include <mutex>
 #include <unordered_map>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface::i18n {
 
@@ -266,7 +268,10 @@ std::vector<std::string> placeholders(std::string_view text) {
     return names;
 }
 
-std::optional<std::string> unescape(std::string_view field, std::string* error) {
+namespace {
+
+// A catalogue field with its escapes (\\, \n, \t) resolved.
+std::expected<std::string, UiError> unescape(std::string_view field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         char c = field[i];
@@ -274,10 +279,7 @@ std::optional<std::string> unescape(std::string_view field, std::string* error) 
             out += c;
             continue;
         }
-        if (i + 1 >= field.size()) {
-            if (error) *error = "trailing backslash; use \\\\ for a literal backslash";
-            return std::nullopt;
-        }
+        if (i + 1 >= field.size()) return std::unexpected("trailing backslash; use \\\\ for a literal backslash");
         char n = field[++i];
         if (n == '\\')
             out += '\\';
@@ -285,13 +287,13 @@ std::optional<std::string> unescape(std::string_view field, std::string* error) 
             out += '\n';
         else if (n == 't')
             out += '\t';
-        else {
-            if (error) *error = std::string("unknown escape \\") + n + "; use \\n, \\t or \\\\";
-            return std::nullopt;
-        }
+        else
+            return std::unexpected(std::string("unknown escape \\") + n + "; use \\n, \\t or \\\\");
     }
     return out;
 }
+
+}  // namespace
 
 ParsedCatalog parse_catalog(std::string_view text) {
     ParsedCatalog out;
@@ -319,13 +321,11 @@ ParsedCatalog parse_catalog(std::string_view text) {
             problem("expected `context<TAB>source<TAB>translation`");
             continue;
         }
-        std::string error;
-        auto context = unescape(fields[0], &error);
-        std::optional<std::string> source, translation;
-        if (context) source = unescape(fields[1], &error);
-        if (source) translation = unescape(fields[2], &error);
+        auto context = unescape(fields[0]);
+        auto source = context ? unescape(fields[1]) : std::unexpected(context.error());
+        auto translation = source ? unescape(fields[2]) : std::unexpected(source.error());
         if (!translation) {
-            problem(error);
+            problem(translation.error().message());
             continue;
         }
         if (source->empty() || translation->empty()) {

@@ -65,7 +65,6 @@ struct ParsedCatalog {
 };
 ParsedCatalog parse_catalog(std::string_view text);
 std::vector<std::string> placeholders(std::string_view text);
-std::optional<std::string> unescape(std::string_view field, std::string* error);
 // The translation of `source` in a language's catalogue (parsed on first use).
 std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context = {});
 // The catalogue text compiled in for a language code (empty for English).

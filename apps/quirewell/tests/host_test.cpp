@@ -60,11 +60,11 @@ TEST(ControlServer, KeysCompareWhole) {
     std::string other = key;
     other[63] = 'b';
     EXPECT_FALSE(control_server::key_matches(other, key));
-    auto k = control_server::random_key(nullptr);
+    auto k = control_server::random_key();
     ASSERT_TRUE(k);
     EXPECT_EQ(k->size(), 64u);
     EXPECT_EQ(k->find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_NE(*k, *control_server::random_key(nullptr));
+    EXPECT_NE(*k, *control_server::random_key());
 }
 
 TEST(DisplayScale, XftDpiFromTheResourceText) {

@@ -138,36 +138,33 @@ std::optional<outcome::Restored> Recovery::poll() {
     return std::nullopt;
 }
 
-std::optional<std::string> Recovery::tick(const Session& s, Clock::time_point now) {
+std::expected<void, CmdError> Recovery::tick(const Session& s, Clock::time_point now) {
     if (tracked_doc != s.document_generation) {
         tracked_doc = s.document_generation;
         record.reset();
         snapshot_edit.reset();
     }
-    if (busy || !enabled || !alive) return std::nullopt;
+    if (busy || !enabled || !alive) return {};
     if (s.dirty && !s.password) {
-        if (snapshot_edit == s.edit_generation || now < due) return std::nullopt;
+        if (snapshot_edit == s.edit_generation || now < due) return {};
         std::string id;
         if (record) {
             id = *record;
         } else {
-            auto fresh = desktop::new_id();
-            if (!fresh) return fresh.error().message();
-            id = *fresh;
+            id = QW_TRY(desktop::new_id());
         }
         auto snapshot = std::make_shared<docjson::Snapshot>();
         snapshot->version = 1;
         snapshot->info = {id, display_name(s), cmd::now_iso()};
         snapshot->document = s.doc;
-        if (auto q = queue(job::Write{std::move(snapshot)}); !q) return q.error().message();
+        QW_TRY(queue(job::Write{std::move(snapshot)}));
         record = id;
         snapshot_edit = s.edit_generation;
         due = now + kCopyInterval;
-        return std::nullopt;
+        return {};
     }
-    if (record)
-        if (auto q = queue(job::Discard{*record}); !q) return q.error().message();
-    return std::nullopt;
+    if (record) QW_TRY(queue(job::Discard{*record}));
+    return {};
 }
 
 std::optional<Event> Recovery::wait_event() {

@@ -70,7 +70,7 @@ public:
     // Takes at most one report; a restored copy comes back to the caller.
     std::optional<outcome::Restored> poll();
     // May queue a copy of the session's document, or the deletion of its record once it is clean.
-    std::optional<std::string> tick(const Session& session, Clock::time_point now);
+    std::expected<void, CmdError> tick(const Session& session, Clock::time_point now);
     // Deletes the current document's record and waits for the worker.
     std::expected<void, CmdError> purge();
     std::expected<void, CmdError> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);

@@ -42,7 +42,7 @@ void Session::recovery_tick() {
             service->error = std::string(recovery::messages::kCancelled);
         }
     }
-    if (auto failed = service->tick(*this, recovery::Clock::now())) service->error = std::move(*failed);
+    if (auto ticked = service->tick(*this, recovery::Clock::now()); !ticked) service->error = ticked.error().message();
     if (service->error) message = *service->error;
     recovery = std::move(service);
 }

@@ -48,9 +48,9 @@ TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     s.path = "/somewhere/Plans.docx";
     s.dirty = true;
     auto now = recovery::Clock::now();
-    EXPECT_FALSE(r->tick(s, now));
+    EXPECT_TRUE(r->tick(s, now));
     EXPECT_FALSE(r->busy) << "no copy before the first interval";
-    EXPECT_FALSE(r->tick(s, now + std::chrono::seconds(11)));
+    EXPECT_TRUE(r->tick(s, now + std::chrono::seconds(11)));
     ASSERT_TRUE(r->busy);
     settle(*r);
     ASSERT_TRUE(r->record);
@@ -61,11 +61,11 @@ TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     EXPECT_EQ(back->document, s.doc);
 
     // Unchanged: no new copy, whatever the time.
-    EXPECT_FALSE(r->tick(s, now + std::chrono::seconds(60)));
+    EXPECT_TRUE(r->tick(s, now + std::chrono::seconds(60)));
     EXPECT_FALSE(r->busy);
     // Saved: the record goes.
     s.dirty = false;
-    EXPECT_FALSE(r->tick(s, now + std::chrono::seconds(61)));
+    EXPECT_TRUE(r->tick(s, now + std::chrono::seconds(61)));
     settle(*r);
     EXPECT_FALSE(r->record);
     EXPECT_TRUE(r->documents.empty());
@@ -81,7 +81,7 @@ TEST(RecoveryService, APasswordRemovesTheCopyFirst) {
     settle(*s.recovery);
     s.dirty = true;
     s.edit_generation += 1;
-    EXPECT_FALSE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    EXPECT_TRUE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
     // The password arrives while the copy is still being written: the purge waits for it.
     auto r = s.run("file.encrypt", nlohmann::json{{"password", "pw"}});
     ASSERT_TRUE(r) << r.error().message();
@@ -89,7 +89,7 @@ TEST(RecoveryService, APasswordRemovesTheCopyFirst) {
     EXPECT_EQ(record_folders(folder / "recovery"), 0u);
     // With a password held, no copy is made.
     s.edit_generation += 1;
-    EXPECT_FALSE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(30)));
+    EXPECT_TRUE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(30)));
     EXPECT_FALSE(s.recovery->busy);
 }
 
@@ -102,11 +102,11 @@ TEST(RecoveryService, PacingNamesAndRecords) {
     Session s{doc::Document::from_text("draft")};
     s.dirty = true;
     const auto start = recovery::Clock::now();
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(30)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(30)));
     EXPECT_FALSE(r->record) << "no copy before the first report";
     settle(*r);
     // Without a path the copy is an untitled draft.
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(30)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(30)));
     settle(*r);
     ASSERT_TRUE(r->record);
     const std::string first = *r->record;
@@ -114,9 +114,9 @@ TEST(RecoveryService, PacingNamesAndRecords) {
     EXPECT_EQ(r->documents[0].name, "Untitled draft");
     // A further change is copied only 10 seconds after the last copy was queued.
     s.edit_generation += 1;
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(39)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(39)));
     EXPECT_FALSE(r->busy);
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(40)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(40)));
     EXPECT_TRUE(r->busy);
     settle(*r);
     EXPECT_EQ(r->record, first) << "later copies continue the record";
@@ -126,10 +126,10 @@ TEST(RecoveryService, PacingNamesAndRecords) {
     ASSERT_TRUE(r->discard(first, 0, s.edit_generation));
     settle(*r);
     EXPECT_FALSE(r->record);
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(100)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(100)));
     EXPECT_FALSE(r->busy);
     s.edit_generation += 1;
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(100)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(100)));
     settle(*r);
     ASSERT_TRUE(r->record);
     EXPECT_NE(*r->record, first);
@@ -137,7 +137,7 @@ TEST(RecoveryService, PacingNamesAndRecords) {
     // Another document in the session: its record is forgotten, the copy stays on disk.
     const std::string kept = *r->record;
     s.set_document(doc::Document::from_text("other"));
-    EXPECT_FALSE(r->tick(s, start + std::chrono::seconds(101)));
+    EXPECT_TRUE(r->tick(s, start + std::chrono::seconds(101)));
     EXPECT_FALSE(r->record);
     EXPECT_TRUE(fs::exists(root / kept));
     ASSERT_EQ(r->documents.size(), 1u);
@@ -158,15 +158,15 @@ TEST(RecoveryService, AFailedCopyIsRetriedTenSecondsLater) {
     Session s{doc::Document::from_text("no room")};
     s.dirty = true;
     const auto now = recovery::Clock::now() + std::chrono::seconds(11);
-    EXPECT_FALSE(r->tick(s, now));
+    EXPECT_TRUE(r->tick(s, now));
     settle(*r);
     EXPECT_EQ(r->error, std::optional<std::string>("recovery snapshot or folder size limit exceeded"));
     ASSERT_TRUE(r->record) << "the record is kept for the retry";
     const std::string id = *r->record;
-    EXPECT_FALSE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(9)));
+    EXPECT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(9)));
     EXPECT_FALSE(r->busy) << "no retry before 10 seconds";
     fs::resize_file(other / recovery::desktop::snapshot_name(1), 0);
-    EXPECT_FALSE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    EXPECT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
     settle(*r);
     EXPECT_FALSE(r->error);
     EXPECT_EQ(r->record, id);
