@@ -532,7 +532,8 @@ TEST_F(DisplayLines, InsertionAndDeletionMarksTheirOptionsChoose) {
 
     opt.markup_options.insertMark = InsertMark::italic;
     opt.markup_options.insertColor = Rgb{1, 2, 3};
-    auto italic = all<Glyphs>(draw(p));
+    auto italic_out = draw(p);
+    auto italic = all<Glyphs>(italic_out);
     EXPECT_TRUE(italic[0]->italic);
     EXPECT_FALSE(italic[0]->bold);
     EXPECT_EQ(italic[0]->color, (Rgb{1, 2, 3}));
@@ -560,7 +561,8 @@ TEST_F(DisplayLines, InsertionAndDeletionMarksTheirOptionsChoose) {
     auto q = test::para10("");
     ASSERT_TRUE(q.insert_text(0, "ee", coloured));
     ASSERT_TRUE(q.insert_text(2, " y", props(12)));
-    auto under = all<Line>(draw(q));
+    auto under_out = draw(q);
+    auto under = all<Line>(under_out);
     ASSERT_EQ(under.size(), 1u);
     EXPECT_EQ(under[0]->color, (Rgb{0, 200, 0}));
 }
