@@ -15,8 +15,8 @@ template <class T>
 class Cow {
 public:
     Cow() : v_(empty()) {}
-    Cow(const T& v) : v_(v) {}                    // NOLINT: implicit by design
-    Cow(T&& v) : v_(std::move(v)) {}              // NOLINT: implicit by design
+    Cow(const T& v) : v_(v) {}                             // NOLINT: implicit by design
+    Cow(T&& v) : v_(std::move(v)) {}                       // NOLINT: implicit by design
     Cow(base::Shared<T> v) noexcept : v_(std::move(v)) {}  // NOLINT: implicit by design
     Cow(const Cow&) noexcept = default;
     // A moved-from Cow holds the default value.

@@ -141,8 +141,8 @@ public:
     std::optional<bool> system_animations;
     std::optional<bool> applied_animations;
     InputQueue scripted_input;
-    InputQueue window_input;  // events the window produced since the last frame
-    WindowHeld window_held;   // what the window's own input holds down
+    InputQueue window_input;       // events the window produced since the last frame
+    WindowHeld window_held;        // what the window's own input holds down
     ScriptPointer script_pointer;  // whether the pointer is the script's
     std::vector<ScreenshotDue> screenshots_due;
     std::vector<ScreenshotReply> screenshot_replies;

@@ -35,8 +35,8 @@ struct FileBrowser {
     std::size_t filter = 0;  // the chosen filter
     std::vector<Entry> entries;
     std::optional<std::filesystem::path> selected;  // the entry chosen last
-    std::string message;   // why the folder cannot be shown, or why a name was refused
-    std::string location;  // the typed location
+    std::string message;                            // why the folder cannot be shown, or why a name was refused
+    std::string location;                           // the typed location
 
     bool saving() const { return std::holds_alternative<file_dialogs::Save>(request); }
     // Lists the folder: folders first, then the files that match the chosen filter, each group

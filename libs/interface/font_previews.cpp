@@ -89,7 +89,8 @@ Entry rasterise(Host* host, const std::string& family, float size, float width, 
     }
     const double upm = face->units_per_em > 0 ? face->units_per_em : 1000.0;
     const double k = size / upm;
-    const float height = static_cast<float>(std::ceil(std::clamp(face->ascent + face->descent, 0.5 * upm, 3 * upm) * k));
+    const float height =
+        static_cast<float>(std::ceil(std::clamp(face->ascent + face->descent, 0.5 * upm, 3 * upm) * k));
     render::Rendered r = render::render_text_line(qf::FaceRef::of(face), family, size, width, height, 0, scale);
     std::vector<uint8_t> rgba(r.data.size());
     bool inked = false;

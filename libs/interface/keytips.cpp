@@ -398,8 +398,7 @@ std::vector<std::string> assign(const engine::Registry& registry, std::span<cons
 // letter would run the other row and the pair could never be reached.
 std::optional<char> shadowed(const std::vector<std::string>& codes) {
     for (const std::string& pair : codes)
-        if (pair.size() == 2 && std::find(codes.begin(), codes.end(), pair.substr(0, 1)) != codes.end())
-            return pair[0];
+        if (pair.size() == 2 && std::find(codes.begin(), codes.end(), pair.substr(0, 1)) != codes.end()) return pair[0];
     return std::nullopt;
 }
 

@@ -49,7 +49,6 @@ inline bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
-
 template <class Table>
 std::optional<std::string_view> search(const Table& table, std::string_view uri) {
     for (const auto& [prefix, ns] : table)
@@ -416,7 +415,8 @@ public:
         std::size_t next = chunks_.empty() ? 0 : current_ + 1;
         if (next < chunks_.size() && chunks_[next].size < n + align) chunks_.resize(next);
         if (next >= chunks_.size()) {
-            std::size_t size = std::max<std::size_t>(n + align, chunks_.empty() ? kFirst : std::min(chunks_.back().size * 2, kLargest));
+            std::size_t size = std::max<std::size_t>(
+                n + align, chunks_.empty() ? kFirst : std::min(chunks_.back().size * 2, kLargest));
             chunks_.push_back({std::make_unique<std::byte[]>(size), size});
         }
         current_ = next;
@@ -734,10 +734,10 @@ private:
     Arena& names_arena_;
     Arena& arena_;
     Reader reader_;
-    std::vector<Elem> stack_;             // open elements, without their children
-    std::vector<std::size_t> starts_;     // per open element: where its children begin in children_
-    std::vector<Item> children_;          // children of the open elements, innermost last
-    std::string joined_;                  // the last text child's pieces, while more follow
+    std::vector<Elem> stack_;          // open elements, without their children
+    std::vector<std::size_t> starts_;  // per open element: where its children begin in children_
+    std::vector<Item> children_;       // children of the open elements, innermost last
+    std::string joined_;               // the last text child's pieces, while more follow
     bool joining_ = false;
     std::vector<AttrView> attrs_;         // the attributes of the element being opened
     std::vector<std::size_t> declaring_;  // depths of open elements that declare namespaces
@@ -775,7 +775,8 @@ const Elem* copy_into(Arena& arena, const E& e, int depth) {
     out.name = arena.copy(std::string_view(e.name));
     std::vector<AttrView> attrs;
     attrs.reserve(e.attrs.size());
-    for (const auto& [k, v] : e.attrs) attrs.emplace_back(arena.copy(std::string_view(k)), arena.copy(std::string_view(v)));
+    for (const auto& [k, v] : e.attrs)
+        attrs.emplace_back(arena.copy(std::string_view(k)), arena.copy(std::string_view(v)));
     out.attrs = arena.copy(std::span<const AttrView>(attrs));
     std::vector<Item> items;
     items.reserve(e.nodes.size());

@@ -123,7 +123,7 @@ public:
     XmlResult<El> finish();
     // The element `start` gave becomes the innermost entered element.
     void enter();
-        // Takes back an element `finish` gave, once read.
+    // Takes back an element `finish` gave, once read.
     void recycle(El&& done);
 
 private:

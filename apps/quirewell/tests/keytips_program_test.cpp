@@ -123,7 +123,8 @@ TEST(KeyTipsProgram, APairIsTypedOneLetterAtATime) {
     EXPECT_TRUE(until([&] {
         const Json sel = run(p, "document.selection")["result"];
         return sel["anchor"] != sel["focus"];
-    })) << "the pair ran Select All: " << run(p, "document.selection").dump();
+    })) << "the pair ran Select All: "
+        << run(p, "document.selection").dump();
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 

@@ -358,8 +358,8 @@ std::string chart_xml(const ChartSpec& chart) {
     return w.take();
 }
 
-std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& chart_def, const std::vector<doc::props::Rgb>& theme,
-                                                   float w, float h) {
+std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& chart_def,
+                                                   const std::vector<doc::props::Rgb>& theme, float w, float h) {
     auto root = parse_ns(chart_xml(chart_def));
     if (!root) return {};
     return chart::chart_items(*root, theme, w, h);
@@ -404,7 +404,7 @@ std::optional<ChartSpec> spec_of(const El& root) {
         const bool across = dir && dir->attr("val") == std::optional<std::string_view>("bar");
         const bool stacked = grouping && grouping->attr("val") == std::optional<std::string_view>("stacked");
         described.type = across ? (stacked ? ChartType::barStacked : ChartType::bar)
-                           : (stacked ? ChartType::columnStacked : ChartType::column);
+                                : (stacked ? ChartType::columnStacked : ChartType::column);
     } else if (name == "c:lineChart") {
         described.type = ChartType::line;
     } else if (name == "c:areaChart") {
@@ -448,9 +448,9 @@ std::optional<ChartSpec> spec_of(const El& root) {
         const El* pos = legend->child("c:legendPos");
         const std::string_view v = pos ? pos->attr("val").value_or("r") : "r";
         described.legend = v == "b"   ? LegendPos::bottom
-                      : v == "l" ? LegendPos::left
-                      : v == "t" ? LegendPos::top
-                                 : LegendPos::right;
+                           : v == "l" ? LegendPos::left
+                           : v == "t" ? LegendPos::top
+                                      : LegendPos::right;
     }
     if (const El* d = plot->child("c:dLbls"))
         if (const El* v = d->child("c:showVal"))

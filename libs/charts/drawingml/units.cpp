@@ -181,7 +181,8 @@ std::string emu(float points) {
 std::optional<std::int64_t> int_attr(const El& element, std::string_view attribute, std::int64_t lo, std::int64_t hi) {
     return int_attr_of(element.attr(attribute), lo, hi);
 }
-std::optional<std::int64_t> int_attr(const Elem& element, std::string_view attribute, std::int64_t lo, std::int64_t hi) {
+std::optional<std::int64_t> int_attr(const Elem& element, std::string_view attribute, std::int64_t lo,
+                                     std::int64_t hi) {
     return int_attr_of(element.attr(attribute), lo, hi);
 }
 

@@ -346,7 +346,8 @@ TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
         {"labels switched on by the series", stacked, "<c:invertIfNegative val=\"0\"/>",
          "<c:invertIfNegative val=\"0\"/><c:dLbls><c:showVal val=\"1\"/></c:dLbls>"},
     };
-    for (const auto& c : cases) EXPECT_FALSE(chart_spec::spec_of(parsed_chart(edited(c.chart, c.from, c.to)))) << c.what;
+    for (const auto& c : cases)
+        EXPECT_FALSE(chart_spec::spec_of(parsed_chart(edited(c.chart, c.from, c.to)))) << c.what;
 
     // Parts without a plot area or chart element.
     EXPECT_FALSE(chart_spec::spec_of(El("c:chartSpace")));

@@ -18,6 +18,8 @@ std::string record(const doc::Settings& settings, std::string_view part) {
     return kept_part::record(summary(settings), part);
 }
 
-std::optional<std::string> part_for(const doc::Document& d) { return kept_part::part_for(d, kKey, summary(d.settings)); }
+std::optional<std::string> part_for(const doc::Document& d) {
+    return kept_part::part_for(d, kKey, summary(d.settings));
+}
 
 }  // namespace quirewell::docx::kept_theme

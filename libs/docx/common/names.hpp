@@ -36,7 +36,8 @@ inline constexpr std::array<Binding, 3> w2003_namespaces{{
 inline constexpr std::string_view ns_core_props =
     "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 inline constexpr std::string_view ns_dc = "http://purl.org/dc/elements/1.1/";
-inline constexpr std::string_view ns_bibliography = "http://schemas.openxmlformats.org/officeDocument/2006/bibliography";
+inline constexpr std::string_view ns_bibliography =
+    "http://schemas.openxmlformats.org/officeDocument/2006/bibliography";
 inline constexpr std::string_view ns_dcterms = "http://purl.org/dc/terms/";
 
 // ---- part names -------------------------------------------------------------------------------

@@ -40,7 +40,8 @@ bool has_unknown_names(const El& el, int depth = 0) {
 // nothing when it has none to spell out, or when its markup would not come back whole.
 std::optional<std::string> spelled_chart_part(std::string_view bytes) {
     auto tree = parse_ns(bytes);
-    if (!tree || has_unknown_names(xml::Tree::of(*tree)) || !charts::chart::spell_out_switches(*tree)) return std::nullopt;
+    if (!tree || has_unknown_names(xml::Tree::of(*tree)) || !charts::chart::spell_out_switches(*tree))
+        return std::nullopt;
     auto text = standalone_xml(*tree);
     if (!text) return std::nullopt;
     return std::string(names::xml_declaration) + "\n" + *text;

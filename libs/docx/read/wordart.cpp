@@ -48,9 +48,9 @@ bool is_fill(std::string_view n) { return n == "w14:noFill" || n == "w14:gradFil
 // and its descendants are of the elements that writing gives.
 bool written_whole(const El& el, int depth) {
     static constexpr std::array<std::string_view, 15> written{
-        "w14:glow",  "w14:shadow",    "w14:reflection", "w14:textOutline", "w14:textFill",
-        "w14:srgbClr", "w14:alpha",   "w14:solidFill",  "w14:noFill",      "w14:gradFill",
-        "w14:gsLst", "w14:gs",        "w14:lin",        "w14:prstDash",    "w14:round"};
+        "w14:glow",    "w14:shadow", "w14:reflection", "w14:textOutline", "w14:textFill",
+        "w14:srgbClr", "w14:alpha",  "w14:solidFill",  "w14:noFill",      "w14:gradFill",
+        "w14:gsLst",   "w14:gs",     "w14:lin",        "w14:prstDash",    "w14:round"};
     if (depth > limits::kMaxTextEffectDepth || std::find(written.begin(), written.end(), el.name) == written.end())
         return false;
     for (const El* k : el.els())

@@ -261,9 +261,10 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
     EXPECT_FLOAT_EQ(fx.glow->transparency, 0);
 
     auto alpha = [](const std::string& v) {
-        auto c = read::wordart::color(xml::Tree::of(element(R"(<w14:solidFill><w14:srgbClr w14:val="102030"><w14:alpha w14:val=")" +
-                                              v + R"("/></w14:srgbClr></w14:solidFill>)")),
-                                      kTheme);
+        auto c = read::wordart::color(
+            xml::Tree::of(element(R"(<w14:solidFill><w14:srgbClr w14:val="102030"><w14:alpha w14:val=")" + v +
+                                  R"("/></w14:srgbClr></w14:solidFill>)")),
+            kTheme);
         return c ? c->second : -1.0f;
     };
     EXPECT_FLOAT_EQ(alpha("25000"), 25);
@@ -342,7 +343,8 @@ TEST(ShapeEffectColours, ReadAsDrawingColours) {
         std::string shadow =
             std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color + "</a:outerShdw>";
         std::string glow = std::string(R"(<a:glow rad="63500">)") + c.color + "</a:glow>";
-        auto fx = read::story::effect_list(xml::Tree::of(element("<a:effectLst>" + shadow + glow + "</a:effectLst>")), kTheme);
+        auto fx = read::story::effect_list(xml::Tree::of(element("<a:effectLst>" + shadow + glow + "</a:effectLst>")),
+                                           kTheme);
         ASSERT_TRUE(fx.shadow && fx.glow) << c.color;
         EXPECT_EQ(fx.shadow->color, c.want) << c.color;
         EXPECT_EQ(fx.glow->color, c.want) << c.color;

@@ -262,7 +262,8 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
     RowProps shares;
     shares.wBeforePct = 0.1f;
     shares.wAfterPct = 32.78f;
-    EXPECT_EQ(row_xml(shares), R"(<w:trPr><w:wBefore w:w="5" w:type="pct"/><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)");
+    EXPECT_EQ(row_xml(shares),
+              R"(<w:trPr><w:wBefore w:w="5" w:type="pct"/><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)");
     RowProps tall;
     tall.height = 20000;
     EXPECT_EQ(row_xml(tall), R"(<w:trPr><w:trHeight w:val="288000" w:hRule="auto"/></w:trPr>)");

@@ -297,8 +297,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         PartRels item_rels;
         item_rels.add(names::rel_custom_xml_props, "itemProps1.xml");
         // Real packages type their custom XML items as plain XML.
-        std::string sources = kept_part::part_for(d, kept_part::kSourcesKey, kept_part::sources_summary(d))
-                                  .value_or(std::string());
+        std::string sources =
+            kept_part::part_for(d, kept_part::kSourcesKey, kept_part::sources_summary(d)).value_or(std::string());
         if (sources.empty()) sources = sources_xml(d);
         push_part(entries, overrides, "customXml/item1.xml", std::move(sources), names::ct_xml, std::move(item_rels));
         push_part(entries, overrides, "customXml/itemProps1.xml", source_props_xml(), names::ct_custom_xml_props, {});

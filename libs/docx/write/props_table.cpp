@@ -195,8 +195,8 @@ void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change, const std
     if (p.exceptions) tblpr_ex(w, *p.exceptions);
     bool with_change = change && p.fmtChange;
     if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.wBeforePct && !p.wAfterPct &&
-        !p.height && !p.cantSplit && !p.header &&
-        !p.cellSpacing && !p.align && !p.hidden && !with_change && !ins && !del)
+        !p.height && !p.cantSplit && !p.header && !p.cellSpacing && !p.align && !p.hidden && !with_change && !ins &&
+        !del)
         return;
     w.open("w:trPr");
     trpr_inner(w, p);

@@ -36,7 +36,7 @@ CmdResult equations(Session&, const Json&);
 using Reason = std::optional<std::string_view>;
 
 #define QW_MODULE_RECORDS(m)            \
-    namespace m {                     \
+    namespace m {                       \
     std::vector<CommandSpec> records(); \
     }
 QW_MODULE_RECORDS(text)

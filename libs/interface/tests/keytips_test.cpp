@@ -114,7 +114,8 @@ TEST(KeyTips, NoCodeBeginsAnother) {
             ASSERT_EQ(codes.size(), keytips::controls(tab).size());
             for (std::size_t i = 0; i < codes.size(); ++i)
                 for (std::size_t j = 0; j < codes.size(); ++j)
-                    if (i != j) EXPECT_FALSE(codes[j].starts_with(codes[i])) << tab << ": " << codes[i] << " " << codes[j];
+                    if (i != j)
+                        EXPECT_FALSE(codes[j].starts_with(codes[i])) << tab << ": " << codes[i] << " " << codes[j];
         }
     // With 14 letters reserved, 12 letters are left for Home's 32 controls: its pairs begin with
     // A and B, which no control has alone.

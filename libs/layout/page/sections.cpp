@@ -882,8 +882,8 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         if (pages[j].first_block > block) return false;
         if (j == 0) return true;
         for (const auto& it : pages[j - 1].items.get())
-            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && !l->path.empty() &&
-                                                          l->path.ix[0] >= block)
+            if (const auto* l = it.get<placed::Lines>();
+                l && l->story.body && !l->path.empty() && l->path.ix[0] >= block)
                 return false;
         return true;
     };

@@ -104,8 +104,8 @@ TEST(PageCorpus, EveryPageShowsTheHeaderOfItsKind) {
          {"First page header", "Odd page header", "Even page header", "Odd page header", "Even page header",
           "Odd page header", "Even page header"}},
         {"Headers.docx",
-         {"First page header.", "", "First page header.", "", "Just a plain header.", "",
-          "ODD/even \u2026 BLACK.", "Odd/EVEN.. white"}},
+         {"First page header.", "", "First page header.", "", "Just a plain header.", "", "ODD/even \u2026 BLACK.",
+          "Odd/EVEN.. white"}},
     };
     for (const auto& [file, expected] : cases) {
         auto doc = docx::read::read(slurp(dir + file));
