@@ -1,5 +1,8 @@
 // Character fallback, East Asian run fallback and the loading of system faces for fallback.
 #include <fontconfig/fontconfig.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <hb.h>
 #include <unicode/uchar.h>
 
@@ -380,6 +383,13 @@ public:
 
 private:
     FcCoverage() {
+        // Fontconfig links a pattern to its elements by an offset from the pattern, not a pointer,
+        // so the leak checker takes the elements of the patterns kept here for the process (and
+        // the names and values they hold) for unreachable memory. What is built here is freed by
+        // the destructor; it is left out of the leak check, and nothing else is.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler kept_for_the_process;
+#endif
         config_ = FcInitLoadConfigAndFonts();
         FcConfig* config = config_;
         if (!config) return;
