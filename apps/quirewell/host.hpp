@@ -5,7 +5,8 @@
 #include <string>
 
 #include "cli.hpp"
-#include "interface/ui_state.hpp"
+#include "interface/forward.hpp"
+#include "interface/window_geometry.hpp"
 
 namespace quirewell::host {
 

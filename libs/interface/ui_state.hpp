@@ -17,6 +17,7 @@
 #include "engine/settings/ribbon.hpp"
 #include "interface/appearance.hpp"
 #include "interface/error.hpp"
+#include "interface/window_geometry.hpp"
 
 namespace quirewell::interface {
 
@@ -27,19 +28,6 @@ using OrderedJson = nlohmann::ordered_json;
 struct InterfaceSize {
     std::optional<int> percent;
     friend bool operator==(const InterfaceSize&, const InterfaceSize&) = default;
-};
-
-// The remembered window placement, in interface points.
-struct WindowGeometry {
-    std::optional<std::array<float, 2>> position;  // outer top-left corner
-    float width = 0;                               // inner size
-    float height = 0;
-    bool maximized = false;
-    std::optional<std::array<float, 2>> monitor;
-
-    OrderedJson to_json() const;
-    static std::expected<WindowGeometry, UiError> from_value(const Json& v);
-    friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
 
 struct RecentSymbol {

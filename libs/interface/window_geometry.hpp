@@ -1,10 +1,30 @@
 #pragma once
-// Remembering the window's place and size: what to record from each frame's report of the
-// window, and how a saved geometry is fitted onto a monitor too small for it.
+// The window's remembered place and size, and remembering them: what to record from each frame's
+// report of the window, and how a saved geometry is fitted onto a monitor too small for it.
 #include <array>
+#include <expected>
 #include <optional>
 
-#include "interface/ui_state.hpp"
+#include <nlohmann/json_fwd.hpp>
+
+#include "interface/error.hpp"
+
+namespace quirewell::interface {
+
+// The remembered window placement, in interface points.
+struct WindowGeometry {
+    std::optional<std::array<float, 2>> position;  // outer top-left corner
+    float width = 0;                               // inner size
+    float height = 0;
+    bool maximized = false;
+    std::optional<std::array<float, 2>> monitor;
+
+    nlohmann::ordered_json to_json() const;
+    static std::expected<WindowGeometry, UiError> from_value(const nlohmann::json& v);
+    friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
+
+}  // namespace quirewell::interface
 
 namespace quirewell::interface::window_geometry {
 

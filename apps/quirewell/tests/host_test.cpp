@@ -5,6 +5,7 @@
 
 #include "control_server.hpp"
 #include "host.hpp"
+#include "interface/ui_state.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 
