@@ -2,6 +2,7 @@
 // parts of kinds the model does not hold, and the manifest that lists them with their
 // relationships.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_set>
@@ -94,6 +95,45 @@ std::string_view last_segment(std::string_view type) {
 }
 
 bool ends_with_rels(std::string_view lower) { return lower.size() >= 5 && lower.substr(lower.size() - 5) == ".rels"; }
+
+// How rarely a byte may be expected in a main part: quotes stand everywhere, lower-case letters
+// and digits in every name and value, the hex digits A-F in every revision id.
+int rarity(unsigned char c) {
+    if (c == '"') return 0;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
+    if (c >= 'A' && c <= 'F') return 2;
+    return 3;
+}
+
+// Whether `needle` stands anywhere in `text`. The search goes from one place of the needle's
+// rarest byte to the next, which memchr finds a block at a time; should that byte turn out to be
+// common, the rest is searched by skipping instead.
+bool contains(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return true;
+    if (text.size() < needle.size()) return false;
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < needle.size(); ++i)
+        if (rarity(static_cast<unsigned char>(needle[i])) > rarity(static_cast<unsigned char>(needle[k]))) k = i;
+    // The anchor byte of a match stands in [first, last).
+    const char* first = text.data() + k;
+    const char* const last = text.data() + (text.size() - needle.size()) + k + 1;
+    std::size_t misses = 0;
+    const std::size_t max_misses = 64 + text.size() / 64;
+    while (first < last) {
+        const auto* at =
+            static_cast<const char*>(std::memchr(first, needle[k], static_cast<std::size_t>(last - first)));
+        if (!at) return false;
+        if (std::memcmp(at - k, needle.data(), needle.size()) == 0) return true;
+        first = at + 1;
+        if (++misses > max_misses) {
+            // A skipping search: the main part may hold a million of that byte to stop at.
+            std::string_view rest = text.substr(static_cast<std::size_t>(first - k - text.data()));
+            return std::search(rest.begin(), rest.end(),
+                               std::boyer_moore_horspool_searcher(needle.begin(), needle.end())) != rest.end();
+        }
+    }
+    return false;
+}
 
 doc::Bytes bytes_of(std::string_view s) { return doc::Bytes(std::vector<std::uint8_t>(s.begin(), s.end())); }
 
@@ -237,11 +277,7 @@ void Reader::read_carried() {
     std::size_t searches = 0;
     auto referred = [&](const std::string& id) {
         if (id.find('"') != std::string::npos || ++searches <= 8) {
-            // A skipping search: the main part may hold a million quotes to stop at.
-            const std::string quoted_id = "\"" + id + "\"";
-            return std::search(main_text.begin(), main_text.end(),
-                               std::boyer_moore_horspool_searcher(quoted_id.begin(), quoted_id.end())) !=
-                   main_text.end();
+            return contains(main_text, "\"" + id + "\"");
         }
         if (!quoted_texts) {
             quoted_texts.emplace();

@@ -78,6 +78,35 @@ TEST(ReadCarried, FontTableAndUnmodelledRootsWithManifest) {
               "quirewell_docx::read::embed docx: not carrying part \"[Content_Types].xml\" for an embedded object");
 }
 
+// A part of a kind the model does not hold is a root of its own unless the main part names its
+// relationship id in quotes: the whole id, wherever it stands. Past the first eight relationships
+// the main part is looked at in another way, so more than eight are read here.
+TEST(ReadCarried, UnmodelledPartsReferredByTheMainPartAreNoRoots) {
+    const std::string body =
+        R"(<w:p><w:hyperlink r:id="rId2"><w:r><w:t>rId20 Q "Z" rId200</w:t></w:r></w:hyperlink>)"
+        R"(<w:pPr><w:pStyle w:val="abcdef"/></w:pPr></w:p><w:p w:rsidR="rId200"/><w:p w:rsidR="x9"/>)";
+    struct Case {
+        std::string id;
+        bool root;
+    };
+    const std::vector<Case> cases = {{"rId2", false},   {"rId20", true}, {"abcdef", false}, {"Q", true},
+                                     {"rId200", false}, {"x", true},     {"Z", false},      {"9", true},
+                                     {"x9", false},     {"rId", true}};
+    std::vector<std::vector<std::string>> rels;
+    std::vector<std::pair<std::string, std::string>> parts;
+    std::string roots;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string target = "extra" + std::to_string(i) + ".xml";
+        rels.push_back({cases[i].id, "http://example.com/custom/unknownKind", target});
+        parts.emplace_back("word/" + target, "<x/>");
+        if (cases[i].root) roots += "D\thttp://example.com/custom/unknownKind\tword/" + target + "\n";
+    }
+    Pkg p{body, rels, parts};
+    auto d = read::read_opened(p.build());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(text_of(*d, "quirewell:unmodelled.roots"), roots);
+}
+
 TEST(ReadCarried, NothingCarriedWritesNoKeys) {
     auto d = read::read_opened(Pkg{"<w:p/>"}.build());
     ASSERT_TRUE(d);
