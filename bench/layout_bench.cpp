@@ -65,7 +65,7 @@ const Corpus* corpus() {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto d = docx::read::read(bytes);
         if (!d) return nullptr;
-        auto* out = new Corpus{std::move(*d), {}};
+        auto* out = new Corpus{std::move(*d), {}, {}};
         auto sections = out->doc.sections();
         std::size_t s = 0;
         for (std::size_t i = 0; i < out->doc.body.size(); ++i) {

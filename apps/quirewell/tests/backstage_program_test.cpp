@@ -50,10 +50,11 @@ TEST(FileViewProgram, NavigationPagesAndClosing) {
         Json ui = v.ui();
         EXPECT_EQ(ui["backstagePage"], page);
         EXPECT_EQ(ui["backstage"], true) << page;
-        if (std::string(page) != "home")
+        if (std::string(page) != "home") {
             EXPECT_EQ(p.call("ui.screenshot",
                              {{"path", (shots / ("qw-fileview-" + std::string(page) + ".png")).string()}})["ok"],
                       true);
+        }
     }
     // Save on a document never saved: the Save As page, nothing written.
     v.entry(Save);

@@ -106,7 +106,9 @@ TEST(KeyTipsProgram, APairIsTypedOneLetterAtATime) {
     ASSERT_EQ(pair.size(), 2u) << k["targets"].dump();
     const std::string first = pair.substr(0, 1);
     for (const Json& t : k["targets"])
-        if (t["code"] != pair) EXPECT_NE(t["code"], first) << "no control has the pairs' first letter alone";
+        if (t["code"] != pair) {
+            EXPECT_NE(t["code"], first) << "no control has the pairs' first letter alone";
+        }
 
     key(p, first);
     until([&] { return (k = keytips(p))["typed"] == first; });

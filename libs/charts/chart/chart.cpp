@@ -503,7 +503,7 @@ void text(std::vector<GraphicItem>& out, Box b, std::string s, TextAlign align, 
     t.color = kTextColor;
     t.bold = bold;
     t.align = align;
-    if (!t.text.empty()) out.push_back(std::move(t));
+    if (!t.text.empty()) out.emplace_back(std::move(t));
 }
 
 void swatch(std::vector<GraphicItem>& out, float x, float y, float line, Rgb color) {

@@ -211,7 +211,7 @@ TEST_F(FmtRevisions, OwnTrackedInsertionsAreNotRecorded) {
         load("ab");
         track();
         s.doc.revisions.push_back(
-            {doc::RevisionKind::insert, own ? s.author : std::string("Other"), "2026-01-01T00:00:00Z"});
+            {doc::RevisionKind::insert, own ? s.author : std::string("Other"), "2026-01-01T00:00:00Z", std::nullopt});
         (void)edit_para(0).format(0, 2, [](CharProps& c) { c.ins = 0; });
         select(0, 0, 0, 2);
         run("format.bold");
@@ -303,7 +303,7 @@ TEST_F(FmtRevisions, CommandsThatNeverRecord) {
 TEST_F(FmtRevisions, CompareMarksTheRevisedParagraphOnce) {
     const auto original = doc::para::Paragraph::with_text("same", {});
     auto revised = doc::para::Paragraph::with_text("same", bold());
-    std::vector<doc::Revision> revisions{{doc::RevisionKind::format, "A", "2026-01-01T00:00:00Z"}};
+    std::vector<doc::Revision> revisions{{doc::RevisionKind::format, "A", "2026-01-01T00:00:00Z", std::nullopt}};
     fr::compare_formatting(original, revised, revisions, "A", "2026-01-01T00:00:00Z");
     ASSERT_EQ(revisions.size(), 1u);  // same author and date: the revision is shared
     EXPECT_EQ(revised.runs[0].props.fmtChange->rev, 0u);

@@ -405,7 +405,9 @@ protected:
             sh.float_.x = x;
             sh.float_.y = y;
             auto& para = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
-            if (block == 0) ASSERT_TRUE(s.doc.delete_range(doc::Pos::body(0, 0), doc::Pos::body(0, 3)));
+            if (block == 0) {
+                ASSERT_TRUE(s.doc.delete_range(doc::Pos::body(0, 0), doc::Pos::body(0, 3)));
+            }
             ASSERT_TRUE(para.insert_object(0, sh, {}));
         };
         shape_in(0, doc::para::ShapeKind::rectangle, 0, 0);

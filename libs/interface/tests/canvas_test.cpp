@@ -608,7 +608,9 @@ TEST(Rulers, FineTicksThinOutWhenTheyCrowd) {
     // The vertical ruler has only half-unit ticks.
     const auto down = scale_marks(geom::Unit::inches, 72, 792, 1.333f, true);
     for (const auto& m : down)
-        if (m.label.empty()) EXPECT_NEAR(std::fmod(m.pos - 72 + 3600, 36.0f), 0, 1e-3) << m.pos;
+        if (m.label.empty()) {
+            EXPECT_NEAR(std::fmod(m.pos - 72 + 3600, 36.0f), 0, 1e-3) << m.pos;
+        }
 }
 
 TEST(Rulers, DraggedMarginsSnapAndKeepTheTextArea) {

@@ -365,7 +365,9 @@ TEST(TableRuler, TheCaretsTableGivesItsCellsAndItsRow) {
     for (std::size_t i = 0; i < row.size(); ++i) {
         EXPECT_EQ(row[i].row, 1u);
         EXPECT_NEAR(row[i].w, 100, 1);
-        if (i > 0) EXPECT_NEAR(row[i].x, row[i - 1].x + row[i - 1].w, 0.5);
+        if (i > 0) {
+            EXPECT_NEAR(row[i].x, row[i - 1].x + row[i - 1].w, 0.5);
+        }
     }
 }
 
@@ -449,7 +451,9 @@ TEST(CanvasLinks, ALinkIsUnderThePointerOnlyOverItsOwnCharacters) {
     for (const Case& c : cases) {
         const auto got = canvas::link_under(*app, laid, c.at.page, doc::Pos::body(0, c.pos), c.at.x, c.at.y);
         EXPECT_EQ(got.has_value(), c.link) << c.what;
-        if (got) EXPECT_EQ(*got, "https://example.org/") << c.what;
+        if (got) {
+            EXPECT_EQ(*got, "https://example.org/") << c.what;
+        }
     }
     const canvas::PagePoint on = over(11);
     EXPECT_FALSE(canvas::link_under(*app, laid, on.page + 1, doc::Pos::body(0, 11), on.x, on.y)) << "another page";

@@ -91,7 +91,9 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
         } else {
             EXPECT_EQ(form.message, c.message) << c.what;
             EXPECT_EQ(form.password.data(), c.password) << c.what << ": the password stays";
-            if (c.password != c.confirmation) EXPECT_STREQ(form.confirmation.data(), "") << c.what;
+            if (c.password != c.confirmation) {
+                EXPECT_STREQ(form.confirmation.data(), "") << c.what;
+            }
         }
     }
 }

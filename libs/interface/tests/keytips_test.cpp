@@ -114,8 +114,9 @@ TEST(KeyTips, NoCodeBeginsAnother) {
             ASSERT_EQ(codes.size(), keytips::controls(tab).size());
             for (std::size_t i = 0; i < codes.size(); ++i)
                 for (std::size_t j = 0; j < codes.size(); ++j)
-                    if (i != j)
+                    if (i != j) {
                         EXPECT_FALSE(codes[j].starts_with(codes[i])) << tab << ": " << codes[i] << " " << codes[j];
+                    }
         }
     // With 14 letters reserved, 12 letters are left for Home's 32 controls: its pairs begin with
     // A and B, which no control has alone.
@@ -202,7 +203,9 @@ TEST_F(KeyFrames, AltAloneShowsTheTabCodesAndATabsCodeItsControls) {
     ASSERT_TRUE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)));
     EXPECT_FALSE(bold());
     const std::size_t bold_at = 4;
-    const InputQueue left = frame({key((*letters)[bold_at].c_str()), InputEvent{InputEvent::Kind::text}});
+    InputEvent no_text;  // a text event carrying nothing
+    no_text.kind = InputEvent::Kind::text;
+    const InputQueue left = frame({key((*letters)[bold_at].c_str()), no_text});
     EXPECT_TRUE(left.empty()) << "neither the key nor the text it typed reach anything else";
     EXPECT_TRUE(bold()) << "the control's code ran its command";
     EXPECT_EQ(app.keytip_phase, Phase::off);

@@ -3,6 +3,7 @@
 // floating tables that later text wraps around.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/numeric.hpp"
 #include "layout/limits.hpp"
@@ -74,15 +75,17 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
     std::optional<std::string> prev_style;
     float prev_after = 0;
     bool prev_contextual = false, prev_label = false, prev_after_auto = false;
-    // Where the flow stood when it reached the last block; none when that block stands outside it.
-    std::optional<float> last_top;
+    // Where the flow stood when it reached the last block; not a number when that block stands
+    // outside it (the box's height stands in then, as for a top that is not finite).
+    constexpr float kNoTop = std::numeric_limits<float>::quiet_NaN();
+    float last_top = kNoTop;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         std::vector<std::uint32_t> path = prefix;
         path.push_back(std::uint32_t(i));
         if (i + 1 == blocks.size()) last_top = y;
         if (const auto* t = blocks[i]->table()) {
             if (depth > limits::kTableDepth) {
-                last_top.reset();
+                last_top = kNoTop;
                 continue;
             }
             float available = depth == 0 && !cell && ctx.inherited_width ? *ctx.inherited_width : width;
@@ -113,7 +116,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                     table::append_row(out.items, row, r.x, ty, under);
                     ty += row.height;
                 }
-                if (i + 1 == blocks.size()) last_top.reset();
+                if (i + 1 == blocks.size()) last_top = kNoTop;
                 continue;
             }
             for (int n = 0; n < 64 && !wraps.empty(); ++n) {
@@ -136,7 +139,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         }
         const auto* p = blocks[i]->para();
         if (!p) {
-            if (i + 1 == blocks.size()) last_top.reset();
+            if (i + 1 == blocks.size()) last_top = kNoTop;
             continue;
         }
         if (i + 1 < blocks.size() && ctx.folds_away(*p, cell)) continue;
@@ -172,7 +175,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             push_para(out.items, story, doc::Path(path), pl, r.x, r.y, fw, 0, pl->lines.size());
             if (auto a = wrap_area(r, fl, std::nullopt)) wraps.push_back(std::move(*a));
             rects.push_back(r);
-            if (i + 1 == blocks.size()) last_top.reset();
+            if (i + 1 == blocks.size()) last_top = kNoTop;
             continue;
         }
         float sb = rp.spaceBefore;
@@ -240,7 +243,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         prev_after_auto = rp.afterAuto;
     }
     out.height = std::isfinite(y) ? std::max(y, 0.0f) : 0.0f;
-    out.last_top = last_top && std::isfinite(*last_top) ? std::max(*last_top, 0.0f) : out.height;
+    out.last_top = std::isfinite(last_top) ? std::max(last_top, 0.0f) : out.height;
     float float_bottom = 0;
     for (const auto& r : rects)
         if (std::isfinite(r.y + r.h)) float_bottom = std::max(float_bottom, r.y + r.h);

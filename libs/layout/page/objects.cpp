@@ -85,7 +85,8 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
         }
         if (g->canvas) {
             placed::Shape bg{
-                r, ShapeKind::rectangle, g->canvas->fill, g->canvas->stroke, g->canvas->strokeWidth, {}, {}, comb, {}};
+                r,  ShapeKind::rectangle, g->canvas->fill, g->canvas->stroke, g->canvas->strokeWidth, {}, {}, comb,
+                {}, std::nullopt};
             out.push_back(std::move(bg));
             out.push_back(placed::Clip{r, comb, std::move(members)});
         } else {

@@ -129,7 +129,9 @@ TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {
     std::size_t outlines = 0;
     for (const auto& c : preview) {
         outlines += std::holds_alternative<ZuvaArt>(c);
-        if (const auto* g = std::get_if<Glyphs>(&c)) EXPECT_NE(g->text, "ARCH") << "drawn straight";
+        if (const auto* g = std::get_if<Glyphs>(&c)) {
+            EXPECT_NE(g->text, "ARCH") << "drawn straight";
+        }
     }
     EXPECT_GT(outlines, 0u);
 }

@@ -37,8 +37,13 @@ TEST(FlowHelpers, FitBoxKeepsLinesWithHalfAPointToSpare) {
     EXPECT_EQ(kept(fit_box(items, 3)), (Ranges{{0, 1}}));
     EXPECT_EQ(kept(fit_box({piece(pl, 0), piece(pl, 10)}, 15)), (Ranges{{0, 1}}));
     // Fills are cut at the line, rules clamped, pictures kept only when they start above it.
+    const auto picture = [](Rect r) {
+        placed::Image i;
+        i.rect = r;
+        return Placed(i);
+    };
     std::vector<Placed> others{Placed(placed::Fill{{0, 0, 50, 100}, {1, 2, 3}}), Placed(placed::Rule{0, 5, 0, 100, {}}),
-                               Placed(placed::Image{{0, 40, 10, 10}}), Placed(placed::Image{{0, 60, 10, 10}})};
+                               picture({0, 40, 10, 10}), picture({0, 60, 10, 10})};
     auto cut = fit_box(others, 50);
     ASSERT_EQ(cut.size(), 3u);
     EXPECT_FLOAT_EQ(cut[0].get<placed::Fill>()->rect.h, 50.5f);

@@ -479,8 +479,9 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
         EXPECT_NEAR(ls[1][0]->glyphs[0].x, c.second_x, 1e-4) << "continuation lines indented (at most half the width)";
         EXPECT_NEAR(ls[0][0]->glyphs[0].y - ls[1][0]->glyphs[0].y, 12.5f, 1e-4) << "1.25 em apart at least";
         EXPECT_GE(ml.width, 30) << "a wrapped equation takes the whole width";
-        if (c.bin == dm::BrkBin::repeat)
+        if (c.bin == dm::BrkBin::repeat) {
             EXPECT_NEAR(ls[1][1]->glyphs[0].x - ls[1][0]->glyphs[0].x, 5 + gap, 1e-4) << "the copy spaced as before";
+        }
     }
 
     // A manual break with alignment 1 starts its line under the first line's first operator;

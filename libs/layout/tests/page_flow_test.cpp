@@ -331,7 +331,9 @@ TEST(PageFlow, ScreenViewsTakeTheViewsGeometry) {
         EXPECT_FLOAT_EQ(pg.body.w, c.page_w - 36) << "one column: " << c.w;
         EXPECT_FLOAT_EQ(pg.body.y + pg.body.h, c.page_h - 18) << c.w;
         for (const auto& it : pg.items) {
-            if (const auto* l = it.get<placed::Lines>()) EXPECT_TRUE(l->story.body) << "no line numbers";
+            if (const auto* l = it.get<placed::Lines>()) {
+                EXPECT_TRUE(l->story.body) << "no line numbers";
+            }
         }
     }
     LayoutOptions web;

@@ -310,7 +310,9 @@ TEST(PageReuse, TheFingerprintFollowsWhatReachesParagraphLayout) {
         c.apply(d, o);
         (void)layout(d, cache, o);
         EXPECT_EQ(cache.fingerprint != before, c.changes) << c.what;
-        if (c.changes) EXPECT_EQ(cache.misses, 2 * laid) << c.what << ": every paragraph laid out again";
+        if (c.changes) {
+            EXPECT_EQ(cache.misses, 2 * laid) << c.what << ": every paragraph laid out again";
+        }
     }
     // Default tabs that are not numbers count alike.
     Document nan = base, inf = base;

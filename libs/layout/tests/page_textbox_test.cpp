@@ -97,7 +97,9 @@ TEST(PageTextBoxes, LinkedBoxesShowTheirStoryOnceInChainOrder) {
     ASSERT_LT(fa->y + fa->h, fb->y);
     // Every box edits the chain's first story.
     for (const auto& it : laid.pages[0].items)
-        if (const auto* o = it.get<placed::Object>(); o && o->text_box) EXPECT_EQ(*o->text_box, a);
+        if (const auto* o = it.get<placed::Object>(); o && o->text_box) {
+            EXPECT_EQ(*o->text_box, a);
+        }
     auto pieces = shown(laid, a);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].l0, 0u);

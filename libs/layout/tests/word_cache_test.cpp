@@ -178,7 +178,9 @@ TEST(WordCache, CorpusParagraphsShapeAsWholeTexts) {
                 }
             }
         EXPECT_EQ(wrong, 0u) << family;
-        if (apart) EXPECT_GT(fontsvc::word_cache_stats().hits, texts.size()) << family << " takes the word path";
+        if (apart) {
+            EXPECT_GT(fontsvc::word_cache_stats().hits, texts.size()) << family << " takes the word path";
+        }
     }
 }
 

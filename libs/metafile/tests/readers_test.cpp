@@ -218,7 +218,9 @@ TEST(Wmf, PatternBrushesFillWithTheirMeanColour) {
         ASSERT_TRUE(pic);
         ASSERT_EQ(pic->items.size(), 1u) << c.fn;
         EXPECT_EQ(path_item(*pic, 0).fill, c.fill.has_value()) << c.fn << " " << c.usage;
-        if (c.fill) EXPECT_EQ(path_item(*pic, 0).fill_colour, *c.fill);
+        if (c.fill) {
+            EXPECT_EQ(path_item(*pic, 0).fill_colour, *c.fill);
+        }
         auto solid = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, rect}));
         ASSERT_TRUE(solid);
         EXPECT_EQ(path_item(*solid, 0).fill_colour, 0xFF000000u) << "created, not selected: " << c.fn;

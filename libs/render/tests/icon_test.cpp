@@ -82,7 +82,9 @@ TEST(IconTable, ParsesWholly) {
     EXPECT_EQ(find("arrow-right")->label, "Arrow Right");
     EXPECT_EQ(find("person-add")->label, "Add Person");
     for (const auto& p : find("calendar")->pieces())
-        if (p.fill) EXPECT_TRUE(p.closed);
+        if (p.fill) {
+            EXPECT_TRUE(p.closed);
+        }
 }
 
 std::vector<std::string_view> ids(const std::vector<const Icon*>& v) {

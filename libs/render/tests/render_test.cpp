@@ -367,7 +367,15 @@ TEST_F(RenderDraw, HairlineStrokesDrawOnePixelInFullInk) {
     const float s = 96.0f / 72.0f;
     for (float x : {3.0f, 3.3f, 3.6f}) {
         SCOPED_TRACE(x);
-        auto box = items({ld::Shape{{}, std::nullopt, std::nullopt, Rgb{0, 0, 0}, {x, 3, 10, 10}, 0.057f}}, 20, 20, s);
+        auto box = items({ld::Shape{{},
+                                    std::nullopt,
+                                    std::nullopt,
+                                    Rgb{0, 0, 0},
+                                    {x, 3, 10, 10},
+                                    0.057f,
+                                    doc::para::ShapeKind::rectangle,
+                                    std::nullopt}},
+                         20, 20, s);
         auto rule = items({ld::Line{std::nullopt, x, 3, x, 15, 0.5f, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);
         for (const auto* r : {&box, &rule}) {
             int full = 0, partial = 0;
@@ -396,7 +404,7 @@ TEST_F(RenderDraw, ShapeEffectsPaintAsBands) {
     shadow.blur = 2;
     shadow.distance = 8;
     shadow.angle = 0;  // to the right
-    ld::Shape box{{}, std::nullopt, Rgb{255, 0, 0}, std::nullopt, {5, 5, 15, 15}, 1, K::rectangle};
+    ld::Shape box{{}, std::nullopt, Rgb{255, 0, 0}, std::nullopt, {5, 5, 15, 15}, 1, K::rectangle, std::nullopt};
     box.effects.shadow = shadow;
     auto r = items({box}, 40, 30);
     EXPECT_EQ(px(r, 12, 12), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << "the shape over its shadow";
@@ -419,7 +427,7 @@ TEST_F(RenderDraw, ShapeEffectsPaintAsBands) {
     glow.color = {0, 0, 255};
     glow.size = 3;
     glow.transparency = 0;
-    ld::Shape line{{}, std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 0}, {5, 5, 25, 20}, 1, K::line};
+    ld::Shape line{{}, std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 0}, {5, 5, 25, 20}, 1, K::line, std::nullopt};
     line.effects.glow = glow;
     auto g = items({line}, 40, 30);
     auto beside = px(g, 15, 15);  // 1.6 pt from the line's centre, inside the glow
@@ -428,7 +436,7 @@ TEST_F(RenderDraw, ShapeEffectsPaintAsBands) {
     EXPECT_EQ(px(g, 27, 6)[3], 0) << "no filled band over the line's box";
 
     // A soft edge: the centre keeps the full fill, the edge fades, and the outline is not drawn.
-    ld::Shape soft{{}, std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 255}, {5, 5, 20, 20}, 2, K::rectangle};
+    ld::Shape soft{{}, std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 255}, {5, 5, 20, 20}, 2, K::rectangle, std::nullopt};
     soft.effects.softEdge = 4.0f;
     auto f = items({soft}, 40, 30);
     EXPECT_EQ(px(f, 15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
@@ -443,7 +451,9 @@ TEST_F(RenderDraw, GradientFills) {
     using doc::fill::GradientPath;
     doc::fill::Gradient g;
     g.stops = {{0, {255, 0, 0}, 1}, {100, {0, 0, 255}, 1}};
-    ld::Shape box{{}, std::nullopt, Rgb{255, 0, 0}, std::nullopt, {0, 0, 40, 40}, 0, doc::para::ShapeKind::rectangle};
+    ld::Shape box{
+        {},          std::nullopt, Rgb{255, 0, 0}, std::nullopt, {0, 0, 40, 40}, 0, doc::para::ShapeKind::rectangle,
+        std::nullopt};
     auto red = [](std::array<std::uint8_t, 4> p) { return int(p[0]) - int(p[2]); };
     box.gradient = base::Shared<doc::fill::Gradient>(g);
     auto linear = items({box}, 40, 40);
@@ -619,7 +629,8 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
                               Rgb{0, 0, 0},
                               {float(i * 7 % 300), float(i * 13), 60, 30},
                               1.5f,
-                              doc::para::ShapeKind::ellipse});
+                              doc::para::ShapeKind::ellipse,
+                              std::nullopt});
     // Text, fills, a picture, a polyline and a clip group across the edges of the bands (eight
     // bands of 75 rows at 4 workers): every band draws what reaches into its rows.
     auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
@@ -725,8 +736,14 @@ TEST(RenderBackground, BlendsCoveringFillsAndShapes) {
     EXPECT_EQ(background_of(l, black, o, 10, 10), (Rgb{128, 128, 128})) << "the right edge counts; 127.5 rounds up";
     l.push_back(ld::Fill{{5, 5, 10, 10}, 1, {0, 0, 255}, false});
     EXPECT_EQ(background_of(l, black, o, 6, 6), (Rgb{0, 0, 255})) << "the later fill is on top";
-    ld::DrawList e{
-        ld::Shape{{}, std::nullopt, Rgb{255, 0, 0}, std::nullopt, {0, 0, 10, 10}, 1, doc::para::ShapeKind::ellipse}};
+    ld::DrawList e{ld::Shape{{},
+                             std::nullopt,
+                             Rgb{255, 0, 0},
+                             std::nullopt,
+                             {0, 0, 10, 10},
+                             1,
+                             doc::para::ShapeKind::ellipse,
+                             std::nullopt}};
     EXPECT_EQ(background_of(e, black, o, 5, 5), (Rgb{255, 0, 0}));
     EXPECT_EQ(background_of(e, black, o, 0.5f, 0.5f), black) << "inside the box, outside the ellipse";
     ld::DrawList t{ld::Turn{{ld::Fill{{0, 0, 10, 10}, 1, {9, 9, 9}, false}}, 0, 0, 0}};
