@@ -23,6 +23,10 @@ struct ViewState;
 struct KeyMap;
 struct RibbonLayout;
 struct Prefs;
+class Password;
+struct LayoutCacheEntry;
+struct LayoutOptions;
+struct PrintPlan;
 
 namespace recovery {
 class Recovery;

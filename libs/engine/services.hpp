@@ -34,7 +34,7 @@
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/forward.hpp"
-#include "engine/session/view_state.hpp"
+#include "engine/session/view_mode.hpp"
 
 namespace quirewell::engine {
 

@@ -24,14 +24,9 @@
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "engine/match_list.hpp"
-#include "engine/services.hpp"
-#include "engine/session/password.hpp"
 #include "engine/session/selection.hpp"
-#include "engine/session/view_state.hpp"
-#include "engine/settings/keymap.hpp"
-#include "engine/settings/prefs.hpp"
-#include "engine/settings/ribbon.hpp"
 #include "geom/region.hpp"
+#include "geom/units.hpp"
 
 namespace quirewell::engine {
 
@@ -119,33 +114,31 @@ struct SavedVersion {
 using MacroStep = std::pair<std::string, JsonBox>;
 using Steps = std::vector<MacroStep>;
 
-// The last layout and the key it was made for.
-struct LayoutCacheEntry {
-    uint64_t generation = 0;
-    float width = 0;
-    float read_height = 0;
-    ViewMode mode = ViewMode::print;
-    std::optional<float> read_line_spacing;
-    std::shared_ptr<const layout::DocLayout> layout;
-    bool proofing = false;
-    std::optional<OutlineView> outline;
-    std::pair<bool, bool> deletions{false, false};  // hidden, in balloons
-    NumeralMode numeral = NumeralMode::arabic;
-};
-
 class Session {
+    // The records that only some files use (the services, the view settings, the preferences,
+    // the ribbon layout, the key map, the password, the layout cache) are held in one
+    // allocation and reached through the references below, so that this header needs only
+    // their declarations: a change to one of them rebuilds the files that include its header
+    // and no others. Declared first: the references are bound to it. Include
+    // engine/services.hpp, engine/session/view_state.hpp, engine/settings/prefs.hpp,
+    // engine/settings/ribbon.hpp, engine/settings/keymap.hpp, engine/session/password.hpp or
+    // engine/session/layout_entry.hpp to use the member of that type.
+    struct Held;
+    std::unique_ptr<Held> held_;
+
 public:
-    explicit Session(doc::Document document, Services services = {});
+    explicit Session(doc::Document document);
+    Session(doc::Document document, Services services);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // ---- the record ----
-    Services services;  // layout, printing, the dictionary file, the clipboard
+    Services& services;  // layout, printing, the dictionary file, the clipboard
     std::shared_ptr<recovery::Recovery> recovery;
     doc::Document doc;
     Selection selection;
-    ViewState view;
+    ViewState& view;
     std::string clip_text;
     std::string clip_html;
     ClipHistory clip_history;
@@ -160,9 +153,9 @@ public:
     std::string citation_style;
     MergeState merge;
     std::vector<JsonBox> ui_requests;
-    Prefs prefs;
+    Prefs& prefs;
     geom::Region default_region;
-    RibbonLayout ribbon;
+    RibbonLayout& ribbon;
     std::vector<doc::Pos> picks;
     std::vector<doc::Pos> go_back_list;  // at most 4, oldest first
     std::optional<std::string> path;
@@ -175,14 +168,14 @@ public:
     std::optional<std::pair<std::string, Steps>> recording;
     std::optional<std::string> editing_language;
     std::optional<MathEdit> math;
-    std::optional<Password> password;
+    std::optional<Password>& password;
     std::optional<ColumnBlock> column_block;
     std::optional<Widened> widened;
     std::optional<doc::props::CharProps> typing_props;
     std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter;  // picked formatting
     bool painter_sticky = false;
     std::optional<float> goal_x;
-    std::optional<LayoutCacheEntry> cached_layout;
+    std::optional<LayoutCacheEntry>& cached_layout;
     std::shared_ptr<speech::ReadAloud> read_aloud;  // the reading-aloud controller
     base::Shared<Registry> registry;
     std::unordered_map<std::string, std::string> picture_resets;
@@ -193,7 +186,7 @@ public:
     std::map<std::string, Steps> macros;
     std::map<std::string, doc::edit::Fragment> quick_parts;
     std::vector<SavedVersion> versions;
-    KeyMap keymap;
+    KeyMap& keymap;
     std::size_t go_back_cursor = 0;
     bool dirty = false;
     bool typing_run = false;
@@ -205,7 +198,8 @@ public:
 
     // ---- lifecycle and preferences ----
     // A session over `document` whose registry holds the given records (the full registry by default).
-    Session(doc::Document document, Registry registry, Services services = {});
+    Session(doc::Document document, Registry registry);
+    Session(doc::Document document, Registry registry, Services services);
     // Replaces the services; the layout cache of the former page layout is dropped.
     void set_services(Services services);
     void set_document(doc::Document document);

@@ -24,6 +24,7 @@
 #include "engine/cmd_error.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"

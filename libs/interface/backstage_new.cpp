@@ -14,6 +14,7 @@
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/clock.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"

@@ -8,6 +8,8 @@
 
 #include "base/ascii.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"
 #include "interface/fonts.hpp"

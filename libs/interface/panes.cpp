@@ -8,6 +8,7 @@
 #include "engine/cmd/review/accessibility.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/accessibility_list.hpp"
 #include "interface/alt_text_pane.hpp"
 #include "interface/app.hpp"

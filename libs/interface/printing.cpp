@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/host.hpp"

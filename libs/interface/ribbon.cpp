@@ -8,6 +8,8 @@
 
 #include "engine/command.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/colors.hpp"
 #include "interface/command_buttons.hpp"

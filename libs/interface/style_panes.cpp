@@ -10,6 +10,7 @@
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/inspector/inspector.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"
 #include "interface/i18n.hpp"

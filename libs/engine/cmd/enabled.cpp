@@ -7,6 +7,8 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd {
 

@@ -12,6 +12,7 @@
 #include "engine/io/io.hpp"
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 
 namespace quirewell::engine::recovery {
 namespace fs = std::filesystem;

@@ -16,6 +16,13 @@
 #include "engine/cmd/design/design.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/records.hpp"
+#include "engine/services.hpp"
+#include "engine/session/layout_entry.hpp"
+#include "engine/session/password.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "engine/text/lang_tags.hpp"
 
@@ -32,14 +39,36 @@ std::string citation_style_of(const doc::Document& d) {
 
 }  // namespace
 
+struct Session::Held {
+    explicit Held(Services s) : services(std::move(s)) {}
+    Services services;
+    ViewState view;
+    Prefs prefs;
+    RibbonLayout ribbon;
+    KeyMap keymap;
+    std::optional<Password> password;
+    std::optional<LayoutCacheEntry> cached_layout;
+};
+
+Session::Session(doc::Document document) : Session(std::move(document), cmd::registry(), Services{}) {}
+
 Session::Session(doc::Document document, Services svc)
     : Session(std::move(document), cmd::registry(), std::move(svc)) {}
 
+Session::Session(doc::Document document, Registry reg) : Session(std::move(document), std::move(reg), Services{}) {}
+
 Session::Session(doc::Document document, Registry reg, Services svc)
-    : services(std::move(svc)),
+    : held_(std::make_unique<Held>(std::move(svc))),
+      services(held_->services),
       doc(std::move(document)),
+      view(held_->view),
+      prefs(held_->prefs),
+      ribbon(held_->ribbon),
+      password(held_->password),
+      cached_layout(held_->cached_layout),
       read_aloud(std::make_shared<speech::ReadAloud>()),
-      registry(std::move(reg)) {
+      registry(std::move(reg)),
+      keymap(held_->keymap) {
     docjson::keep_floats_finite(doc);
     doc.ensure_nonempty();
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));

@@ -2,8 +2,12 @@
 #include <bit>
 #include "base/try.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_entry.hpp"
 #include "engine/session/system_locale.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine {
 

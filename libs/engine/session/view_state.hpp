@@ -13,13 +13,9 @@
 #include "doc/model/position.hpp"
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"
+#include "engine/session/view_mode.hpp"
 
 namespace quirewell::engine {
-
-enum class ViewMode : uint8_t { print, web, draft, read, outline };
-enum class NumeralMode : uint8_t { arabic, hindi, context, system };
-std::string_view view_mode_name(ViewMode m);
-std::string_view numeral_mode_name(NumeralMode m);
 
 // The outline view: collapsed headings (block index and text hash), the shown level and two switches.
 struct OutlineState {

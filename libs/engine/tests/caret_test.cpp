@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

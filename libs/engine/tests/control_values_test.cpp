@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/run_at.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine {
 namespace {

@@ -10,6 +10,7 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/design/design.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

@@ -8,6 +8,7 @@
 #include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

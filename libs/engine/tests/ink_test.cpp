@@ -15,6 +15,7 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine {

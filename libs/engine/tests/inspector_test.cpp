@@ -1,5 +1,6 @@
 #include "engine/cmd/inspector/inspector.hpp"
 #include "command_fixture.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::testing {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "crypto/crypt.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "xml/base64.hpp"

@@ -10,6 +10,8 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

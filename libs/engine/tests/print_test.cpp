@@ -15,6 +15,7 @@
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/write.hpp"
 #include "testing/testdata.hpp"

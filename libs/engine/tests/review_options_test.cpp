@@ -5,6 +5,8 @@
 
 #include "command_fixture.hpp"
 #include "engine/cmd/review/tracking.hpp"
+#include "engine/session/layout_entry.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine {
 namespace review_options_tests {

@@ -6,6 +6,9 @@
 
 #include "doc/model/block.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

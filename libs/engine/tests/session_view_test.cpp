@@ -5,7 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 #include "layout/page/entry.hpp"
 
 using namespace quirewell;

@@ -13,6 +13,10 @@
 #include "engine/cmd/file/options.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "proof/dictionaries.hpp"
 
 using namespace quirewell;

@@ -9,6 +9,7 @@
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/smart_art/smart_art.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine {
 namespace smart_art_edit_tests {

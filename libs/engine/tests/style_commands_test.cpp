@@ -11,6 +11,7 @@
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

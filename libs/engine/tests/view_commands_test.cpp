@@ -4,6 +4,8 @@
 
 #include "engine/cmd/view/view.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine {
 namespace {

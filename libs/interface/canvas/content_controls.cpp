@@ -16,6 +16,7 @@
 #include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"

@@ -10,6 +10,7 @@
 
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/command_buttons.hpp"

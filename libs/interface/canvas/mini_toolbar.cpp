@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/colors.hpp"

@@ -13,6 +13,7 @@
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/host.hpp"

@@ -10,6 +10,8 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/table_ruler.hpp"
 #include "interface/i18n.hpp"

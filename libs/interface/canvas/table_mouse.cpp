@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/table_resize.hpp"

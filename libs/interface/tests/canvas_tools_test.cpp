@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"

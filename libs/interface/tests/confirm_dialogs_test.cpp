@@ -13,6 +13,7 @@
 #include "engine/recovery/service.hpp"
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "interface/app.hpp"
 #include "interface/confirm_dialogs.hpp"
 #include "testing/files.hpp"

@@ -7,6 +7,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "layout/hit/hit.hpp"

@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/i18n.hpp"
 #include "interface/language_names.hpp"
 #include "interface/read_page_bar.hpp"

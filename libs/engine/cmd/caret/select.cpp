@@ -9,6 +9,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::caret {

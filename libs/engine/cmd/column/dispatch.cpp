@@ -8,6 +8,7 @@
 #include "engine/cmd/column/column.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::column {

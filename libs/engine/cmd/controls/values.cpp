@@ -15,6 +15,7 @@
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::controls {
 namespace {

@@ -17,6 +17,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 

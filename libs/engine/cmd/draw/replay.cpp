@@ -8,6 +8,7 @@
 #include "engine/cmd/draw/ink_order.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::draw {

@@ -12,6 +12,7 @@
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine {
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::edit {
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/cmd/edit/history.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::edit {

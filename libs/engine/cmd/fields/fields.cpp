@@ -12,6 +12,7 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/fields.hpp"
 #include "layout/page/records.hpp"

@@ -5,6 +5,7 @@
 
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::fields {
 namespace {

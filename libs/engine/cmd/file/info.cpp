@@ -14,7 +14,9 @@
 #include "engine/cmd/file/inspect.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::file {

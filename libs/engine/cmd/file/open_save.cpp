@@ -18,6 +18,7 @@
 #include "engine/p.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "xml/base64.hpp"
 
 #include <unicode/uchar.h>

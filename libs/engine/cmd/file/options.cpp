@@ -13,6 +13,8 @@
 #include "engine/cmd/file/author.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 #include "geom/region.hpp"
 #include "proof/dictionaries.hpp"
 

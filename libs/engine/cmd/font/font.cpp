@@ -17,6 +17,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_entry.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "layout/page/cache.hpp"

@@ -25,6 +25,7 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/limits.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::fmt_revisions {
 namespace {

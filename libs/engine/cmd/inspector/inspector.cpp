@@ -14,6 +14,7 @@
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::inspector {
 

@@ -13,6 +13,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::outline {
 namespace {

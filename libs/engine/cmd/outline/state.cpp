@@ -11,6 +11,8 @@
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 #include "layout/outline/outline.hpp"
 
 namespace quirewell::engine::cmd::outline {

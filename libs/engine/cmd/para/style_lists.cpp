@@ -14,6 +14,7 @@
 #include "engine/json_util.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::para {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "base/try.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::review {
 

@@ -19,6 +19,7 @@
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::smart_art {
 

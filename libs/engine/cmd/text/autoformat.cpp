@@ -9,6 +9,7 @@
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::text {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/cmd/text_edit.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::text {
 namespace {

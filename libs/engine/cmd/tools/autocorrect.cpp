@@ -6,6 +6,7 @@
 #include "doc/model/block.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::tools {
 

@@ -4,6 +4,7 @@
 
 #include "engine/cmd/format/apply.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "engine/text/lang_tags.hpp"
 
 namespace quirewell::engine::cmd::tools {

@@ -10,6 +10,8 @@
 #include "base/ascii.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::view {
 
