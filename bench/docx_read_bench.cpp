@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "xml/view.hpp"

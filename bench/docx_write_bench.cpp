@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "doc/model/document.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 

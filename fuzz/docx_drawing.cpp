@@ -12,6 +12,7 @@
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 
+#include "doc/model/document.hpp"
 #include "drawing_package.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,6 +12,7 @@
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 
+#include "doc/model/document.hpp"
 #include "drawing_package.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doc/model/document.hpp"
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 

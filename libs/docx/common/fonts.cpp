@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
 #include "docx/common/names.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/model/document.hpp"
+#include "doc/forward.hpp"
 
 namespace quirewell::docx::fonts {
 

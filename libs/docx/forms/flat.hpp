@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "doc/model/document.hpp"
-#include "docx/common/container.hpp"
+#include "doc/forward.hpp"
 #include "docx/common/error.hpp"
+#include "docx/common/forward.hpp"
 
 namespace quirewell::docx::flat {
 

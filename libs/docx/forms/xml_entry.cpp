@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "base/try.hpp"
+#include "doc/model/document.hpp"
 #include "docx/forms/flat.hpp"
 #include "docx/forms/wordml2003.hpp"
 #include "docx/read/read.hpp"

@@ -3,7 +3,7 @@
 // flat package and the 2003 XML document.
 #include <string_view>
 
-#include "doc/model/document.hpp"
+#include "doc/forward.hpp"
 #include "docx/common/error.hpp"
 
 namespace quirewell::docx {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "doc/model/document.hpp"
-#include "docx/common/container.hpp"
+#include "doc/forward.hpp"
 #include "docx/common/error.hpp"
+#include "docx/common/forward.hpp"
 
 namespace quirewell::docx::read {
 

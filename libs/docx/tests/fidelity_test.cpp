@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "doc/drawing/graphic.hpp"
+#include "doc/model/document.hpp"
 #include "docx/common/manifest.hpp"
 #include "helpers.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "charts/diagram/diagram.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"

@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include "doc/model/document.hpp"
 #include "helpers.hpp"
 
 using namespace quirewell;

@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "doc/model/document.hpp"
-#include "docx/common/container.hpp"
+#include "doc/forward.hpp"
 #include "docx/common/error.hpp"
-#include "docx/write/part_rels.hpp"
+#include "docx/common/forward.hpp"
 
 namespace quirewell::docx::write {
+
+class PartRels;
 
 // (part name with a leading "/", content type), one "Override" of the content-type part each.
 using Overrides = std::vector<std::pair<std::string, std::string>>;
