@@ -8,6 +8,7 @@
 #include "engine/session/system_locale.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine {
 

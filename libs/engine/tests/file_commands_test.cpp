@@ -9,6 +9,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

@@ -8,6 +8,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::file {
 ExportOptions export_options(const Session& s, const Json& args) {

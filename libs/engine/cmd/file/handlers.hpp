@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/command.hpp"
-#include "engine/settings/prefs.hpp"
+#include "layout/display/options.hpp"
 
 namespace quirewell::doc {
 class Document;
@@ -20,7 +20,7 @@ namespace quirewell::engine::cmd::file {
 // single-file 2003 XML form).
 struct ExportOptions {
     bool markup = false;
-    MarkupOptions markup_options;
+    layout::display::MarkupOptions markup_options;
     bool wordml2003 = false;
 };
 ExportOptions export_options(const Session& s, const Json& args);

@@ -19,6 +19,7 @@
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
+#include "engine/settings/prefs.hpp"
 #include "xml/base64.hpp"
 
 #include <unicode/uchar.h>

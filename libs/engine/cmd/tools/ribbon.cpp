@@ -5,6 +5,7 @@
 #include "base/try.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/ribbon.hpp"
 
 namespace quirewell::engine::cmd::tools {
 

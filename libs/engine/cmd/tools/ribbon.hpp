@@ -2,7 +2,7 @@
 // The ribbon customisation command: the one entry through which the Customize Ribbon dialog, the
 // toolbar's menus and scripts change the session's ribbon layout.
 #include "engine/command.hpp"
-#include "engine/settings/ribbon.hpp"
+#include "engine/forward.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
