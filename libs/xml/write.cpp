@@ -1,7 +1,9 @@
 #include "xml/write.hpp"
 #include "xml/view.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "xml/limits.hpp"
 
@@ -35,36 +37,6 @@ std::size_t seq(std::string_view s, std::size_t i) {
     return width;
 }
 
-template <class E>
-void write_el(std::string& out, const E& e, int depth) {
-    if (depth > limits::kMaxTreeDepth) return;
-    if (e.name.starts_with("?:")) return;
-    out.push_back('<');
-    out.append(e.name);
-    for (const auto& [k, v] : e.attrs) {
-        if (k.starts_with("?:")) continue;
-        out.push_back(' ');
-        out.append(k);
-        out.append("=\"");
-        esc_into(out, v);
-        out.push_back('"');
-    }
-    if (e.nodes.empty()) {
-        out.append("/>");
-        return;
-    }
-    out.push_back('>');
-    for (const auto& n : e.nodes) {
-        if (const auto* t = n.text())
-            esc_into(out, *t);
-        else
-            write_el(out, *n.el(), depth + 1);
-    }
-    out.append("</");
-    out.append(e.name);
-    out.push_back('>');
-}
-
 }  // namespace
 
 namespace {
@@ -80,6 +52,67 @@ constexpr auto kPlainByte = [] {
 
 }  // namespace
 
+namespace {
+
+// What stands for the byte sequence at `text[i]`, whose first byte is not plain: `rep` in its
+// place (none: copied as it stands), or nothing when `drop`; `len` bytes are taken.
+struct Escape {
+    const char* rep = nullptr;
+    std::size_t len = 1;
+    bool drop = false;
+};
+
+Escape escape_at(std::string_view text, std::size_t i) {
+    Escape e;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+        switch (c) {
+        case '\t':
+            e.rep = "&#9;";
+            break;
+        case '\n':
+            e.rep = "&#10;";
+            break;
+        case '\r':
+            e.rep = "&#13;";
+            break;
+        case '"':
+            e.rep = "&quot;";
+            break;
+        case '&':
+            e.rep = "&amp;";
+            break;
+        case '\'':
+            e.rep = "&apos;";
+            break;
+        case '<':
+            e.rep = "&lt;";
+            break;
+        case '>':
+            e.rep = "&gt;";
+            break;
+        default:
+            e.drop = c < 0x20;
+            break;
+        }
+    } else {
+        e.len = seq(text, i);
+        if (e.len == 0) {
+            e.len = 1;
+            e.rep = "\xEF\xBF\xBD";
+        } else if (e.len == 3 && c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                   static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
+            e.drop = true;  // U+FFFE, U+FFFF
+        }
+    }
+    return e;
+}
+
+// The longest that `escape_at` makes of one byte.
+constexpr std::size_t kMaxEscapedByte = 6;
+
+}  // namespace
+
 void esc_into(std::string& out, std::string_view text) {
     std::size_t run = 0;  // start of the pending run of bytes copied unchanged
     auto flush = [&](std::size_t upto) {
@@ -91,58 +124,122 @@ void esc_into(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        const char* rep = nullptr;
-        std::size_t len = 1;
-        bool drop = false;
-        if (c < 0x80) {
-            switch (c) {
-            case '\t':
-                rep = "&#9;";
-                break;
-            case '\n':
-                rep = "&#10;";
-                break;
-            case '\r':
-                rep = "&#13;";
-                break;
-            case '"':
-                rep = "&quot;";
-                break;
-            case '&':
-                rep = "&amp;";
-                break;
-            case '\'':
-                rep = "&apos;";
-                break;
-            case '<':
-                rep = "&lt;";
-                break;
-            case '>':
-                rep = "&gt;";
-                break;
-            default:
-                drop = c < 0x20;
-                break;
-            }
-        } else {
-            len = seq(text, i);
-            if (len == 0) {
-                len = 1;
-                rep = "\xEF\xBF\xBD";
-            } else if (len == 3 && c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                       static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
-                drop = true;  // U+FFFE, U+FFFF
-            }
-        }
-        if (rep || drop) {
+        Escape e = escape_at(text, i);
+        if (e.rep || e.drop) {
             flush(i);
-            if (rep) out.append(rep);
-            run = i + len;
+            if (e.rep) out.append(e.rep);
+            run = i + e.len;
         }
-        i += len;
+        i += e.len;
     }
     flush(text.size());
 }
+
+namespace {
+
+// Writes element trees into a string through a pointer, making room for a name, an attribute or
+// a short text at a time, so that each piece costs a copy rather than an append. The string holds
+// unwritten room until `finish`.
+template <class E>
+class TreeWriter {
+public:
+    explicit TreeWriter(std::string& out) : out_(out), at_(out.size()) {}
+
+    void element(const E& e, int depth) {
+        if (depth > limits::kMaxTreeDepth) return;
+        if (foreign(e.name)) return;
+        room(e.name.size() + 1);
+        put('<');
+        put(e.name);
+        for (const auto& [k, v] : e.attrs) {
+            if (foreign(k)) continue;
+            room(k.size() + 4);
+            put(' ');
+            put(k);
+            put('=');
+            put('"');
+            text(v);
+            room(1);
+            put('"');
+        }
+        if (e.nodes.empty()) {
+            room(2);
+            put('/');
+            put('>');
+            return;
+        }
+        room(1);
+        put('>');
+        for (const auto& n : e.nodes) {
+            if (const auto* t = n.text())
+                text(*t);
+            else
+                element(*n.el(), depth + 1);
+        }
+        room(e.name.size() + 3);
+        put('<');
+        put('/');
+        put(e.name);
+        put('>');
+    }
+
+    void finish() { out_.resize(at_); }
+
+private:
+    // A name of a namespace no table knows, which is not written.
+    static bool foreign(std::string_view name) { return name.size() >= 2 && name[0] == '?' && name[1] == ':'; }
+    // Room for `n` more bytes.
+    void room(std::size_t n) {
+        if (out_.size() - at_ >= n) [[likely]]
+            return;
+        out_.resize(std::max(out_.size() * 2, at_ + n + 1024));
+    }
+    void put(char c) { out_[at_++] = c; }
+    void put(std::string_view s) {
+        std::memcpy(out_.data() + at_, s.data(), s.size());
+        at_ += s.size();
+    }
+    void text(std::string_view t) {
+        if (t.size() > 4096) {
+            // A long text is escaped by appending rather than given room for its worst case.
+            finish();
+            esc_into(out_, t);
+            at_ = out_.size();
+            return;
+        }
+        room(t.size() * kMaxEscapedByte);
+        char* p = out_.data() + at_;
+        for (std::size_t i = 0; i < t.size();) {
+            unsigned char c = static_cast<unsigned char>(t[i]);
+            if (kPlainByte[c]) {
+                *p++ = static_cast<char>(c);
+                ++i;
+                continue;
+            }
+            Escape e = escape_at(t, i);
+            if (e.rep) {
+                for (const char* r = e.rep; *r; ++r) *p++ = *r;
+            } else if (!e.drop) {
+                std::memcpy(p, t.data() + i, e.len);
+                p += e.len;
+            }
+            i += e.len;
+        }
+        at_ = static_cast<std::size_t>(p - out_.data());
+    }
+
+    std::string& out_;
+    std::size_t at_;
+};
+
+template <class E>
+void write_el(std::string& out, const E& e, int depth) {
+    TreeWriter<E> w(out);
+    w.element(e, depth);
+    w.finish();
+}
+
+}  // namespace
 
 std::string esc(std::string_view text) {
     std::string out;

@@ -8,22 +8,24 @@ using namespace quirewell::xml;
 
 namespace {
 
+struct EscCase {
+    std::string in;
+    std::string out;
+};
+const EscCase kEscCases[] = {
+    {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
+    {"\"'&<>", "&quot;&apos;&amp;&lt;&gt;"},
+    {std::string("x\x01y\x1Fz", 5), "xyz"},
+    {std::string("n\0ul", 4), "nul"},
+    {"\xEF\xBF\xBF\xEF\xBF\xBEk", "k"},                                                // U+FFFF, U+FFFE dropped
+    {"\xC2\x85\xEF\xBF\xBD\xF0\x9F\x98\x80", "\xC2\x85\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // kept
+    {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},                          // U+D7FF, U+E000 kept
+    {"bad\xFF", "bad\xEF\xBF\xBD"},
+    {"", ""},
+};
+
 TEST(Esc, ReplacesMarkupAndLineBreaksDropsDisallowedCharacters) {
-    struct Case {
-        std::string in;
-        std::string out;
-    } cases[] = {
-        {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
-        {"\"'&<>", "&quot;&apos;&amp;&lt;&gt;"},
-        {std::string("x\x01y\x1Fz", 5), "xyz"},
-        {std::string("n\0ul", 4), "nul"},
-        {"\xEF\xBF\xBF\xEF\xBF\xBEk", "k"},                                                // U+FFFF, U+FFFE dropped
-        {"\xC2\x85\xEF\xBF\xBD\xF0\x9F\x98\x80", "\xC2\x85\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // kept
-        {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},                          // U+D7FF, U+E000 kept
-        {"bad\xFF", "bad\xEF\xBF\xBD"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(esc(c.in), c.out) << c.in;
+    for (const auto& c : kEscCases) EXPECT_EQ(esc(c.in), c.out) << c.in;
 }
 
 TEST(W, WritesTagsAsSpecified) {
@@ -61,6 +63,37 @@ TEST(ToXml, EmptyElementsTextAndUnknownNamespaces) {
     all_dropped.push(El("?:u"));
     EXPECT_EQ(all_dropped.to_xml(), "<w:a></w:a>");
     EXPECT_EQ(El("?:root").to_xml(), "");
+}
+
+// Element trees escape their attribute values and texts as `esc` does, whether a text is short,
+// long (over 4 KB) or stands among elements, and however large the tree grows.
+TEST(ToXml, EscapesAsEscDoesInTextsOfAnyLengthAndLargeTrees) {
+    for (const auto& c : kEscCases) {
+        El e("w:a", {{"w:v", c.in}});
+        e.push_text(c.in);
+        EXPECT_EQ(e.to_xml(), "<w:a w:v=\"" + c.out + "\">" + c.out + "</w:a>") << c.in;
+    }
+
+    std::string long_text, long_out;
+    for (int i = 0; i < 2000; ++i) {
+        long_text += "a<b\t\xFF";
+        long_out += "a&lt;b&#9;\xEF\xBF\xBD";
+    }
+    El mixed("w:a");
+    mixed.push(El("w:b"));
+    mixed.push_text(long_text);
+    mixed.push(El("w:c", {{"w:k", "&"}}));
+    EXPECT_EQ(mixed.to_xml(), "<w:a><w:b/>" + long_out + "<w:c w:k=\"&amp;\"/></w:a>");
+
+    El wide("w:p");
+    std::string wide_out = "<w:p>";
+    for (int i = 0; i < 5000; ++i) {
+        El r("w:r", {{"w:val", std::to_string(i)}});
+        r.push_text(i % 2 ? "x" : "\"");
+        wide.push(std::move(r));
+        wide_out += "<w:r w:val=\"" + std::to_string(i) + "\">" + (i % 2 ? "x" : "&quot;") + "</w:r>";
+    }
+    EXPECT_EQ(wide.to_xml(), wide_out + "</w:p>");
 }
 
 TEST(ToXml, ParsesBackToTheSameTree) {
