@@ -77,6 +77,9 @@ struct SmartArtSpec;
 namespace quirewell::doc::freeform {
 struct Freeform;
 }
+namespace quirewell::doc::fill {
+struct Gradient;
+}
 namespace quirewell::doc::wrap {
 struct WrapPolygon;
 }

@@ -2,6 +2,7 @@
 
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/para/types.hpp"
 
 namespace quirewell::engine {
 

@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"

@@ -17,9 +17,10 @@ double clock_ms() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Whether both hold the very same value (the records need not be complete here).
 template <class T>
-const void* identity(const base::Shared<T>& s) {
-    return &s.get();
+bool same_value(const base::Shared<T>& a, const base::Shared<T>& b) {
+    return base::Shared<T>::ptr_eq(a, b);
 }
 
 bool same_items(const std::vector<layout::Placed>& a, const std::vector<layout::Placed>& b);
@@ -29,7 +30,7 @@ bool same_item(const layout::Placed& pa, const layout::Placed& pb) {
     if (pa.v.index() != pb.v.index()) return false;
     if (auto a = pa.get<p::Lines>()) {
         auto b = pb.get<p::Lines>();
-        return identity(a->para) == identity(b->para) && a->l0 == b->l0 && a->l1 == b->l1 && a->x == b->x &&
+        return same_value(a->para, b->para) && a->l0 == b->l0 && a->l1 == b->l1 && a->x == b->x &&
                a->y == b->y && a->turn == b->turn;
     }
     if (auto a = pa.get<p::Fill>()) {
@@ -47,14 +48,14 @@ bool same_item(const layout::Placed& pa, const layout::Placed& pb) {
     if (auto a = pa.get<p::Shape>()) {
         auto b = pb.get<p::Shape>();
         const bool same_freeform = a->freeform.has_value() == b->freeform.has_value() &&
-                                   (!a->freeform || identity(*a->freeform) == identity(*b->freeform));
+                                   (!a->freeform || same_value(*a->freeform, *b->freeform));
         return a->rect == b->rect && a->kind == b->kind && a->fill == b->fill && a->stroke == b->stroke &&
                a->stroke_width == b->stroke_width && same_freeform && a->effects == b->effects && a->spin == b->spin &&
                a->extra == b->extra;
     }
     if (auto a = pa.get<p::Graphic>()) {
         auto b = pb.get<p::Graphic>();
-        return identity(a->graphic) == identity(b->graphic) && a->rect == b->rect && a->spin == b->spin;
+        return same_value(a->graphic, b->graphic) && a->rect == b->rect && a->spin == b->spin;
     }
     if (auto a = pa.get<p::Clip>()) {
         auto b = pb.get<p::Clip>();

@@ -1,11 +1,17 @@
 #pragma once
 // Declarations of the layout's records, for headers that name them without needing their
 // members: the laid-out document, its pages and placed items, the options a layout is made
-// with and the cache that keeps it.
+// with, the cache that keeps it, a laid-out paragraph and a laid-out equation.
 namespace quirewell::layout {
 struct DocLayout;
 struct Page;
 struct Placed;
 struct LayoutOptions;
 struct LayoutCache;
+namespace para {
+struct ParaLayout;
+}
+namespace math {
+struct MathLayout;
+}
 }  // namespace quirewell::layout

@@ -10,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/numbering.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/unicode.hpp"
 #include "layout/fields.hpp"
 #include "layout/page/records.hpp"

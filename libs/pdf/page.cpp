@@ -7,8 +7,10 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
+#include "doc/styles/resolve.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
+#include "layout/para/types.hpp"
 #include "pdf/exporter.hpp"
 #include "picture/picture.hpp"
 

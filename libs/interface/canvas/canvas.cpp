@@ -9,6 +9,7 @@
 #include "base/siphash.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/mouse.hpp"
@@ -36,6 +37,7 @@
 #include "interface/read_page_bar.hpp"
 #include "interface/theme.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 

@@ -10,6 +10,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/host.hpp"
 #include "layout/page/records.hpp"
+#include "layout/para/types.hpp"
 
 namespace quirewell::interface::canvas::read {
 

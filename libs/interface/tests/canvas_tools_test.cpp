@@ -20,6 +20,7 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/canvas/table_ruler.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"

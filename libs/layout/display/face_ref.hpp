@@ -1,7 +1,7 @@
 #pragma once
 // The font library's lasting face handle of a paragraph-layout face.
 #include "fonts/face.hpp"
-#include "layout/para/face.hpp"
+#include "layout/para/face_ref.hpp"
 
 namespace quirewell::layout::display {
 

@@ -15,6 +15,7 @@
 #include "doc/props/border.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout::display {

@@ -11,7 +11,7 @@
 
 #include "doc/eq/math_pos.hpp"
 #include "doc/model/document.hpp"
-#include "layout/math/math_layout.hpp"
+#include "layout/forward.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::layout::hit {

@@ -6,6 +6,8 @@
 #include "base/numeric.hpp"
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/math/math_layout.hpp"
+#include "layout/para/types.hpp"
 
 namespace quirewell::layout::hit {
 namespace {

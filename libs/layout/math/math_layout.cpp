@@ -15,6 +15,7 @@
 #include "doc/limits.hpp"
 #include "fonts/face_registry.hpp"
 #include "fonts/math.hpp"
+#include "layout/para/face.hpp"
 
 namespace quirewell::layout::math {
 namespace {

@@ -23,7 +23,7 @@
 #include "doc/eq/math_pos.hpp"
 #include "doc/props/color.hpp"
 #include "doc/styles/resolve.hpp"
-#include "layout/para/face.hpp"
+#include "layout/para/face_ref.hpp"
 
 namespace quirewell::layout::math {
 

@@ -7,6 +7,8 @@
 
 #include "base/numeric.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "layout/para/types.hpp"
 
 namespace quirewell::layout::outline {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "layout/para/types.hpp"
+
 namespace quirewell::layout {
 namespace {
 
@@ -133,6 +135,8 @@ std::optional<Rect> Placed::turned_bounds() const {
     r.y = finite_or_zero(r.y);
     return r;
 }
+
+void ItemList::resize(std::size_t n) { mut().resize(n); }
 
 std::pair<float, float> v_span(const Placed& item) {
     if (auto tb = item.turned_bounds()) return {tb->y, tb->y + tb->h};

@@ -7,6 +7,11 @@
 //
 // All lengths are points (float) in page coordinates: origin at the page's top-left corner,
 // x to the right, y downward. Item lists are in drawing order (later items over earlier ones).
+//
+// The laid-out paragraph, the freeform, the gradient and the graphic are held through Shared
+// and only declared here: code that reads them includes layout/para/types.hpp or the drawing
+// record's header, and so does code that makes a `Lines` or `Graphic` item (a default-made
+// Shared makes its value).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,17 +24,15 @@
 
 #include "base/shared.hpp"
 #include "doc/drawing/effects.hpp"
-#include "doc/drawing/freeform.hpp"
-#include "doc/drawing/gradient.hpp"
-#include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "doc/props/border.hpp"
 #include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "geom/geometry.hpp"
-#include "layout/para/types.hpp"
+#include "layout/forward.hpp"
 
 namespace quirewell::layout {
 
@@ -219,7 +222,7 @@ public:
         return mut().insert(at, std::forward<A>(a)...);
     }
     iterator erase(iterator first, iterator last) { return mut().erase(first, last); }
-    void resize(std::size_t n) { mut().resize(n); }
+    void resize(std::size_t n);  // new items are empty `Lines`
     void reserve(std::size_t n) { mut().reserve(n); }
     void clear() { mut().clear(); }
     // Whether both lists are the very same shared list.

@@ -14,6 +14,7 @@
 
 #include "doc/model/document.hpp"
 #include "layout/fields.hpp"
+#include "layout/para/face.hpp"
 #include "layout/para/types.hpp"
 #include "proof/proof.hpp"
 

@@ -8,6 +8,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/positional_tab.hpp"
 #include "layout/fields.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout::para {

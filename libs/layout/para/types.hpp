@@ -21,8 +21,8 @@
 #include "doc/props/para_props.hpp"
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/resolve.hpp"
-#include "layout/math/math_layout.hpp"
-#include "layout/para/face.hpp"
+#include "layout/forward.hpp"
+#include "layout/para/face_ref.hpp"
 
 namespace quirewell::doc {
 class Document;

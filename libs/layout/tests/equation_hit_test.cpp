@@ -3,6 +3,7 @@
 
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
 

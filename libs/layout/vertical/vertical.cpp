@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "layout/para/types.hpp"
+
 namespace quirewell::layout::vertical {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "pdf/tests/peers.hpp"
 #include "pdf/write.hpp"
 

@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/inspect.hpp"
