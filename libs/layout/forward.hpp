@@ -1,7 +1,9 @@
 #pragma once
 // Declarations of the layout's records, for headers that name them without needing their
 // members: the laid-out document, its pages and placed items, the options a layout is made
-// with, the cache that keeps it, a laid-out paragraph and a laid-out equation.
+// with, the cache that keeps it, a laid-out paragraph and a laid-out equation, and a display list.
+#include <vector>
+
 namespace quirewell::layout {
 struct DocLayout;
 struct Page;
@@ -14,4 +16,8 @@ struct ParaLayout;
 namespace math {
 struct MathLayout;
 }
+namespace display {
+struct Draw;
+using DrawList = std::vector<Draw>;
+}  // namespace display
 }  // namespace quirewell::layout

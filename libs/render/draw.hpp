@@ -13,22 +13,11 @@
 #include "doc/model/document.hpp"
 #include "fonts/path.hpp"
 #include "layout/display/draw.hpp"
+#include "render/affine.hpp"
 #include "render/color_glyph.hpp"
 #include "render/options.hpp"
 
 namespace quirewell::render {
-
-// x' = a·x + c·y + e, y' = b·x + d·y + f.
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-    Affine operator*(const Affine& o) const;  // this after o: (this · o)(p) = this(o(p))
-    bool finite() const;
-    double det() const { return a * d - b * c; }
-    std::optional<Affine> inverse() const;
-    static Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
-    static Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-};
 
 // An axis-aligned area (x0, y0)–(x1, y1).
 struct Area {

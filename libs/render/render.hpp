@@ -9,10 +9,9 @@
 // at most 8) that lives for the call; previews rasterise on the calling thread.
 #include <cstdint>
 
-#include "doc/model/document.hpp"
-#include "layout/display/draw.hpp"
-#include "layout/page/records.hpp"
-#include "render/draw.hpp"
+#include "doc/forward.hpp"
+#include "layout/forward.hpp"
+#include "render/affine.hpp"
 #include "render/options.hpp"
 
 namespace quirewell::render {

@@ -17,7 +17,7 @@
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "geom/units.hpp"
-#include "layout/display/options.hpp"
+#include "layout/display/markup_options.hpp"
 
 namespace quirewell::engine {
 

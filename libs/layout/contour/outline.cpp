@@ -7,6 +7,7 @@
 
 #include "base/siphash.hpp"
 #include "doc/drawing/wrap.hpp"
+#include "doc/model/inline_object.hpp"
 #include "picture/picture.hpp"
 
 namespace quirewell::layout::contour {

@@ -16,7 +16,6 @@
 
 #include "doc/function_ref.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/inline_object.hpp"
 #include "geom/geometry.hpp"
 
 namespace quirewell::layout::contour {

@@ -10,10 +10,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/shared.hpp"
 #include "doc/model/document.hpp"
 #include "layout/contour/outline.hpp"
-#include "layout/page/records.hpp"
-#include "layout/styleref.hpp"
+#include "layout/forward.hpp"
 
 namespace quirewell::layout {
 
@@ -67,6 +67,8 @@ struct StyleInputs {
 struct FlowRecord;
 struct BodyOutline;
 class HeaderMemo;
+struct PageMemo;
+class StyleIndex;
 
 struct LayoutCache {
     LayoutCache();
@@ -74,7 +76,7 @@ struct LayoutCache {
     LayoutCache& operator=(LayoutCache&&) noexcept;
     ~LayoutCache();
 
-    std::unordered_map<Key, SharedPara, KeyHash> paragraphs;
+    std::unordered_map<Key, base::Shared<para::ParaLayout>, KeyHash> paragraphs;
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
     std::unordered_set<Key, KeyHash> used;

@@ -1,6 +1,7 @@
 #include "layout/contour/outline.hpp"
 
 #include "doc/drawing/graphic.hpp"
+#include "doc/model/inline_object.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/read/read.hpp"
+#include "layout/display/draw.hpp"
 #include "layout/page/entry.hpp"
 #include "picture/picture.hpp"
 #include "render/icon_lib/icon_lib.hpp"

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "doc/model/document.hpp"
+#include "layout/display/draw.hpp"
 #include "layout/display/picture_text.hpp"
 #include "metafile/metafile.hpp"
 #include "metafile/tests/records.hpp"

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/document.hpp"
 #include "fonts/zuva.hpp"
+#include "layout/display/draw.hpp"
 #include "picture/picture.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
-#include "layout/display/options.hpp"
+#include "layout/display/markup_options.hpp"
 
 namespace quirewell::engine::cmd::review {
 

@@ -1,4 +1,4 @@
-#include "layout/display/options.hpp"
+#include "layout/display/markup_options.hpp"
 
 namespace quirewell::layout::display {
 
