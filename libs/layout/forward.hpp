@@ -10,6 +10,10 @@ struct Page;
 struct Placed;
 struct LayoutOptions;
 struct LayoutCache;
+namespace placed {
+struct Lines;
+struct Cell;
+}  // namespace placed
 namespace para {
 struct ParaLayout;
 }

@@ -9,6 +9,7 @@
 
 #include "base/ascii.hpp"
 #include "layout/display/page.hpp"
+#include "layout/page/records.hpp"
 #include "picture/picture.hpp"
 #include "render/background.hpp"
 #include "render/media.hpp"

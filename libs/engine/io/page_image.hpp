@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "doc/model/document.hpp"
-#include "layout/page/records.hpp"
+#include "doc/forward.hpp"
+#include "layout/forward.hpp"
 
 namespace quirewell::engine::io {
 

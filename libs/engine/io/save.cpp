@@ -16,6 +16,7 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
+#include "layout/page/records.hpp"
 #include "pdf/write.hpp"
 
 namespace quirewell::engine::io {

@@ -8,6 +8,7 @@
 #include "doc/model/paragraph.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
+#include "layout/page/records.hpp"
 #include "layout/wordart/wordart.hpp"
 
 namespace quirewell::layout::display {

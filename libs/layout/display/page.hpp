@@ -4,13 +4,14 @@
 // text boxes and change bars; and the display list of one drawing object for previews.
 //
 //   DrawList draws = page_display(doc, layout.pages[0], opts);
+#include <cstdint>
 #include <optional>
 
-#include "doc/model/document.hpp"
-#include "doc/model/inline_object.hpp"
+#include "doc/forward.hpp"
+#include "geom/geometry.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
-#include "layout/page/records.hpp"
+#include "layout/forward.hpp"
 
 namespace quirewell::layout::display {
 

@@ -5,14 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "base/shared.hpp"
+#include "doc/drawing/shape_kinds.hpp"
 #include "doc/eq/math_pos.hpp"
-#include "doc/model/document.hpp"
+#include "doc/forward.hpp"
+#include "doc/model/position.hpp"
+#include "geom/geometry.hpp"
 #include "layout/forward.hpp"
-#include "layout/page/records.hpp"
+
+namespace quirewell::layout {
+using geom::Point;
+using geom::Rect;
+using geom::Spin;
+}  // namespace quirewell::layout
 
 namespace quirewell::layout::hit {
 

@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
+#include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout::hit {

@@ -4,7 +4,9 @@
 
 #include "base/numeric.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout::hit {

@@ -21,6 +21,7 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::connectors {
 namespace {

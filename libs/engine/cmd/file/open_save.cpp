@@ -20,6 +20,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
+#include "layout/page/records.hpp"
 #include "xml/base64.hpp"
 
 #include <unicode/uchar.h>

@@ -17,7 +17,7 @@
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
-#include "layout/page/records.hpp"
+#include "layout/forward.hpp"
 
 namespace quirewell::engine::cmd::objects {
 

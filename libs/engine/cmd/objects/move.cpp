@@ -15,6 +15,7 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::engine::cmd::objects {
