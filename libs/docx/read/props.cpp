@@ -67,7 +67,7 @@ std::string PropCtx::style_id(std::string_view id) const {
 }
 
 std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, std::string_view tint,
-                                        std::string_view shade) const {
+                                        std::string_view shade, std::string_view own) const {
     auto name = el.attr(color);
     if (!name) return std::nullopt;
     auto mapped = [&](std::size_t map_slot, std::uint8_t fallback) -> std::size_t {
@@ -108,13 +108,20 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
         if (t) hsl[2] = std::clamp(hsl[2] * *t + (1 - *t), 0.0, 1.0);
         if (s) hsl[2] = std::clamp(hsl[2] * *s, 0.0, 1.0);
         c = charts::drawing_color::from_hsl(hsl[0], hsl[1], hsl[2]);
+        // Writers differ in how they round the tinted channels (one truncates where we round);
+        // their own value is kept where it is this colour but for that.
+        auto written = own.empty() ? std::nullopt : el.attr(own);
+        if (auto w = written ? Rgb::parse(*written) : std::nullopt) {
+            auto near = [](std::uint8_t a, std::uint8_t b) { return std::abs(int{a} - int{b}) <= 2; };
+            if (near(w->r, c.r) && near(w->g, c.g) && near(w->b, c.b)) c = *w;
+        }
     }
     return c;
 }
 
 std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::string_view color, std::string_view tint,
-                                                         std::string_view shade) const {
-    auto rgb = theme_color(el, color, tint, shade);
+                                                         std::string_view shade, std::string_view own) const {
+    auto rgb = theme_color(el, color, tint, shade, own);
     if (!rgb) return std::nullopt;
     doc::props::ThemeColor out;
     out.name = std::string(*el.attr(color));
@@ -130,7 +137,7 @@ std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::stri
 }
 
 std::optional<doc::props::ThemeColor> PropCtx::shd_theme(const El& el) const {
-    return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
+    return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill");
 }
 
 bool PropCtx::shd_none(const El& el) {
@@ -140,12 +147,12 @@ bool PropCtx::shd_none(const El& el) {
 }
 
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
-    if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade")) return c;
+    if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
     bool solid = el.attr("w:val") == std::optional<std::string_view>("solid");
     auto fill = el.attr("w:fill");
     std::optional<Rgb> fill_rgb = fill ? Rgb::parse(*fill) : std::nullopt;
     if (solid && !fill_rgb)
-        if (auto c = theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade")) return c;
+        if (auto c = theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
     if (fill_rgb) return fill_rgb;
     if (solid) {
         auto color = el.attr("w:color");
@@ -265,7 +272,7 @@ CharProps PropCtx::rpr(const El& el) const {
             p.cs = on();
         else if (n == "color") {
             p.colorTheme.reset();
-            if (auto t = theme_ref(*c, "w:themeColor", "w:themeTint", "w:themeShade")) {
+            if (auto t = theme_ref(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
                 p.color = TextColor::of(t->resolved);
                 p.colorTheme = std::move(*t);
             } else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
@@ -299,7 +306,7 @@ CharProps PropCtx::rpr(const El& el) const {
         } else if (n == "u") {
             auto v = val(*c);
             p.underline = v ? underline_from_ooxml(*v) : Underline::single;
-            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade"))
+            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:color"))
                 p.underlineColor = t;
             else if (auto col = c->attr("w:color"))
                 p.underlineColor = Rgb::parse(*col);
@@ -588,7 +595,7 @@ std::optional<Border> PropCtx::border(const El& el) const {
         b.line = std::string(keyword);
     b.width = std::clamp(measure_attr(el, "w:sz", units::eighths).value_or(0.5f), 0.0f, 12.0f);
     if (auto c = el.attr("w:color")) b.color = Rgb::parse(*c);
-    if (auto t = theme_ref(el, "w:themeColor", "w:themeTint", "w:themeShade")) {
+    if (auto t = theme_ref(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) {
         b.color = t->resolved;
         b.colorTheme = std::move(*t);
     }

@@ -276,6 +276,24 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
 }
 
+// A shaded theme colour comes back with the file's own value beside its reference, not one
+// recomputed from the theme (which rounds differently).
+TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
+    const std::string body =
+        R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:pBdr>)"
+        R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33"/></w:pPr>)"
+        R"(<w:r><w:rPr><w:color w:val="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr><w:t>Themed</w:t></w:r></w:p>)";
+    Pkg pkg{body, {{"rIdT", "theme", "theme/theme1.xml"}}};
+    pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("1F497D"));
+    auto read = read::read_opened(pkg.build());
+    ASSERT_TRUE(read.has_value());
+    std::string main = saved_main(*read);
+    EXPECT_NE(main.find(R"(w:val="17365D" w:themeColor="text2" w:themeShade="BF")"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(w:color="17365D" w:themeColor="text2" w:themeShade="BF")"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33")"), std::string::npos) << main;
+    EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
+}
+
 // Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
 // with their text a tab), a comment's reference mark, and simple fields, which are written as
 // simple fields again.

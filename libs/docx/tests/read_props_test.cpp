@@ -112,6 +112,44 @@ TEST(ReadProps, ColourMapRedirectsThemeNames) {
               doc::props::TextColor::of(Rgb{255, 0, 0}));
 }
 
+// A tinted or shaded theme colour that also gives its rgb value keeps the file's value where it is
+// that colour but for the rounding of the channels (Word truncates them); a value that is some
+// other colour gives way to the theme.
+TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
+    PropCtx c;
+    c.scheme = doc::Settings::default_theme_colors();
+    c.scheme[2] = Rgb{0x1F, 0x49, 0x7D};  // dark2, which text2 names
+    c.scheme[5] = Rgb{0xED, 0x7D, 0x31};  // accent2
+    struct Case {
+        const char* attrs;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {R"(w:val="17365D" w:themeColor="text2" w:themeShade="BF")", {0x17, 0x36, 0x5D}},
+        {R"(w:val="0F243E" w:themeColor="text2" w:themeShade="80")", {0x0F, 0x24, 0x3E}},
+        {R"(w:val="C6D9F1" w:themeColor="text2" w:themeTint="33")", {0xC6, 0xD9, 0xF1}},
+        {R"(w:val="F7CAAC" w:themeColor="accent2" w:themeTint="66")", {0xF7, 0xCA, 0xAC}},
+        // Not this colour at all: the theme's.
+        {R"(w:val="FF0000" w:themeColor="accent2" w:themeTint="66")", {0xF8, 0xCB, 0xAD}},
+        {R"(w:themeColor="accent2" w:themeTint="66")", {0xF8, 0xCB, 0xAD}},
+    };
+    for (const auto& k : cases) {
+        auto p = c.rpr(el(std::string("<w:rPr><w:color ") + k.attrs + "/></w:rPr>"));
+        EXPECT_EQ(p.color, doc::props::TextColor::of(k.want)) << k.attrs;
+        ASSERT_TRUE(p.colorTheme) << k.attrs;
+        EXPECT_EQ(p.colorTheme->resolved, k.want) << k.attrs;
+    }
+    auto shd = el(R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33"/>)");
+    EXPECT_EQ(c.shd_fill(shd), (Rgb{0xC6, 0xD9, 0xF1}));
+    ASSERT_TRUE(c.shd_theme(shd));
+    EXPECT_EQ(c.shd_theme(shd)->resolved, (Rgb{0xC6, 0xD9, 0xF1}));
+    auto b = c.border(el(R"(<w:top w:val="single" w:sz="4" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/>)"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->color, (Rgb{0x17, 0x36, 0x5D}));
+    auto u = c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
+    EXPECT_EQ(u.underlineColor, (Rgb{0x17, 0x36, 0x5D}));
+}
+
 TEST(ReadProps, ParagraphProperties) {
     PropCtx c;
     auto p = [&](const std::string& x) { return c.ppr(el("<w:pPr>" + x + "</w:pPr>")).first; };
