@@ -25,7 +25,8 @@ struct LineSpacing {
     bool operator==(const LineSpacing&) const = default;
 };
 
-enum class TabAlign : std::uint8_t { left, center, right, decimal, bar, clear };
+// `num` is the stop a list label's tab goes to; text after it sets out as after a left stop.
+enum class TabAlign : std::uint8_t { left, center, right, decimal, bar, clear, num };
 enum class TabLeader : std::uint8_t { none, dot, hyphen, underscore, middleDot };
 
 struct TabStop {
@@ -166,7 +167,7 @@ struct Keywords<props::LineSpacing::Rule> {
 };
 template <>
 struct Keywords<props::TabAlign> {
-    static constexpr std::array<std::string_view, 6> names{"left", "center", "right", "decimal", "bar", "clear"};
+    static constexpr std::array<std::string_view, 7> names{"left", "center", "right", "decimal", "bar", "clear", "num"};
 };
 template <>
 struct Keywords<props::TabLeader> {
