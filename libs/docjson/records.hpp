@@ -796,6 +796,7 @@ struct Record<d::props::CharProps> {
         field("fontCsTheme", &C::fontCsTheme, s),
         field("colorTheme", &C::colorTheme, s),
         field("shadingTheme", &C::shadingTheme, s),
+        field("shadingPattern", &C::shadingPattern, s),
         field("webHidden", &C::webHidden, s),
         field("specVanish", &C::specVanish, s),
         field("snapToGrid", &C::snapToGrid, s),
@@ -806,6 +807,14 @@ struct Record<d::props::CharProps> {
         field("del", &C::del, s),
         field("fmtChange", &C::fmtChange, s),
     };
+};
+
+template <>
+struct Record<d::props::ShadingPattern> {
+    static constexpr std::string_view name = "ShadingPattern";
+    using O = d::props::ShadingPattern;
+    static constexpr auto fields = std::tuple{field("pattern", &O::pattern), field("color", &O::color, WhenSet{}),
+                                              field("fill", &O::fill, WhenSet{})};
 };
 
 template <>
@@ -864,6 +873,7 @@ struct Record<d::props::ParaProps> {
         field("tabs", &P::tabs, s),
         field("shading", &P::shading, s),
         field("shadingTheme", &P::shadingTheme, s),
+        field("shadingPattern", &P::shadingPattern, s),
         field("borders", &P::borders, s),
         field("suppressHyphens", &P::suppressHyphens, s),
         field("suppressLineNumbers", &P::suppressLineNumbers, s),

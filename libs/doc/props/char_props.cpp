@@ -10,7 +10,7 @@ namespace quirewell::doc::props {
 // clang-format off
 #define QW_CHAR_PLAIN_MEMBERS(X) \
     X(style) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(highlight) \
-    X(shading) X(shadingTheme) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) \
+    X(shading) X(shadingTheme) X(shadingPattern) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) \
     X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) \
     X(boldCs) X(italicCs) X(langBidi) X(langEa) X(fontHint) X(webHidden) X(specVanish) X(snapToGrid) X(link) \
     X(linkTip) X(linkFrame) X(ins) X(del)

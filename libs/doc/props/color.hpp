@@ -40,6 +40,17 @@ struct TextColor {
 // A colour that follows the document theme: the theme colour's name as files give it
 // ("accent1", "text2"…), the tint or shade laid over it (0–255, as stored), and the colour it
 // gave when read, which stands beside it as the plain colour.
+// A shading's pattern as the file gave it (any keyword but "clear": "pct25", "diagStripe", "solid",
+// "nil"...) with the pattern's colour (none: automatic). The model's shading colour is the fill
+// under it; the pattern is written back while that fill is still `fill`, the one it was read with.
+struct ShadingPattern {
+    std::string pattern;
+    std::optional<Rgb> color;
+    std::optional<Rgb> fill;
+
+    bool operator==(const ShadingPattern&) const = default;
+};
+
 struct ThemeColor {
     std::string name;
     std::optional<std::uint8_t> tint;

@@ -140,6 +140,16 @@ std::optional<doc::props::ThemeColor> PropCtx::shd_theme(const El& el) const {
     return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill");
 }
 
+std::optional<doc::props::ShadingPattern> PropCtx::shd_pattern(const El& el, const std::optional<Rgb>& fill) {
+    auto v = el.attr("w:val");
+    if (!v || v->empty() || *v == "clear" || v->size() > 32) return std::nullopt;
+    doc::props::ShadingPattern out;
+    out.pattern = std::string(*v);
+    if (auto c = el.attr("w:color")) out.color = Rgb::parse(*c);
+    out.fill = fill;
+    return out;
+}
+
 bool PropCtx::shd_none(const El& el) {
     auto v = el.attr("w:val").value_or("clear");
     auto fill = el.attr("w:fill").value_or("auto");
@@ -328,6 +338,7 @@ CharProps PropCtx::rpr(const El& el) const {
         } else if (n == "shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
+            p.shadingPattern = shd_pattern(*c, p.shading);
         } else if (n == "bdr")
             p.border = border(*c);
         else if (n == "lang") {
@@ -534,6 +545,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
         else if (n == "shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
+            p.shadingPattern = shd_pattern(*c, p.shading);
         } else if (n == "framePr")
             read_frame(*c, p);
         else if (n == "outlineLvl") {

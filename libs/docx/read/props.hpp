@@ -58,6 +58,8 @@ struct PropCtx {
     std::optional<Rgb> shd_fill(const El& el) const;
     // The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
     std::optional<doc::props::ThemeColor> shd_theme(const El& el) const;
+    // The pattern of a "w:shd" over the fill `fill` it was read as, or nothing for a clear one.
+    static std::optional<doc::props::ShadingPattern> shd_pattern(const El& el, const std::optional<Rgb>& fill);
     // Whether a "w:shd" says "no colour": a clear or empty pattern whose fill is automatic.
     static bool shd_none(const El& el);
     // A "w:rPr" element.

@@ -294,6 +294,43 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
+// A patterned shading of a paragraph or run keeps its pattern and the pattern's colour (the model
+// shows the fill); once the fill is changed, a plain fill is written.
+TEST(KeptShading, PatternAndItsColourAreSavedBack) {
+    struct Case {
+        const char* shd;
+        const char* want;  // in the saved paragraph and run properties
+    };
+    const Case cases[] = {
+        {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
+         R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)"},
+        {R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)", R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)"},
+        {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)", R"(<w:shd w:val="diagStripe" w:color="FF0000" w:fill="auto"/>)"},
+        {R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
+         R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"},
+    };
+    for (const auto& c : cases) {
+        const std::string body = std::string("<w:p><w:pPr>") + c.shd + "</w:pPr><w:r><w:rPr>" + c.shd +
+                                 "</w:rPr><w:t>Shaded</w:t></w:r></w:p>";
+        auto read = read::read_opened(Pkg{body}.build());
+        ASSERT_TRUE(read.has_value()) << c.shd;
+        doc::Document d = std::move(*read);
+        std::string main = saved_main(d);
+        EXPECT_EQ(count(main, c.want), 2u) << c.shd << "\n" << main;
+    }
+    // A new fill drops the pattern it was under.
+    const std::string body =
+        R"(<w:p><w:pPr><w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)";
+    auto read = read::read_opened(Pkg{body}.build());
+    ASSERT_TRUE(read.has_value());
+    doc::Document d = std::move(*read);
+    ASSERT_FALSE(d.body.empty());
+    d.body.at(0).make_mut().para()->props.shading = doc::props::Rgb{1, 2, 3};
+    std::string main = saved_main(d);
+    EXPECT_EQ(main.find("pct25"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(w:fill="010203")"), std::string::npos) << main;
+}
+
 // Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
 // with their text a tab), a comment's reference mark, and simple fields, which are written as
 // simple fields again.

@@ -113,6 +113,19 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& m) { margi
 
 void open_change(W& w, std::string_view name, const Attrs& attrs) { w.open(name, attrs); }
 
+void shd(W& w, const std::optional<Rgb>& fill, const std::optional<doc::props::ThemeColor>& theme,
+         const std::optional<doc::props::ShadingPattern>& pattern) {
+    if (!pattern || pattern->fill != fill) {
+        if (fill) shd(w, *fill, theme);
+        return;
+    }
+    Attrs attrs{{"w:val", pattern->pattern},
+                {"w:color", pattern->color ? pattern->color->hex() : std::string("auto")},
+                {"w:fill", fill ? fill->hex() : std::string("auto")}};
+    if (fill) theme_color_attrs(attrs, theme, fill, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
+    w.empty("w:shd", attrs);
+}
+
 void shd(W& w, Rgb fill, const std::optional<doc::props::ThemeColor>& theme) {
     Attrs attrs{{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", fill.hex()}};
     theme_color_attrs(attrs, theme, fill, "w:themeFill", "w:themeFillTint", "w:themeFillShade");

@@ -274,7 +274,7 @@ void rpr_inner(W& w, const CharProps& p) {
             w.val("w:u", underline_kind(*p.underline));
     }
     if (p.border) border_el(w, "w:bdr", *p.border);
-    if (p.shading) shd(w, *p.shading, p.shadingTheme);
+    shd(w, p.shading, p.shadingTheme, p.shadingPattern);
     if (p.vertAlign) w.val("w:vertAlign", vert_align(*p.vertAlign));
     toggle(w, "w:rtl", p.rtl);
     toggle(w, "w:cs", p.cs);
