@@ -33,13 +33,13 @@ Document long_document() {
         strong.bold = true;
         auto p = para::Paragraph::with_text("Some paragraph text of ordinary length. ", plain);
         (void)p.insert_text(p.text.size(), "An emphasised part.", strong);
-        if (const char* s = kStyles[i % 10]) p.props.style = s;
-        if (i % 10 == 5 && list) p.props.numbering = props::NumRef{*list, static_cast<std::uint8_t>(i % 3)};
+        if (const char* s = kStyles[i % 10]) p.props.mut().style = s;
+        if (i % 10 == 5 && list) p.props.mut().numbering = props::NumRef{*list, static_cast<std::uint8_t>(i % 3)};
         if (i % 7 == 0)
-            p.props.tabs = std::vector<props::TabStop>{{72, props::TabAlign::left, props::TabLeader::none},
-                                                       {234, props::TabAlign::center, props::TabLeader::dot}};
-        if (i % 13 == 0) p.props.indentFirstChars = 2;
-        if (i % 4 == 0) p.props.spaceAfter = 6;
+            p.props.mut().tabs = std::vector<props::TabStop>{{72, props::TabAlign::left, props::TabLeader::none},
+                                                             {234, props::TabAlign::center, props::TabLeader::dot}};
+        if (i % 13 == 0) p.props.mut().indentFirstChars = 2;
+        if (i % 4 == 0) p.props.mut().spaceAfter = 6;
         doc.body.push_back(para_block(std::move(p)));
     }
     return doc;
@@ -81,9 +81,9 @@ void BM_ListLabels(benchmark::State& state) {
         numbering::Counters counters;
         for (const auto& b : doc.body) {
             const auto* p = b->para();
-            if (p && p->props.numbering)
+            if (p && p->props->numbering)
                 benchmark::DoNotOptimize(
-                    counters.next_label(doc.numbering, p->props.numbering->num, p->props.numbering->level));
+                    counters.next_label(doc.numbering, p->props->numbering->num, p->props->numbering->level));
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParagraphs / 10));

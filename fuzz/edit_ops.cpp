@@ -129,7 +129,7 @@ para::Paragraph paragraph(Input& in) {
             (void)p.insert_text(p.text.size(), t, char_props(in));
         }
     }
-    if (in.chance(4)) p.props.style = in.chance(2) ? "Heading1" : "Emphasis";
+    if (in.chance(4)) p.props.mut().style = in.chance(2) ? "Heading1" : "Emphasis";
     if (in.chance(5)) p.section.emplace();
     if (in.chance(4)) p.mark = char_props(in);
     return p;

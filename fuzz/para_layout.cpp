@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc::props::CharProps cp;
     cp.size = 10;
     auto p = doc::para::Paragraph::with_text(text, cp);
-    p.props.bidi = (flags & 1) != 0;
-    p.props.align = static_cast<doc::props::Align>((flags >> 1) % 5);
-    p.props.kinsoku = (flags & 16) != 0;
-    p.props.zuvaWrap = (flags & 32) != 0;
-    if (flags & 64) p.props.dropCap = 2;
+    p.props.mut().bidi = (flags & 1) != 0;
+    p.props.mut().align = static_cast<doc::props::Align>((flags >> 1) % 5);
+    p.props.mut().kinsoku = (flags & 16) != 0;
+    p.props.mut().zuvaWrap = (flags & 32) != 0;
+    if (flags & 64) p.props.mut().dropCap = 2;
     layout::para::ParaEnv env;
     env.doc = &d;
     env.width = static_cast<float>(data[1]);

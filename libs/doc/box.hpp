@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/shared.hpp"
+
 namespace quirewell::doc {
 
 template <class T>
@@ -65,6 +67,64 @@ public:
 
 private:
     std::unique_ptr<T> p_;
+};
+
+// SharedBox<T>: an optional value held through a shared record, copied by sharing it and
+// compared by content. Records use it for rarely set, large members that many holders carry
+// alike (the same borders on every cell of a table), so that an absent one costs a pointer and
+// equal ones one record. Reading goes through `*` and `->`; writing through `mut()` (or
+// `get_or_insert`, `emplace`), which copies the record first when another holder shares it.
+template <class T>
+class SharedBox {
+public:
+    SharedBox() noexcept = default;
+    SharedBox(std::nullptr_t) noexcept {}                                                 // NOLINT: implicit by design
+    SharedBox(std::nullopt_t) noexcept {}                                                 // NOLINT: implicit by design
+    SharedBox(const T& v) : p_(base::Shared<T>(v)) {}                                     // NOLINT: implicit by design
+    SharedBox(T&& v) : p_(base::Shared<T>(std::move(v))) {}                               // NOLINT: implicit by design
+    SharedBox(const std::optional<T>& v) : SharedBox(v ? SharedBox(*v) : SharedBox()) {}  // NOLINT: implicit
+    SharedBox(std::optional<T>&& v) : SharedBox(v ? SharedBox(std::move(*v)) : SharedBox()) {}  // NOLINT: implicit
+
+    explicit operator bool() const noexcept { return p_.has_value(); }
+    bool has_value() const noexcept { return p_.has_value(); }
+    const T& operator*() const noexcept { return **p_; }
+    const T* operator->() const noexcept { return &**p_; }
+    const T* get() const noexcept { return p_ ? &**p_ : nullptr; }
+
+    // Write access to the held value (which must be present), copied first when shared.
+    T& mut() { return p_->make_mut(); }
+    // Gives the held value for writing, creating a default one first when absent.
+    T& get_or_insert() {
+        if (!p_) p_.emplace();
+        return p_->make_mut();
+    }
+    template <class... A>
+    T& emplace(A&&... a) {
+        p_.emplace(base::Shared<T>::make(std::forward<A>(a)...));
+        return p_->make_mut();
+    }
+    void reset() noexcept { p_.reset(); }
+
+    std::optional<T> optional() const { return p_ ? std::optional<T>(**p_) : std::nullopt; }
+    template <class U>
+    T value_or(U&& fallback) const {
+        return p_ ? **p_ : static_cast<T>(std::forward<U>(fallback));
+    }
+
+    // Whether both share the very same record (or both are absent).
+    static bool same(const SharedBox& a, const SharedBox& b) noexcept {
+        if (!a.p_ || !b.p_) return !a.p_ && !b.p_;
+        return base::Shared<T>::ptr_eq(*a.p_, *b.p_);
+    }
+
+    friend bool operator==(const SharedBox& a, const SharedBox& b) {
+        if (!a.p_ || !b.p_) return !a.p_ && !b.p_;
+        return *a.p_ == *b.p_;
+    }
+    friend bool operator==(const SharedBox& a, std::nullopt_t) noexcept { return !a.p_; }
+
+private:
+    std::optional<base::Shared<T>> p_;
 };
 
 }  // namespace quirewell::doc

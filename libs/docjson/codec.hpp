@@ -99,6 +99,42 @@ constexpr auto sizes_field(std::string_view name, T Owner::*ptr) {
     return Field<Owner, T, Always>{name, ptr, {}, false, true};
 }
 
+// A member the owner keeps in a record apart (reached through `get`, and `mut` for writing),
+// written and read as if it were the owner's own.
+template <class Owner, class T, class Skip>
+struct ViaField {
+    using owner_type = Owner;
+    using value_type = T;
+    std::string_view name;
+    const T& (*get)(const Owner&);
+    T& (*mut)(Owner&);
+    Skip skip;
+    bool required = false;
+    bool sizes = false;
+    bool present = false;
+};
+
+template <class Owner, class T, class Skip = Always>
+constexpr auto via(std::string_view name, const T& (*get)(const Owner&), T& (*mut)(Owner&), Skip skip = {}) {
+    return ViaField<Owner, T, Skip>{name, get, mut, skip};
+}
+
+// The member a field names, for reading and for writing.
+template <class Owner, class F>
+const auto& member_of(const Owner& v, const F& f) {
+    if constexpr (requires { f.ptr; })
+        return v.*(f.ptr);
+    else
+        return f.get(v);
+}
+template <class Owner, class F>
+auto& member_mut(Owner& v, const F& f) {
+    if constexpr (requires { f.ptr; })
+        return v.*(f.ptr);
+    else
+        return f.mut(v);
+}
+
 template <class T>
 void read_value(Reader& r, T& v);
 
@@ -106,9 +142,9 @@ template <class Owner, class F>
 void read_member(Reader& r, Owner& out, const F& f) {
     if (f.sizes) {
         Reader::Sizes sizes(r);
-        read_value(r, out.*(f.ptr));
+        read_value(r, member_mut(out, f));
     } else {
-        read_value(r, out.*(f.ptr));
+        read_value(r, member_mut(out, f));
     }
 }
 
@@ -167,7 +203,7 @@ void write_fields(Writer& w, const Owner& v, const Fields& fields) {
         [&](const auto&... f) {
             (
                 [&] {
-                    const auto& m = v.*(f.ptr);
+                    const auto& m = member_of(v, f);
                     if (f.skip(m)) return;
                     w.member(f.name);
                     write_value(w, m);
@@ -743,6 +779,8 @@ struct Codec<std::optional<T>> : NullableCodec<std::optional<T>, T> {};
 
 template <class T>
 struct Codec<doc::Box<T>> : NullableCodec<doc::Box<T>, T> {};
+template <class T>
+struct Codec<doc::SharedBox<T>> : NullableCodec<doc::SharedBox<T>, T> {};
 
 template <class T>
 struct Codec<doc::Cow<T>> {

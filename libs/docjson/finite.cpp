@@ -64,6 +64,10 @@ struct Floats {
     template <class T>
     void operator()(base::Shared<T>& v);
     template <class T>
+    void operator()(d::Cow<T>& v);
+    template <class T>
+    void operator()(d::SharedBox<T>& v);
+    template <class T>
     void operator()(std::vector<T>& v) {
         for (auto& x : v) (*this)(x);
     }
@@ -85,8 +89,10 @@ struct Floats {
     template <class T>
     void operator()(T& v) {
         if constexpr (IsRecord<T>)
-            std::apply([&](const auto&... field) { ((*this)(v.*(field.ptr)), ...); }, Record<T>::fields);
+            std::apply([&](const auto&... field) { (member(v, field), ...); }, Record<T>::fields);
     }
+    template <class T, class Field>
+    void member(T& v, const Field& field);
 };
 
 bool finite_inside(const auto& value) {
@@ -104,6 +110,41 @@ void Floats<F, Mutate>::operator()(base::Shared<T>& v) {
         if (!finite_inside(*v)) (*this)(v.make_mut());
     } else {
         (*this)(const_cast<T&>(*v));
+    }
+}
+
+template <class F, bool Mutate>
+template <class T>
+void Floats<F, Mutate>::operator()(d::Cow<T>& v) {
+    if constexpr (Mutate) {
+        if (!finite_inside(*v)) (*this)(v.mut());
+    } else {
+        (*this)(const_cast<T&>(*v));
+    }
+}
+
+template <class F, bool Mutate>
+template <class T>
+void Floats<F, Mutate>::operator()(d::SharedBox<T>& v) {
+    if (!v) return;
+    if constexpr (Mutate) {
+        if (!finite_inside(*v)) (*this)(v.mut());
+    } else {
+        (*this)(const_cast<T&>(*v));
+    }
+}
+
+// A member kept apart is reached for writing only when it holds a float to change.
+template <class F, bool Mutate>
+template <class T, class Field>
+void Floats<F, Mutate>::member(T& v, const Field& field) {
+    if constexpr (requires { field.ptr; }) {
+        (*this)(v.*(field.ptr));
+    } else if constexpr (Mutate) {
+        if (!finite_inside(member_of(v, field))) (*this)(member_mut(v, field));
+    } else {
+        using M = std::remove_cvref_t<decltype(member_of(v, field))>;
+        (*this)(const_cast<M&>(member_of(v, field)));
     }
 }
 

@@ -6,8 +6,10 @@
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "doc/drawing/wrap.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
@@ -523,10 +525,19 @@ struct Record<d::para::obj::Shape> {
         field("float", &O::float_),
         field("story", &O::story),
         field("freeform", &O::freeform, WhenSet{}),
-        field("effects", &O::effects, [](const d::effects::ShapeEffects& e) { return e.is_empty(); }),
-        field("extra", &O::extra, [](const d::para::ShapeExtra& e) { return e.is_empty(); }),
+        via(
+            "effects", +[](const O& o) -> const d::effects::ShapeEffects& { return o.look().effects; },
+            +[](O& o) -> d::effects::ShapeEffects& { return o.look_mut().effects; },
+            [](const d::effects::ShapeEffects& e) { return e.is_empty(); }),
+        via(
+            "extra", +[](const O& o) -> const d::para::ShapeExtra& { return o.look().extra; },
+            +[](O& o) -> d::para::ShapeExtra& { return o.look_mut().extra; },
+            [](const d::para::ShapeExtra& e) { return e.is_empty(); }),
         field("source", &O::source, WhenSet{}),
-        field("gradient", &O::gradient, WhenSet{}),
+        via(
+            "gradient",
+            +[](const O& o) -> const std::optional<base::Shared<d::fill::Gradient>>& { return o.look().gradient; },
+            +[](O& o) -> std::optional<base::Shared<d::fill::Gradient>>& { return o.look_mut().gradient; }, WhenSet{}),
     };
 };
 

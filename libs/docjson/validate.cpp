@@ -86,7 +86,7 @@ struct Mender {
             if (r.len > 0) kept.push_back(std::move(r));
         }
         if (left > 0) {
-            if (kept.empty()) kept.push_back(doc::para::Run{0, p.mark.formatting()});
+            if (kept.empty()) kept.push_back(doc::para::Run{0, p.mark->formatting()});
             kept.back().len += left;
         }
         p.runs = std::move(kept);
@@ -123,9 +123,9 @@ struct Mender {
     void paragraph(doc::para::Paragraph& p) {
         runs(p);
         objects(p);
-        for (auto& r : p.runs) chars(r.props);
-        chars(p.mark);
-        paras(p.props);
+        for (auto& r : p.runs) chars(r.props.mut());
+        chars(p.mark.mut());
+        paras(p.props.mut());
         if (p.section) section(*p.section);
         for (auto& o : p.objects) object(o, 0);
     }

@@ -1,5 +1,7 @@
 #include "docjson/value.hpp"
 
+#include "doc/drawing/shape_look.hpp"
+#include "doc/drawing/wrap.hpp"
 #include "docjson/position_codec.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value_builder.hpp"

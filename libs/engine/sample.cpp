@@ -31,7 +31,7 @@ CharProps italic() {
 
 Paragraph para(std::string_view style, std::initializer_list<RunText> runs) {
     Paragraph p;
-    if (!style.empty()) p.props.style = std::string(style);
+    if (!style.empty()) p.props.mut().style = std::string(style);
     for (const auto& r : runs) (void)p.insert_text(p.text.size(), r.text, r.props);
     return p;
 }
@@ -77,7 +77,7 @@ std::vector<doc::numbering::Level> list_levels(bool bullets) {
 
 Paragraph list_item(uint32_t num, std::initializer_list<RunText> runs) {
     Paragraph p = para("ListParagraph", runs);
-    p.props.numbering = doc::props::NumRef{num, 0};
+    p.props.mut().numbering = doc::props::NumRef{num, 0};
     return p;
 }
 
@@ -134,7 +134,7 @@ doc::Document sample_document() {
                    "dozen opinions within reach of every project. People teach each other without planning to, and "
                    "unfinished work gets a second look. Above all, deadlines feel lighter in company too."));
     Paragraph quote = para("Quote", "A studio is a place where unfinished things are welcome.");
-    quote.props.spaceBefore = 12;
+    quote.props.mut().spaceBefore = 12;
     append(d, std::move(quote));
     append(d, para("Heading2", "What we agree on"));
     append(d, list_item(bullets,
@@ -172,8 +172,8 @@ doc::Document sample_document() {
                         {" for events.", {}}}));
 
     Paragraph footer;
-    footer.props.style = "Footer";
-    footer.props.align = doc::props::Align::center;
+    footer.props.mut().style = "Footer";
+    footer.props.mut().align = doc::props::Align::center;
     doc::para::obj::Field page;
     page.instr = "PAGE";
     page.result = "1";
@@ -181,7 +181,7 @@ doc::Document sample_document() {
     Paragraph header = para("Header", "The Open Studio Handbook\t\tSpring edition");
     doc::props::Borders borders;
     borders.bottom = doc::props::Border{doc::props::BorderStyle::single, 0.5f, doc::props::Rgb{191, 191, 191}, 4};
-    header.props.borders = borders;
+    header.props.mut().borders = borders;
     auto footer_id = d.try_add_part(doc::PartKind::footer, {doc::para_block(std::move(footer))});
     auto header_id = d.try_add_part(doc::PartKind::header, {doc::para_block(std::move(header))});
     if (footer_id) d.lastSection.footers.default_ = *footer_id;
@@ -240,7 +240,7 @@ doc::Document resume() {
     doc::Document d = empty_body();
     auto entry = [](std::string_view title, std::string_view dates) {
         Paragraph p;
-        p.props.tabs = std::vector<doc::props::TabStop>{
+        p.props.mut().tabs = std::vector<doc::props::TabStop>{
             doc::props::TabStop{468, doc::props::TabAlign::right, doc::props::TabLeader::none}};
         (void)p.insert_text(0, title, {});
         if (!dates.empty()) (void)p.insert_text(p.text.size(), "\t" + std::string(dates), italic());

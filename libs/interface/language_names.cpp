@@ -166,7 +166,7 @@ std::optional<std::string> caret_lang_tag(const engine::Session& session) {
     const doc::Pos& focus = session.selection.focus;
     const auto* para = session.doc.para(focus.story, focus.path);
     std::optional<std::string_view> style;
-    if (para && para->props.style) style = *para->props.style;
+    if (para && para->props->style) style = *para->props->style;
     const doc::props::CharProps typing = session.typing_props_at();
     return session.doc.styles.resolve_char_in(style, nullptr, typing).lang;
 }

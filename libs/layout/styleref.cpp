@@ -95,11 +95,11 @@ StyleIndex StyleIndex::build(const doc::Document& d) {
         const auto* p = d.para(doc::StoryRef::Body(), path);
         if (!p) continue;
         Entry e;
-        e.style = p->props.style ? *p->props.style : "Normal";
+        e.style = p->props->style ? *p->props->style : "Normal";
         auto& n = ordinals[e.style];
         if (n < 0xFFFFFFFFu) ++n;
         e.style_ordinal = n;
-        auto ref = p->props.numbering ? p->props.numbering : d.styles.resolve_para_in(p->props).numbering;
+        auto ref = p->props->numbering ? p->props->numbering : d.styles.resolve_para_in(p->props).numbering;
         if (ref && ref->num != 0) {
             std::uint8_t own = std::min<std::uint8_t>(ref->level, 8);
             auto label = counters.next_label(d.numbering, ref->num, own);
@@ -122,15 +122,15 @@ StyleIndex StyleIndex::build(const doc::Document& d) {
         for (const auto& run : p->runs) {
             std::size_t start = off, end = off + run.len < off ? p->text.size() : off + run.len;
             off = end;
-            if (!run.props.style || end > p->text.size() || !base::utf8::is_boundary(p->text, start) ||
+            if (!run.props->style || end > p->text.size() || !base::utf8::is_boundary(p->text, start) ||
                 !base::utf8::is_boundary(p->text, end))
                 continue;
             std::string text = p->text.substr(start, end - start);
             for (std::size_t at; (at = text.find("\xEF\xBF\xBC")) != std::string::npos;) text.erase(at, 3);
-            if (!e.runs.empty() && e.runs.back().first == *run.props.style)
+            if (!e.runs.empty() && e.runs.back().first == *run.props->style)
                 e.runs.back().second += text;
             else
-                e.runs.emplace_back(*run.props.style, std::move(text));
+                e.runs.emplace_back(*run.props->style, std::move(text));
         }
         e.text = clean(p->plain_text());
         e.path = std::move(path);

@@ -189,11 +189,11 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
             const auto* p = para(s.story, path);
             const auto* o = p ? p->object_at(off) : nullptr;
             if (!o) continue;
-            const props::CharProps* props = &p->mark;
+            const props::CharProps* props = &*p->mark;
             std::size_t at = 0;
             for (const auto& r : p->runs) {
                 if (at <= off && off < at + r.len) {
-                    props = &r.props;
+                    props = &*r.props;
                     break;
                 }
                 at += r.len;

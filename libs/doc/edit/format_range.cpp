@@ -19,11 +19,11 @@ std::expected<void, DocError> Document::format_range(const Pos& a, const Pos& b,
         if (auto r = para_.format(lo, hi, change); !r) return r;
         if (lo != 0 || hi != len) continue;
         // The whole paragraph: its mark takes the change too, but never a hyperlink.
-        std::optional<std::string> style = para_.mark.style;
-        change(para_.mark);
-        if (para_.mark.link) {
-            para_.mark.link.reset();
-            para_.mark.style = style == "Hyperlink" ? std::nullopt : std::move(style);
+        std::optional<std::string> style = para_.mark->style;
+        change(para_.mark.mut());
+        if (para_.mark->link) {
+            para_.mark.mut().link.reset();
+            para_.mark.mut().style = style == "Hyperlink" ? std::nullopt : std::move(style);
         }
         para_.touch();
     }
@@ -35,7 +35,7 @@ std::expected<void, DocError> Document::format_paragraphs(const Pos& a, const Po
     auto [s, e] = edit::order(a, b);
     for (const auto& path : para_paths_in(s, e)) {
         para::Paragraph* p = QW_TRY(para_mut(s.story, path));
-        change(p->props);
+        change(p->props.mut());
         p->touch();
     }
     return {};
@@ -61,8 +61,8 @@ namespace {
 constexpr std::size_t kLevels = limits::kTableDepth;
 
 bool para_uses(const para::Paragraph& p, std::string_view name) {
-    if (p.props.style == name || p.mark.style == name) return true;
-    return std::any_of(p.runs.begin(), p.runs.end(), [&](const para::Run& r) { return r.props.style == name; });
+    if (p.props->style == name || p.mark->style == name) return true;
+    return std::any_of(p.runs.begin(), p.runs.end(), [&](const para::Run& r) { return r.props->style == name; });
 }
 
 }  // namespace
@@ -88,9 +88,13 @@ std::size_t restyle_block(Block& block, std::string_view from, std::optional<std
                 style.reset();
             changed = true;
         };
-        fix(p->props.style);
-        fix(p->mark.style);
-        for (auto& r : p->runs) fix(r.props.style);
+        // Only the records that name the style are written (and so copied when shared).
+        auto fix_in = [&](auto& props) {
+            if (props->style && *props->style == from) fix(props.mut().style);
+        };
+        fix_in(p->props);
+        fix_in(p->mark);
+        for (auto& r : p->runs) fix_in(r.props);
         if (!changed) return 0;
         p->normalize();
         p->touch();

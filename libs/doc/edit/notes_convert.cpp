@@ -44,14 +44,14 @@ std::size_t Document::convert_notes(bool foot_to_end, bool end_to_foot) {
         for (auto& r : p.runs) {
             for (auto o : offsets)
                 if (o >= s && o < s + r.len) {
-                    swap_style(r.props.style);
+                    swap_style(r.props.mut().style);
                     break;
                 }
             s += r.len;
         }
         if (note) {
-            swap_style(p.props.style);
-            swap_style(p.mark.style);
+            swap_style(p.props.mut().style);
+            swap_style(p.mark.mut().style);
         }
         p.touch();
     };

@@ -45,7 +45,7 @@ std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering
             continue;
         }
         const auto& p = *b->para();
-        std::optional<props::NumRef> num = p.props.numbering;
+        std::optional<props::NumRef> num = p.props->numbering;
         if (!num) num = sheet.resolve_para_in(p.props).numbering;
         if (num && num->num != 0) {
             if (auto label = counters.next_label(nb, num->num, num->level)) {

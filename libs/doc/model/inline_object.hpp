@@ -13,11 +13,7 @@
 #include "base/shared.hpp"
 #include "doc/box.hpp"
 #include "doc/control/content_control.hpp"
-#include "doc/drawing/effects.hpp"
-#include "doc/drawing/gradient.hpp"
-#include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
-#include "doc/drawing/wrap.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/forward.hpp"
 #include "doc/keywords.hpp"
@@ -25,7 +21,13 @@
 #include "doc/props/color.hpp"
 #include "geom/geometry.hpp"
 
+namespace quirewell::doc::wrap {
+struct WrapPolygon;
+}
+
 namespace quirewell::doc::para {
+
+struct ShapeLook;
 
 struct AltText {
     std::string text;
@@ -64,7 +66,7 @@ struct Float {
     std::pair<float, float> spin_pad(float w, float h) const;
     bool is_floating() const { return wrap != Wrap::inline_; }
 
-    bool operator==(const Float&) const = default;
+    bool operator==(const Float&) const;
 };
 
 struct CanvasStyle {
@@ -121,10 +123,16 @@ struct Shape {
     Float float_;
     std::optional<std::uint32_t> story;                        // text-box part id
     std::optional<base::Shared<freeform::Freeform>> freeform;  // shared
-    effects::ShapeEffects effects;
-    ShapeExtra extra;
-    std::optional<base::Shared<KeptMarkup<Shape>>> source;  // shared; the markup the shape was read from
-    std::optional<base::Shared<fill::Gradient>> gradient;   // shared; painted in place of `fill`
+    std::optional<base::Shared<KeptMarkup<Shape>>> source;     // shared; the markup the shape was read from
+    // Effects, extra settings and gradient fill (doc/drawing/shape_look.hpp), shared; absent
+    // while all are at their defaults, as on most shapes.
+    std::optional<base::Shared<ShapeLook>> look_;
+
+    // The effects, extra settings and gradient fill; the defaults when none are set.
+    const ShapeLook& look() const;
+    // Write access to them, made (or copied from a shared record) first.
+    ShapeLook& look_mut();
+    // An absent record equals one at its defaults.
     bool operator==(const Shape&) const;
 };
 

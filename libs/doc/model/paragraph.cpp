@@ -39,8 +39,9 @@ Paragraph::Paragraph() : rev(draw_stamp()) {}
 Paragraph Paragraph::with_text(std::string_view text, const CharProps& props) {
     Paragraph p;
     p.text = strip_objects(text);
-    if (!p.text.empty()) p.runs.push_back({p.text.size(), props});
-    p.mark = props;
+    const Cow<CharProps> shared = props;  // the run and the mark share one record
+    if (!p.text.empty()) p.runs.push_back({p.text.size(), shared});
+    p.mark = shared;
     return p;
 }
 
@@ -145,9 +146,9 @@ std::expected<void, DocError> Paragraph::delete_(std::size_t a, std::size_t b) {
         for (const auto& r : runs) {
             if (s + r.len > lo) {
                 CharProps m = r.props;
-                m.ins = mark.ins;
-                m.del = mark.del;
-                m.fmtChange = std::move(mark.fmtChange);
+                m.ins = mark->ins;
+                m.del = mark->del;
+                m.fmtChange = std::move(mark->fmtChange);
                 mark = std::move(m);
                 break;
             }
@@ -218,7 +219,7 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
         std::size_t s = 0;
         for (auto& r : runs) {
             const std::size_t t = s + r.len;
-            if (s >= lo && t <= hi && t > s) change(r.props);
+            if (s >= lo && t <= hi && t > s) change(r.props.mut());
             s = t;
         }
         normalize();
@@ -234,7 +235,7 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
         if (p1 > s) out.push_back({p1 - s, r.props});
         if (p2 > p1) {
             Run piece{p2 - p1, r.props};
-            change(piece.props);
+            change(piece.props.mut());
             out.push_back(std::move(piece));
         }
         if (t > p2) out.push_back({t - p2, std::move(r.props)});
@@ -354,13 +355,13 @@ std::string Paragraph::shown_text() const {
     std::size_t k = 0, i = 0;
     std::size_t run = 0, run_end = runs.empty() ? 0 : runs[0].len;
     const symbol_fonts::SymbolTable* table =
-        !runs.empty() && runs[0].props.font ? symbol_fonts::table(*runs[0].props.font) : nullptr;
+        !runs.empty() && runs[0].props->font ? symbol_fonts::table(*runs[0].props->font) : nullptr;
     while (i < text.size()) {
         while (run < runs.size() && i >= run_end) {
             ++run;
             if (run < runs.size()) {
                 run_end += runs[run].len;
-                table = runs[run].props.font ? symbol_fonts::table(*runs[run].props.font) : nullptr;
+                table = runs[run].props->font ? symbol_fonts::table(*runs[run].props->font) : nullptr;
             } else {
                 table = nullptr;
             }
@@ -404,7 +405,7 @@ std::vector<ByteRange> Paragraph::deleted_ranges() const {
     std::vector<ByteRange> v;
     std::size_t s = 0;
     for (const auto& r : runs) {
-        if (r.props.del) v.push_back({s, s + r.len});
+        if (r.props->del) v.push_back({s, s + r.len});
         s += r.len;
     }
     return v;

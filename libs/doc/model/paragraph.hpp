@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doc/box.hpp"
+#include "doc/cow.hpp"
 #include "doc/error.hpp"
 #include "doc/function_ref.hpp"
 #include "doc/model/inline_object.hpp"
@@ -28,7 +29,7 @@ std::uint64_t draw_stamp();
 
 struct Run {
     std::size_t len = 0;
-    props::CharProps props;
+    Cow<props::CharProps> props;  // shared with the runs that have the same formatting
     bool operator==(const Run&) const = default;
 };
 
@@ -41,8 +42,9 @@ struct ByteRange {
 struct Paragraph {
     std::string text;
     std::vector<Run> runs;
-    props::ParaProps props;
-    props::CharProps mark;
+    // The paragraph's properties and its mark's, each shared with the paragraphs that have the same.
+    Cow<props::ParaProps> props;
+    Cow<props::CharProps> mark;
     std::vector<InlineObject> objects;
     Box<section::SectionProps> section;
     std::uint64_t rev;

@@ -95,7 +95,7 @@ struct CellProps {
     VMerge vmerge = VMerge::none;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
-    Box<Borders> borders;  // held apart: large
+    SharedBox<Borders> borders;                // held apart and shared: large, and alike on many cells
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;

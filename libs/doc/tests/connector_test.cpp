@@ -1,5 +1,6 @@
 #include "doc/drawing/connector.hpp"
 
+#include "doc/drawing/shape_look.hpp"
 #include "doc/model/inline_object.hpp"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ para::GroupChild shape(ShapeKind kind, float x, float y, float w, float h, std::
     s.kind = kind;
     s.w = w;
     s.h = h;
-    s.extra.id = id;
+    s.look_mut().extra.id = id;
     return {x, y, para::InlineObject(std::move(s))};
 }
 
@@ -165,8 +166,8 @@ para::GroupChild connector(float x, float y, float w, float h, std::optional<Con
                            ShapeKind kind = ShapeKind::straightConnector) {
     auto c = shape(kind, x, y, w, h);
     auto& s = *c.obj.as<para::obj::Shape>();
-    s.extra.start = start;
-    s.extra.end = end;
+    s.look_mut().extra.start = start;
+    s.look_mut().extra.end = end;
     return c;
 }
 
@@ -251,7 +252,7 @@ TEST(ConnectorReroute, GluedEndsFollowTheirShapes) {
          {connector(0, 0, 10, 10, ConnEnd{5, 0}, std::nullopt),
           [] {
               auto b = connector(40, 40, 10, 10, ConnEnd{1, 1}, std::nullopt);
-              shape_of(b).extra.id = 5;
+              shape_of(b).look_mut().extra.id = 5;
               return b;
           }(),
           shape(ShapeKind::rectangle, 100, 100, 20, 20, 1)},

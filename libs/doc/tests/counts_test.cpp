@@ -58,9 +58,9 @@ TEST(Counts, ListLabelsCount) {
     auto bullet = d.numbering.try_add_levels({level("\xE2\x80\xA2", NumFormat::bullet)}, std::nullopt);
     ASSERT_TRUE(bullet);
     auto numbered = para::Paragraph::with_text("word", {});
-    numbered.props.numbering = props::NumRef{*num, 0};
+    numbered.props.mut().numbering = props::NumRef{*num, 0};
     auto bulleted = para::Paragraph::with_text("word", {});
-    bulleted.props.numbering = props::NumRef{*bullet, 0};
+    bulleted.props.mut().numbering = props::NumRef{*bullet, 0};
     d.body = {para_block(numbered), para_block(bulleted)};
     EXPECT_EQ(d.story_zuva_count(kBody), 3u);
 
@@ -68,10 +68,10 @@ TEST(Counts, ListLabelsCount) {
     auto style = d.styles.get_mut("ListParagraph");
     style->para.numbering = props::NumRef{*num, 0};
     auto off = para::Paragraph::with_text("word", {});
-    off.props.style = "ListParagraph";
-    off.props.numbering = props::NumRef{0, 0};
+    off.props.mut().style = "ListParagraph";
+    off.props.mut().numbering = props::NumRef{0, 0};
     auto via_style = para::Paragraph::with_text("word", {});
-    via_style.props.style = "ListParagraph";
+    via_style.props.mut().style = "ListParagraph";
     Document e = d;
     e.body = {para_block(off), para_block(via_style)};
     EXPECT_EQ(e.story_zuva_count(kBody), 3u);
@@ -82,7 +82,7 @@ TEST(Counts, EachStoryNumbersFromTheStart) {
     Document d;
     auto num = d.numbering.try_add_levels({level("(%1)", NumFormat::cardinalText)}, std::nullopt);
     auto item = para::Paragraph::with_text("x", {});
-    item.props.numbering = props::NumRef{*num, 0};
+    item.props.mut().numbering = props::NumRef{*num, 0};
     d.body = {para_block(item), para_block(item), pb({note_ref(1)})};
     d.parts[1] = Part{PartKind::footnote, {para_block(item)}, {}};
     // Body labels "(One)" and "(Two)"; the footnote's first item is "(One)" again.

@@ -52,7 +52,7 @@ TEST(DeleteRange, AcrossParagraphsMergesTheEnds) {
     Document d = doc_of({pb("zero"), pb("abcdef"), pb("middle"), with_section(pb("uvwxyz"), 500), pb("four")});
     {
         auto& p1 = *unshare(d.body[1]).para();
-        p1.props.align = props::Align::center;
+        p1.props.mut().align = props::Align::center;
         p1.mark = bold();
     }
     const Document snapshot = d;
@@ -61,7 +61,7 @@ TEST(DeleteRange, AcrossParagraphsMergesTheEnds) {
     EXPECT_EQ(*r, Pos::body(1, 2));
     EXPECT_EQ(para_texts(d), (std::vector<std::string>{"zero", "abxyz", "four"}));
     const auto& merged = *d.body[1]->para();
-    EXPECT_EQ(merged.props.align, props::Align::center);
+    EXPECT_EQ(merged.props->align, props::Align::center);
     EXPECT_EQ(merged.mark, bold());
     ASSERT_TRUE(merged.section);
     EXPECT_EQ(merged.section->pageW, 500);

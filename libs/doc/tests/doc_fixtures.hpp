@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"
@@ -61,7 +62,7 @@ inline SharedBlock table_of(std::vector<Blocks> cells) {
 inline para::InlineObject shape_showing(std::optional<std::uint32_t> story, std::uint32_t id = 0) {
     para::obj::Shape s;
     s.story = story;
-    s.extra.id = id;
+    s.look_mut().extra.id = id;
     s.w = 100;
     s.h = 50;
     return s;

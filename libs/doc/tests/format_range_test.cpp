@@ -14,7 +14,7 @@ std::vector<para::ByteRange> bold_ranges(const para::Paragraph& p) {
     std::vector<para::ByteRange> out;
     const auto ranges = p.run_ranges();
     for (std::size_t i = 0; i < ranges.size(); ++i)
-        if (p.runs[i].props.bold == true) out.push_back(ranges[i]);
+        if (p.runs[i].props->bold == true) out.push_back(ranges[i]);
     return out;
 }
 
@@ -40,9 +40,9 @@ TEST(FormatRange, TextOfTheRangeAndMarksOfWholeParagraphs) {
     EXPECT_EQ(bold_ranges(p0), (std::vector<para::ByteRange>{{2, 6}}));
     EXPECT_EQ(bold_ranges(p1), (std::vector<para::ByteRange>{{0, 6}}));
     EXPECT_EQ(bold_ranges(p2), (std::vector<para::ByteRange>{{0, 4}}));
-    EXPECT_FALSE(p0.mark.bold);
-    EXPECT_EQ(p1.mark.bold, true);
-    EXPECT_FALSE(p2.mark.bold);
+    EXPECT_FALSE(p0.mark->bold);
+    EXPECT_EQ(p1.mark->bold, true);
+    EXPECT_FALSE(p2.mark->bold);
     EXPECT_TRUE(bold_ranges(*d.body[3]->para()).empty());
 }
 
@@ -50,10 +50,10 @@ TEST(FormatRange, CollapsedRanges) {
     Document d = doc_of({pb(""), pb("text")});
     const auto stamp = d.body[1]->para()->rev;
     ASSERT_TRUE(d.format_range(Pos::body(0, 0), Pos::body(0, 0), make_bold));
-    EXPECT_EQ(d.body[0]->para()->mark.bold, true);
+    EXPECT_EQ(d.body[0]->para()->mark->bold, true);
     ASSERT_TRUE(d.format_range(Pos::body(1, 2), Pos::body(1, 2), make_bold));
     EXPECT_EQ(d.body[1]->para()->rev, stamp);
-    EXPECT_FALSE(d.body[1]->para()->mark.bold);
+    EXPECT_FALSE(d.body[1]->para()->mark->bold);
     // Positions in two stories format nothing.
     const Document before = d;
     ASSERT_TRUE(d.format_range(Pos::body(1, 0), Pos{StoryRef::Part(1), Path{0}, 0}, make_bold));
@@ -71,18 +71,18 @@ TEST(FormatRange, TheMarkNeverTakesAHyperlink) {
     } cases[] = {{"Quote", "Quote"}, {"Hyperlink", std::nullopt}, {std::nullopt, std::nullopt}};
     for (const auto& c : cases) {
         para::Paragraph p = para::Paragraph::with_text("go", {});
-        p.mark.style = c.mark_style;
+        p.mark.mut().style = c.mark_style;
         Document d = doc_of({para_block(p)});
         ASSERT_TRUE(d.format_range(Pos::body(0, 0), Pos::body(0, 2), link));
         const auto& q = *d.body[0]->para();
-        EXPECT_EQ(q.runs[0].props.link, "https://example.org/");
-        EXPECT_FALSE(q.mark.link);
-        EXPECT_EQ(q.mark.style, c.after);
+        EXPECT_EQ(q.runs[0].props->link, "https://example.org/");
+        EXPECT_FALSE(q.mark->link);
+        EXPECT_EQ(q.mark->style, c.after);
     }
     // A change that sets no link leaves the mark as the change made it.
     Document d = doc_of({pb("go")});
     ASSERT_TRUE(d.format_range(Pos::body(0, 0), Pos::body(0, 2), [](props::CharProps& c) { c.style = "Hyperlink"; }));
-    EXPECT_EQ(d.body[0]->para()->mark.style, "Hyperlink");
+    EXPECT_EQ(d.body[0]->para()->mark->style, "Hyperlink");
 }
 
 TEST(FormatRange, StopsAtTheFirstError) {
@@ -101,32 +101,32 @@ TEST(FormatParagraphs, TheParagraphsTheSelectionTouches) {
                                     [](props::ParaProps& p) { p.align = props::Align::center; }));
     for (std::size_t i = 0; i < 4; ++i) {
         const bool changed = i == 1 || i == 2;
-        EXPECT_EQ(d.body[i]->para()->props.align == props::Align::center, changed) << i;
+        EXPECT_EQ(d.body[i]->para()->props->align == props::Align::center, changed) << i;
         EXPECT_EQ(d.body[i]->para()->rev != stamps[i], changed) << i;
     }
 }
 
 TEST(Restyle, CountsParagraphsOnce) {
     para::Paragraph both = para::Paragraph::with_text("both", styled("Old"));
-    both.props.style = "Old";
+    both.props.mut().style = "Old";
     para::Paragraph para_only = para::Paragraph::with_text("p", {});
-    para_only.props.style = "Old";
+    para_only.props.mut().style = "Old";
     para::Paragraph mark_only;
-    mark_only.mark.style = "Old";
+    mark_only.mark.mut().style = "Old";
     Document d = doc_of(
         {para_block(both), para_block(para_only), pb("untouched"), table_of({{para_block(mark_only)}, {pb("x")}})});
     unshare(d.body[3]).table()->props.style = "Old";
     const Document snapshot = d;
     EXPECT_EQ(d.restyle("Old", "New"), 3u);
-    EXPECT_EQ(d.body[0]->para()->props.style, "New");
-    EXPECT_EQ(d.body[0]->para()->runs[0].props.style, "New");
-    EXPECT_EQ(d.body[0]->para()->mark.style, "New");
+    EXPECT_EQ(d.body[0]->para()->props->style, "New");
+    EXPECT_EQ(d.body[0]->para()->runs[0].props->style, "New");
+    EXPECT_EQ(d.body[0]->para()->mark->style, "New");
     EXPECT_EQ(d.body[3]->table()->props.style, "Old");  // table styles are not paragraph styles
-    EXPECT_EQ(d.body[3]->table()->rows[0].cells[0].blocks[0]->para()->mark.style, "New");
+    EXPECT_EQ(d.body[3]->table()->rows[0].cells[0].blocks[0]->para()->mark->style, "New");
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[2], snapshot.body[2]));
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[3]->table()->rows[0].cells[1].blocks[0],
                                     snapshot.body[3]->table()->rows[0].cells[1].blocks[0]));
-    EXPECT_EQ(snapshot.body[0]->para()->props.style, "Old");
+    EXPECT_EQ(snapshot.body[0]->para()->props->style, "Old");
     EXPECT_EQ(d.restyle("Old", "New"), 0u);
     EXPECT_EQ(d.restyle("new", "Other"), 0u);  // names compare exactly
 }
@@ -140,12 +140,12 @@ TEST(Restyle, RemovingAStyleMergesRuns) {
     EXPECT_EQ(d.restyle("Emph", std::nullopt), 2u);
     EXPECT_EQ(d.body[0]->para()->runs.size(), 1u);
     EXPECT_EQ(d.parts.at(id).blocks[0]->para()->runs.size(), 1u);
-    EXPECT_FALSE(d.body[0]->para()->runs[0].props.style);
+    EXPECT_FALSE(d.body[0]->para()->runs[0].props->style);
 }
 
 TEST(Restyle, FollowsSixteenLevelsOfTables) {
     para::Paragraph p = para::Paragraph::with_text("deep", {});
-    p.props.style = "Old";
+    p.props.mut().style = "Old";
     for (int levels : {16, 17}) {
         Document d = doc_of({nest(para_block(p), levels), pb("")});
         EXPECT_EQ(edit::uses_style(*d.body[0], "Old", 0), levels == 16);

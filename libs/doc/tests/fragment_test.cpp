@@ -11,7 +11,7 @@ std::vector<std::string> texts_of(const edit::Fragment& f) { return para_texts(f
 
 SharedBlock styled(const char* text, float page_w = 0) {
     para::Paragraph p = para::Paragraph::with_text(text, bold());
-    p.props.align = props::Align::right;
+    p.props.mut().align = props::Align::right;
     if (page_w > 0) p.section.emplace().pageW = page_w;
     return para_block(std::move(p));
 }
@@ -80,7 +80,7 @@ TEST(CopyRange, CollapsedRangeGivesOneEmptyParagraphWithItsFormatting) {
         ASSERT_EQ(f.blocks.size(), 1u);
         const auto& p = *f.blocks[0].para();
         EXPECT_EQ(p.text, "");
-        EXPECT_EQ(p.props.align, props::Align::right);
+        EXPECT_EQ(p.props->align, props::Align::right);
         EXPECT_EQ(p.mark, bold());
         EXPECT_EQ(bool(p.section), c.section) << c.off;
     }
@@ -95,7 +95,7 @@ TEST(CopyRange, WithinOneBlockListCopiesTheBlocksBetweenWhole) {
     EXPECT_TRUE(f.blocks[0].para()->section);  // the first paragraph's mark is in the range
     EXPECT_TRUE(f.blocks[2].para()->section);
     EXPECT_FALSE(f.blocks[3].para()->section);  // the last paragraph's mark is not
-    EXPECT_EQ(f.blocks[3].para()->props.align, props::Align::right);
+    EXPECT_EQ(f.blocks[3].para()->props->align, props::Align::right);
     EXPECT_TRUE(f.parts.empty());
     // The document is unchanged.
     EXPECT_EQ(para_texts(d), (std::vector<std::string>{"skip", "first", "cell", "middle", "last one", "after"}));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "doc/drawing/graphic.hpp"
+#include "doc/drawing/wrap.hpp"
 #include "doc/model/inline_object.hpp"
 
 using namespace quirewell::doc;

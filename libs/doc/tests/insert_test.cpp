@@ -9,7 +9,7 @@ namespace {
 
 SharedBlock heading(const char* text, float page_w = 0) {
     para::Paragraph p = para::Paragraph::with_text(text, {});
-    p.props.style = "Heading1";
+    p.props.mut().style = "Heading1";
     p.mark = bold();
     if (page_w > 0) p.section.emplace().pageW = page_w;
     return para_block(std::move(p));
@@ -17,8 +17,8 @@ SharedBlock heading(const char* text, float page_w = 0) {
 
 para::Paragraph with_props(const char* text, const char* style, float page_w = 0) {
     para::Paragraph p = para::Paragraph::with_text(text, {});
-    if (style) p.props.style = style;
-    p.mark.italic = true;
+    if (style) p.props.mut().style = style;
+    p.mark.mut().italic = true;
     if (page_w > 0) p.section.emplace().pageW = page_w;
     return p;
 }
@@ -39,7 +39,7 @@ TEST(SplitParagraph, AtTheEndsAndInACell) {
     EXPECT_EQ(para_texts(d), (std::vector<std::string>{"title", "", "ab", ""}));
     EXPECT_FALSE(d.body[0]->para()->section);
     ASSERT_TRUE(d.body[1]->para()->section);
-    EXPECT_EQ(d.body[1]->para()->props.style, "Heading1");
+    EXPECT_EQ(d.body[1]->para()->props->style, "Heading1");
 
     r = d.split_paragraph(Pos::body(0, 0));
     ASSERT_TRUE(r);
@@ -164,7 +164,7 @@ TEST(InsertFragment, OneParagraphBringsOnlyItsContent) {
     EXPECT_EQ(*r, Pos::body(0, 7));
     const auto& p = *d.body[0]->para();
     EXPECT_EQ(p.text, "HeadXYZline");
-    EXPECT_EQ(p.props.style, "Heading1");
+    EXPECT_EQ(p.props->style, "Heading1");
     EXPECT_EQ(p.mark, bold());
     ASSERT_TRUE(p.section);
     EXPECT_EQ(p.section->pageW, 480);
@@ -186,14 +186,14 @@ TEST(InsertFragment, SeveralParagraphs) {
         EXPECT_EQ(*r, Pos::body(4, 1));
         EXPECT_EQ(para_texts(d), (std::vector<std::string>{"zero", "one", "01234A", "B", "C56789", "after"}));
         const auto& head = *d.body[2]->para();
-        EXPECT_EQ(head.props.style, c.head_style);
+        EXPECT_EQ(head.props->style, c.head_style);
         EXPECT_FALSE(head.section);
         const auto& mid = *d.body[3]->para();
-        EXPECT_EQ(mid.props.style, "StyleB");
+        EXPECT_EQ(mid.props->style, "StyleB");
         ASSERT_TRUE(mid.section);
         EXPECT_EQ(mid.section->pageW, 200);
         const auto& last = *d.body[4]->para();
-        EXPECT_EQ(last.props.style, "StyleC");
+        EXPECT_EQ(last.props->style, "StyleC");
         ASSERT_TRUE(last.section);
         EXPECT_EQ(last.section->pageW, 555);  // the target's own break ends the inserted content
     }

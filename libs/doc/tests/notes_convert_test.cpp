@@ -23,8 +23,8 @@ SharedBlock referring(std::uint32_t id, NoteKind kind, const char* run_style) {
 
 SharedBlock note_text(const char* text, const char* style) {
     para::Paragraph p = para::Paragraph::with_text(text, {});
-    p.props.style = style;
-    p.mark.style = style == std::string("FootnoteText") ? "FootnoteReference" : "EndnoteReference";
+    p.props.mut().style = style;
+    p.mark.mut().style = style == std::string("FootnoteText") ? "FootnoteReference" : "EndnoteReference";
     return para_block(std::move(p));
 }
 
@@ -59,18 +59,18 @@ TEST(ConvertNotes, FootnotesToEndnotes) {
     EXPECT_EQ(d.parts.at(3).kind, PartKind::endnote);
     EXPECT_EQ(d.parts.at(4).kind, PartKind::header);
     // The notes' own paragraphs, in tables too.
-    EXPECT_EQ(d.parts.at(1).blocks[0]->para()->props.style, "EndnoteText");
-    EXPECT_EQ(d.parts.at(1).blocks[0]->para()->mark.style, "EndnoteReference");
-    EXPECT_EQ(d.parts.at(2).blocks[1]->table()->rows[0].cells[0].blocks[0]->para()->props.style, "EndnoteText");
+    EXPECT_EQ(d.parts.at(1).blocks[0]->para()->props->style, "EndnoteText");
+    EXPECT_EQ(d.parts.at(1).blocks[0]->para()->mark->style, "EndnoteReference");
+    EXPECT_EQ(d.parts.at(2).blocks[1]->table()->rows[0].cells[0].blocks[0]->para()->props->style, "EndnoteText");
     // The references and their runs.
     EXPECT_EQ(ref_in(*d.body[0]).kind, NoteKind::endnote);
-    EXPECT_EQ(d.body[0]->para()->runs.back().props.style, "EndnoteReference");
-    EXPECT_EQ(d.body[0]->para()->runs.front().props.style, std::nullopt);
+    EXPECT_EQ(d.body[0]->para()->runs.back().props->style, "EndnoteReference");
+    EXPECT_EQ(d.body[0]->para()->runs.front().props->style, std::nullopt);
     EXPECT_EQ(ref_in(*d.body[1]).kind, NoteKind::endnote);
-    EXPECT_EQ(d.body[1]->para()->runs.back().props.style, "Emphasis");
+    EXPECT_EQ(d.body[1]->para()->runs.back().props->style, "Emphasis");
     // Endnote 3 and its reference stay; so do blocks without references.
     EXPECT_EQ(ref_in(*d.body[2]).kind, NoteKind::endnote);
-    EXPECT_EQ(d.body[2]->para()->runs.back().props.style, "EndnoteReference");
+    EXPECT_EQ(d.body[2]->para()->runs.back().props->style, "EndnoteReference");
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[2], before.body[2]));
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[3], before.body[3]));
     EXPECT_EQ(d.parts.at(3), before.parts.at(3));
@@ -88,9 +88,9 @@ TEST(ConvertNotes, BothWaysSwaps) {
     EXPECT_EQ(d.parts.at(1).kind, PartKind::endnote);
     EXPECT_EQ(d.parts.at(2).kind, PartKind::endnote);
     EXPECT_EQ(d.parts.at(3).kind, PartKind::footnote);
-    EXPECT_EQ(d.parts.at(3).blocks[0]->para()->props.style, "FootnoteText");
+    EXPECT_EQ(d.parts.at(3).blocks[0]->para()->props->style, "FootnoteText");
     EXPECT_EQ(ref_in(*d.body[2]).kind, NoteKind::footnote);
-    EXPECT_EQ(d.body[2]->para()->runs.back().props.style, "FootnoteReference");
+    EXPECT_EQ(d.body[2]->para()->runs.back().props->style, "FootnoteReference");
 }
 
 TEST(ConvertNotes, NothingToConvert) {

@@ -67,7 +67,7 @@ TEST(Paragraph, CopyKeepsStampAndEqualityIgnoresIt) {
     Paragraph b = Paragraph::with_text("hello", bold());
     EXPECT_NE(a.rev, b.rev);
     EXPECT_EQ(a, b);
-    b.runs[0].props.italic = true;
+    b.runs[0].props.mut().italic = true;
     EXPECT_NE(a, b);
     Paragraph c = a;
     c.section = section::SectionProps{};
@@ -133,14 +133,14 @@ TEST(Paragraph, FormatSplitsAndRejoinsRuns) {
 TEST(Paragraph, DeleteWholeTextGivesMarkTheTextFormatting) {
     auto p = Paragraph::with_text("abc", {});
     ASSERT_TRUE(p.format(0, 3, [](CharProps& c) { c.bold = true; }));
-    p.mark.ins = 4;
-    p.mark.fmtChange.emplace().rev = 9;
+    p.mark.mut().ins = 4;
+    p.mark.mut().fmtChange.emplace().rev = 9;
     ASSERT_TRUE(p.delete_(3, 0));
     EXPECT_TRUE(p.text.empty());
     EXPECT_TRUE(p.runs.empty());
-    EXPECT_EQ(p.mark.bold, true);
-    EXPECT_EQ(p.mark.ins, 4u);
-    EXPECT_EQ(p.mark.fmtChange->rev, 9u);
+    EXPECT_EQ(p.mark->bold, true);
+    EXPECT_EQ(p.mark->ins, 4u);
+    EXPECT_EQ(p.mark->fmtChange->rev, 9u);
 }
 
 TEST(Paragraph, DeleteRemovesExactlyTheObjectsInRange) {
@@ -181,7 +181,7 @@ TEST(Paragraph, DeleteExceptKeepsChosenPlaceholders) {
 
 TEST(Paragraph, SplitAndAppend) {
     auto p = Paragraph::with_text("hello", bold());
-    p.props.align = props::Align::center;
+    p.props.mut().align = props::Align::center;
     p.section = section::SectionProps{};
     auto tail = p.split_off(0);
     ASSERT_TRUE(tail);
@@ -191,12 +191,12 @@ TEST(Paragraph, SplitAndAppend) {
     EXPECT_EQ(tail->mark, bold());
     EXPECT_TRUE(tail->section);
     EXPECT_FALSE(p.section);
-    EXPECT_EQ(tail->props.align, props::Align::center);
+    EXPECT_EQ(tail->props->align, props::Align::center);
     EXPECT_GT(p.rev, tail->rev);
 
     auto end = Paragraph::with_text("abc", {});
-    end.runs[0].props.link = "https://example.org";
-    end.runs[0].props.bold = true;
+    end.runs[0].props.mut().link = "https://example.org";
+    end.runs[0].props.mut().bold = true;
     auto t2 = end.split_off(3);
     ASSERT_TRUE(t2);
     EXPECT_TRUE(t2->text.empty());
@@ -228,8 +228,8 @@ TEST(Paragraph, SplitInsideHyperlinkDropsLinkAndStyle) {
         auto p = Paragraph::with_text("abcd", cp);
         auto tail = p.split_off(2);
         ASSERT_TRUE(tail);
-        EXPECT_FALSE(tail->mark.link);
-        EXPECT_EQ(tail->mark.style, c.want_style);
+        EXPECT_FALSE(tail->mark->link);
+        EXPECT_EQ(tail->mark->style, c.want_style);
         EXPECT_EQ(tail->runs[0].props, cp);  // the text itself keeps its link
     }
 }
@@ -467,7 +467,7 @@ TEST(Paragraph, RandomEditsKeepInvariants) {
             ASSERT_EQ(got, names);
             std::size_t s = 0;
             for (auto& r : p.runs) {
-                for (std::size_t i = s; i < s + r.len; ++i) ASSERT_EQ(r.props.bold, bolds[i]) << "byte " << i;
+                for (std::size_t i = s; i < s + r.len; ++i) ASSERT_EQ(r.props->bold, bolds[i]) << "byte " << i;
                 s += r.len;
             }
             if (changed) {

@@ -182,9 +182,9 @@ TEST(TextBoxes, ConvertNotes) {
     ASSERT_TRUE(body_para.insert_object(3, note_ref(1), ref_style));
     d.body = {para_block(body_para), pb("plain")};
     auto note = para::Paragraph::with_text("note", {});
-    note.props.style = "FootnoteText";
+    note.props.mut().style = "FootnoteText";
     auto odd = para::Paragraph::with_text("odd", {});
-    odd.props.style = "footnotetext";
+    odd.props.mut().style = "footnotetext";
     d.parts[1] = Part{PartKind::footnote, {para_block(note), para_block(odd)}, {}};
     d.parts[2] = Part{PartKind::endnote, {pb("e")}, {}};
     Document untouched = d;
@@ -196,9 +196,9 @@ TEST(TextBoxes, ConvertNotes) {
     EXPECT_EQ(d.parts[2].kind, PartKind::endnote);
     const auto& bp = *d.body[0]->para();
     EXPECT_EQ(bp.objects[0].as<para::obj::NoteRef>()->kind, para::NoteKind::endnote);
-    EXPECT_EQ(bp.runs.back().props.style, "EndnoteReference");
-    EXPECT_EQ(d.parts[1].blocks[0]->para()->props.style, "EndnoteText");
-    EXPECT_EQ(d.parts[1].blocks[1]->para()->props.style, "footnotetext");
+    EXPECT_EQ(bp.runs.back().props->style, "EndnoteReference");
+    EXPECT_EQ(d.parts[1].blocks[0]->para()->props->style, "EndnoteText");
+    EXPECT_EQ(d.parts[1].blocks[1]->para()->props->style, "footnotetext");
     EXPECT_EQ(d.body[1]->para()->rev, plain_stamp);
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[1], untouched.body[1]));
     EXPECT_EQ(untouched.parts[1].kind, PartKind::footnote);

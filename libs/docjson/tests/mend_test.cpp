@@ -28,7 +28,7 @@ TEST(MendAfterReading, RunsCoverTheTextAndObjectsMatchTheirCharacters) {
     const auto& p0 = *d->body[0]->para();
     ASSERT_EQ(p0.runs.size(), 1u);
     EXPECT_EQ(p0.runs[0].len, 2u);
-    EXPECT_EQ(p0.runs[0].props.bold, true);
+    EXPECT_EQ(p0.runs[0].props->bold, true);
     const auto& p1 = *d->body[1]->para();
     ASSERT_EQ(p1.runs.size(), 1u);
     EXPECT_EQ(p1.runs[0].len, 3u);
@@ -55,10 +55,10 @@ TEST(MendAfterReading, ReferencesToMissingRevisionsAndPartsAreDropped) {
     })");
     ASSERT_TRUE(d) << d.error().text();
     const auto& p = first_para(*d);
-    EXPECT_EQ(p.runs[0].props.ins, 0u);
-    EXPECT_FALSE(p.runs[1].props.del);
-    EXPECT_FALSE(p.runs[2].props.fmtChange);
-    EXPECT_FALSE(p.props.fmtChange);
+    EXPECT_EQ(p.runs[0].props->ins, 0u);
+    EXPECT_FALSE(p.runs[1].props->del);
+    EXPECT_FALSE(p.runs[2].props->fmtChange);
+    EXPECT_FALSE(p.props->fmtChange);
     EXPECT_FALSE(p.objects.at(0).as<doc::para::obj::Shape>()->story);
     EXPECT_EQ(d->lastSection.headers.default_, 4u);
     EXPECT_FALSE(d->lastSection.headers.first);

@@ -5,6 +5,7 @@
 
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"

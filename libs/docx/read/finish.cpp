@@ -45,7 +45,7 @@ const Paragraph* para_of(const doc::Blocks& blocks, std::size_t i) {
 // contents heading.
 bool is_entry(const Paragraph* p) {
     if (!p || p->section) return false;
-    const auto& style = p->props.style;
+    const auto& style = p->props->style;
     return style && style->starts_with("TOC") && *style != "TOCHeading";
 }
 
@@ -81,7 +81,7 @@ void Reader::repair_contents_heading() {
     doc::Blocks& body = doc.body;
     for (std::size_t i = 1; i < body.size(); ++i) {
         const Paragraph* heading = para_of(body, i - 1);
-        if (!heading || heading->props.style != std::optional<std::string>("TOCHeading")) continue;
+        if (!heading || heading->props->style != std::optional<std::string>("TOCHeading")) continue;
         if (std::any_of(heading->objects.begin(), heading->objects.end(), [](const InlineObject& o) {
                 const auto* f = o.as<obj::Field>();
                 return f && is_toc(f->instr);
@@ -193,20 +193,20 @@ void Reader::link_text_boxes() {
 
 void Reader::keep_glued_ids() {
     auto has_id = [](const InlineObject& o) {
-        if (const auto* s = o.as<obj::Shape>()) return s->extra.id != 0;
+        if (const auto* s = o.as<obj::Shape>()) return s->look().extra.id != 0;
         if (const auto* g = o.as<obj::Group>())
             return std::any_of(g->children.begin(), g->children.end(), [](const doc::para::GroupChild& c) {
                 const auto* s = c.obj.as<obj::Shape>();
-                return s && s->extra.id != 0;
+                return s && s->look().extra.id != 0;
             });
         return false;
     };
     auto keep = [this](obj::Shape& s) {
-        if (glued.count(s.extra.id)) return;
+        if (glued.count(s.look().extra.id)) return;
         // The markup a shape was read from stays its own while only the id goes.
         bool kept = s.source && (*s.source)->matches(s);
-        s.extra.id = 0;
-        if (kept) s.source->make_mut().object.extra.id = 0;
+        s.look_mut().extra.id = 0;
+        if (kept) s.source->make_mut().object.look_mut().extra.id = 0;
     };
     auto unglue = [&](std::vector<doc::para::GroupChild>& children) {
         for (auto& c : children)

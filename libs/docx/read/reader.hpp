@@ -14,8 +14,10 @@
 #include <variant>
 #include <vector>
 
+#include "doc/cow_pool.hpp"
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -108,6 +110,11 @@ public:
     // Results of pc's readers for the stories' property elements (cleared when pc changes).
     props::PropMemo memo;
     doc::Document doc;
+    // Formatting read again shares the record read before: runs, marks and paragraphs of alike
+    // formatting, cells of alike borders.
+    doc::SharePool<doc::Cow<doc::props::CharProps>> char_pool;
+    doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
+    doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
     const Package& pkg;
     std::string main_name;
     const Rels& main_rels;

@@ -257,7 +257,7 @@ void Reader::read_inline_sdt(StoryCtx& ctx, PB& pb, const El& el, const Rels& re
         if (auto* s = pb.objects[obj_index].as<doc::para::obj::ControlStart>())
             s->control->placeholderText = story::placeholder_of(added);
     }
-    CharProps end = pb.runs.empty() ? start : pb.runs.back().props;
+    CharProps end = pb.runs.empty() ? start : *pb.runs.back().props;
     pb.push_obj(doc::para::obj::ControlEnd{}, end);
 }
 

@@ -216,15 +216,15 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     if (n == "w:p") {
         Paragraph p = read_para(ctx, *c, rels, depth);
         // A drop cap standing alone joins the paragraph that follows it.
-        if (!out.empty() && !p.props.dropCap) {
+        if (!out.empty() && !p.props->dropCap) {
             const doc::Block& last = *out.back();
             const Paragraph* lp = last.para();
-            if (lp && lp->props.dropCap && !lp->section && lp->text.size() <= 16) {
+            if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16) {
                 Paragraph joined = *lp;
                 out.pop_back();
-                auto drop = joined.props.dropCap;
+                auto drop = joined.props->dropCap;
                 joined.props = p.props;
-                joined.props.dropCap = drop;
+                joined.props.mut().dropCap = drop;
                 joined.append(std::move(p));
                 out.push_back(doc::para_block(std::move(joined)));
                 return;
@@ -268,7 +268,7 @@ void Reader::flush_pending(StoryCtx& ctx, Blocks& blocks) {
     Paragraph* p = story::last_para_mut(blocks, 0);
     if (!p) return;
     for (auto& obj : pending) {
-        CharProps props = p->runs.empty() ? CharProps{} : p->runs.back().props;
+        CharProps props = p->runs.empty() ? CharProps{} : *p->runs.back().props;
         p->text += kObj;
         p->objects.push_back(std::move(obj));
         p->runs.push_back(Run{3, std::move(props)});
@@ -306,16 +306,16 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         para.mark = std::move(mark);
         if (mark_rpr) {
             if (const El* ins = mark_rpr->child("w:ins"))
-                para.mark.ins = revision_named(doc::RevisionKind::insert, *ins, {});
+                para.mark.mut().ins = revision_named(doc::RevisionKind::insert, *ins, {});
             if (const El* del = mark_rpr->child("w:del"))
-                para.mark.del = revision_named(doc::RevisionKind::delete_, *del, {});
+                para.mark.mut().del = revision_named(doc::RevisionKind::delete_, *del, {});
             for (const El* c : mark_rpr->elements()) {
                 if (c->name == "w:moveTo")
                     mark_move_to = c;
                 else if (c->name == "w:moveFrom")
                     mark_move_from = c;
             }
-            para.mark.fmtChange = rpr_change(*mark_rpr);
+            para.mark.mut().fmtChange = rpr_change(*mark_rpr);
         }
         if (const El* change = ppr->child("w:pPrChange")) {
             doc::props::ParaProps old;
@@ -325,14 +325,14 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
                 old = old.formatting();
             }
             auto rev = revision_named(doc::RevisionKind::format, *change, {});
-            para.props.fmtChange = doc::props::PropChange<doc::props::ParaProps>{rev, std::move(old)};
+            para.props.mut().fmtChange = doc::props::PropChange<doc::props::ParaProps>{rev, std::move(old)};
         }
-        if (para.props.numbering)
+        if (para.props->numbering)
             if (const El* num_pr = ppr->child("w:numPr"))
                 if (const El* nc = num_pr->child("w:numberingChange")) {
                     std::string original = story::cut_chars(nc->attr("w:original").value_or(""), 256);
                     auto rev = revision_named(doc::RevisionKind::format, *nc, {});
-                    para.props.numChange = doc::props::NumChange{rev, std::move(original)};
+                    para.props.mut().numChange = doc::props::NumChange{rev, std::move(original)};
                 }
         if (const El* sect = ppr->child("w:sectPr")) para.section = read_section(*sect, rels);
     }
@@ -341,13 +341,16 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         for (const El* c : el.elements()) read_inline(ctx, pb, *c, rels, RunCtx{}, depth + 1);
     flush_fields(ctx, pb);
 
-    if (mark_move_from) para.mark.del = move_revision(MoveDir::from, *mark_move_from, true);
-    if (mark_move_to) para.mark.ins = move_revision(MoveDir::to, *mark_move_to, true);
+    if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
+    if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
 
     para.text = std::move(pb.text);
     para.runs = std::move(pb.runs);
     para.objects = std::move(pb.objects);
     para.normalize();
+    for (auto& r : para.runs) char_pool.share(r.props);
+    char_pool.share(para.mark);
+    para_pool.share(para.props);
     return para;
 }
 

@@ -76,6 +76,7 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
         if (const El* pr = ci.el->child("w:tcPr")) {
             auto [props, hcont] = memo.tc_pr(pc, *pr);
             cell.props = std::move(props);
+            border_pool.share(cell.props.borders);
             continuation = hcont;
             if (const El* ch = pr->child("w:tcPrChange")) {
                 doc::props::CellProps old;

@@ -410,15 +410,15 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
     }
     if (!kind) return std::nullopt;
     s.kind = *kind;
-    if (local == "rect") s.extra.rulePct = rule_percent(*shape);
+    if (local == "rect") s.look_mut().extra.rulePct = rule_percent(*shape);
     if (s.kind == ShapeKind::line) {
         if (const El* stroke = shape->child("v:stroke")) {
             auto arrow = [&](std::string_view name) {
                 auto v = stroke->attr(name);
                 return v && *v != "none";
             };
-            s.extra.arrowStart = arrow("startarrow");
-            s.extra.arrowEnd = arrow("endarrow");
+            s.look_mut().extra.arrowStart = arrow("startarrow");
+            s.look_mut().extra.arrowEnd = arrow("endarrow");
         }
     }
     if (local == "line") {

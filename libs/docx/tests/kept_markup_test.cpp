@@ -259,10 +259,10 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(p->runs.empty());
     const auto& props = p->runs[0].props;
-    ASSERT_TRUE(props.colorTheme.has_value());
-    EXPECT_EQ(props.colorTheme->name, "accent1");
-    EXPECT_EQ(props.colorTheme->shade, std::optional<std::uint8_t>(0xBF));
-    EXPECT_EQ(props.color, doc::props::TextColor::of(props.colorTheme->resolved));
+    ASSERT_TRUE(props->colorTheme.has_value());
+    EXPECT_EQ(props->colorTheme->name, "accent1");
+    EXPECT_EQ(props->colorTheme->shade, std::optional<std::uint8_t>(0xBF));
+    EXPECT_EQ(props->color, doc::props::TextColor::of(props->colorTheme->resolved));
 
     std::string main = saved_main(d);
     EXPECT_NE(main.find(R"(w:themeColor="accent1" w:themeShade="BF")"), std::string::npos) << main;
@@ -270,7 +270,7 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
 
     // A new colour set directly no longer follows the theme.
     auto& run = d.body.at(0).make_mut().para()->runs[0];
-    run.props.color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
+    run.props.mut().color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
     main = saved_main(d);
     EXPECT_EQ(main.find("w:themeShade"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
@@ -370,7 +370,7 @@ TEST(KeptRunContent, PositionalTabsReferenceMarksAndSimpleFieldsComeBack) {
 
     // A simple field inside a tracked change is written whole, as tracked changes hold only runs.
     auto& changed = d.body.at(0).make_mut().para()->runs;
-    for (auto& r : changed) r.props.ins = 0;
+    for (auto& r : changed) r.props.mut().ins = 0;
     d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
     main = saved_main(d);
     EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
@@ -565,10 +565,10 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
     const auto* p = d.body.at(0)->para();
-    ASSERT_TRUE(p && p->props.shadingTheme);
-    EXPECT_EQ(p->props.shadingTheme->name, "accent1");
-    EXPECT_EQ(p->props.shadingTheme->tint, std::optional<std::uint8_t>(0x33));
-    EXPECT_EQ(p->props.shading, p->props.shadingTheme->resolved);
+    ASSERT_TRUE(p && p->props->shadingTheme);
+    EXPECT_EQ(p->props->shadingTheme->name, "accent1");
+    EXPECT_EQ(p->props->shadingTheme->tint, std::optional<std::uint8_t>(0x33));
+    EXPECT_EQ(p->props->shading, p->props->shadingTheme->resolved);
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
     EXPECT_EQ(d.numbering.abstracts[0].restartNumberingAfterBreak, std::optional<bool>(false));
     EXPECT_EQ(d.numbering.abstracts[1].restartNumberingAfterBreak, std::nullopt);
@@ -586,10 +586,10 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     auto back = read::read(*saved);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->numbering.abstracts, d.numbering.abstracts);
-    EXPECT_EQ(back->body.at(0)->para()->props.shadingTheme, p->props.shadingTheme);
+    EXPECT_EQ(back->body.at(0)->para()->props->shadingTheme, p->props->shadingTheme);
 
     // Shading set to another colour no longer follows the theme.
-    d.body.at(0).make_mut().para()->props.shading = doc::props::Rgb{1, 2, 3};
+    d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
     EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 3u) << main;
     EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;

@@ -45,7 +45,7 @@ TEST(ReadEntry, OtherMainPartNameUsesItsOwnRelationships) {
     p.parts["main/_rels/doc.xml.rels"] = rel_xml({{"rL", kRelBase + "hyperlink", "https://example.com/", "ext"}});
     auto d = read::read_opened(p);
     ASSERT_TRUE(d) << d.error().message();
-    EXPECT_EQ(d->body[0]->para()->runs[0].props.link, "https://example.com/");
+    EXPECT_EQ(d->body[0]->para()->runs[0].props->link, "https://example.com/");
 }
 
 TEST(ReadEntry, StrictRelationshipTypeMatches) {

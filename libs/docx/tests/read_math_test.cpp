@@ -87,10 +87,10 @@ TEST(ReadMath, SharedColourIsLifted) {
     auto d = eq("<m:r>" + red + "<m:t>a</m:t></m:r><m:sSup><m:e><m:r>" + red + "<m:t>b</m:t></m:r></m:e><m:sup><m:r>" +
                 red + "<m:t>2</m:t></m:r></m:sup></m:sSup>");
     const auto& para = *d.body[0]->para();
-    EXPECT_EQ(para.runs.at(0).props.color, doc::props::TextColor::of(doc::props::Rgb{255, 0, 0}));
+    EXPECT_EQ(para.runs.at(0).props->color, doc::props::TextColor::of(doc::props::Rgb{255, 0, 0}));
     EXPECT_EQ(std::get<MRun>(equation(d).math.nodes[0].v).color, std::nullopt);
     auto d2 = eq("<m:r>" + red + "<m:t>a</m:t></m:r><m:r><m:t>b</m:t></m:r>");
-    EXPECT_EQ(d2.body[0]->para()->runs.at(0).props.color, std::nullopt);
+    EXPECT_EQ(d2.body[0]->para()->runs.at(0).props->color, std::nullopt);
 }
 
 TEST(ReadMath, DisplayParagraphsAndDepthLimit) {

@@ -41,7 +41,7 @@ TEST(ReadStyles, DefaultParagraphStyleBecomesNormal) {
               R"(<w:style w:type="paragraph" w:styleId="S"><w:name w:val="heading 10"/><w:basedOn w:val="S"/><w:uiPriority w:val="-5"/></w:style>)"
               R"(<w:style w:type="character" w:customStyle="1" w:styleId="C"><w:name w:val="annotation text"/><w:qFormat/></w:style>)")}}};
     auto d = open_parts(p);
-    EXPECT_EQ(d.body[0]->para()->props.style, "Normal");
+    EXPECT_EQ(d.body[0]->para()->props->style, "Normal");
     const auto& s = d.styles.styles;
     ASSERT_EQ(s.size(), 4u);
     EXPECT_EQ(s[0].id, "Normal");
@@ -108,8 +108,8 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
-    EXPECT_EQ(d.body[0]->para()->props.numbering, (doc::props::NumRef{7, 3}));
-    EXPECT_EQ(d.body[1]->para()->props.numbering, std::nullopt);
+    EXPECT_EQ(d.body[0]->para()->props->numbering, (doc::props::NumRef{7, 3}));
+    EXPECT_EQ(d.body[1]->para()->props->numbering, std::nullopt);
 }
 
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
@@ -350,7 +350,7 @@ TEST(ReadParts, RealDocuments) {
     auto l = fixture("ComplexNumberedLists.docx");
     std::size_t numbered = 0;
     for (const auto& b : l.body)
-        if (b->para() && b->para()->props.numbering) ++numbered;
+        if (b->para() && b->para()->props->numbering) ++numbered;
     EXPECT_EQ(numbered, 14u);
 }
 

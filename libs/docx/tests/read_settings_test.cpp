@@ -48,8 +48,8 @@ TEST(ReadTheme, ColoursFontsAndName) {
     EXPECT_EQ(s.majorFont, "Calibri Light");
     EXPECT_EQ(s.minorFont, "Aptos");
     const auto& run = d->body[0]->para()->runs[0].props;
-    EXPECT_EQ(run.font, "Times");
-    EXPECT_EQ(run.color, doc::props::TextColor::of(Rgb{0x44, 0x72, 0xC4}));
+    EXPECT_EQ(run->font, "Times");
+    EXPECT_EQ(run->color, doc::props::TextColor::of(Rgb{0x44, 0x72, 0xC4}));
 }
 
 TEST(ReadTheme, MalformedThemeIsSilent) {
@@ -129,7 +129,7 @@ TEST(ReadSettings, ColourMappingSwapsSlots) {
         {{"word/theme/theme1.xml",
           std::string("<a:theme") + kA +
               R"(><a:themeElements><a:clrScheme><a:dk1><a:srgbClr val="010203"/></a:dk1></a:clrScheme></a:themeElements></a:theme>)"}});
-    EXPECT_EQ(d.body[0]->para()->runs[0].props.color, doc::props::TextColor::of(Rgb{1, 2, 3}));
+    EXPECT_EQ(d.body[0]->para()->runs[0].props->color, doc::props::TextColor::of(Rgb{1, 2, 3}));
 }
 
 }  // namespace

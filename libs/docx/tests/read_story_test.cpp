@@ -37,7 +37,7 @@ TEST(ReadStory, RunTextAndBreaks) {
         EXPECT_EQ(body_para(d, 0).text, c.text) << c.run;
     }
     auto d = read_body(R"(<w:p><w:r><w:sym w:font="Wingdings" w:char=" f04a "/></w:r></w:p>)");
-    EXPECT_EQ(body_para(d, 0).runs.at(0).props.font, "Wingdings");
+    EXPECT_EQ(body_para(d, 0).runs.at(0).props->font, "Wingdings");
 }
 
 TEST(ReadStory, BreakStandingInParagraphHasEmptyFormatting) {
@@ -45,7 +45,7 @@ TEST(ReadStory, BreakStandingInParagraphHasEmptyFormatting) {
     const auto& p = body_para(d, 0);
     EXPECT_EQ(p.text, "a\n");
     ASSERT_EQ(p.runs.size(), 2u);
-    EXPECT_TRUE(p.runs[1].props.is_empty());
+    EXPECT_TRUE(p.runs[1].props->is_empty());
 }
 
 TEST(ReadStory, EqualAdjacentRunsMerge) {
@@ -63,8 +63,8 @@ TEST(ReadStory, HyperlinksAndRevisionsCombine) {
     ASSERT_TRUE(d);
     const auto& p = body_para(*d, 0);
     ASSERT_EQ(p.runs.size(), 1u);  // the bookmark carries the same link and revision
-    EXPECT_EQ(p.runs[0].props.link, "https://example.com/a#top");
-    EXPECT_EQ(p.runs[0].props.ins, 0u);
+    EXPECT_EQ(p.runs[0].props->link, "https://example.com/a#top");
+    EXPECT_EQ(p.runs[0].props->ins, 0u);
     ASSERT_EQ(d->revisions.size(), 1u);
     EXPECT_EQ(d->revisions[0].author, "A");
     EXPECT_TRUE(p.objects.at(0).is<obj::BookmarkStart>());
@@ -76,8 +76,8 @@ TEST(ReadStory, RevisionsAreShared) {
                        R"(<w:del w:id="3" w:author="A" w:date="D"><w:r><w:delText>z</w:delText></w:r></w:del></w:p>)");
     ASSERT_EQ(d.revisions.size(), 2u);
     EXPECT_EQ(d.revisions[1].kind, doc::RevisionKind::delete_);
-    EXPECT_EQ(body_para(d, 1).runs[0].props.ins, 0u);
-    EXPECT_EQ(body_para(d, 1).runs[1].props.del, 1u);
+    EXPECT_EQ(body_para(d, 1).runs[0].props->ins, 0u);
+    EXPECT_EQ(body_para(d, 1).runs[1].props->del, 1u);
 }
 
 // A row inserted or deleted with changes tracked says so in its properties, sharing the
@@ -99,7 +99,7 @@ TEST(ReadStory, TrackedRowsKeepTheirRevision) {
     EXPECT_EQ(d.revisions[*t->rows[0].props.ins].author, "B");
     EXPECT_EQ(d.revisions[*t->rows[1].props.del].kind, doc::RevisionKind::delete_);
     EXPECT_TRUE(t->rows[1].props.cantSplit);
-    EXPECT_EQ(t->rows[1].props.del, t->rows[1].cells[0].blocks[0]->para()->runs[0].props.del);
+    EXPECT_EQ(t->rows[1].props.del, t->rows[1].cells[0].blocks[0]->para()->runs[0].props->del);
     EXPECT_FALSE(t->rows[2].props.ins || t->rows[2].props.del);
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
@@ -125,10 +125,10 @@ TEST(ReadStory, FormerRunFormatting) {
         R"(<w:r><w:rPr><w:rPrChange w:author="B"/></w:rPr><w:t>y</w:t></w:r></w:p>)");
     const auto& r = body_para(d, 0).runs;
     ASSERT_EQ(r.size(), 2u);
-    ASSERT_TRUE(r[0].props.fmtChange);
-    EXPECT_EQ(r[0].props.fmtChange->old.italic, true);
-    ASSERT_TRUE(r[1].props.fmtChange);
-    EXPECT_TRUE(r[1].props.fmtChange->old.is_empty());
+    ASSERT_TRUE(r[0].props->fmtChange);
+    EXPECT_EQ(r[0].props->fmtChange->old.italic, true);
+    ASSERT_TRUE(r[1].props->fmtChange);
+    EXPECT_TRUE(r[1].props->fmtChange->old.is_empty());
     EXPECT_EQ(d.revisions.size(), 2u);
 }
 
@@ -173,8 +173,8 @@ TEST(ReadStory, CollapsedFieldTakesTheFormattingOfItsResult) {
         EXPECT_EQ(f->result, "site") << c.name;
         ASSERT_EQ(p.runs.size(), 1u) << c.name;
         const auto& props = p.runs[0].props;
-        EXPECT_EQ(props.color == doc::props::TextColor::of({0, 0, 255}), c.blue) << c.name;
-        EXPECT_EQ(props.underline.has_value(), c.blue) << c.name;
+        EXPECT_EQ(props->color == doc::props::TextColor::of({0, 0, 255}), c.blue) << c.name;
+        EXPECT_EQ(props->underline.has_value(), c.blue) << c.name;
     }
 }
 
@@ -207,8 +207,8 @@ TEST(ReadStory, FieldWithoutResultTakesTheFormattingOfItsInstruction) {
         EXPECT_EQ(f->instr, "MERGEFIELD a") << c.name;
         ASSERT_EQ(p.runs.size(), 1u) << c.name;
         const auto& props = p.runs[0].props;
-        EXPECT_EQ(props.bold == true && props.italic == true, c.bold) << c.name;
-        EXPECT_EQ(props.noProof, std::optional<bool>(true)) << c.name;
+        EXPECT_EQ(props->bold == true && props->italic == true, c.bold) << c.name;
+        EXPECT_EQ(props->noProof, std::optional<bool>(true)) << c.name;
     }
 }
 
@@ -321,7 +321,7 @@ TEST(ReadStory, MarkersBetweenBlocksOpenTheNextParagraphOrEndTheStory) {
         R"(<w:p><w:r><w:t>b</w:t></w:r></w:p><w:bookmarkStart w:id="2" w:name="n"/><w:bookmarkEnd w:id="2"/>)");
     const auto& p1 = body_para(d, 1);
     EXPECT_EQ(p1.text, "\uFFFCb\uFFFC\uFFFC");
-    EXPECT_TRUE(p1.runs[0].props.is_empty());
+    EXPECT_TRUE(p1.runs[0].props->is_empty());
     EXPECT_EQ(p1.objects.at(0).as<obj::BookmarkStart>()->name, "m");
     EXPECT_EQ(p1.objects.at(2).as<obj::BookmarkEnd>()->name, "n");
 }
@@ -356,8 +356,8 @@ TEST(ReadStory, DropCapJoinsNextParagraph) {
     auto d = make("W");
     ASSERT_EQ(d.body.size(), 1u);
     EXPECT_EQ(body_para(d, 0).text, "Word");
-    EXPECT_EQ(body_para(d, 0).props.dropCap, 2);
-    EXPECT_EQ(body_para(d, 0).props.align, doc::props::Align::center);
+    EXPECT_EQ(body_para(d, 0).props->dropCap, 2);
+    EXPECT_EQ(body_para(d, 0).props->align, doc::props::Align::center);
     EXPECT_EQ(make(std::string(17, 'W')).body.size(), 2u);
 }
 

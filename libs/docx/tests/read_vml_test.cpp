@@ -90,8 +90,8 @@ TEST(ReadVml, LinesAndShapeTypes) {
     EXPECT_TRUE(s->float_.flipH);
     EXPECT_TRUE(s->float_.flipV);
     EXPECT_FALSE(s->fill);
-    EXPECT_TRUE(s->extra.arrowEnd);
-    EXPECT_FALSE(s->extra.arrowStart);
+    EXPECT_TRUE(s->look().extra.arrowEnd);
+    EXPECT_FALSE(s->look().extra.arrowStart);
 
     // The type reference names shape type 202, a text box, though no "o:spt" is written.
     r = read_pict(R"(<v:shapetype id="_x0000_t202"/><v:shape type="#_x0000_t202"/>)");
@@ -282,7 +282,7 @@ TEST(ReadVml, HorizontalRulesOfARealFile) {
             EXPECT_EQ(s->kind, ShapeKind::rectangle);
             EXPECT_FALSE(s->stroke);
             EXPECT_TRUE(s->fill);
-            EXPECT_EQ(s->extra.rulePct, std::optional<float>(100)) << "o:hr with no o:hrpct spans the width";
+            EXPECT_EQ(s->look().extra.rulePct, std::optional<float>(100)) << "o:hr with no o:hrpct spans the width";
         }
     }
     EXPECT_EQ(images, 16u);  // fifteen pictures and the preview of an embedded object
@@ -310,11 +310,11 @@ TEST(ReadVml, HorizontalRuleWidths) {
         ASSERT_TRUE(r.obj) << attrs;
         const auto* s = r.obj->as<obj::Shape>();
         ASSERT_TRUE(s) << attrs;
-        EXPECT_EQ(s->extra.rulePct, pct) << attrs;
+        EXPECT_EQ(s->look().extra.rulePct, pct) << attrs;
     }
     auto oval = read_pict(R"(<v:oval o:hr="t" style="width:10pt;height:5pt"/>)");
     ASSERT_TRUE(oval.obj);
-    EXPECT_FALSE(oval.obj->as<obj::Shape>()->extra.rulePct);
+    EXPECT_FALSE(oval.obj->as<obj::Shape>()->look().extra.rulePct);
 }
 
 // The z-index of a VML shape gives its stacking number in its layer, as `relativeHeight` does

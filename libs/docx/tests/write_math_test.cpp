@@ -132,7 +132,7 @@ void collect(const doc::Blocks& blocks, std::vector<Found>& out) {
                     for (const auto& run : p->runs) {
                         end += run.len;
                         if (end > offsets[i]) {
-                            if (run.props.color) color = run.props.color->rgb;
+                            if (run.props->color) color = run.props->color->rgb;
                             break;
                         }
                     }
@@ -811,7 +811,7 @@ TEST(WriteMathRoundTrip, ColourOfTheHoldingRunComesBackOnTheRun) {
     // The run's colour changed after reading: the equation follows it.
     auto& p = *unshare(back.body[0]).para();
     for (auto& run : p.runs)
-        if (run.props.color) run.props.color = doc::props::TextColor::of(Rgb{0, 0, 0xFF});
+        if (run.props->color) run.props.mut().color = doc::props::TextColor::of(Rgb{0, 0, 0xFF});
     std::string recoloured = main_part(back);
     EXPECT_EQ(recoloured.find("FF0000"), std::string::npos);
     EXPECT_NE(recoloured.find(R"(<w:color w:val="0000FF"/></w:rPr><m:t xml:space="preserve">1<)"), std::string::npos);

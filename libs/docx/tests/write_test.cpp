@@ -539,11 +539,11 @@ TEST(WriteStory, DeepNestingIsCutToOneEmptyParagraph) {
 
 TEST(WriteStory, DropCapSplitsTheFirstLetter) {
     para::Paragraph p = text_para("Hello");
-    p.props.dropCap = 3;
+    p.props.mut().dropCap = 3;
     para::Paragraph one = text_para("H");
-    one.props.dropCap = 3;
+    one.props.mut().dropCap = 3;
     para::Paragraph tab = text_para("\tHi");
-    tab.props.dropCap = 3;
+    tab.props.mut().dropCap = 3;
     Document d = body_doc({p, one, tab});
     std::string body = body_of(d);
     EXPECT_NE(
@@ -575,8 +575,8 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
     Document back = saved_and_reopened(d);
     const auto& bp = *back.body.at(0)->para();
     ASSERT_FALSE(bp.runs.empty());
-    EXPECT_EQ(bp.runs.front().props.link, ext.link);
-    EXPECT_EQ(bp.runs.back().props.link, internal.link);
+    EXPECT_EQ(bp.runs.front().props->link, ext.link);
+    EXPECT_EQ(bp.runs.back().props->link, internal.link);
 }
 
 // A hyperlink's tip and target frame go with it; links that differ in them alone are two links.
@@ -680,9 +680,9 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         ASSERT_EQ(p.objects.size(), 1u) << simple;
         ASSERT_TRUE(p.objects[0].is<obj::Field>()) << simple;
         ASSERT_EQ(p.runs.size(), 1u) << simple;
-        ASSERT_TRUE(p.runs[0].props.fmtChange) << simple;
-        EXPECT_EQ(p.runs[0].props.fmtChange->old.bold, std::optional<bool>(true)) << simple;
-        EXPECT_EQ(p.runs[0].props.italic, std::optional<bool>(true)) << simple;
+        ASSERT_TRUE(p.runs[0].props->fmtChange) << simple;
+        EXPECT_EQ(p.runs[0].props->fmtChange->old.bold, std::optional<bool>(true)) << simple;
+        EXPECT_EQ(p.runs[0].props->italic, std::optional<bool>(true)) << simple;
     }
 }
 
@@ -750,7 +750,7 @@ TEST(WriteStory, CommentMarksAndPermissionRanges) {
 TEST(WriteStory, ContentsFieldIsWrappedAndSpreadOverItsParagraphs) {
     auto styled = [](std::string_view text, std::string style) {
         para::Paragraph p = text_para(text);
-        p.props.style = std::move(style);
+        p.props.mut().style = std::move(style);
         return p;
     };
     Document d = body_doc({build_para({{para::InlineObject(obj::Field{"toc \\o \"1-3\"", "", false, false, ""})}}),

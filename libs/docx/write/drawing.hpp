@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "doc/drawing/freeform.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/model/inline_object.hpp"
 #include "docx/common/container.hpp"

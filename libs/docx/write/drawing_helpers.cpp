@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "doc/drawing/shape_look.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
 #include "docx/write/drawing.hpp"

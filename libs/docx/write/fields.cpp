@@ -50,8 +50,8 @@ std::optional<std::pair<std::size_t, std::size_t>> toc_span(const doc::Blocks& l
         std::size_t count = 0;
         for (std::size_t i = s + 1; i < list.size(); ++i) {
             const para::Paragraph* q = list[i]->para();
-            if (!q || q->section || !q->props.style) break;
-            const std::string& st = *q->props.style;
+            if (!q || q->section || !q->props->style) break;
+            const std::string& st = *q->props->style;
             if (st.size() < 3 || st.compare(0, 3, "TOC") != 0 || st == "TOCHeading") break;
             ++count;
         }

@@ -95,14 +95,14 @@ std::vector<Piece> cut(const para::Paragraph& p) {
         }
         std::string acc;
         auto flush = [&] {
-            if (!acc.empty()) out.push_back({PieceKind::text, std::move(acc), {}, nullptr, 0, &run.props});
+            if (!acc.empty()) out.push_back({PieceKind::text, std::move(acc), {}, nullptr, 0, &*run.props});
             acc.clear();
         };
         std::size_t i = begin;
         std::size_t end = begin + run.len;
         while (i < end) {
             auto [c, n] = decode(text, i);
-            Piece special{PieceKind::text, {}, {}, nullptr, i, &run.props};
+            Piece special{PieceKind::text, {}, {}, nullptr, i, &*run.props};
             bool is_special = true;
             switch (c) {
             case 0x09:
@@ -286,7 +286,7 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
 // ---- paragraphs -----------------------------------------------------------------------------
 
 void Writer::para(W& w, const para::Paragraph& p, PartRels& rels, bool top_level, std::size_t depth) {
-    bool drop = p.props.dropCap && *p.props.dropCap != 0;
+    bool drop = p.props->dropCap && *p.props->dropCap != 0;
     if (drop && !p.text.empty()) {
         auto [c, n] = decode(p.text, 0);
         bool splittable = n < p.text.size() && c != 0x09 && c != 0x0A && c != 0x0C && c != 0x0E && c != 0xFFFC;
@@ -298,7 +298,7 @@ void Writer::para(W& w, const para::Paragraph& p, PartRels& rels, bool top_level
                 letter.section = nullptr;
                 inline_controls.clear();
                 para_inner(w, letter, rels, false, depth, true);
-                rest->props.dropCap.reset();
+                rest->props.mut().dropCap.reset();
                 rest->section = p.section;
                 inline_controls.clear();
                 for (std::size_t off : controls)
@@ -319,16 +319,16 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
     else
         w.open("w:p");
 
-    para_style = p.props.style;
+    para_style = p.props->style;
     // 2. Paragraph properties.
     ParaProps props = p.props;
     if (!drop_cap_letter) props.dropCap.reset();
     auto mark_rev = [&](std::optional<std::uint32_t> rev) {
         return rev && (!in_range(*rev) || doc.revisions[*rev].kind != doc::RevisionKind::format);
     };
-    bool mark_ins = mark_rev(p.mark.ins);
-    bool mark_del = mark_rev(p.mark.del);
-    bool mark_rpr = !p.mark.formatting().is_empty() || mark_ins || mark_del || p.mark.fmtChange.has_value();
+    bool mark_ins = mark_rev(p.mark->ins);
+    bool mark_del = mark_rev(p.mark->del);
+    bool mark_rpr = !p.mark->formatting().is_empty() || mark_ins || mark_del || p.mark->fmtChange.has_value();
     bool sect = top_level && p.section;
     if (sect || !(props == ParaProps{}) || mark_rpr) {
         w.open("w:pPr");
@@ -349,10 +349,10 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
                 else
                     w.empty(name, {{"w:id", a.id}, {"w:author", a.author}});
             };
-            if (mark_ins) mark_el(*p.mark.ins, true);
-            if (mark_del) mark_el(*p.mark.del, false);
+            if (mark_ins) mark_el(*p.mark->ins, true);
+            if (mark_del) mark_el(*p.mark->del, false);
             hooks::rpr_inner(w, p.mark);
-            if (p.mark.fmtChange) rpr_change(w, *p.mark.fmtChange);
+            if (p.mark->fmtChange) rpr_change(w, *p.mark->fmtChange);
             w.close("w:rPr");
         }
         if (sect) sectpr(w, *p.section, rels);

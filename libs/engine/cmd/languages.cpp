@@ -11,7 +11,7 @@ std::optional<std::string> doc_lang(const doc::Document& d) {
 
 std::optional<std::string> para_lang(const doc::Document& d, const doc::para::Paragraph& p) {
     std::optional<std::string_view> style;
-    if (p.props.style) style = *p.props.style;
+    if (p.props->style) style = *p.props->style;
     for (const auto& run : p.runs)
         if (run.len > 0) return d.styles.resolve_char_in(style, nullptr, run.props).lang;
     return d.styles.resolve_char_in(style, nullptr, p.mark).lang;

@@ -26,16 +26,16 @@ uint32_t new_revision(Session& s, doc::RevisionKind kind) {
 }
 
 void leave_list(doc::para::Paragraph& p) {
-    if (p.props.style && *p.props.style == "ListParagraph") {
-        p.props.style.reset();
-        p.props.numbering.reset();
+    if (p.props->style && *p.props->style == "ListParagraph") {
+        p.props.mut().style.reset();
+        p.props.mut().numbering.reset();
     } else {
-        p.props.numbering = doc::props::NumRef{0, 0};
+        p.props.mut().numbering = doc::props::NumRef{0, 0};
     }
-    p.props.indentLeft.reset();
-    p.props.indentFirst.reset();
-    p.props.indentLeftChars.reset();
-    p.props.indentFirstChars.reset();
+    p.props.mut().indentLeft.reset();
+    p.props.mut().indentFirst.reset();
+    p.props.mut().indentLeftChars.reset();
+    p.props.mut().indentFirstChars.reset();
     p.touch();
 }
 
@@ -58,14 +58,14 @@ namespace {
 
 // Whether the paragraph's direction should follow the first strong character typed into it.
 bool detect_direction(const doc::Document& d, const doc::para::Paragraph& p) {
-    if (p.props.bidi) return false;
+    if (p.props->bidi) return false;
     for (std::size_t i = 0; i < p.text.size();) {
         auto c = base::utf8::decode(p.text, i);
         if (doc::unicode::is_alphabetic(c.cp)) return false;
         i += c.len;
     }
     if (d.styles.defaultPara.bidi) return false;
-    for (const auto* st : d.styles.chain(p.props.style.value_or("Normal")))
+    for (const auto* st : d.styles.chain(p.props->style.value_or("Normal")))
         if (st->para.bidi) return false;
     return true;
 }
@@ -109,7 +109,7 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
             if (detect) {
                 auto para = s.doc.para_mut(cur.story, cur.path);
                 if (para && doc::bidi::first_strong_is_rtl((*para)->text)) {
-                    (*para)->props.bidi = true;
+                    (*para)->props.mut().bidi = true;
                     (*para)->touch();
                 }
             }
@@ -162,7 +162,7 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
         std::size_t off = 0;
         for (const auto& run : p.runs) {
             std::size_t a = std::max(off, from), b = std::min(off + run.len, to);
-            if (a < b && !run.props.del) pieces.push_back({a, b, own(run.props)});
+            if (a < b && !run.props->del) pieces.push_back({a, b, own(run.props)});
             off += run.len;
         }
         for (std::size_t i = pieces.size(); i-- > 0;) {
@@ -171,12 +171,12 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
                             : p.format(pc.a, pc.b, [&](doc::props::CharProps& c) { c.del = revision; });
             if (!r) return std::unexpected(from_doc(r.error()));
         }
-        if (path == end.path || !has_next_para(s, start.story, path) || p.mark.del) continue;
+        if (path == end.path || !has_next_para(s, start.story, path) || p.mark->del) continue;
         if (own(p.mark)) {
             QW_TRY(join_next_para(s, start.story, path));
 
         } else {
-            p.mark.del = revision;
+            p.mark.mut().del = revision;
             p.touch();
         }
     }
@@ -186,21 +186,21 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
 std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list) {
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
     if (!p) return std::unexpected(CmdError::plain("no paragraph at caret"));
-    if (leave_list && p->props.numbering && p->props.numbering->num != 0 && p->text.empty()) {
+    if (leave_list && p->props->numbering && p->props->numbering->num != 0 && p->text.empty()) {
         auto para = s.doc.para_mut(at.story, at.path);
         if (!para) return std::unexpected(from_doc(para.error()));
         doc::para::Paragraph& q = **para;
-        if (q.props.numbering->level > 0) {
-            --q.props.numbering->level;
+        if (q.props->numbering->level > 0) {
+            --q.props.mut().numbering->level;
             q.touch();
         } else {
             cmd::leave_list(q);
         }
         return at;
     }
-    const auto mark_ins = p->mark.ins, mark_del = p->mark.del;
+    const auto mark_ins = p->mark->ins, mark_del = p->mark->del;
     const bool at_end = at.off >= p->text.size();
-    const std::optional<std::string> style = p->props.style;
+    const std::optional<std::string> style = p->props->style;
     auto next = s.doc.split_paragraph(at);
     if (!next) return std::unexpected(from_doc(next.error()));
     if (at_end && style) {
@@ -214,21 +214,21 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
             std::string next_style = *st->next;
             auto q = s.doc.para_mut(next->story, next->path);
             if (!q) return std::unexpected(from_doc(q.error()));
-            (*q)->props.style = next_style;
-            (*q)->props.numbering.reset();
-            (*q)->mark = {};
+            (*q)->props.mut().style = next_style;
+            (*q)->props.mut().numbering.reset();
+            (*q)->mark = doc::props::CharProps{};
             (*q)->touch();
         }
     }
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::insert);
         if (auto first = s.doc.para_mut(at.story, at.path)) {
-            (*first)->mark.ins = rev;
+            (*first)->mark.mut().ins = rev;
             (*first)->touch();
         }
         if (auto second = s.doc.para_mut(next->story, next->path)) {
-            (*second)->mark.ins = mark_ins;
-            (*second)->mark.del = mark_del;
+            (*second)->mark.mut().ins = mark_ins;
+            (*second)->mark.mut().del = mark_del;
             (*second)->touch();
         }
     }
@@ -241,13 +241,13 @@ std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, co
     const doc::para::Paragraph* np = s.doc.para(story, next);
     const doc::para::Paragraph* p = s.doc.para(story, path);
     if (!np || !p) return false;
-    const auto ins = np->mark.ins, del = np->mark.del;
+    const auto ins = np->mark->ins, del = np->mark->del;
     auto r = s.doc.delete_range(doc::Pos{story, path, p->text.size()}, doc::Pos{story, next, 0});
     if (!r) return std::unexpected(from_doc(r.error()));
     auto joined = s.doc.para_mut(story, path);
     if (!joined) return std::unexpected(from_doc(joined.error()));
-    (*joined)->mark.ins = ins;
-    (*joined)->mark.del = del;
+    (*joined)->mark.mut().ins = ins;
+    (*joined)->mark.mut().del = del;
     (*joined)->touch();
     return true;
 }

@@ -90,18 +90,18 @@ doc::props::CharProps Session::typing_props_at() const {
     // the caret (an empty run exactly at the caret is skipped); the mark when there is none.
     const doc::props::CharProps* ref = nullptr;
     if (off == 0) {
-        ref = p->runs.empty() ? &p->mark : &p->runs.front().props;
+        ref = p->runs.empty() ? &*p->mark : &*p->runs.front().props;
     } else {
         std::size_t start = 0;
         for (const auto& run : p->runs) {
             std::size_t end = start + run.len;
             if (end >= off && !(run.len == 0 && start == off)) {
-                ref = &run.props;
+                ref = &*run.props;
                 break;
             }
             start = end;
         }
-        if (!ref) ref = &p->mark;
+        if (!ref) ref = &*p->mark;
     }
     doc::props::CharProps out = *ref;
     if (!out.link) return out;
@@ -111,7 +111,7 @@ doc::props::CharProps Session::typing_props_at() const {
         for (const auto& run : p->runs) {
             std::size_t end = start + run.len;
             if (start <= off && off < end) {
-                if (run.props.link == out.link) return out;
+                if (run.props->link == out.link) return out;
                 break;
             }
             start = end;

@@ -165,7 +165,7 @@ TEST(Accessibility, SkippedHeadingLevels) {
             text += (i ? "\n" : "") + std::string(c.levels[i] < 0 ? " " : "Title");
         doc::Document d = titled(text);
         for (std::size_t i = 0; i < c.levels.size(); ++i)
-            para(d, i).props.outlineLevel = static_cast<uint8_t>(c.levels[i] < 0 ? 2 : c.levels[i]);
+            para(d, i).props.mut().outlineLevel = static_cast<uint8_t>(c.levels[i] < 0 ? 2 : c.levels[i]);
         std::vector<std::string> issues;
         for (const json& f : a11y::check(d)) issues.push_back(f["issue"]);
         EXPECT_EQ(issues, c.issues) << ::testing::PrintToString(c.levels);
@@ -318,8 +318,8 @@ TEST(Accessibility, WideTablesStopLookingAtColumnsAfterTheLimit) {
 TEST(Accessibility, SeverityOrderTitleAndCaps) {
     doc::Document d = doc::Document::from_text("a\n\n\n\nb");
     put(d, 4, 0, obj::Image{});
-    para(d, 0).props.outlineLevel = 0;
-    para(d, 4).props.outlineLevel = 2;
+    para(d, 0).props.mut().outlineLevel = 0;
+    para(d, 4).props.mut().outlineLevel = 2;
     const auto found = a11y::check(d);
     EXPECT_EQ(rules(found), (std::vector<std::string>{"altText", "headingOrder", "blankParagraphs", "docTitle"}));
     EXPECT_EQ(found.back(), json({{"kind", "tip"},

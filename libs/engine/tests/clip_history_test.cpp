@@ -253,9 +253,9 @@ doc::Document foreign_document() {
     f.revisions = {{doc::RevisionKind::insert, "a", "", {}}, {doc::RevisionKind::delete_, "b", "", {}}};
     auto num = f.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
     doc::para::Paragraph& first = *doc::unshare(f.body[0]).para();
-    first.props.numbering = doc::props::NumRef{*num, 0};
-    first.runs.front().props.ins = 0;
-    first.mark.del = 7;
+    first.props.mut().numbering = doc::props::NumRef{*num, 0};
+    first.runs.front().props.mut().ins = 0;
+    first.mark.mut().del = 7;
     doc::para::obj::Image wide;
     wide.media = "pic";
     wide.w = 936;
@@ -269,8 +269,8 @@ doc::Document foreign_document() {
     floating.float_.wrap = doc::para::Wrap::square;
     EXPECT_TRUE(first.insert_object(0, floating, {}));
     doc::para::Paragraph& second = *doc::unshare(f.body[1]).para();
-    second.props.numbering = doc::props::NumRef{99, 0};
-    second.runs.front().props.del = 1;
+    second.props.mut().numbering = doc::props::NumRef{99, 0};
+    second.runs.front().props.mut().del = 1;
     second.section.emplace();
     second.section->headers.default_ = 4;
     second.section->footers.first = 5;
@@ -312,15 +312,15 @@ TEST_F(Clips, AdoptTakesOverMediaListsStylesAndRevisions) {
     EXPECT_FLOAT_EQ(first.objects[1].as<doc::para::obj::Image>()->w, 400);
     EXPECT_FLOAT_EQ(first.objects[0].as<doc::para::obj::Image>()->w, 936);
     // The list comes after the destination's; an undefined list loses its numbering.
-    EXPECT_EQ(first.props.numbering->num, largest + 1);
-    EXPECT_EQ(second.props.numbering->num, 0u);
+    EXPECT_EQ(first.props->numbering->num, largest + 1);
+    EXPECT_EQ(second.props->numbering->num, 0u);
     const auto* adopted = s.doc.numbering.num(largest + 1);
     ASSERT_TRUE(adopted);
     EXPECT_TRUE(s.doc.numbering.abstract_num(adopted->abstractId));
     // Revisions follow the destination's five; one outside the source's list goes.
     EXPECT_EQ(s.doc.revisions.size(), 7u);
     EXPECT_EQ(first.props_at(first.text.size() - 1).ins, 5u);
-    EXPECT_FALSE(first.mark.del);
+    EXPECT_FALSE(first.mark->del);
     EXPECT_EQ(second.props_at(0).del, 6u);
     // The destination's styles win; missing ones are added.
     EXPECT_EQ(*s.doc.styles.find("Heading1"), heading);
@@ -339,7 +339,7 @@ TEST_F(Clips, AdoptWidthLimitAndFirstLists) {
     s.doc.numbering = {};
     doc::edit::Fragment f = cmd::paste::adopt(s, foreign_document());
     EXPECT_FLOAT_EQ(f.blocks[0].para()->objects[2].as<doc::para::obj::Image>()->w, 36);
-    EXPECT_EQ(f.blocks[0].para()->props.numbering->num, 1u);
+    EXPECT_EQ(f.blocks[0].para()->props->numbering->num, 1u);
     EXPECT_EQ(s.doc.numbering.abstracts.at(0).id, 0u);
 }
 
@@ -359,7 +359,7 @@ TEST_F(Clips, PasteMergeTakesTheDestinationFormatting) {
     run("edit.pasteMerge", {{"text", "bold red"}});
     const auto& p = para(1);
     EXPECT_EQ(p.text, "headingbold red");
-    EXPECT_EQ(p.props.style, "Heading1");
+    EXPECT_EQ(p.props->style, "Heading1");
     EXPECT_EQ(p.props_at(9).bold, true);
     EXPECT_FALSE(p.props_at(9).color);
 }
@@ -386,7 +386,7 @@ TEST_F(Clips, FormatPainter) {
     // props_at gives the character before the offset: "para" is bold, the space before it not.
     EXPECT_EQ(para(1).props_at(6).bold, true);
     EXPECT_FALSE(para(1).props_at(5).bold);
-    EXPECT_EQ(para(1).props.style, "Heading1");
+    EXPECT_EQ(para(1).props->style, "Heading1");
     EXPECT_EQ(fails("edit.pasteFormat"), "no formatting copied");
     // Sticky: three in a row; a selection inside a paragraph not at its start keeps the paragraph.
     setup();
@@ -397,10 +397,10 @@ TEST_F(Clips, FormatPainter) {
         run("edit.pasteFormat");
         EXPECT_EQ(para(1).props_at(off + 1).bold, true);
     }
-    EXPECT_FALSE(para(1).props.style);
+    EXPECT_FALSE(para(1).props->style);
     select(1, 0, 1, 2);
     run("edit.pasteFormat");
-    EXPECT_EQ(para(1).props.style, "Heading1");
+    EXPECT_EQ(para(1).props->style, "Heading1");
 }
 
 TEST_F(Clips, PainterKeepsLinksAndChangeMarks) {

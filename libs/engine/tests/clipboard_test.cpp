@@ -122,7 +122,7 @@ TEST_F(Clipboard, TrackedPasteMarksTheInsertion) {
     const auto& first = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(0));
     const auto& second = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(1));
     ASSERT_TRUE(first.props_at(3).ins);
-    EXPECT_EQ(first.mark.ins, first.props_at(3).ins);
+    EXPECT_EQ(first.mark->ins, first.props_at(3).ins);
     EXPECT_TRUE(second.props_at(1).ins);
     EXPECT_FALSE(first.props_at(1).ins);
 }

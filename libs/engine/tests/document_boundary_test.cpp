@@ -65,7 +65,7 @@ TEST(DocumentBoundary, ParagraphAndStyleChangesCannotNameMissingRevisions) {
     const json change = {{"rev", 3}, {"old", json::object()}};
     auto r = s.run("para.set", json{{"props", {{"fmtChange", change}}}});
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props.fmtChange);
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props->fmtChange);
     r = s.run("styles.modify",
               json{{"style", "Normal"}, {"para", {{"fmtChange", change}}}, {"chr", {{"bold", true}, {"del", 7}}}});
     ASSERT_TRUE(r) << r.error().message();

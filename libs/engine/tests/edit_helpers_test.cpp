@@ -59,24 +59,24 @@ TEST(InsertText, ReplacesTheSelectionAndForgetsTheGoal) {
 
 TEST(SplitParagraph, EmptyListItemsLeaveTheirList) {
     Session s(doc::Document{}, Registry{});
-    para_mut(s, 0).props.style = "ListParagraph";
-    para_mut(s, 0).props.numbering = doc::props::NumRef{3, 2};
-    para_mut(s, 0).props.indentLeft = 72;
+    para_mut(s, 0).props.mut().style = "ListParagraph";
+    para_mut(s, 0).props.mut().numbering = doc::props::NumRef{3, 2};
+    para_mut(s, 0).props.mut().indentLeft = 72;
     ASSERT_TRUE(cmd::insert_text(s, "\r", true));
     EXPECT_EQ(s.doc.body.size(), 1u);
-    EXPECT_EQ(para(s, 0).props.numbering, (doc::props::NumRef{3, 1}));
-    para_mut(s, 0).props.numbering->level = 0;
+    EXPECT_EQ(para(s, 0).props->numbering, (doc::props::NumRef{3, 1}));
+    para_mut(s, 0).props.mut().numbering->level = 0;
     ASSERT_TRUE(cmd::insert_text(s, "\r", true));
     EXPECT_EQ(s.doc.body.size(), 1u);
-    EXPECT_FALSE(para(s, 0).props.style);
-    EXPECT_FALSE(para(s, 0).props.numbering);
-    EXPECT_FALSE(para(s, 0).props.indentLeft);
+    EXPECT_FALSE(para(s, 0).props->style);
+    EXPECT_FALSE(para(s, 0).props->numbering);
+    EXPECT_FALSE(para(s, 0).props->indentLeft);
     // Without the style, leaving sets list 0.
-    para_mut(s, 0).props.numbering = doc::props::NumRef{3, 0};
+    para_mut(s, 0).props.mut().numbering = doc::props::NumRef{3, 0};
     ASSERT_TRUE(cmd::insert_text(s, "\r", true));
-    EXPECT_EQ(para(s, 0).props.numbering, (doc::props::NumRef{0, 0}));
+    EXPECT_EQ(para(s, 0).props->numbering, (doc::props::NumRef{0, 0}));
     // With the switch off the paragraph splits.
-    para_mut(s, 0).props.numbering = doc::props::NumRef{3, 0};
+    para_mut(s, 0).props.mut().numbering = doc::props::NumRef{3, 0};
     ASSERT_TRUE(cmd::insert_text(s, "\r", false));
     EXPECT_EQ(s.doc.body.size(), 2u);
 }
@@ -86,17 +86,17 @@ TEST(SplitParagraph, NextStyleAtTheEnd) {
     const doc::styles::Style* h1 = s.doc.styles.find("Heading1");
     ASSERT_NE(h1, nullptr);
     ASSERT_TRUE(h1->next.has_value());
-    para_mut(s, 0).props.style = "Heading1";
-    para_mut(s, 0).props.numbering = doc::props::NumRef{4, 0};
-    para_mut(s, 0).mark.bold = true;
+    para_mut(s, 0).props.mut().style = "Heading1";
+    para_mut(s, 0).props.mut().numbering = doc::props::NumRef{4, 0};
+    para_mut(s, 0).mark.mut().bold = true;
     auto at_end = cmd::split_para_as(s, doc::Pos::body(0, 10), false);
     ASSERT_TRUE(at_end);
-    EXPECT_EQ(para(s, 1).props.style, *h1->next);
-    EXPECT_FALSE(para(s, 1).props.numbering);
+    EXPECT_EQ(para(s, 1).props->style, *h1->next);
+    EXPECT_FALSE(para(s, 1).props->numbering);
     EXPECT_EQ(para(s, 1).mark, doc::props::CharProps{});
     auto middle = cmd::split_para_as(s, doc::Pos::body(0, 5), false);
     ASSERT_TRUE(middle);
-    EXPECT_EQ(para(s, 1).props.style, "Heading1");
+    EXPECT_EQ(para(s, 1).props->style, "Heading1");
     EXPECT_EQ(cmd::split_para_as(s, doc::Pos::body(9, 0), false).error().message(), "no paragraph at caret");
 }
 
@@ -128,9 +128,9 @@ TEST(TrackedEditing, TypingOverASelection) {
     const auto& p = para(s, 0);
     EXPECT_EQ(p.text, "aXbcdef");
     ASSERT_EQ(p.runs.size(), 4u);
-    EXPECT_TRUE(p.runs[1].props.ins);
-    EXPECT_TRUE(p.runs[2].props.del);
-    EXPECT_EQ(s.doc.revisions[*p.runs[1].props.ins].kind, doc::RevisionKind::insert);
+    EXPECT_TRUE(p.runs[1].props->ins);
+    EXPECT_TRUE(p.runs[2].props->del);
+    EXPECT_EQ(s.doc.revisions[*p.runs[1].props->ins].kind, doc::RevisionKind::insert);
     // Deleting the author's own insertion removes it outright.
     s.selection = Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 2)};
     ASSERT_TRUE(cmd::delete_selection(s));
@@ -141,7 +141,7 @@ TEST(TrackedEditing, OwnInsertedParagraphMarksJoin) {
     Session s(doc::Document::from_text("one\ntwo\nthree\nfour"), Registry{});
     s.doc.settings.trackChanges = true;
     uint32_t mine = cmd::new_revision(s, doc::RevisionKind::insert);
-    for (uint32_t i = 0; i < 3; ++i) para_mut(s, i).mark.ins = mine;
+    for (uint32_t i = 0; i < 3; ++i) para_mut(s, i).mark.mut().ins = mine;
     s.selection = Selection{doc::Pos::body(0, 1), doc::Pos::body(3, 2)};
     ASSERT_TRUE(cmd::delete_selection(s));
     ASSERT_EQ(texts(s).size(), 1u);
@@ -152,15 +152,15 @@ TEST(TrackedEditing, OwnInsertedParagraphMarksJoin) {
 TEST(InsertText, DirectionOfAnEmptyParagraph) {
     Session s(doc::Document{}, Registry{});
     ASSERT_TRUE(cmd::insert_text(s, "\xD7\xA9", false));  // a Hebrew letter
-    EXPECT_EQ(para(s, 0).props.bidi, true);
+    EXPECT_EQ(para(s, 0).props->bidi, true);
     Session latin(doc::Document::from_text("a"), Registry{});
     latin.selection = Selection::caret(doc::Pos::body(0, 1));
     ASSERT_TRUE(cmd::insert_text(latin, "\xD7\xA9", false));
-    EXPECT_FALSE(para(latin, 0).props.bidi);
+    EXPECT_FALSE(para(latin, 0).props->bidi);
     Session styled(doc::Document{}, Registry{});
     styled.doc.styles.get_mut("Normal")->para.bidi = false;
     ASSERT_TRUE(cmd::insert_text(styled, "\xD7\xA9", false));
-    EXPECT_FALSE(para(styled, 0).props.bidi);
+    EXPECT_FALSE(para(styled, 0).props->bidi);
 }
 
 TEST(InsertText, EmptyTextMovesOnlyTheCaret) {
@@ -179,10 +179,10 @@ TEST(ParagraphHelpers, RemoveJoinAndFollow) {
     EXPECT_EQ(cmd::remove_empty_para(s, doc::StoryRef::Body(), doc::Path{0}), false);  // not empty
     EXPECT_EQ(cmd::remove_empty_para(s, doc::StoryRef::Body(), doc::Path{1}), true);
     EXPECT_EQ(texts(s), (std::vector<std::string>{"a", "b"}));
-    para_mut(s, 1).mark.ins = 7;
+    para_mut(s, 1).mark.mut().ins = 7;
     EXPECT_EQ(cmd::join_next_para(s, doc::StoryRef::Body(), doc::Path{0}), true);
     EXPECT_EQ(texts(s), (std::vector<std::string>{"ab"}));
-    EXPECT_EQ(para(s, 0).mark.ins, 7u);
+    EXPECT_EQ(para(s, 0).mark->ins, 7u);
     EXPECT_EQ(cmd::join_next_para(s, doc::StoryRef::Body(), doc::Path{0}), false);
 }
 

@@ -61,7 +61,7 @@ TEST(FieldCode, ReadsNameArgumentsAndSwitches) {
 doc::SharedBlock para(const char* style, const char* field = nullptr) {
     doc::para::Paragraph p;
     (void)p.insert_text(0, "Text", {});
-    if (style) p.props.style = style;
+    if (style) p.props.mut().style = style;
     if (field) (void)p.insert_object(p.text.size(), doc::para::obj::Field{field, "", false, false, "", true}, {});
     return doc::para_block(std::move(p));
 }

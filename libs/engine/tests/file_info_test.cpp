@@ -97,7 +97,7 @@ TEST(FileInfo, InfoOfANewDocument) {
 TEST(FileInfo, ParagraphDetails) {
     doc::Document d = doc::Document::from_text("first\nsecond");
     d.body.insert(d.body.begin() + 1, doc::SharedBlock(doc::Block(doc::table::Table(1, 2, 200))));
-    unshare(d.body[2]).para()->props.align = doc::props::Align::center;
+    unshare(d.body[2]).para()->props.mut().align = doc::props::Align::center;
     Session s{std::move(d)};
     auto first = s.run("document.paragraph", json::object());
     ASSERT_TRUE(first) << error_of(first);
@@ -163,15 +163,15 @@ TEST(FileInfo, InspectReportsTheStructure) {
     doc::Document d = doc::Document::from_text("plain\nstyled");
     {
         auto& p = *unshare(d.body[1]).para();
-        p.props.style = "Heading1";
-        p.props.numbering = doc::props::NumRef{0, 2};
+        p.props.mut().style = "Heading1";
+        p.props.mut().numbering = doc::props::NumRef{0, 2};
         p.runs.clear();
         for (int i = 0; i < 6; ++i) {
             doc::props::CharProps props;
             if (i % 2) props.bold = true;
             p.runs.push_back({1, props});
         }
-        unshare(d.body[0]).para()->props.align = doc::props::Align::right;
+        unshare(d.body[0]).para()->props.mut().align = doc::props::Align::right;
     }
     {
         doc::props::CharProps italic;

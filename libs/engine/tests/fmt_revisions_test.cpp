@@ -61,8 +61,8 @@ protected:
     // Whether any run or the paragraph carries a formatting record.
     bool any_record(const doc::para::Paragraph& p) const {
         for (const auto& r : p.runs)
-            if (r.props.fmtChange) return true;
-        return p.props.fmtChange || p.mark.fmtChange;
+            if (r.props->fmtChange) return true;
+        return p.props->fmtChange || p.mark->fmtChange;
     }
 };
 
@@ -79,11 +79,11 @@ TEST_F(FmtRevisions, RecordsOnlyWhileChangesAndFormattingAreTracked) {
         EXPECT_EQ(any_record(para()), c.recorded) << c.changes << c.formatting;
         EXPECT_EQ(s.doc.revisions.size(), c.recorded ? 1u : 0u);
     }
-    const auto& rec = *runs()[0].props.fmtChange;
+    const auto& rec = *runs()[0].props->fmtChange;
     EXPECT_EQ(rec.old, CharProps{});
     EXPECT_EQ(s.doc.revisions[rec.rev].kind, doc::RevisionKind::format);
     EXPECT_EQ(s.doc.revisions[rec.rev].author, s.author);
-    EXPECT_FALSE(runs()[1].props.fmtChange);  // " world" did not change
+    EXPECT_FALSE(runs()[1].props->fmtChange);  // " world" did not change
 
     // Undo takes the record away with the bold.
     run("edit.undo");
@@ -98,9 +98,9 @@ TEST_F(FmtRevisions, EachPieceKeepsTheFormattingItHad) {
     run("format.italic");
     ASSERT_EQ(runs().size(), 2u);
     EXPECT_EQ(runs()[0].len, 4u);
-    EXPECT_EQ(runs()[0].props.fmtChange->old, bold());
-    EXPECT_EQ(runs()[1].props.fmtChange->old, CharProps{});
-    EXPECT_EQ(runs()[0].props.fmtChange->rev, runs()[1].props.fmtChange->rev);
+    EXPECT_EQ(runs()[0].props->fmtChange->old, bold());
+    EXPECT_EQ(runs()[1].props->fmtChange->old, CharProps{});
+    EXPECT_EQ(runs()[0].props->fmtChange->rev, runs()[1].props->fmtChange->rev);
     EXPECT_EQ(s.doc.revisions.size(), 1u);  // one revision per recording
 }
 
@@ -116,24 +116,24 @@ TEST_F(FmtRevisions, SameAuthorContinuesOtherAuthorsStack) {
     plain();
     const CharProps start = runs()[0].props;
     run("format.bold");
-    const auto first = runs()[0].props.fmtChange->rev;
+    const auto first = runs()[0].props->fmtChange->rev;
     run("format.italic");  // same author: one record, the formatting before the bold
-    EXPECT_EQ(runs()[0].props.fmtChange->rev, first);
-    EXPECT_EQ(runs()[0].props.fmtChange->old, start);
+    EXPECT_EQ(runs()[0].props->fmtChange->rev, first);
+    EXPECT_EQ(runs()[0].props->fmtChange->old, start);
     EXPECT_EQ(s.doc.revisions.size(), 1u);
 
     plain();
     run("format.bold");
-    ASSERT_TRUE(runs()[0].props.fmtChange);
+    ASSERT_TRUE(runs()[0].props->fmtChange);
     run("format.bold");  // back where it started: no record
-    EXPECT_FALSE(runs()[0].props.fmtChange);
+    EXPECT_FALSE(runs()[0].props->fmtChange);
 
     plain();
     run("format.bold");
-    const CharProps bolded = runs()[0].props.formatting();
+    const CharProps bolded = runs()[0].props->formatting();
     s.author = "Someone Else";
     run("format.italic");
-    const auto& rec = *runs()[0].props.fmtChange;
+    const auto& rec = *runs()[0].props->fmtChange;
     EXPECT_EQ(rec.old, bolded);  // holds the first author's bold
     EXPECT_EQ(s.doc.revisions[rec.rev].author, "Someone Else");
     EXPECT_EQ(s.doc.revisions.size(), 2u);
@@ -165,14 +165,14 @@ TEST_F(FmtRevisions, AnEffectSwitchedOnAndOffAgainLeavesNoRecord) {
         load("word rest");
         if (*c.style) {
             s.doc.styles.get_mut(c.style)->chr.bold = true;
-            edit_para(0).props.style = c.style;
+            edit_para(0).props.mut().style = c.style;
         }
         track();
         select(0, 0, 0, 4);
         run(c.id);
-        ASSERT_TRUE(runs()[0].props.fmtChange);
+        ASSERT_TRUE(runs()[0].props->fmtChange);
         run(c.id);
-        EXPECT_EQ(runs()[0].props.fmtChange.has_value(), !c.back);
+        EXPECT_EQ(runs()[0].props->fmtChange.has_value(), !c.back);
         if (!c.back) continue;
         EXPECT_FALSE(any_record(para()));
         // A word that started with an explicit off comes back to it too.
@@ -188,13 +188,13 @@ TEST_F(FmtRevisions, AnEffectSwitchedOnAndOffAgainLeavesNoRecord) {
     // explicit bold: both keep their records.
     load("word");
     s.doc.styles.get_mut("Heading1")->chr.bold = true;
-    edit_para(0).props.style = "Heading1";
+    edit_para(0).props.mut().style = "Heading1";
     track();
     select(0, 0, 0, 4);
     run("format.bold");
-    EXPECT_EQ(runs()[0].props.bold, false);
-    ASSERT_TRUE(runs()[0].props.fmtChange);
-    EXPECT_FALSE(runs()[0].props.fmtChange->old.bold.has_value());
+    EXPECT_EQ(runs()[0].props->bold, false);
+    ASSERT_TRUE(runs()[0].props->fmtChange);
+    EXPECT_FALSE(runs()[0].props->fmtChange->old.bold.has_value());
     load("word rest");
     (void)edit_para(0).format(0, 4, [](CharProps& p) { p.bold = true, p.boldCs = true; });
     track();
@@ -216,8 +216,8 @@ TEST_F(FmtRevisions, OwnTrackedInsertionsAreNotRecorded) {
         (void)edit_para(0).format(0, 2, [](CharProps& c) { c.ins = 0; });
         select(0, 0, 0, 2);
         run("format.bold");
-        EXPECT_EQ(runs()[0].props.fmtChange.has_value(), !own) << own;
-        EXPECT_EQ(runs()[0].props.ins, 0u);
+        EXPECT_EQ(runs()[0].props->fmtChange.has_value(), !own) << own;
+        EXPECT_EQ(runs()[0].props->ins, 0u);
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
     (void)innermost(s.doc.parts.at(header).blocks).format(0, 4, [](CharProps& c) { c.bold = true; });
     fr::record(s, "format.bold", before);
     EXPECT_FALSE(any_record(para(0)));
-    EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props.fmtChange);
+    EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props->fmtChange);
 
     // Typing and formatting in one paragraph: its text changed, so it is not looked at.
     load("abc");
@@ -256,7 +256,7 @@ TEST_F(FmtRevisions, TablesToTheDepthLimit) {
         (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
         fr::record(s, "format.italic", before);
         const auto& inner = innermost(s.doc.body);
-        EXPECT_EQ(inner.runs[0].props.fmtChange.has_value(), levels <= 16) << levels;
+        EXPECT_EQ(inner.runs[0].props->fmtChange.has_value(), levels <= 16) << levels;
         const auto& t2 = *s.doc.body[0]->table();
         EXPECT_FALSE(t2.props.fmtChange || t2.rows[0].props.fmtChange || t2.rows[0].cells[0].props.fmtChange);
     }
@@ -270,7 +270,7 @@ TEST_F(FmtRevisions, UnchangedBlocksAreNeitherExaminedNorCopied) {
     run("format.bold");
     EXPECT_TRUE(doc::SharedBlock::ptr_eq(s.doc.body[0], before.body[0]));
     EXPECT_TRUE(doc::SharedBlock::ptr_eq(s.doc.body[2], before.body[2]));
-    EXPECT_TRUE(para(1).runs[0].props.fmtChange);
+    EXPECT_TRUE(para(1).runs[0].props->fmtChange);
 
     // A paragraph rebuilt with the same formatting keeps its record and is not copied again.
     const doc::Document b2 = s.doc;
@@ -283,8 +283,8 @@ TEST_F(FmtRevisions, ParagraphPropertiesAndMarks) {
     load("text");
     track();
     run("para.alignCenter");
-    ASSERT_TRUE(para().props.fmtChange);
-    EXPECT_EQ(para().props.fmtChange->old, ParaProps{});
+    ASSERT_TRUE(para().props->fmtChange);
+    EXPECT_EQ(para().props->fmtChange->old, ParaProps{});
     EXPECT_EQ(fr::para_diff(para().props), (std::vector<json>{{{"prop", "align"}, {"value", "center"}}}));
     EXPECT_EQ(fr::describe(fr::para_diff(para().props)), "Formatted: Align: center");
 }
@@ -307,13 +307,13 @@ TEST_F(FmtRevisions, CompareMarksTheRevisedParagraphOnce) {
     std::vector<doc::Revision> revisions{{doc::RevisionKind::format, "A", "2026-01-01T00:00:00Z", std::nullopt}};
     fr::compare_formatting(original, revised, revisions, "A", "2026-01-01T00:00:00Z");
     ASSERT_EQ(revisions.size(), 1u);  // same author and date: the revision is shared
-    EXPECT_EQ(revised.runs[0].props.fmtChange->rev, 0u);
-    EXPECT_EQ(revised.runs[0].props.fmtChange->old, CharProps{});
-    EXPECT_EQ(revised.mark.fmtChange->old, CharProps{});
+    EXPECT_EQ(revised.runs[0].props->fmtChange->rev, 0u);
+    EXPECT_EQ(revised.runs[0].props->fmtChange->old, CharProps{});
+    EXPECT_EQ(revised.mark->fmtChange->old, CharProps{});
     auto other = doc::para::Paragraph::with_text("same", bold());
     fr::compare_formatting(original, other, revisions, "A", "2026-01-01T00:00:01Z");
     EXPECT_EQ(revisions.size(), 2u);
-    EXPECT_EQ(other.runs[0].props.fmtChange->rev, 1u);
+    EXPECT_EQ(other.runs[0].props->fmtChange->rev, 1u);
 }
 
 TEST(FmtRevisionDiffs, ChangedMembersThenRemovedOnes) {

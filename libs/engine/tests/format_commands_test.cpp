@@ -62,9 +62,9 @@ TEST_F(FormatCommands, EmptyParagraphTakesTheChangeOnItsMark) {
     load("a\n\nb");
     caret(1, 0);
     run("format.size", json{{"size", 20}});
-    EXPECT_EQ(para(1).mark.size, 20.0f);
+    EXPECT_EQ(para(1).mark->size, 20.0f);
     EXPECT_EQ(s.typing_props->size, 20.0f);
-    EXPECT_FALSE(para(0).mark.size.has_value());
+    EXPECT_FALSE(para(0).mark->size.has_value());
 }
 
 TEST_F(FormatCommands, ToggleRuleSwitchesMixedOnAndUniformOff) {
@@ -278,7 +278,7 @@ TEST_F(FormatCommands, CharacterStylesClearAndReset) {
     {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
         (*p)->format(0, 4, [](doc::props::CharProps& c) { c.link = "https://example.org", c.ins = 0u, c.bold = true; });
-        (*p)->props.spaceAfter = 30.0f;
+        (*p)->props.mut().spaceAfter = 30.0f;
     }
     s.doc.revisions.push_back({});
     run("format.clear");
@@ -286,7 +286,7 @@ TEST_F(FormatCommands, CharacterStylesClearAndReset) {
     EXPECT_EQ(at(0, 1).ins, 0u);
     EXPECT_FALSE(at(0, 1).bold.has_value());
     EXPECT_FALSE(at(0, 1).style.has_value());
-    EXPECT_TRUE(para().props.is_empty());
+    EXPECT_TRUE(para().props->is_empty());
 
     caret(0, 4);  // after "some": no target
     s.typing_props = doc::props::CharProps{};

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
@@ -69,7 +70,7 @@ std::vector<json> effective(const doc::Document& d) {
             }
             rp.numbering.reset();
             line["para"] = docjson::to_value(rp);
-            std::string style = p->props.style.value_or("Normal");
+            std::string style = p->props->style.value_or("Normal");
             const auto* st = d.styles.find(style);
             line["styleName"] = st ? st->name : style;
             json chars = json::array();
@@ -77,7 +78,7 @@ std::vector<json> effective(const doc::Document& d) {
             for (std::size_t off = 0; off < p->text.size(); ++off) {
                 if (!p->is_boundary(off)) continue;
                 const auto& own = p->props_at(off + 1);
-                json rc = docjson::to_value(d.styles.resolve_char_in(p->props.style, nullptr, own));
+                json rc = docjson::to_value(d.styles.resolve_char_in(p->props->style, nullptr, own));
                 if (rc != last) chars.push_back(json{{"at", off}, {"props", rc}});
                 last = std::move(rc);
             }
@@ -96,9 +97,10 @@ std::vector<json> effective(const doc::Document& d) {
         if (const auto* p = b->para())
             for (const auto& o : p->objects)
                 if (const auto* sh = o.as<doc::para::obj::Shape>(); sh && sh->story) {
-                    out.push_back(json{{"w", sh->w},
-                                       {"h", sh->h},
-                                       {"warp", sh->extra.warp ? json(sh->extra.warp->preset) : json(nullptr)}});
+                    out.push_back(
+                        json{{"w", sh->w},
+                             {"h", sh->h},
+                             {"warp", sh->look().extra.warp ? json(sh->look().extra.warp->preset) : json(nullptr)}});
                     story_lines(doc::StoryRef::Part(*sh->story));
                 }
     // The page and theme settings the design commands change.

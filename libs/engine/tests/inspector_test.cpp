@@ -21,10 +21,10 @@ TEST_F(Inspector, ReportsStylesAndOnlyTheDirectFormattingThatChangesTheResult) {
 
     // A left indent equal to the style's is no direct formatting; another one is.
     auto& p = edit_para(0);
-    p.props.indentLeft = 0.0f;
+    p.props.mut().indentLeft = 0.0f;
     EXPECT_EQ(direct(cmd::inspector::inspect(s), "paragraph"), Json::array());
-    p.props.indentLeft = 36.0f;
-    p.props.numbering = doc::props::NumRef{1, 0};
+    p.props.mut().indentLeft = 36.0f;
+    p.props.mut().numbering = doc::props::NumRef{1, 0};
     EXPECT_EQ(direct(cmd::inspector::inspect(s), "paragraph"),
               (Json::array({{{"prop", "indentLeft"}, {"value", 36}}})));
 
@@ -68,9 +68,9 @@ TEST_F(Inspector, ClearingALevelRemovesOnlyThatLevel) {
     load("heading\nbody");
     for (uint32_t b : {0u, 1u}) {
         auto& p = edit_para(b);
-        p.props.style = "Heading1";
-        p.props.numbering = doc::props::NumRef{1, 0};
-        p.props.indentLeft = 12.0f;
+        p.props.mut().style = "Heading1";
+        p.props.mut().numbering = doc::props::NumRef{1, 0};
+        p.props.mut().indentLeft = 12.0f;
         doc::props::CharProps c;
         c.style = "Strong";
         c.italic = true;
@@ -79,23 +79,23 @@ TEST_F(Inspector, ClearingALevelRemovesOnlyThatLevel) {
     }
     select(0, 0, 0, 7);
     run("styles.inspectorClear", {{"level", "paragraphStyle"}});
-    EXPECT_FALSE(para(0).props.style);
-    EXPECT_TRUE(para(0).props.numbering);
-    EXPECT_EQ(para(1).props.style, "Heading1") << "outside the selection";
+    EXPECT_FALSE(para(0).props->style);
+    EXPECT_TRUE(para(0).props->numbering);
+    EXPECT_EQ(para(1).props->style, "Heading1") << "outside the selection";
 
     select(1, 0, 1, 4);
     run("styles.inspectorClear", {{"level", "paragraphFormatting"}});
-    EXPECT_EQ(para(1).props.style, "Heading1");
-    EXPECT_FALSE(para(1).props.numbering);
-    EXPECT_FALSE(para(1).props.indentLeft);
+    EXPECT_EQ(para(1).props->style, "Heading1");
+    EXPECT_FALSE(para(1).props->numbering);
+    EXPECT_FALSE(para(1).props->indentLeft);
 
     run("styles.inspectorClear", {{"level", "characterFormatting"}});
-    EXPECT_EQ(para(1).runs.front().props.style, "Strong");
-    EXPECT_EQ(para(1).runs.front().props.link, "https://example.com");
-    EXPECT_FALSE(para(1).runs.front().props.italic);
+    EXPECT_EQ(para(1).runs.front().props->style, "Strong");
+    EXPECT_EQ(para(1).runs.front().props->link, "https://example.com");
+    EXPECT_FALSE(para(1).runs.front().props->italic);
     run("styles.inspectorClear", {{"level", "characterStyle"}});
-    EXPECT_FALSE(para(1).runs.front().props.style);
-    EXPECT_EQ(para(1).runs.front().props.link, "https://example.com");
+    EXPECT_FALSE(para(1).runs.front().props->style);
+    EXPECT_EQ(para(1).runs.front().props->link, "https://example.com");
 
     EXPECT_EQ(fails("styles.inspectorClear", Json::object()), "bad parameters: `level` (string) is required");
     EXPECT_EQ(fails("styles.inspectorClear", {{"level", "ParagraphStyle"}}),

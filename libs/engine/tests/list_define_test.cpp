@@ -25,7 +25,7 @@ protected:
         return *s.doc.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}),
                                                std::nullopt);
     }
-    std::optional<doc::props::NumRef> num_of(uint32_t block) const { return para(block).props.numbering; }
+    std::optional<doc::props::NumRef> num_of(uint32_t block) const { return para(block).props->numbering; }
 };
 
 TEST_F(ListDefine, GetReadsTheCaretListOrTheOneNamed) {
@@ -34,8 +34,8 @@ TEST_F(ListDefine, GetReadsTheCaretListOrTheOneNamed) {
     const auto a = add_list();
     const auto b = add_list();
     s.doc.styles.get_mut("Heading2")->para.numbering = doc::props::NumRef{b, 1};
-    edit_para(1).props.style = "Heading2";
-    edit_para(2).props.numbering = doc::props::NumRef{a, 3};
+    edit_para(1).props.mut().style = "Heading2";
+    edit_para(2).props.mut().numbering = doc::props::NumRef{a, 3};
 
     caret(1);  // numbered only through its style
     auto r = run("list.get");
@@ -132,10 +132,10 @@ TEST_F(ListDefine, LevelObjectsReadAndWriteBack) {
 TEST_F(ListDefine, NewListNumbersTheSelection) {
     load("a\nb\nc\nd");
     const auto old = add_list();
-    edit_para(1).props.numbering = doc::props::NumRef{old, 4};
-    edit_para(1).props.indentLeft = 50.0f;
-    edit_para(2).props.style = "Heading1";
-    edit_para(3).props.style = "Normal";
+    edit_para(1).props.mut().numbering = doc::props::NumRef{old, 4};
+    edit_para(1).props.mut().indentLeft = 50.0f;
+    edit_para(2).props.mut().style = "Heading1";
+    edit_para(3).props.mut().style = "Normal";
     select(0, 0, 3, 1);
     auto r = run("list.define", {{"levels", json::array()}});
     const std::uint32_t num = r["num"];
@@ -143,10 +143,10 @@ TEST_F(ListDefine, NewListNumbersTheSelection) {
     EXPECT_TRUE(r.contains("anchor") && r.contains("focus"));
     EXPECT_EQ(num_of(0), (doc::props::NumRef{num, 0}));
     EXPECT_EQ(num_of(1), (doc::props::NumRef{num, 4}));  // keeps its level
-    EXPECT_FALSE(para(1).props.indentLeft);
-    EXPECT_EQ(para(0).props.style, "ListParagraph");
-    EXPECT_EQ(para(2).props.style, "Heading1");
-    EXPECT_EQ(para(3).props.style, "ListParagraph");
+    EXPECT_FALSE(para(1).props->indentLeft);
+    EXPECT_EQ(para(0).props->style, "ListParagraph");
+    EXPECT_EQ(para(2).props->style, "Heading1");
+    EXPECT_EQ(para(3).props->style, "ListParagraph");
     auto got = run("list.get", {{"num", num}});
     for (std::uint8_t i = 0; i < 9; ++i)
         EXPECT_EQ(got["levels"][i], cmd::lists::level_json(cmd::lists::default_level(i)));
@@ -177,8 +177,8 @@ TEST_F(ListDefine, InPlaceChangesEveryInstanceOfTheDefinition) {
     over.format = doc::NumFormat{doc::NumFormat::hex};
     for (auto& n : nb.nums)
         if (n.id == a) n.levelOverrides.push_back({0, over});
-    edit_para(0).props.numbering = doc::props::NumRef{a, 0};
-    edit_para(1).props.numbering = doc::props::NumRef{b, 0};
+    edit_para(0).props.mut().numbering = doc::props::NumRef{a, 0};
+    edit_para(1).props.mut().numbering = doc::props::NumRef{b, 0};
     const auto before0 = para(0).rev, before1 = para(1).rev, before2 = para(2).rev;
 
     caret(2);
@@ -204,7 +204,7 @@ TEST_F(ListDefine, InPlaceChangesEveryInstanceOfTheDefinition) {
 
 TEST_F(ListDefine, LevelsLinkStyles) {
     load("head\nbody");
-    edit_para(0).props.style = "Heading2";
+    edit_para(0).props.mut().style = "Heading2";
     const auto before = para(0).rev, body_before = para(1).rev;
     caret(1);
     auto r =

@@ -359,7 +359,7 @@ TEST(ListTransforms, MarginBalloonsOfTheBody) {
     EXPECT_FALSE(review::has_format_changes(d));
     auto edit = [&](std::uint32_t block) { return *d.para_mut(doc::StoryRef::Body(), doc::Path::top(block)); };
     ASSERT_TRUE(edit(0)->format(5, 9, [](doc::props::CharProps& c) { c.del = 0; }));
-    edit(0)->mark.del = 0;
+    edit(0)->mark.mut().del = 0;
     // Moved away and moved in again, and inserted besides: both sides show.
     ASSERT_TRUE(edit(1)->format(0, 5, [](doc::props::CharProps& c) {
         c.del = 1;

@@ -28,7 +28,7 @@ protected:
         text.pop_back();
         s.set_document(doc::Document::from_text(text));
         for (uint32_t i = 0; i < lines.size(); ++i)
-            if (lines[i][0] != '-') edit_para(i).props.style = "Heading" + std::string(1, lines[i][0]);
+            if (lines[i][0] != '-') edit_para(i).props.mut().style = "Heading" + std::string(1, lines[i][0]);
         s.view.mode = ViewMode::outline;
         caret(0);
     }
@@ -167,15 +167,15 @@ TEST_F(Outline, PromoteShowAllAndCloseDelegate) {
     s.view.mode = ViewMode::print;
     caret(1);
     run("outline.promote");
-    EXPECT_EQ(edit_para(1).props.style, "Heading2");
+    EXPECT_EQ(edit_para(1).props->style, "Heading2");
     ASSERT_EQ(s.undo_stack.size(), 1u);
     EXPECT_EQ(s.undo_stack.back()->name, "Promote");
     ASSERT_TRUE(s.undo());
-    EXPECT_EQ(edit_para(1).props.style, "Heading3");
+    EXPECT_EQ(edit_para(1).props->style, "Heading3");
     // A level-1 heading stays where it is.
     caret(0);
     run("outline.promote");
-    EXPECT_EQ(edit_para(0).props.style, "Heading1");
+    EXPECT_EQ(edit_para(0).props->style, "Heading1");
 
     // Show All empties the collapsed list and shows every level.
     load({"1 A", "2 B", "- body", "1 C"});

@@ -24,7 +24,9 @@ protected:
     const ParaProps& props(uint32_t block = 0) const {
         return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block))->props;
     }
-    ParaProps& edit(uint32_t block) { return (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)))->props; }
+    ParaProps& edit(uint32_t block) {
+        return (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)))->props.mut();
+    }
 };
 
 TEST_F(ParaCommands, SelectedAndCurrentParagraphs) {

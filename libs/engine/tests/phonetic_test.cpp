@@ -70,7 +70,7 @@ TEST_F(Phonetic, ChangingAGuideKeepsItsOffsetAndAnEmptyGuideRemovesIt) {
         }
         run("format.phonetic", {{"ruby", nothing}});
         EXPECT_EQ(para().text, "abc");
-        EXPECT_EQ(para().runs.front().props.size, 12.0f);
+        EXPECT_EQ(para().runs.front().props->size, 12.0f);
         EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)}));
     }
 }

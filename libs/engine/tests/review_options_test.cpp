@@ -19,13 +19,13 @@ TEST_F(ProofingLanguage, AppliesTagsToTheSelection) {
     load("Bonjour tout\nsecond");
     select(0, 0, 0, 7);
     run("review.language", {{"lang", "pl_pl"}});
-    EXPECT_EQ(para(0).runs.at(0).props.lang, "pl-PL");
+    EXPECT_EQ(para(0).runs.at(0).props->lang, "pl-PL");
     EXPECT_EQ(para(0).props_at(9).lang, std::nullopt);
     run("review.language");  // no arguments: en-US
-    EXPECT_EQ(para(0).runs.at(0).props.lang, "en-US");
+    EXPECT_EQ(para(0).runs.at(0).props->lang, "en-US");
     run("review.language", {{"noProof", true}});
-    EXPECT_EQ(para(0).runs.at(0).props.noProof, true);
-    EXPECT_EQ(para(0).runs.at(0).props.lang, "en-US");  // left alone
+    EXPECT_EQ(para(0).runs.at(0).props->noProof, true);
+    EXPECT_EQ(para(0).runs.at(0).props->lang, "en-US");  // left alone
 
     const doc::Document before = s.doc;
     EXPECT_EQ(fails("review.language", {{"lang", "not a tag"}}),
@@ -38,10 +38,10 @@ TEST_F(ProofingLanguage, DetectionPreferenceAndDocumentDefault) {
     select(0, 0, 0, 5);
     EXPECT_EQ(run("review.language", {{"detect", false}}), json({{"detect", false}}));
     EXPECT_FALSE(s.prefs.detectLanguage);
-    EXPECT_EQ(para(0).runs.at(0).props.lang, std::nullopt);
+    EXPECT_EQ(para(0).runs.at(0).props->lang, std::nullopt);
     run("review.language", {{"detect", true}, {"noProof", true}});
     EXPECT_TRUE(s.prefs.detectLanguage);
-    EXPECT_EQ(para(0).runs.at(0).props.noProof, true);
+    EXPECT_EQ(para(0).runs.at(0).props->noProof, true);
 
     EXPECT_EQ(fails("review.language", {{"default", true}, {"detect", false}}),
               "bad parameters: `default` needs `lang`");
@@ -52,7 +52,7 @@ TEST_F(ProofingLanguage, DetectionPreferenceAndDocumentDefault) {
                                      [](const auto& st) { return st.id == "Normal"; });
     ASSERT_NE(normal, s.doc.styles.styles.end());
     EXPECT_EQ(normal->chr.lang, "fr-FR");
-    EXPECT_EQ(para(0).runs.at(0).props.lang, "fr-FR");
+    EXPECT_EQ(para(0).runs.at(0).props->lang, "fr-FR");
 }
 
 class TrackingOptions : public testing::CommandTest {};

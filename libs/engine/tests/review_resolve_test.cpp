@@ -27,9 +27,10 @@ protected:
     bool any_mark() const {
         for (const auto& path : s.doc.para_paths(doc::StoryRef::Body())) {
             const auto& p = *s.doc.para(doc::StoryRef::Body(), path);
-            if (p.mark.ins || p.mark.del || p.mark.fmtChange || p.props.fmtChange || p.props.numChange) return true;
+            if (p.mark->ins || p.mark->del || p.mark->fmtChange || p.props->fmtChange || p.props->numChange)
+                return true;
             for (const auto& r : p.runs)
-                if (r.props.ins || r.props.del || r.props.fmtChange) return true;
+                if (r.props->ins || r.props->del || r.props->fmtChange) return true;
         }
         return false;
     }
@@ -37,7 +38,7 @@ protected:
     bool bold_at(uint32_t block, std::size_t off) const {
         std::size_t start = 0;
         for (const auto& r : para(block).runs) {
-            if (off < start + r.len) return r.props.bold == true;
+            if (off < start + r.len) return r.props->bold == true;
             start += r.len;
         }
         return false;
@@ -77,7 +78,7 @@ TEST_F(Review, FormattingTrackedByCommandIsListedAndSettled) {
     run("review.trackChanges");
     select(0, 0, 0, 3);
     run("format.bold");
-    ASSERT_TRUE(para().runs.front().props.fmtChange);
+    ASSERT_TRUE(para().runs.front().props->fmtChange);
     const json list = run("review.changes");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["kind"], "format");
@@ -107,7 +108,7 @@ TEST_F(Review, AcceptAllAndRejectAll) {
 
     EXPECT_EQ(text(), "new keep  plain\nsecond");
     EXPECT_TRUE(bold_at(0, 10));
-    EXPECT_EQ(para(1).props.align, doc::props::Align::center);
+    EXPECT_EQ(para(1).props->align, doc::props::Align::center);
     EXPECT_FALSE(any_mark());
     EXPECT_TRUE(s.doc.revisions.empty());
     // One undo step puts every mark back.
@@ -117,7 +118,7 @@ TEST_F(Review, AcceptAllAndRejectAll) {
     run("review.rejectAll");
     EXPECT_EQ(text(), "keep gone plain\nsecond");
     EXPECT_FALSE(bold_at(0, 10));
-    EXPECT_NE(para(1).props.align, doc::props::Align::center);
+    EXPECT_NE(para(1).props->align, doc::props::Align::center);
     EXPECT_FALSE(any_mark());
     EXPECT_TRUE(s.doc.revisions.empty());
 }
@@ -163,20 +164,20 @@ TEST_F(Review, AcceptWithNothingAtTheCaretGoesToTheNextChange) {
 TEST_F(Review, DeletedParagraphMarkJoinsOrGoes) {
     // Accepting a deleted mark joins the paragraph with the next one.
     load("one\ntwo");
-    edit_para(0).mark.del = 0;
+    edit_para(0).mark.mut().del = 0;
     s.doc.revisions.resize(1);
     run("review.acceptAll");
     EXPECT_EQ(text(), "onetwo");
     // An empty paragraph goes instead.
     load("\ntwo");
-    edit_para(0).mark.del = 0;
+    edit_para(0).mark.mut().del = 0;
     s.doc.revisions.resize(1);
     run("review.acceptAll");
     EXPECT_EQ(text(), "two");
     // The last paragraph only loses its mark; rejecting keeps the paragraphs apart.
     load("one\ntwo");
-    edit_para(1).mark.del = 0;
-    edit_para(0).mark.del = 0;
+    edit_para(1).mark.mut().del = 0;
+    edit_para(0).mark.mut().del = 0;
     s.doc.revisions.resize(1);
     const EditSnapshot copy = s.edit_snapshot();
     run("review.rejectAll");
@@ -186,8 +187,8 @@ TEST_F(Review, DeletedParagraphMarkJoinsOrGoes) {
     caret(1, 3);
     run("review.accept");  // the mark change at the end of the last paragraph
     EXPECT_EQ(text(), "one\ntwo");
-    EXPECT_FALSE(para(1).mark.del);
-    EXPECT_TRUE(para(0).mark.del);
+    EXPECT_FALSE(para(1).mark->del);
+    EXPECT_TRUE(para(0).mark->del);
 }
 
 TEST_F(Review, SelectionSettlesWhatItCoversAndEndsAsACaretAtItsStart) {
@@ -198,27 +199,27 @@ TEST_F(Review, SelectionSettlesWhatItCoversAndEndsAsACaretAtItsStart) {
     run("review.reject");
     EXPECT_EQ(text(), "nekeep gone plain\nsecond");
     EXPECT_FALSE(bold_at(0, 12));
-    EXPECT_EQ(para(1).props.align, doc::props::Align::center);
-    EXPECT_TRUE(para(1).props.fmtChange);
+    EXPECT_EQ(para(1).props->align, doc::props::Align::center);
+    EXPECT_TRUE(para(1).props->fmtChange);
     EXPECT_EQ(s.selection.anchor, s.selection.focus);
     EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 2));
     // A caret in the paragraph settles its property change.
     caret(1, 2);
     run("review.reject");
-    EXPECT_FALSE(para(1).props.fmtChange);
-    EXPECT_NE(para(1).props.align, doc::props::Align::center);
-    EXPECT_TRUE(para(0).runs.front().props.ins);  // "ne" was outside the range
+    EXPECT_FALSE(para(1).props->fmtChange);
+    EXPECT_NE(para(1).props->align, doc::props::Align::center);
+    EXPECT_TRUE(para(0).runs.front().props->ins);  // "ne" was outside the range
 }
 
 TEST_F(Review, NumberingChangeIsDroppedNotRestored) {
     load("item");
-    edit_para(0).props.numbering = doc::props::NumRef{3, 0};
-    edit_para(0).props.numChange.get_or_insert() = doc::props::NumChange{0, "1."};
+    edit_para(0).props.mut().numbering = doc::props::NumRef{3, 0};
+    edit_para(0).props.mut().numChange.get_or_insert() = doc::props::NumChange{0, "1."};
     s.doc.revisions.resize(1);
     run("review.reject");
-    EXPECT_FALSE(para().props.numChange);
-    ASSERT_TRUE(para().props.numbering);
-    EXPECT_EQ(para().props.numbering->num, 3u);
+    EXPECT_FALSE(para().props->numChange);
+    ASSERT_TRUE(para().props->numbering);
+    EXPECT_EQ(para().props->numbering->num, 3u);
 }
 
 TEST_F(Review, AcceptingOneHalfOfAMoveSettlesTheOther) {

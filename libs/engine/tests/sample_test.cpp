@@ -14,7 +14,7 @@ const doc::para::Paragraph& para(const doc::Document& d, uint32_t i) {
     return *p;
 }
 
-std::string style_of(const doc::Document& d, uint32_t i) { return para(d, i).props.style.value_or(""); }
+std::string style_of(const doc::Document& d, uint32_t i) { return para(d, i).props->style.value_or(""); }
 
 TEST(SampleDocuments, HandbookStructure) {
     doc::Document d = sample::sample_document();
@@ -25,7 +25,7 @@ TEST(SampleDocuments, HandbookStructure) {
     EXPECT_EQ(d.core.creator, "Velmarrow Dore");
     EXPECT_EQ(style_of(d, 0), "Title");
     EXPECT_EQ(style_of(d, 5), "Quote");
-    EXPECT_EQ(para(d, 5).props.spaceBefore, 12.0f);
+    EXPECT_EQ(para(d, 5).props->spaceBefore, 12.0f);
     EXPECT_EQ(para(d, 2).runs.size(), 5u);
     EXPECT_EQ(para(d, 2).runs[4].len, 260u);
     EXPECT_TRUE(para(d, 2)
@@ -34,15 +34,15 @@ TEST(SampleDocuments, HandbookStructure) {
     EXPECT_EQ(para(d, 4).text.size(), 277u);
     EXPECT_EQ(para(d, 20).runs.size(), 3u);
     EXPECT_EQ(para(d, 20).runs[2].len, 212u);
-    EXPECT_EQ(para(d, 20).runs[1].props.color, doc::props::TextColor::of(doc::props::Rgb{21, 96, 130}));
-    EXPECT_EQ(para(d, 21).runs[1].props.style, "Hyperlink");
-    EXPECT_TRUE(para(d, 21).runs[1].props.link.has_value());
+    EXPECT_EQ(para(d, 20).runs[1].props->color, doc::props::TextColor::of(doc::props::Rgb{21, 96, 130}));
+    EXPECT_EQ(para(d, 21).runs[1].props->style, "Hyperlink");
+    EXPECT_TRUE(para(d, 21).runs[1].props->link.has_value());
     for (uint32_t i : {7u, 8u, 9u, 10u}) {
         EXPECT_EQ(style_of(d, i), "ListParagraph");
-        EXPECT_EQ(para(d, i).props.numbering, (doc::props::NumRef{1, 0})) << i;
-        EXPECT_EQ(para(d, i).runs[0].props.bold, true);
+        EXPECT_EQ(para(d, i).props->numbering, (doc::props::NumRef{1, 0})) << i;
+        EXPECT_EQ(para(d, i).runs[0].props->bold, true);
     }
-    for (uint32_t i : {15u, 16u, 17u, 18u}) EXPECT_EQ(para(d, i).props.numbering, (doc::props::NumRef{2, 0})) << i;
+    for (uint32_t i : {15u, 16u, 17u, 18u}) EXPECT_EQ(para(d, i).props->numbering, (doc::props::NumRef{2, 0})) << i;
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
     EXPECT_EQ(d.numbering.abstracts[0].id, 0u);
     EXPECT_EQ(d.numbering.abstracts[0].levels[2].text, "\u25AA");
@@ -74,11 +74,11 @@ TEST(SampleDocuments, HandbookTableAndParts) {
     ASSERT_EQ(footer->objects.size(), 1u);
     EXPECT_EQ(footer->objects[0].as<doc::para::obj::Field>()->instr, "PAGE");
     EXPECT_EQ(footer->objects[0].as<doc::para::obj::Field>()->result, "1");
-    EXPECT_EQ(footer->props.align, doc::props::Align::center);
+    EXPECT_EQ(footer->props->align, doc::props::Align::center);
     const auto* header = d.parts.at(2).blocks[0]->para();
     EXPECT_EQ(header->text, "The Open Studio Handbook\t\tSpring edition");
-    ASSERT_TRUE(header->props.borders && header->props.borders->bottom);
-    EXPECT_EQ(header->props.borders->bottom->width, 0.5f);
+    ASSERT_TRUE(header->props->borders && header->props->borders->bottom);
+    EXPECT_EQ(header->props->borders->bottom->width, 0.5f);
 }
 
 TEST(SampleDocuments, TemplatesKeepANewDocumentsSetup) {
@@ -108,12 +108,12 @@ TEST(SampleDocuments, LetterReportResume) {
     const auto& lead = para(cv, 3);
     EXPECT_EQ(lead.text, "Lead Illustrator, Harbor Books\t2021 \u2013 present");
     ASSERT_EQ(lead.runs.size(), 2u);
-    EXPECT_EQ(lead.runs[1].props.italic, true);
+    EXPECT_EQ(lead.runs[1].props->italic, true);
     const auto& skills = para(cv, 8);
     EXPECT_EQ(skills.runs.size(), 1u);
     EXPECT_EQ(skills.text.find('\t'), std::string::npos);
-    ASSERT_TRUE(skills.props.tabs && skills.props.tabs->size() == 1);
-    EXPECT_EQ((*skills.props.tabs)[0],
+    ASSERT_TRUE(skills.props->tabs && skills.props->tabs->size() == 1);
+    EXPECT_EQ((*skills.props->tabs)[0],
               (doc::props::TabStop{468, doc::props::TabAlign::right, doc::props::TabLeader::none}));
 }
 

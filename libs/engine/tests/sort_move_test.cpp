@@ -48,15 +48,15 @@ TEST_F(SortMove, NaturalOrder) {
 
 TEST_F(SortMove, ParagraphsTravelWholeAndSectionBreaksStay) {
     load("b item\na item\nz");
-    edit_para(0).props.numbering = doc::props::NumRef{7, 2};
-    edit_para(0).props.spaceAfter = 9.0f;
+    edit_para(0).props.mut().numbering = doc::props::NumRef{7, 2};
+    edit_para(0).props.mut().spaceAfter = 9.0f;
     edit_para(0).format(0, 1, [](doc::props::CharProps& c) { c.bold = true; });
     edit_para(1).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
     select(0, 0, 1, 2);
     run("para.sort");
     EXPECT_EQ(para(1).text, "b item");
-    EXPECT_EQ(para(1).props.numbering, (doc::props::NumRef{7, 2}));
-    EXPECT_EQ(para(1).props.spaceAfter, 9.0f);
+    EXPECT_EQ(para(1).props->numbering, (doc::props::NumRef{7, 2}));
+    EXPECT_EQ(para(1).props->spaceAfter, 9.0f);
     EXPECT_EQ(para(1).props_at(1).bold, true);
     EXPECT_TRUE(para(1).section);  // the break stays where the section ended
     EXPECT_FALSE(para(0).section);

@@ -29,18 +29,18 @@ protected:
 TEST_F(StyleCommands, ApplyingParagraphStylesDropsDirectFontsAndEndsLists) {
     load("some text");
     edit_para(0).format(0, 4, [](doc::props::CharProps& c) { c.font = "X", c.size = 30.0f, c.bold = true; });
-    edit_para(0).props.numbering = doc::props::NumRef{5, 0};
+    edit_para(0).props.mut().numbering = doc::props::NumRef{5, 0};
     s.typing_props = doc::props::CharProps{};
     run("para.style", json{{"style", "heading 2"}});
-    EXPECT_EQ(para().props.style, "Heading2");
-    EXPECT_FALSE(para().props.numbering.has_value());
+    EXPECT_EQ(para().props->style, "Heading2");
+    EXPECT_FALSE(para().props->numbering.has_value());
     EXPECT_FALSE(para().props_at(1).font || para().props_at(1).size);
     EXPECT_EQ(para().props_at(1).bold, true);
     EXPECT_FALSE(s.typing_props.has_value());
 
-    edit_para(0).props.numbering = doc::props::NumRef{5, 0};
+    edit_para(0).props.mut().numbering = doc::props::NumRef{5, 0};
     run("para.style", json{{"style", "Quote"}});
-    EXPECT_TRUE(para().props.numbering.has_value());
+    EXPECT_TRUE(para().props->numbering.has_value());
 
     // Over two paragraphs direct fonts stay.
     load("a\nb");
@@ -48,7 +48,7 @@ TEST_F(StyleCommands, ApplyingParagraphStylesDropsDirectFontsAndEndsLists) {
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 1)};
     run("para.normal");
     EXPECT_EQ(para(1).props_at(1).font, "X");
-    EXPECT_EQ(para(1).props.style, "Normal");
+    EXPECT_EQ(para(1).props->style, "Normal");
 
     // A character style formats the word at the caret.
     load("one two");
@@ -68,36 +68,36 @@ TEST_F(StyleCommands, StylesPaneAndApply) {
     EXPECT_EQ(fails("styles.apply", json{{"style", "  "}}), "bad parameters: `style` must not be empty");
     EXPECT_EQ(fails("styles.apply", json{{"style", nullptr}}), "bad parameters: `style` must be a string (name or id)");
     run("styles.apply", json{{"style", "Title"}});
-    EXPECT_EQ(para().props.style, "Title");
+    EXPECT_EQ(para().props->style, "Title");
 }
 
 TEST_F(StyleCommands, PromoteAndDemoteCopyMissingHeadingStyles) {
     load("head\nbody\nmore");
     s.doc.styles.remove("Heading1");
     s.doc.styles.remove("Heading1Char");
-    edit_para(0).props.style = "Heading3";
+    edit_para(0).props.mut().style = "Heading3";
     caret(1);
     run("para.promote");
-    EXPECT_EQ(para(1).props.style, "Heading3");
+    EXPECT_EQ(para(1).props->style, "Heading3");
     run("para.promote");
-    EXPECT_EQ(para(1).props.style, "Heading2");
+    EXPECT_EQ(para(1).props->style, "Heading2");
     run("para.promote");
-    EXPECT_EQ(para(1).props.style, "Heading1");
+    EXPECT_EQ(para(1).props->style, "Heading1");
     EXPECT_EQ(*s.doc.styles.get_mut("Heading1"), *doc::styles::StyleSheet::builtin().find("Heading1"));
     run("para.promote");  // already level 1
-    EXPECT_EQ(para(1).props.style, "Heading1");
+    EXPECT_EQ(para(1).props->style, "Heading1");
     caret(2);
     run("para.demote");  // body text stays body text
-    EXPECT_FALSE(para(2).props.style.has_value());
-    edit_para(2).props.numbering = doc::props::NumRef{1, 8};
+    EXPECT_FALSE(para(2).props->style.has_value());
+    edit_para(2).props.mut().numbering = doc::props::NumRef{1, 8};
     run("para.demote");
-    EXPECT_EQ(para(2).props.numbering->level, 8);
+    EXPECT_EQ(para(2).props->numbering->level, 8);
 }
 
 TEST_F(StyleCommands, CreateAndModify) {
     load("text");
-    edit_para(0).props.spaceAfter = 20.0f;
-    edit_para(0).props.numbering = doc::props::NumRef{4, 2};
+    edit_para(0).props.mut().spaceAfter = 20.0f;
+    edit_para(0).props.mut().numbering = doc::props::NumRef{4, 2};
     auto r = run("styles.create", json{{"name", "  My Style! "}, {"basedOn", "Nothing"}});
     EXPECT_EQ(r, (json{{"id", "MyStyle"}}));
     const Style* st = s.doc.styles.find("MyStyle");
@@ -107,7 +107,7 @@ TEST_F(StyleCommands, CreateAndModify) {
     EXPECT_EQ(st->next, "MyStyle");
     EXPECT_EQ(st->para.spaceAfter, 20.0f);
     EXPECT_FALSE(st->para.numbering.has_value());
-    EXPECT_EQ(para().props.style, "MyStyle");
+    EXPECT_EQ(para().props->style, "MyStyle");
     EXPECT_EQ(fails("styles.create", json{{"name", "my style!"}}), "a style named `my style!` already exists");
     EXPECT_EQ(fails("styles.create", json{{"name", " "}}), "bad parameters: name is empty");
 
@@ -133,7 +133,7 @@ TEST_F(StyleCommands, DeletionLeavesNoDanglingReferences) {
     add(char_style);
     add(child);
     s.doc.styles.get_mut("Normal")->next = "Custom";
-    edit_para(0).props.style = "Custom";
+    edit_para(0).props.mut().style = "Custom";
     edit_para(1).format(0, 1, [](doc::props::CharProps& c) { c.style = "CustomChar"; });
     auto levels = doc::numbering::levels_for({doc::numbering::ListKind::number});
     levels[0].style = "Custom";
@@ -142,7 +142,7 @@ TEST_F(StyleCommands, DeletionLeavesNoDanglingReferences) {
     auto r = run("styles.delete", json{{"style", "custom"}});
     EXPECT_EQ(r["deleted"], (json{"Custom", "CustomChar"}));
     EXPECT_EQ(r["restyled"], 2);
-    EXPECT_EQ(para(0).props.style, "Heading1");
+    EXPECT_EQ(para(0).props->style, "Heading1");
     EXPECT_FALSE(para(1).props_at(1).style.has_value() && *para(1).props_at(1).style == "CustomChar");
     for (const auto& st : s.doc.styles.styles)
         for (const auto* ref : {&st.basedOn, &st.next, &st.linked})
@@ -157,8 +157,8 @@ TEST_F(StyleCommands, DeletionLeavesNoDanglingReferences) {
 TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
     load("bold big\nother\nthird");
     edit_para(0).format(0, 8, [](doc::props::CharProps& c) { c.bold = true, c.size = 14.0f; });
-    edit_para(0).props.numbering = doc::props::NumRef{2, 0};
-    edit_para(0).props.spaceAfter = 30.0f;
+    edit_para(0).props.mut().numbering = doc::props::NumRef{2, 0};
+    edit_para(0).props.mut().spaceAfter = 30.0f;
     caret(0, 2);
     run("styles.updateToMatch");
     const Style* normal = s.doc.styles.find("Normal");
@@ -166,10 +166,10 @@ TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
     EXPECT_EQ(normal->chr.size, 14.0f);
     EXPECT_EQ(normal->para.spaceAfter, 30.0f);
     EXPECT_FALSE(normal->para.numbering.has_value());
-    EXPECT_EQ(para(0).props.style, "Normal");
+    EXPECT_EQ(para(0).props->style, "Normal");
     EXPECT_FALSE(para(0).props_at(2).bold || para(0).props_at(2).size);
-    EXPECT_FALSE(para(0).props.spaceAfter.has_value());
-    EXPECT_TRUE(para(0).props.numbering.has_value());  // never moved, never stripped
+    EXPECT_FALSE(para(0).props->spaceAfter.has_value());
+    EXPECT_TRUE(para(0).props->numbering.has_value());  // never moved, never stripped
     auto other = s.doc.styles.resolve_char_in(std::nullopt, nullptr, para(1).props_at(1));
     EXPECT_TRUE(other.bold);
 
@@ -179,7 +179,7 @@ TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
         c.color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
     });
     run("styles.updateToMatch", json{{"style", "Heading1"}});
-    EXPECT_EQ(para().props.style, "Heading1");
+    EXPECT_EQ(para().props->style, "Heading1");
     EXPECT_EQ(s.doc.styles.find("Heading1")->chr.color->rgb, (doc::props::Rgb{1, 2, 3}));
     EXPECT_FALSE(para().props_at(1).color.has_value());
     EXPECT_EQ(fails("styles.updateToMatch", json{{"style", "Nope"}}), "bad parameters: no style `Nope`");

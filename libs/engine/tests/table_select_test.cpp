@@ -296,7 +296,7 @@ TEST_F(TableSelect, DeletingAndFormattingWorkCellByCellOnABlockOfCells) {
     run("format.bold");
     auto bold = [&](doc::Pos p) {
         const auto* para = s.doc.para(p.story, p.path);
-        return !para->runs.empty() && para->runs.front().props.bold == true;
+        return !para->runs.empty() && para->runs.front().props->bold == true;
     };
     for (uint32_t r = 0; r < 3; ++r)
         for (uint32_t c = 0; c < 3; ++c) EXPECT_EQ(bold(cell(r, c)), r < 2 && c < 2) << r << "," << c;
@@ -315,8 +315,8 @@ TEST_F(TableSelect, DeletingAndFormattingWorkCellByCellOnABlockOfCells) {
     // Empty cells of a cell range take character formatting on their paragraph marks.
     ASSERT_TRUE(table::select_range(s, doc::StoryRef::Body(), doc::Path{1}, 0, 1, 0, 0));
     run("format.italic");
-    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), cell(0, 0).path)->mark.italic, true);
-    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), cell(1, 0).path)->mark.italic, true);
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), cell(0, 0).path)->mark->italic, true);
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), cell(1, 0).path)->mark->italic, true);
 }
 
 TEST_F(TableSelect, CopyOfACellBlockGivesOneLinePerCell) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -121,7 +122,7 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     const uint32_t part = r["story"];
     const auto& box = *s.doc.parts.at(part).blocks.front()->para();
     EXPECT_EQ(box.text, "Your text here");
-    EXPECT_EQ(box.props.align, doc::props::Align::center);
+    EXPECT_EQ(box.props->align, doc::props::Align::center);
     EXPECT_EQ(box.props_at(1).size, 36.0f);
     EXPECT_EQ(box.props_at(1).bold, true);
     ASSERT_TRUE(box.props_at(1).textEffects);
@@ -137,8 +138,8 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     // Warps set the height; the caret in the box's text finds its shape.
     run("zuvaArt.transform", json{{"preset", "textCircle"}, {"adj", 5e12}});
     const auto* warped = para(0).object_at(0)->as<doc::para::obj::Shape>();
-    EXPECT_EQ(warped->extra.warp->preset, "textCircle");
-    EXPECT_EQ(warped->extra.warp->adj_value("adj"), 100000000);
+    EXPECT_EQ(warped->look().extra.warp->preset, "textCircle");
+    EXPECT_EQ(warped->look().extra.warp->adj_value("adj"), 100000000);
     EXPECT_EQ(run("zuvaArt.transform", json{{"preset", "none"}}), (json{{"transform", nullptr}}));
     EXPECT_EQ(fails("zuvaArt.transform", json{{"preset", "TextCircle"}}),
               "bad parameters: unknown text warp `TextCircle`");

@@ -153,16 +153,16 @@ TEST_F(Typing, ListAutoFormat) {
         load("");
         type(c.typed);
         EXPECT_EQ(text(), "") << c.typed;
-        ASSERT_TRUE(para().props.numbering) << c.typed;
-        EXPECT_NE(para().props.numbering->num, 0u);
-        EXPECT_EQ(para().props.style, "ListParagraph");
+        ASSERT_TRUE(para().props->numbering) << c.typed;
+        EXPECT_NE(para().props->numbering->num, 0u);
+        EXPECT_EQ(para().props->style, "ListParagraph");
     }
     // The switch of the pattern's kind.
     s.prefs.autocorrect.set("numbering", false);
     load("");
     type("1. ");
     EXPECT_EQ(text(), "1. ");
-    EXPECT_FALSE(para().props.numbering);
+    EXPECT_FALSE(para().props->numbering);
     // Raw text starts no list; nor does a pattern inside a longer paragraph.
     load("");
     run("text.insert", json{{"text", "*"}, {"raw", true}});
@@ -177,10 +177,10 @@ TEST_F(Typing, ListAutoFormat) {
 TEST_F(Typing, UndoTakesBackTheAutoFormatThenTheTyping) {
     load("");
     type("1. ");
-    ASSERT_TRUE(para().props.numbering);
+    ASSERT_TRUE(para().props->numbering);
     ASSERT_TRUE(s.undo());
     EXPECT_EQ(text(), "1. ");
-    EXPECT_FALSE(para().props.numbering);
+    EXPECT_FALSE(para().props->numbering);
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 3)));
     ASSERT_TRUE(s.undo());
     EXPECT_EQ(text(), "");
@@ -282,10 +282,10 @@ TEST_F(Typing, BorderLineOnEnter) {
     run("text.newParagraph");
     ASSERT_EQ(blocks(), 2u);
     EXPECT_EQ(text(1), "");
-    ASSERT_TRUE(para(0).props.borders && para(0).props.borders->bottom);
-    EXPECT_EQ(para(0).props.borders->bottom->style, doc::props::BorderStyle::single);
-    EXPECT_FLOAT_EQ(para(0).props.borders->bottom->width, 0.75f);
-    EXPECT_FLOAT_EQ(para(0).props.borders->bottom->space, 1.0f);
+    ASSERT_TRUE(para(0).props->borders && para(0).props->borders->bottom);
+    EXPECT_EQ(para(0).props->borders->bottom->style, doc::props::BorderStyle::single);
+    EXPECT_FLOAT_EQ(para(0).props->borders->bottom->width, 0.75f);
+    EXPECT_FLOAT_EQ(para(0).props->borders->bottom->space, 1.0f);
     // One Undo gives the plain split with the pattern still there.
     ASSERT_TRUE(s.undo());
     ASSERT_EQ(blocks(), 3u);
@@ -299,8 +299,8 @@ TEST_F(Typing, BorderLineOnEnter) {
     caret(0, 3);
     run("text.newParagraph");
     ASSERT_EQ(blocks(), 2u);
-    EXPECT_EQ(para(0).props.borders->bottom->style, doc::props::BorderStyle::double_);
-    EXPECT_FALSE(para(1).props.borders);
+    EXPECT_EQ(para(0).props->borders->bottom->style, doc::props::BorderStyle::double_);
+    EXPECT_FALSE(para(1).props->borders);
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 0)));
 }
 
@@ -374,29 +374,29 @@ TEST_F(Typing, BackspaceAtTheStartOfAListItemAndAnIndent) {
     ASSERT_TRUE(num);
     {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(1));
-        (*p)->props.numbering = doc::props::NumRef{*num, 0};
-        (*p)->props.style = "ListParagraph";
+        (*p)->props.mut().numbering = doc::props::NumRef{*num, 0};
+        (*p)->props.mut().style = "ListParagraph";
     }
     caret(1, 0);
     run("text.backspace");
-    ASSERT_TRUE(para(1).props.numbering);
-    EXPECT_EQ(para(1).props.numbering->num, 0u);
-    EXPECT_EQ(para(1).props.indentLeft, s.doc.numbering.level(*num, 0)->indent);
-    EXPECT_EQ(para(1).props.indentFirst, 0.0f);
+    ASSERT_TRUE(para(1).props->numbering);
+    EXPECT_EQ(para(1).props->numbering->num, 0u);
+    EXPECT_EQ(para(1).props->indentLeft, s.doc.numbering.level(*num, 0)->indent);
+    EXPECT_EQ(para(1).props->indentFirst, 0.0f);
     run("text.backspace");
-    EXPECT_FALSE(para(1).props.style);
-    EXPECT_FALSE(para(1).props.indentLeft);
+    EXPECT_FALSE(para(1).props->style);
+    EXPECT_FALSE(para(1).props->indentLeft);
     run("text.backspace");
     EXPECT_EQ(text(0), "aitem");
 
     load("a\nb");
     {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(1));
-        (*p)->props.indentFirst = 36.0f;
+        (*p)->props.mut().indentFirst = 36.0f;
     }
     caret(1, 0);
     run("text.backspace");
-    EXPECT_EQ(para(1).props.indentFirst, 0.0f);
+    EXPECT_EQ(para(1).props->indentFirst, 0.0f);
     run("text.backspace");
     EXPECT_EQ(text(0), "ab");
 }
@@ -436,7 +436,7 @@ TEST_F(Typing, DeleteJoinsOrMarksTheParagraphMark) {
     caret(0, 2);
     run("text.delete");
     EXPECT_EQ(blocks(), 2u);
-    EXPECT_TRUE(para(0).mark.del);
+    EXPECT_TRUE(para(0).mark->del);
     EXPECT_EQ(s.selection.focus, doc::Pos::body(1, 0));
 }
 
@@ -482,15 +482,15 @@ TEST_F(Typing, TabInListsAndText) {
     load("item\nb");
     {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
-        (*p)->props.numbering = doc::props::NumRef{1, 7};
+        (*p)->props.mut().numbering = doc::props::NumRef{1, 7};
     }
     caret(0, 0);
     run("text.tab");
     run("text.tab");
-    EXPECT_EQ(para().props.numbering->level, 8);
+    EXPECT_EQ(para().props->numbering->level, 8);
     caret(0, 2);
     run("text.backTab");
-    EXPECT_EQ(para().props.numbering->level, 7);
+    EXPECT_EQ(para().props->numbering->level, 7);
     run("text.tab");  // in the middle of a list item: a tab character
     EXPECT_EQ(text(), "it\tem");
     select(0, 0, 2);
@@ -500,8 +500,8 @@ TEST_F(Typing, TabInListsAndText) {
     // level, the plain paragraph moves in by a default tab stop.
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 1)};
     run("text.tab");
-    EXPECT_EQ(para(0).props.numbering->level, 8);
-    EXPECT_EQ(para(1).props.indentLeft, 36.0f);
+    EXPECT_EQ(para(0).props->numbering->level, 8);
+    EXPECT_EQ(para(1).props->indentLeft, 36.0f);
 }
 
 TEST_F(Typing, CharacterCodes) {

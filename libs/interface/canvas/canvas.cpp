@@ -633,11 +633,11 @@ std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayou
     if (!p) return std::nullopt;
     // The link of the character from `a` to `b` (the run holding `a`), when the point is on it.
     auto on_char = [&](std::size_t a, std::size_t b) -> std::optional<std::string> {
-        const doc::props::CharProps* props = &p->mark;
+        const doc::props::CharProps* props = &*p->mark;
         std::size_t end = 0;
         for (const auto& r : p->runs)
             if ((end += r.len) > a) {
-                props = &r.props;
+                props = &*r.props;
                 break;
             }
         if (!props->link || props->link->empty()) return std::nullopt;

@@ -161,7 +161,7 @@ TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
     const char* styles[] = {"TOCHeading", "TOC1", "TOC2", nullptr};
     for (uint32_t i = 0; i < 4; ++i) {
         doc::para::Paragraph& p = *doc::unshare(d.body[i]).para();
-        if (styles[i]) p.props.style = styles[i];
+        if (styles[i]) p.props.mut().style = styles[i];
     }
     (void)doc::unshare(d.body[0]).para()->insert_object(
         8, doc::para::obj::Field{R"(TOC \o "1-3" \h)", "", false, false, "", true}, {});

@@ -13,7 +13,7 @@ namespace {
 using nav_pane::Heading;
 
 void style(doc::Document& d, doc::Path path, const char* id) {
-    (*d.para_mut(doc::StoryRef::Body(), path))->props.style = id;
+    (*d.para_mut(doc::StoryRef::Body(), path))->props.mut().style = id;
 }
 
 TEST(NavPane, HeadingsOfTheMainTextInOrder) {

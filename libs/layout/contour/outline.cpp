@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/siphash.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wrap.hpp"
 #include "doc/model/inline_object.hpp"
 #include "picture/picture.hpp"
@@ -121,7 +122,7 @@ std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj, const st
     if (!fl || (fl->wrap != Wrap::tight && fl->wrap != Wrap::through)) return std::nullopt;
     if (fl->wrapPolygon) return from_points((*fl->wrapPolygon)->unit());
     if (shape) {
-        auto o = doc::wrap::shape_outline(shape->kind, shape->extra.corner, shape->w, shape->h);
+        auto o = doc::wrap::shape_outline(shape->kind, shape->look().extra.corner, shape->w, shape->h);
         if (!o) return std::nullopt;
         return from_points(*o);
     }

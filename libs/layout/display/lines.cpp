@@ -742,10 +742,10 @@ void marks(const Ctx& c, doc::StoryRef story, const doc::Path& path, const PLine
     std::optional<Rgb> colour;
     const auto& mo = c.opt.markup_options;
     if (c.opt.markup && mo.insertionsDeletions && c.p) {
-        if (c.p->mark.del)
-            colour = revision_colour(c, c.p->mark.del, mo.deleteColor);
-        else if (c.p->mark.ins)
-            colour = revision_colour(c, c.p->mark.ins, mo.insertColor);
+        if (c.p->mark->del)
+            colour = revision_colour(c, c.p->mark->del, mo.deleteColor);
+        else if (c.p->mark->ins)
+            colour = revision_colour(c, c.p->mark->ins, mo.insertColor);
     }
     // A section break ends the paragraph: its label names the start of the section after it.
     std::optional<std::string_view> lab;

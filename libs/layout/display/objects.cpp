@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "doc/drawing/connector.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/para/face.hpp"
 
@@ -144,13 +145,13 @@ void object_draws(const doc::para::InlineObject& object, const Rect& rect, const
     if (const auto* im = object.as<obj::Image>()) {
         result.push_back(Image{im->media, im->alt, rect, im->crop, opacity});
     } else if (const auto* sh = object.as<obj::Shape>()) {
-        auto fx = sh->effects;
+        auto fx = sh->look().effects;
         if (fx.shadow && !fx.shadow->rotWithShape) {
             auto c = combined_spin(parent_spin, own);
             if (spin_has_effect(c)) fx.shadow->angle = shadow_angle(fx.shadow->angle, c);
         }
         shape_draws(rect, sh->kind, sh->fill, sh->stroke, fx, sh->freeform ? &**sh->freeform : nullptr,
-                    sh->stroke_width, &sh->extra, hide_ink, result, sh->gradient);
+                    sh->stroke_width, &sh->look().extra, hide_ink, result, sh->look().gradient);
     } else if (const auto* g = object.as<obj::Group>()) {
         float rw = finite_or(rect.w, 0), rh = finite_or(rect.h, 0);
         float sx = g->ch_w > 0 && std::isfinite(g->ch_w) ? rw / g->ch_w : 1;

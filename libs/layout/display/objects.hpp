@@ -7,6 +7,7 @@
 
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_extra.hpp"
 #include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "layout/display/lines.hpp"
@@ -106,9 +107,9 @@ std::vector<WarpedBox> warped_boxes(const doc::Document& d, const std::vector<Pl
         const auto* obj = p ? p->object_at(o->off) : nullptr;
         const auto* shape = obj ? obj->as<doc::para::obj::Shape>() : nullptr;
         // The plain presets bend nothing: such a box's lines are drawn as any text box's.
-        if (shape && shape->extra.warp && shape->extra.warp->preset != "textPlain" &&
-            shape->extra.warp->preset != "textNoShape")
-            out.push_back({*o->text_box, o->rect, *shape->extra.warp});
+        if (shape && shape->look().extra.warp && shape->look().extra.warp->preset != "textPlain" &&
+            shape->look().extra.warp->preset != "textNoShape")
+            out.push_back({*o->text_box, o->rect, *shape->look().extra.warp});
     }
     return out;
 }
@@ -222,8 +223,9 @@ void change_bars(const doc::Document& d, const Page& page, const DisplayOptions&
         const auto* p = d.para(l->story, l->path);
         const auto& pl = *l->para;
         if (!p || l->l0 >= pl.lines.size()) continue;
-        bool whole = (mo.insertionsDeletions && (p->mark.ins || p->mark.del)) || (mo.formatting && p->mark.fmtChange);
-        bool all_lines = mo.formatting && p->props.fmtChange;
+        bool whole =
+            (mo.insertionsDeletions && (p->mark->ins || p->mark->del)) || (mo.formatting && p->mark->fmtChange);
+        bool all_lines = mo.formatting && p->props->fmtChange;
         const float top0 = pl.lines[l->l0].top;
         for (std::size_t i = l->l0; i < l->l1 && i < pl.lines.size(); ++i) {
             const auto& ln = pl.lines[i];

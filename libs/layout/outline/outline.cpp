@@ -74,7 +74,7 @@ doc::props::CharProps plain_chars(const doc::props::CharProps& c) {
 
 doc::para::Paragraph outline_para(const doc::Document& d, const doc::para::Paragraph& p, bool hide_formatting) {
     doc::para::Paragraph out = p;
-    auto& pp = out.props;
+    auto& pp = out.props.mut();
     pp.indentLeft = 0;
     pp.indentRight = 0;
     pp.indentFirst = 0;
@@ -84,7 +84,7 @@ doc::para::Paragraph outline_para(const doc::Document& d, const doc::para::Parag
     if (hide_formatting) {
         auto resolved = d.styles.resolve_para_in(p.props);
         pp.style.reset();
-        pp.numbering = p.props.numbering ? p.props.numbering : resolved.numbering;
+        pp.numbering = p.props->numbering ? p.props->numbering : resolved.numbering;
         pp.outlineLevel.reset();
         pp.shading.reset();
         pp.borders.reset();

@@ -266,7 +266,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
 }
 
 std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
-    std::optional<doc::props::NumRef> ref = p.props.numbering;
+    std::optional<doc::props::NumRef> ref = p.props->numbering;
     if (!ref) ref = doc.styles.resolve_para_in(p.props).numbering;
     if (!ref || ref->num == 0) return std::nullopt;
     auto l = counters.next_label(doc.numbering, ref->num, std::min<std::uint8_t>(ref->level, 8));
@@ -278,7 +278,7 @@ bool Ctx::folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const
     if (p.section) return false;
     const auto& sheet = doc.styles;
     const doc::props::CharProps* cell_chr = cell ? &cell->text.chr : nullptr;
-    auto style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
+    auto style = p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
     auto out = [&](const doc::props::CharProps& props) {
         auto rc = sheet.resolve_char_in(style, cell_chr, props);
         return (rc.hidden && !opt.hidden_text) || (rc.del.has_value() && deleted_hidden);

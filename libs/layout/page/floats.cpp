@@ -162,7 +162,7 @@ std::vector<bool> left_out_objects(const doc::Document& d, const doc::para::Para
                                    const doc::props::CharProps* cell_chars, bool show_hidden, bool hide_deleted) {
     std::vector<bool> out;
     if ((show_hidden && !hide_deleted) || p.objects.empty()) return out;
-    auto style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
+    auto style = p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
     std::size_t run = 0, run_end = p.runs.empty() ? 0 : p.runs[0].len;
     std::size_t last_run = SIZE_MAX;
     bool last_answer = false;

@@ -95,7 +95,7 @@ bool next_is_numbered(const Ctx& ctx, std::size_t index) {
     if (index + 1 >= body.size()) return false;
     const auto* p = body[index + 1]->para();
     if (!p) return false;
-    auto ref = p->props.numbering ? p->props.numbering : ctx.doc.styles.resolve_para_in(p->props).numbering;
+    auto ref = p->props->numbering ? p->props->numbering : ctx.doc.styles.resolve_para_in(p->props).numbering;
     if (!ref || ref->num == 0) return false;
     auto lv = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
     return lv && lv->format != doc::NumFormat::none;

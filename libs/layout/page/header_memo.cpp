@@ -24,7 +24,7 @@ void scan(const doc::Document& d, const doc::Blocks& blocks, doc::BoxBudget& bud
         doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
             bool styleref = false;
             if (!n.numbered) {
-                std::optional<doc::props::NumRef> ref = p.props.numbering;
+                std::optional<doc::props::NumRef> ref = p.props->numbering;
                 if (!ref) ref = d.styles.resolve_para_in(p.props).numbering;
                 n.numbered = ref && ref->num != 0;
             }

@@ -31,7 +31,7 @@ std::optional<LabelPicture> bullet_picture(const doc::Document& doc, const doc::
 }
 
 std::optional<doc::numbering::Level> list_level(const doc::Document& doc, const doc::para::Paragraph& p) {
-    std::optional<doc::props::NumRef> ref = p.props.numbering;
+    std::optional<doc::props::NumRef> ref = p.props->numbering;
     if (!ref) ref = doc.styles.resolve_para_in(p.props).numbering;
     if (!ref || ref->num == 0) return std::nullopt;
     return doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
@@ -40,7 +40,7 @@ std::optional<doc::numbering::Level> list_level(const doc::Document& doc, const 
 void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, const LabelIn& label,
                  std::uint32_t mark_style) {
     const auto& sheet = b.env.doc->styles;
-    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
     doc::props::CharProps props = para.mark;
     props.overlay(label.level.chr);
     RcRef rc(sheet.resolve_char_in(style, b.env.cell ? &b.env.cell->chr : nullptr, props));

@@ -22,7 +22,7 @@ bool sets_first(const ParaProps& p) { return p.indentFirst || (p.indentFirstChar
 void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph& para, const ParaEnv& env) {
     const auto& sheet = env.doc->styles;
     const CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
-    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
     if (env.line_spacing && std::isfinite(*env.line_spacing) && *env.line_spacing >= 1.0f && *env.line_spacing <= 2.0f)
         rp.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, *env.line_spacing};
     if (rp.indentChars[0] != 0 || rp.indentChars[1] != 0 || rp.indentChars[2] != 0) {
@@ -34,8 +34,8 @@ void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph&
     }
     bool own_left = sets_left(para.props), own_first = sets_first(para.props);
     if (env.label) {
-        if (!para.props.numbering) {
-            auto chain = sheet.chain(para.props.style ? std::string_view(*para.props.style) : "Normal");
+        if (!para.props->numbering) {
+            auto chain = sheet.chain(para.props->style ? std::string_view(*para.props->style) : "Normal");
             std::size_t from = chain.size();
             for (std::size_t i = chain.size(); i > 0; --i)
                 if (chain[i - 1]->para.numbering) {
@@ -49,7 +49,7 @@ void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph&
         }
         if (!own_left) rp.indentLeft = env.label->level.indent;
         if (!own_first) rp.indentFirst = -env.label->level.hanging;
-    } else if (para.props.numbering && para.props.numbering->num == 0) {
+    } else if (para.props->numbering && para.props->numbering->num == 0) {
         if (!own_left) rp.indentLeft = 0;
         if (!own_first) rp.indentFirst = 0;
     }
@@ -75,7 +75,7 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     const std::string& text = para.text;
     const auto& sheet = env.doc->styles;
     const CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
-    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
 
     // 1. Properties.
     out.rp = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/drawing/shape_look.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/positional_tab.hpp"
@@ -126,7 +127,7 @@ void overstrike(Builder& b, ParaLayout& out, std::size_t start, const RcRef& rc,
 void ruby(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::size_t start,
           const doc::props::CharProps& run, const RcRef& rc, const obj::Ruby& rb) {
     const auto& sheet = b.env.doc->styles;
-    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
     ResolvedChar rr =
         sheet.resolve_char_in(style, b.env.cell ? &b.env.cell->chr : nullptr, rb.props ? run.overlaid(*rb.props) : run);
     float size = std::isfinite(rb.size) ? std::clamp(rb.size, 1.0f, 1584.0f) : rc->size / 2;
@@ -214,7 +215,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     if (const auto* s = o.as<obj::Shape>()) {
         // A horizontal rule spans its share of the width the lines have.
         float w = s->w;
-        if (s->extra.rulePct) w = std::max(available_width(b, out), 18.0f) * std::min(*s->extra.rulePct, 100.0f) / 100;
+        if (s->look().extra.rulePct)
+            w = std::max(available_width(b, out), 18.0f) * std::min(*s->look().extra.rulePct, 100.0f) / 100;
         return drawing(b, out, start, index, rc, w, s->h, s->float_);
     }
     if (const auto* g = o.as<obj::Group>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);

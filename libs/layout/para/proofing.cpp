@@ -13,7 +13,7 @@ std::vector<ProofRun> proof_runs(const doc::Document& doc, const doc::para::Para
     std::vector<ProofRun> out;
     out.reserve(para.runs.size());
     std::size_t off = 0;
-    auto style = para.props.style ? std::optional<std::string_view>(*para.props.style) : std::nullopt;
+    auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
     for (const auto& run : para.runs) {
         auto rc = doc.styles.resolve_char_in(style, extra, run.props);
         out.push_back(ProofRun{off, off + run.len,
@@ -40,7 +40,7 @@ std::string proof_text(const doc::para::Paragraph& para) {
                 if (run < para.runs.size()) run_end += para.runs[run].len;
             }
             const auto& props = run < para.runs.size() ? para.runs[run].props : para.mark;
-            if (props.del)
+            if (props->del)
                 out.append(len, '\x01');
             else
                 out.append(t, i, len);

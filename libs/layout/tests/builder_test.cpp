@@ -1,6 +1,7 @@
 // Style runs, shaping into clusters, atomic and overstruck clusters, and inline objects.
 #include "layout/para/builder.hpp"
 
+#include "doc/drawing/shape_look.hpp"
 #include "doc/model/paragraph.hpp"
 #include "layout/fields.hpp"
 #include "layout/para/bidi.hpp"
@@ -172,8 +173,8 @@ TEST_F(BuilderFixture, InlinePicturesFitTheWidth) {
     auto pl = layout_para(p, env);
     EXPECT_FLOAT_EQ(object_cluster(pl).adv, 400);
     EXPECT_FLOAT_EQ(object_cluster(pl).obj_h, 200);
-    p.props.indentLeft = 200;
-    p.props.indentRight = 200;
+    p.props.mut().indentLeft = 200;
+    p.props.mut().indentRight = 200;
     env.width = 390;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 18);
     im.float_.wrap = doc::para::Wrap::square;
@@ -185,20 +186,20 @@ TEST_F(BuilderFixture, HorizontalRulesSpanTheirShareOfTheWidth) {
     doc::para::obj::Shape rule;
     rule.h = 1.5f;
     rule.fill = doc::props::Rgb{0xAC, 0xA8, 0x99};
-    rule.extra.rulePct = 100;
+    rule.look_mut().extra.rulePct = 100;
     auto p = with_object(rule);
     env.width = 468;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 468);
     EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).obj_h, 1.5f);
-    p.props.indentLeft = 36;
-    p.props.indentRight = 18;
+    p.props.mut().indentLeft = 36;
+    p.props.mut().indentRight = 18;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 414);
-    rule.extra.rulePct = 50;
+    rule.look_mut().extra.rulePct = 50;
     auto half = with_object(rule);
-    half.props.indentLeft = 36;
-    half.props.indentRight = 18;
+    half.props.mut().indentLeft = 36;
+    half.props.mut().indentRight = 18;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(half, env)).adv, 207);
-    rule.extra.rulePct.reset();
+    rule.look_mut().extra.rulePct.reset();
     EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(rule), env)).adv, 1) << "a plain zero-width shape";
 }
 
@@ -291,7 +292,7 @@ TEST_F(BuilderFixture, DisplayEquationsStandAlone) {
     auto at = [&](doc::math::MathJc jc) {
         eq.math.jc = jc;
         auto p = with_object(eq);
-        p.props.align = doc::props::Align::center;
+        p.props.mut().align = doc::props::Align::center;
         env.width = 400;
         auto laid = layout_para(p, env);
         const auto& line = laid.lines.at(1);

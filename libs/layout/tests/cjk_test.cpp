@@ -28,7 +28,7 @@ Count check(const std::vector<std::string>& paras, bool kinsoku_on) {
     for (const auto& text : paras)
         for (float width = 95; width <= 400; width += 37) {
             auto p = test::para10(text);
-            p.props.kinsoku = kinsoku_on;
+            p.props.mut().kinsoku = kinsoku_on;
             auto pl = para::layout_para(p, test::env_of(d, width));
             for (std::size_t i = 0; i + 1 < pl.lines.size(); ++i) {
                 const auto& l = pl.lines[i];

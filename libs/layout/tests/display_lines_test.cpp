@@ -220,7 +220,8 @@ TEST_F(DisplayLines, TabLeadersLineUpOnTheirPitch) {
     auto c = props(10);
     c.font = "Liberation Sans";
     auto p = doc::para::Paragraph::with_text("a\tb", c);
-    p.props.tabs = std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::dot}};
+    p.props.mut().tabs =
+        std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::dot}};
     auto out = draw(p, 300);
     const Glyphs* leader = nullptr;
     for (const auto* g : all<Glyphs>(out))
@@ -251,7 +252,7 @@ TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
     auto num = d.numbering.try_add_levels({level}, std::nullopt);
     ASSERT_TRUE(num);
     auto p = test::para10("text");
-    p.props.numbering = doc::props::NumRef{*num, 0};
+    p.props.mut().numbering = doc::props::NumRef{*num, 0};
     d.body.clear();
     d.body.push_back(doc::Block(p));
     auto env = env_of(d, 300);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
@@ -55,7 +56,7 @@ TEST_F(PageDisplay, HeaderFirstAndTheUneditedPartDimmed) {
 
 TEST_F(PageDisplay, ChangeBarsBesideChangedLines) {
     auto inserted = test::para10("new");
-    inserted.mark.ins = 0;
+    inserted.mark.mut().ins = 0;
     d.body = {doc::para_block(test::para10("old")), doc::para_block(std::move(inserted))};
     lay();
     ASSERT_FALSE(laid.pages.empty());
@@ -114,7 +115,7 @@ TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {
     shape.float_.wrap = doc::para::Wrap::square;
     doc::wordart::TextWarp warp;
     warp.preset = "textArchUp";
-    shape.extra.warp = warp;
+    shape.look_mut().extra.warp = warp;
     auto p = test::para10("x");
     ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
     d.body = {doc::para_block(std::move(p))};

@@ -90,10 +90,10 @@ TEST(FlowHelpers, FloatingTablesMoveClearOfEachOther) {
 
 TEST(FlowHelpers, ParagraphPiecesCarryShadingAndBorders) {
     doc::para::Paragraph p = flat10("a\nb\nc");
-    p.props.shading = doc::props::Rgb{200, 200, 200};
+    p.props.mut().shading = doc::props::Rgb{200, 200, 200};
     doc::props::Borders b;
     b.top = b.bottom = doc::props::Border{doc::props::BorderStyle::single, 1, std::nullopt, 2};
-    p.props.borders = b;
+    p.props.mut().borders = b;
     SharedPara pl = laid_out(p);
     ASSERT_EQ(pl->lines.size(), 3u);
     auto kinds = [](const std::vector<Placed>& items) {

@@ -55,7 +55,7 @@ TEST(Grid, CharacterCells) {
         env.grid = Grid{18, 10.5f, 10.5f, true};
         auto pl = layout_para(p, env);
         EXPECT_FLOAT_EQ(pl.clusters[0].adv, c.want) << c.text;
-        p.props.snapToGrid = false;
+        p.props.mut().snapToGrid = false;
         EXPECT_FLOAT_EQ(layout_para(p, env).clusters[0].adv, c.plain) << "without the paragraph's snap";
     }
 }

@@ -186,9 +186,9 @@ TEST(HitQueries, VerticalDistanceWeighsFourTimesHorizontal) {
     // line but 11 pt right of it scores 7 there and 8 on the long line 2 pt above.
     Document d;
     Paragraph first = flat10("a long first line of text");
-    first.props.spaceAfter = 2;
+    first.props.mut().spaceAfter = 2;
     Paragraph narrow = flat10("x");
-    narrow.props.indentRight = 400;
+    narrow.props.mut().indentRight = 400;
     d.body = {doc::para_block(std::move(first)), doc::para_block(std::move(narrow))};
     LayoutCache cache;
     DocLayout laid = layout(d, cache, {});
@@ -259,10 +259,10 @@ TEST(HitQueries, TextNearAPieceOutlineSymbolsAndColumnLimits) {
     small.size = 5;
     auto head = doc::para::Paragraph::with_text("Head", small);
     head.mark = small;
-    head.props.outlineLevel = 0;
-    head.props.spaceBefore = 0;
-    head.props.spaceAfter = 0;
-    head.props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+    head.props.mut().outlineLevel = 0;
+    head.props.mut().spaceBefore = 0;
+    head.props.mut().spaceAfter = 0;
+    head.props.mut().lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
     o.body = {doc::para_block(std::move(head)), doc::para_block(flat10("text"))};
     LayoutOptions view;
     view.mode = ViewMode::outline;

@@ -34,14 +34,14 @@ const DumpCase kCases[] = {
      "ordinary word",
      52, nullptr},
     {"justify", "The quick brown fox jumps over the lazy dog", 60,
-     [](doc::para::Paragraph& p, ParaEnv&) { p.props.align = doc::props::Align::justify; }},
+     [](doc::para::Paragraph& p, ParaEnv&) { p.props.mut().align = doc::props::Align::justify; }},
     {"center", "The quick brown fox jumps", 60,
-     [](doc::para::Paragraph& p, ParaEnv&) { p.props.align = doc::props::Align::center; }},
+     [](doc::para::Paragraph& p, ParaEnv&) { p.props.mut().align = doc::props::Align::center; }},
     {"distribute", "abc de", 60,
-     [](doc::para::Paragraph& p, ParaEnv&) { p.props.align = doc::props::Align::distribute; }},
+     [](doc::para::Paragraph& p, ParaEnv&) { p.props.mut().align = doc::props::Align::distribute; }},
     {"tabs", "a\t12.5\tb\tend", 200,
      [](doc::para::Paragraph& p, ParaEnv&) {
-         p.props.tabs =
+         p.props.mut().tabs =
              std::vector<doc::props::TabStop>{{50, doc::props::TabAlign::decimal, doc::props::TabLeader::none},
                                               {100, doc::props::TabAlign::right, doc::props::TabLeader::dot},
                                               {150, doc::props::TabAlign::center, doc::props::TabLeader::none}};
@@ -53,10 +53,10 @@ const DumpCase kCases[] = {
          e.label = &label;
      }},
     {"rtl", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", 60,
-     [](doc::para::Paragraph& p, ParaEnv&) { p.props.bidi = true; }},
+     [](doc::para::Paragraph& p, ParaEnv&) { p.props.mut().bidi = true; }},
     {"mixed", "abc \xD7\x90\xD7\x91\xD7\x92 def", 100, nullptr},
     {"drop-cap", "Once upon a time there was a paragraph", 80,
-     [](doc::para::Paragraph& p, ParaEnv&) { p.props.dropCap = 3; }},
+     [](doc::para::Paragraph& p, ParaEnv&) { p.props.mut().dropCap = 3; }},
     {"kinsoku",
      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x80\x82\xE3\x80\x8C\xE5\xBC\x95"
      "\xE7\x94\xA8\xE3\x80\x8D\xE3\x81\xA7\xE3\x81\x99",
@@ -130,7 +130,7 @@ TEST(LayoutPara, EnvironmentLineSpacingOnlyWithinOneToTwo) {
     } cases[] = {{2.5f, 11.5f}, {1.5f, 15}, {0.5f, 11.5f}, {2.0f, 20}};
     for (const Case& c : cases) {
         auto p = para10("abc");
-        p.props.lineSpacing.reset();  // the style's 1.15
+        p.props.mut().lineSpacing.reset();  // the style's 1.15
         ParaEnv env = env_of(d, 100);
         env.line_spacing = c.override_;
         auto pl = layout_para(p, env);
@@ -155,7 +155,7 @@ TEST(LayoutPara, LineHeightAndBaselineFollowTheSpacingRule) {
         cp.size = 12;
         auto p = doc::para::Paragraph::with_text("abc", cp);
         p.mark = cp;
-        p.props.lineSpacing = doc::props::LineSpacing{c.rule, c.v};
+        p.props.mut().lineSpacing = doc::props::LineSpacing{c.rule, c.v};
         auto pl = layout_para(p, env_of(d, 100));
         EXPECT_NEAR(pl.lines[0].height, c.h, 1e-4) << static_cast<int>(c.rule) << " " << c.v;
         EXPECT_NEAR(pl.lines[0].baseline, c.base, 1e-4) << static_cast<int>(c.rule) << " " << c.v;
@@ -193,7 +193,7 @@ TEST(LayoutPara, ShiftsPicturesAndTheLineGridSetTheLineHeight) {
         mark.size = 12;
         auto p = doc::para::Paragraph::with_text(c.text, text);
         p.mark = mark;
-        p.props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+        p.props.mut().lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
         if (c.picture > 0) {
             doc::para::obj::Image im;
             im.w = 20;
@@ -238,7 +238,7 @@ TEST(LayoutPara, DropCapSizeAndRoom) {
     doc::props::CharProps cp;
     cp.size = 12;
     auto p = doc::para::Paragraph::with_text("Word and more", cp);
-    p.props.dropCap = 3;
+    p.props.mut().dropCap = 3;
     auto pl = layout_para(p, env_of(d, 200));
     ASSERT_TRUE(pl.drop_cap);
     EXPECT_EQ(pl.drop_cap->clusters, 1u);
@@ -259,13 +259,13 @@ TEST(LayoutPara, DropCapSizeAndRoom) {
     EXPECT_NEAR(cap.dx, -pl.drop_cap->room, 1e-3);
     // Lines beyond the drop cap's three start at the left edge again.
     auto longer = doc::para::Paragraph::with_text("Word and more words to fill the lines of a narrow column", cp);
-    longer.props.dropCap = 2;
+    longer.props.mut().dropCap = 2;
     auto pl2 = layout_para(longer, env_of(d, 100));
     ASSERT_GE(pl2.lines.size(), 3u);
     EXPECT_NEAR(pl2.lines[1].left, pl2.drop_cap->room, 1e-3);
     EXPECT_NEAR(pl2.lines[2].left, 0, 1e-3);
     auto one = doc::para::Paragraph::with_text("W", cp);
-    one.props.dropCap = 3;
+    one.props.mut().dropCap = 3;
     EXPECT_FALSE(layout_para(one, env_of(d, 200)).drop_cap);
 }
 
@@ -273,7 +273,7 @@ TEST(LayoutPara, ListIndentsComeFromTheLevelUnlessSet) {
     doc::Document d;
     LabelIn label{"1.", level36()};
     auto p = para10("text");
-    p.props.numbering = doc::props::NumRef{1, 0};
+    p.props.mut().numbering = doc::props::NumRef{1, 0};
     ParaEnv env = env_of(d, 200);
     env.label = &label;
     auto pl = layout_para(p, env);
@@ -282,7 +282,7 @@ TEST(LayoutPara, ListIndentsComeFromTheLevelUnlessSet) {
     ASSERT_TRUE(pl.label);
     EXPECT_FLOAT_EQ(pl.label->x, 18);
     EXPECT_FLOAT_EQ(pl.lines[0].xs[0], 36);  // text at the next stop after the label: the hanging indent
-    p.props.indentFirst = 0;
+    p.props.mut().indentFirst = 0;
     pl = layout_para(p, env);
     EXPECT_FLOAT_EQ(pl.rp.indentFirst, 0);
 }
@@ -296,8 +296,8 @@ TEST(LayoutPara, ListLabelsAndTheirPlaceOnTheLine) {
     doc::Document d;
     auto labelled = [&](std::string text, doc::numbering::Level lv, bool rtl = false) {
         auto p = para10("item");
-        p.mark.italic = true;
-        p.props.bidi = rtl;
+        p.mark.mut().italic = true;
+        p.props.mut().bidi = rtl;
         LabelIn label{std::move(text), std::move(lv)};
         ParaEnv env = env_of(d, 200);
         env.label = &label;

@@ -22,7 +22,7 @@ TEST_F(Lines, DefaultTabStops) {
     } cases[] = {{"aa", 0, 36}, {"", 36, 72}, {"aaaaaaa", 0, 36}};
     for (const Case& c : cases) {
         auto p = para10(std::string(c.before) + "\tb");
-        p.props.indentLeft = c.indent;
+        p.props.mut().indentLeft = c.indent;
         auto pl = lay(p, 300);
         std::size_t tab = std::string(c.before).size();
         EXPECT_FLOAT_EQ(pl.lines[0].xs[tab + 1], c.want) << c.before << " " << c.indent;
@@ -53,9 +53,9 @@ TEST_F(Lines, PositionalTabsGoToTheirPlace) {
         tab.align = c.align;
         tab.indent = c.indent;
         ASSERT_TRUE(p.insert_object(1, doc::para::positional_tab_object(tab), test::size10()));
-        p.props.indentLeft = c.left;
-        p.props.indentRight = c.right;
-        p.props.tabs = std::vector<doc::props::TabStop>{{100, TabAlign::left, doc::props::TabLeader::none}};
+        p.props.mut().indentLeft = c.left;
+        p.props.mut().indentRight = c.right;
+        p.props.mut().tabs = std::vector<doc::props::TabStop>{{100, TabAlign::left, doc::props::TabLeader::none}};
         auto pl = lay(p, 300);
         ASSERT_EQ(pl.lines.size(), 1u);
         ASSERT_GE(pl.lines[0].xs.size(), 3u);
@@ -89,7 +89,7 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
     };
     for (const Case& c : cases) {
         auto p = para10(std::string("a\t") + c.after + c.tail);
-        p.props.tabs = std::vector<doc::props::TabStop>{{300, c.align, TabLeader::dot}};
+        p.props.mut().tabs = std::vector<doc::props::TabStop>{{300, c.align, TabLeader::dot}};
         auto pl = lay(p, 400);
         ASSERT_FALSE(pl.lines.empty());
         const auto& xs = pl.lines[0].xs;
@@ -99,24 +99,27 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
         EXPECT_EQ(pl.lines[0].leaders[0].first, 1u);
     }
     auto none = para10("a\tb");
-    none.props.tabs = std::vector<doc::props::TabStop>{{300, TabAlign::right, TabLeader::none}};
+    none.props.mut().tabs = std::vector<doc::props::TabStop>{{300, TabAlign::right, TabLeader::none}};
     EXPECT_TRUE(lay(none, 400).lines[0].leaders.empty());
 }
 
 TEST_F(Lines, HangingIndentIsATabStop) {
     auto p = para10("abc\tb");
-    p.props.indentLeft = 36;
-    p.props.indentFirst = -18;
-    p.props.tabs = std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::none}};
+    p.props.mut().indentLeft = 36;
+    p.props.mut().indentFirst = -18;
+    p.props.mut().tabs =
+        std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::none}};
     EXPECT_FLOAT_EQ(lay(p, 300).lines[0].xs[4], 36);
-    p.props.tabs = std::vector<doc::props::TabStop>{{30, doc::props::TabAlign::left, doc::props::TabLeader::none}};
+    p.props.mut().tabs =
+        std::vector<doc::props::TabStop>{{30, doc::props::TabAlign::left, doc::props::TabLeader::none}};
     auto pl = lay(p, 300);
     EXPECT_FLOAT_EQ(pl.lines[0].xs[4], 36) << "text already past 30 at 33";
 }
 
 TEST_F(Lines, LeftTabBeyondTheLimitWraps) {
     auto p = para10("aa\tbb");
-    p.props.tabs = std::vector<doc::props::TabStop>{{80, doc::props::TabAlign::left, doc::props::TabLeader::none}};
+    p.props.mut().tabs =
+        std::vector<doc::props::TabStop>{{80, doc::props::TabAlign::left, doc::props::TabLeader::none}};
     auto pl = lay(p, 60);
     ASSERT_EQ(pl.lines.size(), 2u);
     EXPECT_FLOAT_EQ(pl.clusters[2].adv, 0);
@@ -189,7 +192,7 @@ TEST_F(Lines, HiddenTextIsAbsentForBreaks) {
 // does not move the point.
 TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
     auto points = [&](doc::para::Paragraph p, bool suppress) {
-        p.props.suppressHyphens = suppress;
+        p.props.mut().suppressHyphens = suppress;
         auto pl = lay(p, 400);
         std::vector<std::size_t> ends;
         for (std::uint32_t k : pl.hyph_after) ends.push_back(pl.clusters[k].end);
@@ -232,7 +235,7 @@ TEST_F(Lines, ConsecutiveHyphenLimit) {
 
 TEST_F(Lines, JustifiedLinesCompressUnderCompatMode15) {
     auto p = para10("aaaa bbbb cccc dddd");
-    p.props.align = doc::props::Align::justify;
+    p.props.mut().align = doc::props::Align::justify;
     // 16 letters and 3 spaces: 87.5 pt; an 86 pt line may take it by shrinking its spaces by a fifth.
     auto pl = lay(p, 86);
     ASSERT_EQ(pl.lines.size(), 1u);
@@ -277,7 +280,7 @@ TEST_F(Lines, CaretQueriesOnAMixedLine) {
 
 TEST_F(Lines, RightToLeftLinesAreMirrored) {
     auto p = para10("abc");
-    p.props.bidi = true;
+    p.props.mut().bidi = true;
     auto pl = lay(p, 400);
     const Line& l = pl.lines[0];
     EXPECT_FLOAT_EQ(l.left, 0);
@@ -321,7 +324,7 @@ TEST_F(Lines, BandsAroundExclusions) {
     EXPECT_FLOAT_EQ(layout_para(p, env).lines[0].top, 300);
     // Right-to-left: a Left side blocks as Right would, mirrored.
     auto r = para10("aa bb");
-    r.props.bidi = true;
+    r.props.mut().bidi = true;
     std::vector<Exclusion> left{{0, 5, 60, 70, false, nullptr, doc::para::WrapText::left}};
     env.exclusions = left;
     auto rl = layout_para(r, env);
@@ -342,7 +345,7 @@ TEST_F(Lines, AlignmentSharesTheFreeRoom) {
     using doc::props::Align;
     auto first_xs = [&](std::string_view text, Align align, float width) {
         auto p = para10(text);
-        p.props.align = align;
+        p.props.mut().align = align;
         return lay(p, width).lines.at(0).xs;
     };
     // "ab" is 10 wide; two spaces after it do not count: (100 - 10) / 2.
@@ -363,7 +366,8 @@ TEST_F(Lines, AlignmentSharesTheFreeRoom) {
     EXPECT_GT(xs[2], 50) << "a distributed last line is spread";
 
     auto p = para10("x\t123");
-    p.props.tabs = std::vector<doc::props::TabStop>{{300, doc::props::TabAlign::right, doc::props::TabLeader::none}};
+    p.props.mut().tabs =
+        std::vector<doc::props::TabStop>{{300, doc::props::TabAlign::right, doc::props::TabLeader::none}};
     auto pl = lay(p, 400);
     EXPECT_FLOAT_EQ(pl.lines[0].xs.back(), 300) << "the digits end at the right stop";
 }

@@ -724,7 +724,7 @@ TEST_F(EquationLines, TheDisplayListDrawsTheEquationAtItsClusterInBothDirections
     for (bool rtl : {false, true}) {
         SCOPED_TRACE(rtl);
         auto p = para10("ab cd");
-        p.props.bidi = rtl;
+        p.props.mut().bidi = rtl;
         dm::Frac f;
         f.num = {run("a")};
         f.den = {run("b")};

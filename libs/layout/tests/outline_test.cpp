@@ -2,6 +2,7 @@
 
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/inline_object.hpp"
+#include "doc/drawing/wrap.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -16,7 +16,7 @@ using doc::para::Paragraph;
 
 Paragraph heading(int level, std::string_view text) {
     auto p = flat10(text);
-    p.props.outlineLevel = std::uint8_t(level - 1);
+    p.props.mut().outlineLevel = std::uint8_t(level - 1);
     return p;
 }
 
@@ -123,7 +123,7 @@ TEST(OutlineView, FirstLineOnlyShowsOneLineOfBodyTextAndAllOfHeadings) {
     for (int i = 0; i < 200; ++i) long_text += "word ";
     auto h = heading(1, long_text);
     auto p = flat10(long_text);
-    p.props.spaceAfter = 6;
+    p.props.mut().spaceAfter = 6;
     d.body = {doc::para_block(h), doc::para_block(p), doc::para_block(flat10("next"))};
     OutlineView v;
     v.first_line_only = true;
@@ -141,12 +141,12 @@ TEST(OutlineView, HiddenListParagraphsKeepTheirNumbersAndPlainTextKeepsItsLabel)
     lv.text = "%1.";
     std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
     auto numbered = [&](Paragraph p) {
-        p.props.numbering = doc::props::NumRef{list, 0};
+        p.props.mut().numbering = doc::props::NumRef{list, 0};
         return p;
     };
     auto big = heading(1, "Big");
-    big.runs[0].props.size = 30;
-    big.mark.size = 30;
+    big.runs[0].props.mut().size = 30;
+    big.mark.mut().size = 30;
     d.body = {doc::para_block(numbered(heading(1, "First"))), doc::para_block(numbered(flat10("hidden item"))),
               doc::para_block(numbered(big))};
     OutlineView v;

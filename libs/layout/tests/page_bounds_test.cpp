@@ -17,8 +17,8 @@ namespace obj = doc::para::obj;
 
 Paragraph line(std::string_view text) {
     auto p = para10(text);
-    p.props.spaceBefore = 0;
-    p.props.spaceAfter = 0;
+    p.props.mut().spaceBefore = 0;
+    p.props.mut().spaceAfter = 0;
     return p;
 }
 

@@ -13,8 +13,8 @@ using doc::para::Paragraph;
 
 Paragraph spaced(std::string_view text, float before, float after) {
     auto p = flat10(text);
-    p.props.spaceBefore = before;
-    p.props.spaceAfter = after;
+    p.props.mut().spaceBefore = before;
+    p.props.mut().spaceAfter = after;
     return p;
 }
 
@@ -49,7 +49,7 @@ TEST_F(Box, SpaceBeforeAtTheTopAndBetweenParagraphs) {
     EXPECT_FLOAT_EQ(empty.float_bottom, 0);
 
     auto automatic = spaced("a", 12, 0);
-    automatic.props.spaceBeforeAuto = true;
+    automatic.props.mut().spaceBeforeAuto = true;
     EXPECT_EQ(tops(lay({automatic})), std::vector<float>{0});
     EXPECT_EQ(tops(lay({spaced("a", 12, 0)})), std::vector<float>{12});
     EXPECT_EQ(tops(lay({spaced("a", -6, 0)})), std::vector<float>{0}) << "spacing is never negative";
@@ -61,12 +61,12 @@ TEST_F(Box, SpaceBeforeAtTheTopAndBetweenParagraphs) {
     d.settings.sumParagraphSpacing = false;
     // Contextual spacing of one style takes both spaces away.
     auto a = spaced("a", 0, 10), b = spaced("b", 8, 0);
-    a.props.contextualSpacing = b.props.contextualSpacing = true;
+    a.props.mut().contextualSpacing = b.props.mut().contextualSpacing = true;
     EXPECT_EQ(tops(lay({a, b})), (std::vector<float>{0, 10}));
 
     // An automatic space after counts in the middle of the box, not at its end.
     auto last = spaced("a", 0, 14);
-    last.props.spaceAfterAuto = true;
+    last.props.mut().spaceAfterAuto = true;
     EXPECT_FLOAT_EQ(lay({last}).height, 10);
     EXPECT_FLOAT_EQ(lay({last, spaced("b", 0, 0)}).height, 34);
 }
@@ -90,7 +90,7 @@ TEST_F(Box, FramedParagraphsStandAsideAndTextFlowsAroundThem) {
     fr.hAnchor = "text";
     fr.vAnchor = "text";
     fr.wrap = "around";
-    framed.props.frame = fr;
+    framed.props.mut().frame = fr;
     Boxed b = lay({framed, flat10("text beside the frame")});
     std::vector<const placed::Lines*> lines;
     for (const auto& it : b.items)
@@ -104,10 +104,10 @@ TEST_F(Box, FramedParagraphsStandAsideAndTextFlowsAroundThem) {
     // A frame at least 20 high holding 50 pt of text is 50 high.
     auto tall = flat10("1\n2\n3\n4\n5");
     fr.h = 20;
-    tall.props.frame = fr;
+    tall.props.mut().frame = fr;
     EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 50);
     fr.hExact = true;
-    tall.props.frame = fr;
+    tall.props.mut().frame = fr;
     cache = LayoutCache();  // the paragraph changed without a new change stamp
     EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 20);
 }

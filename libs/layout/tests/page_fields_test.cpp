@@ -54,7 +54,7 @@ TEST(PageFields, TextOnAPage) {
     // While a page's header is laid out, STYLEREF shows the page's heading: a page's value.
     doc::Document d;
     d.body = {doc::para_block(para10("Heading text"))};
-    doc::unshare(d.body[0]).para()->props.style = "Heading1";
+    doc::unshare(d.body[0]).para()->props.mut().style = "Heading1";
     ctx.styles = std::make_shared<const StyleIndex>(StyleIndex::build(d));
     ctx.styleref = StylePos{StylePos::Kind::At, 0, 0};
     auto [heading, dep] = field_text_on("STYLEREF 1", "old", ctx, 4);
@@ -353,8 +353,8 @@ TEST(PageFields, AHeaderPictureAnchoredToThePageWrapsTheTextAsOnThePage) {
     doc::Document d;
     auto head = with_page_picture(100, 0);
     head.objects[0].float_()->wrap = doc::para::Wrap::topAndBottom;
-    head.props.spaceBefore = 0;
-    head.props.spaceAfter = 0;
+    head.props.mut().spaceBefore = 0;
+    head.props.mut().spaceAfter = 0;
     std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(std::move(head))});
     d.lastSection.headers.default_ = h;
     d.lastSection.marginTop = 20;

@@ -29,8 +29,8 @@ Document doc_of(std::vector<Paragraph> paras) {
 
 Paragraph spaced(std::string_view text, float before, float after) {
     auto p = para10(text);
-    p.props.spaceBefore = before;
-    p.props.spaceAfter = after;
+    p.props.mut().spaceBefore = before;
+    p.props.mut().spaceAfter = after;
     return p;
 }
 
@@ -146,12 +146,12 @@ TEST(PageFlow, SpacingBetweenParagraphsCollapsesUnlessSummed) {
 
 TEST(PageFlow, ContextualSpacingTakesTheGapBack) {
     auto a = spaced("a", 0, 12), b = spaced("b", 18, 0);
-    a.props.contextualSpacing = true;
+    a.props.mut().contextualSpacing = true;
     Document d = doc_of({a, b});
     auto t = tops(lay(d));
     EXPECT_FLOAT_EQ(t[1] - t[0], 10 + 6);
     d.body[1]->para();
-    doc::unshare(d.body[1]).para()->props.contextualSpacing = true;
+    doc::unshare(d.body[1]).para()->props.mut().contextualSpacing = true;
     t = tops(lay(d));
     EXPECT_FLOAT_EQ(t[1] - t[0], 10);
 }
@@ -168,7 +168,7 @@ TEST(PageFlow, WidowControlMovesLinesTogether) {
     ASSERT_EQ(where.size(), 1u) << "the three-line paragraph moves whole";
     EXPECT_EQ(where[0].first, 1u);
 
-    doc::unshare(d.body[63]).para()->props.widowControl = false;
+    doc::unshare(d.body[63]).para()->props.mut().widowControl = false;
     laid = lay(d);
     where = laid.pieces(doc::Path::top(63));
     EXPECT_EQ(where.size(), 2u) << "without widow control the fitting line stays";
@@ -185,7 +185,7 @@ TEST(PageFlow, KeepRulesWithTablesSpacingAndTallParagraphs) {
         Document d;
         for (int i = 0; i < fillers; ++i) d.body.push_back(doc::para_block(line("x")));
         auto heading = line("heading");
-        heading.props.keepNext = true;
+        heading.props.mut().keepNext = true;
         d.body.push_back(doc::para_block(heading));
         doc::table::Table t(1, 1, 200);
         t.rows[0].cells[0].blocks = {doc::para_block(line("cell"))};
@@ -199,7 +199,7 @@ TEST(PageFlow, KeepRulesWithTablesSpacingAndTallParagraphs) {
         std::vector<Paragraph> ps;
         for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
         auto heading = spaced("heading", before, 0);
-        heading.props.keepNext = true;
+        heading.props.mut().keepNext = true;
         ps.push_back(heading);
         ps.push_back(line("a\nb"));
         DocLayout laid = lay(doc_of(ps));
@@ -213,7 +213,7 @@ TEST(PageFlow, KeepRulesWithTablesSpacingAndTallParagraphs) {
     std::string tall;
     for (int i = 0; i < 100; ++i) tall += "t\n";
     auto together = line(tall + "t");
-    together.props.keepLines = true;
+    together.props.mut().keepLines = true;
     DocLayout laid = lay(doc_of({line("first"), together}));
     auto where = laid.pieces(doc::Path::top(1));
     ASSERT_GE(where.size(), 2u);
@@ -224,7 +224,7 @@ TEST(PageFlow, KeepWithNextMovesTheParagraphToTheNextPage) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
     auto heading = line("heading");
-    heading.props.keepNext = true;
+    heading.props.mut().keepNext = true;
     ps.push_back(heading);
     ps.push_back(line("a\nb"));
     Document d = doc_of(ps);
@@ -240,13 +240,13 @@ TEST(PageFlow, KeepWithNextEndsWhereTheNextSectionStartsAFreshColumnOrPage) {
         std::vector<Paragraph> ps;
         for (int i = 0; i < 62; ++i) ps.push_back(line("x"));
         auto end = line("end");
-        end.props.keepNext = true;
-        end.props.keepLines = true;
+        end.props.mut().keepNext = true;
+        end.props.mut().keepLines = true;
         end.section = doc::section::SectionProps{};
         ps.push_back(end);
         auto next = line("a\nb\nc");
-        next.props.keepNext = true;
-        next.props.keepLines = true;
+        next.props.mut().keepNext = true;
+        next.props.mut().keepLines = true;
         ps.push_back(next);
         Document d = doc_of(ps);
         d.lastSection.start = start;
@@ -572,18 +572,18 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
 TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
     auto hidden_mark = [] {
         Paragraph p = line("");
-        p.mark.hidden = true;
+        p.mark.mut().hidden = true;
         return p;
     };
     auto hidden_text = [&] {
         Paragraph p = line("gone");
-        p.mark.hidden = true;
-        p.runs[0].props.hidden = true;
+        p.mark.mut().hidden = true;
+        p.runs[0].props.mut().hidden = true;
         return p;
     };
     auto half_hidden = [&] {
         Paragraph p = line("shown");
-        p.mark.hidden = true;
+        p.mark.mut().hidden = true;
         return p;
     };
     Document d = doc_of({line("one"), hidden_mark(), hidden_text(), line("two"), half_hidden(), hidden_mark()});
@@ -612,7 +612,7 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
 
     // A deleted empty paragraph while deletions take no room.
     Paragraph del = line("");
-    del.mark.del = 1;
+    del.mark.mut().del = 1;
     Document dd = doc_of({line("one"), std::move(del), line("two")});
     LayoutOptions no_deleted;
     no_deleted.hide_deleted = true;
@@ -622,7 +622,7 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
 
 TEST(PageFlow, DumpOfASmallDocument) {
     auto a = spaced("first paragraph of the page", 0, 6);
-    a.props.indentLeft = 10;
+    a.props.mut().indentLeft = 10;
     Document d = doc_of({a, para10("second\nline")});
     d.lastSection.pageW = 300;
     d.lastSection.pageH = 200;
@@ -677,10 +677,10 @@ TEST(PageFlow, MirroredIndentsOnEvenPages) {
     for (bool rtl : {false, true}) {
         auto mirrored = [&](std::string_view text) {
             auto p = line(text);
-            p.props.mirrorIndents = true;
-            p.props.indentLeft = 36;
-            p.props.indentRight = 0;
-            p.props.bidi = rtl;
+            p.props.mut().mirrorIndents = true;
+            p.props.mut().indentLeft = 36;
+            p.props.mut().indentRight = 0;
+            p.props.mut().bidi = rtl;
             return p;
         };
         Document d = doc_of({line("one\f"), mirrored("two\f"), mirrored("three")});
@@ -705,7 +705,7 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
         return out;
     };
     auto quiet = line("q\nq");
-    quiet.props.suppressLineNumbers = true;
+    quiet.props.mut().suppressLineNumbers = true;
     Document d = doc_of({line("1\n2\n3\n4"), quiet, line("5\n6\n7\n8\n9\n10\n11")});
     d.lastSection.lineNumbers = doc::section::LineNumbering{5, 0, -3};
     auto shown = numbers_of(lay(d));
@@ -729,7 +729,7 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
 // of the paragraph before) under 14.
 TEST(PageFlow, PageBreakBeforeAndItsSpaceBefore) {
     auto broken = spaced("broken", 30, 0);
-    broken.props.pageBreakBefore = true;
+    broken.props.mut().pageBreakBefore = true;
     Document d = doc_of({broken});
     DocLayout laid = lay(d);
     ASSERT_EQ(laid.pages.size(), 1u) << "at the top no page is started";
@@ -938,7 +938,7 @@ TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     std::string filler;
     for (int i = 0; i < 70; ++i) filler += "f\n";
     auto deleted = with_ref("deleted ", gone);
-    for (auto& r : deleted.runs) r.props.del = 1u;
+    for (auto& r : deleted.runs) r.props.mut().del = 1u;
     pages.body = {doc::para_block(with_ref("a", p1)), doc::para_block(deleted), doc::para_block(with_ref("b", p2)),
                   doc::para_block(line(filler + "f")), doc::para_block(with_ref("c", p3))};
     pages.lastSection.footnotePr.numRestart = doc::section::NoteRestart::eachPage;
@@ -1008,9 +1008,9 @@ TEST(PageFlow, NumberedEquationsCountOnThroughTheBody) {
     d.body.clear();
     for (int i = 0; i < 60; ++i) d.body.push_back(doc::para_block(line("x")));
     auto first = with_eq(line("first "), two, true);
-    first.props.keepNext = true;  // moves with the next paragraph to page 2: laid out twice
+    first.props.mut().keepNext = true;  // moves with the next paragraph to page 2: laid out twice
     Paragraph tall = line("1\n2\n3\n4\n5\n6\n7\n8");
-    tall.props.keepLines = true;
+    tall.props.mut().keepLines = true;
     std::vector<std::pair<std::string, Paragraph>> named = {
         {"first", first},
         {"tall", tall},

@@ -32,7 +32,7 @@ constexpr std::size_t kMiddle = 202;
 
 Paragraph heading(std::string_view text) {
     Paragraph p = para10(text);
-    p.props.style = "Heading1";
+    p.props.mut().style = "Heading1";
     return p;
 }
 
@@ -50,7 +50,7 @@ Document sample() {
     d.body.push_back(doc::para_block(heading("Opening")));
     for (int i = 0; i < 400; ++i) {
         Paragraph p = flat10("Paragraph " + std::to_string(i) + " of the body.");
-        if (i % 10 == 3) p.props.numbering = doc::props::NumRef{list, 0};
+        if (i % 10 == 3) p.props.mut().numbering = doc::props::NumRef{list, 0};
         if (i == 300) {
             obj::BookmarkStart b;
             b.name = "mark";
@@ -61,7 +61,7 @@ Document sample() {
     }
     d.core.title = "The title";
     Paragraph listed = para10("Listed");
-    listed.props.numbering = doc::props::NumRef{list, 0};
+    listed.props.mut().numbering = doc::props::NumRef{list, 0};
     d.lastSection.headers.default_ =
         d.add_part(doc::PartKind::header, {doc::para_block(with_field("Plain header ", "TITLE")),
                                            doc::para_block(with_field("Chapter ", "STYLEREF \"Heading 1\"")),
@@ -126,7 +126,7 @@ TEST(PageHeaders, RelayoutAfterAnEditEqualsAFreshLayout) {
         {"a list item more in the body",
          [](Document& d) {
              Paragraph p = flat10("Another item");
-             p.props.numbering = d.body[4]->para()->props.numbering;
+             p.props.mut().numbering = d.body[4]->para()->props->numbering;
              d.body.insert(d.body.begin() + 5, doc::para_block(std::move(p)));
          }},
         {"a wider page", [](Document& d) { d.lastSection.marginLeft -= 20; }},

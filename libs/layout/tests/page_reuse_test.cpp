@@ -39,8 +39,8 @@ Document sample() {
     std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
     for (int i = 0; i < 260; ++i) {
         Paragraph p = para10(words(4 + (i * 37) % 60));
-        p.props.spaceAfter = 4;
-        if (i % 9 == 4) p.props.numbering = doc::props::NumRef{list, 0};
+        p.props.mut().spaceAfter = 4;
+        if (i % 9 == 4) p.props.mut().numbering = doc::props::NumRef{list, 0};
         if (i % 23 == 5) {
             obj::NoteRef ref;
             ref.id = d.add_part(doc::PartKind::footnote, {doc::para_block(para10("A note " + words(20)))});
@@ -148,8 +148,8 @@ const Edit kEdits[] = {
     {"a list paragraph leaves its list",
      [](Document& d) {
          std::size_t i = 80;
-         while (!(d.body[i]->para() && d.body[i]->para()->props.numbering)) ++i;
-         doc::unshare(d.body[i]).para()->props.numbering.reset();
+         while (!(d.body[i]->para() && d.body[i]->para()->props->numbering)) ++i;
+         doc::unshare(d.body[i]).para()->props.mut().numbering.reset();
      },
      true, false, false},
     {"the first section's margins",

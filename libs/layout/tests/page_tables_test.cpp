@@ -228,7 +228,7 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
     std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
     auto numbered = [&](std::string_view text) {
         auto p = flat10(text);
-        p.props.numbering = doc::props::NumRef{list, 0};
+        p.props.mut().numbering = doc::props::NumRef{list, 0};
         return p;
     };
     auto label_after = [&](TextDirection dir) {

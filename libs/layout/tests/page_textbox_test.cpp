@@ -216,7 +216,7 @@ TEST(PageTextBoxes, ABoxThatDoesNotWrapKeepsEachLineWhole) {
     for (bool no_wrap : {false, true}) {
         Document d;
         Paragraph centred = flat10("ab");
-        centred.props.align = doc::props::Align::center;
+        centred.props.mut().align = doc::props::Align::center;
         doc::table::Table table(1, 2, 300);
         table.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
         std::uint32_t box = d.add_part(doc::PartKind::textBox,

@@ -19,7 +19,7 @@ const std::string kMessage(kNoStyleParagraph);
 
 Paragraph styled(std::string_view text, std::string_view style) {
     Paragraph p = para10(text);
-    p.props.style = std::string(style);
+    p.props.mut().style = std::string(style);
     return p;
 }
 
@@ -97,7 +97,7 @@ TEST(StyleRef, ListNumbersInTheirForms) {
     std::uint32_t list = *d.numbering.try_add_levels(levels, std::nullopt);
     auto item = [&](std::string_view text, std::uint8_t level) {
         Paragraph p = styled(text, "Heading1");
-        p.props.numbering = doc::props::NumRef{list, level};
+        p.props.mut().numbering = doc::props::NumRef{list, level};
         d.body.push_back(doc::para_block(std::move(p)));
     };
     item("a", 0);

@@ -33,15 +33,15 @@ inline doc::props::CharProps size10() {
 inline doc::para::Paragraph para10(std::string_view text) {
     auto p = doc::para::Paragraph::with_text(text, size10());
     p.mark = size10();
-    p.props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+    p.props.mut().lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
     return p;
 }
 
 // A 10 pt paragraph without space before or after.
 inline doc::para::Paragraph flat10(std::string_view text) {
     auto p = para10(text);
-    p.props.spaceBefore = 0;
-    p.props.spaceAfter = 0;
+    p.props.mut().spaceBefore = 0;
+    p.props.mut().spaceAfter = 0;
     return p;
 }
 

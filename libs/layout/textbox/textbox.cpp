@@ -206,8 +206,8 @@ std::vector<Placed> lay(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, d
     for (const auto& b : blocks) {
         if (const auto* p = b->para()) {
             doc::para::Paragraph q = *p;
-            q.props.zuvaWrap = false;
-            for (auto& r : q.runs) r.props.spacing = 12.0f;
+            q.props.mut().zuvaWrap = false;
+            for (auto& r : q.runs) r.props.mut().spacing = 12.0f;
             q.touch();
             copy.push_back(doc::para_block(std::move(q)));
         } else {

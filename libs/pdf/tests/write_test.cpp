@@ -27,7 +27,7 @@ doc::Document sample_doc() {
     for (int i = 0; i < 90; ++i) text += "Paragraph number " + std::to_string(i) + " of the sample\n";
     doc::Document d = doc::Document::from_text(text);
     auto style = [&](std::size_t i, const char* s) {
-        (*d.para_mut(doc::StoryRef::Body(), doc::Pos::body(i, 0).path))->props.style = s;
+        (*d.para_mut(doc::StoryRef::Body(), doc::Pos::body(i, 0).path))->props.mut().style = s;
     };
     style(0, "Heading1");
     style(70, "Heading2");
@@ -168,7 +168,7 @@ TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
 TEST(PdfExport, DocumentTextsReadBackAsWritten) {
     const std::string nasty = "a ) ( \\ <b> & \"q\" 'é' ]]> \xE2\x80\x94 end";
     doc::Document d = doc::Document::from_text("Heading " + nasty + "\nLinked text here\n");
-    (*d.para_mut(doc::StoryRef::Body(), doc::Pos::body(0, 0).path))->props.style = "Heading1";
+    (*d.para_mut(doc::StoryRef::Body(), doc::Pos::body(0, 0).path))->props.mut().style = "Heading1";
     d.core.title = "Title " + nasty;
     d.core.creator = "Author " + nasty;
     d.core.subject = "Subject " + nasty;

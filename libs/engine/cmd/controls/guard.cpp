@@ -178,7 +178,7 @@ doc::props::CharProps content_base(const Session& s, const ControlRange& range) 
     const auto* p = s.doc.para(range.start.story, range.start.path);
     if (!p) return out;
     const std::size_t off = static_cast<std::size_t>(is_empty(range) ? range.start.off : range.start.off + 3);
-    out = off >= p->text.size() ? p->mark : doc::para::props_of_byte(*p, off);
+    out = off >= p->text.size() ? *p->mark : doc::para::props_of_byte(*p, off);
     if (out.style == kPlaceholderStyle) out.style.reset();
     return out;
 }

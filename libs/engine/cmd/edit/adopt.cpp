@@ -145,14 +145,14 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
     // 8. Four passes.
     visit_blocks(f.blocks, [&](doc::para::Paragraph& p) { io::fit_inline_pictures(p, limit); });
     visit_blocks(f.blocks, [&](doc::para::Paragraph& p) {
-        if (auto& n = p.props.numbering; n && n->num != 0) {
+        if (auto& n = p.props.mut().numbering; n && n->num != 0) {
             auto it = nums.find(n->num);
             n->num = it == nums.end() ? 0 : it->second;
         }
-        for (auto& run : p.runs) revs.chars(run.props);
-        revs.chars(p.mark);
-        revs.record(p.props.fmtChange);
-        revs.record(p.props.numChange);
+        for (auto& run : p.runs) revs.chars(run.props.mut());
+        revs.chars(p.mark.mut());
+        revs.record(p.props.mut().fmtChange);
+        revs.record(p.props.mut().numChange);
         for (auto& o : p.objects)
             if (auto* img = o.as<doc::para::obj::Image>())
                 if (auto it = media.find(img->media); it != media.end()) img->media = it->second;
@@ -177,15 +177,15 @@ void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
         for (auto& run : p.runs) {
             doc::props::CharProps c = typing;
             const auto& own = run.props;
-            if (own.bold == true) c.bold = true;
-            if (own.italic == true) c.italic = true;
-            if (own.strike == true) c.strike = true;
-            if (own.underline && *own.underline != doc::props::Underline::none) c.underline = own.underline;
-            c.link = own.link;
-            c.linkTip = own.linkTip;
-            c.linkFrame = own.linkFrame;
-            c.ins = own.ins;
-            c.del = own.del;
+            if (own->bold == true) c.bold = true;
+            if (own->italic == true) c.italic = true;
+            if (own->strike == true) c.strike = true;
+            if (own->underline && *own->underline != doc::props::Underline::none) c.underline = own->underline;
+            c.link = own->link;
+            c.linkTip = own->linkTip;
+            c.linkFrame = own->linkFrame;
+            c.ins = own->ins;
+            c.del = own->del;
             run.props = std::move(c);
         }
         p.touch();

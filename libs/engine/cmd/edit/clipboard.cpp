@@ -113,11 +113,11 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
         for (doc::Block& b : fragment.blocks)
             each_para(b, 0, [&](doc::para::Paragraph& p) {
                 for (auto& run : p.runs) {
-                    run.props.ins = rev;
-                    run.props.fmtChange = {};
+                    run.props.mut().ins = rev;
+                    run.props.mut().fmtChange = {};
                 }
-                p.mark.ins.reset();
-                p.mark.del.reset();
+                p.mark.mut().ins.reset();
+                p.mark.mut().del.reset();
                 p.touch();
             });
     }
@@ -129,8 +129,8 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
             if (s.doc.para(at.story, at.path.with_last(k))) {
                 auto p = s.doc.para_mut(at.story, at.path.with_last(k));
                 if (!p) return std::unexpected(from_doc(p.error()));
-                (*p)->mark.ins = rev;
-                (*p)->mark.del.reset();
+                (*p)->mark.mut().ins = rev;
+                (*p)->mark.mut().del.reset();
                 (*p)->touch();
             }
     s.selection = Selection::caret(*end);

@@ -168,7 +168,7 @@ CmdResult replace_all(Session& s, const Json& args) {
         }
         doc::props::CharProps props;
         if (const doc::para::Paragraph* p = s.doc.para(f.start.story, f.start.path))
-            props = f.start.off >= p->text.size() ? p->mark : p->props_at(static_cast<std::size_t>(f.start.off));
+            props = f.start.off >= p->text.size() ? *p->mark : p->props_at(static_cast<std::size_t>(f.start.off));
         auto at = s.doc.delete_range(f.start, f.end);
         if (!at) return std::unexpected(from_doc(at.error()));
         doc::Pos cur = *at;

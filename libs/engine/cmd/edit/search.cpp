@@ -92,7 +92,7 @@ void build(const Session& s, doc::StoryRef story, std::span<const doc::Path> gro
         for (const auto& run : p->runs) {
             const std::size_t a = off, b = off + run.len;
             off = b;
-            if (run.len == 0 || run.props.del || !p->is_boundary(a) || !p->is_boundary(b)) continue;
+            if (run.len == 0 || run.props->del || !p->is_boundary(a) || !p->is_boundary(b)) continue;
             if (a != last_end) t.boundaries.push_back(t.buffer.size());
             if (!t.segments.empty() && !t.segments.back().mark && t.segments.back().para == k &&
                 t.segments.back().off + t.segments.back().len == a)

@@ -181,7 +181,7 @@ CmdResult unlink(Session& s) {
         doc::para::Paragraph& para = **p;
         const auto off = static_cast<std::size_t>(e.at.off);
         if (!para.object_at(off)) continue;
-        const doc::props::CharProps props = off < para.text.size() ? para.props_at(off + 1) : para.mark;
+        const doc::props::CharProps props = off < para.text.size() ? para.props_at(off + 1) : *para.mark;
         auto del = para.delete_(off, off + kMark);
         if (!del) return std::unexpected(from_doc(del.error()));
         if (!e.text.empty()) {

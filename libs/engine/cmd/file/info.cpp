@@ -64,18 +64,18 @@ std::expected<void, CmdError> set_custom(doc::Document& d, const Json& custom) {
 Json paragraph_entry(std::size_t index, const doc::para::Paragraph& p, bool with_text) {
     Json e{{"index", index},
            {"type", "paragraph"},
-           {"style", p.props.style ? *p.props.style : std::string("Normal")},
+           {"style", p.props->style ? *p.props->style : std::string("Normal")},
            {"len", p.text.size()}};
     if (with_text) e["text"] = p.plain_text();
-    if (p.props.numbering && p.props.numbering->num != 0)
-        e["list"] = Json{{"num", p.props.numbering->num}, {"level", p.props.numbering->level}};
-    if (p.props != doc::props::ParaProps{}) e["props"] = docjson::to_value(p.props);
+    if (p.props->numbering && p.props->numbering->num != 0)
+        e["list"] = Json{{"num", p.props->numbering->num}, {"level", p.props->numbering->level}};
+    if (p.props != doc::props::ParaProps{}) e["props"] = docjson::to_value(*p.props);
     Json runs = Json::array();
     std::size_t start = 0;
     for (const auto& run : p.runs) {
         const std::size_t end = start + run.len;
         if (run.props != doc::props::CharProps{} && runs.size() < kMaxRuns)
-            runs.push_back(Json{{"start", start}, {"end", end}, {"props", docjson::to_value(run.props)}});
+            runs.push_back(Json{{"start", start}, {"end", end}, {"props", docjson::to_value(*run.props)}});
         start = end;
     }
     if (!runs.empty()) e["runs"] = std::move(runs);

@@ -28,8 +28,8 @@ std::optional<std::vector<Range>> kept_rows(const Session& s) {
 }
 
 std::optional<std::string_view> style_of(const doc::para::Paragraph* p) {
-    if (!p || !p->props.style) return std::nullopt;
-    return std::string_view(*p->props.style);
+    if (!p || !p->props->style) return std::nullopt;
+    return std::string_view(*p->props->style);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ CmdResult apply(Session& s, Change change) {
     const doc::Pos& at = s.selection.focus;
     if (const auto* p = s.doc.para(at.story, at.path); p && p->text.empty()) {
         if (auto pm = s.doc.para_mut(at.story, at.path)) {
-            change((*pm)->mark);
+            change((*pm)->mark.mut());
             (*pm)->touch();
         }
     }
@@ -118,7 +118,7 @@ std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
                 if (!last_props || last_style != style || !(*last_props == run.props)) {
                     out.push_back(sheet.resolve_char_in(style, nullptr, run.props));
                     last_style = style;
-                    last_props = &run.props;
+                    last_props = &*run.props;
                 }
             }
             start = end;

@@ -53,7 +53,7 @@ Chars live_chars(const doc::para::Paragraph& p, std::size_t from, std::size_t to
         const std::size_t end = start + run.len;
         const std::size_t lo = std::max(start, from), hi = std::min(end, to);
         start = end;
-        if (lo >= hi || hi > p.text.size() || run.props.del || !p.is_boundary(lo) || !p.is_boundary(hi)) continue;
+        if (lo >= hi || hi > p.text.size() || run.props->del || !p.is_boundary(lo) || !p.is_boundary(hi)) continue;
         for (std::size_t i = lo; i < hi;) {
             auto d = base::utf8::decode(p.text, i);
             out.emplace_back(i, d.cp);

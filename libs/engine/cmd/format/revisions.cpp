@@ -146,7 +146,7 @@ public:
             std::optional<PropChange<CharProps>> record;
         };
         std::vector<Note> notes;
-        para_style_ = after.props.style ? std::optional<std::string_view>(*after.props.style) : std::nullopt;
+        para_style_ = after.props->style ? std::optional<std::string_view>(*after.props->style) : std::nullopt;
         const auto& br = before.runs;
         const auto& ar = after.runs;
         std::size_t bi = 0, ai = 0, bs = 0, as = 0;
@@ -154,13 +154,13 @@ public:
             const std::size_t be = bs + br[bi].len, ae = as + ar[ai].len;
             const std::size_t lo = std::max(bs, as), hi = std::min(be, ae);
             if (lo < hi && !inserted_by_author(ar[ai].props))
-                if (auto d = change(br[bi].props, ar[ai].props)) notes.push_back({lo, hi, std::move(*d)});
+                if (auto d = change(*br[bi].props, *ar[ai].props)) notes.push_back({lo, hi, std::move(*d)});
             const bool next_b = ae >= be, next_a = ae <= be;
             if (next_b) bs = be, ++bi;
             if (next_a) as = ae, ++ai;
         }
-        auto mark = change(before.mark, after.mark);
-        auto props = change(before.props, after.props);
+        auto mark = change(*before.mark, *after.mark);
+        auto props = change(*before.props, *after.props);
         para_style_.reset();
         if (notes.empty() && !mark && !props) return;
 
@@ -174,15 +174,15 @@ public:
             });
         if (mark) {
             if (*mark)
-                p.mark.fmtChange = std::move(**mark);
+                p.mark.mut().fmtChange = std::move(**mark);
             else
-                p.mark.fmtChange.reset();
+                p.mark.mut().fmtChange.reset();
         }
         if (props) {
             if (*props)
-                p.props.fmtChange = std::move(**props);
+                p.props.mut().fmtChange = std::move(**props);
             else
-                p.props.fmtChange.reset();
+                p.props.mut().fmtChange.reset();
         }
         p.normalize();
         p.touch();

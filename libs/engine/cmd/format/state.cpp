@@ -61,7 +61,7 @@ std::expected<Json, CmdError> state(const Session& s) {
     out["hidden"] = every(all, [](const ResolvedChar& r) { return r.hidden; });
     out["noProof"] = every(all, [](const ResolvedChar& r) { return r.noProof; });
     const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
-    std::string style = p && p->props.style ? *p->props.style : "Normal";
+    std::string style = p && p->props->style ? *p->props->style : "Normal";
     std::string name = style;
     for (const auto& st : s.doc.styles.styles)
         if (st.id == style) {

@@ -64,7 +64,7 @@ Json direct_entries(const Props& own, const std::array<std::string_view, N>& ski
 Json inspect(const Session& s) {
     const auto [start, end] = s.selection.ordered();
     const auto* p = s.doc.para(start.story, start.path);
-    const ParaProps own_para = p ? p->props : ParaProps{};
+    const ParaProps own_para = p ? *p->props : ParaProps{};
     const std::string para_style = own_para.style.value_or("Normal");
 
     Json paragraph;

@@ -225,7 +225,7 @@ std::optional<std::uint32_t> caret_list(const Session& s) {
     const doc::Pos& focus = s.selection.focus;
     const auto* p = s.doc.para(focus.story, focus.path);
     if (!p) return std::nullopt;
-    std::optional<doc::props::NumRef> ref = p->props.numbering;
+    std::optional<doc::props::NumRef> ref = p->props->numbering;
     if (!ref) ref = s.doc.styles.resolve_para_in(p->props).numbering;
     if (!ref || ref->num == 0) return std::nullopt;
     return ref->num;
@@ -303,7 +303,7 @@ CmdResult define(Session& s, const Json& a) {
         for (const auto& n : nb.nums)
             if (n.abstractId == def_id) sharing.insert(n.id);
         QW_TRY(touch_where(s, [&](const doc::para::Paragraph& p) {
-            return p.props.numbering && sharing.contains(p.props.numbering->num);
+            return p.props->numbering && sharing.contains(p.props->numbering->num);
         }));
     } else {
         auto added = nb.try_add_levels(levels, name);
@@ -324,7 +324,7 @@ CmdResult define(Session& s, const Json& a) {
     }
     if (!linked.empty())
         QW_TRY(touch_where(
-            s, [&](const doc::para::Paragraph& p) { return p.props.style && linked.contains(*p.props.style); }));
+            s, [&](const doc::para::Paragraph& p) { return p.props->style && linked.contains(*p.props->style); }));
 
     if (p::bool_(a, "apply") != false) {
         auto r = para::number_selection(s, num);

@@ -66,7 +66,7 @@ CmdResult list(Session& s, const Json& a, ListKind fallback) {
     const auto paths = selected_paths(s);
     const bool all_match = !paths.empty() && std::all_of(paths.begin(), paths.end(), [&](const doc::Path& path) {
         const auto* p = s.doc.para(story, path);
-        return p && p->props.numbering && matches(s.doc, p->props.numbering->num, kind, named);
+        return p && p->props->numbering && matches(s.doc, p->props->numbering->num, kind, named);
     });
     if (all_match) return leave(s);
 
@@ -74,8 +74,8 @@ CmdResult list(Session& s, const Json& a, ListKind fallback) {
     auto [start, end] = s.selection.ordered();
     if (auto prev = s.doc.prev_para(start.story, start.path))
         if (const auto* p = s.doc.para(start.story, *prev);
-            p && in_list(p->props) && matches(s.doc, p->props.numbering->num, kind, named))
-            id = p->props.numbering->num;
+            p && in_list(p->props) && matches(s.doc, p->props->numbering->num, kind, named))
+            id = p->props->numbering->num;
     const bool bullet = kind.value == ListKind::bullet || kind.value == ListKind::bulletChar;
     if (!id && bullet) id = s.doc.numbering.find_kind(kind);
     if (!id) {
@@ -113,20 +113,20 @@ CmdResult restart_numbering(Session& s, const Json&) {
     const doc::Pos& focus = s.selection.focus;
     const auto* p = s.doc.para(focus.story, focus.path);
     if (!p || !in_list(p->props)) return std::unexpected(CmdError::plain("not in a numbered list"));
-    const std::uint32_t old = p->props.numbering->num;
+    const std::uint32_t old = p->props->numbering->num;
     auto fresh = s.doc.numbering.restart(old);
     if (!fresh) return std::unexpected(CmdError::plain("bad list"));
     for (const auto& path : from_caret(s.doc.para_paths(focus.story), focus.path)) {
         const auto* q = s.doc.para(focus.story, path);
         if (!q) continue;
-        if (!q->props.numbering) {
+        if (!q->props->numbering) {
             if (!q->text.empty()) break;
             continue;
         }
-        if (q->props.numbering->num != old) continue;
+        if (q->props->numbering->num != old) continue;
         auto m = s.doc.para_mut(focus.story, path);
         if (!m) return std::unexpected(CmdError::plain(m.error().message()));
-        (*m)->props.numbering->num = *fresh;
+        (*m)->props.mut().numbering->num = *fresh;
         (*m)->touch();
     }
     return sel_result(s);

@@ -73,16 +73,16 @@ CmdResult step_indent(Session& s, bool in) {
     const float step = std::max(s.doc.settings.defaultTab, 1.0f);
     const auto sheet = s.doc.styles;
     return each_selected(s, [&](doc::para::Paragraph& p) {
-        if (p.props.numbering && p.props.numbering->num != 0) {
-            auto& lvl = p.props.numbering->level;
+        if (p.props->numbering && p.props->numbering->num != 0) {
+            auto& lvl = p.props.mut().numbering->level;
             lvl = in ? static_cast<std::uint8_t>(std::min<int>(lvl + 1, 8))
                      : static_cast<std::uint8_t>(std::max<int>(lvl - 1, 0));
             return;
         }
         float left = sheet.resolve_para_in(p.props).indentLeft;
         float next = in ? (std::floor(left / step) + 1) * step : std::max((std::ceil(left / step) - 1) * step, 0.0f);
-        p.props.indentLeft = next;
-        p.props.indentLeftChars = 0.0f;
+        p.props.mut().indentLeft = next;
+        p.props.mut().indentLeftChars = 0.0f;
     });
 }
 
@@ -96,7 +96,7 @@ CmdResult flag(Session& s, const Json& a, std::optional<bool> ParaProps::*member
         value = *v;
     } else {
         const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
-        value = p ? !(p->props.*member).value_or(false) : true;
+        value = p ? !((*p->props).*member).value_or(false) : true;
     }
     return fmt(s, [&](ParaProps& p) { p.*member = value; });
 }
@@ -113,7 +113,7 @@ CmdResult fmt(Session& s, Change change) {
     for (const auto& path : selected_paths(s)) {
         auto p = s.doc.para_mut(story, path);
         if (!p) return std::unexpected(doc_error(p.error()));
-        change((*p)->props);
+        change((*p)->props.mut());
         (*p)->touch();
     }
     return sel_result(s);
@@ -128,7 +128,7 @@ doc::resolve::ResolvedPara cur(const Session& s) {
         if (!covered.empty() && covered.back() != focus.path) path = covered.back();
     }
     const auto* p = s.doc.para(focus.story, path);
-    return s.doc.styles.resolve_para_in(p ? p->props : ParaProps{});
+    return s.doc.styles.resolve_para_in(p ? *p->props : ParaProps{});
 }
 
 CmdResult align_left(Session& s, const Json&) {
@@ -324,9 +324,9 @@ CmdResult set_props(Session& s, const Json& a) {
         merged.overlay(over);
         const bool d = sheet.resolve_para_in(merged).bidi;
         p.props = std::move(merged);
-        if (page) p.props.align = from_page(*page, d);
-        if (left) (d ? p.props.indentRight : p.props.indentLeft) = *left;
-        if (right) (d ? p.props.indentLeft : p.props.indentRight) = *right;
+        if (page) p.props.mut().align = from_page(*page, d);
+        if (left) (d ? p.props.mut().indentRight : p.props.mut().indentLeft) = *left;
+        if (right) (d ? p.props.mut().indentLeft : p.props.mut().indentRight) = *right;
     });
 }
 

@@ -64,13 +64,13 @@ CmdResult outline_step(Session& s, bool up) {
     for (const auto& path : s.doc.paths_between(start, end)) {
         const auto* p = s.doc.para(story, path);
         if (!p) continue;
-        if (p->props.numbering && p->props.numbering->num != 0) {
-            const int old = p->props.numbering->level;
+        if (p->props->numbering && p->props->numbering->num != 0) {
+            const int old = p->props->numbering->level;
             const int next = up ? std::max(old - 1, 0) : std::min(old + 1, 8);
             if (next == old) continue;
             auto m = s.doc.para_mut(story, path);
             if (!m) return std::unexpected(doc_error(m.error()));
-            (*m)->props.numbering->level = static_cast<std::uint8_t>(next);
+            (*m)->props.mut().numbering->level = static_cast<std::uint8_t>(next);
             (*m)->touch();
             changed = true;
             continue;
@@ -121,8 +121,8 @@ std::expected<void, CmdError> set_heading(Session& s, doc::StoryRef story, const
     if (heading) id = ensure_heading_style(s, std::clamp<std::uint8_t>(level, 1, 9));
     auto p = s.doc.para_mut(story, path);
     if (!p) return std::unexpected(doc_error(p.error()));
-    (*p)->props.style = id;
-    (*p)->props.outlineLevel.reset();
+    (*p)->props.mut().style = id;
+    (*p)->props.mut().outlineLevel.reset();
     (*p)->touch();
     return {};
 }
@@ -145,7 +145,7 @@ CmdResult apply_style(Session& s, const Json& a) {
         if (!p) return std::unexpected(doc_error(p.error()));
         if (auto f = (*p)->format(0, (*p)->text.size(), [](CharProps& c) { drop_direct_fonts(c); }); !f)
             return std::unexpected(doc_error(f.error()));
-        drop_direct_fonts((*p)->mark);
+        drop_direct_fonts((*p)->mark.mut());
         (*p)->touch();
     }
     s.typing_props.reset();

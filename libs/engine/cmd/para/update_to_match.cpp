@@ -85,7 +85,7 @@ CmdResult update_to_match(Session& s, const Json& a) {
         if (!st) return std::unexpected(CmdError::bad_params("no style `" + std::string(*name) + "`"));
         id = st->id;
     } else {
-        id = para->props.style.value_or("Normal");
+        id = para->props->style.value_or("Normal");
     }
     const auto* target = [&]() -> const doc::styles::Style* {
         for (const auto& st : sheet.styles)
@@ -101,15 +101,15 @@ CmdResult update_to_match(Session& s, const Json& a) {
         std::size_t run_end = 0;
         for (const auto& run : para->runs) {
             run_end += run.len;
-            if (run_end > start.off) return run.props;
+            if (run_end > start.off) return *run.props;
         }
-        return para->mark;
+        return *para->mark;
     }();
-    const std::string p_style = para->props.style.value_or("Normal");
+    const std::string p_style = para->props->style.value_or("Normal");
     auto [pe, ce] = sheet.para_style_props_over(p_style, sheet.defaultPara, sheet.defaultChr);
     if (start_chr.style) lay_chain(sheet, *start_chr.style, ce);
     ce.overlay(start_chr.formatting());
-    pe.overlay(para->props.formatting());
+    pe.overlay(para->props->formatting());
 
     const bool is_para = target->kind == StyleKind::paragraph;
     auto [pb, cb] = sheet.para_style_props_over(is_para ? id : p_style, sheet.defaultPara, sheet.defaultChr);
@@ -127,8 +127,8 @@ CmdResult update_to_match(Session& s, const Json& a) {
             auto pm = s.doc.para_mut(start.story, path);
             if (!pm) return std::unexpected(CmdError::plain(pm.error().message()));
             auto& p = **pm;
-            p.props.style = id;
-            p.props = without_matching(p.props, pe, kParaKept);
+            p.props.mut().style = id;
+            p.props = without_matching(*p.props, pe, kParaKept);
             if (auto r = p.format(0, p.text.size(), [&](CharProps& c) { c = strip_matching(c, ce); }); !r)
                 return std::unexpected(CmdError::plain(r.error().message()));
             p.mark = strip_matching(p.mark, ce);

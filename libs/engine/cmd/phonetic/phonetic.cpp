@@ -84,7 +84,7 @@ float base_size(const Session& s, const doc::Pos& at) {
     const auto* p = s.doc.para(at.story, at.path);
     if (!p) return kDefaultBaseSize;
     const auto& props = doc::para::props_of_byte(*p, at.off);
-    const auto style = p->props.style ? std::optional<std::string_view>(*p->props.style) : std::nullopt;
+    const auto style = p->props->style ? std::optional<std::string_view>(*p->props->style) : std::nullopt;
     const float size = s.doc.styles.resolve_char_in(style, nullptr, props).size;
     return std::isfinite(size) ? std::clamp(size, 1.0f, kMaxPoints) : kDefaultBaseSize;
 }

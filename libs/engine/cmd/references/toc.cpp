@@ -25,8 +25,8 @@ std::optional<std::pair<std::size_t, std::size_t>> toc_range(const doc::Blocks& 
         std::size_t end = i;
         while (end + 1 < body.size()) {
             const doc::para::Paragraph* p = body[end + 1]->para();
-            if (!p || !p->props.style) break;
-            const std::string& style = *p->props.style;
+            if (!p || !p->props->style) break;
+            const std::string& style = *p->props->style;
             if (!style.starts_with("TOC") || style == "TOCHeading") break;
             ++end;
         }

@@ -178,7 +178,7 @@ void Checker::headings(const Path& path) {
 
 void Checker::link_text(const Path& path) {
     const auto* para = doc_.para(StoryRef::Body(), path);
-    if (std::none_of(para->runs.begin(), para->runs.end(), [](const auto& r) { return r.props.link.has_value(); }))
+    if (std::none_of(para->runs.begin(), para->runs.end(), [](const auto& r) { return r.props->link.has_value(); }))
         return;
     const std::string lower = base::ascii_lower(para->plain_text());
     if (lower.find("click here") != std::string::npos)
@@ -206,8 +206,8 @@ void Checker::contrast(const Path& path) {
     for (const auto& run : para->runs) {
         const std::string_view text = std::string_view(para->text).substr(start, run.len);
         start += run.len;
-        if (base::is_blank(text) || run.props.hidden.value_or(false)) continue;
-        const auto resolved = doc_.styles.resolve_char_in(para->props.style, nullptr, run.props);
+        if (base::is_blank(text) || run.props->hidden.value_or(false)) continue;
+        const auto resolved = doc_.styles.resolve_char_in(para->props->style, nullptr, run.props);
         if (resolved.color.is_auto()) continue;
         const doc::props::Rgb back = resolved.highlight ? *resolved.highlight
                                      : resolved.shading ? *resolved.shading

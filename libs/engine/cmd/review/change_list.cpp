@@ -109,21 +109,21 @@ std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Docume
         std::size_t off = 0;
         for (const doc::para::Run& run : p->runs) {
             const std::size_t end = off + run.len;
-            if (deleted(d, run.props.del)) {
+            if (deleted(d, run.props->del)) {
                 const bool whole = end <= p->text.size() && base::utf8::is_boundary(p->text, off) &&
                                    base::utf8::is_boundary(p->text, end);
-                push_deletion(entries, {body, path, off}, {body, path, end}, author_of(d, run.props.del),
+                push_deletion(entries, {body, path, off}, {body, path, end}, author_of(d, run.props->del),
                               whole ? std::string_view(p->text).substr(off, run.len) : std::string_view());
             }
             off = end;
         }
-        if (deleted(d, p->mark.del)) {
+        if (deleted(d, p->mark->del)) {
             const doc::Pos text_end{body, path, p->text.size()};
             const doc::Blocks* list = d.container(body, path);
             const std::size_t next = static_cast<std::size_t>(path.last()) + 1;
             const bool followed = list && next < list->size() && (*list)[next]->is_para();
             push_deletion(entries, text_end, followed ? doc::Pos{body, path.with_last(path.last() + 1), 0} : text_end,
-                          author_of(d, p->mark.del), "\u00B6");
+                          author_of(d, p->mark->del), "\u00B6");
         }
     }
     return deletion_balloons(std::move(entries));
@@ -145,10 +145,10 @@ std::vector<review::MoveEntry> review::move_changes(const doc::Document& d) {
         if (!p) continue;
         std::size_t off = 0;
         for (const doc::para::Run& run : p->runs) {
-            visit({body, path, off}, run.props.del, run.props.ins);
+            visit({body, path, off}, run.props->del, run.props->ins);
             off += run.len;
         }
-        visit({body, path, p->text.size()}, p->mark.del, p->mark.ins);
+        visit({body, path, p->text.size()}, p->mark->del, p->mark->ins);
     }
     return out;
 }
@@ -158,9 +158,9 @@ bool review::has_deletions(const doc::Document& d) {
     for (const doc::Path& path : d.para_paths(body)) {
         const doc::para::Paragraph* p = d.para(body, path);
         if (!p) continue;
-        if (deleted(d, p->mark.del)) return true;
+        if (deleted(d, p->mark->del)) return true;
         for (const doc::para::Run& run : p->runs)
-            if (deleted(d, run.props.del)) return true;
+            if (deleted(d, run.props->del)) return true;
     }
     return false;
 }
@@ -171,9 +171,9 @@ bool review::has_format_changes(const doc::Document& d) {
     for (const doc::Path& path : d.para_paths(body)) {
         const doc::para::Paragraph* p = d.para(body, path);
         if (!p) continue;
-        if (p->props.fmtChange || p->mark.fmtChange || (p->section && p->section->fmtChange)) return true;
+        if (p->props->fmtChange || p->mark->fmtChange || (p->section && p->section->fmtChange)) return true;
         for (const doc::para::Run& run : p->runs)
-            if (run.props.fmtChange) return true;
+            if (run.props->fmtChange) return true;
         if (path.size() < 4) continue;
         const auto c = path.cell();
         const doc::table::Table* t = c ? d.table(body, c->table) : nullptr;
@@ -194,7 +194,7 @@ std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, c
     std::vector<MovedText> out;
     std::size_t off = 0;
     for (const auto& run : p.runs) {
-        bool ins = in_move(run.props.ins), del = in_move(run.props.del);
+        bool ins = in_move(run.props->ins), del = in_move(run.props->del);
         if (ins || del) out.push_back(MovedText{off, off + run.len, ins, del});
         off += run.len;
     }
@@ -220,9 +220,9 @@ bool moves::has_moves(const doc::Document& d) {
     for (const doc::Path& path : d.para_paths(body)) {
         const doc::para::Paragraph* p = d.para(body, path);
         if (!p) continue;
-        if (in_move(d, p->mark.ins) || in_move(d, p->mark.del)) return true;
+        if (in_move(d, p->mark->ins) || in_move(d, p->mark->del)) return true;
         for (const doc::para::Run& run : p->runs)
-            if (in_move(d, run.props.ins) || in_move(d, run.props.del)) return true;
+            if (in_move(d, run.props->ins) || in_move(d, run.props->del)) return true;
     }
     return false;
 }

@@ -34,10 +34,10 @@ const std::string* move_name(const doc::Document& d, const std::optional<uint32_
 
 // Whether the paragraph carries anything that accepting or rejecting everything would settle.
 bool tracked(const Paragraph& p) {
-    if (p.props.numChange || p.props.fmtChange || p.mark.fmtChange || p.mark.ins || p.mark.del) return true;
+    if (p.props->numChange || p.props->fmtChange || p.mark->fmtChange || p.mark->ins || p.mark->del) return true;
     if (p.section && p.section->fmtChange) return true;
     return std::any_of(p.runs.begin(), p.runs.end(),
-                       [](const doc::para::Run& r) { return r.props.ins || r.props.del || r.props.fmtChange; });
+                       [](const doc::para::Run& r) { return r.props->ins || r.props->del || r.props->fmtChange; });
 }
 
 // A table row by the path of its table and its index: the first indices of the paths of the
@@ -124,10 +124,10 @@ CmdResult review::track_changes(Session& s, const Json& args) {
 
 std::optional<review::Change> review::mark_change(const Session& s, StoryRef story, const Path& path) {
     const Paragraph* p = s.doc.para(story, path);
-    if (!p || (!p->mark.ins && !p->mark.del)) return std::nullopt;
-    const auto& rev = p->mark.ins ? p->mark.ins : p->mark.del;
+    if (!p || (!p->mark->ins && !p->mark->del)) return std::nullopt;
+    const auto& rev = p->mark->ins ? p->mark->ins : p->mark->del;
     const bool move = is_move(s.doc, rev);
-    std::string kind = p->mark.ins ? (move ? "moveTo" : "insert") : (move ? "moveFrom" : "delete");
+    std::string kind = p->mark->ins ? (move ? "moveTo" : "insert") : (move ? "moveFrom" : "delete");
     const Pos start{story, path, p->text.size()};
     const Pos end = has_next_para(s, story, path) ? Pos{story, path.with_last(path.last() + 1), 0} : start;
     return Change{start, end, {}, rev, std::move(kind)};
@@ -165,22 +165,22 @@ std::vector<review::Change> review::changes(const Session& s) {
             }
         }
         const Pos text_end{body, path, p->text.size()};
-        if (p->props.fmtChange)
-            out.push_back({at0, text_end, fmt_revisions::para_diff(p->props), p->props.fmtChange->rev, "format"});
+        if (p->props->fmtChange)
+            out.push_back({at0, text_end, fmt_revisions::para_diff(p->props), p->props->fmtChange->rev, "format"});
         std::size_t off = 0;
         for (const auto& run : p->runs) {
             const Pos a{body, path, off}, b{body, path, off + run.len};
-            if (run.props.ins) {
-                out.push_back({a, b, {}, run.props.ins, is_move(d, run.props.ins) ? "moveTo" : "insert"});
-            } else if (run.props.del) {
-                out.push_back({a, b, {}, run.props.del, is_move(d, run.props.del) ? "moveFrom" : "delete"});
+            if (run.props->ins) {
+                out.push_back({a, b, {}, run.props->ins, is_move(d, run.props->ins) ? "moveTo" : "insert"});
+            } else if (run.props->del) {
+                out.push_back({a, b, {}, run.props->del, is_move(d, run.props->del) ? "moveFrom" : "delete"});
             }
-            if (run.props.fmtChange)
-                push_format(out, a, b, run.props.fmtChange->rev, fmt_revisions::char_diff(run.props));
+            if (run.props->fmtChange)
+                push_format(out, a, b, run.props->fmtChange->rev, fmt_revisions::char_diff(run.props));
             off += run.len;
         }
-        if (p->mark.fmtChange)
-            out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark.fmtChange->rev, "format"});
+        if (p->mark->fmtChange)
+            out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmtChange->rev, "format"});
         if (auto m = mark_change(s, body, path)) out.push_back(std::move(*m));
         if (p->section && p->section->fmtChange)
             out.push_back(
@@ -227,8 +227,8 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
     auto got = s.doc.para_mut(story, path);
     if (!got) return std::unexpected(from_doc(got.error()));
     Paragraph& p = **got;
-    if (props && (p.props.numChange || p.props.fmtChange)) {
-        fmt_revisions::resolve_para(p.props, accept);
+    if (props && (p.props->numChange || p.props->fmtChange)) {
+        fmt_revisions::resolve_para(p.props.mut(), accept);
         p.touch();
     }
     // The tracked segments of [from, to), settled from the last so that removing text moves no
@@ -242,7 +242,8 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
     for (const auto& run : p.runs) {
         const std::size_t a = std::max(off, from), b = std::min(off + run.len, to);
         if (off + run.len > from && off < to && a < b)
-            segments.push_back({a, b, run.props.ins.has_value(), run.props.del.has_value(), bool(run.props.fmtChange)});
+            segments.push_back(
+                {a, b, run.props->ins.has_value(), run.props->del.has_value(), bool(run.props->fmtChange)});
         off += run.len;
     }
     auto run_step = [&](const Segment& seg) -> std::expected<void, CmdError> {
@@ -274,21 +275,21 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
         }
     }
     if (!mark) return {};
-    if (p.mark.fmtChange || (p.section && p.section->fmtChange)) {
-        fmt_revisions::resolve_char(p.mark, accept);
+    if (p.mark->fmtChange || (p.section && p.section->fmtChange)) {
+        fmt_revisions::resolve_char(p.mark.mut(), accept);
         if (p.section) fmt_revisions::resolve_section(*p.section, accept);
         p.touch();
     }
-    if (!p.mark.ins && !p.mark.del) return {};
-    const bool goes = p.mark.ins && p.mark.del ? true : accept ? p.mark.del.has_value() : p.mark.ins.has_value();
+    if (!p.mark->ins && !p.mark->del) return {};
+    const bool goes = p.mark->ins && p.mark->del ? true : accept ? p.mark->del.has_value() : p.mark->ins.has_value();
     if (goes) {
         if (QW_TRY(remove_empty_para(s, story, path))) return {};
         if (QW_TRY(join_next_para(s, story, path))) return {};
     }
     auto again = s.doc.para_mut(story, path);
     if (!again) return std::unexpected(from_doc(again.error()));
-    (*again)->mark.ins.reset();
-    (*again)->mark.del.reset();
+    (*again)->mark.mut().ins.reset();
+    (*again)->mark.mut().del.reset();
     (*again)->touch();
     return {};
 }
@@ -351,14 +352,14 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < p->runs.size() && !found; ++i) {
             const auto& c = p->runs[i].props;
-            if (starts[i] <= at && starts[i] + p->runs[i].len >= at && (c.ins || c.del || c.fmtChange)) found = i;
+            if (starts[i] <= at && starts[i] + p->runs[i].len >= at && (c->ins || c->del || c->fmtChange)) found = i;
         }
         if (found) {
             std::size_t first = *found, last = *found;
             const auto& f = p->runs[*found].props;
-            if (f.ins || f.del) {
+            if (f->ins || f->del) {
                 auto same = [&](std::size_t i) {
-                    return p->runs[i].props.ins == f.ins && p->runs[i].props.del == f.del;
+                    return p->runs[i].props->ins == f->ins && p->runs[i].props->del == f->del;
                 };
                 auto comment_marker = [&](std::size_t i) {
                     const auto* o = p->object_at(starts[i]);
@@ -383,11 +384,11 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
             }
             start = Pos{start.story, start.path, starts[first]};
             end = Pos{start.story, start.path, starts[last] + p->runs[last].len};
-        } else if (at == p->text.size() && p->mark.fmtChange) {
+        } else if (at == p->text.size() && p->mark->fmtChange) {
             mark_chosen = true;  // 2. the mark's formatting
         } else if (auto m = review::mark_change(s, start.story, start.path); m && m->start == start) {
             mark_chosen = true;  // 3. the mark's insertion or deletion
-        } else if (p->props.numChange || p->props.fmtChange) {
+        } else if (p->props->numChange || p->props->fmtChange) {
             props_chosen = true;  // 4. the paragraph's properties
         } else if (auto rows = rows_of(start.path); std::any_of(rows.begin(), rows.end(), [&](const RowPrefix& r) {
                        return row_change(s.doc, start.story, story_paths, r).has_value();
@@ -456,11 +457,11 @@ std::set<std::string> moves::names_in(const Session& s, const Pos& start, const 
         for (const auto& run : p->runs) {
             const std::size_t run_end = off + run.len;
             const bool takes = collapsed ? off <= from && from <= run_end && run.len > 0 : run_end > from && off < to;
-            if (takes) add(run.props.ins), add(run.props.del);
+            if (takes) add(run.props->ins), add(run.props->del);
             off = run_end;
         }
         const bool last = k + 1 == paths.size();
-        if (!last || (mark_path && *mark_path == paths[k])) add(p->mark.ins), add(p->mark.del);
+        if (!last || (mark_path && *mark_path == paths[k])) add(p->mark->ins), add(p->mark->del);
     }
     return out;
 }
@@ -479,7 +480,7 @@ std::expected<void, CmdError> moves::resolve(Session& s, const std::set<std::str
             const Paragraph* seen = s.doc.para(story, *it);
             if (!seen) continue;
             const auto items = moved_text(*seen, names, s.doc.revisions);
-            const bool mark_moved = named(seen->mark.ins) || named(seen->mark.del);
+            const bool mark_moved = named(seen->mark->ins) || named(seen->mark->del);
             if (items.empty() && !mark_moved) continue;
             auto got = s.doc.para_mut(story, *it);
             if (!got) return std::unexpected(from_doc(got.error()));
@@ -497,12 +498,12 @@ std::expected<void, CmdError> moves::resolve(Session& s, const std::set<std::str
                 }
             }
             if (!mark_moved) continue;
-            const bool joins = accept ? p.mark.del.has_value() : p.mark.ins.has_value();
+            const bool joins = accept ? p.mark->del.has_value() : p.mark->ins.has_value();
             if (joins && QW_TRY(join_next_para(s, story, *it))) continue;
             auto again = s.doc.para_mut(story, *it);
             if (!again) return std::unexpected(from_doc(again.error()));
-            (*again)->mark.ins.reset();
-            (*again)->mark.del.reset();
+            (*again)->mark.mut().ins.reset();
+            (*again)->mark.mut().del.reset();
             (*again)->touch();
         }
     }

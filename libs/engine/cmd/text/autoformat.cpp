@@ -55,7 +55,7 @@ constexpr std::size_t kMaxTableColumns = 63;
 constexpr float kMinColumnWidth = 6;
 constexpr float kDefaultTextWidth = 468;
 
-bool in_list(const doc::para::Paragraph& p) { return p.props.numbering && p.props.numbering->num != 0; }
+bool in_list(const doc::para::Paragraph& p) { return p.props->numbering && p.props->numbering->num != 0; }
 
 // Replaces `len` bytes at `from` by `with`, in the properties of the first replaced byte.
 std::expected<void, CmdError> replace_bytes(doc::para::Paragraph& p, std::size_t from, std::size_t len,
@@ -88,8 +88,8 @@ std::expected<bool, CmdError> list_autoformat(Session& s) {
     if (!para) return std::unexpected(from_doc(para.error()));
     doc::para::Paragraph& q = **para;
     if (auto r = q.delete_(0, q.text.size()); !r) return std::unexpected(from_doc(r.error()));
-    q.props.numbering = doc::props::NumRef{*num, 0};
-    q.props.style = "ListParagraph";
+    q.props.mut().numbering = doc::props::NumRef{*num, 0};
+    q.props.mut().style = "ListParagraph";
     q.touch();
     doc::Pos start = at;
     start.off = 0;
@@ -172,20 +172,20 @@ std::expected<void, CmdError> apply_border_line(Session& s, const doc::Pos& at, 
         if (s.doc.para(at.story, prev)) {
             auto q = s.doc.para_mut(at.story, prev);
             if (!q) return std::unexpected(from_doc(q.error()));
-            if (!(*q)->props.borders) (*q)->props.borders = doc::props::Borders{};
-            (*q)->props.borders->bottom = border;
+            if (!(*q)->props->borders) (*q)->props.mut().borders = doc::props::Borders{};
+            (*q)->props.mut().borders->bottom = border;
             (*q)->touch();
             s.selection = Selection::caret(start);
             return {};
         }
     }
-    if (!(*para)->props.borders) (*para)->props.borders = doc::props::Borders{};
-    (*para)->props.borders->bottom = border;
+    if (!(*para)->props->borders) (*para)->props.mut().borders = doc::props::Borders{};
+    (*para)->props.mut().borders->bottom = border;
     (*para)->touch();
     auto next = QW_TRY(split_para_as(s, start, true));
     auto q = s.doc.para_mut(next.story, next.path);
     if (!q) return std::unexpected(from_doc(q.error()));
-    (*q)->props.borders.reset();
+    (*q)->props.mut().borders.reset();
     (*q)->touch();
     s.selection = Selection::caret(next);
     return {};

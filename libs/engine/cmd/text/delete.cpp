@@ -42,14 +42,14 @@ bool has_own(std::optional<float> pt, std::optional<float> chars) { return pt ||
 // Backspace at offset 0 of a paragraph.
 CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
     const doc::para::Paragraph* p = s.doc.para(caret.story, caret.path);
-    const bool list_style = p->props.style && *p->props.style == "ListParagraph";
-    if (p->props.numbering && p->props.numbering->num != 0) {
+    const bool list_style = p->props->style && *p->props->style == "ListParagraph";
+    if (p->props->numbering && p->props->numbering->num != 0) {
         std::optional<float> level_indent;
-        if (auto lvl = s.doc.numbering.level(p->props.numbering->num, p->props.numbering->level))
+        if (auto lvl = s.doc.numbering.level(p->props->numbering->num, p->props->numbering->level))
             level_indent = lvl->indent;
         auto para = s.doc.para_mut(caret.story, caret.path);
         if (!para) return std::unexpected(from_doc(para.error()));
-        doc::props::ParaProps& pp = (*para)->props;
+        doc::props::ParaProps& pp = (*para)->props.mut();
         if (list_style) {
             if (!has_own(pp.indentLeft, pp.indentLeftChars)) pp.indentLeft = level_indent;
             if (!has_own(pp.indentFirst, pp.indentFirstChars)) pp.indentFirst = 0.0f;
@@ -64,11 +64,11 @@ CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
         leave_list(**para);
         return finish(s);
     }
-    if (p->props.indentFirst.value_or(0) > 0 || p->props.indentFirstChars.value_or(0) > 0) {
+    if (p->props->indentFirst.value_or(0) > 0 || p->props->indentFirstChars.value_or(0) > 0) {
         auto para = s.doc.para_mut(caret.story, caret.path);
         if (!para) return std::unexpected(from_doc(para.error()));
-        (*para)->props.indentFirst = 0.0f;
-        (*para)->props.indentFirstChars = 0.0f;
+        (*para)->props.mut().indentFirst = 0.0f;
+        (*para)->props.mut().indentFirstChars = 0.0f;
         (*para)->touch();
         return finish(s);
     }
@@ -116,7 +116,7 @@ CmdResult delete_at_end(Session& s, const doc::Pos& caret) {
             QW_TRY(delete_selection(s));
             const doc::Blocks* now = s.doc.container(caret.story, caret.path);
             const doc::para::Paragraph* q = s.doc.para(caret.story, caret.path);
-            if (now && now->size() == blocks && q && q->mark.del) s.selection = Selection::caret(start);
+            if (now && now->size() == blocks && q && q->mark->del) s.selection = Selection::caret(start);
         } else {
             auto r = s.doc.delete_range(caret, start);
             if (!r) return std::unexpected(from_doc(r.error()));

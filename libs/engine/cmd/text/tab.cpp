@@ -31,7 +31,7 @@ doc::Path cell_block(const doc::Path& table, std::size_t row, std::size_t cell) 
     return p;
 }
 
-bool is_list_item(const doc::para::Paragraph* p) { return p && p->props.numbering && p->props.numbering->num != 0; }
+bool is_list_item(const doc::para::Paragraph* p) { return p && p->props->numbering && p->props->numbering->num != 0; }
 
 // Runs another command's handler in place, as the registry has it.
 CmdResult hand_over(Session& s, std::string_view id) {
@@ -72,7 +72,7 @@ CmdResult tab(Session& s, const Json&) {
         if (s.selection.is_caret() && focus.off == 0 && is_list_item(s.doc.para(story, focus.path))) {
             auto p = s.doc.para_mut(story, focus.path);
             if (!p) return std::unexpected(from_doc(p.error()));
-            auto& level = (*p)->props.numbering->level;
+            auto& level = (*p)->props.mut().numbering->level;
             level = std::min<uint8_t>(kMaxLevel, level + 1);
             (*p)->touch();
             return sel_result(s);
@@ -106,7 +106,7 @@ CmdResult back_tab(Session& s, const Json&) {
     if (is_list_item(s.doc.para(story, path))) {
         auto p = s.doc.para_mut(story, path);
         if (!p) return std::unexpected(from_doc(p.error()));
-        auto& level = (*p)->props.numbering->level;
+        auto& level = (*p)->props.mut().numbering->level;
         if (level > 0) --level;
         (*p)->touch();
         return sel_result(s);

@@ -8,6 +8,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -97,7 +98,7 @@ CmdResult insert(Session& s, const Json& a) {
     props.bold = true;
     props.textEffects = std::move(*effects);
     auto para = doc::para::Paragraph::with_text(text, props);
-    para.props.align = doc::props::Align::center;
+    para.props.mut().align = doc::props::Align::center;
     doc::Blocks blocks;
     blocks.emplace_back(doc::Block{std::move(para)});
     auto part = s.doc.try_add_part(doc::PartKind::textBox, std::move(blocks));
@@ -107,7 +108,7 @@ CmdResult insert(Session& s, const Json& a) {
     shape.kind = doc::para::ShapeKind::textBox;
     shape.w = w, shape.h = h;
     shape.story = *part;
-    shape.extra.warp = std::move(warp);
+    shape.look_mut().extra.warp = std::move(warp);
     auto& f = shape.float_;
     f.wrap = doc::para::Wrap::inFrontOfText;
     f.wrapText = doc::para::WrapText::bothSides;
@@ -155,7 +156,7 @@ CmdResult transform(Session& s, const Json& a) {
         return std::unexpected(CmdError::not_available("select a shape or ZuvaArt first"));
     auto pm = s.doc.para_mut(at->story, at->path);
     if (!pm) return std::unexpected(CmdError::plain(pm.error().message()));
-    (*pm)->object_at_mut(static_cast<std::size_t>(at->off))->as<doc::para::obj::Shape>()->extra.warp = warp;
+    (*pm)->object_at_mut(static_cast<std::size_t>(at->off))->as<doc::para::obj::Shape>()->look_mut().extra.warp = warp;
     (*pm)->touch();
     return Json{{"transform", warp ? Json(warp->preset) : Json(nullptr)}};
 }

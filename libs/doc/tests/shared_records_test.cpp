@@ -1,0 +1,114 @@
+// Records held through shared holders: a shared optional box, the pool that makes equal records
+// share one, and a shape's drawing settings held apart.
+#include <gtest/gtest.h>
+
+#include "doc/box.hpp"
+#include "doc/cow.hpp"
+#include "doc/cow_pool.hpp"
+#include "doc/drawing/shape_look.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/props/para_props.hpp"
+
+using namespace quirewell::doc;
+
+namespace {
+
+props::Borders boxed(float width) {
+    props::Borders b;
+    b.top = props::Border{props::BorderStyle::single, width};
+    return b;
+}
+
+}  // namespace
+
+TEST(SharedBox, CopiesShareAndWritingCopiesFirst) {
+    SharedBox<props::Borders> a = boxed(1);
+    SharedBox<props::Borders> b = a;
+    EXPECT_TRUE((SharedBox<props::Borders>::same(a, b)));
+
+    b.mut().top->width = 2;
+    EXPECT_FALSE((SharedBox<props::Borders>::same(a, b)));
+    EXPECT_EQ(a->top->width, 1);
+    EXPECT_EQ(b->top->width, 2);
+
+    b.get_or_insert().top->width = 1;
+    EXPECT_EQ(a, b) << "compared by content";
+    b.reset();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(b, std::nullopt);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b.get_or_insert(), props::Borders{}) << "created when absent";
+}
+
+TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
+    SharePool<Cow<props::CharProps>, 2> pool;
+    props::CharProps bold;
+    bold.bold = true;
+    props::CharProps italic;
+    italic.italic = true;
+    props::CharProps big;
+    big.size = 20;
+
+    Cow<props::CharProps> first = bold, again = bold, other = italic;
+    pool.share(first);
+    pool.share(again);
+    EXPECT_TRUE(Cow<props::CharProps>::same(first, again));
+    pool.share(other);
+    EXPECT_FALSE(Cow<props::CharProps>::same(first, other));
+
+    // Writing to one holder of a pooled record leaves the others as they were.
+    again.mut().bold = false;
+    EXPECT_EQ(*first, bold);
+
+    // Only the most recent records are kept: the oldest goes when the pool is full.
+    Cow<props::CharProps> third = big;
+    pool.share(third);  // pool: big, italic (bold dropped)
+    Cow<props::CharProps> late = bold;
+    pool.share(late);
+    EXPECT_FALSE(Cow<props::CharProps>::same(first, late));
+    EXPECT_EQ(*late, bold);
+
+    // Absent boxes are left absent; present ones share as records do.
+    SharePool<SharedBox<props::Borders>> boxes;
+    SharedBox<props::Borders> none, one = boxed(1), two = boxed(1);
+    boxes.share(none);
+    EXPECT_FALSE(none);
+    boxes.share(one);
+    boxes.share(two);
+    EXPECT_TRUE((SharedBox<props::Borders>::same(one, two)));
+}
+
+TEST(ShapeLook, AbsentRecordReadsAsDefaultsAndWritingMakesOne) {
+    para::obj::Shape plain;
+    EXPECT_FALSE(plain.look_);
+    EXPECT_TRUE(plain.look().is_default());
+
+    para::obj::Shape set = plain;
+    set.look_mut().extra.id = 7;
+    ASSERT_TRUE(set.look_);
+    EXPECT_EQ(plain.look().extra.id, 0u);
+    EXPECT_NE(plain, set);
+
+    // A record holding only defaults equals none at all.
+    set.look_mut().extra.id = 0;
+    EXPECT_EQ(plain, set);
+
+    // Copies share the record until one of them writes.
+    para::obj::Shape copy = set;
+    copy.look_mut().effects.softEdge = 3;
+    EXPECT_FALSE(set.look().effects.softEdge);
+}
+
+TEST(Paragraph, FormattingARangeLeavesRunsSharingTheOldRecordAlone) {
+    props::CharProps plain;
+    auto p = para::Paragraph::with_text("abcdef", plain);
+    para::Paragraph copy = p;
+    ASSERT_TRUE(Cow<props::CharProps>::same(p.runs[0].props, copy.runs[0].props));
+    ASSERT_TRUE(p.format(0, 3, [](props::CharProps& c) { c.bold = true; }));
+    ASSERT_EQ(p.runs.size(), 2u);
+    EXPECT_EQ(p.runs[0].props->bold, true);
+    EXPECT_FALSE(p.runs[1].props->bold);
+    ASSERT_EQ(copy.runs.size(), 1u);
+    EXPECT_FALSE(copy.runs[0].props->bold);
+}
