@@ -185,10 +185,18 @@ void Reader::read_styles() {
                     if (const El* ppr = part->child("w:pPr")) st.para.overlay(pc.ppr(*ppr).first);
                 }
             }
+            // Table styles of alike formatting share its records.
+            for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
+                            &parts.colBandChr})
+                char_pool.share(*c);
             if (!(parts == doc::styles::TableStyleParts{})) st.table = std::move(parts);
             if (source) {
                 source->para = st.para;
                 source->chr = st.chr;
+                char_pool.share(source->ownChr);
+                char_pool.share(source->chr);
+                para_pool.share(source->ownPara);
+                para_pool.share(source->para);
                 if (st.table) source->table = *st.table;
                 st.source = base::Shared<doc::styles::TableStyleSource>(std::move(*source));
             }
