@@ -304,8 +304,10 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
          R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)"},
-        {R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)", R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)"},
-        {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)", R"(<w:shd w:val="diagStripe" w:color="FF0000" w:fill="auto"/>)"},
+        {R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)",
+         R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)"},
+        {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)",
+         R"(<w:shd w:val="diagStripe" w:color="FF0000" w:fill="auto"/>)"},
         {R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"},
     };
@@ -325,7 +327,7 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
     ASSERT_FALSE(d.body.empty());
-    d.body.at(0).make_mut().para()->props.shading = doc::props::Rgb{1, 2, 3};
+    d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     std::string main = saved_main(d);
     EXPECT_EQ(main.find("pct25"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:fill="010203")"), std::string::npos) << main;
