@@ -277,10 +277,9 @@ template <>
 struct Record<d::TextBody> {
     static constexpr std::string_view name = "TextBody";
     using T = d::TextBody;
-    static constexpr auto fields =
-        std::tuple{field("vert", &T::vert), field("anchor", &T::anchor), field("next", &T::next),
-                   field("inset", &T::inset), field("autoFit", &T::autoFit),
-                   field("noWrap", &T::noWrap, WhenNotDefault{})};
+    static constexpr auto fields = std::tuple{
+        field("vert", &T::vert),   field("anchor", &T::anchor),   field("next", &T::next),
+        field("inset", &T::inset), field("autoFit", &T::autoFit), field("noWrap", &T::noWrap, WhenNotDefault{})};
 };
 
 // ---- settings and root records ----
@@ -1581,10 +1580,12 @@ template <>
 struct Record<wa::TextEffects> {
     static constexpr std::string_view name = "TextEffects";
     using T = wa::TextEffects;
-    static constexpr auto fields =
-        std::tuple{field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
-                   field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
-                   field("reflection", &T::reflection, WhenSet{}), field("source", &T::source, WhenSet{})};
+    static constexpr auto fields = std::tuple{field("fill", &T::fill, WhenSet{}),
+                                              field("outline", &T::outline, WhenSet{}),
+                                              field("shadow", &T::shadow, WhenSet{}),
+                                              field("glow", &T::glow, WhenSet{}),
+                                              field("reflection", &T::reflection, WhenSet{}),
+                                              field("source", &T::source, WhenSet{})};
 };
 template <>
 struct Record<wa::KeptEffects> {

@@ -126,9 +126,9 @@ struct CharProps {
     // The theme colour `shading` follows, written back while `shading` is what it gave.
     std::optional<ThemeColor> shadingTheme;
     std::optional<ShadingPattern> shadingPattern;  // the pattern over `shading`, kept while it is the same
-    std::optional<bool> webHidden;   // hidden in the web view
-    std::optional<bool> specVanish;  // a hidden paragraph mark that joins its paragraph to the next
-    std::optional<bool> snapToGrid;  // whether the text keeps to the section's character grid
+    std::optional<bool> webHidden;                 // hidden in the web view
+    std::optional<bool> specVanish;                // a hidden paragraph mark that joins its paragraph to the next
+    std::optional<bool> snapToGrid;                // whether the text keeps to the section's character grid
     std::optional<std::string> link;
     // The hyperlink's tip shown on pointing at it, and the frame or window its target opens in
     // ("_blank", "_top", a frame's name); they go with `link`.

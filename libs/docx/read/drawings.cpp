@@ -402,7 +402,8 @@ std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& c
                 break;
             }
     doc::para::CanvasStyle style;
-    if (const El* bg = canvas.child("wpc:bg")) style.fill = charts::drawing_color::fill_colour(bg->to_el(), pc.theme_colors);
+    if (const El* bg = canvas.child("wpc:bg"))
+        style.fill = charts::drawing_color::fill_colour(bg->to_el(), pc.theme_colors);
     if (const El* whole = canvas.child("wpc:whole"))
         if (const El* ln = whole->child("a:ln")) {
             style.stroke = charts::drawing_color::fill_colour(ln->to_el(), pc.theme_colors);

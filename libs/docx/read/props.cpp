@@ -817,8 +817,7 @@ RowProps PropCtx::tr_pr(const El& el) const {
         } else if (n == "w:wAfter") {
             p.wAfter = width(*c);
             p.wAfterPct = width_pct(*c);
-        }
-        else if (n == "w:tblCellSpacing")
+        } else if (n == "w:tblCellSpacing")
             p.cellSpacing = cell_spacing(*c);
         else if (n == "w:jc") {
             auto v = val(*c);

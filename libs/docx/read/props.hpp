@@ -49,8 +49,8 @@ struct PropCtx {
     // A theme colour reference with its tint and shade attributes. Where `own` names the attribute
     // holding the element's own rgb value and that value is the theme colour up to the rounding of
     // the tint or shade, the file's value is taken (so it is saved back unchanged).
-    std::optional<Rgb> theme_color(const El& el, std::string_view color, std::string_view tint,
-                                   std::string_view shade, std::string_view own = {}) const;
+    std::optional<Rgb> theme_color(const El& el, std::string_view color, std::string_view tint, std::string_view shade,
+                                   std::string_view own = {}) const;
     // The theme colour reference of `el` with the colour it gives, or nothing.
     std::optional<doc::props::ThemeColor> theme_ref(const El& el, std::string_view color, std::string_view tint,
                                                     std::string_view shade, std::string_view own = {}) const;

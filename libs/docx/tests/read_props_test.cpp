@@ -143,10 +143,12 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     EXPECT_EQ(c.shd_fill(shd), (Rgb{0xC6, 0xD9, 0xF1}));
     ASSERT_TRUE(c.shd_theme(shd));
     EXPECT_EQ(c.shd_theme(shd)->resolved, (Rgb{0xC6, 0xD9, 0xF1}));
-    auto b = c.border(el(R"(<w:top w:val="single" w:sz="4" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/>)"));
+    auto b =
+        c.border(el(R"(<w:top w:val="single" w:sz="4" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/>)"));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->color, (Rgb{0x17, 0x36, 0x5D}));
-    auto u = c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
+    auto u =
+        c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
     EXPECT_EQ(u.underlineColor, (Rgb{0x17, 0x36, 0x5D}));
 }
 

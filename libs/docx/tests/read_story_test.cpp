@@ -192,10 +192,12 @@ TEST(ReadStory, FieldWithoutResultTakesTheFormattingOfItsInstruction) {
     };
     const Case cases[] = {
         {"one formatted run", "<w:r>" + bold + "<w:instrText> MERGEFIELD a </w:instrText></w:r>", true},
-        {"two runs alike", "<w:r>" + bold + "<w:instrText> MERGEFIELD</w:instrText></w:r><w:r>" + bold +
-                               "<w:instrText> a </w:instrText></w:r>",
+        {"two runs alike",
+         "<w:r>" + bold + "<w:instrText> MERGEFIELD</w:instrText></w:r><w:r>" + bold +
+             "<w:instrText> a </w:instrText></w:r>",
          true},
-        {"mixed runs", "<w:r>" + bold + "<w:instrText> MERGEFIELD</w:instrText></w:r><w:r><w:instrText> a </w:instrText></w:r>",
+        {"mixed runs",
+         "<w:r>" + bold + "<w:instrText> MERGEFIELD</w:instrText></w:r><w:r><w:instrText> a </w:instrText></w:r>",
          false},
     };
     for (const Case& c : cases) {
@@ -245,23 +247,24 @@ TEST(ReadStory, FieldSpanningParagraphsIsARange) {
 
     // Nested: the inner field is cut too and closes in the second paragraph.
     auto n = read_body("<w:p>" + begin + R"(<w:r><w:instrText>HYPERLINK "x"</w:instrText></w:r>)" + separate + begin +
-                       R"(<w:r><w:instrText>REF a</w:instrText></w:r>)" + separate + R"(<w:r><w:t>v</w:t></w:r></w:p>)" +
-                       R"(<w:p><w:r><w:t>w</w:t></w:r>)" + end + end + "</w:p>");
+                       R"(<w:r><w:instrText>REF a</w:instrText></w:r>)" + separate +
+                       R"(<w:r><w:t>v</w:t></w:r></w:p>)" + R"(<w:p><w:r><w:t>w</w:t></w:r>)" + end + end + "</w:p>");
     EXPECT_EQ(body_para(n, 0).text, "\uFFFC\uFFFCv");
     EXPECT_EQ(body_para(n, 1).text, "w\uFFFC\uFFFC");
     ASSERT_EQ(body_para(n, 1).objects.size(), 2u);
     EXPECT_TRUE(body_para(n, 1).objects[1].is<obj::FieldEnd>());
 
     auto i = read_body("<w:p>" + begin + R"(<w:r><w:instrText>IF 1 = </w:instrText></w:r></w:p>)" +
-                       R"(<w:p><w:r><w:instrText>1</w:instrText></w:r>)" + separate + R"(<w:r><w:t>b</w:t></w:r>)" + end +
-                       "</w:p>");
+                       R"(<w:p><w:r><w:instrText>1</w:instrText></w:r>)" + separate + R"(<w:r><w:t>b</w:t></w:r>)" +
+                       end + "</w:p>");
     ASSERT_TRUE(body_para(i, 0).objects.at(0).is<obj::Field>());
     EXPECT_EQ(body_para(i, 0).objects[0].as<obj::Field>()->instr, "IF 1 =");
     EXPECT_EQ(body_para(i, 1).text, "b");
 
-    auto f = read_body(R"(<w:p><w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="t"/></w:ffData></w:fldChar></w:r>)"
-                       R"(<w:r><w:instrText>FORMTEXT</w:instrText></w:r>)" + separate +
-                       R"(<w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r>)" + end + "</w:p>");
+    auto f = read_body(
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="t"/></w:ffData></w:fldChar></w:r>)"
+        R"(<w:r><w:instrText>FORMTEXT</w:instrText></w:r>)" +
+        separate + R"(<w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r>)" + end + "</w:p>");
     const auto* form = body_para(f, 0).objects.at(0).as<obj::Field>();
     ASSERT_TRUE(form);
     EXPECT_NE(form->form.find("w:name"), std::string::npos);
@@ -503,9 +506,9 @@ TEST(ReadStory, BodyTablesReadAsParsedEqualTablesReadWhole) {
     const std::string table =
         R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/><w:tblBorders><w:top w:val="single" w:sz="8"/>)"
         R"(</w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="3000"/></w:tblGrid>)"
-        R"(<w:tr><w:tblPrEx><w:jc w:val="center"/></w:tblPrEx>)" + cell + cell + "</w:tr>" +
-        R"(<w:sdt><w:sdtPr><w:tag w:val="rows"/></w:sdtPr><w:sdtContent><w:tr>)" + cell + cell +
-        "</w:tr><w:tr>" + cell + cell + "</w:tr></w:sdtContent></w:sdt>" +
+        R"(<w:tr><w:tblPrEx><w:jc w:val="center"/></w:tblPrEx>)" +
+        cell + cell + "</w:tr>" + R"(<w:sdt><w:sdtPr><w:tag w:val="rows"/></w:sdtPr><w:sdtContent><w:tr>)" + cell +
+        cell + "</w:tr><w:tr>" + cell + cell + "</w:tr></w:sdtContent></w:sdt>" +
         R"(<w:tr><w:tc><w:tcPr><w:gridSpan w:val="2"/><w:vMerge w:val="restart"/></w:tcPr><w:tbl><w:tr>)" + cell +
         "</w:tr></w:tbl><w:p/></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:hMerge w:val=\"restart\"/></w:tcPr><w:p/></w:tc>"
         "<w:tc><w:tcPr><w:hMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>";

@@ -592,9 +592,11 @@ TEST(WriteStory, HyperlinksKeepTheirTipAndFrame) {
     anchored.linkTip = "Intro";
     Document d = body_doc({build_para({{"one", tipped}, {"two", plain}, {"three", anchored}})});
     const std::string m = parts_of(d)["word/document.xml"];
-    EXPECT_NE(m.find(R"(<w:hyperlink r:id="rId1" w:tgtFrame="_blank" w:tooltip="Go &quot;there&quot;" w:history="1">)"
-                     R"(<w:r><w:t xml:space="preserve">one</w:t></w:r></w:hyperlink><w:hyperlink r:id="rId1" w:history="1">)"),
-              std::string::npos)
+    EXPECT_NE(
+        m.find(
+            R"(<w:hyperlink r:id="rId1" w:tgtFrame="_blank" w:tooltip="Go &quot;there&quot;" w:history="1">)"
+            R"(<w:r><w:t xml:space="preserve">one</w:t></w:r></w:hyperlink><w:hyperlink r:id="rId1" w:history="1">)"),
+        std::string::npos)
         << m;
     EXPECT_NE(m.find(R"(<w:hyperlink w:anchor="Intro" w:tooltip="Intro" w:history="1">)"), std::string::npos) << m;
     Document back = saved_and_reopened(d);

@@ -339,7 +339,9 @@ protected:
         load("x");
         doc::table::Table t(3, 1, 100);
         const char* texts[] = {"a", "b", "c"};
-        for (std::size_t r = 0; r < 3; ++r) t.rows[r].cells[0].blocks = doc::Blocks{doc::SharedBlock(doc::Block(doc::para::Paragraph::with_text(texts[r], {})))};
+        for (std::size_t r = 0; r < 3; ++r)
+            t.rows[r].cells[0].blocks =
+                doc::Blocks{doc::SharedBlock(doc::Block(doc::para::Paragraph::with_text(texts[r], {})))};
         t.rows[1].props.ins = 0;
         t.rows[2].props.del = 0;
         s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
@@ -352,7 +354,8 @@ protected:
         if (!t) return "(no table)";
         std::string out;
         for (const auto& row : t->rows) {
-            out += s.doc.para(doc::StoryRef::Body(), doc::Path{0, static_cast<uint32_t>(&row - t->rows.data()), 0, 0})->text;
+            out += s.doc.para(doc::StoryRef::Body(), doc::Path{0, static_cast<uint32_t>(&row - t->rows.data()), 0, 0})
+                       ->text;
             out += row.props.ins ? "+" : row.props.del ? "-" : "";
         }
         return out;
@@ -368,7 +371,7 @@ TEST_F(TrackedRows, AreListedAndVisited) {
     EXPECT_EQ(list[0]["author"], "Ana");
     EXPECT_EQ(list[1]["kind"], "delete");
     EXPECT_EQ(list[1]["text"], "c");
-    caret(1, 0);  // "x", after the table
+    caret(1, 0);               // "x", after the table
     run("review.nextChange");  // wraps to the inserted row
     EXPECT_EQ(s.selection.anchor, in_row(1, 0));
     EXPECT_EQ(s.selection.focus, in_row(1, 1));

@@ -35,7 +35,6 @@ constexpr std::size_t kChangeLimit = 500;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
-
 // Five author colours, the same author keeping one within a frame.
 struct Authors {
     std::vector<std::string> seen;
@@ -259,7 +258,8 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
                 auto formatted = review::format_changes(s.doc, review::changes(s));
                 formatted.resize(std::min(formatted.size(), kChangeLimit));
                 ChangeCards::Cards out;
-                for (const auto& f : formatted) out.emplace_back(f.start, Balloon{std::nullopt, f.author, format_label(f.props)});
+                for (const auto& f : formatted)
+                    out.emplace_back(f.start, Balloon{std::nullopt, f.author, format_label(f.props)});
                 return out;
             }));
         if (m.insertionsDeletions)

@@ -1,8 +1,8 @@
 #include "layout/contour/outline.hpp"
 
 #include "doc/drawing/graphic.hpp"
-#include "doc/model/inline_object.hpp"
 #include "doc/drawing/wrap.hpp"
+#include "doc/model/inline_object.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -219,9 +219,9 @@ TEST(PageTextBoxes, ABoxThatDoesNotWrapKeepsEachLineWhole) {
         centred.props.mut().align = doc::props::Align::center;
         doc::table::Table table(1, 2, 300);
         table.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
-        std::uint32_t box = d.add_part(doc::PartKind::textBox,
-                                       {doc::para_block(flat10(long_text)), doc::para_block(centred),
-                                        doc::SharedBlock(doc::Block(std::move(table)))});
+        std::uint32_t box =
+            d.add_part(doc::PartKind::textBox, {doc::para_block(flat10(long_text)), doc::para_block(centred),
+                                                doc::SharedBlock(doc::Block(std::move(table)))});
         d.parts[box].body.noWrap = no_wrap;
         d.parts[box].body.autoFit = true;
         d.body = {doc::para_block(anchor(box_shape(box, 200, 60)))};

@@ -72,8 +72,11 @@ std::optional<review::Change> row_change(const doc::Document& d, StoryRef story,
     auto last = first;
     while (last + 1 != paths.end() && in_row(*(last + 1), row)) ++last;
     const Paragraph* end_para = d.para(story, *last);
-    return review::Change{Pos{story, *first, 0}, Pos{story, *last, end_para ? end_para->text.size() : 0}, {},
-                          r->props.ins ? r->props.ins : r->props.del, r->props.ins ? "insert" : "delete"};
+    return review::Change{Pos{story, *first, 0},
+                          Pos{story, *last, end_para ? end_para->text.size() : 0},
+                          {},
+                          r->props.ins ? r->props.ins : r->props.del,
+                          r->props.ins ? "insert" : "delete"};
 }
 
 // Settles the rows' insertions and deletions, the last row first: accepting takes a deleted row

@@ -88,7 +88,8 @@ CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(S
         return std::unexpected(CmdError::not_available("this SmartArt graphic can't be edited"));
     SmartArtSpec diagram = **current.graphic->smartArt;
     QW_TRY(edit(diagram));
-    doc::graphic::Graphic drawn = smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, current.w, current.h);
+    doc::graphic::Graphic drawn =
+        smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, current.w, current.h);
     Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}};
     auto para = s.doc.para_mut(at.story, at.path);
     if (!para) return std::unexpected(CmdError::plain(para.error().message()));
@@ -153,7 +154,8 @@ std::expected<std::optional<SmartArtColors>, CmdError> colors_of(const Json& arg
 CmdResult insert(Session& s, const Json& args) {
     const auto chosen = QW_TRY(layout_of(args));
     SmartArtSpec diagram = SmartArtSpec::sample(chosen.value_or(SmartArtLayout::basicList));
-    if (const Json* items = p::member(args, "items"); items && !items->is_null()) diagram.items = QW_TRY(items_of(*items));
+    if (const Json* items = p::member(args, "items"); items && !items->is_null())
+        diagram.items = QW_TRY(items_of(*items));
     if (const auto colors = QW_TRY(colors_of(args))) diagram.colors = *colors;
 
     float text_width = 468;
@@ -219,7 +221,8 @@ CmdResult promote(Session& s, const Json& args) {
     const auto index = QW_TRY(index_of(args, "index"));
     return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
         const std::size_t k = QW_TRY(item_to_move(diagram, index));
-        if (diagram.items[k].level == 0) return std::unexpected(CmdError::plain("this item is already at the top level"));
+        if (diagram.items[k].level == 0)
+            return std::unexpected(CmdError::plain("this item is already at the top level"));
         const std::size_t end = subtree_end(diagram.items, k);
         for (std::size_t i = k; i < end; ++i)
             if (diagram.items[i].level > 0) --diagram.items[i].level;
