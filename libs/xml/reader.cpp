@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fmt/core.h>
 
@@ -248,6 +251,76 @@ std::optional<std::string> Reader::declare() {
     return std::nullopt;
 }
 
+namespace {
+
+// Scanning a tag a block of 16 bytes at a time where that many remain: a bit per byte of the
+// block that is one of the bytes looked for, lowest bit first.
+#if defined(__SSE2__)
+inline __m128i block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i bytes_eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+inline unsigned bits(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+#endif
+
+// The first byte at or after `p` that ends a name: white space, a quote, "<", "/" or ">", and
+// also "=" for an attribute's name; `end` when none does. Names are short: a byte at a time
+// costs less than a block.
+template <bool kAttrName>
+[[gnu::always_inline]] inline const char* name_end(const char* p, const char* end) {
+    constexpr unsigned char stop = kSpace | kBadInName | (kAttrName ? kEq : 0);
+    while (p < end && !(cls(*p) & stop)) ++p;
+    return p;
+}
+
+// Whether an attribute value's byte keeps it from standing as written: not ASCII, a reference,
+// a tab or a line end.
+constexpr auto kNotPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+    for (unsigned char c : {'&', '\t', '\n', '\r'}) t[c] = true;
+    return t;
+}();
+
+// The quote `q` that closes a value beginning at `p`, or null; `plain` is cleared when a byte
+// before it keeps the value from standing as written.
+[[gnu::always_inline]] inline const char* value_end(const char* p, const char* end, char q, bool& plain) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i v = block(p);
+        const unsigned quotes = bits(bytes_eq(v, q));
+        __m128i odd = _mm_or_si128(bytes_eq(v, '&'), bytes_eq(v, '\t'));
+        odd = _mm_or_si128(odd, _mm_or_si128(bytes_eq(v, '\n'), bytes_eq(v, '\r')));
+        const unsigned not_plain = bits(odd) | bits(v);
+        if (quotes) {
+            const unsigned before = (quotes & (0u - quotes)) - 1;
+            if (not_plain & before) plain = false;
+            return p + __builtin_ctz(quotes);
+        }
+        if (not_plain) plain = false;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == q) return p;
+        if (kNotPlain[static_cast<unsigned char>(*p)]) plain = false;
+    }
+    return nullptr;
+}
+
+// The first ">" at or after `p`, or null.
+[[gnu::always_inline]] inline const char* find_gt(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        if (const unsigned b = bits(bytes_eq(block(p), '>'))) return p + __builtin_ctz(b);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '>') return p;
+    return nullptr;
+}
+
+}  // namespace
+
 XmlResult<Event> Reader::next() {
     if (done_) return Event{EventKind::Eof, text_.size(), text_.size(), {}};
     if (pop_pending_) {
@@ -263,7 +336,7 @@ XmlResult<Event> Reader::next() {
     if (c == '<') {
         // Tags are nearly every event: they skip the tests for the other kinds of markup.
         char second = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
-        auto ev = second == '/' || second == '!' || second == '?' ? markup() : tag(pos_);
+        auto ev = second == '/' ? end_tag(pos_) : second == '!' || second == '?' ? markup() : tag(pos_);
         if (!ev) done_ = true;
         return ev;
     }
@@ -340,7 +413,7 @@ XmlResult<Event> Reader::markup() {
 }
 
 XmlResult<Event> Reader::end_tag(std::size_t lt) {
-    const auto* gt = static_cast<const char*>(std::memchr(text_.data() + lt + 2, '>', text_.size() - lt - 2));
+    const char* gt = find_gt(text_.data() + lt + 2, text_.data() + text_.size());
     if (!gt) return malformed(fmt::format("unclosed end tag at byte {}", lt));
     if (marks_.empty()) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
     const char* name_at = text_.data() + lt + 2;
@@ -359,13 +432,13 @@ XmlResult<Event> Reader::end_tag(std::size_t lt) {
 bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty) {
     const char* data = text_.data();
     const char* end = data + text_.size();
-    const char* p = data + lt + 1;
-    const char* name_at = p;
-    while (p < end && !(cls(*p) & (kSpace | kBadInName))) ++p;
+    const char* name_at = data + lt + 1;
+    const char* p = name_end<false>(name_at, end);
     if (p == name_at) return false;
     name = std::string_view(name_at, std::size_t(p - name_at));
     attrs_.clear();
     declares_ = false;
+    plain_values_ = true;
     while (true) {
         while (p < end && (cls(*p) & kSpace)) ++p;
         if (p >= end) return false;
@@ -375,12 +448,12 @@ bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, 
             return true;
         }
         const char* ns = p;
-        while (p < end && !(cls(*p) & (kSpace | kEq | kBadInName))) ++p;
+        p = name_end<true>(p, end);
         if (p == ns || p + 1 >= end || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
         const std::string_view aname(ns, std::size_t(p - ns));
         const char q = p[1];
         p += 2;
-        const auto* close = static_cast<const char*>(std::memchr(p, q, std::size_t(end - p)));
+        const char* close = value_end(p, end, q, plain_values_);
         if (!close) return false;
         attrs_.push_back({aname, std::string_view(p, std::size_t(close - p))});
         declares_ |= aname.size() >= 5 && aname[0] == 'x' && aname.starts_with("xmlns");
@@ -431,6 +504,7 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
     // Attributes: malformed ones are skipped.
     attrs_.clear();
     declares_ = false;
+    plain_values_ = false;
     auto skip_space = [&] {
         while (p < e && (cls(*p) & kSpace)) ++p;
     };

@@ -59,6 +59,9 @@ public:
     Resolved element_ns() const;
     // Whether the last Start or Empty tag holds a namespace declaration ("xmlns", "xmlns:p").
     bool declares() const { return declares_; }
+    // Whether every attribute value of the last Start or Empty tag is known to stand as written:
+    // ASCII without references, tabs or line ends (false tells nothing).
+    bool plain_values() const { return plain_values_; }
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
@@ -85,6 +88,7 @@ private:
     bool done_ = false;
     bool pop_pending_ = false;  // the scope of the last empty-element tag is still pushed
     bool declares_ = false;
+    bool plain_values_ = false;
     std::vector<Binding> bindings_;
     std::vector<std::size_t> marks_;  // per open element: where its bindings start
     std::vector<RawAttr> attrs_;

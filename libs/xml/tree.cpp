@@ -423,6 +423,11 @@ public:
         used_ = 0;
         return alloc(n, align);
     }
+    // Room for `n` values of a trivial type, left unset.
+    template <class T>
+    T* alloc_array(std::size_t n) {
+        return static_cast<T*>(alloc(n * sizeof(T), alignof(T)));
+    }
     template <class T>
     std::span<const T> copy(std::span<const T> items) {
         if (items.empty()) return {};
@@ -547,13 +552,10 @@ public:
             auto ev = QW_TRY(reader_.next());
             switch (ev.kind) {
             case EventKind::Start:
-            case EventKind::Empty:
                 QW_TRY(open(ev));
-                if (empty_pending_) {
-                    empty_pending_ = false;
-                    close_scope(stack_.size());
-                    attach(pop());
-                }
+                break;
+            case EventKind::Empty:
+                QW_TRY(add_empty(ev));
                 break;
             case EventKind::End:
                 close_scope(stack_.size());
@@ -634,19 +636,32 @@ private:
         return {};
     }
 
+    // An empty-element tag below the element `finish` completes: its element made and attached
+    // at once, as `open` and `pop` would.
+    XmlResult<void> add_empty(const Event& ev) {
+        if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+        root_seen_ = true;
+        const Elem e = make_element(ev.content);
+        flush_text();
+        close_scope(stack_.size() + 1);
+        attach(arena_.make(e));
+        return {};
+    }
+
     // The innermost open element, closed: its children placed after it at their final size.
     const Elem* pop() {
         flush_text();
-        Elem done = stack_.back();
-        stack_.pop_back();
-        std::size_t from = starts_.back();
-        starts_.pop_back();
+        Elem& done = stack_.back();
+        const std::size_t from = starts_.back();
         if (children_.size() > from) {
             done.nodes = arena_.copy(std::span<const Item>(children_.data() + from, children_.size() - from));
             children_.resize(from);
         }
+        const Elem* out = arena_.make(done);
+        stack_.pop_back();
+        starts_.pop_back();
         if (stack_.size() == keep_from_) keep_from_ = kNone;
-        return arena_.make(done);
+        return out;
     }
     void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
     // Character data: joined to the text just before it in the same element.
@@ -703,8 +718,34 @@ private:
         if (!keep_foreign_below_.empty() && keep_from_ == kNone && same_name(e.name, keep_foreign_below_))
             foreign = {&foreign_prefixes_, &declare_};
         if (reader_.attrs().empty() && declare_.empty()) return e;
-        attrs_.clear();
         const bool choice = e.name == "mc:Choice";
+        const bool plain = reader_.plain_values();
+        if (!foreign.prefixes) {
+            // The attributes go straight to the arena: no name there needs a declaration.
+            const auto& raw_attrs = reader_.attrs();
+            AttrView* out = arena_.alloc_array<AttrView>(raw_attrs.size());
+            std::size_t n = 0;
+            for (const auto& a : raw_attrs) {
+                if (declaring && declares_namespace(a.name)) continue;
+                auto resolve = [&] {
+                    std::size_t colon = a.name.find(':');
+                    return colon == std::string_view::npos ? Resolved{}
+                                                           : reader_.resolve_prefix(a.name.substr(0, colon));
+                };
+                const std::string_view name = cached(attr_names_, a.name, resolve);
+                if ((plain || plain_value(a.value)) && !(choice && name == "Requires")) {
+                    new (out + n++) AttrView(name, a.value);
+                    continue;
+                }
+                auto value = normalize_attr_value(a.value);
+                std::string v = value ? std::move(*value) : utf8_lossy(a.value);
+                if (choice && name == "Requires") v = rewrite_requires(v, reader_);
+                new (out + n++) AttrView(name, arena_.copy(v));
+            }
+            if (n) e.attrs = std::span<const AttrView>(out, n);
+            return e;
+        }
+        attrs_.clear();
         for (const auto& a : reader_.attrs()) {
             if (declaring && declares_namespace(a.name)) continue;
             auto resolve = [&] {
@@ -714,7 +755,7 @@ private:
             std::string_view name =
                 foreign.prefixes ? names_arena_.copy(canonical_name(a.name, resolve(), extra_, prefixes_, foreign))
                                  : cached(attr_names_, a.name, resolve);
-            if (plain_value(a.value) && !(choice && name == "Requires")) {
+            if ((plain || plain_value(a.value)) && !(choice && name == "Requires")) {
                 attrs_.emplace_back(name, a.value);
                 continue;
             }
