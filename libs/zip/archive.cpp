@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "xml/reader.hpp"
+#include "zip/crc32.hpp"
 
 namespace quirewell::zip {
 
@@ -298,7 +299,7 @@ ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, s
         if (!err.empty()) return fail(err);
         if (!ended) return out;  // cut at the limit
     }
-    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.data()), out.size());
+    const std::uint32_t crc = crc32(0, out);
     if (crc != e.crc) return fail("Invalid checksum");
     return out;
 }
