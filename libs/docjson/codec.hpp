@@ -629,10 +629,28 @@ private:
     }
 };
 
-// Tagged records over a std::variant whose alternatives are records.
+// Tagged records over a std::variant whose alternatives are records, or records held through a
+// doc::Box (written and read as the record itself).
+template <class T>
+struct Unboxed {
+    using type = T;
+    static T& emplace(T& v) { return v; }
+    static const T& get(const T& v) { return v; }
+};
+template <class T>
+struct Unboxed<doc::Box<T>> {
+    using type = T;
+    static T& emplace(doc::Box<T>& v) { return v.emplace(); }
+    static const T& get(const doc::Box<T>& v) { return *v; }
+};
+
 template <class V, std::size_t... I, class F>
 void emplace_variant(V& v, std::size_t i, F&& f, std::index_sequence<I...>) {
-    ((i == I ? (f(v.template emplace<I>(), Record<std::variant_alternative_t<I, V>>::fields), 0) : 0), ...);
+    ((i == I ? (f(Unboxed<std::variant_alternative_t<I, V>>::emplace(v.template emplace<I>()),
+                  Record<typename Unboxed<std::variant_alternative_t<I, V>>::type>::fields),
+                0)
+             : 0),
+     ...);
 }
 
 template <class V>
@@ -640,7 +658,12 @@ struct VariantTagged {
     static std::size_t index(const V& v) { return v.index(); }
     template <class F>
     static void visit(const V& v, F&& f) {
-        std::visit([&](const auto& alt) { f(alt, Record<std::decay_t<decltype(alt)>>::fields); }, v);
+        std::visit(
+            [&](const auto& alt) {
+                using U = Unboxed<std::decay_t<decltype(alt)>>;
+                f(U::get(alt), Record<typename U::type>::fields);
+            },
+            v);
     }
     template <class F>
     static void emplace(V& v, std::size_t i, F&& f) {

@@ -1,9 +1,11 @@
 #pragma once
 // Blocks: a paragraph or a table. Stories hold their blocks through shared pointers and copy
 // a block before its first change (`unshare`), so copies of a document share unchanged blocks.
+// A table is held through its own allocation, so that a block is no larger than a paragraph.
 #include <variant>
 
 #include "base/shared.hpp"
+#include "doc/box.hpp"
 #include "doc/forward.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
@@ -11,18 +13,24 @@
 namespace quirewell::doc {
 
 struct Block {
-    std::variant<para::Paragraph, table::Table> v;
+    std::variant<para::Paragraph, Box<table::Table>> v;
 
     Block() = default;
-    Block(para::Paragraph p) : v(std::move(p)) {}  // NOLINT: implicit by design
-    Block(table::Table t) : v(std::move(t)) {}     // NOLINT: implicit by design
+    Block(para::Paragraph p) : v(std::move(p)) {}                  // NOLINT: implicit by design
+    Block(table::Table t) : v(Box<table::Table>(std::move(t))) {}  // NOLINT: implicit by design
 
     bool is_para() const { return v.index() == 0; }
     bool is_table() const { return v.index() == 1; }
     para::Paragraph* para() { return std::get_if<para::Paragraph>(&v); }
     const para::Paragraph* para() const { return std::get_if<para::Paragraph>(&v); }
-    table::Table* table() { return std::get_if<table::Table>(&v); }
-    const table::Table* table() const { return std::get_if<table::Table>(&v); }
+    table::Table* table() {
+        auto* t = std::get_if<Box<table::Table>>(&v);
+        return t ? t->get() : nullptr;
+    }
+    const table::Table* table() const {
+        const auto* t = std::get_if<Box<table::Table>>(&v);
+        return t ? t->get() : nullptr;
+    }
 
     bool operator==(const Block&) const = default;
 };
