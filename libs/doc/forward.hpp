@@ -83,3 +83,17 @@ struct Gradient;
 namespace quirewell::doc::wrap {
 struct WrapPolygon;
 }
+namespace quirewell::doc::effects {
+struct ShapeEffects;
+}
+namespace quirewell::doc::wordart {
+struct TextEffects;
+struct TextWarp;
+}  // namespace quirewell::doc::wordart
+namespace quirewell::doc::connector {
+struct ConnEnd;
+}
+namespace quirewell::doc::para {
+struct ShapeExtra;
+struct ShapeLook;
+}  // namespace quirewell::doc::para

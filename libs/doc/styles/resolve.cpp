@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "doc/drawing/wordart.hpp"
 #include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::doc::resolve {
@@ -122,6 +123,8 @@ ResolvedChar ResolvedChar::from(const props::CharProps& m) {
     r.fontHint = m.fontHint.value_or(props::FontHint::default_);
     return r;
 }
+
+bool ResolvedChar::operator==(const ResolvedChar&) const = default;
 
 ResolvedChar ResolvedChar::complex() const {
     ResolvedChar r = *this;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/drawing/wordart.hpp"
+#include "doc/box.hpp"
+#include "doc/forward.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 
@@ -39,7 +40,7 @@ struct ResolvedChar {
     bool shadow = false;
     bool emboss = false;
     bool engrave = false;
-    std::optional<wordart::TextEffects> textEffects;
+    SharedBox<wordart::TextEffects> textEffects;  // shared; the record is in doc/drawing/wordart.hpp
     std::optional<std::string> link;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
@@ -64,7 +65,8 @@ struct ResolvedChar {
     // complex-script values.
     ResolvedChar complex() const;
 
-    bool operator==(const ResolvedChar&) const = default;
+    // Compares the text effects too, so it is defined where they are complete.
+    bool operator==(const ResolvedChar&) const;
 };
 
 struct ResolvedPara {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "doc/drawing/wordart.hpp"
 #include "doc/styles/style_sheet.hpp"
 
 namespace quirewell::doc::resolve {
