@@ -1202,9 +1202,13 @@ Json ZuvaApp::inspect() const {
         {"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
         {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect ? rect_json(*read_aloud_rect)
                                                                                        : Json(nullptr)}};
-    Json pages = Json::array();
-    for (const auto& r : canvas.page_rects) pages.push_back(rect_json(r));
+    Json pages = Json::array(), current = Json::array();
+    for (std::size_t i = 0; i < canvas.page_rects.size(); ++i) {
+        pages.push_back(rect_json(canvas.page_rects[i]));
+        current.push_back(canvas.page_images && canvas.page_images->current(i));
+    }
     out["pages"] = std::move(pages);
+    out["pagesCurrent"] = std::move(current);
     out["scale"] = engine::f32_value(canvas.last_scale);
     out["caret"] = nullptr;
     if (document_open())

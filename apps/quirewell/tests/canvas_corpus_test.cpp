@@ -101,17 +101,19 @@ TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {
     const Json area = inspect["canvasRect"];
     ASSERT_LE(rect[1].get<float>() + rect[3].get<float>(), area[1].get<float>() + area[3].get<float>());
 
-    // Page images arrive from the worker: wait until the first line shows ink.
-    const fs::path shot = dir / "window.png";
-    const Line& first = reference.lines.front();
-    std::optional<Picture> pic;
-    for (int i = 0; i < 150; ++i) {
-        ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
-        pic = read_png(shot);
-        ASSERT_TRUE(pic);
-        if (ink_in(*pic, rect, scale, first.x0, first.y0, first.x1, first.y1) > 10) break;
-        std::this_thread::sleep_for(100ms);
+    // Page images arrive from the worker: frames run until the first page shows the image drawn
+    // from this layout and zoom. Until then it shows paper or the blank page's image, and the
+    // caret blinking on its first line is the only ink.
+    bool drawn = false;
+    for (int i = 0; i < 300 && !drawn; ++i) {
+        drawn = inspect_after_frame(p)["pagesCurrent"][0] == true;
+        if (!drawn) std::this_thread::sleep_for(50ms);
     }
+    ASSERT_TRUE(drawn) << "the first page's image arrives";
+    const fs::path shot = dir / "window.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    const std::optional<Picture> pic = read_png(shot);
+    ASSERT_TRUE(pic);
     // Every reference line has ink under it (a line box grown by 2 points up and down).
     std::vector<std::string> bare;
     for (const Line& l : reference.lines)
