@@ -1398,8 +1398,11 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
 void ZuvaApp::poll_screenshots() {
     const double now = now_ms();
     if (!screenshot_replies.empty()) {
+        // A picture fails only once the host was asked for it and the frame then drawn showed
+        // nothing (a hidden window): a single long frame, such as the one laying out a large
+        // document just opened, outlasts the wait without failing the picture.
         for (auto it = screenshot_replies.begin(); it != screenshot_replies.end();) {
-            if (now >= it->deadline_ms) {
+            if (it->asked && now >= it->deadline_ms) {
                 it->reply->send(
                     engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
                 it = screenshot_replies.erase(it);
@@ -1412,6 +1415,8 @@ void ZuvaApp::poll_screenshots() {
         ++it->frames;
         if (it->frames >= 3 && now >= it->due_ms) {
             if (host) host->request_screenshot(it->id);
+            for (ScreenshotReply& r : screenshot_replies)
+                if (r.id == it->id) r.asked = true;
             it = screenshots_due.erase(it);
         } else {
             ++it;

@@ -76,6 +76,7 @@ struct ScreenshotReply {
     std::filesystem::path file;       // where it is written: the path resolved when it was checked
     uint64_t id = 0;
     double deadline_ms = 0;
+    bool asked = false;  // the host was asked for the picture of its next presented frame
 };
 struct ScreenshotDue {
     uint64_t id = 0;
@@ -302,9 +303,11 @@ public:
     engine::Json inspect() const;
 
     static double now_ms();
+    // Once a frame: asks the host for the pictures whose frames are due, and answers with an
+    // error those asked for long ago whose frame was never presented.
+    void poll_screenshots();
 
 private:
-    void poll_screenshots();
     // After a command: whether the canvas brings the caret into view in the next frame.
     void follow_caret(std::string_view id);
     std::optional<Appearance> wanted_appearance() const;

@@ -1,6 +1,7 @@
 // A script's screenshot file: checked against the folders scripts may write when asked for, and
 // written where the check resolved it, so that a link put at the path afterwards is replaced
-// rather than followed out of those folders.
+// rather than followed out of those folders. A screenshot waits for its frame however long the
+// frames take, and fails only when the frame asked for is never presented.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -66,6 +68,68 @@ TEST(ScreenshotFile, ALinkPutAtTheCheckedPathIsReplacedNotFollowed) {
         ::unsetenv("TMPDIR");
     }
     fs::remove_all(base);
+}
+
+// A host that records the pictures it is asked for and shows no frame.
+struct ShotHost final : Host {
+    std::vector<uint64_t> asked;
+    void request_repaint(uint32_t) override {}
+    void request_screenshot(uint64_t id) override { asked.push_back(id); }
+    void set_title(const std::string&) override {}
+    void set_inner_size(float, float) override {}
+    void focus_window() override {}
+    float window_width() const override { return 800; }
+    float window_height() const override { return 600; }
+    void open_url(const std::string&) override {}
+    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*) override { return 0; }
+    void destroy_texture(uint64_t) override {}
+    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
+};
+
+TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes) {
+    ShotHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, &host);
+    auto shoot = [&] {
+        auto channel = std::make_shared<ReplyChannel>();
+        app.handle_request({"ui.screenshot", engine::JsonBox(nlohmann::json::object()), ReplySender(channel)});
+        return channel;
+    };
+    // Every wait is over at once, as after a frame that laid out a large document for seconds.
+    auto long_frames = [&] {
+        for (ScreenshotDue& d : app.screenshots_due) d.due_ms = 0;
+        for (ScreenshotReply& r : app.screenshot_replies) r.deadline_ms = 0;
+    };
+
+    // Presented: the picture is taken from the first frame drawn after the host was asked.
+    auto shown = shoot();
+    long_frames();
+    for (int frame = 0; frame < 2; ++frame) {
+        app.poll_screenshots();
+        EXPECT_FALSE(shown->try_recv()) << "frame " << frame << ": the picture waits for its frame";
+        EXPECT_TRUE(host.asked.empty());
+    }
+    app.poll_screenshots();
+    ASSERT_EQ(host.asked.size(), 1u) << "the third frame is asked for";
+    EXPECT_FALSE(shown->try_recv());
+    app.screenshot_taken(host.asked.back(), 1, 1, {255, 0, 0, 255});
+    auto reply = shown->try_recv();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->get()["ok"], true) << reply->get().dump();
+    EXPECT_GT(reply->get()["result"]["png"].get<std::string>().size(), 0u);
+
+    // A hidden window: the frame asked for is not presented, and the next one answers the error.
+    auto hidden = shoot();
+    long_frames();
+    for (int frame = 0; frame < 3; ++frame) app.poll_screenshots();
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_FALSE(hidden->try_recv());
+    app.poll_screenshots();
+    reply = hidden->try_recv();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->get()["ok"], false);
+    EXPECT_TRUE(app.screenshot_replies.empty());
+    app.screenshot_taken(host.asked.back(), 1, 1, {255, 0, 0, 255});  // a frame shown too late is let go
+    EXPECT_FALSE(hidden->try_recv());
 }
 
 }  // namespace
