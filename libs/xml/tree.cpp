@@ -536,8 +536,9 @@ public:
         }
     }
 
-    // The element `start` gave, completed with everything below it.
-    XmlResult<const Elem*> finish() {
+    // The element `start` gave, completed with everything below it. Nearly all the work of a
+    // parse passes through this loop: the reader's and the builder's steps are inlined into it.
+    [[gnu::flatten]] XmlResult<const Elem*> finish() {
         if (empty_pending_) {
             empty_pending_ = false;
             close_scope(stack_.size());
