@@ -31,16 +31,18 @@ using Handler = CmdResult (*)(Session&, const Json&);
 // What Session::run does around a command besides taking an undo step for a document change.
 enum class CmdFlag : uint16_t {
     none = 0,
-    typing = 1 << 0,         // its undo step is named "Typing" and joins the open typing step
-    caret = 1 << 1,          // moves the caret: ends the typing run
-    recorded = 1 << 2,       // a recording macro takes it although it leaves the document alone
-    ends_equation = 1 << 3,  // the editing of an equation ends before it runs
-    history = 1 << 4,        // walks the undo history: drops a pending tracked move, never
-                             // recorded or repeated, leaves no go-back position
-    macro = 1 << 5,          // repeats or records commands: never recorded or repeated itself
-    keeps_move = 1 << 6,     // a tracked cut's pending move waits through it (cut, paste)
-    reroutes = 1 << 7,       // connectors are routed again after it
-    keeps_picks = 1 << 8,    // the extra objects of a multi-object selection stay picked
+    typing = 1 << 0,              // its undo step is named "Typing" and joins the open typing step
+    caret = 1 << 1,               // moves the caret: ends the typing run
+    recorded = 1 << 2,            // a recording macro takes it although it leaves the document alone
+    ends_equation = 1 << 3,       // the editing of an equation ends before it runs
+    history = 1 << 4,             // walks the undo history: drops a pending tracked move, never
+                                  // recorded or repeated, leaves no go-back position
+    macro = 1 << 5,               // repeats or records commands: never recorded or repeated itself
+    keeps_move = 1 << 6,          // a tracked cut's pending move waits through it (cut, paste)
+    reroutes = 1 << 7,            // connectors are routed again after it
+    keeps_picks = 1 << 8,         // the extra objects of a multi-object selection stay picked
+    ignores_protection = 1 << 9,  // document protection never stops it (file commands, undo
+                                  // and redo, restricting editing itself)
 };
 constexpr CmdFlag operator|(CmdFlag a, CmdFlag b) {
     return static_cast<CmdFlag>(static_cast<uint16_t>(a) | static_cast<uint16_t>(b));

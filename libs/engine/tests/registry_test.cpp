@@ -81,8 +81,8 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
     std::map<std::string_view, CmdFlag> single = {
         {"text.insert", CmdFlag::typing | CmdFlag::ends_equation},
         {"equation.type", CmdFlag::typing},
-        {"edit.undo", CmdFlag::history},
-        {"edit.redo", CmdFlag::history},
+        {"edit.undo", CmdFlag::history | CmdFlag::ignores_protection},
+        {"edit.redo", CmdFlag::history | CmdFlag::ignores_protection},
         {"edit.undoTo", CmdFlag::history},
         {"edit.repeat", CmdFlag::macro},
         {"tools.macros", CmdFlag::macro},
@@ -93,11 +93,14 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
         {"insert.shape", CmdFlag::reroutes},
         {"arrange.ungroup", CmdFlag::reroutes | CmdFlag::keeps_picks},
         {"select.addObject", select | CmdFlag::keeps_picks},
+        {"review.restrict", CmdFlag::ignores_protection},
     };
     for (const auto& r : reg().records()) {
         CmdFlag want = CmdFlag::none;
         if (auto it = single.find(r.id); it != single.end())
             want = it->second;
+        else if (r.id.starts_with("file."))
+            want = CmdFlag::ignores_protection;
         else if (r.id.starts_with("caret."))
             want = caret;
         else if (r.id.starts_with("select."))

@@ -72,6 +72,8 @@ Registry fake_registry() {
         rec("select.addObject", "Add Object", noop_handler, false, kSelect | CmdFlag::keeps_picks),
         rec("select.range", "Select", move_handler, false, kSelect),
         rec("tools.macros", "Macros", noop_handler, false, CmdFlag::macro),
+        rec("x.unguarded", "Unguarded", insert_handler, true, CmdFlag::ignores_protection),
+        rec("file.insert", "File Insert", insert_handler, true),
     });
 }
 
@@ -206,6 +208,21 @@ TEST_F(RunTest, TrackedChangesProtectionSwitchesTrackingOn) {
     s.doc.settings.trackChanges = false;
     ASSERT_FALSE(run("x.fail"));
     EXPECT_TRUE(s.doc.settings.trackChanges);  // made before the rollback snapshot
+}
+
+// The record's flag lets a command through protection, never the text of its id.
+TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
+    s.doc.settings.protection = "readOnly";
+    ASSERT_TRUE(run("x.unguarded", {{"text", "a"}}));
+    EXPECT_EQ(text(0), "aalpha");
+    for (const char* id : {"x.insert", "file.insert"}) {
+        SCOPED_TRACE(id);
+        auto r = run(id, {{"text", "b"}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), std::string("not available: ") + id + ": the document is protected (read only)");
+    }
+    EXPECT_EQ(text(0), "aalpha");
+    EXPECT_EQ(s.undo_stack.size(), 1u);
 }
 
 TEST_F(RunTest, GoBackPositions) {

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "engine/command.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -40,10 +41,11 @@ bool comment_command(std::string_view id) {
 
 }  // namespace
 
-std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args) {
+std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args) {
     const doc::Settings& settings = s.doc.settings;
     if (!settings.protection) return false;
-    if (id == "review.restrict" || id.starts_with("file.") || id == "edit.undo" || id == "edit.redo") return false;
+    if (command.has(CmdFlag::ignores_protection)) return false;
+    const std::string_view id = command.id;
     auto refuse = [&](std::string_view why) {
         return std::unexpected(CmdError::not_available(std::string(id) + std::string(why)));
     };

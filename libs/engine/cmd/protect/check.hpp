@@ -21,13 +21,15 @@ struct PermRange;
 }  // namespace quirewell::doc
 namespace quirewell::engine {
 class Session;
-}
+struct CommandSpec;
+}  // namespace quirewell::engine
 
 namespace quirewell::engine::cmd::protect {
 
-// A refusal (a not-available error whose text begins with the id), or whether the editable
-// regions must be compared after the command.
-std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args);
+// A refusal (a not-available error whose text begins with the command's id), or whether the
+// editable regions must be compared after the command. A command whose record carries
+// CmdFlag::ignores_protection always passes.
+std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
 // Whether nothing outside the regions `author` may edit differs between the two documents.
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author);
 
