@@ -39,6 +39,7 @@
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
+#include "engine/settings/prefs.hpp"
 #include "geom/region.hpp"
 #include "interface/app.hpp"
 #include "interface/fonts.hpp"

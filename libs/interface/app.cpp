@@ -25,6 +25,9 @@
 #include "engine/io/safe_save.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/canvas/canvas.hpp"
@@ -227,11 +230,11 @@ void ZuvaApp::apply_prefs(UiState s) {
         if (std::isfinite(v) && std::fabs(v - 100.0) >= 0.5) legacy_scale = v / 100.0;
     }
     s.interfaceSize.reset();
-    session->ribbon = s.ribbon;
+    session->ribbon = *s.ribbon;
     session->ribbon.retain_known(*session->registry);
-    session->keymap = s.keyboard;
+    session->keymap = *s.keyboard;
     session->keymap.retain_known(*session->registry);
-    session->prefs = s.editing;
+    session->prefs = *s.editing;
     if (session->read_aloud) {
         session->read_aloud->set_rate(s.readAloudRate);
         session->read_aloud->skip_citations = s.readAloudSkipCitations;

@@ -10,6 +10,7 @@
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"
 #include "interface/fonts.hpp"

@@ -10,6 +10,7 @@
 #include "doc/text/unicode.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/fonts.hpp"

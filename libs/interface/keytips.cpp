@@ -10,6 +10,7 @@
 #include "base/ascii.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/fonts.hpp"

@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"

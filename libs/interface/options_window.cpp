@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/backstage.hpp"
 #include "interface/fonts.hpp"

@@ -1,6 +1,7 @@
 // The status bar: each frame it reads the session and the canvas and draws its items; clicks run
 // commands through the interface's command entry and their results are not shown here.
 #include "interface/status_bar.hpp"
+#include "engine/settings/prefs.hpp"
 
 #include <algorithm>
 #include <cfloat>

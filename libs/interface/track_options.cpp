@@ -5,6 +5,7 @@
 #include "doc/props/color.hpp"
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/dialog_fields.hpp"
 #include "interface/i18n.hpp"

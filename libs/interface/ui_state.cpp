@@ -6,6 +6,9 @@
 
 #include "base/ascii.hpp"
 #include "base/try.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "interface/limits.hpp"
 
 namespace quirewell::interface {
@@ -262,6 +265,8 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     return {};  // unknown members are skipped
 }
 
+UiState::UiState() = default;
+
 OrderedJson UiState::serialize() const {
     OrderedJson o = OrderedJson::object();
     o["tab"] = tab;
@@ -289,14 +294,14 @@ OrderedJson UiState::serialize() const {
     o["author"] = author;
     o["window"] = window ? window->to_json() : OrderedJson(nullptr);
     o["language"] = language;
-    o["editing"] = editing.to_json();
+    o["editing"] = editing->to_json();
     o["readAloudRate"] = OrderedJson::parse(engine::f32_value(readAloudRate).dump());
     o["readAloudSkipCitations"] = readAloudSkipCitations;
     o["keytipsEnabled"] = keytipsEnabled;
     o["darkPage"] = darkPage;
     o["caretAnimation"] = caretAnimation;
-    o["keyboard"] = OrderedJson::parse(keyboard.to_json().dump());
-    o["ribbon"] = ribbon.to_json();
+    o["keyboard"] = OrderedJson::parse(keyboard->to_json().dump());
+    o["ribbon"] = ribbon->to_json();
     o["captionLabels"] = captionLabels;
     OrderedJson pens = OrderedJson::array();
     for (const auto& p : inkPens) {

@@ -1,6 +1,10 @@
 #pragma once
 // The persisted interface settings (`ui.json`): the record, its defaults, its JSON form and the
 // lenient reading that costs a bad member only that member.
+//
+// The editing preferences, the key map and the ribbon layout are held through Shared records,
+// so this header names them only: a unit that reads or changes them includes
+// engine/settings/prefs.hpp, keymap.hpp or ribbon.hpp itself.
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -11,10 +15,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/shared.hpp"
+#include "engine/forward.hpp"
 #include "engine/json_util.hpp"
-#include "engine/settings/keymap.hpp"
-#include "engine/settings/prefs.hpp"
-#include "engine/settings/ribbon.hpp"
 #include "interface/appearance.hpp"
 #include "interface/error.hpp"
 #include "interface/window_geometry.hpp"
@@ -37,6 +40,9 @@ struct RecentSymbol {
 };
 
 struct UiState {
+    // The defaults (made where the shared records' members are known).
+    UiState();
+
     std::string tab = "Home";
     bool backstage = false;
     std::string backstagePage = "home";
@@ -54,14 +60,14 @@ struct UiState {
     std::string author;
     std::optional<WindowGeometry> window;
     std::string language = "auto";
-    engine::Prefs editing;
+    base::Shared<engine::Prefs> editing;
     float readAloudRate = 1.0f;
     bool readAloudSkipCitations = true;
     bool keytipsEnabled = true;
     bool darkPage = false;
     bool caretAnimation = true;
-    engine::KeyMap keyboard;
-    engine::RibbonLayout ribbon;
+    base::Shared<engine::KeyMap> keyboard;
+    base::Shared<engine::RibbonLayout> ribbon;
     std::vector<std::string> captionLabels;
     std::vector<engine::JsonBox> inkPens;  // pen objects {"kind", "color", "width"}, at most 24
     std::string initials;

@@ -7,6 +7,8 @@
 
 #include "engine/command.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"

@@ -17,6 +17,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/content_controls.hpp"

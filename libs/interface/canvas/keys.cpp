@@ -6,6 +6,8 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/ink.hpp"

@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"

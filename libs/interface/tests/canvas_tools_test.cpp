@@ -12,6 +12,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"

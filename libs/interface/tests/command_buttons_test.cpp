@@ -14,6 +14,8 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/command_buttons.hpp"
 #include "interface/customize_dialogs.hpp"

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "interface/ui_state.hpp"
 
 namespace quirewell::interface {
@@ -119,8 +122,8 @@ TEST(UiState, FileTextReadsBackToTheSameSettings) {
 
 TEST(UiState, BadMemberInsideEditingCostsOnlyThatMember) {
     UiState s = read(R"({"editing": {"overtype": true, "countNotes": "no"}, "tab": "View"})");
-    EXPECT_TRUE(s.editing.overtype);
-    EXPECT_TRUE(s.editing.countNotes);
+    EXPECT_TRUE(s.editing->overtype);
+    EXPECT_TRUE(s.editing->countNotes);
     EXPECT_EQ(s.tab, "View");
 }
 
@@ -139,13 +142,13 @@ TEST(UiStateFile, WrittenFormOfTheSettings) {
     EXPECT_NE(text.find("\"keyboard\": {\n    \"assigned\": {},\n    \"removed\": []\n  }"), std::string::npos);
     EXPECT_NE(text.find("\"readAloudRate\": 1.0,"), std::string::npos) << text.substr(0, 2000);
 
-    s.ribbon.qat = std::vector<std::string>{};
-    s.ribbon.tabs = {engine::TabEntry{"Home", false, false, {}}};
-    s.keyboard.assigned = {{"Mod+Shift+K", "font.bold"}, {"Alt+K", "font.italic"}};
+    s.ribbon.make_mut().qat = std::vector<std::string>{};
+    s.ribbon.make_mut().tabs = {engine::TabEntry{"Home", false, false, {}}};
+    s.keyboard.make_mut().assigned = {{"Mod+Shift+K", "font.bold"}, {"Alt+K", "font.italic"}};
     s.window = WindowGeometry{std::nullopt, 800, 600, false, std::nullopt};
     s.readAloudRate = std::numeric_limits<float>::quiet_NaN();
     s.author = "Ann \"Q\"\nZo\u00eb";
-    s.editing.markup.insertColor = doc::props::Rgb{255, 0, 0};
+    s.editing.make_mut().markup.insertColor = doc::props::Rgb{255, 0, 0};
     s.inkPens = {engine::JsonBox(Json{{"kind", "pen"}, {"color", "FF0000"}, {"width", 0.35}}),
                  engine::JsonBox(Json{{"width", 2.5}, {"kind", "highlighter"}, {"color", "00FF00"}})};
     text = s.to_file_text();
