@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "docjson/snapshot.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
 #include "engine/recovery/store.hpp"

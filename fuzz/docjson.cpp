@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quirewell;

@@ -1,7 +1,8 @@
 #pragma once
 // The document's JSON form: the native JSON document (the pretty form, what saving writes for a
 // ".json" target) and the crash-recovery snapshot (the compact form, counted against a byte
-// budget), each written and read back.
+// budget), each written and read back. The snapshot record itself, which holds a whole
+// document, is in docjson/snapshot.hpp; this header names the document's records only.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "doc/model/document.hpp"
+#include "doc/forward.hpp"
 #include "docjson/error.hpp"
 #include "docjson/recovery_info.hpp"
 
@@ -36,12 +37,8 @@ std::expected<doc::Document, Error> read_native_file(const std::filesystem::path
 
 // ---- recovery snapshots ----
 
-struct Snapshot {
-    std::uint32_t version = 0;
-    RecoveryInfo info;
-    std::uint64_t generation = 0;
-    doc::Document document;
-};
+// A snapshot read back (docjson/snapshot.hpp).
+struct Snapshot;
 
 // Receives the snapshot's bytes in pieces of about 8 KiB; a failure ends the write.
 using SnapshotSink = std::function<std::expected<void, Error>(std::string_view)>;
@@ -58,9 +55,6 @@ std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint3
 // "failed to write whole buffer" when a write makes no progress and with the system's text on
 // other errors.
 SnapshotSink fd_sink(int fd);
-// The snapshot of a compact text (nothing but white space may follow it); the caller judges
-// the version and the id.
-std::expected<Snapshot, Error> snapshot_from_json(std::string_view text);
 
 // ---- references ----
 

@@ -3,6 +3,7 @@
 
 #include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
+#include "docjson/snapshot.hpp"
 
 namespace quirewell::docjson {
 

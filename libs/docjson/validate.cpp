@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/limits.hpp"
 

@@ -24,6 +24,7 @@
 
 #include "clipboard_turn.hpp"
 #include "doc/model/document.hpp"
+#include "docjson/snapshot.hpp"
 #include "engine/recovery/store.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"

@@ -8,6 +8,7 @@
 
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
 
 namespace {

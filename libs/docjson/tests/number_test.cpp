@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/number.hpp"

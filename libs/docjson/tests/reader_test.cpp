@@ -10,6 +10,7 @@
 #include "doc/drawing/wordart.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
 

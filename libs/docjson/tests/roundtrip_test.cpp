@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
 #include "testing/testdata.hpp"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 
 namespace {
 

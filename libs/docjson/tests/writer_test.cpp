@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/writer.hpp"
 

@@ -1,5 +1,6 @@
 #include "engine/recovery/service.hpp"
 #include "base/try.hpp"
+#include "docjson/snapshot.hpp"
 #include "engine/recovery/messages.hpp"
 
 #include <pthread.h>

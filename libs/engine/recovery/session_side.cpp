@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "docjson/snapshot.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"

@@ -11,6 +11,7 @@
 #include "base/file_write.hpp"
 #include "base/log.hpp"
 #include "base/try.hpp"
+#include "docjson/snapshot.hpp"
 #include "engine/io/io.hpp"
 #include "engine/recovery/messages.hpp"
 

@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;

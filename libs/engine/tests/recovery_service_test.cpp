@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/snapshot.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "docjson/snapshot.hpp"
 #include "engine/recovery/store.hpp"
 #include "testing/files.hpp"
 

@@ -1,0 +1,25 @@
+#pragma once
+// A crash-recovery snapshot read back: its version, its recovery record, its generation and
+// the whole document (written through docjson/docjson.hpp's write_snapshot).
+#include <cstdint>
+#include <expected>
+#include <string_view>
+
+#include "doc/model/document.hpp"
+#include "docjson/error.hpp"
+#include "docjson/recovery_info.hpp"
+
+namespace quirewell::docjson {
+
+struct Snapshot {
+    std::uint32_t version = 0;
+    RecoveryInfo info;
+    std::uint64_t generation = 0;
+    doc::Document document;
+};
+
+// The snapshot of a compact text (nothing but white space may follow it); the caller judges
+// the version and the id.
+std::expected<Snapshot, Error> snapshot_from_json(std::string_view text);
+
+}  // namespace quirewell::docjson
