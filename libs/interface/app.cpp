@@ -33,7 +33,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
-#include "interface/canvas/objects.hpp"
+#include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"

@@ -18,7 +18,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/guides.hpp"
-#include "interface/canvas/objects.hpp"
+#include "interface/canvas/object_grabs.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
 #include "interface/theme.hpp"

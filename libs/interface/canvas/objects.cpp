@@ -17,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
+#include "interface/canvas/object_grabs.hpp"
 #include "interface/input.hpp"
 #include "interface/theme.hpp"
 #include "layout/page/records.hpp"

@@ -3,28 +3,35 @@
 // connectors, charts): the selected object and the text box holding the caret, what lies under
 // the pointer (an object's body, a frame handle, the turning knob, a connector end), the pointer
 // shape over them, the arrow keys and Enter on a selected object, and the selection frames.
+// The records that carry what the pointer hit (Active, Grab, ConnectorEnds, ObjectDrag) are in
+// interface/canvas/object_grabs.hpp, so that this header needs no hit-testing records.
 #include <optional>
 #include <vector>
 
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "interface/canvas/frame.hpp"
-#include "interface/canvas/guides.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
-#include "layout/hit/hit.hpp"
+#include "layout/forward.hpp"
+
+namespace quirewell::layout::hit {
+struct ObjectHit;
+}
 
 namespace quirewell::interface::objects {
 
 using layout::hit::ObjectHit;
 
+// What the pointer hit and what is done with it (interface/canvas/object_grabs.hpp).
+struct Active;
+struct Grab;
+struct ConnectorEnds;
+struct ObjectDrag;
+
 // The single selected drawing object of the body, a header or a footer.
 std::optional<doc::Pos> selected(const ZuvaApp& app);
 
-struct Active {
-    ObjectHit hit;
-    bool caret_box = false;  // the text box the caret is in (else the selected object)
-};
 std::optional<Active> active(const ZuvaApp& app, const layout::DocLayout& laid);
 
 // The story whose objects the pointer reaches: the one holding the caret's text box, else the caret's.
@@ -35,21 +42,12 @@ bool fixed(const ZuvaApp& app, const ObjectHit& hit);
 bool behind_draggable(const ZuvaApp& app, const ObjectHit& hit);
 
 enum class GrabKind : uint8_t { move, resize, turn };
-struct Grab {
-    ObjectHit hit;
-    GrabKind kind = GrabKind::move;
-    frame::Handle handle;  // resize grabs
-};
 std::optional<Grab> grab_at(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
                             float scale, float px, float py);
 // A secondary click: selects the object under the pointer; true when one is (or stays) selected.
 bool select_at(ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale, float px,
                float py);
 
-struct ConnectorEnds {
-    ObjectHit hit;
-    frame::Point start, end;  // page points
-};
 std::optional<ConnectorEnds> connector_ends(const ZuvaApp& app, const layout::DocLayout& laid);
 // Which end of the selected connector is under the pointer (true: the end, false: the start).
 std::optional<std::pair<bool, ConnectorEnds>> connector_end_at(const ZuvaApp& app, const layout::DocLayout& laid,
@@ -70,20 +68,6 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
            const std::vector<ScreenRect>& pages, float scale);
 
 // ---- drags ----
-
-// One drag of an object (its body, a handle or the knob) or of a connector's end.
-struct ObjectDrag {
-    std::optional<uint64_t> preview;  // the dragged object rendered once it moved (a texture)
-    ObjectHit hit;                    // the object at the press
-    std::vector<guides::Guide> guides;
-    frame::Drag drag;
-    std::optional<bool> end;   // a connector's end: true the end, false the start
-    frame::Point end_point;    // where the dragged end stands (page points)
-    float min_side = 4;        // 18 for text boxes
-    bool keep_aspect = false;  // pictures keep their proportions unless Shift is held
-    bool behind = false;       // pressed on an object behind the text; the text click still stands
-    bool copy = false;         // the primary modifier is held: the move copies
-};
 
 // The pointer on the pages, before the text's own handling; true when the event was used.
 bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);

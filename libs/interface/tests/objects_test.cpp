@@ -8,7 +8,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/canvas/objects.hpp"
+#include "interface/canvas/object_grabs.hpp"
 #include "interface/input.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
