@@ -7,6 +7,7 @@
 #include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 
 namespace quirewell::engine {
 
