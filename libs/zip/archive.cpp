@@ -1,5 +1,6 @@
 #include "zip/archive.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <zlib.h>
@@ -268,16 +269,29 @@ ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, s
                 z.avail_in = chunk;
                 in_left -= chunk;
             }
-            std::size_t room = std::min<std::size_t>(limit - out.size(), 1u << 20);
-            std::size_t old = out.size();
+            const std::size_t old = out.size();
             int rc = Z_OK;
-            // Inflated straight into the string's new room, which is never zeroed first.
-            out.resize_and_overwrite(old + room, [&](char* p, std::size_t) {
-                z.next_out = reinterpret_cast<Bytef*>(p + old);
+            if (out.capacity() == old) {
+                // The room reserved is full: what follows, if anything, comes through a small
+                // buffer, so that a stream ending here does not grow the string (growing
+                // doubles it).
+                char probe[4096];
+                const std::size_t room = std::min<std::size_t>(limit - old, sizeof probe);
+                z.next_out = reinterpret_cast<Bytef*>(probe);
                 z.avail_out = static_cast<uInt>(room);
                 rc = inflate(&z, Z_NO_FLUSH);
-                return old + room - z.avail_out;
-            });
+                out.append(probe, room - z.avail_out);
+            } else {
+                const std::size_t room =
+                    std::min<std::size_t>({limit - old, std::size_t{1} << 20, out.capacity() - old});
+                // Inflated straight into the string's room, which is never zeroed first.
+                out.resize_and_overwrite(old + room, [&](char* p, std::size_t) {
+                    z.next_out = reinterpret_cast<Bytef*>(p + old);
+                    z.avail_out = static_cast<uInt>(room);
+                    rc = inflate(&z, Z_NO_FLUSH);
+                    return old + room - z.avail_out;
+                });
+            }
             if (rc == Z_STREAM_END) {
                 ended = true;
                 break;

@@ -1,4 +1,5 @@
 #include "zip/package.hpp"
+#include "zip/archive.hpp"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,35 @@ TEST(PackageOpen, ManyEntriesDeclaringLargeSizesReserveOnlyWhatTheirDataCanHold)
     std::size_t capacity = 0;
     for (const auto& [k, v] : p.parts) capacity += v.capacity();
     EXPECT_LT(capacity, 15000u * 4096);
+}
+
+TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
+    // A few megabytes, as a large main part: read into exactly its declared size, without a
+    // larger buffer on the way; a wrong declared size only costs room.
+    std::string data;
+    for (int i = 0; data.size() < (3u << 20) + 123; ++i) data += fmt::format("<w:t>{}</w:t>", i);
+    const struct {
+        std::optional<uint64_t> declared;
+        bool exact;
+    } cases[] = {{std::nullopt, true}, {data.size() - 5000, false}, {data.size() + 5000, false}, {1, false}};
+    for (const auto& c : cases) {
+        ZipItem it{"word/document.xml", data};
+        it.declared_size = c.declared;
+        const std::string zip = build_zip({it});
+        Package p = open_ok(zip);
+        const std::string* part = p.get("word/document.xml");
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(*part, data);
+        if (!c.exact) continue;
+        auto archive = Archive::open(zip, 10);
+        ASSERT_TRUE(archive);
+        auto entry = archive->open_entry(0);
+        ASSERT_TRUE(entry);
+        auto read = archive->read(*entry, data.size() + 1, data.size());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, data);
+        EXPECT_EQ(read->capacity(), data.size());
+    }
 }
 
 TEST(PackageGet, ForgivesLeadingSlashAndAsciiCase) {
