@@ -34,14 +34,42 @@ std::optional<std::string> Reader::part_of_type(std::string_view type) const {
     return std::nullopt;
 }
 
+void Reader::drop_part_of_type(std::string_view type) {
+    if (!owned) return;
+    auto name = part_of_type(type);
+    if (!name) return;
+    std::size_t naming = 0;
+    const Rels root = pkg.rels("");
+    for (const Rels* rels : {&root, &main_rels})
+        for (const Rel& r : rels->list)
+            if (!r.external && r.target == *name) ++naming;
+    if (naming != 1) return;
+    const std::string* bytes = owned->get(*name);
+    for (auto it = owned->parts.begin(); bytes && it != owned->parts.end(); ++it)
+        if (&it->second == bytes) {
+            owned->parts.erase(it);
+            return;
+        }
+}
+
+namespace {
+
+DocxResult<doc::Document> read_package(const Package& package, Package* owned);
+
+}  // namespace
+
 DocxResult<doc::Document> read(std::string_view bytes) { return read_with_password(bytes, std::nullopt); }
 
 DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password) {
     auto package = QW_TRY(open_package(bytes, password));
-    return read_opened(package);
+    return read_package(package, &package);
 }
 
-DocxResult<doc::Document> read_opened(const Package& package) {
+DocxResult<doc::Document> read_opened(const Package& package) { return read_package(package, nullptr); }
+
+namespace {
+
+DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     Rels root = package.rels("");
     std::string main_name(names::part_main);
     for (const Rel& r : root.list)
@@ -75,13 +103,16 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     Rels main_rels = package.rels(main_name);
 
     Reader r(package, main_name, main_rels);
+    r.owned = owned;
     r.read_font_table();
     r.read_theme();
     r.read_color_map();
     r.read_styles();
+    r.drop_part_of_type(names::rel_styles);
     // The property context is complete: what its readers give may be remembered from here on.
     r.memo.clear();
     r.read_numbering();
+    r.drop_part_of_type(names::rel_numbering);
     r.doc.settings.compatMode = 12;
     r.read_settings();
     r.read_notes(doc::para::NoteKind::footnote);
@@ -146,5 +177,7 @@ DocxResult<doc::Document> read_opened(const Package& package) {
     out.ensure_nonempty();
     return out;
 }
+
+}  // namespace
 
 }  // namespace quirewell::docx::read

@@ -116,6 +116,9 @@ public:
     doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
     doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
     const Package& pkg;
+    // The package itself when the read owns it, so that parts read whole early on give their
+    // bytes back (`drop_part_of_type`) instead of holding them while the body is read.
+    Package* owned = nullptr;
     std::string main_name;
     const Rels& main_rels;
     std::optional<ContentTypes> content_types;
@@ -292,6 +295,10 @@ public:
     // Keeps the theme part for the next save (see kept_theme.hpp); called once the model is read.
     void keep_theme();
     void read_color_map();
+    // Gives back the bytes of the main part's part of that relationship type once it is read,
+    // when the read owns the package and no other relationship of the package or the main part
+    // names that part.
+    void drop_part_of_type(std::string_view type);
     void read_styles();
     void read_numbering();
     // One list level from a "w:lvl" element.
