@@ -67,6 +67,8 @@ public:
     // Number of elements open after the last event.
     std::size_t depth() const { return marks_.size() - (pop_pending_ ? 1 : 0); }
     std::string_view text() const { return text_; }
+    // Offset of the first byte not yet read.
+    std::size_t offset() const { return pos_; }
 
 private:
     struct Binding {

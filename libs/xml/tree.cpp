@@ -592,6 +592,7 @@ public:
 
     // The element `start` gave becomes the innermost entered element.
     void enter() { ++floor_; }
+    std::string_view read_so_far() const { return reader_.text().substr(0, reader_.offset()); }
 
 private:
     static constexpr std::size_t kNone = std::size_t(-1);
@@ -883,6 +884,7 @@ XmlResult<const Elem*> ElemStream::finish() { return state_->builder.finish(); }
 void ElemStream::enter() { state_->builder.enter(); }
 ElemStream::Mark ElemStream::mark() const { return state_->nodes.mark(); }
 void ElemStream::release(Mark m) { state_->nodes.rewind(m); }
+std::string_view ElemStream::read_so_far() const { return state_->builder.read_so_far(); }
 
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
     Tree t = QW_TRY(Tree::parse(bytes, extra, keep_foreign_below));

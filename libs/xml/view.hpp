@@ -133,6 +133,9 @@ public:
     };
     Mark mark() const;
     void release(Mark m);
+    // The text the stream reads (the bytes given, or their transcoding to UTF-8), up to where
+    // it has read: views given before point into it, later ones after it.
+    std::string_view read_so_far() const;
 
 private:
     struct State;

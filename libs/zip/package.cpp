@@ -1,6 +1,10 @@
 #include "zip/package.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include <fmt/core.h>
 
@@ -81,6 +85,18 @@ const std::string* Package::get(std::string_view name) const {
     for (const auto& [k, v] : parts)
         if (base::ascii_iequal(k, name)) return &v;
     return nullptr;
+}
+
+std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_t end) {
+    const std::string* part = get(name);
+    if (!part || begin >= end || end > part->size()) return begin;
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(part->data());
+    const std::uintptr_t from = (base + begin + page - 1) / page * page;
+    const std::uintptr_t to = (base + end) / page * page;
+    if (to <= from) return begin;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return begin;
+    return to - base;
 }
 
 ZipResult<std::optional<xml::El>> Package::xml(std::string_view name, std::string_view keep_foreign_below) const {

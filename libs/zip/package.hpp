@@ -42,6 +42,10 @@ struct Package {
     // The bytes of a part; a leading "/" is forgiven, and failing an exact match the first part
     // (in name order) equal ignoring ASCII case.
     const std::string* get(std::string_view name) const;
+    // For a large part read once from front to back: gives the memory of the whole pages among
+    // bytes [begin, end) of the part (as `get` finds it) back to the system; they read as zeros
+    // afterwards. Gives the offset up to which memory was given back (`begin` when none was).
+    std::size_t forget(std::string_view name, std::size_t begin, std::size_t end);
     // The part parsed as XML; nothing when the part is absent. `keep_foreign_below` as for
     // `xml::parse_ns`.
     ZipResult<std::optional<xml::El>> xml(std::string_view name, std::string_view keep_foreign_below = {}) const;

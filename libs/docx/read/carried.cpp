@@ -246,28 +246,15 @@ std::optional<base::Shared<doc::graphic::Embedded>> Reader::keep_embedded(const 
     return base::Shared<doc::graphic::Embedded>(std::move(out));
 }
 
-void Reader::read_carried() {
-    const Rels root = pkg.rels("");
-    const std::pair<char, const Rels*> origins[] = {{'P', &root}, {'D', &main_rels}};
+namespace {
 
-    // Custom XML data, except bibliographies that the sources already hold.
-    std::string lines;
-    for (const auto& [origin, rels] : origins) {
-        std::size_t seen = 0;
-        for (const Rel& r : rels->list) {
-            if (++seen > kMaxRootRels) break;
-            if (!rel_is(r.kind, names::rel_custom_xml) || r.external) continue;
-            if (!text_safe(r.kind) || r.target.empty() || !text_safe(r.target)) continue;
-            if (!doc.sources.empty())
-                if (const std::string* bytes = pkg.get(r.target))
-                    if (auto x = parse_ns(*bytes); x && x->local() == "Sources") continue;
-            if (keep_part_tree(r.target)) lines += fmt::format("{}\t{}\t{}\n", origin, r.kind, r.target);
-        }
-    }
-    if (!lines.empty()) doc.passthrough["quirewell:customXml.roots"] = bytes_of(lines);
+bool modelled(const Rel& r) {
+    return std::find(std::begin(kModelled), std::end(kModelled), last_segment(r.kind)) != std::end(kModelled);
+}
 
-    // Parts of kinds the model does not hold; a part the document's content refers to has been
-    // read (or dropped) with that content.
+}  // namespace
+
+void Reader::find_main_references() {
     const std::string* main_bytes = pkg.get(main_name);
     const std::string_view main_text = main_bytes ? std::string_view(*main_bytes) : std::string_view();
     // A few relationships are looked for directly; past them, every text that stands between two
@@ -291,15 +278,44 @@ void Reader::read_carried() {
         }
         return quoted_texts->count(id) != 0;
     };
+    main_refs.emplace();
+    for (const Rel& r : main_rels.list) {
+        if (main_refs->size() >= kMaxRootRels) break;
+        main_refs->push_back(!r.external && !modelled(r) && referred(r.id));
+    }
+}
+
+void Reader::read_carried() {
+    const Rels root = pkg.rels("");
+    const std::pair<char, const Rels*> origins[] = {{'P', &root}, {'D', &main_rels}};
+
+    // Custom XML data, except bibliographies that the sources already hold.
+    std::string lines;
+    for (const auto& [origin, rels] : origins) {
+        std::size_t seen = 0;
+        for (const Rel& r : rels->list) {
+            if (++seen > kMaxRootRels) break;
+            if (!rel_is(r.kind, names::rel_custom_xml) || r.external) continue;
+            if (!text_safe(r.kind) || r.target.empty() || !text_safe(r.target)) continue;
+            if (!doc.sources.empty())
+                if (const std::string* bytes = pkg.get(r.target))
+                    if (auto x = parse_ns(*bytes); x && x->local() == "Sources") continue;
+            if (keep_part_tree(r.target)) lines += fmt::format("{}\t{}\t{}\n", origin, r.kind, r.target);
+        }
+    }
+    if (!lines.empty()) doc.passthrough["quirewell:customXml.roots"] = bytes_of(lines);
+
+    // Parts of kinds the model does not hold; a part the document's content refers to has been
+    // read (or dropped) with that content.
+    if (!main_refs) find_main_references();
     lines.clear();
     for (const auto& [origin, rels] : origins) {
         std::size_t seen = 0;
         for (const Rel& r : rels->list) {
             if (++seen > kMaxRootRels) break;
             if (r.external) continue;
-            if (std::find(std::begin(kModelled), std::end(kModelled), last_segment(r.kind)) != std::end(kModelled))
-                continue;
-            if (origin == 'D' && referred(r.id)) continue;
+            if (modelled(r)) continue;
+            if (origin == 'D' && (*main_refs)[seen - 1]) continue;
             if (!text_safe(r.kind) || !text_safe(r.target) || r.target.empty()) continue;
             if (keep_part_tree(r.target)) lines += fmt::format("{}\t{}\t{}\n", origin, r.kind, r.target);
         }

@@ -121,22 +121,33 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     r.read_sources();
     bool background = head_tree.child("w:background") != nullptr;
     r.read_background(head_tree);
+    r.find_main_references();
     if (body) {
         stream.enter();
         StoryCtx ctx;
         std::optional<xml::Tree> sect;
-        // What each block leaves in the stream's storage is freed once it is read.
+        // What each block leaves in the stream's storage is freed once it is read; and when the
+        // read owns the package, so is the memory of the main part's bytes read so far, except
+        // what the stream still refers to: the root's and the body's start tags (with their
+        // namespace declarations) and the start tag of a table being read.
         const auto before_blocks = stream.mark();
+        const bool forgetting = owned && stream.read_so_far().data() == main_bytes->data();
+        std::size_t kept_to = stream.read_so_far().size();
+        auto forget_read = [&] {
+            if (forgetting) kept_to = owned->forget(main_name, kept_to, stream.read_so_far().size());
+        };
         while (const El* c = QW_TRY(stream.start())) {
             // A table is read a row at a time as it is parsed: a few tables may hold most of a
             // document.
             if (c->name == "w:tbl") {
                 stream.enter();
+                kept_to = stream.read_so_far().size();
                 Reader::TableRead table;
                 while (QW_TRY(stream.start())) {
                     const El* child = QW_TRY(stream.finish());
                     r.table_child(table, ctx, *child, main_rels, 0);
                     stream.release(before_blocks);
+                    forget_read();
                 }
                 if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                 continue;
@@ -147,6 +158,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
             else
                 r.read_block(ctx, *block, main_rels, r.doc.body, 0);
             stream.release(before_blocks);
+            forget_read();
         }
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();

@@ -326,6 +326,11 @@ public:
     // Custom XML and unmodelled parts related from the package or the main part, and the
     // manifest of everything carried.
     void read_carried();
+    // Per relationship of the main part (as far as they are looked at): whether it is of a kind
+    // the model does not hold and the part's text refers to its id. Found while the main
+    // part's bytes are whole.
+    void find_main_references();
+    std::optional<std::vector<bool>> main_refs;
     // The contents-field repairs run on the body once it is read.
     void unstyle_toc_links();
     void repair_contents_heading();

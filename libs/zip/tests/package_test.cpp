@@ -2,7 +2,9 @@
 #include "zip/archive.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <ostream>
 
 #include <fmt/core.h>
@@ -233,6 +235,37 @@ TEST(PackageGet, ForgivesLeadingSlashAndAsciiCase) {
     EXPECT_EQ(p.get("x.xm"), nullptr);
     Package accents = from_parts({{"\xC3\xA9.xml", "e"}});
     EXPECT_EQ(accents.get("\xC3\x89.xml"), nullptr);  // only A-Z and a-z fold
+}
+
+TEST(PackageForget, GivesBackWholePagesOfARangeOnly) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::string bytes(5 * page, 'x');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    Package p;
+    p.parts["word/document.xml"] = bytes;
+    const std::string& part = *p.get("word/document.xml");
+    // A range within one page gives nothing back; nor does an absent part or an empty range.
+    EXPECT_EQ(p.forget("word/document.xml", 10, 20), 10u);
+    EXPECT_EQ(p.forget("word/other.xml", 10, 4 * page), 10u);
+    EXPECT_EQ(p.forget("word/document.xml", 3 * page, 3 * page), 3 * page);
+    EXPECT_EQ(p.forget("word/document.xml", 10, 6 * page), 10u);  // past the end
+    EXPECT_EQ(part, bytes);
+    // The pages wholly inside the range read as zeros; the bytes around them are as they were.
+    const std::size_t begin = 10, end = 4 * page + 7;
+    const std::size_t to = p.forget("/Word/Document.xml", begin, end);
+    ASSERT_GT(to, begin);
+    ASSERT_LE(to, end);
+    EXPECT_GE(to, end - page);
+    const auto base = reinterpret_cast<std::uintptr_t>(part.data());
+    const std::size_t from = (base + begin + page - 1) / page * page - base;
+    EXPECT_EQ(part.substr(0, from), bytes.substr(0, from));
+    EXPECT_EQ(part.substr(from, to - from), std::string(to - from, '\0'));
+    EXPECT_EQ(part.substr(to), bytes.substr(to));
+    // Going on from where the last call stopped leaves no page behind.
+    const std::size_t rest = p.forget("word/document.xml", to, part.size());
+    EXPECT_EQ(rest, (base + part.size()) / page * page - base);
+    EXPECT_EQ(part.substr(to, rest - to), std::string(rest - to, '\0'));
+    EXPECT_EQ(part.substr(rest), bytes.substr(rest));
 }
 
 TEST(PackageXml, AbsentMalformedAndPresent) {
