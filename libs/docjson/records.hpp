@@ -804,6 +804,7 @@ struct Record<d::props::CharProps> {
         field("fontTheme", &C::fontTheme, s),
         field("fontEaTheme", &C::fontEaTheme, s),
         field("fontCsTheme", &C::fontCsTheme, s),
+        field("fontLatin", &C::fontLatin, s),
         field("colorTheme", &C::colorTheme, s),
         field("shadingTheme", &C::shadingTheme, s),
         field("shadingPattern", &C::shadingPattern, s),
@@ -825,6 +826,15 @@ struct Record<d::props::ShadingPattern> {
     using O = d::props::ShadingPattern;
     static constexpr auto fields = std::tuple{field("pattern", &O::pattern), field("color", &O::color, WhenSet{}),
                                               field("fill", &O::fill, WhenSet{})};
+};
+
+template <>
+struct Record<d::props::LatinFaces> {
+    static constexpr std::string_view name = "LatinFaces";
+    using O = d::props::LatinFaces;
+    static constexpr auto fields =
+        std::tuple{field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}),
+                   field("asciiTheme", &O::asciiTheme, WhenSet{}), field("hAnsiTheme", &O::hAnsiTheme, WhenSet{})};
 };
 
 template <>

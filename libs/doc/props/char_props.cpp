@@ -41,6 +41,7 @@ void CharProps::overlay(const CharProps& o) {
     }
     QW_CHAR_FONT_SLOTS(QW_OVERLAY_SLOT)
 #undef QW_OVERLAY_SLOT
+    if (o.font || o.fontTheme) fontLatin = o.fontLatin;
     if (o.fmtChange) fmtChange = o.fmtChange;
     if (o.textEffects) textEffects.get_or_insert().overlay(*o.textEffects);
 }
@@ -63,7 +64,8 @@ CharProps CharProps::minus(const CharProps& o) const {
     QW_CHAR_PLAIN_MEMBERS(QW_MINUS)
 #undef QW_MINUS
     // `fontEa` stays.
-    if (r.font == o.font && r.fontTheme == o.fontTheme) r.font.reset(), r.fontTheme.reset();
+    if (r.font == o.font && r.fontTheme == o.fontTheme && r.fontLatin == o.fontLatin)
+        r.font.reset(), r.fontTheme.reset(), r.fontLatin.reset();
     if (r.fontCs == o.fontCs && r.fontCsTheme == o.fontCsTheme) r.fontCs.reset(), r.fontCsTheme.reset();
     if (r.color == o.color && r.colorTheme == o.colorTheme) r.color.reset(), r.colorTheme.reset();
     return r;
@@ -94,8 +96,8 @@ CharProps CharProps::cleared() const {
 bool CharProps::is_empty() const {
 #define QW_SET(m) || m.has_value()
 #define QW_SLOT_SET(name, theme) || name.has_value() || theme.has_value()
-    return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) QW_CHAR_FONT_SLOTS(QW_SLOT_SET) || textEffects.has_value() ||
-             fmtChange.has_value());
+    return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) QW_CHAR_FONT_SLOTS(QW_SLOT_SET) || fontLatin.has_value() ||
+             textEffects.has_value() || fmtChange.has_value());
 #undef QW_SLOT_SET
 #undef QW_SET
 }

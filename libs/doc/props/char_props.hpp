@@ -70,6 +70,16 @@ enum class ThemeFont : std::uint8_t {
 // Which font slot serves characters that several scripts share (quotes, some punctuation).
 enum class FontHint : std::uint8_t { default_, eastAsia, cs };
 
+// The Latin faces as a file names them: one for ASCII text and one for the other Latin
+// characters, each by name or by theme face, and each may be left to the style.
+struct LatinFaces {
+    std::optional<std::string> ascii;
+    std::optional<std::string> hAnsi;
+    std::optional<ThemeFont> asciiTheme;
+    std::optional<ThemeFont> hAnsiTheme;
+    bool operator==(const LatinFaces&) const = default;
+};
+
 // Reads an OOXML underline keyword (exact case); unknown keywords give `single`.
 Underline underline_from_ooxml(std::string_view keyword);
 // Reads an OOXML highlight keyword (exact case); unknown keywords give `none`.
@@ -121,6 +131,11 @@ struct CharProps {
     std::optional<ThemeFont> fontTheme;
     std::optional<ThemeFont> fontEaTheme;
     std::optional<ThemeFont> fontCsTheme;
+    // The Latin faces as read where they say more than `font` and `fontTheme` (a face for the
+    // other Latin characters apart from the ASCII one, a slot left to the style while the main
+    // face came from the hint): part of the `font` slot, and saved so while `font` and
+    // `fontTheme` are what they gave.
+    Box<LatinFaces> fontLatin;
     // The theme colour `color` follows; set and compared with `color` like a font slot.
     std::optional<ThemeColor> colorTheme;
     // The theme colour `shading` follows, written back while `shading` is what it gave.

@@ -63,11 +63,16 @@ TEST(ValueForm, RecordsReadBackEqual) {
     ASSERT_TRUE(para) << para.error().text();
     EXPECT_EQ(*para, p);
 
-    // What the file gave that the model keeps for saving: a theme colour, a simple field and the
-    // markup a shape was read from.
+    // What the file gave that the model keeps for saving: a theme colour, Latin faces apart, a
+    // simple field and the markup a shape was read from.
     doc::props::CharProps themed;
     themed.color = doc::props::TextColor::of({1, 2, 3});
     themed.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, {1, 2, 3}};
+    themed.font = "SimSun";
+    themed.fontLatin =
+        doc::props::LatinFaces{"SimSun", "Times New Roman", std::nullopt, doc::props::ThemeFont::minorHAnsi};
+    EXPECT_EQ(docjson::to_value(themed)["fontLatin"].dump(),
+              R"({"ascii":"SimSun","hAnsi":"Times New Roman","hAnsiTheme":"minorHAnsi"})");
     doc::para::obj::Shape shape;
     shape.w = 10;
     doc::fill::Gradient gradient;

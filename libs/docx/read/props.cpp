@@ -228,6 +228,20 @@ CharProps PropCtx::rpr(const El& el) const {
             if (face || latin_theme) {
                 p.font = face;
                 p.fontTheme = latin_theme;
+                // What the two Latin slots name, kept where saving `font` and `fontTheme` in both
+                // would say something else.
+                auto named = [&](std::string_view name) -> std::optional<std::string> {
+                    auto v = c->attr(name);
+                    return v && !v->empty() ? std::optional<std::string>(*v) : std::nullopt;
+                };
+                LatinFaces faces{named("w:ascii"), named("w:hAnsi"), theme("w:asciiTheme"), theme("w:hAnsiTheme")};
+                // (Beside a theme face, a slot that names no face says the same.)
+                auto plain_name = [&](const std::optional<std::string>& n) { return n == face || (latin_theme && !n); };
+                if (faces.asciiTheme == latin_theme && faces.hAnsiTheme == latin_theme && plain_name(faces.ascii) &&
+                    plain_name(faces.hAnsi))
+                    p.fontLatin.reset();
+                else
+                    p.fontLatin = std::move(faces);
             }
             auto cs = short_text(*c, "w:cs", 255);
             auto cs_theme = theme("w:cstheme");

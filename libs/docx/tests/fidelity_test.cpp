@@ -376,6 +376,32 @@ std::vector<std::string> fidelity_corpus() {
     return out;
 }
 
+// A document of testdata/docx read and written again: the file's bytes, the model read and the
+// package saved. A failure to read or write is reported, and leaves `saved` empty.
+struct Resaved {
+    std::string original;
+    doc::Document read;
+    std::string saved;
+};
+
+Resaved resaved(const std::string& file) {
+    Resaved r;
+    r.original = read_fixture("docx/" + file);
+    auto d = read::read(r.original);
+    if (!d) {
+        ADD_FAILURE() << file << ": " << d.error().message();
+        return r;
+    }
+    auto saved = write::write_as(*d, Flavor::Document);
+    if (!saved) {
+        ADD_FAILURE() << file << ": " << saved.error().message();
+        return r;
+    }
+    r.read = std::move(*d);
+    r.saved = std::move(*saved);
+    return r;
+}
+
 // "document.main" for "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml".
 std::string short_type(std::string_view type) {
     for (std::string_view p : {"application/vnd.openxmlformats-officedocument.", "wordprocessingml.", "application/"})
@@ -400,16 +426,43 @@ const std::set<std::string>& open_losses() {
     return lines;
 }
 
+// Every distinct choice of faces (a "w:rFonts" with its attributes and their values) of a part's
+// runs, paragraph marks and styles is there after saving: the faces of each slot are kept apart,
+// and none is added where the file left a slot to the style. Equations name their own faces; a
+// slot's face named beside its theme face is not compared (the theme's face is the one shown).
+void collect_fonts(const El& el, std::set<std::string>& out, int depth = 0) {
+    if (depth > 256) return;
+    for (const El* c : el.els()) {
+        if (c->name.starts_with("m:")) continue;
+        if (c->name == "w:rFonts") {
+            std::map<std::string, std::string> attrs(c->attrs.begin(), c->attrs.end());
+            for (const auto& [name, theme] :
+                 {std::pair{"w:ascii", "w:asciiTheme"}, std::pair{"w:hAnsi", "w:hAnsiTheme"},
+                  std::pair{"w:eastAsia", "w:eastAsiaTheme"}, std::pair{"w:cs", "w:cstheme"}})
+                if (attrs.count(theme)) attrs.erase(name);
+            std::string key;
+            for (const auto& [name, value] : attrs) key += name + "=" + value + " ";
+            out.insert(key);
+        }
+        collect_fonts(*c, out, depth + 1);
+    }
+}
+
+std::set<std::string> fonts_of(const std::string& package, const std::string& part) {
+    std::set<std::string> out;
+    auto p = Package::open(package);
+    if (!p) return out;
+    if (auto root = p->xml(part); root && *root) collect_fonts(**root, out);
+    return out;
+}
+
 class Fidelity : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Fidelity, ResavedDocumentKeepsModelAndMarkup) {
     const std::string& file = GetParam();
-    std::string bytes = read_fixture("docx/" + file);
-    auto first = read::read(bytes);
-    ASSERT_TRUE(first.has_value()) << first.error().message();
-    auto saved = write::write_as(*first, Flavor::Document);
-    ASSERT_TRUE(saved.has_value()) << saved.error().message();
-    auto second = read::read(*saved);
+    Resaved r = resaved(file);
+    ASSERT_FALSE(r.saved.empty());
+    auto second = read::read(r.saved);
     ASSERT_TRUE(second.has_value()) << second.error().message();
     // The first save renumbers what the reader numbers in reading order (header and footer parts,
     // revisions, relationship ids of kept markup), so the model is compared from the first saved
@@ -425,11 +478,11 @@ TEST_P(Fidelity, ResavedDocumentKeepsModelAndMarkup) {
     b.passthrough.erase("quirewell:settings.orig");
     EXPECT_TRUE(a == b) << model_difference_of(a, b);
 
-    auto original = Package::open(bytes);
-    auto resaved = Package::open(*saved);
-    ASSERT_TRUE(original && resaved);
+    auto original = Package::open(r.original);
+    auto saved = Package::open(r.saved);
+    ASSERT_TRUE(original && saved);
     auto before = markup_histograms(*original);
-    auto after = markup_histograms(*resaved);
+    auto after = markup_histograms(*saved);
     std::set<std::string> lost;
     for (const auto& [type, h] : before) {
         const MarkupHistogram& kept = after[type];
@@ -448,7 +501,7 @@ TEST_P(Fidelity, ResavedDocumentKeepsModelAndMarkup) {
     // The re-saved files, for a look with other programs (peer-diff).
     if (const char* dir = std::getenv("QW_FIDELITY_SAVED_DIR")) {
         std::ofstream f(std::filesystem::path(dir) / file, std::ios::binary);
-        f << *saved;
+        f << r.saved;
     }
     if (const char* out = std::getenv("QW_FIDELITY_LOSSES_OUT")) {
         std::ofstream f(out, std::ios::app);
@@ -461,6 +514,13 @@ TEST_P(Fidelity, ResavedDocumentKeepsModelAndMarkup) {
     for (const std::string& l : open)
         if (l.starts_with(file + "\t") && !lost.count(l)) better << "  " << l << "\n";
     EXPECT_EQ(worse.str(), "") << "markup lost on re-saving (file, content type, name, count before and after)";
+    for (const char* part : {"word/document.xml", "word/styles.xml"}) {
+        std::set<std::string> kept_fonts = fonts_of(r.saved, part);
+        std::string lost_fonts;
+        for (const std::string& f : fonts_of(r.original, part))
+            if (!kept_fonts.count(f)) lost_fonts += "  " + f + "\n";
+        EXPECT_EQ(lost_fonts, "") << "faces lost on re-saving in " << part;
+    }
     EXPECT_EQ(better.str(), "") << "less is lost than " << kOpenLossesFile
                                 << " says: take these lines out of it (or regenerate it with QW_FIDELITY_LOSSES_OUT)";
 }
@@ -716,12 +776,9 @@ std::string header_kinds(const std::string& package) {
 // watermark (its default one) holds it after saving, under whatever part name.
 TEST(FidelityHeaders, SectionsKeepTheirHeadersOfEachKind) {
     for (const std::string& file : fidelity_corpus()) {
-        std::string bytes = read_fixture("docx/" + file);
-        auto d = read::read(bytes);
-        ASSERT_TRUE(d.has_value()) << file;
-        auto saved = write::write_as(*d, Flavor::Document);
-        ASSERT_TRUE(saved.has_value()) << file;
-        EXPECT_EQ(header_kinds(*saved), header_kinds(bytes)) << file;
+        Resaved r = resaved(file);
+        if (r.saved.empty()) continue;
+        EXPECT_EQ(header_kinds(r.saved), header_kinds(r.original)) << file;
     }
 }
 
@@ -782,15 +839,12 @@ std::string spans_text(const std::vector<FieldSpan>& spans) {
 // that follows it, and other programs then drew the cover page's boxes wider.
 TEST(FidelityFields, ResultsOverParagraphsEndWhereTheyDid) {
     for (const std::string& file : fidelity_corpus()) {
-        std::string bytes = read_fixture("docx/" + file);
-        auto d = read::read(bytes);
-        ASSERT_TRUE(d.has_value()) << file;
-        auto saved = write::write_as(*d, Flavor::Document);
-        ASSERT_TRUE(saved.has_value()) << file;
+        Resaved r = resaved(file);
+        if (r.saved.empty()) continue;
         std::vector<FieldSpan> before, after;
-        for (const FieldSpan& s : field_spans(bytes))
+        for (const FieldSpan& s : field_spans(r.original))
             if (s.paragraphs > 0) before.push_back(s);
-        for (const FieldSpan& s : field_spans(*saved))
+        for (const FieldSpan& s : field_spans(r.saved))
             if (s.paragraphs > 0) after.push_back(s);
         EXPECT_EQ(spans_text(after), spans_text(before)) << file;
     }

@@ -182,6 +182,52 @@ TEST(WritePropsRun, SingleMembers) {
     for (const auto& c : cases) EXPECT_EQ(inner(c.props), c.xml) << c.what;
 }
 
+// The faces a file gives the two Latin slots come back as given while the main face is what they
+// gave: a face for the other Latin characters apart from the ASCII one, one slot alone, a theme
+// face for one slot beside a named face for the other, slots left to the style beside a hinted
+// East Asian face. Once the main face changes, both slots take it.
+TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
+    read::props::PropCtx ctx;
+    ctx.minor_latin = "Minor";
+    auto read_fonts = [&](const std::string& fonts) {
+        auto root = parse_ns(std::string("<w:x") + kNs + "><w:rPr>" + fonts + "</w:rPr></w:x>");
+        EXPECT_TRUE(root) << fonts;
+        return root ? ctx.rpr(xml::Tree::of(*root->els()[0])) : CharProps{};
+    };
+    struct Case {
+        const char* in;
+        const char* out;  // "" for the same
+        const char* face;
+    };
+    const Case cases[] = {
+        {R"(<w:rFonts w:ascii="Fangzheng" w:hAnsi="SimSun"/>)", "", "Fangzheng"},
+        {R"(<w:rFonts w:ascii="Arial"/>)", "", "Arial"},
+        {R"(<w:rFonts w:hAnsi="SimSun"/>)", "", "SimSun"},
+        {R"(<w:rFonts w:hint="eastAsia" w:eastAsia="SimHei"/>)", "", "SimHei"},
+        {R"(<w:rFonts w:ascii="Arial" w:hAnsiTheme="minorHAnsi"/>)", "", "Arial"},
+        {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)", "", "Minor"},
+        {R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)", "", "Arial"},
+        {R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)",
+         R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor" w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)", "Minor"},
+    };
+    for (const Case& c : cases) {
+        CharProps p = read_fonts(c.in);
+        EXPECT_EQ(p.font, c.face) << c.in;
+        EXPECT_EQ(inner(p), *c.out ? c.out : c.in) << c.in;
+        EXPECT_EQ(read_fonts(inner(p)), p) << c.in;
+    }
+    CharProps apart = read_fonts(R"(<w:rFonts w:ascii="Fangzheng" w:hAnsi="SimSun"/>)");
+    CharProps renamed = apart;
+    renamed.font = "Arial";
+    EXPECT_EQ(inner(renamed), R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)");
+    CharProps chosen;
+    chosen.font = "Fangzheng";
+    EXPECT_EQ(inner(apart.overlaid(chosen)), R"(<w:rFonts w:ascii="Fangzheng" w:hAnsi="Fangzheng"/>)");
+    CharProps hinted = read_fonts(R"(<w:rFonts w:hint="eastAsia" w:eastAsia="SimHei"/>)");
+    hinted.fontEa = "SimSun";
+    EXPECT_EQ(inner(hinted), R"(<w:rFonts w:hint="eastAsia" w:ascii="SimHei" w:hAnsi="SimHei" w:eastAsia="SimSun"/>)");
+}
+
 TEST(WritePropsRun, KeywordTables) {
     const std::pair<Underline, const char*> underlines[] = {
         {Underline::none, "none"},      {Underline::single, "single"},        {Underline::words, "words"},

@@ -216,6 +216,21 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
     }
 }
 
+// The Latin faces as read, while `font` and `fontTheme` are still what they gave (the first of
+// the ASCII theme face, the ASCII face, the other theme face, the other face, and the hinted
+// slot's face); once either has changed, both slots take them.
+const LatinFaces* kept_latin(const CharProps& p) {
+    if (!p.fontLatin) return nullptr;
+    const LatinFaces& f = *p.fontLatin;
+    std::optional<ThemeFont> theme = f.asciiTheme ? f.asciiTheme : f.hAnsiTheme;
+    if (theme != p.fontTheme) return nullptr;
+    if (theme) return &f;
+    std::optional<std::string> face = f.ascii ? f.ascii : f.hAnsi;
+    if (!face && p.fontHint == FontHint::eastAsia) face = p.fontEa;
+    if (!face && p.fontHint == FontHint::cs) face = p.fontCs;
+    return face == p.font ? &f : nullptr;
+}
+
 }  // namespace
 
 void rpr_inner(W& w, const CharProps& p) {
@@ -225,15 +240,19 @@ void rpr_inner(W& w, const CharProps& p) {
         auto theme = [&](const char* name, std::optional<ThemeFont> t) {
             if (t) a.emplace_back(name, std::string(doc::keyword(*t)));
         };
+        const LatinFaces* latin = kept_latin(p);
         if (p.fontHint) a.emplace_back("w:hint", std::string(doc::keyword(*p.fontHint)));
-        if (p.font) {
+        if (latin) {
+            if (latin->ascii) a.emplace_back("w:ascii", *latin->ascii);
+            if (latin->hAnsi) a.emplace_back("w:hAnsi", *latin->hAnsi);
+        } else if (p.font) {
             a.emplace_back("w:ascii", *p.font);
             a.emplace_back("w:hAnsi", *p.font);
         }
         if (p.fontEa) a.emplace_back("w:eastAsia", *p.fontEa);
         if (p.fontCs) a.emplace_back("w:cs", *p.fontCs);
-        theme("w:asciiTheme", p.fontTheme);
-        theme("w:hAnsiTheme", p.fontTheme);
+        theme("w:asciiTheme", latin ? latin->asciiTheme : p.fontTheme);
+        theme("w:hAnsiTheme", latin ? latin->hAnsiTheme : p.fontTheme);
         theme("w:eastAsiaTheme", p.fontEaTheme);
         theme("w:cstheme", p.fontCsTheme);
         w.empty("w:rFonts", a);

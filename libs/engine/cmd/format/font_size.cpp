@@ -76,7 +76,7 @@ CmdResult font(Session& s, const Json& a) {
     }
     return apply(s, [&](CharProps& c) {
         // A face chosen by name no longer follows the theme.
-        if (name) c.font = *name, c.fontCs = *name, c.fontTheme.reset(), c.fontCsTheme.reset();
+        if (name) c.font = *name, c.fontCs = *name, c.fontTheme.reset(), c.fontCsTheme.reset(), c.fontLatin.reset();
         if (ea) c.fontEa = *ea, c.fontEaTheme.reset();
     });
 }

@@ -36,7 +36,7 @@ bool ends_list(std::string_view id) { return id.starts_with("Heading") || id == 
 
 void drop_direct_fonts(CharProps& c) {
     c.font.reset(), c.fontCs.reset(), c.fontEa.reset();
-    c.fontTheme.reset(), c.fontCsTheme.reset(), c.fontEaTheme.reset();
+    c.fontTheme.reset(), c.fontCsTheme.reset(), c.fontEaTheme.reset(), c.fontLatin.reset();
     c.size.reset(), c.sizeCs.reset();
     c.color.reset();
 }
