@@ -601,7 +601,8 @@ template <>
 struct Record<d::para::obj::FieldStart> {
     static constexpr std::string_view name = "FieldStart";
     using O = d::para::obj::FieldStart;
-    static constexpr auto fields = std::tuple{required("instr", &O::instr), field("locked", &O::locked)};
+    static constexpr auto fields =
+        std::tuple{required("instr", &O::instr), field("locked", &O::locked), field("simple", &O::simple, WhenTrue{})};
 };
 
 template <>

@@ -161,6 +161,7 @@ struct Field {
 struct FieldStart {
     std::string instr;
     bool locked = false;
+    bool simple{};  // a simple field whose result is the content up to its end, saved so again
     bool operator==(const FieldStart&) const = default;
 };
 

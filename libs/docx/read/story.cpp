@@ -6,8 +6,10 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/clearing_break.hpp"
 #include "doc/model/positional_tab.hpp"
 #include "docx/common/limits.hpp"
+#include "docx/common/smart_tag.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
@@ -411,7 +413,11 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         RunCtx inner = run;
         inner.del = move_revision(MoveDir::from, el, false);
         recurse(inner);
-    } else if (n == "w:dir" || n == "w:bdo" || n == "w:smartTag" || n == "w:customXml") {
+    } else if (n == "w:smartTag") {
+        emit_obj(ctx, pb, smart_tag::start(el), run_props_none(run));
+        recurse(run);
+        emit_obj(ctx, pb, smart_tag::end(), run_props_none(run));
+    } else if (n == "w:dir" || n == "w:bdo" || n == "w:customXml") {
         recurse(run);
     } else if (n == "w:hyperlink") {
         RunCtx inner = run;
@@ -516,6 +522,10 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
     } else if (n == "w:br") {
         auto type = el.attr("w:type");
+        // A line break that clears floating objects is kept with the side it clears.
+        if (!type || type == std::optional<std::string_view>("textWrapping"))
+            if (auto clear = doc::para::break_clear_from_ooxml(el.attr("w:clear")))
+                return emit_obj(ctx, pb, doc::para::clearing_break_object(*clear), props);
         emit_text(ctx, pb,
                   type == std::optional<std::string_view>("page")     ? "\x0C"
                   : type == std::optional<std::string_view>("column") ? "\x0E"
@@ -750,8 +760,13 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
             }
             if (expand) break;
         }
+        // A simple field whose result runs are formatted apart keeps them as its result.
+        if (f.simple && !f.items.empty())
+            for (const auto& [item, props] : f.items)
+                if (props.formatting() != f.items.front().second.formatting()) expand = true;
         if (expand) {
-            emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
+            emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple},
+                     f.props);
             for (auto& [item, props] : f.items) {
                 if (auto* t = std::get_if<std::string>(&item))
                     emit_text(ctx, pb, *t, props);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "doc/model/block.hpp"
+#include "doc/model/clearing_break.hpp"
 #include "doc/model/positional_tab.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
@@ -331,6 +332,119 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     std::string main = saved_main(d);
     EXPECT_EQ(main.find("pct25"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:fill="010203")"), std::string::npos) << main;
+}
+
+// A line break that clears floating objects keeps the side it clears (as text a line break);
+// one that clears nothing, or a page break, is read as before.
+TEST(KeptRunContent, ClearingLineBreaksComeBack) {
+    const std::string body =
+        R"(<w:p><w:r><w:t>a</w:t><w:br w:type="textWrapping" w:clear="all"/><w:t>b</w:t><w:br w:clear="left"/>)"
+        R"(<w:br w:clear="none"/><w:br w:type="page" w:clear="all"/><w:t>c</w:t></w:r></w:p>)";
+    doc::Document d = read_body(body);
+    ASSERT_FALSE(d.body.empty());
+    const auto* p = d.body.at(0)->para();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->text,
+              "a\uFFFCb\uFFFC\n\x0C"
+              "c");
+    ASSERT_EQ(p->objects.size(), 2u);
+    using doc::para::BreakClear;
+    const BreakClear want[] = {BreakClear::all, BreakClear::left};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* o = p->objects[i].as<obj::Opaque>();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(doc::para::clearing_break_of(*o), want[i]);
+        EXPECT_EQ(p->objects[i].plain_text(), "\n");
+    }
+    std::string main = saved_main(d);
+    EXPECT_NE(main.find(R"(<w:br w:type="textWrapping" w:clear="all"/>)"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:br w:type="textWrapping" w:clear="left"/>)"), std::string::npos) << main;
+    auto again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
+}
+
+// The runs of a smart tag are ordinary content with their own formatting; the tag with its
+// properties comes back around them, nested tags nested again.
+TEST(KeptRunContent, SmartTagsComeBackAroundTheirRuns) {
+    const std::string tagged =
+        R"(<w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="metricconverter">)"
+        R"(<w:smartTagPr><w:attr w:name="ProductID" w:val="2003 &#1075;"/></w:smartTagPr>)"
+        R"(<w:r><w:rPr><w:b/></w:rPr><w:t>2003</w:t></w:r></w:smartTag>)";
+    const std::string nested = R"(<w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="place">)"
+                               R"(<w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="City">)"
+                               R"(<w:r><w:t xml:space="preserve">Omsk</w:t></w:r></w:smartTag></w:smartTag>)";
+    doc::Document d = read_body("<w:p><w:r><w:t xml:space=\"preserve\">In </w:t></w:r>" + tagged +
+                                "<w:r><w:t xml:space=\"preserve\">, </w:t></w:r>" + nested + "</w:p>");
+    ASSERT_FALSE(d.body.empty());
+    const auto* p = d.body.at(0)->para();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(para_line(*p), "In 2003, Omsk");
+    EXPECT_EQ(p->objects.size(), 6u);
+    bool bold = false;
+    for (const auto& r : p->runs) bold = bold || r.props->bold == true;
+    EXPECT_TRUE(bold);
+
+    std::string main = saved_main(d);
+    EXPECT_NE(
+        main.find(
+            R"(<w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="metricconverter">)"
+            R"(<w:smartTagPr><w:attr w:name="ProductID" w:val="2003 )"
+            "\xD0\xB3"
+            R"("/></w:smartTagPr><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">2003</w:t></w:r></w:smartTag>)"),
+        std::string::npos)
+        << main;
+    EXPECT_NE(main.find(nested), std::string::npos) << main;
+    auto again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
+    EXPECT_EQ(again->body.at(0)->para()->text, p->text);
+}
+
+// A simple field whose result runs are formatted apart keeps their formatting: it is read as a
+// range around them and written as a simple field again (as a complex one inside a tracked
+// change, which holds only runs).
+TEST(KeptRunContent, SimpleFieldResultsKeepTheirFormatting) {
+    const std::string field =
+        R"(<w:fldSimple w:instr=" GREETINGLINE \l 2052 "><w:r><w:rPr><w:noProof/></w:rPr><w:t>&#171;</w:t></w:r>)"
+        R"(<w:r><w:rPr><w:rFonts w:hint="eastAsia"/><w:noProof/></w:rPr><w:t>&#38382;&#20505;&#35821;</w:t></w:r>)"
+        R"(<w:r><w:rPr><w:noProof/></w:rPr><w:t>&#187;</w:t></w:r></w:fldSimple>)";
+    doc::Document d = read_body("<w:p>" + field + "</w:p>");
+    ASSERT_FALSE(d.body.empty());
+    const auto* p = d.body.at(0)->para();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->objects.size(), 2u);
+    const auto* start = p->objects[0].as<obj::FieldStart>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->instr, "GREETINGLINE \\l 2052");
+    EXPECT_TRUE(start->simple);
+    EXPECT_TRUE(p->objects[1].is<obj::FieldEnd>());
+    EXPECT_EQ(para_line(*p), "\u00AB\u95EE\u5019\u8BED\u00BB");
+
+    std::string main = saved_main(d);
+    EXPECT_NE(
+        main.find(
+            R"(<w:fldSimple w:instr=" GREETINGLINE \l 2052 "><w:r><w:rPr><w:noProof/></w:rPr><w:t xml:space="preserve">)"
+            "\u00AB"
+            R"(</w:t></w:r><w:r><w:rPr><w:rFonts w:hint="eastAsia"/><w:noProof/></w:rPr><w:t xml:space="preserve">)"
+            "\u95EE\u5019\u8BED"
+            R"(</w:t></w:r><w:r><w:rPr><w:noProof/></w:rPr><w:t xml:space="preserve">)"
+            "\u00BB"
+            R"(</w:t></w:r></w:fldSimple>)"),
+        std::string::npos)
+        << main;
+    EXPECT_EQ(main.find("w:fldChar"), std::string::npos) << main;
+    auto again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
+    EXPECT_EQ(again->body.at(0)->para()->runs, p->runs);
+
+    auto& changed = d.body.at(0).make_mut().para()->runs;
+    for (auto& r : changed) r.props.mut().ins = 0;
+    d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
+    main = saved_main(d);
+    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+    EXPECT_NE(main.find("w:fldChar"), std::string::npos) << main;
 }
 
 // Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,

@@ -8,6 +8,7 @@
 #include "doc/eq/eq_field.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docx/common/container.hpp"
+#include "docx/common/smart_tag.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
@@ -343,6 +344,8 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* eq = o.as<obj::Equation>()) {
         math::write_object(w, *eq, props, equation_numbers);
     } else if (const auto* op = o.as<obj::Opaque>()) {
+        // A smart tag's marks are written by the paragraph around its runs.
+        if (smart_tag::is_start(*op) || smart_tag::is_end(*op)) return;
         bool parsed = op->format == "docx" && parse_ns(op->xml).has_value();
         bool run = op->xml.starts_with("<w:r>") || op->xml.starts_with("<w:r ");
         if (parsed && run) {

@@ -7,6 +7,7 @@
 #include "doc/drawing/shape_look.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/clearing_break.hpp"
 #include "doc/model/positional_tab.hpp"
 #include "layout/fields.hpp"
 #include "layout/math/math_layout.hpp"
@@ -254,6 +255,13 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             out.pos_tabs.push_back({b.clusters.size(), tab->align, tab->indent, tab->leader});
             marker(b, start, rc);
             b.clusters.back().kind = ClKind::Tab;
+            return;
+        }
+        if (auto clear = doc::para::clearing_break_of(*op)) {
+            marker(b, start, rc);
+            b.clusters.back().kind = ClKind::LineBreak;
+            out.clears.push_back(
+                {b.clusters.size() - 1, *clear != doc::para::BreakClear::right, *clear != doc::para::BreakClear::left});
             return;
         }
         float A = available_width(b, out);

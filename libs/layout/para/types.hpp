@@ -194,6 +194,14 @@ struct PosTab {
     doc::props::TabLeader leader = doc::props::TabLeader::none;
 };
 
+// A line break that clears floating objects: the cluster that ends the line, and the sides below
+// whose objects the next line goes.
+struct ClearingBreak {
+    std::size_t cluster = 0;
+    bool left = false;
+    bool right = false;
+};
+
 struct ParaLayout {
     doc::resolve::ResolvedPara rp;
     std::vector<StyleRun> styles;
@@ -217,6 +225,7 @@ struct ParaLayout {
     std::vector<Shown> shown;
     std::vector<std::pair<std::size_t, Enclosed>> enclosures;
     std::vector<PosTab> pos_tabs;
+    std::vector<ClearingBreak> clears;
 
     // Caret positions of a line, in logical order.
     std::vector<std::size_t> line_offsets(std::size_t line) const;

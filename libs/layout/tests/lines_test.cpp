@@ -1,6 +1,7 @@
 // Line breaking rules on paragraphs of the measuring face (5 pt a letter, 2.5 pt a space).
 #include "support.hpp"
 
+#include "doc/model/clearing_break.hpp"
 #include "doc/model/positional_tab.hpp"
 
 namespace quirewell::layout::para {
@@ -330,6 +331,44 @@ TEST_F(Lines, BandsAroundExclusions) {
     auto rl = layout_para(r, env);
     EXPECT_FLOAT_EQ(rl.lines[0].left, 0);
     EXPECT_FLOAT_EQ(rl.lines[0].right, 60);
+}
+
+// A line break that clears floating objects sends the text after it below the objects on the
+// sides it names that the next line would be beside, and no further (an object lower down stays
+// beside the text); a plain break goes on with the next line.
+TEST_F(Lines, ClearingBreaksGoBelowFloats) {
+    using doc::para::BreakClear;
+    using doc::para::WrapText;
+    ParaEnv env = env_of(d, 200);
+    std::vector<Exclusion> ex{{0, 50, 0, 40, false, nullptr, WrapText::bothSides},
+                              {0, 80, 160, 200, false, nullptr, WrapText::bothSides},
+                              {100, 150, 0, 40, false, nullptr, WrapText::bothSides}};
+    env.exclusions = ex;
+    auto plain = layout_para(para10("ab\ncd"), env);
+    ASSERT_EQ(plain.lines.size(), 2u);
+    const float next = plain.lines[0].top + plain.lines[0].height;
+    ASSERT_LT(next, 50);
+    EXPECT_FLOAT_EQ(plain.lines[1].top, next);
+    EXPECT_FLOAT_EQ(plain.lines[1].left, 40);
+    struct Case {
+        BreakClear clear;
+        float top;  // of the line after the break
+    } cases[] = {{BreakClear::left, 50}, {BreakClear::right, 80}, {BreakClear::all, 80}};
+    for (const Case& c : cases) {
+        auto p = para10("abcd");
+        ASSERT_TRUE(p.insert_object(2, doc::para::clearing_break_object(c.clear), test::size10()));
+        auto pl = layout_para(p, env);
+        ASSERT_EQ(pl.lines.size(), 2u) << static_cast<int>(c.clear);
+        EXPECT_EQ(pl.lines[0].end, LineEnd::LineBreak);
+        EXPECT_FLOAT_EQ(pl.lines[1].top, c.top) << static_cast<int>(c.clear);
+        EXPECT_FLOAT_EQ(pl.lines[1].left, 0) << static_cast<int>(c.clear);
+    }
+    // Ending the paragraph, the break sends the paragraph's end below the objects.
+    auto last = para10("ab");
+    ASSERT_TRUE(last.insert_object(2, doc::para::clearing_break_object(BreakClear::all), test::size10()));
+    auto pl = layout_para(last, env);
+    ASSERT_EQ(pl.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(pl.lines[1].top, 80);
 }
 
 TEST_F(Lines, ManyLinesAreCapped) {
