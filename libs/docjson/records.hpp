@@ -1017,6 +1017,7 @@ struct Record<d::props::TableProps> {
         field("bidiVisual", &T::bidiVisual, WhenTrue{}),
         field("cellSpacing", &T::cellSpacing, WhenSet{}),
         field("shadingTheme", &T::shadingTheme, WhenSet{}),
+        field("shadingPattern", &T::shadingPattern, WhenSet{}),
     };
 };
 
@@ -1083,6 +1084,7 @@ struct Record<d::props::CellProps> {
         field("hideMark", &C::hideMark, WhenTrue{}),
         field("fmtChange", &C::fmtChange, WhenSet{}),
         field("shadingTheme", &C::shadingTheme, WhenSet{}),
+        field("shadingPattern", &C::shadingPattern, WhenSet{}),
         field("noShading", &C::noShading, WhenTrue{}),
     };
 };

@@ -156,7 +156,13 @@ std::optional<Rgb> paint(const El& el, const std::vector<Rgb>& theme) {
     }
     if (n == "a:pattFill") {
         const El* fg = el.child("a:fgClr");
-        return fg ? color(*fg, theme) : std::nullopt;
+        auto fore = fg ? color(*fg, theme) : std::nullopt;
+        // A percentage pattern shows as its foreground mixed into its background (white when
+        // absent) by that share; the line and figure patterns as their foreground.
+        std::string_view prst = el.attr("prst").value_or("");
+        if (!fore || !prst.starts_with("pct")) return fore;
+        const El* bg = el.child("a:bgClr");
+        return doc::props::shading_shown(prst, fore, bg ? color(*bg, theme) : std::nullopt);
     }
     return color(el, theme);
 }

@@ -21,7 +21,8 @@ bool is_color(std::string_view name);
 // light 2, accents 1-6, hyperlink, followed hyperlink).
 std::optional<doc::props::Rgb> color(const El& el, const std::vector<doc::props::Rgb>& theme);
 // The colour that stands for a fill: none for "a:noFill" and "a:blipFill", a gradient's first
-// stop, a pattern's foreground, else `color` of the element.
+// stop, a pattern's foreground (a percentage pattern's mixed into its background by that share),
+// else `color` of the element.
 std::optional<doc::props::Rgb> paint(const El& el, const std::vector<doc::props::Rgb>& theme);
 // The colour of the first solid, gradient or pattern fill among the direct children of shape
 // properties; nothing without one.

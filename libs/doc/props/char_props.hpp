@@ -140,7 +140,7 @@ struct CharProps {
     std::optional<ThemeColor> colorTheme;
     // The theme colour `shading` follows, written back while `shading` is what it gave.
     std::optional<ThemeColor> shadingTheme;
-    std::optional<ShadingPattern> shadingPattern;  // the pattern over `shading`, kept while it is the same
+    std::optional<ShadingPattern> shadingPattern;  // the pattern `shading` shows, kept while it is the same
     std::optional<bool> webHidden;                 // hidden in the web view
     std::optional<bool> specVanish;                // a hidden paragraph mark that joins its paragraph to the next
     std::optional<bool> snapToGrid;                // whether the text keeps to the section's character grid

@@ -37,20 +37,30 @@ struct TextColor {
     bool operator==(const TextColor&) const = default;
 };
 
-// A colour that follows the document theme: the theme colour's name as files give it
-// ("accent1", "text2"…), the tint or shade laid over it (0–255, as stored), and the colour it
-// gave when read, which stands beside it as the plain colour.
+// The colour a shading shows: the pattern's colour (black when automatic) mixed into the fill
+// (white when automatic) by the share of the area the pattern covers, each channel rounded down:
+// all of it for "solid", NN % for "pctNN" ("pct12", "pct37", "pct62" and "pct87" are 12.5 %,
+// 37.5 % ...), a third for every stripe and cross. A clear pattern, "nil" and keywords not
+// known show the fill alone, which is none when automatic.
+std::optional<Rgb> shading_shown(std::string_view pattern, const std::optional<Rgb>& color,
+                                 const std::optional<Rgb>& fill);
+
 // A shading's pattern as the file gave it (any keyword but "clear": "pct25", "diagStripe", "solid",
-// "nil"...) with the pattern's colour (none: automatic). The model's shading colour is the fill
-// under it; the pattern is written back while that fill is still `fill`, the one it was read with.
+// "nil"...) with the pattern's colour and the fill under it (none: automatic). The model's shading
+// colour is the colour the shading shows (`shown`); the pattern is written back while that colour
+// is still the one it shows.
 struct ShadingPattern {
     std::string pattern;
     std::optional<Rgb> color;
     std::optional<Rgb> fill;
 
+    std::optional<Rgb> shown() const { return shading_shown(pattern, color, fill); }
     bool operator==(const ShadingPattern&) const = default;
 };
 
+// A colour that follows the document theme: the theme colour's name as files give it
+// ("accent1", "text2"…), the tint or shade laid over it (0–255, as stored), and the colour it
+// gave when read, which stands beside it as the plain colour.
 struct ThemeColor {
     std::string name;
     std::optional<std::uint8_t> tint;

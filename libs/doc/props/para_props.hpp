@@ -116,7 +116,7 @@ struct ParaProps {
     std::optional<std::vector<TabStop>> tabs;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme;        // the theme colour `shading` follows, kept while it is the same
-    std::optional<ShadingPattern> shadingPattern;  // the pattern over `shading`, kept while it is the same
+    std::optional<ShadingPattern> shadingPattern;  // the pattern `shading` shows, kept while it is the same
     Box<Borders> borders;                          // held apart: large and rarely set
     std::optional<bool> suppressHyphens;
     std::optional<bool> suppressLineNumbers;

@@ -46,6 +46,7 @@ struct TableProps {
     TableLook look;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
+    Box<ShadingPattern> shadingPattern{};      // the pattern `shading` shows, kept while it is the same
     std::optional<std::string> caption;
     std::optional<std::string> description;
     std::optional<TableFloat> float_;
@@ -95,6 +96,7 @@ struct CellProps {
     VMerge vmerge = VMerge::none;
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
+    Box<ShadingPattern> shadingPattern{};      // the pattern `shading` shows, kept while it is the same
     SharedBox<Borders> borders;                // held apart and shared: large, and alike on many cells
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right

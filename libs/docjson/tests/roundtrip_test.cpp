@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
@@ -71,6 +73,24 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
         EXPECT_EQ(docjson::drop_dangling(*back), 0u);
     }
     EXPECT_GE(read, 30u);
+}
+
+// A table's and a cell's shading pattern survive the native form.
+TEST(RoundTrip, TableAndCellShadingPatternsSurvive) {
+    doc::Document d = doc::Document::from_text("x");
+    doc::table::Table t(1, 1, 100);
+    const doc::props::ShadingPattern pattern{"pct25", doc::props::Rgb{0x80, 0x80, 0}, doc::props::Rgb{255, 255, 255}};
+    t.props.shading = pattern.shown();
+    t.props.shadingPattern = pattern;
+    t.rows[0].cells[0].props.shading = pattern.shown();
+    t.rows[0].cells[0].props.shadingPattern = doc::props::ShadingPattern{"solid", std::nullopt, std::nullopt};
+    d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+    auto text = docjson::write_native(d);
+    ASSERT_TRUE(text) << text.error().message;
+    EXPECT_NE(text->find(R"("pattern": "pct25")"), std::string::npos) << *text;
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_TRUE(*back == d);
 }
 
 TEST(RoundTrip, ANativeFileOnDiskReadsBack) {

@@ -140,13 +140,25 @@ std::optional<doc::props::ThemeColor> PropCtx::shd_theme(const El& el) const {
     return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill");
 }
 
-std::optional<doc::props::ShadingPattern> PropCtx::shd_pattern(const El& el, const std::optional<Rgb>& fill) {
+std::optional<Rgb> PropCtx::shd_fill_under(const El& el) const {
+    if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
+    auto fill = el.attr("w:fill");
+    return fill ? Rgb::parse(*fill) : std::nullopt;
+}
+
+std::optional<Rgb> PropCtx::shd_pattern_color(const El& el) const {
+    if (auto c = theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
+    auto color = el.attr("w:color");
+    return color ? Rgb::parse(*color) : std::nullopt;
+}
+
+std::optional<doc::props::ShadingPattern> PropCtx::shd_pattern(const El& el) const {
     auto v = el.attr("w:val");
     if (!v || v->empty() || *v == "clear" || v->size() > 32) return std::nullopt;
     doc::props::ShadingPattern out;
     out.pattern = std::string(*v);
-    if (auto c = el.attr("w:color")) out.color = Rgb::parse(*c);
-    out.fill = fill;
+    out.color = shd_pattern_color(el);
+    out.fill = shd_fill_under(el);
     return out;
 }
 
@@ -157,18 +169,9 @@ bool PropCtx::shd_none(const El& el) {
 }
 
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
-    if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
-    bool solid = el.attr("w:val") == std::optional<std::string_view>("solid");
-    auto fill = el.attr("w:fill");
-    std::optional<Rgb> fill_rgb = fill ? Rgb::parse(*fill) : std::nullopt;
-    if (solid && !fill_rgb)
-        if (auto c = theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
-    if (fill_rgb) return fill_rgb;
-    if (solid) {
-        auto color = el.attr("w:color");
-        return color ? Rgb::parse(*color) : std::nullopt;
-    }
-    return std::nullopt;
+    auto v = el.attr("w:val").value_or("clear");
+    if (v.size() > 32) return shd_fill_under(el);
+    return doc::props::shading_shown(v, shd_pattern_color(el), shd_fill_under(el));
 }
 
 namespace {
@@ -352,7 +355,7 @@ CharProps PropCtx::rpr(const El& el) const {
         } else if (n == "shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
-            p.shadingPattern = shd_pattern(*c, p.shading);
+            p.shadingPattern = shd_pattern(*c);
         } else if (n == "bdr")
             p.border = border(*c);
         else if (n == "lang") {
@@ -559,7 +562,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
         else if (n == "shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
-            p.shadingPattern = shd_pattern(*c, p.shading);
+            p.shadingPattern = shd_pattern(*c);
         } else if (n == "framePr")
             read_frame(*c, p);
         else if (n == "outlineLvl") {
@@ -761,6 +764,7 @@ TableProps PropCtx::tbl_pr(const El& el) const {
         else if (n == "w:shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
+            p.shadingPattern = shd_pattern(*c);
         } else if (n == "w:tblCellMar")
             p.cellMargins = margins(*c);
         else if (n == "w:tblCellSpacing")
@@ -876,6 +880,7 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
         } else if (n == "w:shd") {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
+            p.shadingPattern = shd_pattern(*c);
             p.noShading = !p.shading && shd_none(*c);
         } else if (n == "w:tcBorders")
             p.borders = borders(*c);

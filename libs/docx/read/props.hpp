@@ -54,12 +54,17 @@ struct PropCtx {
     // The theme colour reference of `el` with the colour it gives, or nothing.
     std::optional<doc::props::ThemeColor> theme_ref(const El& el, std::string_view color, std::string_view tint,
                                                     std::string_view shade, std::string_view own = {}) const;
-    // The fill of a "w:shd" element.
+    // The colour a "w:shd" element shows: its pattern's colour over its fill
+    // (doc::props::shading_shown), the fill alone for a clear pattern.
     std::optional<Rgb> shd_fill(const El& el) const;
+    // The fill under a "w:shd"'s pattern ("w:themeFill" with its tint and shade, else "w:fill").
+    std::optional<Rgb> shd_fill_under(const El& el) const;
+    // The colour of a "w:shd"'s pattern ("w:themeColor" with its tint and shade, else "w:color").
+    std::optional<Rgb> shd_pattern_color(const El& el) const;
     // The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
     std::optional<doc::props::ThemeColor> shd_theme(const El& el) const;
-    // The pattern of a "w:shd" over the fill `fill` it was read as, or nothing for a clear one.
-    static std::optional<doc::props::ShadingPattern> shd_pattern(const El& el, const std::optional<Rgb>& fill);
+    // The pattern of a "w:shd" with its colour and fill, or nothing for a clear one.
+    std::optional<doc::props::ShadingPattern> shd_pattern(const El& el) const;
     // Whether a "w:shd" says "no colour": a clear or empty pattern whose fill is automatic.
     static bool shd_none(const El& el);
     // A "w:rPr" element.

@@ -115,6 +115,22 @@ TEST(KeptShapeMarkup, UnchangedShapeComesBackWithWhatTheModelDoesNotHold) {
     EXPECT_EQ(saved_main(*again), main);
 }
 
+// A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
+// pattern on saving while unchanged.
+TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
+    std::string xml = boxed_shape("Boxed");
+    const std::string gradient =
+        xml.substr(xml.find("<a:gradFill>"), xml.find("</a:gradFill>") + 13 - xml.find("<a:gradFill>"));
+    const std::string pattern =
+        R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="000080"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)";
+    xml.replace(xml.find(gradient), gradient.size(), pattern);
+    doc::Document d = read_body(xml);
+    obj::Shape* s = first_shape(d);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->fill, (doc::props::Rgb{0x7F, 0x7F, 0xBF}));
+    EXPECT_EQ(count(saved_main(d), pattern), 1u);
+}
+
 TEST(KeptShapeMarkup, EditedBoxTextIsWrittenIntoTheKeptMarkup) {
     doc::Document d = read_body(boxed_shape("Boxed"));
     obj::Shape* s = first_shape(d);
@@ -295,16 +311,19 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
-// A patterned shading of a paragraph or run keeps its pattern and the pattern's colour (the model
-// shows the fill); once the fill is changed, a plain fill is written.
+// A patterned shading of a paragraph, run, table or cell keeps its pattern, the pattern's colour
+// and its fill (the model shows the colour the pattern gives); once the colour is changed, a plain
+// fill of it is written.
 TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     struct Case {
         const char* shd;
-        const char* want;  // in the saved paragraph and run properties
+        const char* want;  // in the saved paragraph, run, table and cell properties
     };
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
          R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)"},
+        {R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)",
+         R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)"},
         {R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)",
          R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)"},
         {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)",
@@ -312,26 +331,32 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
         {R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"},
     };
+    auto shaded = [](const std::string& shd) {
+        return "<w:tbl><w:tblPr>" + shd +
+               R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc><w:tcPr>)" + shd +
+               "</w:tcPr><w:p><w:pPr>" + shd + "</w:pPr><w:r><w:rPr>" + shd +
+               "</w:rPr><w:t>Shaded</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
+    };
     for (const auto& c : cases) {
-        const std::string body = std::string("<w:p><w:pPr>") + c.shd + "</w:pPr><w:r><w:rPr>" + c.shd +
-                                 "</w:rPr><w:t>Shaded</w:t></w:r></w:p>";
-        auto read = read::read_opened(Pkg{body}.build());
+        auto read = read::read_opened(Pkg{shaded(c.shd)}.build());
         ASSERT_TRUE(read.has_value()) << c.shd;
         doc::Document d = std::move(*read);
         std::string main = saved_main(d);
-        EXPECT_EQ(count(main, c.want), 2u) << c.shd << "\n" << main;
+        EXPECT_EQ(count(main, c.want), 4u) << c.shd << "\n" << main;
     }
-    // A new fill drops the pattern it was under.
-    const std::string body =
-        R"(<w:p><w:pPr><w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)";
-    auto read = read::read_opened(Pkg{body}.build());
+    // A new colour drops the pattern that showed the old one.
+    auto read = read::read_opened(Pkg{shaded(R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)")}.build());
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
     ASSERT_FALSE(d.body.empty());
-    d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
+    doc::table::Table& table = *d.body.at(0).make_mut().table();
+    table.props.shading = doc::props::Rgb{1, 2, 3};
+    doc::table::Cell& cell = table.rows.at(0).cells.at(0);
+    cell.props.shading = doc::props::Rgb{1, 2, 3};
+    cell.blocks.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     std::string main = saved_main(d);
-    EXPECT_EQ(main.find("pct25"), std::string::npos) << main;
-    EXPECT_NE(main.find(R"(w:fill="010203")"), std::string::npos) << main;
+    EXPECT_EQ(count(main, "pct25"), 1u) << main;  // the run's, unchanged
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), 3u) << main;
 }
 
 // A line break that clears floating objects keeps the side it clears (as text a line break);

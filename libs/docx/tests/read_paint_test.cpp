@@ -102,6 +102,19 @@ TEST(DrawingColour, FillsStandForOneColour) {
         paint(
             R"(<a:pattFill><a:bgClr><a:srgbClr val="040506"/></a:bgClr><a:fgClr><a:srgbClr val="010203"/></a:fgClr></a:pattFill>)"),
         (Rgb{1, 2, 3}));
+    // A percentage pattern is its foreground mixed into its background (white without one).
+    EXPECT_EQ(
+        paint(
+            R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)"),
+        (Rgb{0x7F, 0x7F, 0x7F}));
+    EXPECT_EQ(paint(R"(<a:pattFill prst="pct25"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr></a:pattFill>)"),
+              (Rgb{0xFF, 0xBF, 0xBF}));
+    EXPECT_EQ(
+        paint(
+            R"(<a:pattFill prst="ltUpDiag"><a:fgClr><a:srgbClr val="010203"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)"),
+        (Rgb{1, 2, 3}));
+    EXPECT_EQ(paint(R"(<a:pattFill prst="pct50"><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)"),
+              std::nullopt);
     EXPECT_EQ(paint(R"(<a:blipFill/>)"), std::nullopt);
     EXPECT_EQ(paint(R"(<a:gradFill/>)"), std::nullopt);
     // Only direct fill children of shape properties count, not the line's.

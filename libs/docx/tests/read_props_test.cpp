@@ -152,6 +152,50 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     EXPECT_EQ(u.underlineColor, (Rgb{0x17, 0x36, 0x5D}));
 }
 
+// A shading shows its pattern's colour over its fill, as much of it as the pattern covers; the
+// pattern is kept beside that colour with the colour and fill the file gave.
+TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
+    struct Case {
+        const char* attrs;
+        std::optional<Rgb> shown;
+    };
+    const Case cases[] = {
+        {R"(w:val="clear" w:color="auto" w:fill="FFFF00")", Rgb{0xFF, 0xFF, 0x00}},
+        {R"(w:val="clear" w:color="000000" w:fill="auto")", std::nullopt},
+        {R"(w:val="nil" w:fill="00FF00")", Rgb{0x00, 0xFF, 0x00}},
+        // Solid is the pattern's colour alone, black when automatic.
+        {R"(w:val="solid" w:color="C0C0C0" w:fill="FFFFFF")", Rgb{0xC0, 0xC0, 0xC0}},
+        {R"(w:val="solid" w:color="auto" w:fill="FFFF00")", Rgb{0, 0, 0}},
+        {R"(w:val="solid" w:color="00FF00")", Rgb{0x00, 0xFF, 0x00}},
+        {R"(w:val="solid" w:themeColor="accent1" w:color="FF0000" w:fill="FFFFFF")", Rgb{0x44, 0x72, 0xC4}},
+        // A percentage mixes the colour into the fill (an automatic fill is white).
+        {R"(w:val="pct25" w:color="808000" w:fill="FFFFFF")", Rgb{0xDF, 0xDF, 0xBF}},
+        {R"(w:val="pct20" w:color="auto" w:fill="auto")", Rgb{0xCC, 0xCC, 0xCC}},
+        {R"(w:val="pct50" w:color="000080" w:fill="FFFFFF")", Rgb{0x7F, 0x7F, 0xBF}},
+        {R"(w:val="pct12" w:color="000000" w:fill="FFFFFF")", Rgb{0xDF, 0xDF, 0xDF}},
+        {R"(w:val="pct10" w:color="FF0000" w:themeFill="accent1")", Rgb{0x56, 0x66, 0xB0}},
+        // Stripes and crosses, thin or not, mix in a third.
+        {R"(w:val="horzStripe" w:color="FF0000" w:fill="0000FF")", Rgb{0x54, 0x00, 0xAA}},
+        {R"(w:val="thinDiagCross" w:color="000000" w:fill="FFFFFF")", Rgb{0xAA, 0xAA, 0xAA}},
+        {R"(w:val="sparkle" w:color="000000" w:fill="FFFFFF")", Rgb{0xFF, 0xFF, 0xFF}},
+    };
+    PropCtx c = themed();
+    for (const Case& k : cases) {
+        std::string shd = std::string("<w:shd ") + k.attrs + "/>";
+        auto run = c.rpr(el("<w:rPr>" + shd + "</w:rPr>"));
+        EXPECT_EQ(run.shading, k.shown) << k.attrs;
+        EXPECT_EQ(c.ppr(el("<w:pPr>" + shd + "</w:pPr>")).first.shading, k.shown) << k.attrs;
+        EXPECT_EQ(c.tc_pr(el("<w:tcPr>" + shd + "</w:tcPr>")).first.shading, k.shown) << k.attrs;
+        EXPECT_EQ(c.tbl_pr(el("<w:tblPr>" + shd + "</w:tblPr>")).shading, k.shown) << k.attrs;
+        bool clear = std::string_view(k.attrs).starts_with(R"(w:val="clear")");
+        EXPECT_EQ(run.shadingPattern.has_value(), !clear) << k.attrs;
+        if (run.shadingPattern) EXPECT_EQ(run.shadingPattern->shown(), k.shown) << k.attrs;
+    }
+    auto pattern = c.shd_pattern(el(R"(<w:shd w:val="pct25" w:color="808000" w:fill="auto"/>)"));
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(*pattern, (doc::props::ShadingPattern{"pct25", Rgb{0x80, 0x80, 0x00}, std::nullopt}));
+}
+
 TEST(ReadProps, ParagraphProperties) {
     PropCtx c;
     auto p = [&](const std::string& x) { return c.ppr(el("<w:pPr>" + x + "</w:pPr>")).first; };

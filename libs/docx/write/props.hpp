@@ -63,10 +63,10 @@ void open_change(W& w, std::string_view name, const Attrs& attrs);
 // The shading element: an empty "w:shd" with w:val="clear", w:color="auto" and w:fill, and the
 // theme fill while `fill` is still the colour it gave.
 void shd(W& w, doc::props::Rgb fill, const std::optional<doc::props::ThemeColor>& theme = std::nullopt);
-// The same with the file's pattern over the fill while that fill is the one it was read with;
-// nothing when there is neither fill nor pattern.
-void shd(W& w, const std::optional<doc::props::Rgb>& fill, const std::optional<doc::props::ThemeColor>& theme,
-         const std::optional<doc::props::ShadingPattern>& pattern);
+// The shading that shows `shown`: the file's pattern with its colour and fill while it still
+// shows that colour, else a plain fill of it; nothing when neither shows anything.
+void shd(W& w, const std::optional<doc::props::Rgb>& shown, const std::optional<doc::props::ThemeColor>& theme,
+         const doc::props::ShadingPattern* pattern);
 
 // --- Run properties ---------------------------------------------------------------------------
 

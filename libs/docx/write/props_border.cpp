@@ -113,12 +113,13 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& m) { margi
 
 void open_change(W& w, std::string_view name, const Attrs& attrs) { w.open(name, attrs); }
 
-void shd(W& w, const std::optional<Rgb>& fill, const std::optional<doc::props::ThemeColor>& theme,
-         const std::optional<doc::props::ShadingPattern>& pattern) {
-    if (!pattern || pattern->fill != fill) {
-        if (fill) shd(w, *fill, theme);
+void shd(W& w, const std::optional<Rgb>& shown, const std::optional<doc::props::ThemeColor>& theme,
+         const doc::props::ShadingPattern* pattern) {
+    if (!pattern || pattern->shown() != shown) {
+        if (shown) shd(w, *shown, theme);
         return;
     }
+    const std::optional<Rgb>& fill = pattern->fill;
     Attrs attrs{{"w:val", pattern->pattern},
                 {"w:color", pattern->color ? pattern->color->hex() : std::string("auto")},
                 {"w:fill", fill ? fill->hex() : std::string("auto")}};

@@ -293,7 +293,7 @@ void rpr_inner(W& w, const CharProps& p) {
             w.val("w:u", underline_kind(*p.underline));
     }
     if (p.border) border_el(w, "w:bdr", *p.border);
-    shd(w, p.shading, p.shadingTheme, p.shadingPattern);
+    shd(w, p.shading, p.shadingTheme, p.shadingPattern ? &*p.shadingPattern : nullptr);
     if (p.vertAlign) w.val("w:vertAlign", vert_align(*p.vertAlign));
     toggle(w, "w:rtl", p.rtl);
     toggle(w, "w:cs", p.cs);

@@ -123,7 +123,7 @@ void shared_members(W& w, const TableProps& p, bool auto_width) {
     if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
     if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
     if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
-    if (p.shading) shd(w, *p.shading, p.shadingTheme);
+    shd(w, p.shading, p.shadingTheme, p.shadingPattern.get());
     if (p.fixed) w.empty("w:tblLayout", {{"w:type", "fixed"}});
     if (p.cellMargins) margins(w, "w:tblCellMar", *p.cellMargins);
 }
@@ -225,8 +225,8 @@ void tcpr_inner(W& w, const CellProps& p) {
     else if (p.vmerge == VMerge::continue_)
         w.empty("w:vMerge");
     if (p.borders) borders(w, "w:tcBorders", *p.borders, "w:insideH");
-    if (p.shading)
-        shd(w, *p.shading, p.shadingTheme);
+    if (p.shading || (p.shadingPattern && p.shadingPattern->shown() == p.shading))
+        shd(w, p.shading, p.shadingTheme, p.shadingPattern.get());
     else if (p.noShading)
         w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", "auto"}});
     if (p.noWrap) w.empty("w:noWrap");
