@@ -321,6 +321,10 @@ constexpr auto kNotPlain = [] {
 
 }  // namespace
 
+Reader::Reader(std::string_view text) : text_(text) {
+    if (text.size() >= 4096) known_names_ = std::make_unique<std::array<NameSet, kNameSets>>();
+}
+
 XmlResult<Event> Reader::next() {
     if (done_) return Event{EventKind::Eof, text_.size(), text_.size(), {}};
     if (pop_pending_) {
@@ -425,6 +429,42 @@ XmlResult<Event> Reader::end_tag(std::size_t lt) {
     return Event{EventKind::End, lt, pos_, name};
 }
 
+template <bool kAttrName>
+[[gnu::always_inline]] inline const char* Reader::scan_name(const char* p, const char* end, std::uint64_t& key) {
+    constexpr unsigned char stop = kSpace | kBadInName | (kAttrName ? kEq : 0);
+    key = 0;
+    if (end - p <= 16 || !known_names_) return name_end<kAttrName>(p, end);
+    std::uint64_t head, tail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + 8, 8);
+    const auto at = static_cast<std::uint32_t>((head * 0x9E3779B97F4A7C15u) >> 56);
+    NameSet& set = (*known_names_)[at];
+    for (std::uint32_t w = 0; w < kNameWays; ++w) {
+        const KnownName& k = set.ways[w];
+        if ((((head ^ k.head) & k.head_mask) | ((tail ^ k.tail) & k.tail_mask)) == 0 && (cls(p[k.size]) & stop)) {
+            if (k.stamp) key = std::uint64_t(k.stamp) << 32 | (at * kNameWays + w + 1);
+            return p + k.size;
+        }
+    }
+    const char* e = name_end<kAttrName>(p, end);
+    const auto n = static_cast<std::uint32_t>(e - p);
+    // A name holding "=" ends earlier as an attribute's: only names alike for both are kept.
+    if (n == 0 || n > 16 || (!kAttrName && std::memchr(p, '=', n))) return e;
+    const std::uint32_t w = set.next++ % kNameWays;
+    KnownName& k = set.ways[w];
+    k.stamp = ++stamps_;
+    key = std::uint64_t(k.stamp) << 32 | (at * kNameWays + w + 1);
+    auto mask = [](std::uint32_t bytes) {
+        return bytes >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * bytes)) - 1;
+    };
+    k.size = n;
+    k.head_mask = mask(n);
+    k.tail_mask = n > 8 ? mask(n - 8) : 0;
+    k.head = head & k.head_mask;
+    k.tail = tail & k.tail_mask;
+    return e;
+}
+
 // A tag in its regular form read in one walk: names free of quotes, angle brackets and slashes,
 // each attribute name followed at once by "=" and a quoted value, and the tag closed by ">" or
 // "/>". It gives what the general walk in `tag` would; for any other form it gives false, and
@@ -433,7 +473,7 @@ bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, 
     const char* data = text_.data();
     const char* end = data + text_.size();
     const char* name_at = data + lt + 1;
-    const char* p = name_end<false>(name_at, end);
+    const char* p = scan_name<false>(name_at, end, tag_key_);
     if (p == name_at) return false;
     name = std::string_view(name_at, std::size_t(p - name_at));
     attrs_.clear();
@@ -448,14 +488,15 @@ bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, 
             return true;
         }
         const char* ns = p;
-        p = name_end<true>(p, end);
+        std::uint64_t key;
+        p = scan_name<true>(p, end, key);
         if (p == ns || p + 1 >= end || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
         const std::string_view aname(ns, std::size_t(p - ns));
         const char q = p[1];
         p += 2;
         const char* close = value_end(p, end, q, plain_values_);
         if (!close) return false;
-        attrs_.push_back({aname, std::string_view(p, std::size_t(close - p))});
+        attrs_.push_back({aname, std::string_view(p, std::size_t(close - p)), key});
         declares_ |= aname.size() >= 5 && aname[0] == 'x' && aname.starts_with("xmlns");
         p = close + 1;
     }
@@ -466,6 +507,7 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
     std::string_view plain_name;
     bool plain_empty = false;
     if (plain_tag(lt, plain_gt, plain_name, plain_empty)) return open_tag(lt, plain_gt, plain_name, plain_empty);
+    tag_key_ = 0;
     // Find the closing '>' outside quoted attribute values.
     std::size_t i = lt + 1;
     char quote = 0;

@@ -9,8 +9,11 @@
 // comment, CDATA section, declaration, instruction or attribute value; an ampersand without a
 // closing semicolon in character data; an end tag while no element is open; unknown markup after
 // "<!"; a start tag without a name; and an invalid namespace declaration.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -35,6 +38,7 @@ struct Event {
 struct RawAttr {
     std::string_view name;
     std::string_view value;  // as written between the quotes
+    std::uint64_t key = 0;   // see Reader::name_key
 };
 
 enum class NsState { Bound, Unbound, Unknown };
@@ -46,7 +50,7 @@ struct Resolved {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text);
 
     // The next event; at the end of the text, Eof (again on every later call). A fault is
     // reported once as a malformed-XML error; the reader is finished afterwards.
@@ -62,6 +66,10 @@ public:
     // Whether every attribute value of the last Start or Empty tag is known to stand as written:
     // ASCII without references, tabs or line ends (false tells nothing).
     bool plain_values() const { return plain_values_; }
+    // Of the last Start or Empty tag: a key of its raw name, or 0. Two names with one key are
+    // the same name; a key's low 32 bits, less one, are below kNameKeys, and no two names held
+    // at one time share them. Attributes carry theirs (RawAttr::key).
+    std::uint64_t name_key() const { return tag_key_; }
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
@@ -79,6 +87,9 @@ private:
     XmlResult<Event> markup();
     XmlResult<Event> tag(std::size_t lt);
     bool plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty);
+    // Where the name at `p` ends, as a walk to its first ending byte finds (see plain_tag).
+    template <bool kAttrName>
+    const char* scan_name(const char* p, const char* end, std::uint64_t& key);
     // A start or empty-element tag read, its attributes in attrs_: its scope opened.
     XmlResult<Event> open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
     XmlResult<Event> end_tag(std::size_t lt);
@@ -95,6 +106,27 @@ private:
     std::vector<std::size_t> marks_;  // per open element: where its bindings start
     std::vector<RawAttr> attrs_;
     std::string_view tag_name_;  // raw name of the last start or empty-element tag
+    std::uint64_t tag_key_ = 0;
+
+    // Names of up to 16 bytes met lately, by their first eight bytes (what follows a shorter name
+    // included): a name that is one of them is read by comparing it whole and testing the byte
+    // after it. Only texts long enough to gain by it have them.
+    struct KnownName {
+        std::uint64_t head = 0, tail = 0;            // its bytes, zero past its end
+        std::uint64_t head_mask = 0, tail_mask = 0;  // which bytes of head and tail it has
+        std::uint32_t size = 0;
+        std::uint32_t stamp = 0;  // a number of its own, 0 while empty
+    };
+    static constexpr std::size_t kNameSets = 256, kNameWays = 2;
+    struct NameSet {
+        std::array<KnownName, kNameWays> ways{};
+        std::uint32_t next = 0;  // the way the next new name takes
+    };
+    std::unique_ptr<std::array<NameSet, kNameSets>> known_names_;
+    std::uint32_t stamps_ = 0;
+
+public:
+    static constexpr std::size_t kNameKeys = kNameSets * kNameWays;
 };
 
 // An attribute value as XML 1.0 normalises it for an undeclared type: line ends normalised, each

@@ -305,6 +305,8 @@ public:
         if (all_.size() < kMaxAll) all_.emplace(std::string(raw), name);
         put_slot(raw, name);
     }
+    // Changes whenever the namespace bindings do.
+    std::uint64_t scope() const { return scope_; }
     // The namespace bindings changed: forget every entry.
     void new_scope() {
         ++scope_;
@@ -693,6 +695,24 @@ private:
         }
     }
 
+    // The canonical names of the names the reader keys (Reader::name_key), for the scope they
+    // were found in.
+    struct Keyed {
+        std::uint64_t key = 0, scope = 0;
+        std::string_view name;
+    };
+    using KeyedNames = std::array<Keyed, Reader::kNameKeys>;
+
+    template <class Resolve>
+    std::string_view keyed(KeyedNames& known, NameCache& cache, std::uint64_t key, std::string_view raw,
+                           const Resolve& resolve) {
+        if (!key) return cached(cache, raw, resolve);
+        Keyed& k = known[(key & 0xFFFFFFFFu) - 1];
+        if (k.key == key && k.scope == cache.scope()) return k.name;
+        k = {key, cache.scope(), cached(cache, raw, resolve)};
+        return k.name;
+    }
+
     template <class Resolve>
     std::string_view cached(NameCache& cache, std::string_view raw, const Resolve& resolve) {
         if (auto hit = cache.find(raw)) return *hit;
@@ -716,7 +736,7 @@ private:
         auto element_ns = [&] { return reader_.element_ns(); };
         Elem e;
         e.name = foreign.prefixes ? names_arena_.copy(canonical_name(raw, element_ns(), extra_, prefixes_, foreign))
-                                  : cached(names_, raw, element_ns);
+                                  : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
         if (!keep_foreign_below_.empty() && keep_from_ == kNone && same_name(e.name, keep_foreign_below_))
             foreign = {&foreign_prefixes_, &declare_};
         if (reader_.attrs().empty() && declare_.empty()) return e;
@@ -734,7 +754,7 @@ private:
                     return colon == std::string_view::npos ? Resolved{}
                                                            : reader_.resolve_prefix(a.name.substr(0, colon));
                 };
-                const std::string_view name = cached(attr_names_, a.name, resolve);
+                const std::string_view name = keyed(*keyed_attr_names_, attr_names_, a.key, a.name, resolve);
                 if ((plain || plain_value(a.value)) && !(choice && name == "Requires")) {
                     new (out + n++) AttrView(name, a.value);
                     continue;
@@ -792,6 +812,8 @@ private:
     bool ended_ = false;
     PrefixCache prefixes_;
     NameCache names_, attr_names_;
+    std::unique_ptr<KeyedNames> keyed_names_ = std::make_unique<KeyedNames>(),
+                                keyed_attr_names_ = std::make_unique<KeyedNames>();
     // Below the first open element named `keep_foreign_below` (its index in the stack), unknown
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;

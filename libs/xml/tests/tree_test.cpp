@@ -333,6 +333,56 @@ TEST(ParseNs, RedeclaredPrefixesResolveInTheirScopeOnly) {
     EXPECT_EQ(els[5]->els()[0]->name, "wps:e");
 }
 
+TEST(ParseNs, LongTextsNameRepeatedNamesAsTheirScopeSays) {
+    // A long text reads names it has met before by what it remembers of them: names that begin
+    // alike, that run up to and past sixteen bytes or that end at the last bytes of the text are
+    // told apart, and a prefix bound again resolves anew in that scope and as before after it.
+    const std::string names[] = {"x:sz",
+                                 "x:szCs",
+                                 "x:rsidR",
+                                 "x:rsidRPr",
+                                 "x:rsidRDefault",
+                                 "x:abcdefghijklmn",
+                                 "x:abcdefghijklmno",
+                                 "x:abcdefghijklmnop",
+                                 "x:b",
+                                 "b"};
+    std::string group, expected_w, expected_other;
+    for (const std::string& n : names) {
+        group += "<" + n + " " + n + "=\"1\" " + n + "0=\"2\"/>";
+        const std::string local = n.substr(n.find(':') + 1);
+        const bool prefixed = n.find(':') != std::string::npos;
+        expected_w += (prefixed ? "w:" : "") + local + " " + (prefixed ? "w:" : "") + local + " " +
+                      (prefixed ? "w:" : "") + local + "0;";
+        expected_other += (prefixed ? "?:" : "") + local + " " + (prefixed ? "?:" : "") + local + " " +
+                          (prefixed ? "?:" : "") + local + "0;";
+    }
+    const std::string xml = "<x:r xmlns:x=\"" + kW + "\">" + repeat(group, 20) + "<x:s xmlns:x=\"urn:other\">" +
+                            repeat(group, 20) + "</x:s>" + repeat(group, 20) + "<x:sz/><x:szCs/></x:r>";
+    ASSERT_GT(xml.size(), 4096u * 4);
+    El e = parse(xml);
+    auto described = [](const El& parent, std::size_t from, std::size_t count) {
+        std::string out;
+        for (std::size_t i = from; i < from + count; ++i) {
+            const El& c = *parent.nodes[i].el();
+            out += c.name;
+            for (const auto& [k, v] : c.attrs) out += " " + k;
+            out += ";";
+        }
+        return out;
+    };
+    const std::size_t n = std::size(names);
+    ASSERT_EQ(e.nodes.size(), 40 * n + 3);
+    EXPECT_EQ(described(e, 19 * n, n), expected_w);
+    const El& inner = *e.nodes[20 * n].el();
+    ASSERT_EQ(inner.nodes.size(), 20 * n);
+    EXPECT_EQ(described(inner, 0, n), expected_other);
+    EXPECT_EQ(described(inner, 19 * n, n), expected_other);
+    EXPECT_EQ(described(e, 20 * n + 1, n), expected_w);
+    EXPECT_EQ(described(e, 39 * n + 1, n), expected_w);
+    EXPECT_EQ(described(e, 40 * n + 1, 2), "w:sz;w:szCs;");
+}
+
 El stream_parse(std::string_view xml, const std::vector<std::string>& enter) {
     // Walks the stream down through the named elements and puts the tree together again.
     ElementStream s(xml);
