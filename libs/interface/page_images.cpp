@@ -49,9 +49,10 @@ bool same_item(const layout::Placed& pa, const layout::Placed& pb) {
         auto b = pb.get<p::Shape>();
         const bool same_freeform = a->freeform.has_value() == b->freeform.has_value() &&
                                    (!a->freeform || same_value(*a->freeform, *b->freeform));
+        const bool same_look =
+            a->look_.has_value() == b->look_.has_value() && (!a->look_ || same_value(*a->look_, *b->look_));
         return a->rect == b->rect && a->kind == b->kind && a->fill == b->fill && a->stroke == b->stroke &&
-               a->stroke_width == b->stroke_width && same_freeform && a->effects == b->effects && a->spin == b->spin &&
-               a->extra == b->extra;
+               a->stroke_width == b->stroke_width && same_freeform && same_look && a->spin == b->spin;
     }
     if (auto a = pa.get<p::Graphic>()) {
         auto b = pb.get<p::Graphic>();

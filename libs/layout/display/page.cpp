@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -291,9 +292,10 @@ void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& o
                 spun(it.spin, it.rect, {Image{it.media, "", it.rect, it.crop, opacity}}, out);
             } else if constexpr (std::is_same_v<T, placed::Shape>) {
                 DrawList local;
-                shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(it.effects, parent, it.spin),
-                            it.freeform ? &**it.freeform : nullptr, it.stroke_width, &it.extra, options.hide_ink, local,
-                            it.gradient);
+                const auto& look = it.look();
+                shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(look.effects, parent, it.spin),
+                            it.freeform ? &**it.freeform : nullptr, it.stroke_width, &look.extra, options.hide_ink,
+                            local, look.gradient);
                 spun(it.spin, it.rect, std::move(local), out);
             } else if constexpr (std::is_same_v<T, placed::Graphic>) {
                 DrawList local;

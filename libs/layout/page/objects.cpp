@@ -72,8 +72,7 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
     } else if (const auto* g = o.as<obj::Graphic>()) {
         out.push_back(placed::Graphic{r, g->graphic, story, path, off, comb});
     } else if (const auto* s = o.as<obj::Shape>()) {
-        out.push_back(placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, s->look().effects,
-                                    comb, s->look().extra, s->look().gradient});
+        out.push_back(placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, comb, s->look_});
     } else if (const auto* g = o.as<obj::Group>()) {
         Point c{r.x + r.w / 2, r.y + r.h / 2};
         std::vector<Placed> members;
@@ -85,9 +84,8 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
             for (auto& it : float_items(*member, m, comb, c, story, path, off)) members.push_back(std::move(it));
         }
         if (g->canvas) {
-            placed::Shape bg{
-                r,  ShapeKind::rectangle, g->canvas->fill, g->canvas->stroke, g->canvas->strokeWidth, {}, {}, comb,
-                {}, std::nullopt};
+            placed::Shape bg{r,   ShapeKind::rectangle, g->canvas->fill, g->canvas->stroke, g->canvas->strokeWidth, {},
+                             comb};
             out.push_back(std::move(bg));
             out.push_back(placed::Clip{r, comb, std::move(members)});
         } else {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "doc/drawing/shape_look.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout {
@@ -137,6 +138,11 @@ std::optional<Rect> Placed::turned_bounds() const {
 }
 
 void ItemList::resize(std::size_t n) { mut().resize(n); }
+
+const doc::para::ShapeLook& placed::Shape::look() const {
+    static const doc::para::ShapeLook kDefault;
+    return look_ ? **look_ : kDefault;
+}
 
 std::pair<float, float> v_span(const Placed& item) {
     if (auto tb = item.turned_bounds()) return {tb->y, tb->y + tb->h};

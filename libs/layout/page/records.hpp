@@ -8,10 +8,10 @@
 // All lengths are points (float) in page coordinates: origin at the page's top-left corner,
 // x to the right, y downward. Item lists are in drawing order (later items over earlier ones).
 //
-// The laid-out paragraph, the freeform, the gradient and the graphic are held through Shared
-// and only declared here: code that reads them includes layout/para/types.hpp or the drawing
-// record's header, and so does code that makes a `Lines` or `Graphic` item (a default-made
-// Shared makes its value).
+// The laid-out paragraph, the freeform, a shape's look (effects, extra settings, gradient) and
+// the graphic are held through Shared and only declared here: code that reads them includes
+// layout/para/types.hpp or the drawing record's header, and so does code that makes a `Lines`
+// or `Graphic` item (a default-made Shared makes its value).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +23,6 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/drawing/effects.hpp"
-#include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
@@ -85,10 +83,13 @@ struct Shape {
     std::optional<doc::props::Rgb> stroke;
     float stroke_width = 0;
     std::optional<base::Shared<doc::freeform::Freeform>> freeform;
-    doc::effects::ShapeEffects effects;
     Spin spin;
-    doc::para::ShapeExtra extra;
-    std::optional<base::Shared<doc::fill::Gradient>> gradient;  // painted in place of `fill`
+    // The effects, extra settings and gradient fill (painted in place of `fill`) of the model's
+    // shape, shared with it; absent while all are at their defaults.
+    std::optional<base::Shared<doc::para::ShapeLook>> look_;
+
+    // The effects, extra settings and gradient fill; the defaults when none are set.
+    const doc::para::ShapeLook& look() const;
 };
 
 struct Graphic {
