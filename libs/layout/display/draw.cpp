@@ -1,8 +1,31 @@
 #include "layout/display/draw.hpp"
 
 #include <cmath>
+#include <tuple>
+
+#include "doc/drawing/effects.hpp"
+#include "doc/drawing/gradient.hpp"
+#include "doc/drawing/wordart.hpp"
 
 namespace quirewell::layout::display {
+
+const doc::effects::ShapeEffects& Shape::effects() const {
+    static const doc::effects::ShapeEffects kNone;
+    return effects_ ? **effects_ : kNone;
+}
+
+doc::effects::ShapeEffects& Shape::effects_mut() {
+    if (!effects_) effects_.emplace(doc::effects::ShapeEffects{});
+    return effects_->make_mut();
+}
+
+bool Shape::operator==(const Shape& o) const {
+    return effects() == o.effects() &&
+           std::tie(adj, fill, stroke, rect, stroke_width, kind, gradient) ==
+               std::tie(o.adj, o.fill, o.stroke, o.rect, o.stroke_width, o.kind, o.gradient);
+}
+
+bool ZuvaArt::operator==(const ZuvaArt&) const = default;
 
 fonts::GlyphPath seg_path(const std::vector<doc::graphic::PathSeg>& segs) {
     using fonts::PathElement;

@@ -7,6 +7,9 @@
 // degrees clockwise. Nothing refers back to layout except a glyph run's face handle and a
 // picture's media name.
 //
+// A shape's effects and gradient and a ZuvaArt run's text effects are held through Shared and
+// only declared here: code that makes or reads them includes their drawing record's header.
+//
 //   std::vector<Draw> out;
 //   out.push_back(Fill{{10, 10, 100, 20}, 1.0f, Rgb{255, 255, 0}, true});
 //   spun(spin, rect, std::move(object_draws), out);   // a `Spun` only when the spin has an effect
@@ -21,11 +24,9 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/drawing/effects.hpp"
-#include "doc/drawing/gradient.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_kinds.hpp"
-#include "doc/drawing/wordart.hpp"
+#include "doc/forward.hpp"
 #include "doc/props/color.hpp"
 #include "fonts/face.hpp"
 #include "fonts/path.hpp"
@@ -103,7 +104,7 @@ struct Image {
 // gradient, when there is one, is painted in place of `fill`, which then holds the colour of its
 // first stop for consumers that paint in one colour (background sampling).
 struct Shape {
-    doc::effects::ShapeEffects effects;
+    std::optional<base::Shared<doc::effects::ShapeEffects>> effects_;  // shared; absent: no effects
     std::optional<std::uint32_t> adj;
     std::optional<Rgb> fill;
     std::optional<Rgb> stroke;
@@ -111,7 +112,13 @@ struct Shape {
     float stroke_width = 0;
     doc::para::ShapeKind kind = doc::para::ShapeKind::rectangle;
     std::optional<base::Shared<doc::fill::Gradient>> gradient;
-    bool operator==(const Shape&) const = default;
+
+    // The effects; none set when absent.
+    const doc::effects::ShapeEffects& effects() const;
+    // Write access to them, made (or copied from a shared record) first.
+    doc::effects::ShapeEffects& effects_mut();
+    // Absent effects equal effects with none set.
+    bool operator==(const Shape&) const;
 };
 
 // An open stroke through points (ink and free-form drawings).
@@ -179,7 +186,7 @@ struct ZuvaArt {
     base::Shared<doc::wordart::TextEffects> effects;
     float opacity = 1;
     Rgb color;  // the run's text colour
-    bool operator==(const ZuvaArt&) const = default;
+    bool operator==(const ZuvaArt&) const;
 };
 
 // A label of the formatting marks (screen only), e.g. a section-break label.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "doc/drawing/connector.hpp"
+#include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/para/face.hpp"
@@ -12,6 +13,12 @@ namespace quirewell::layout::display {
 namespace {
 
 float finite_or(float v, float d) { return std::isfinite(v) ? v : d; }
+
+// A shape's effects as the display list holds them: absent when none is set.
+std::optional<base::Shared<doc::effects::ShapeEffects>> shared_effects(const doc::effects::ShapeEffects& fx) {
+    if (fx.is_empty()) return std::nullopt;
+    return base::Shared<doc::effects::ShapeEffects>(fx);
+}
 
 Draw arrowhead(float tx, float ty, float dx, float dy, float L, Rgb colour) {
     // (dx, dy): unit direction from the tip into the connector.
@@ -71,7 +78,8 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                     s);
             out.push_back(Path{std::move(*segs), std::nullopt, stroke, stroke_width});
         } else {
-            out.push_back(Shape{effects, std::nullopt, std::nullopt, stroke, rect, stroke_width, kind, std::nullopt});
+            out.push_back(Shape{shared_effects(effects), std::nullopt, std::nullopt, stroke, rect, stroke_width, kind,
+                                std::nullopt});
         }
         if (!stroke || !extras) return;
         float sx = rect.x, sy = rect.y, ex = rect.x + rect.w, ey = rect.y + rect.h, dx = rect.w, dy = rect.h;
@@ -130,7 +138,7 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
         return;
     }
     std::optional<std::uint32_t> adj = extras ? extras->corner : std::nullopt;
-    Shape shape{effects, adj, fill, stroke, rect, stroke_width, kind, std::nullopt};
+    Shape shape{shared_effects(effects), adj, fill, stroke, rect, stroke_width, kind, std::nullopt};
     if (fill && gradient && !(*gradient)->stops.empty()) shape.gradient = gradient;
     out.push_back(std::move(shape));
 }

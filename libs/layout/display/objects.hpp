@@ -5,9 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
-#include "doc/drawing/shape_extra.hpp"
+#include "doc/forward.hpp"
 #include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
 

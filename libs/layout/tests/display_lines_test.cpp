@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "doc/drawing/shape_extra.hpp"
 #include "doc/model/block.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"

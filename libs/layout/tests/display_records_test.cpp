@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/drawing/effects.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/display/objects.hpp"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "doc/drawing/gradient.hpp"
 #include "fonts/zuva.hpp"
 #include "pdf/exporter.hpp"
 
@@ -96,7 +97,7 @@ TEST(PdfDraw, ShapesFillStrokeAndSoftEdges) {
     soft.rect = {100, 100, 20, 10};
     soft.fill = doc::props::Rgb{0, 128, 0};
     soft.stroke = doc::props::Rgb{0, 0, 0};
-    soft.effects.softEdge = 8;
+    soft.effects_mut().softEdge = 8;
     std::string bands = p.content({soft});
     EXPECT_EQ(bands.find(" RG"), std::string::npos);  // no outline under a soft edge
     EXPECT_NE(bands.find("/ca "), std::string::npos);
