@@ -2,6 +2,7 @@
 // Declarations of the document model's records, for headers that name them without needing
 // their members: references, pointers, Shared holders, parameters and results of functions.
 // A story's blocks are held in a BlockList of shared handles, usable with `Block` declared only.
+#include <cstdint>
 #include <vector>
 
 #include "base/shared.hpp"
@@ -65,6 +66,7 @@ struct Math;
 }
 
 namespace quirewell::doc::graphic {
+enum class GraphicKind : std::uint8_t;
 struct Graphic;
 struct Embedded;
 }  // namespace quirewell::doc::graphic

@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "doc/styles/resolve.hpp"
 #include "layout/display/page.hpp"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/drawing/path_seg.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/forward.hpp"
 #include "doc/keywords.hpp"
@@ -24,28 +25,6 @@ enum class TextAlign : std::uint8_t { left, center, right };
 
 // x, y, width, height in points.
 using ItemRect = std::array<float, 4>;
-
-// Path segments, in points. A cubic runs through two control points to its end point.
-struct PathMove {
-    float x = 0, y = 0;
-    bool operator==(const PathMove&) const = default;
-};
-struct PathLine {
-    float x = 0, y = 0;
-    bool operator==(const PathLine&) const = default;
-};
-struct PathCubic {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
-    bool operator==(const PathCubic&) const = default;
-};
-struct PathClose {
-    bool operator==(const PathClose&) const = default;
-};
-using PathSeg = std::variant<PathMove, PathLine, PathCubic, PathClose>;
-
-// The tags of the segment variants, in variant order.
-enum class PathSegKind : std::uint8_t { move, line, cubic, close };
-inline PathSegKind kind_of(const PathSeg& s) { return static_cast<PathSegKind>(s.index()); }
 
 struct ShapeItem {
     ItemRect rect{};
@@ -134,10 +113,6 @@ struct Keywords<graphic::GraphicKind> {
 template <>
 struct Keywords<graphic::TextAlign> {
     static constexpr std::array<std::string_view, 3> names{"left", "center", "right"};
-};
-template <>
-struct Keywords<graphic::PathSegKind> {
-    static constexpr std::array<std::string_view, 4> names{"move", "line", "cubic", "close"};
 };
 template <>
 struct Keywords<graphic::GraphicItemKind> {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/path_seg.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/forward.hpp"
 #include "doc/props/color.hpp"
@@ -143,7 +143,7 @@ struct Path {
 struct Graphic {
     std::string alt;
     std::vector<Draw> items;
-    doc::graphic::GraphicKind kind = doc::graphic::GraphicKind::chart;
+    doc::graphic::GraphicKind kind{};  // a chart unless set (doc/drawing/graphic.hpp)
     bool operator==(const Graphic&) const;
 };
 
