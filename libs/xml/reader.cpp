@@ -328,8 +328,7 @@ Reader::Reader(std::string_view text) : text_(text) {
 XmlResult<Event> Reader::next() {
     if (done_) return Event{EventKind::Eof, text_.size(), text_.size(), {}};
     if (pop_pending_) {
-        bindings_.resize(marks_.back());
-        marks_.pop_back();
+        close_scope();
         pop_pending_ = false;
     }
     if (pos_ >= text_.size()) {
@@ -419,12 +418,11 @@ XmlResult<Event> Reader::markup() {
 XmlResult<Event> Reader::end_tag(std::size_t lt) {
     const char* gt = find_gt(text_.data() + lt + 2, text_.data() + text_.size());
     if (!gt) return malformed(fmt::format("unclosed end tag at byte {}", lt));
-    if (marks_.empty()) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
+    if (open_ == 0) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
     const char* name_at = text_.data() + lt + 2;
     std::string_view name(name_at, std::size_t(gt - name_at));
     while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
-    bindings_.resize(marks_.back());
-    marks_.pop_back();
+    close_scope();
     pos_ = std::size_t(gt - text_.data()) + 1;
     return Event{EventKind::End, lt, pos_, name};
 }
@@ -586,9 +584,11 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
 }
 
 XmlResult<Event> Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty) {
-    marks_.push_back(bindings_.size());
-    if (declares_)
+    ++open_;
+    if (declares_) {
+        scopes_.emplace_back(open_, bindings_.size());
         if (auto fault = declare()) return malformed(fmt::format("{} (at byte {})", *fault, lt));
+    }
     tag_name_ = name;
     if (empty) pop_pending_ = true;
     pos_ = gt + 1;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "xml/error.hpp"
 
@@ -73,7 +74,7 @@ public:
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
-    std::size_t depth() const { return marks_.size() - (pop_pending_ ? 1 : 0); }
+    std::size_t depth() const { return open_ - (pop_pending_ ? 1 : 0); }
     std::string_view text() const { return text_; }
     // Offset of the first byte not yet read.
     std::size_t offset() const { return pos_; }
@@ -94,6 +95,14 @@ private:
     XmlResult<Event> open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
     XmlResult<Event> end_tag(std::size_t lt);
     std::optional<std::string> declare();
+    // The innermost open element closes: the bindings it declared go.
+    void close_scope() {
+        if (!scopes_.empty() && scopes_.back().first == open_) {
+            bindings_.resize(scopes_.back().second);
+            scopes_.pop_back();
+        }
+        --open_;
+    }
     std::optional<std::string_view> lookup(std::string_view prefix, bool use_default) const;
 
     std::string_view text_;
@@ -103,7 +112,9 @@ private:
     bool declares_ = false;
     bool plain_values_ = false;
     std::vector<Binding> bindings_;
-    std::vector<std::size_t> marks_;  // per open element: where its bindings start
+    std::size_t open_ = 0;  // open elements, the last empty-element tag's while its scope is pushed
+    // Per open element that declares namespaces: its depth and where its bindings start.
+    std::vector<std::pair<std::size_t, std::size_t>> scopes_;
     std::vector<RawAttr> attrs_;
     std::string_view tag_name_;  // raw name of the last start or empty-element tag
     std::uint64_t tag_key_ = 0;
