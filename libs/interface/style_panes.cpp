@@ -8,7 +8,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
-#include "engine/cmd/inspector/inspector.hpp"
+#include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"

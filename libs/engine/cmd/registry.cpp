@@ -10,9 +10,9 @@
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
-#include "engine/cmd/inspector/inspector.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
+#include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/cmd/table/resize.hpp"
 #include "engine/cmd/table/table_style.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/cmd/inspector/inspector.hpp"
+#include "engine/cmd/style_pane/style_pane.hpp"
 
 #include <array>
 #include <optional>
