@@ -415,7 +415,7 @@ XmlResult<Event> Reader::markup() {
     return tag(lt);
 }
 
-XmlResult<Event> Reader::end_tag(std::size_t lt) {
+[[gnu::always_inline]] XmlResult<Event> Reader::end_tag(std::size_t lt) {
     const char* gt = find_gt(text_.data() + lt + 2, text_.data() + text_.size());
     if (!gt) return malformed(fmt::format("unclosed end tag at byte {}", lt));
     if (open_ == 0) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
@@ -467,7 +467,7 @@ template <bool kAttrName>
 // each attribute name followed at once by "=" and a quoted value, and the tag closed by ">" or
 // "/>". It gives what the general walk in `tag` would; for any other form it gives false, and
 // `tag` reads the tag again that way.
-bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty) {
+[[gnu::always_inline]] bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty) {
     const char* data = text_.data();
     const char* end = data + text_.size();
     const char* name_at = data + lt + 1;
@@ -500,7 +500,7 @@ bool Reader::plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, 
     }
 }
 
-XmlResult<Event> Reader::tag(std::size_t lt) {
+[[gnu::always_inline]] XmlResult<Event> Reader::tag(std::size_t lt) {
     std::size_t plain_gt = 0;
     std::string_view plain_name;
     bool plain_empty = false;
@@ -583,7 +583,8 @@ XmlResult<Event> Reader::tag(std::size_t lt) {
     return open_tag(lt, gt, name, empty);
 }
 
-XmlResult<Event> Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty) {
+[[gnu::always_inline]] XmlResult<Event> Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name,
+                                                         bool empty) {
     ++open_;
     if (declares_) {
         scopes_.emplace_back(open_, bindings_.size());

@@ -86,17 +86,17 @@ private:
     };
 
     XmlResult<Event> markup();
-    XmlResult<Event> tag(std::size_t lt);
-    bool plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty);
+    inline XmlResult<Event> tag(std::size_t lt);
+    inline bool plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty);
     // Where the name at `p` ends, as a walk to its first ending byte finds (see plain_tag).
     template <bool kAttrName>
     const char* scan_name(const char* p, const char* end, std::uint64_t& key);
     // A start or empty-element tag read, its attributes in attrs_: its scope opened.
-    XmlResult<Event> open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
-    XmlResult<Event> end_tag(std::size_t lt);
+    inline XmlResult<Event> open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
+    inline XmlResult<Event> end_tag(std::size_t lt);
     std::optional<std::string> declare();
     // The innermost open element closes: the bindings it declared go.
-    void close_scope() {
+    [[gnu::always_inline]] void close_scope() {
         if (!scopes_.empty() && scopes_.back().first == open_) {
             bindings_.resize(scopes_.back().second);
             scopes_.pop_back();

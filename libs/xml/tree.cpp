@@ -400,7 +400,7 @@ class Arena {
 public:
     using Mark = ElemStream::Mark;
 
-    void* alloc(std::size_t n, std::size_t align) {
+    [[gnu::always_inline]] void* alloc(std::size_t n, std::size_t align) {
         if (!chunks_.empty()) {
             Chunk& c = chunks_[current_];
             std::size_t at = (used_ + align - 1) & ~(align - 1);
@@ -431,7 +431,7 @@ public:
         return static_cast<T*>(alloc(n * sizeof(T), alignof(T)));
     }
     template <class T>
-    std::span<const T> copy(std::span<const T> items) {
+    [[gnu::always_inline]] std::span<const T> copy(std::span<const T> items) {
         if (items.empty()) return {};
         auto* p = static_cast<T*>(alloc(items.size() * sizeof(T), alignof(T)));
         std::uninitialized_copy(items.begin(), items.end(), p);
@@ -443,7 +443,7 @@ public:
         std::memcpy(p, s.data(), s.size());
         return {p, s.size()};
     }
-    const Elem* make(const Elem& e) {
+    [[gnu::always_inline]] const Elem* make(const Elem& e) {
         auto* p = static_cast<Elem*>(alloc(sizeof(Elem), alignof(Elem)));
         return new (p) Elem(e);
     }
@@ -540,7 +540,7 @@ public:
 
     // The element `start` gave, completed with everything below it. Nearly all the work of a
     // parse passes through this loop: the reader's and the builder's steps are inlined into it.
-    [[gnu::flatten]] XmlResult<const Elem*> finish() {
+    XmlResult<const Elem*> finish() {
         if (empty_pending_) {
             empty_pending_ = false;
             close_scope(stack_.size());
@@ -623,7 +623,7 @@ private:
     }
 
     // A start or empty-element tag: its element pushed.
-    XmlResult<void> open(const Event& ev) {
+    [[gnu::always_inline]] XmlResult<void> open(const Event& ev) {
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
         Elem e = make_element(ev.content);
@@ -642,7 +642,7 @@ private:
 
     // An empty-element tag below the element `finish` completes: its element made and attached
     // at once, as `open` and `pop` would.
-    XmlResult<void> add_empty(const Event& ev) {
+    [[gnu::always_inline]] XmlResult<void> add_empty(const Event& ev) {
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
         const Elem e = make_element(ev.content);
@@ -653,7 +653,7 @@ private:
     }
 
     // The innermost open element, closed: its children placed after it at their final size.
-    const Elem* pop() {
+    [[gnu::always_inline]] const Elem* pop() {
         flush_text();
         Elem& done = stack_.back();
         const std::size_t from = starts_.back();
@@ -669,7 +669,7 @@ private:
     }
     void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
     // Character data: joined to the text just before it in the same element.
-    void push_text(std::string_view t) {
+    [[gnu::always_inline]] void push_text(std::string_view t) {
         if (children_.size() > starts_.back() && children_.back().is_text()) {
             if (!joining_) {
                 joined_.assign(children_.back().chars);
@@ -687,7 +687,7 @@ private:
     }
 
     // The scope of the element at `depth` (1 for the root) ends: names resolve as before it.
-    void close_scope(std::size_t depth) {
+    [[gnu::always_inline]] void close_scope(std::size_t depth) {
         if (!declaring_.empty() && declaring_.back() == depth) {
             declaring_.pop_back();
             names_.new_scope();
@@ -704,8 +704,8 @@ private:
     using KeyedNames = std::array<Keyed, Reader::kNameKeys>;
 
     template <class Resolve>
-    std::string_view keyed(KeyedNames& known, NameCache& cache, std::uint64_t key, std::string_view raw,
-                           const Resolve& resolve) {
+    [[gnu::always_inline]] std::string_view keyed(KeyedNames& known, NameCache& cache, std::uint64_t key,
+                                                  std::string_view raw, const Resolve& resolve) {
         if (!key) return cached(cache, raw, resolve);
         Keyed& k = known[(key & 0xFFFFFFFFu) - 1];
         if (k.key == key && k.scope == cache.scope()) return k.name;
@@ -722,7 +722,7 @@ private:
         return name;
     }
 
-    Elem make_element(std::string_view raw) {
+    [[gnu::always_inline]] Elem make_element(std::string_view raw) {
         // Namespace declarations of this element apply to its own names.
         const bool declaring = reader_.declares();
         if (declaring) {
