@@ -1,8 +1,12 @@
 #include "engine/command.hpp"
 
+#include "engine/p.hpp"
+
 namespace quirewell::engine {
 
 std::optional<std::string_view> always(const Session&) { return std::nullopt; }
+
+std::optional<std::string_view> style_argument(const Json& args) { return p::str(args, "style"); }
 
 Registry::Registry(std::vector<CommandSpec> records) : records_(std::move(records)) {
     index_.reserve(records_.size());

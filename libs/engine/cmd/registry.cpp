@@ -45,7 +45,7 @@ std::vector<CommandSpec> own_fonts_phonetic() {
         {"font.remove", "Remove Added Font", "Home › Font", "", R"~({"family": string})~", always, font::remove, false},
         {"format.phonetic", "Phonetic Guide", "Home › Font", "",
          R"~({"ruby"?: string | null, "align"?: "center|distributeLetter|distributeSpace|left|right|rightVertical", "size"?: number, "offset"?: number})~",
-         always, phonetic::phonetic, true},
+         always, phonetic::phonetic, true, CmdFlag::formatting},
     };
 }
 
@@ -93,7 +93,7 @@ std::vector<CommandSpec> own_options() {
     return {
         {"file.options", "Options", "File", "",
          R"~({"pane"?: "general|display|proofing|save|language|accessibility|advanced|agents", "author"?: string, "initials"?: string, "units"?: "inches|centimeters|millimeters|points|picas|auto" (auto: the region's), "region"?: string (a locale tag like pl-PL, saved: the paper File › New starts on, the default units and the decimal separator; auto: the system's), "typingReplacesSelection"?: bool, "insertKeyOvertype"?: bool, "overtype"?: bool, "marks"?: {"tabs"?: bool, "spaces"?: bool, "paragraphs"?: bool, "hidden"?: bool}, "checkSpelling"?: bool, "markGrammar"?: bool, "ignoreUppercase"?: bool, "ignoreNumbers"?: bool, "ignoreInternet"?: bool, "dictionariesFolder"?: string (a folder of Hunspell .aff/.dic files searched first, saved; auto: the system locations only), "addWords"?: [string], "removeWords"?: [string]} — with any setting it changes them and opens nothing; without, it opens File › Options (at `pane`). Returns the settings.)~",
-         always, options::options, false, CmdFlag::ignores_protection},
+         always, options::options, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"text.overtype", "Overtype", "File › Options › Advanced", "", R"~({"value"?: bool (default: toggle)})~",
          always, options::overtype, false, CmdFlag::ends_equation},
     };

@@ -151,7 +151,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
 
     // 14. Success.
     if (changes) {
-        if (before_doc) cmd::fmt_revisions::record(*this, id, *before_doc);
+        if (before_doc && !has(CmdFlag::untracked_format)) cmd::fmt_revisions::record(*this, *before_doc);
         ++edit_generation;
         dirty = true;
         if (!before_doc || may_need_repair(doc, *before_doc)) doc.ensure_nonempty();

@@ -230,7 +230,7 @@ TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
     (void)edit_para(0).format(0, 3, [](CharProps& c) { c.bold = true; });
     (void)s.doc.split_paragraph(doc::Pos::body(1, 1));
     (void)innermost(s.doc.parts.at(header).blocks).format(0, 4, [](CharProps& c) { c.bold = true; });
-    fr::record(s, "format.bold", before);
+    fr::record(s, before);
     EXPECT_FALSE(any_record(para(0)));
     EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props->fmtChange);
 
@@ -239,7 +239,7 @@ TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
     track();
     const doc::Document b2 = s.doc;
     (void)edit_para(0).insert_text(3, "d", bold());
-    fr::record(s, "text.insert", b2);
+    fr::record(s, b2);
     EXPECT_FALSE(any_record(para()));
 }
 
@@ -254,7 +254,7 @@ TEST_F(FmtRevisions, TablesToTheDepthLimit) {
         t.rows[0].props.cantSplit = true;
         t.rows[0].cells[0].props.noWrap = true;
         (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
-        fr::record(s, "format.italic", before);
+        fr::record(s, before);
         const auto& inner = innermost(s.doc.body);
         EXPECT_EQ(inner.runs[0].props->fmtChange.has_value(), levels <= 16) << levels;
         const auto& t2 = *s.doc.body[0]->table();
@@ -275,7 +275,7 @@ TEST_F(FmtRevisions, UnchangedBlocksAreNeitherExaminedNorCopied) {
     // A paragraph rebuilt with the same formatting keeps its record and is not copied again.
     const doc::Document b2 = s.doc;
     const auto stamp = para(1).rev;
-    fr::record(s, "format.bold", b2);
+    fr::record(s, b2);
     EXPECT_EQ(para(1).rev, stamp);
 }
 
@@ -289,16 +289,27 @@ TEST_F(FmtRevisions, ParagraphPropertiesAndMarks) {
     EXPECT_EQ(fr::describe(fr::para_diff(para().props)), "Formatted: Align: center");
 }
 
+// Their records carry the flag by which Session::run leaves the recording out (the run tests
+// show the flag at work); the formatting commands carry none of it.
 TEST_F(FmtRevisions, CommandsThatNeverRecord) {
     for (const char* id : {"review.accept", "review.acceptAll", "review.reject", "review.rejectAll", "edit.undo",
                            "edit.redo", "review.compare", "review.combine", "file.properties", "file.open"}) {
-        load("x");
-        track();
-        const doc::Document before = s.doc;
-        (void)edit_para(0).format(0, 1, [](CharProps& c) { c.bold = true; });
-        fr::record(s, id, before);
-        EXPECT_FALSE(any_record(para())) << id;
+        const CommandSpec* command = s.registry->get(id);
+        ASSERT_TRUE(command) << id;
+        EXPECT_TRUE(command->has(CmdFlag::untracked_format)) << id;
     }
+    for (const char* id : {"format.bold", "para.alignCenter", "para.style", "text.insert"})
+        EXPECT_FALSE(s.registry->get(id)->has(CmdFlag::untracked_format)) << id;
+
+    // Accepting a tracked bold takes its record away and records nothing new.
+    load("x");
+    track();
+    select(0, 0, 0, 1);
+    run("format.bold");
+    ASSERT_TRUE(any_record(para()));
+    run("review.acceptAll");
+    EXPECT_FALSE(any_record(para()));
+    EXPECT_TRUE(runs()[0].props->bold.value_or(false));
 }
 
 TEST_F(FmtRevisions, CompareMarksTheRevisedParagraphOnce) {

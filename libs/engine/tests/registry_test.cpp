@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/cmd/records.hpp"
 #include "engine/settings/keymap.hpp"
@@ -95,6 +98,14 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
         {"select.addObject", select | CmdFlag::keeps_picks},
         {"review.restrict", CmdFlag::ignores_protection},
     };
+    // Formatting protection limits every character and paragraph format and the style changes,
+    // but not the dialogs, reading the formatting, changing case or sorting.
+    auto formats = [](std::string_view id) {
+        if (id.starts_with("format."))
+            return id != "format.state" && id != "format.changeCase" && id != "format.fontDialog";
+        if (id.starts_with("para.")) return id != "para.dialog" && id != "para.sort";
+        return id == "styles.create" || id == "styles.modify" || id == "styles.updateToMatch" || id == "styles.delete";
+    };
     for (const auto& r : reg().records()) {
         CmdFlag want = CmdFlag::none;
         if (auto it = single.find(r.id); it != single.end())
@@ -110,8 +121,34 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
         else if (r.id.starts_with("arrange.") || r.id.starts_with("shape.") || r.id.starts_with("picture.") ||
                  r.id.starts_with("draw."))
             want = CmdFlag::reroutes;
+        if (formats(r.id)) want = want | CmdFlag::formatting;
+        if (r.id == "review.reply" || (r.id.starts_with("review.") && r.id.find("Comment") != std::string_view::npos))
+            want = want | CmdFlag::comment;
+        if (r.id.starts_with("review.accept") || r.id.starts_with("review.reject") || r.id == "edit.undo" ||
+            r.id == "edit.redo" || r.id == "review.compare" || r.id == "review.combine" || r.id.starts_with("file."))
+            want = want | CmdFlag::untracked_format;
+        if (r.id == "developer.properties") want = want | CmdFlag::control_locks;
         EXPECT_EQ(static_cast<int>(r.flags), static_cast<int>(want)) << r.id;
     }
+}
+
+// The style commands name the style that formatting protection checks against the locked ones:
+// the quick styles their own, the others the one in their "style" argument.
+TEST(Registry, StyleCommandsNameTheStyleTheyApply) {
+    const std::map<std::string_view, std::optional<std::string_view>> applied = {
+        {"para.style", "Quote"},       {"format.charStyle", "Quote"}, {"para.normal", "Normal"},
+        {"para.heading1", "Heading1"}, {"para.heading2", "Heading2"}, {"para.heading3", "Heading3"},
+    };
+    const nlohmann::json quote = {{"style", "Quote"}};
+    for (const auto& r : reg().records()) {
+        const auto it = applied.find(r.id);
+        ASSERT_EQ(r.applies != nullptr, it != applied.end()) << r.id;
+        if (!r.applies) continue;
+        EXPECT_EQ(r.applies(quote), it->second) << r.id;
+        EXPECT_TRUE(r.has(CmdFlag::formatting)) << r.id;
+    }
+    EXPECT_EQ(reg().get("para.style")->applies(nlohmann::json::object()), std::nullopt);
+    EXPECT_EQ(reg().get("format.charStyle")->applies(nlohmann::json{{"style", 3}}), std::nullopt);
 }
 
 TEST(Registry, TotalsOfTheFinishedTable) {

@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -48,10 +49,22 @@ CmdResult seeing_handler(Session& s, const Json&) {
     return cmd::sel_result(s);
 }
 std::optional<std::string_view> refuse(const Session&) { return "no reason to run"; }
+// Makes the first paragraph bold.
+CmdResult bold_handler(Session& s, const Json&) {
+    auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path{0});
+    if (!p) return std::unexpected(cmd::from_doc(p.error()));
+    if (auto r = (*p)->format(0, (*p)->text.size(), [](doc::props::CharProps& c) { c.bold = true; }); !r)
+        return std::unexpected(cmd::from_doc(r.error()));
+    return cmd::sel_result(s);
+}
+std::optional<std::string_view> heading_style(const Json&) { return "Heading1"; }
 
 CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, CmdFlag flags = CmdFlag::none,
                 EnabledTest test = always) {
     return CommandSpec{id, title, "", "", "{}", test, h, changes, flags};
+}
+CommandSpec styling(std::string_view id, AppliedStyle applies) {
+    return CommandSpec{id, "Style", "", "", "{}", always, insert_handler, true, CmdFlag::formatting, applies};
 }
 constexpr CmdFlag kCaret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
 constexpr CmdFlag kSelect = CmdFlag::recorded | CmdFlag::ends_equation;
@@ -74,6 +87,19 @@ Registry fake_registry() {
         rec("tools.macros", "Macros", noop_handler, false, CmdFlag::macro),
         rec("x.unguarded", "Unguarded", insert_handler, true, CmdFlag::ignores_protection),
         rec("file.insert", "File Insert", insert_handler, true),
+        // Protection and tracked formatting read these flags; the ids of the unflagged ones
+        // only look like commands that carry them.
+        rec("x.format", "Format", insert_handler, true, CmdFlag::formatting),
+        rec("format.insert", "Format Insert", insert_handler, true),
+        styling("x.style", style_argument),
+        styling("x.heading", heading_style),
+        rec("x.comment", "Comment", insert_handler, true, CmdFlag::comment),
+        rec("review.insertComment", "Insert Comment", insert_handler, true),
+        rec("x.locks", "Locks", insert_handler, true, CmdFlag::control_locks),
+        rec("developer.properties", "Properties", insert_handler, true),
+        rec("x.bold", "Bold", bold_handler, true),
+        rec("x.boldUntracked", "Bold Untracked", bold_handler, true, CmdFlag::untracked_format),
+        rec("review.acceptAll", "Accept All", bold_handler, true),
     });
 }
 
@@ -223,6 +249,79 @@ TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
     }
     EXPECT_EQ(text(0), "aalpha");
     EXPECT_EQ(s.undo_stack.size(), 1u);
+}
+
+// Formatting protection, comments-only protection and the locks of content controls, each by
+// the record alone: a refused command changes nothing, an unflagged one runs whatever its id.
+TEST_F(RunTest, ProtectionReadsTheRecordsFlagsAndStyle) {
+    doc::styles::Style locked;
+    locked.id = "Heading1";
+    locked.name = "heading 1";
+    locked.locked = true;
+    s.doc.styles.styles.push_back(locked);
+    struct Case {
+        const char* mode;
+        bool formatting;  // formatting limited to the document's styles
+        const char* id;
+        json args;
+        const char* refusal;  // after "not available: <id>"; nullptr: it runs
+    };
+    const json typed = {{"text", "a"}};
+    const Case cases[] = {
+        {"trackedChanges", true, "x.format", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", false, "x.format", typed, nullptr},
+        {"trackedChanges", true, "format.insert", typed, nullptr},
+        {"trackedChanges", true, "x.style", {{"text", "a"}, {"style", "Quote"}}, nullptr},
+        {"trackedChanges",
+         true,
+         "x.style",
+         {{"text", "a"}, {"style", "HEADING 1"}},
+         ": the style \"HEADING 1\" is locked in this document"},
+        {"trackedChanges", true, "x.style", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", true, "x.heading", typed, ": the style \"Heading1\" is locked in this document"},
+        {"trackedChanges", false, "x.heading", typed, nullptr},
+        {"comments", false, "x.comment", typed, nullptr},
+        {"comments", false, "review.insertComment", typed, ": only comments are allowed in this document"},
+        {"comments", true, "x.format", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges",
+         false,
+         "x.locks",
+         {{"text", "a"}, {"lockDelete", true}},
+         ": stop protection before changing a content control's locks"},
+        {"trackedChanges", false, "x.locks", typed, nullptr},
+        {"trackedChanges", false, "developer.properties", {{"text", "a"}, {"lockEdit", true}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.formatting) + " " + c.id + " " + c.args.dump());
+        s.doc.settings.protection = c.mode;
+        s.doc.settings.protectFormatting = c.formatting;
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+        const std::string before = text(0);
+        auto r = run(c.id, c.args);
+        if (c.refusal) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message(), std::string("not available: ") + c.id + c.refusal);
+            EXPECT_EQ(text(0), before);
+        } else {
+            ASSERT_TRUE(r) << r.error().message();
+            EXPECT_EQ(text(0), "a" + before);
+        }
+    }
+}
+
+// A command whose record carries CmdFlag::untracked_format leaves the formatting it changes
+// unrecorded while formatting is tracked; any other command's change is recorded.
+TEST_F(RunTest, UntrackedFormatLeavesNoFormattingRecord) {
+    for (const char* id : {"x.bold", "x.boldUntracked", "review.acceptAll"}) {
+        SCOPED_TRACE(id);
+        s.set_document(doc::Document::from_text("alpha"));
+        s.doc.settings.trackChanges = true;
+        s.prefs.markup.trackFormatting = true;
+        ASSERT_TRUE(run(id));
+        const auto& run0 = s.doc.para(doc::StoryRef::Body(), doc::Path{0})->runs[0];
+        EXPECT_TRUE(run0.props->bold.value_or(false));
+        EXPECT_EQ(run0.props->fmtChange.has_value(), std::string_view(id) != "x.boldUntracked");
+    }
 }
 
 TEST_F(RunTest, GoBackPositions) {

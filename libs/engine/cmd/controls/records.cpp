@@ -31,7 +31,7 @@ std::vector<CommandSpec> records() {
          design_mode, false},
         {"developer.properties", "Properties", "Developer › Controls", "",
          R"~({"control"?: tag or title, "title"?: string, "tag"?: string, "lockDelete"?: bool, "lockEdit"?: bool, "temporary"?: bool, "multiLine"?: bool, "placeholder"?: string, "items"?: [string | {"display", "value"}], "format"?: "M/d/yyyy", "checkedSymbol"?: char, "uncheckedSymbol"?: char})~",
-         always, not_built::equations, true},
+         always, not_built::equations, true, CmdFlag::control_locks},
         {"developer.control", "Content Control at Selection", "Developer › Controls", "",
          R"~({"control"?: tag or title, "at"?: pos})~", always, not_built::equations, false},
         {"developer.toggleCheckBox", "Toggle Check Box", "Developer › Controls", "",

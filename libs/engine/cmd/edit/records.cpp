@@ -10,13 +10,13 @@ namespace quirewell::engine::cmd::edit {
 std::vector<CommandSpec> records() {
     return {
         {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", R"~({})~", always, undo, false,
-         CmdFlag::history | CmdFlag::ignores_protection},
+         CmdFlag::history | CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"edit.undoTo", "Undo Actions", "Quick Access Toolbar", "",
          R"~({"count": n (1 = the newest step, like edit.undo; n undoes the newest n steps at once; at most the undo depth)})~",
          edit::undo_to_test, undo_to, false, CmdFlag::history},
         {"edit.undoHistory", "Undo History", "Quick Access Toolbar", "", R"~({})~", always, undo_history, false},
         {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z", R"~({})~", always, redo, false,
-         CmdFlag::history | CmdFlag::ignores_protection},
+         CmdFlag::history | CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"edit.cut", "Cut", "Home › Clipboard", "Mod+X", R"~({})~", edit::has_sel, cut, true, CmdFlag::keeps_move},
         {"edit.copy", "Copy", "Home › Clipboard", "Mod+C", R"~({})~", always, copy, false},
         {"edit.paste", "Paste", "Home › Clipboard", "Mod+V", R"~({"text"?: string, "html"?: string, "rtf"?: string})~",

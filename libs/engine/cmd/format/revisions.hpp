@@ -44,8 +44,9 @@ namespace quirewell::engine::cmd::fmt_revisions {
 using Json = nlohmann::json;
 
 // Records, in the session's document, the formatting that the command changed against the
-// document before it, while changes and formatting are tracked.
-void record(Session& s, std::string_view id, const doc::Document& before);
+// document before it, while changes and formatting are tracked. Session::run leaves out the
+// commands whose records carry CmdFlag::untracked_format.
+void record(Session& s, const doc::Document& before);
 // Marks in the revised paragraph (whose text equals the original's) how its formatting differs
 // from the original's, under one format revision of the author and date added to `revisions`
 // when first needed.
