@@ -31,7 +31,7 @@ bool same_item(const layout::Placed& pa, const layout::Placed& pb) {
     if (auto a = pa.get<p::Lines>()) {
         auto b = pb.get<p::Lines>();
         return same_value(a->para, b->para) && a->l0 == b->l0 && a->l1 == b->l1 && a->x == b->x && a->y == b->y &&
-               a->turn == b->turn;
+               a->turn == b->turn && a->under == b->under;
     }
     if (auto a = pa.get<p::Fill>()) {
         auto b = pb.get<p::Fill>();

@@ -48,7 +48,8 @@ struct Ctx {
     const DisplayOptions& opt;
     float px, py, opacity;
     DrawList& out;
-    bool shown;  // tracked changes shown
+    bool shown;                // tracked changes shown
+    std::optional<Rgb> under;  // the paragraph's or cell's shading under the lines
 };
 
 // Left and right of cluster k on the line, from the line origin.
@@ -67,28 +68,31 @@ const doc::resolve::ResolvedChar* rc_of(const ParaLayout& pl, std::uint32_t styl
     return style < pl.styles.size() ? &*pl.styles[style].rc : nullptr;
 }
 
-Rgb colour_or_black(const StyleRun& s) { return s.rc->color.rgb.value_or(kBlack); }
+// Automatic colour on a background: white when it is dark, black when it is light or absent.
+Rgb automatic_on(std::optional<Rgb> back) { return back && luma(*back) < 100 ? Rgb{255, 255, 255} : kBlack; }
 
-// An empty run in a style's face, size, synthetic styles and colour (or black).
-Glyphs styled_run(const StyleRun& s, float opacity, std::string text) {
+// The colour of text in a style: its own, else the automatic colour on what lies under it (the
+// text's shading, else its highlight, else the paragraph's or cell's shading).
+Rgb text_colour(const Ctx& c, const doc::resolve::ResolvedChar& rc) {
+    if (rc.color.rgb) return *rc.color.rgb;
+    return automatic_on(rc.shading ? rc.shading : rc.highlight ? rc.highlight : c.under);
+}
+
+// An empty run in a style's face, size, synthetic styles and colour, for what is drawn beside
+// the text's own shading (list labels, hyphens): automatic colour looks at the paragraph's.
+Glyphs styled_run(const Ctx& c, const StyleRun& s, std::string text) {
     Glyphs g;
     g.text = std::move(text);
     g.face = font_ref(s.face);
     g.size = s.size;
-    g.opacity = opacity;
+    g.opacity = c.opacity;
     g.bold = s.synth_bold;
     g.italic = s.synth_italic;
-    g.color = colour_or_black(s);
+    g.color = s.rc->color.rgb ? *s.rc->color.rgb : automatic_on(c.under);
     return g;
 }
 std::optional<Rgb> background_of(const doc::resolve::ResolvedChar& rc) {
     return rc.highlight ? rc.highlight : rc.shading;
-}
-
-Rgb contrast_colour(const doc::resolve::ResolvedChar& rc) {
-    std::optional<Rgb> back = rc.shading ? rc.shading : rc.highlight;
-    if (back && luma(*back) < 100) return {255, 255, 255};
-    return kBlack;
 }
 
 enum class Rev { plain, hidden, insertion, deletion };
@@ -148,7 +152,7 @@ RunLook look_of(const Ctx& c, const StyleRun& s) {
             l.caret = mo.deleteMark == DeleteMark::caret;
         }
     } else {
-        l.colour = rc.color.rgb ? *rc.color.rgb : contrast_colour(rc);
+        l.colour = text_colour(c, rc);
     }
     // Underline.
     if (l.rev == Rev::insertion && !l.move && mo.insertMark == InsertMark::underline)
@@ -530,7 +534,7 @@ void label(const Ctx& c, std::size_t li, float baseline) {
     for (const auto& run : lab.runs) {
         if (run.style >= pl.styles.size()) continue;
         const StyleRun& s = pl.styles[run.style];
-        Glyphs g = styled_run(s, c.opacity, run.text);
+        Glyphs g = styled_run(c, s, run.text);
         for (std::size_t i = run.glyphs.first; i < run.glyphs.second && i < lab.glyphs.size(); ++i)
             g.glyphs.push_back(
                 {lab.glyphs[i].gid, c.px + lab.x + lab.glyphs[i].dx, baseline - s.shift - lab.glyphs[i].dy});
@@ -549,7 +553,7 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
     } else {
         pos = (ln.xs.empty() ? 0.0f : ln.xs.back()) - h.width;
     }
-    Glyphs g = styled_run(s, c.opacity, "-");
+    Glyphs g = styled_run(c, s, "-");
     g.glyphs.push_back({h.gid, c.px + pos, baseline - s.shift});
     c.out.push_back(std::move(g));
 }
@@ -583,7 +587,7 @@ void leaders(const Ctx& c, const PLine& ln, float baseline) {
         g.face = font_ref(s.face);
         g.size = s.size;
         g.opacity = c.opacity;
-        g.color = colour_or_black(s);
+        g.color = text_colour(c, *s.rc);
         if (g.face) {
             std::uint32_t gid = g.face->glyph_for(ch);
             float p = std::max(float(g.face->advance(gid) * s.size / std::max(g.face->units_per_em, 1.0)), 1.0f);
@@ -631,7 +635,7 @@ void enclosures(const Ctx& c, const PLine& ln, float baseline) {
         c.out.push_back(Shape{{},
                               std::nullopt,
                               std::nullopt,
-                              colour_or_black(s),
+                              text_colour(c, *s.rc),
                               clean({c.px + pos->first + e.x, baseline - s.shift - e.top, e.w, e.h}),
                               e.stroke,
                               e.kind,
@@ -666,7 +670,7 @@ void rubies(const Ctx& c, const PLine& ln, float baseline) {
                 g.bold = s.synth_bold;
                 g.italic = s.synth_italic;
                 g.bg = background_of(*s.rc);
-                g.color = s.rc->color.rgb ? *s.rc->color.rgb : contrast_colour(*s.rc);
+                g.color = text_colour(c, *s.rc);
                 c.out.push_back(std::move(g));
             }
             i = j;
@@ -890,7 +894,7 @@ float mark_text_width(std::string_view text, float size) {
 
 void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& path, const para::ParaLayout& pl,
            std::size_t l0, float x, float y, float opacity, std::size_t l1, const DisplayOptions& options,
-           DrawList& out) {
+           DrawList& out, std::optional<Rgb> under) {
     if (l0 >= pl.lines.size()) return;
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
@@ -902,7 +906,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           finite_or_zero(y),
           opacity,
           out,
-          options.markup && options.markup_options.insertionsDeletions};
+          options.markup && options.markup_options.insertionsDeletions,
+          under};
     const float top0 = pl.lines[l0].top;
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];

@@ -54,6 +54,9 @@ struct Lines {
     float x = 0;
     float y = 0;
     TextDirection turn = TextDirection::horizontal;
+    // The shading under the lines, the paragraph's own or else its table cell's: automatic text
+    // colour turns white on a dark one.
+    std::optional<doc::props::Rgb> under{};
 };
 
 struct Fill {

@@ -27,12 +27,12 @@ struct DisplayLines : ::testing::Test {
     doc::Document d;
     DisplayOptions opt;
 
-    DrawList draw(const doc::para::Paragraph& p, float width = 300) {
+    DrawList draw(const doc::para::Paragraph& p, float width = 300, std::optional<Rgb> under = std::nullopt) {
         d.body.clear();
         d.body.push_back(doc::Block(p));
         auto pl = para::layout_para(p, env_of(d, width));
         DrawList out;
-        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out, under);
         return out;
     }
 };
@@ -137,6 +137,42 @@ TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
     EXPECT_LT(fills[0]->rect.x, glyphs[0]->glyphs[1].x) << "the fill spans both characters";
     EXPECT_GT(fills[0]->rect.x + fills[0]->rect.w, glyphs[0]->glyphs[1].x);
     EXPECT_EQ(all<Glyphs>(out)[0]->color, (Rgb{255, 255, 255})) << "the contrast colour looks at shading first";
+}
+
+// The paragraph's or cell's shading under the lines decides automatic text colour where the
+// text has neither shading nor a highlight of its own; a tab leader follows its text.
+TEST_F(DisplayLines, AutomaticColourOnTheShadingUnderTheLines) {
+    const Rgb white{255, 255, 255}, black{0, 0, 0}, navy{0, 0, 128}, cream{255, 242, 204};
+    struct Case {
+        std::optional<Rgb> under, own, shading;
+        bool highlight;
+        Rgb want;
+    } cases[] = {
+        {navy, {}, {}, false, white},                    // dark under the lines
+        {Rgb{90, 90, 90}, {}, {}, false, white},         // luma 90
+        {Rgb{110, 110, 110}, {}, {}, false, black},      // luma 110
+        {cream, {}, {}, false, black},                   // light
+        {std::nullopt, {}, {}, false, black},            // none
+        {navy, Rgb{255, 0, 0}, {}, false, {255, 0, 0}},  // a colour of its own
+        {navy, {}, cream, false, black},                 // the text's own light shading
+        {cream, {}, navy, false, white},                 // the text's own dark shading
+        {navy, {}, {}, true, black},                     // a yellow highlight
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << int(c.under ? c.under->r : -1) << " " << c.shading.has_value() << " " << c.highlight);
+        auto cp = props(10);
+        if (c.own) cp.color = doc::props::TextColor{*c.own};
+        cp.shading = c.shading;
+        if (c.highlight) cp.highlight = doc::props::Highlight::yellow;
+        auto p = doc::para::Paragraph::with_text("a\tb", cp);
+        p.props.mut().tabs =
+            std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::dot}};
+        auto out = draw(p, 300, c.under);
+        const auto glyphs = all<Glyphs>(out);
+        ASSERT_GE(glyphs.size(), 2u);
+        for (const auto* g : glyphs) EXPECT_EQ(g->color, c.want) << g->text;
+    }
 }
 
 TEST_F(DisplayLines, CharacterBordersMergeIntoBoxes) {

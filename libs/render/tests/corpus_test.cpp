@@ -154,6 +154,57 @@ TEST(RenderCorpus, FirstPagesRender) {
 namespace quirewell::render {
 namespace {
 
+// Text in automatic colour is white on dark shading and black on light shading, whether the
+// shading is the paragraph's, its cell's or the cell's from the table style's header row (a
+// paragraph's own and a cell's own win over what lies under them; a highlight wins over the
+// paragraph's shading); text with a colour of its own keeps it.
+TEST(RenderShading, AutomaticTextColourFollowsTheShadingUnderIt) {
+    std::ifstream in(fs::path(testing::testdata_dir()) / "render" / "automatic_colour.docx", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto d = docx::read::read(bytes);
+    ASSERT_TRUE(d);
+    layout::LayoutCache cache;
+    auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    auto draws = layout::display::page_display(*d, laid.pages.front(), {});
+    std::vector<std::pair<std::string, Rgb>> runs;
+    std::vector<const layout::display::Draw*> todo;
+    for (const auto& cmd : draws) todo.push_back(&cmd);
+    while (!todo.empty()) {
+        const auto& cmd = *todo.back();
+        todo.pop_back();
+        if (const auto* g = std::get_if<layout::display::Glyphs>(&cmd))
+            runs.emplace_back(g->text, g->color);
+        else if (const auto* c = std::get_if<layout::display::Clip>(&cmd))
+            for (const auto& child : c->items) todo.push_back(&child);
+    }
+    const Rgb white{255, 255, 255}, black{0, 0, 0};
+    const struct {
+        const char* text;
+        Rgb colour;
+    } cases[] = {
+        {"dark paragraph automatic", white},
+        {"light paragraph automatic", black},
+        {"dark paragraph red", {255, 0, 0}},
+        {"dark paragraph auto value", white},
+        {"solid pattern automatic", white},
+        {"highlight on dark paragraph", black},
+        {"header automatic", white},
+        {"header green", {0, 0xB0, 0x50}},
+        {"header own light", black},
+        {"cell dark automatic", white},
+        {"light paragraph in dark cell", black},
+        {"cell light automatic", black},
+        {"cell dark red", {255, 0, 0}},
+        {"after the table", black},
+    };
+    for (const auto& c : cases) {
+        auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == c.text; });
+        ASSERT_NE(it, runs.end()) << c.text;
+        EXPECT_EQ(it->second, c.colour) << c.text;
+    }
+}
+
 // Every metafile fixture plays into a 300-pixel-wide picture with ink in it.
 TEST(RenderCorpus, MetafilesDraw) {
     const char* out_dir = std::getenv("QW_RENDER_OUT");
