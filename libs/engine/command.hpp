@@ -32,10 +32,11 @@ using Handler = CmdResult (*)(Session&, const Json&);
 using AppliedStyle = std::optional<std::string_view> (*)(const Json&);
 
 // What Session::run does around a command besides taking an undo step for a document change.
-enum class CmdFlag : uint16_t {
+enum class CmdFlag : uint32_t {
     none = 0,
     typing = 1 << 0,              // its undo step is named "Typing" and joins the open typing step
-    caret = 1 << 1,               // moves the caret: ends the typing run
+    caret = 1 << 1,               // moves the caret: ends the typing run; extends a column block
+                                  // in column selection mode and widens a selection with "extend"
     recorded = 1 << 2,            // a recording macro takes it although it leaves the document alone
     ends_equation = 1 << 3,       // the editing of an equation ends before it runs
     history = 1 << 4,             // walks the undo history: drops a pending tracked move, never
@@ -53,9 +54,19 @@ enum class CmdFlag : uint16_t {
                                   // change (accepting, rejecting, comparing, the file commands)
     control_locks = 1 << 13,      // its "lockEdit" and "lockDelete" arguments change a content
                                   // control's locks: refused on a protected document
+    // Over a column block (a rectangular selection across lines) a change runs at the block's
+    // first corner unless one of these says otherwise; anything else runs on the selection.
+    ends_block = 1 << 14,     // the column block and column selection mode end before it runs
+    block_format = 1 << 15,   // a change keeps column selection mode and runs on the block as selected
+    block_rows = 1 << 16,     // runs once over each row of the block
+    block_copy = 1 << 17,     // copies the block's rows instead of running
+    block_erase = 1 << 18,    // deletes the block's rows instead of running (after the copy)
+    block_replace = 1 << 19,  // the block's rows are deleted, then it runs in their place
+    on_cells = 1 << 20,       // runs on a selection of table cells as it is, never over rows
+    cell_first = 1 << 21,     // extending the selection out of a table cell selects the cell first
 };
 constexpr CmdFlag operator|(CmdFlag a, CmdFlag b) {
-    return static_cast<CmdFlag>(static_cast<uint16_t>(a) | static_cast<uint16_t>(b));
+    return static_cast<CmdFlag>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
 
 struct CommandSpec {
@@ -71,7 +82,7 @@ struct CommandSpec {
     AppliedStyle applies = nullptr;  // checked against the locked styles of formatting protection
 
     // Whether the record carries any of the flags.
-    bool has(CmdFlag f) const { return (static_cast<uint16_t>(flags) & static_cast<uint16_t>(f)) != 0; }
+    bool has(CmdFlag f) const { return (static_cast<uint32_t>(flags) & static_cast<uint32_t>(f)) != 0; }
 };
 
 // The enabled test of every command that can always run: never a reason.

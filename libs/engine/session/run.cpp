@@ -124,7 +124,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     const Selection before = selection;
 
     // 12. Handler.
-    CmdResult result = cmd::column::dispatch(*this, id, command->handler, changes, args);
+    CmdResult result = cmd::column::dispatch(*this, *command, args);
 
     const doc::Document* before_doc =
         rollback ? (rollback->step ? &rollback->step->document : &*rollback->doc) : nullptr;

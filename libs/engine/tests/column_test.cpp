@@ -5,6 +5,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "layout/page/entry.hpp"
@@ -167,6 +168,31 @@ TEST_F(Column, CommandsOverABlock) {
     digits_block();
     run("caret.set", {{"pos", pos(3, 0)}});
     EXPECT_EQ(run("edit.copy").dump(), R"({"text":""})");
+}
+
+// The routing over a block follows the command's record, never its id: the cut's record under
+// another id still cuts the rows, and a delete whose record lost its flags is an ordinary change
+// that runs at the block's first corner.
+TEST_F(Column, RoutingFollowsTheRecordsFlags) {
+    std::vector<CommandSpec> records = cmd::registry().records();
+    CommandSpec cut_rows = *s.registry->get("edit.cut");
+    cut_rows.id = "x.cutRows";
+    CommandSpec plain_delete = *s.registry->get("text.delete");
+    plain_delete.flags = CmdFlag::none;
+    records.push_back(cut_rows);
+    records.push_back(plain_delete);  // found in place of the registry's own
+    s.registry = Registry(std::move(records));
+
+    digits_block();
+    EXPECT_EQ(run("x.cutRows").dump(), R"({"text":"2345\n2345\n2345"})");
+    for (uint32_t b = 0; b < 3; ++b) EXPECT_EQ(text(b), "016789") << b;
+
+    digits_block();
+    run("text.delete");
+    EXPECT_EQ(text(0), "013456789");
+    EXPECT_EQ(text(1), "0123456789");
+    EXPECT_EQ(s.selection, Selection::caret(body_pos(0, 2)));
+    EXPECT_FALSE(s.column_block);
 }
 
 TEST_F(Column, TrackedBlockDeletionMarksEachRow) {

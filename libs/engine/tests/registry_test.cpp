@@ -106,6 +106,24 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
         if (id.starts_with("para.")) return id != "para.dialog" && id != "para.sort";
         return id == "styles.create" || id == "styles.modify" || id == "styles.updateToMatch" || id == "styles.delete";
     };
+    // Over a column block: the delete keys erase the rows, cut copies and erases them, typing and
+    // pasting replace them, formats keep the block and a few run row by row; table commands and
+    // Tab take a cell selection as it is.
+    auto column_route = [](std::string_view id) {
+        CmdFlag f = CmdFlag::none;
+        const bool erases = id == "edit.cut" || id == "text.delete" || id == "text.backspace" ||
+                            id == "text.deleteZuvaBack" || id == "text.deleteZuvaForward";
+        if (id == "select.collapse" || id == "caret.set") f = f | CmdFlag::ends_block;
+        if (id.starts_with("format.") || id.starts_with("para.")) f = f | CmdFlag::block_format;
+        if (id == "format.clear" || id == "format.resetChar" || id == "format.changeCase") f = f | CmdFlag::block_rows;
+        if (id == "edit.copy" || id == "edit.cut") f = f | CmdFlag::block_copy;
+        if (erases) f = f | CmdFlag::block_erase;
+        if (!erases && (id.starts_with("text.") || (id.starts_with("edit.paste") && id != "edit.pasteFormat")))
+            f = f | CmdFlag::block_replace;
+        if (id.starts_with("table.") || id == "text.tab" || id == "text.backTab") f = f | CmdFlag::on_cells;
+        if (id == "caret.left" || id == "caret.right") f = f | CmdFlag::cell_first;
+        return f;
+    };
     for (const auto& r : reg().records()) {
         CmdFlag want = CmdFlag::none;
         if (auto it = single.find(r.id); it != single.end())
@@ -128,6 +146,7 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
             r.id == "edit.redo" || r.id == "review.compare" || r.id == "review.combine" || r.id.starts_with("file."))
             want = want | CmdFlag::untracked_format;
         if (r.id == "developer.properties") want = want | CmdFlag::control_locks;
+        want = want | column_route(r.id);
         EXPECT_EQ(static_cast<int>(r.flags), static_cast<int>(want)) << r.id;
     }
 }

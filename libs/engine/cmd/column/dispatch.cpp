@@ -14,8 +14,6 @@
 namespace quirewell::engine::cmd::column {
 namespace {
 
-bool starts(std::string_view id, std::string_view prefix) { return id.starts_with(prefix); }
-
 bool extend_true(const Json& args) {
     if (!args.is_object()) return false;
     auto it = args.find("extend");
@@ -42,7 +40,8 @@ CmdResult column_move(Session& s, Handler handler, const Json& args) {
 
 // A Shift move continues from the logical ends of a widened selection, and may become a cell
 // selection.
-CmdResult widened_move(Session& s, std::string_view id, Handler handler, const Json& args) {
+CmdResult widened_move(Session& s, const CommandSpec& command, const Json& args) {
+    const Handler handler = command.handler;
     const Selection kept = s.selection;
     const std::optional<CellRange> cells = s.cell_range();
     const Selection ends = s.sel_ends();
@@ -52,8 +51,7 @@ CmdResult widened_move(Session& s, std::string_view id, Handler handler, const J
         return r;
     }
     const doc::Pos focus = s.selection.focus;
-    if ((id == "caret.left" || id == "caret.right") && table::select_cell_first(s, ends, focus, cells))
-        return sel_result(s);
+    if (command.has(CmdFlag::cell_first) && table::select_cell_first(s, ends, focus, cells)) return sel_result(s);
     table::extend_selection(s, focus);
     return sel_result(s);
 }
@@ -78,43 +76,42 @@ CmdResult per_row(Session& s, Handler handler, const Json& args, const Rows& row
 
 }  // namespace
 
-CmdResult dispatch(Session& s, std::string_view id, Handler handler, bool changes, const Json& args) {
+CmdResult dispatch(Session& s, const CommandSpec& command, const Json& args) {
+    const Handler handler = command.handler;
+    const bool changes = command.changes;
+    auto has = [&command](CmdFlag f) { return command.has(f); };
     // 1–2. A block that no longer matches the selection is gone, and so is column mode.
     if (s.column_block && s.column_block->made_for != s.selection) {
         s.column_block.reset();
         s.column_mode = false;
     }
-    const bool ends_block = id == "select.collapse" || id == "caret.set";
+    const bool ends_block = has(CmdFlag::ends_block);
     if (ends_block) s.column_block.reset();
     // 3. Column selection mode turns caret moves into block extensions.
-    if (s.column_mode && starts(id, "caret.") && id != "caret.set") return column_move(s, handler, args);
+    if (s.column_mode && has(CmdFlag::caret) && !ends_block) return column_move(s, handler, args);
     // 4.
-    if (ends_block || (changes && !starts(id, "format.") && !starts(id, "para."))) s.column_mode = false;
+    if (ends_block || (changes && !has(CmdFlag::block_format))) s.column_mode = false;
     // 5.
-    if (starts(id, "caret.") && extend_true(args)) return widened_move(s, id, handler, args);
+    if (has(CmdFlag::caret) && extend_true(args)) return widened_move(s, command, args);
     // 6. An ordinary selection.
     auto segments = s.column_segments();
     if (!segments || segments->empty()) return handler(s, args);
     const Rows rows = std::move(*segments);
     // 7. Routing over the rows.
-    const bool cells = s.cell_range().has_value();
-    if (cells && (starts(id, "table.") || id == "text.tab" || id == "text.backTab")) return handler(s, args);
-    if (id == "edit.copy") return copy(s, rows);
-    if (id == "edit.cut") {
+    if (has(CmdFlag::on_cells) && s.cell_range()) return handler(s, args);
+    if (has(CmdFlag::block_copy)) {
         auto copied = copy(s, rows);
-        if (!copied) return copied;
+        if (!copied || !has(CmdFlag::block_erase)) return copied;
         QW_TRY(delete_rows(s, rows));
         return copied;
     }
-    if (id == "text.delete" || id == "text.backspace" || id == "text.deleteZuvaBack" ||
-        id == "text.deleteZuvaForward") {
+    if (has(CmdFlag::block_erase)) {
         QW_TRY(delete_rows(s, rows));
         return sel_result(s);
     }
-    if (id == "format.clear" || id == "format.resetChar" || id == "format.changeCase")
-        return per_row(s, handler, args, rows);
-    if (starts(id, "format.") || starts(id, "para.") || !changes) return handler(s, args);
-    if (starts(id, "text.") || (starts(id, "edit.paste") && id != "edit.pasteFormat")) {
+    if (has(CmdFlag::block_rows)) return per_row(s, handler, args, rows);
+    if (has(CmdFlag::block_format) || !changes) return handler(s, args);
+    if (has(CmdFlag::block_replace)) {
         QW_TRY(delete_rows(s, rows));
         return handler(s, args);
     }
