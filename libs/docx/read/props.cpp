@@ -904,65 +904,107 @@ constexpr int kMaxKeyDepth = 16;
 // Distinct elements remembered per reader kind.
 constexpr std::size_t kMaxKnown = 4096;
 
-// Copies a short piece in a few wide moves.
-inline void copy_piece(char* d, const char* s, std::size_t n) {
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(d + i, s + i, 8);
+// Room past the largest key, so that a short piece is written before its room is checked.
+constexpr std::size_t kKeySlack = 64;
+// Pieces shorter than this are short: one length byte, then the bytes.
+constexpr std::size_t kShortPiece = 40;
+
+// Copies `n` bytes (below kShortPiece) in a few wide moves.
+inline void copy_short(char* d, const char* s, std::size_t n) {
+    if (n >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
         std::memcpy(d + n - 8, s + n - 8, 8);
     } else if (n >= 4) {
         std::memcpy(d, s, 4);
         std::memcpy(d + n - 4, s + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
     }
 }
 
 // Writes an element's whole content so that two elements give the same key only when they are
-// equal: every piece with its length before it, children between '<' and '>'.
+// equal: every piece with its length before it (one byte below 255, else 255 and four bytes),
+// the attribute count after the name, children between '<' and '>', texts after 't'.
 class KeyWriter {
 public:
     explicit KeyWriter(std::string& buffer) {
-        if (buffer.size() < kMaxKey) buffer.resize(kMaxKey);
-        out_ = buffer.data();
+        if (buffer.size() < kMaxKey + kKeySlack) buffer.resize(kMaxKey + kKeySlack);
+        begin_ = buffer.data();
+        limit_ = begin_ + kMaxKey;
     }
     // False when the element is too large or too deep to be worth it.
-    bool element(const El& el, int depth) {
-        if (depth > kMaxKeyDepth || !room(1)) return false;
-        out_[n_++] = '<';
-        if (!piece(el.name) || !count(el.attrs.size())) return false;
-        for (const auto& [k, v] : el.attrs)
-            if (!piece(k) || !piece(v)) return false;
-        for (const Node& n : el.nodes) {
-            if (const El* c = n.el()) {
-                if (!element(*c, depth + 1)) return false;
-            } else {
-                if (!room(1)) return false;
-                out_[n_++] = 't';
-                if (!piece(n.chars)) return false;
-            }
-        }
-        if (!room(1)) return false;
-        out_[n_++] = '>';
+    bool write(const El& el) {
+        char* end = element(begin_, el, 0);
+        if (!end) return false;
+        n_ = static_cast<std::size_t>(end - begin_);
         return true;
     }
-    std::string_view key() const { return {out_, n_}; }
+    std::string_view key() const { return {begin_, n_}; }
 
 private:
-    bool room(std::size_t n) const { return n <= kMaxKey - n_; }
-    bool count(std::size_t v) {
-        if (!room(4)) return false;
+    // Each step starts at or before `limit_` and writes at most kKeySlack bytes before it
+    // checks; a step that ends past `limit_` fails the key.
+    char* element(char* p, const El& el, int depth) const {
+        if (depth > kMaxKeyDepth || !(p = start(p, el))) return nullptr;
+        for (const Node& n : el.nodes) {
+            if (const El* c = n.el()) {
+                // Most property elements hold none: written here, without a call.
+                if (c->nodes.empty()) {
+                    if (!(p = start(p, *c)) || p >= limit_) return nullptr;
+                    *p++ = '>';
+                } else if (!(p = element(p, *c, depth + 1)))
+                    return nullptr;
+            } else {
+                *p++ = 't';
+                if (!(p = piece(p, n.chars))) return nullptr;
+            }
+        }
+        if (p >= limit_) return nullptr;
+        *p++ = '>';
+        return p;
+    }
+    // The name and the attributes.
+    [[gnu::always_inline]] char* start(char* p, const El& el) const {
+        *p++ = '<';
+        if (!(p = piece(p, el.name))) return nullptr;
+        p = count(p, el.attrs.size());
+        if (p > limit_) return nullptr;
+        for (const auto& [k, v] : el.attrs)
+            if (!(p = piece(p, k)) || !(p = piece(p, v))) return nullptr;
+        return p;
+    }
+    static char* count(char* p, std::size_t v) {
+        if (v < 255) {
+            *p++ = static_cast<char>(v);
+            return p;
+        }
+        *p++ = static_cast<char>(255);
         const auto c = static_cast<std::uint32_t>(v);
-        std::memcpy(out_ + n_, &c, 4);
-        n_ += 4;
-        return true;
+        std::memcpy(p, &c, 4);
+        return p + 4;
     }
-    bool piece(std::string_view s) {
-        if (s.size() > kMaxKey || !count(s.size()) || !room(s.size())) return false;
-        copy_piece(out_ + n_, s.data(), s.size());
-        n_ += s.size();
-        return true;
+    // Starts at most one byte past `limit_`.
+    [[gnu::always_inline]] char* piece(char* p, std::string_view s) const {
+        const std::size_t n = s.size();
+        if (n < kShortPiece) {
+            *p++ = static_cast<char>(n);
+            copy_short(p, s.data(), n);
+            p += n;
+            return p > limit_ ? nullptr : p;
+        }
+        if (n > kMaxKey || static_cast<std::ptrdiff_t>(n + 5) > limit_ - p) return nullptr;
+        p = count(p, n);
+        std::memcpy(p, s.data(), n);
+        return p + n;
     }
-    char* out_;
+    char* begin_;
+    char* limit_;
     std::size_t n_ = 0;
 };
 
@@ -987,7 +1029,7 @@ std::size_t PropMemo::KeyHash::operator()(std::string_view s) const {
 template <class V, class Read>
 V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
     KeyWriter key(key_);
-    if (!key.element(el, 0)) return read();
+    if (!key.write(el)) return read();
     if (auto it = known.find(key.key()); it != known.end()) return it->second;
     V v = read();
     if (known.size() < kMaxKnown) known.emplace(std::string(key.key()), v);

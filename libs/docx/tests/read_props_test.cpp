@@ -352,6 +352,12 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
         R"(<w:rPr><w:lang w:val="en-GB"/>x</w:rPr>)",
         R"(<w:rPr><w:lang w:val="en-GB"/>y</w:rPr>)",
         R"(<w:rPr/>)",
+        // Values past the short form's length, and one past the longest key (read each time).
+        "<w:rPr><w:rFonts w:ascii=\"" + std::string(45, 'a') + "\"/></w:rPr>",
+        "<w:rPr><w:rFonts w:ascii=\"" + std::string(46, 'a') + "\"/></w:rPr>",
+        "<w:rPr><w:rFonts w:ascii=\"" + std::string(300, 'b') + "\" w:hAnsi=\"c\"/></w:rPr>",
+        "<w:rPr><w:rFonts w:ascii=\"" + std::string(300, 'b') + "\" w:hAnsi=\"d\"/></w:rPr>",
+        "<w:rPr><w:rFonts w:ascii=\"" + std::string(5000, 'e') + "\"/></w:rPr>",
     };
     const std::vector<std::string> paras = {
         R"(<w:pPr><w:jc w:val="center"/><w:rPr><w:b/></w:rPr></w:pPr>)",
