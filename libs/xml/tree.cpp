@@ -419,7 +419,7 @@ public:
         if (next >= chunks_.size()) {
             std::size_t size = std::max<std::size_t>(
                 n + align, chunks_.empty() ? kFirst : std::min(chunks_.back().size * 2, kLargest));
-            chunks_.push_back({std::make_unique<std::byte[]>(size), size});
+            chunks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
         }
         current_ = next;
         used_ = 0;
