@@ -1048,10 +1048,15 @@ std::pair<CellProps, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {
     return get(tc_pr_, el, [&] { return pc.tc_pr(el); });
 }
 
+Borders PropMemo::borders(const PropCtx& pc, const El& el) {
+    return get(borders_, el, [&] { return pc.borders(el); });
+}
+
 void PropMemo::clear() {
     rpr_.clear();
     ppr_.clear();
     tc_pr_.clear();
+    borders_.clear();
 }
 
 }  // namespace quirewell::docx::read::props

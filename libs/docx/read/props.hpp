@@ -82,7 +82,8 @@ struct PropCtx {
 };
 
 // What the property readers gave for property elements met before: a document repeats the same
-// few run, paragraph and cell properties many thousand times. An element is known by its whole
+// few run, paragraph and cell properties (and a style sheet the same border sets) many thousand
+// times. An element is known by its whole
 // content (names, attributes, text, children), so a result is given again only for an element
 // equal to the one it was read from; the results stay right while the context does not change.
 class PropMemo {
@@ -90,6 +91,7 @@ public:
     doc::props::CharProps rpr(const PropCtx& pc, const El& el);
     std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const PropCtx& pc, const El& el);
     std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
+    doc::props::Borders borders(const PropCtx& pc, const El& el);
     // Forgets every result (the context changed).
     void clear();
 
@@ -109,6 +111,7 @@ private:
     Known<doc::props::CharProps> rpr_;
     Known<std::pair<doc::props::ParaProps, doc::props::CharProps>> ppr_;
     Known<std::pair<doc::props::CellProps, bool>> tc_pr_;
+    Known<doc::props::Borders> borders_;
 };
 
 // One header or footer reference of a section.

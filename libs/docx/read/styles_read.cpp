@@ -76,13 +76,16 @@ void Reader::read_styles() {
                 break;
             }
 
+    // The style ids are settled, so the context no longer changes: a sheet repeats the same few
+    // property elements and border sets over its styles, and each is read once.
+    memo.clear();
     StyleSheet sheet = StyleSheet::empty();
     if (const El* defaults = root.child("w:docDefaults")) {
         sheet.defaultParaPresent = defaults->child("w:pPrDefault") != nullptr;
         if (const El* rd = defaults->child("w:rPrDefault"))
-            if (const El* rpr = rd->child("w:rPr")) sheet.defaultChr = pc.rpr(*rpr);
+            if (const El* rpr = rd->child("w:rPr")) sheet.defaultChr = memo.rpr(pc, *rpr);
         if (const El* pd = defaults->child("w:pPrDefault"))
-            if (const El* ppr = pd->child("w:pPr")) sheet.defaultPara = pc.ppr(*ppr).first;
+            if (const El* ppr = pd->child("w:pPr")) sheet.defaultPara = memo.ppr(pc, *ppr).first;
     }
     if (!sheet.defaultChr.size) sheet.defaultChr.size = 10.0f;
     if (const El* latent = root.child("w:latentStyles")) {
@@ -134,14 +137,14 @@ void Reader::read_styles() {
         if (const El* a = s->child("w:aliases")) st.aliases = std::string(a->attr("w:val").value_or(""));
         static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
         st.default_ = one_or_true(s->attr("w:default")) && st.id != standard[static_cast<int>(st.kind)];
-        if (const El* ppr = s->child("w:pPr")) st.para = pc.ppr(*ppr).first;
-        if (const El* rpr = s->child("w:rPr")) st.chr = pc.rpr(*rpr);
+        if (const El* ppr = s->child("w:pPr")) st.para = memo.ppr(pc, *ppr).first;
+        if (const El* rpr = s->child("w:rPr")) st.chr = memo.rpr(pc, *rpr);
         std::optional<doc::styles::TableStyleSource> source;
         if (st.kind == StyleKind::table) source = table_markup(*s, st, kept_budget);
         if (st.kind == StyleKind::table) {
             doc::styles::TableStyleParts parts;
             if (const El* tp = s->child("w:tblPr")) {
-                if (const El* b = tp->child("w:tblBorders")) parts.borders = pc.borders(*b);
+                if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
                 if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
                 if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
                 if (const El* bs = tp->child("w:tblStyleRowBandSize"))
@@ -156,10 +159,10 @@ void Reader::read_styles() {
                 std::optional<doc::props::Borders> borders;
                 if (tcpr) {
                     if (const El* shd = tcpr->child("w:shd")) fill = pc.shd_fill(*shd);
-                    if (const El* b = tcpr->child("w:tcBorders")) borders = pc.borders(*b);
+                    if (const El* b = tcpr->child("w:tcBorders")) borders = memo.borders(pc, *b);
                 }
                 CharProps chr;
-                if (const El* rpr = part->child("w:rPr")) chr = pc.rpr(*rpr);
+                if (const El* rpr = part->child("w:rPr")) chr = memo.rpr(pc, *rpr);
                 auto type_v = part->attr("w:type").value_or("");
                 if (type_v == "firstRow")
                     parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
@@ -181,8 +184,8 @@ void Reader::read_styles() {
                     if (fill) parts.fill = fill;
                     st.chr.overlay(chr);
                     if (const El* tp = part->child("w:tblPr"))
-                        if (const El* b = tp->child("w:tblBorders")) parts.borders = pc.borders(*b);
-                    if (const El* ppr = part->child("w:pPr")) st.para.overlay(pc.ppr(*ppr).first);
+                        if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
+                    if (const El* ppr = part->child("w:pPr")) st.para.overlay(memo.ppr(pc, *ppr).first);
                 }
             }
             // Table styles of alike formatting share its records.

@@ -375,7 +375,14 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
         R"(<w:tcPr><w:tcBorders><w:top w:val="single" w:sz="4"/></w:tcBorders></w:tcPr>)",
         R"(<w:tcPr><w:tcBorders><w:top w:val="double" w:sz="4"/></w:tcBorders></w:tcPr>)",
     };
+    const std::vector<std::string> border_sets = {
+        R"(<w:tcBorders><w:top w:val="single" w:sz="4" w:color="FF0000"/></w:tcBorders>)",
+        R"(<w:tcBorders><w:top w:val="single" w:sz="4" w:themeColor="accent1"/></w:tcBorders>)",
+        R"(<w:tcBorders><w:bottom w:val="single" w:sz="4"/></w:tcBorders>)",
+        R"(<w:tblBorders><w:insideV w:val="dotted" w:sz="8"/><w:top w:val="nil"/></w:tblBorders>)",
+    };
     for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& x : border_sets) EXPECT_EQ(memo.borders(c, el(x)), c.borders(el(x))) << x << " pass " << pass;
         for (const auto& x : runs) EXPECT_EQ(memo.rpr(c, el(x)), c.rpr(el(x))) << x << " pass " << pass;
         for (const auto& x : paras) EXPECT_EQ(memo.ppr(c, el(x)), c.ppr(el(x))) << x << " pass " << pass;
         for (const auto& x : cells) EXPECT_EQ(memo.tc_pr(c, el(x)), c.tc_pr(el(x))) << x << " pass " << pass;
