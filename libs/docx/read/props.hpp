@@ -92,6 +92,10 @@ public:
     std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const PropCtx& pc, const El& el);
     std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
     doc::props::Borders borders(const PropCtx& pc, const El& el);
+    // The XML of an element kept as markup (`to_xml`), or null when it holds names its part
+    // cannot declare (story::declared_names_only); valid until the next call. A style sheet keeps
+    // the same few table-style parts over many styles.
+    const std::string* kept_xml(const El& el);
     // Forgets every result (the context changed).
     void clear();
 
@@ -112,6 +116,8 @@ private:
     Known<std::pair<doc::props::ParaProps, doc::props::CharProps>> ppr_;
     Known<std::pair<doc::props::CellProps, bool>> tc_pr_;
     Known<doc::props::Borders> borders_;
+    Known<std::optional<std::string>> kept_;
+    std::optional<std::string> unkept_;  // the last element's XML when it was not remembered
 };
 
 // One header or footer reference of a section.

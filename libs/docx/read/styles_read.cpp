@@ -38,12 +38,13 @@ constexpr std::size_t kKeptTableMarkup = 16u << 20;
 // or nothing when it has none, holds names the part cannot declare or exceeds what is left of
 // `budget`.
 std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const doc::styles::Style& st,
-                                                          std::size_t& budget) {
+                                                          std::size_t& budget, props::PropMemo& memo) {
     doc::styles::TableStyleSource out;
     for (const El* c : style.elements()) {
         if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr") continue;
-        if (!story::declared_names_only(*c)) return std::nullopt;
-        out.xml += c->to_xml();
+        const std::string* xml = memo.kept_xml(*c);
+        if (!xml) return std::nullopt;
+        out.xml += *xml;
         if (out.xml.size() > budget) return std::nullopt;
     }
     if (out.xml.empty()) return std::nullopt;
@@ -140,7 +141,7 @@ void Reader::read_styles() {
         if (const El* ppr = s->child("w:pPr")) st.para = memo.ppr(pc, *ppr).first;
         if (const El* rpr = s->child("w:rPr")) st.chr = memo.rpr(pc, *rpr);
         std::optional<doc::styles::TableStyleSource> source;
-        if (st.kind == StyleKind::table) source = table_markup(*s, st, kept_budget);
+        if (st.kind == StyleKind::table) source = table_markup(*s, st, kept_budget, memo);
         if (st.kind == StyleKind::table) {
             doc::styles::TableStyleParts parts;
             if (const El* tp = s->child("w:tblPr")) {
