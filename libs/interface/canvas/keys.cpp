@@ -128,7 +128,7 @@ bool dispatch(ZuvaApp& app, int scancode, const Mods& mods) {
     if (!mods.shift) return false;
     const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, false));
     if (!record) return false;
-    if (record->id.starts_with("caret.")) {
+    if (record->has(engine::CmdFlag::caret)) {  // Shift with a caret move extends the selection
         (void)app.run(record->id, Json{{"extend", true}});
         return true;
     }
