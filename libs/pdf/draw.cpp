@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "doc/drawing/effects.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/wordart/wordart.hpp"
 #include "pdf/exporter.hpp"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "doc/drawing/effects.hpp"
+
 namespace quirewell::pdf {
 
 using doc::para::ShapeKind;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "doc/drawing/effects.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/forward.hpp"
 #include "fonts/path.hpp"
 #include "geom/geometry.hpp"
 #include "pdf/writer/writer.hpp"

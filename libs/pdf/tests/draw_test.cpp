@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "fonts/zuva.hpp"
 #include "pdf/exporter.hpp"
