@@ -96,6 +96,7 @@ namespace quirewell::doc::connector {
 struct ConnEnd;
 }
 namespace quirewell::doc::para {
+enum class Wrap : std::uint8_t;
 struct ShapeExtra;
 struct ShapeLook;
 }  // namespace quirewell::doc::para

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/shared.hpp"
-#include "doc/drawing/shape_kinds.hpp"
 #include "doc/eq/math_pos.hpp"
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
@@ -102,7 +101,7 @@ struct ObjectHit {
     Rect rect;
     std::size_t off = 0;
     Point origin;
-    doc::para::Wrap wrap = doc::para::Wrap::inline_;
+    doc::para::Wrap wrap{};  // in line with the text (`inline_`) unless set
 
     doc::Pos pos() const;
     // The rotated object's axis-aligned bounds.

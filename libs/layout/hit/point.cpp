@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "doc/drawing/shape_kinds.hpp"
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
@@ -31,6 +32,8 @@ float angle_of(const Spin& s) {
     if (!(deg >= 0 && deg < 360)) return 0;
     return deg * 0.017453292f;
 }
+
+static_assert(doc::para::Wrap{} == doc::para::Wrap::inline_, "an object hit is in line unless set");
 
 ObjectHit hit_of(const placed::Object& o, std::size_t page) {
     return ObjectHit{o.story, o.path, o.text_box, o.spin, page, o.rect, o.off, o.origin, o.wrap};
