@@ -1,7 +1,8 @@
 #pragma once
 // Declarations of the layout's records, for headers that name them without needing their
 // members: the laid-out document, its pages and placed items, the options a layout is made
-// with, the cache that keeps it, a laid-out paragraph and a laid-out equation, and a display list.
+// with, the cache that keeps it, a laid-out paragraph and a laid-out equation, a display list, and
+// a drawing object found on a page.
 #include <vector>
 
 namespace quirewell::layout {
@@ -16,6 +17,9 @@ struct Cell;
 }  // namespace placed
 namespace para {
 struct ParaLayout;
+}
+namespace hit {
+struct ObjectHit;
 }
 namespace math {
 struct MathLayout;

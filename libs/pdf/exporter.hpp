@@ -20,20 +20,12 @@
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/display/picture_text.hpp"
+#include "layout/forward.hpp"
 #include "metafile/metafile.hpp"
 #include "pdf/export.hpp"
 #include "pdf/shapes.hpp"
 #include "pdf/text_order.hpp"
 #include "pdf/writer/writer.hpp"
-
-namespace quirewell::layout {
-struct DocLayout;
-struct Page;
-struct Placed;
-namespace placed {
-struct Lines;
-}
-}  // namespace quirewell::layout
 
 namespace quirewell::pdf {
 

@@ -4,7 +4,8 @@
 // the pointer (an object's body, a frame handle, the turning knob, a connector end), the pointer
 // shape over them, the arrow keys and Enter on a selected object, and the selection frames.
 // The records that carry what the pointer hit (Active, Grab, ConnectorEnds, ObjectDrag) are in
-// interface/canvas/object_grabs.hpp, so that this header needs no hit-testing records.
+// interface/canvas/object_grabs.hpp, so that this header needs no hit-testing records (the object
+// hit is declared in layout/forward.hpp).
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,6 @@
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
-
-namespace quirewell::layout::hit {
-struct ObjectHit;
-}
 
 namespace quirewell::interface::objects {
 
