@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -482,7 +483,8 @@ public:
           keep_foreign_below_(keep_foreign_below),
           names_arena_(names),
           arena_(nodes),
-          reader_(decoded(bytes, transcoded)) {}
+          reader_(decoded(bytes, transcoded)),
+          state_(next_state()) {}
 
     static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
         Tree t;
@@ -562,8 +564,8 @@ public:
                 break;
             case EventKind::End:
                 close_scope(stack_.size());
-                if (stack_.size() == level) return pop();
-                attach(pop());
+                if (stack_.size() == level) return pop(ev.end);
+                attach(pop(ev.end));
                 break;
             case EventKind::Text:
                 if (auto fault = utf8_fault(ev.content))
@@ -627,6 +629,8 @@ private:
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
         Elem e = make_element(ev.content);
+        // A start tag's element gets the rest of its text when it closes.
+        e.source = source(ev.begin, ev.kind == EventKind::Start ? ev.begin : ev.end);
         if (ev.kind == EventKind::Start) {
             if (stack_.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
             if (keep_from_ == kNone && !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_))
@@ -645,17 +649,21 @@ private:
     [[gnu::always_inline]] XmlResult<void> add_empty(const Event& ev) {
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
-        const Elem e = make_element(ev.content);
+        Elem e = make_element(ev.content);
+        e.source = source(ev.begin, ev.end);
         flush_text();
         close_scope(stack_.size() + 1);
         attach(arena_.make(e));
         return {};
     }
 
-    // The innermost open element, closed: its children placed after it at their final size.
-    [[gnu::always_inline]] const Elem* pop() {
+    // The innermost open element, closed: its children placed after it at their final size, and
+    // its text up to `end` (where its end tag ends) when that was read.
+    [[gnu::always_inline]] const Elem* pop(std::size_t end = kNone) {
         flush_text();
         Elem& done = stack_.back();
+        if (end != kNone)
+            done.source = source(static_cast<std::size_t>(done.source.data() - reader_.text().data()), end);
         const std::size_t from = starts_.back();
         if (children_.size() > from) {
             done.nodes = arena_.copy(std::span<const Item>(children_.data() + from, children_.size() - from));
@@ -692,7 +700,18 @@ private:
             declaring_.pop_back();
             names_.new_scope();
             attr_names_.new_scope();
+            state_ = next_state();
         }
+    }
+
+    // A number no state of any parse in this process had before.
+    static std::uint64_t next_state() {
+        static std::atomic<std::uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    // The text of the event that began at `begin`, up to `end`.
+    std::string_view source(std::size_t begin, std::size_t end) const {
+        return {reader_.text().data() + begin, end - begin};
     }
 
     // The canonical names of the names the reader keys (Reader::name_key), for the scope they
@@ -724,11 +743,13 @@ private:
 
     [[gnu::always_inline]] Elem make_element(std::string_view raw) {
         // Namespace declarations of this element apply to its own names.
+        const std::uint64_t begun_in = state_;
         const bool declaring = reader_.declares();
         if (declaring) {
             declaring_.push_back(stack_.size() + 1);
             names_.new_scope();
             attr_names_.new_scope();
+            state_ = next_state();
         }
         declare_.clear();
         Foreign foreign;
@@ -737,8 +758,12 @@ private:
         Elem e;
         e.name = foreign.prefixes ? names_arena_.copy(canonical_name(raw, element_ns(), extra_, prefixes_, foreign))
                                   : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
-        if (!keep_foreign_below_.empty() && keep_from_ == kNone && same_name(e.name, keep_foreign_below_))
+        if (!keep_foreign_below_.empty() && keep_from_ == kNone && same_name(e.name, keep_foreign_below_)) {
             foreign = {&foreign_prefixes_, &declare_};
+            // The open elements hold it: their names no longer follow from their text alone.
+            for (Elem& open : stack_) open.source_state = 0;
+        }
+        e.source_state = foreign.prefixes ? 0 : begun_in;
         if (reader_.attrs().empty() && declare_.empty()) return e;
         const bool choice = e.name == "mc:Choice";
         const bool plain = reader_.plain_values();
@@ -818,6 +843,7 @@ private:
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;
     ForeignPrefixes foreign_prefixes_;
+    std::uint64_t state_;  // changes whenever the namespace bindings do
     std::vector<std::pair<std::string_view, std::string_view>> declare_;
 };
 
@@ -927,7 +953,7 @@ ElementStream::ElementStream(ElementStream&&) noexcept = default;
 XmlResult<const El*> ElementStream::start() {
     const Elem* e = QW_TRY(state_->stream.start());
     if (!e) return nullptr;
-    state_->started = Elem{e->name, e->attrs, {}}.to_el();
+    state_->started = Elem{e->name, e->attrs, {}, {}, 0}.to_el();
     return &state_->started;
 }
 XmlResult<El> ElementStream::finish() {

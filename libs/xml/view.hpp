@@ -9,6 +9,7 @@
 // markup. Views stay valid while their `Tree` (or, for a stream, until `release`) lives and the
 // parsed bytes are not changed.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -68,6 +69,13 @@ struct Elem {
     std::string_view name;
     std::span<const AttrView> attrs;
     std::span<const Item> nodes;
+    // The element as it stands in the parsed text (start tag to end tag) and the state of the
+    // parse where it began (the namespace bindings in scope), never 0 with a source: elements of
+    // equal text begun in one state are equal. Empty for copies, for elements not read to their
+    // end and for elements read where unknown namespaces keep the document's prefixes (what they
+    // are named depends on what came before).
+    std::string_view source;
+    std::uint64_t source_state = 0;
 
     // As El's (tree.hpp).
     std::optional<std::string_view> attr(std::string_view n) const;

@@ -910,7 +910,7 @@ constexpr std::size_t kKeySlack = 64;
 constexpr std::size_t kShortPiece = 40;
 
 // Copies `n` bytes (below kShortPiece) in a few wide moves.
-inline void copy_short(char* d, const char* s, std::size_t n) {
+[[gnu::always_inline]] inline void copy_short(char* d, const char* s, std::size_t n) {
     if (n >= 16) {
         std::size_t i = 0;
         for (; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
@@ -1026,13 +1026,30 @@ std::size_t PropMemo::KeyHash::operator()(std::string_view s) const {
     return static_cast<std::size_t>(h);
 }
 
+std::string_view PropMemo::key(const El& el) {
+    // An element read from a text is known by that text and the state the parse was in where it
+    // began, which give its content whole; taking them costs a copy instead of a walk. The first
+    // byte tells these keys from written ones, which begin with '<'.
+    if (!el.source.empty() && el.source_state != 0 && el.source.size() <= kMaxKey) {
+        if (key_.size() < kMaxKey + kKeySlack) key_.resize(kMaxKey + kKeySlack);
+        char* out = key_.data();
+        out[0] = 's';
+        std::memcpy(out + 1, &el.source_state, sizeof el.source_state);
+        std::memcpy(out + 1 + sizeof el.source_state, el.source.data(), el.source.size());
+        return {out, 1 + sizeof el.source_state + el.source.size()};
+    }
+    KeyWriter key(key_);
+    if (!key.write(el)) return {};
+    return key.key();
+}
+
 template <class V, class Read>
 V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
-    KeyWriter key(key_);
-    if (!key.write(el)) return read();
-    if (auto it = known.find(key.key()); it != known.end()) return it->second;
+    const std::string_view k = key(el);
+    if (k.empty()) return read();
+    if (auto it = known.find(k); it != known.end()) return it->second;
     V v = read();
-    if (known.size() < kMaxKnown) known.emplace(std::string(key.key()), v);
+    if (known.size() < kMaxKnown) known.emplace(std::string(k), v);
     return v;
 }
 
@@ -1058,13 +1075,13 @@ const std::string* PropMemo::kept_xml(const El& el) {
         return el.to_xml();
     };
     const std::optional<std::string>* xml = &unkept_;
-    KeyWriter key(key_);
-    if (!key.write(el))
+    const std::string_view k = key(el);
+    if (k.empty())
         unkept_ = write();
-    else if (auto it = kept_.find(key.key()); it != kept_.end())
+    else if (auto it = kept_.find(k); it != kept_.end())
         xml = &it->second;
     else if (kept_.size() < kMaxKnown)
-        xml = &kept_.emplace(std::string(key.key()), write()).first->second;
+        xml = &kept_.emplace(std::string(k), write()).first->second;
     else
         unkept_ = write();
     return *xml ? &**xml : nullptr;

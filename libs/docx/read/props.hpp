@@ -108,6 +108,8 @@ private:
     };
     template <class V>
     using Known = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
+    // The key of an element, in key_; empty when it is too large or deep to be worth one.
+    std::string_view key(const El& el);
     template <class V, class Read>
     V get(Known<V>& known, const El& el, const Read& read);
 

@@ -89,7 +89,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         return std::unexpected(DocxError::not_zuva("root element is " + name));
     }
     // The root with its children before the body; they stay while the document is read.
-    xml::El head = El{root_el->name, root_el->attrs, {}}.to_el();
+    xml::El head = El{root_el->name, root_el->attrs, {}, {}, 0}.to_el();
     stream.enter();
     bool body = false;
     while (const El* c = QW_TRY(stream.start())) {

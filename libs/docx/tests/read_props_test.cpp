@@ -394,6 +394,41 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
     EXPECT_EQ(memo.rpr(other, el(themed_run)).font, "Other");
 }
 
+// Elements read from a text are known by that text and the bindings it was read under: the same
+// text where its prefix names another namespace (in another part, or redeclared inside one) is
+// another element.
+TEST(ReadProps, MemoTellsEqualTextsUnderOtherBindingsApart) {
+    PropCtx c = themed();
+    read::props::PropMemo memo;
+    const std::string word = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    const std::string rpr = R"(<x:rPr><x:b/><x:sz x:val="24"/></x:rPr>)";
+    auto part = [&](const std::string& uri, const std::string& inner) {
+        return "<x:root xmlns:x=\"" + uri + "\">" + rpr + inner + rpr + "</x:root>";
+    };
+    const std::string redeclared = "<x:s xmlns:x=\"urn:other\">" + rpr + "</x:s>";
+    const std::vector<std::string> parts = {part(word, redeclared), part("urn:other", ""), part(word, "")};
+    std::vector<xml::Tree> trees;
+    for (const auto& x : parts) {
+        auto t = xml::Tree::parse(x);
+        ASSERT_TRUE(t) << x;
+        trees.push_back(std::move(*t));
+    }
+    auto check = [&](const xml::Elem& e, bool bold) {
+        ASSERT_FALSE(e.source.empty());
+        EXPECT_EQ(memo.rpr(c, e), c.rpr(e)) << e.source;
+        EXPECT_EQ(memo.rpr(c, e).bold, bold ? std::optional<bool>(true) : std::nullopt) << e.source;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const xml::Tree& t : trees) {
+            const auto els = t.els();
+            const bool in_word = t.name == "w:root";
+            check(*els.front(), in_word);
+            check(*els.back(), in_word);
+            if (els.size() == 3) check(*els[1]->els()[0], false);
+        }
+    }
+}
+
 // Kept markup is each element's own XML however often an equal one comes, and none for an
 // element holding names its part cannot declare.
 TEST(ReadProps, MemoKeepsEachElementsOwnMarkup) {

@@ -81,6 +81,57 @@ TEST(Tree, CopiesStandAlone) {
     EXPECT_EQ(from_view.to_xml(), R"(<w:p w:a="1"><w:r>text</w:r>tail</w:p>)");
 }
 
+// Each element read to its end carries its text as written and the state the parse began it in:
+// equal texts met while no namespace declaration began or ended between them share a state, and
+// one that other bindings are in scope for (a redeclared prefix, another document) does not;
+// elements at or below an extension point (and those holding one) and copies carry none.
+TEST(Tree, ElementsCarryTheirTextAndTheStateTheyBeganIn) {
+    const std::string a = "<w:b w:val=\"1\"/>", r = "<w:r><w:t>x &amp; y</w:t></w:r>";
+    const std::string xml = "<w:p xmlns:w=\"" + kWordMain + "\">" + a + r + a + r + "<w:s xmlns:w=\"urn:other\">" + a +
+                            "</w:s><w:e><a:ext xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">" + r +
+                            "</a:ext></w:e>" + a + "</w:p>";
+    Tree t = view_of(xml, "a:ext");
+    const auto els = t.els();
+    ASSERT_EQ(els.size(), 7u);
+    EXPECT_EQ(t.source, xml);
+    for (std::size_t i : {0, 2, 6}) EXPECT_EQ(els[i]->source, a) << i;
+    for (std::size_t i : {1, 3}) EXPECT_EQ(els[i]->source, r) << i;
+    EXPECT_EQ(els[1]->child("w:t")->source, "<w:t>x &amp; y</w:t>");
+    EXPECT_NE(els[0]->source_state, 0u);
+    EXPECT_EQ(els[2]->source_state, els[0]->source_state);
+    EXPECT_NE(els[6]->source_state, 0u);  // a state of its own once the redeclaring element ended
+    // Under the redeclared prefix the same text names another element.
+    const Elem* redeclared = els[4]->els()[0];
+    EXPECT_EQ(redeclared->source, a);
+    EXPECT_NE(redeclared->source_state, 0u);
+    EXPECT_NE(redeclared->source_state, els[0]->source_state);
+    EXPECT_NE(redeclared->name, els[0]->name);
+    // The extension, what is below it and what holds it.
+    EXPECT_EQ(els[5]->source_state, 0u);
+    EXPECT_EQ(els[5]->els()[0]->source_state, 0u);
+    EXPECT_EQ(els[5]->els()[0]->els()[0]->source_state, 0u);
+    EXPECT_EQ(t.source_state, 0u);
+    // Another parse of the same text begins in states of its own.
+    Tree again = view_of(xml, "a:ext");
+    EXPECT_EQ(again.els()[0]->source, a);
+    EXPECT_NE(again.els()[0]->source_state, els[0]->source_state);
+    EXPECT_TRUE(Tree::of(*els[1]).source.empty());
+    EXPECT_TRUE(Tree::of(*els[1]).child("w:t")->source.empty());
+    // A stream's element has its text once it is finished.
+    ElemStream st(xml, {}, "a:ext");
+    ASSERT_TRUE(st.start());
+    st.enter();
+    ASSERT_TRUE(st.start());
+    ASSERT_TRUE(st.finish());
+    auto started = st.start();
+    ASSERT_TRUE(started && *started);
+    EXPECT_TRUE((*started)->source.empty());
+    auto finished = st.finish();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ((*finished)->source, r);
+    EXPECT_NE((*finished)->source_state, 0u);
+}
+
 // Blocks read after storage was released come out as a whole parse gives them: released
 // storage holds nothing of the blocks before.
 TEST(ElemStream, ReleasedStorageLeavesNothingBehind) {
