@@ -825,8 +825,9 @@ template <>
 struct Record<d::props::ShadingPattern> {
     static constexpr std::string_view name = "ShadingPattern";
     using O = d::props::ShadingPattern;
-    static constexpr auto fields = std::tuple{field("pattern", &O::pattern), field("color", &O::color, WhenSet{}),
-                                              field("fill", &O::fill, WhenSet{})};
+    static constexpr auto fields =
+        std::tuple{field("pattern", &O::pattern), field("color", &O::color, WhenSet{}),
+                   field("fill", &O::fill, WhenSet{}), field("colorTheme", &O::colorTheme, WhenSet{})};
 };
 
 template <>

@@ -75,11 +75,13 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
     EXPECT_GE(read, 30u);
 }
 
-// A table's and a cell's shading pattern survive the native form.
+// A table's and a cell's shading pattern survive the native form, with the theme colour the
+// pattern's colour follows.
 TEST(RoundTrip, TableAndCellShadingPatternsSurvive) {
     doc::Document d = doc::Document::from_text("x");
     doc::table::Table t(1, 1, 100);
-    const doc::props::ShadingPattern pattern{"pct25", doc::props::Rgb{0x80, 0x80, 0}, doc::props::Rgb{255, 255, 255}};
+    doc::props::ShadingPattern pattern{"pct25", doc::props::Rgb{0x80, 0x80, 0}, doc::props::Rgb{255, 255, 255}};
+    pattern.colorTheme = doc::props::ThemeColor{"accent2", std::nullopt, 0xBF, doc::props::Rgb{0x80, 0x80, 0}};
     t.props.shading = pattern.shown();
     t.props.shadingPattern = pattern;
     t.rows[0].cells[0].props.shading = pattern.shown();
@@ -88,6 +90,7 @@ TEST(RoundTrip, TableAndCellShadingPatternsSurvive) {
     auto text = docjson::write_native(d);
     ASSERT_TRUE(text) << text.error().message;
     EXPECT_NE(text->find(R"("pattern": "pct25")"), std::string::npos) << *text;
+    EXPECT_NE(text->find(R"("name": "accent2")"), std::string::npos) << *text;
     auto back = docjson::document_from_json(*text);
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == d);

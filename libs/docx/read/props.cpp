@@ -159,6 +159,7 @@ std::optional<doc::props::ShadingPattern> PropCtx::shd_pattern(const El& el) con
     out.pattern = std::string(*v);
     out.color = shd_pattern_color(el);
     out.fill = shd_fill_under(el);
+    out.colorTheme = theme_ref(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color");
     return out;
 }
 

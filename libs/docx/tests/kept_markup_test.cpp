@@ -736,6 +736,43 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
 }
 
+// A shading pattern whose colour follows the theme keeps its theme reference (with its tint or
+// shade) beside the fill's, wherever shading stands: run, paragraph, table and cell; a pattern
+// that no longer shows the shading's colour is not written, and neither is its reference.
+TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
+    const std::string pct = R"(<w:shd w:val="pct25" w:color="2F5496" w:themeColor="accent1" w:themeShade="BF")"
+                            R"( w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/>)";
+    const std::string solid = R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1"/>)";
+    const std::string body = "<w:p><w:pPr>" + pct + "</w:pPr><w:r><w:rPr>" + solid +
+                             "</w:rPr><w:t>x</w:t></w:r></w:p><w:tbl><w:tblPr>" + pct +
+                             R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc><w:tcPr>)" + solid +
+                             "</w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>";
+    Pkg pkg{body, {{"rIdT", "theme", "theme/theme1.xml"}}};
+    pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("4472C4"));
+    auto read = read::read_opened(pkg.build());
+    ASSERT_TRUE(read.has_value());
+    doc::Document d = std::move(*read);
+    const auto& pp = *d.body.at(0)->para()->props;
+    ASSERT_TRUE(pp.shadingPattern && pp.shadingPattern->colorTheme);
+    EXPECT_EQ(pp.shadingPattern->colorTheme->name, "accent1");
+    EXPECT_EQ(pp.shadingPattern->colorTheme->shade, std::optional<std::uint8_t>(0xBF));
+    EXPECT_EQ(pp.shadingPattern->colorTheme->resolved, pp.shadingPattern->color);
+
+    std::string main = saved_main(d);
+    EXPECT_EQ(count(main, pct), 2u) << main;
+    EXPECT_EQ(count(main, R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1" w:fill="auto"/>)"), 2u)
+        << main;
+    auto back = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->body.at(0)->para()->props->shadingPattern, pp.shadingPattern);
+
+    // Shading set to another colour is a plain fill.
+    d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
+    main = saved_main(d);
+    EXPECT_EQ(count(main, pct), 1u) << main;
+    EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), std::string::npos) << main;
+}
+
 // A chart frame written again from the model keeps the creation id of its drawing properties and
 // its anchor and edit ids; the decorative flag is not doubled.
 TEST(KeptFrameMarkup, ChartFrameKeepsItsExtensionsAndIds) {

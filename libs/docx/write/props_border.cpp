@@ -120,9 +120,9 @@ void shd(W& w, const std::optional<Rgb>& shown, const std::optional<doc::props::
         return;
     }
     const std::optional<Rgb>& fill = pattern->fill;
-    Attrs attrs{{"w:val", pattern->pattern},
-                {"w:color", pattern->color ? pattern->color->hex() : std::string("auto")},
-                {"w:fill", fill ? fill->hex() : std::string("auto")}};
+    Attrs attrs{{"w:val", pattern->pattern}, {"w:color", pattern->color ? pattern->color->hex() : std::string("auto")}};
+    theme_color_attrs(attrs, pattern->colorTheme, pattern->color);
+    attrs.emplace_back("w:fill", fill ? fill->hex() : std::string("auto"));
     if (fill) theme_color_attrs(attrs, theme, fill, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
     w.empty("w:shd", attrs);
 }
