@@ -472,6 +472,33 @@ public:
     std::string text;  // the document transcoded to UTF-8, when it was not
 };
 
+// The children of the open elements, innermost last: a stack grown by doubling and cut back
+// from its end, whose pushes cost a compare and a store.
+class ItemStack {
+public:
+    std::size_t size() const { return n_; }
+    const Item* data() const { return items_.get(); }
+    Item& back() { return items_[n_ - 1]; }
+    // Drops the items from `n` on (n is at most the size).
+    void resize(std::size_t n) { n_ = n; }
+    [[gnu::always_inline]] void push_back(const Item& item) {
+        if (n_ == room_) [[unlikely]]
+            grow();
+        items_[n_++] = item;
+    }
+
+private:
+    [[gnu::noinline]] void grow() {
+        const std::size_t room = std::max<std::size_t>(64, room_ * 2);
+        auto items = std::make_unique_for_overwrite<Item[]>(room);
+        if (n_) std::memcpy(static_cast<void*>(items.get()), items_.get(), n_ * sizeof(Item));
+        items_ = std::move(items);
+        room_ = room;
+    }
+    std::unique_ptr<Item[]> items_;
+    std::size_t n_ = 0, room_ = 0;
+};
+
 // Builds elements from the events of one document. Its first `floor` open elements are entered:
 // they keep no children; each child of the innermost one is handed out when complete. Names go
 // to `names`, everything else to `nodes`.
@@ -675,7 +702,7 @@ private:
         if (stack_.size() == keep_from_) keep_from_ = kNone;
         return out;
     }
-    void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
+    [[gnu::always_inline]] void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
     // Character data: joined to the text just before it in the same element.
     [[gnu::always_inline]] void push_text(std::string_view t) {
         if (children_.size() > starts_.back() && children_.back().is_text()) {
@@ -824,7 +851,7 @@ private:
     Reader reader_;
     std::vector<Elem> stack_;          // open elements, without their children
     std::vector<std::size_t> starts_;  // per open element: where its children begin in children_
-    std::vector<Item> children_;       // children of the open elements, innermost last
+    ItemStack children_;               // children of the open elements, innermost last
     std::string joined_;               // the last text child's pieces, while more follow
     bool joining_ = false;
     std::vector<AttrView> attrs_;         // the attributes of the element being opened
