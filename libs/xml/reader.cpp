@@ -90,8 +90,42 @@ bool all_ascii(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// Whether the bytes are valid UTF-8: ASCII taken eight bytes at a time and two-byte sequences
+// (Latin, Greek, Cyrillic, Hebrew, Arabic letters) at once, the rest a sequence at a time.
+bool valid_utf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return false;
+            i += 2;
+        } else {
+            const Step st = utf8_step(bytes, i);
+            if (!st.ok) return false;
+            i += st.len;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> utf8_fault(std::string_view bytes) {
-    if (all_ascii(bytes)) return std::nullopt;
+    if (valid_utf8(bytes)) return std::nullopt;
     for (std::size_t i = 0; i < bytes.size();) {
         Step st = utf8_step(bytes, i);
         if (st.ok) {

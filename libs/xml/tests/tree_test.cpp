@@ -201,6 +201,26 @@ TEST(ParseNs, InvalidUtf8InTextFails) {
     EXPECT_EQ(parse("\xFF<a/>").name, "a");
 }
 
+// Valid text of every sequence length passes, across the eight-byte steps of ASCII; each fault is
+// told where its sequence begins.
+TEST(Utf8Fault, FindsTheFirstFaultWhereverItStands) {
+    const std::string ascii = "abcdefgh";
+    for (const std::string& ok : {std::string(), ascii + ascii + "x", "\xD1\x89" + ascii + "\xD1\x89\xD1\x89",
+                                  ascii + "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF" + ascii})
+        EXPECT_EQ(utf8_fault(ok), std::nullopt) << ok;
+    const std::pair<std::string, std::string> faults[] = {
+        {ascii + "\xC3", "incomplete utf-8 byte sequence from index 8"},
+        {"abc\xC3(" + ascii, "invalid utf-8 sequence of 1 bytes from index 3"},
+        {"\xC0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+        {"\xD1\x89\xD1\x89\xD1\x89\xD1\x89\xE2\x82", "incomplete utf-8 byte sequence from index 8"},
+        {"ab\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 2"},
+        {"\xE2\x82(", "invalid utf-8 sequence of 2 bytes from index 0"},
+        {ascii + ascii + "\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 16"},
+        {"\xD1\x89\x89", "invalid utf-8 sequence of 1 bytes from index 2"},
+    };
+    for (const auto& [text, fault] : faults) EXPECT_EQ(utf8_fault(text), fault) << text;
+}
+
 TEST(ParseNs, LenientStructure) {
     // An end tag closes the innermost element whatever its name.
     El e = parse("<a><b></c></a>");
