@@ -723,7 +723,7 @@ void Reader::separate_field(StoryCtx& ctx, PB& pb) {
     if (story::is_range_instr(f.instr)) {
         f.range = true;
         CharProps props = f.props;
-        emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, props);
+        emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple}, props);
     }
 }
 

@@ -472,6 +472,62 @@ TEST(KeptRunContent, SimpleFieldResultsKeepTheirFormatting) {
     EXPECT_NE(main.find("w:fldChar"), std::string::npos) << main;
 }
 
+// A simple table of contents or add-in field is read as a range around its result and written
+// as a simple field again; a result that an edit spread over two paragraphs is written as a
+// complex field, which may span them, and reads back as the same range.
+TEST(KeptRunContent, SimpleTocAndAddinFieldsAreSavedSimple) {
+    const std::string toc =
+        R"(<w:fldSimple w:instr=" TOC \o &quot;1-3&quot; \h "><w:hyperlink w:anchor="_Toc1"><w:r><w:t>Chapter one</w:t></w:r>)"
+        R"(<w:r><w:tab/></w:r><w:r><w:t>1</w:t></w:r></w:hyperlink></w:fldSimple>)";
+    const std::string addin =
+        R"(<w:fldSimple w:instr=" ADDIN EN.REFLIST "><w:r><w:t xml:space="preserve">[1] A source.</w:t></w:r></w:fldSimple>)";
+    doc::Document d = read_body("<w:p>" + toc + "</w:p><w:p>" + addin + "</w:p>");
+    ASSERT_EQ(d.body.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* p = d.body.at(i)->para();
+        ASSERT_TRUE(p && p->objects.size() == 2u) << i;
+        const auto* start = p->objects[0].as<obj::FieldStart>();
+        ASSERT_NE(start, nullptr) << i;
+        EXPECT_TRUE(start->simple) << i;
+        EXPECT_TRUE(p->objects[1].is<obj::FieldEnd>()) << i;
+    }
+    EXPECT_EQ(d.body.at(0)->para()->objects[0].as<obj::FieldStart>()->instr, "TOC \\o \"1-3\" \\h");
+    EXPECT_EQ(para_line(*d.body.at(0)->para()), "Chapter one\t1");
+
+    std::string main = saved_main(d);
+    EXPECT_NE(main.find(R"(<w:fldSimple w:instr=" TOC \o &quot;1-3&quot; \h "><w:hyperlink w:anchor="_Toc1")"),
+              std::string::npos)
+        << main;
+    EXPECT_NE(
+        main.find(
+            R"(<w:fldSimple w:instr=" ADDIN EN.REFLIST "><w:r><w:t xml:space="preserve">[1] A source.</w:t></w:r></w:fldSimple>)"),
+        std::string::npos)
+        << main;
+    EXPECT_EQ(main.find("w:fldChar"), std::string::npos) << main;
+    auto again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(again->body.at(i)->para()->objects, d.body.at(i)->para()->objects) << i;
+        EXPECT_EQ(again->body.at(i)->para()->text, d.body.at(i)->para()->text) << i;
+    }
+
+    // The add-in field's end moved to a paragraph of its own.
+    auto head = *d.body.at(1)->para();
+    auto tail = head.split_off(head.text.rfind("\uFFFC"));
+    ASSERT_TRUE(tail.has_value());
+    d.body = {d.body.at(0), doc::para_block(std::move(head)), doc::para_block(std::move(*tail))};
+    main = saved_main(d);
+    EXPECT_EQ(count(main, "<w:fldSimple "), 1u) << main;
+    EXPECT_EQ(count(main, R"(w:fldCharType="begin")"), 1u) << main;
+    EXPECT_EQ(count(main, R"(w:fldCharType="end")"), 1u) << main;
+    again = read::read(*write::write_as(d, Flavor::Document));
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->body.size(), 3u);
+    EXPECT_EQ(para_line(*again->body.at(1)->para()), "[1] A source.");
+    EXPECT_TRUE(again->body.at(1)->para()->objects.at(0).is<obj::FieldStart>());
+    EXPECT_TRUE(again->body.at(2)->para()->objects.at(0).is<obj::FieldEnd>());
+}
+
 // Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
 // with their text a tab), a comment's reference mark, and simple fields, which are written as
 // simple fields again.
