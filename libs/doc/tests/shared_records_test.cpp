@@ -16,7 +16,9 @@ namespace {
 
 props::Borders boxed(float width) {
     props::Borders b;
-    b.top = props::Border{props::BorderStyle::single, width};
+    props::Border& top = b.top.emplace();
+    top.style = props::BorderStyle::single;
+    top.width = width;
     return b;
 }
 

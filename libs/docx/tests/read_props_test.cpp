@@ -189,7 +189,9 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
         EXPECT_EQ(c.tbl_pr(el("<w:tblPr>" + shd + "</w:tblPr>")).shading, k.shown) << k.attrs;
         bool clear = std::string_view(k.attrs).starts_with(R"(w:val="clear")");
         EXPECT_EQ(run.shadingPattern.has_value(), !clear) << k.attrs;
-        if (run.shadingPattern) EXPECT_EQ(run.shadingPattern->shown(), k.shown) << k.attrs;
+        if (run.shadingPattern) {
+            EXPECT_EQ(run.shadingPattern->shown(), k.shown) << k.attrs;
+        }
     }
     auto pattern = c.shd_pattern(el(R"(<w:shd w:val="pct25" w:color="808000" w:fill="auto"/>)"));
     ASSERT_TRUE(pattern);

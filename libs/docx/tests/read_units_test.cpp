@@ -5,9 +5,12 @@
 #include <limits>
 
 #include "docx/common/units.hpp"
+#include "xml/tree.hpp"
 
 namespace quirewell::docx {
 namespace {
+
+using xml::El;
 
 struct MeasureCase {
     const char* text;

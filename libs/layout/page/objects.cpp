@@ -84,8 +84,12 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
             for (auto& it : float_items(*member, m, comb, c, story, path, off)) members.push_back(std::move(it));
         }
         if (g->canvas) {
-            placed::Shape bg{r,   ShapeKind::rectangle, g->canvas->fill, g->canvas->stroke, g->canvas->strokeWidth, {},
-                             comb};
+            placed::Shape bg;
+            bg.rect = r;
+            bg.fill = g->canvas->fill;
+            bg.stroke = g->canvas->stroke;
+            bg.stroke_width = g->canvas->strokeWidth;
+            bg.spin = comb;
             out.push_back(std::move(bg));
             out.push_back(placed::Clip{r, comb, std::move(members)});
         } else {
