@@ -1058,8 +1058,11 @@ CharProps PropMemo::rpr(const PropCtx& pc, const El& el) {
     return get(rpr_, el, [&] { return pc.rpr(el); });
 }
 
-std::pair<ParaProps, CharProps> PropMemo::ppr(const PropCtx& pc, const El& el) {
-    return get(ppr_, el, [&] { return pc.ppr(el); });
+std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx& pc, const El& el) {
+    return get(ppr_, el, [&] {
+        auto [para, mark] = pc.ppr(el);
+        return std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>>(std::move(para), std::move(mark));
+    });
 }
 
 std::pair<CellProps, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/cow.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
@@ -89,7 +90,9 @@ struct PropCtx {
 class PropMemo {
 public:
     doc::props::CharProps rpr(const PropCtx& pc, const El& el);
-    std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const PropCtx& pc, const El& el);
+    // The paragraph's and its mark's properties as shared records: an element equal to one met
+    // before gives the very records it gave, so that the paragraphs holding them share them.
+    std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>> ppr(const PropCtx& pc, const El& el);
     std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
     doc::props::Borders borders(const PropCtx& pc, const El& el);
     // The XML of an element kept as markup (`to_xml`), or null when it holds names its part
@@ -115,7 +118,7 @@ private:
 
     std::string key_;  // room for the key being written
     Known<doc::props::CharProps> rpr_;
-    Known<std::pair<doc::props::ParaProps, doc::props::CharProps>> ppr_;
+    Known<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> ppr_;
     Known<std::pair<doc::props::CellProps, bool>> tc_pr_;
     Known<doc::props::Borders> borders_;
     Known<std::optional<std::string>> kept_;

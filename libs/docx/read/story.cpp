@@ -303,7 +303,8 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
 
     if (ppr) {
         auto [pp, mark] = memo.ppr(pc, *ppr);
-        inherit_list(pp);
+        // The remembered records are shared: written only where something changes.
+        if (pp->numbering && pp->numbering->num == kLevelOnly) inherit_list(pp.mut());
         para.props = std::move(pp);
         para.mark = std::move(mark);
         if (mark_rpr) {
@@ -317,7 +318,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
                 else if (c->name == "w:moveFrom")
                     mark_move_from = c;
             }
-            para.mark.mut().fmtChange = rpr_change(*mark_rpr);
+            if (auto change = rpr_change(*mark_rpr)) para.mark.mut().fmtChange = std::move(change);
         }
         if (const El* change = ppr->child("w:pPrChange")) {
             doc::props::ParaProps old;

@@ -386,7 +386,15 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& x : border_sets) EXPECT_EQ(memo.borders(c, el(x)), c.borders(el(x))) << x << " pass " << pass;
         for (const auto& x : runs) EXPECT_EQ(memo.rpr(c, el(x)), c.rpr(el(x))) << x << " pass " << pass;
-        for (const auto& x : paras) EXPECT_EQ(memo.ppr(c, el(x)), c.ppr(el(x))) << x << " pass " << pass;
+        for (const auto& x : paras) {
+            const auto [para, mark] = memo.ppr(c, el(x));
+            const auto want = c.ppr(el(x));
+            EXPECT_EQ(*para, want.first) << x << " pass " << pass;
+            EXPECT_EQ(*mark, want.second) << x << " pass " << pass;
+            // An equal element gives the very records (the paragraphs holding them share them).
+            const auto again = memo.ppr(c, el(x));
+            EXPECT_TRUE(decltype(para)::same(para, again.first) && decltype(mark)::same(mark, again.second)) << x;
+        }
         for (const auto& x : cells) EXPECT_EQ(memo.tc_pr(c, el(x)), c.tc_pr(el(x))) << x << " pass " << pass;
     }
     PropCtx other = themed();
