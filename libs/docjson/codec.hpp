@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -35,6 +34,36 @@ template <class T, class = void>
 struct Codec;
 
 // ---- member tables ----
+
+// A member table: the fields of a record in declaration order, held as bases of one aggregate
+// (cheaper to compile than a tuple of as many types). `size` counts them, `apply(fn)` calls fn
+// with them all, `field_at<I>(table)` gives one.
+template <std::size_t I, class F>
+struct FieldLeaf {
+    F f;
+};
+template <class Seq, class... F>
+struct FieldTable;
+template <std::size_t... I, class... F>
+struct FieldTable<std::index_sequence<I...>, F...> : FieldLeaf<I, F>... {
+    static constexpr std::size_t size = sizeof...(F);
+    template <class Fn>
+    constexpr decltype(auto) apply(Fn&& fn) const {
+        return fn(static_cast<const FieldLeaf<I, F>&>(*this).f...);
+    }
+};
+template <std::size_t I, class F>
+constexpr const F& field_at(const FieldLeaf<I, F>& leaf) {
+    return leaf.f;
+}
+template <class... F, std::size_t... I>
+constexpr auto table_of(std::index_sequence<I...>, F... f) {
+    return FieldTable<std::index_sequence<I...>, F...>{FieldLeaf<I, F>{f}...};
+}
+template <class... F>
+constexpr auto table(F... f) {
+    return table_of(std::index_sequence_for<F...>{}, f...);
+}
 
 // Skip rules: true when the member is left out.
 struct Always {
@@ -148,7 +177,7 @@ void read_member(Reader& r, Owner& out, const F& f) {
     }
 }
 
-// Specialised per record: `name` (for "struct <name>"), `fields` (a tuple of `Field`s) and,
+// Specialised per record: `name` (for "struct <name>"), `fields` (a `table` of `Field`s) and,
 // when absent members come from another record than the default-constructed one, `make()`.
 template <class T>
 struct Record;
@@ -178,16 +207,16 @@ std::string expecting() {
 
 template <class Fields>
 constexpr auto field_names(const Fields& fields) {
-    return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, fields);
+    return fields.apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; });
 }
 
 template <class Fields, class Fn, std::size_t... I>
 void visit_field_at(const Fields& fields, std::size_t i, Fn&& fn, std::index_sequence<I...>) {
-    ((i == I ? (fn(std::get<I>(fields)), 0) : 0), ...);
+    ((i == I ? (fn(field_at<I>(fields)), 0) : 0), ...);
 }
 template <class Fields, class Fn>
 void visit_field_at(const Fields& fields, std::size_t i, Fn&& fn) {
-    visit_field_at(fields, i, fn, std::make_index_sequence<std::tuple_size_v<Fields>>{});
+    visit_field_at(fields, i, fn, std::make_index_sequence<Fields::size>{});
 }
 
 // ---- writing ----
@@ -199,18 +228,16 @@ void write_value(Writer& w, const T& v) {
 
 template <class Owner, class Fields>
 void write_fields(Writer& w, const Owner& v, const Fields& fields) {
-    std::apply(
-        [&](const auto&... f) {
-            (
-                [&] {
-                    const auto& m = member_of(v, f);
-                    if (f.skip(m)) return;
-                    w.member(f.name);
-                    write_value(w, m);
-                }(),
-                ...);
-        },
-        fields);
+    fields.apply([&](const auto&... f) {
+        (
+            [&] {
+                const auto& m = member_of(v, f);
+                if (f.skip(m)) return;
+                w.member(f.name);
+                write_value(w, m);
+            }(),
+            ...);
+    });
 }
 
 // ---- reading ----
@@ -252,8 +279,8 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
 // its first occurrence a duplicate.
 template <class Owner, class Fields>
 void read_object_members(Reader& r, Owner& out, const Fields& fields, std::string_view tag = {}) {
-    static_assert(std::tuple_size_v<Fields> <= 64);
-    static constexpr std::size_t N = std::tuple_size_v<Fields>;
+    static_assert(Fields::size <= 64);
+    static constexpr std::size_t N = Fields::size;
     const auto names = field_names(fields);
     std::uint64_t seen = 0;
     bool tag_seen = false;
@@ -285,16 +312,14 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
         } while (r.next_or_close('}'));
     }
     std::size_t i = 0;
-    std::apply(
-        [&](const auto&... f) {
-            (
-                [&] {
-                    if (f.required && !(seen & (std::uint64_t{1} << i))) r.fail(missing(f.name));
-                    ++i;
-                }(),
-                ...);
-        },
-        fields);
+    fields.apply([&](const auto&... f) {
+        (
+            [&] {
+                if (f.required && !(seen & (std::uint64_t{1} << i))) r.fail(missing(f.name));
+                ++i;
+            }(),
+            ...);
+    });
 }
 
 // Reads the members of an array form whose opening bracket has been taken; `more` tells whether
@@ -304,30 +329,27 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
 template <class Owner, class Fields>
 void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, std::string_view length_text) {
     std::size_t position = 0;
-    std::apply(
-        [&](const auto&... f) {
-            (
-                [&] {
-                    if (!more) {
-                        if (f.required || f.present)
-                            r.fail("invalid length " + std::to_string(position) + ", expected " +
-                                   std::string(length_text));
-                        ++position;
-                        return;
-                    }
-                    read_member(r, out, f);
+    fields.apply([&](const auto&... f) {
+        (
+            [&] {
+                if (!more) {
+                    if (f.required || f.present)
+                        r.fail("invalid length " + std::to_string(position) + ", expected " + std::string(length_text));
                     ++position;
-                    more = r.next_or_close(']');
-                }(),
-                ...);
-        },
-        fields);
+                    return;
+                }
+                read_member(r, out, f);
+                ++position;
+                more = r.next_or_close(']');
+            }(),
+            ...);
+    });
     if (more) surplus(r, position);
 }
 
 template <class Fields>
 std::string length_text(std::string_view name, const Fields&) {
-    return "struct " + std::string(name) + " with " + std::to_string(std::tuple_size_v<Fields>) + " elements";
+    return "struct " + std::string(name) + " with " + std::to_string(Fields::size) + " elements";
 }
 
 // ---- records ----
@@ -567,7 +589,7 @@ private:
                     std::string variant(TG::names[alt]);
                     if (!variant.empty() && variant[0] >= 'a' && variant[0] <= 'z') variant[0] = char(variant[0] - 32);
                     wanted = "struct variant " + std::string(TG::name) + "::" + variant + " with " +
-                             std::to_string(std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>) + " elements";
+                             std::to_string(std::remove_cvref_t<decltype(fields)>::size) + " elements";
                 }
                 read_array_members(r, owner, fields, more, wanted);
             });

@@ -88,8 +88,7 @@ struct Floats {
     }
     template <class T>
     void operator()(T& v) {
-        if constexpr (IsRecord<T>)
-            std::apply([&](const auto&... field) { (member(v, field), ...); }, Record<T>::fields);
+        if constexpr (IsRecord<T>) Record<T>::fields.apply([&](const auto&... field) { (member(v, field), ...); });
     }
     template <class T, class Field>
     void member(T& v, const Field& field);

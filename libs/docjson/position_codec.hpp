@@ -27,7 +27,7 @@ struct Record<doc::Pos> {
     static constexpr std::string_view name = "Pos";
     using R = doc::Pos;
     static constexpr auto fields =
-        std::make_tuple(required("story", &R::story), required("path", &R::path), required_sizes("off", &R::off));
+        table(required("story", &R::story), required("path", &R::path), required_sizes("off", &R::off));
 };
 
 template <>
@@ -35,7 +35,7 @@ struct Record<doc::math_edit::MathPos> {
     static constexpr std::string_view name = "MathPos";
     using R = doc::math_edit::MathPos;
     // Both have defaults: {} and [] are the caret at the start of the top list.
-    static constexpr auto fields = std::make_tuple(sizes_field("path", &R::path), sizes_field("off", &R::off));
+    static constexpr auto fields = table(sizes_field("path", &R::path), sizes_field("off", &R::off));
 };
 
 template <>

@@ -12,16 +12,16 @@ namespace detail {
 template <>
 struct Record<RecoveryInfo> {
     static constexpr std::string_view name = "RecoveryInfo";
-    static constexpr auto fields = std::tuple{required("id", &RecoveryInfo::id), required("name", &RecoveryInfo::name),
-                                              required("savedAt", &RecoveryInfo::savedAt)};
+    static constexpr auto fields = table(required("id", &RecoveryInfo::id), required("name", &RecoveryInfo::name),
+                                         required("savedAt", &RecoveryInfo::savedAt));
 };
 
 template <>
 struct Record<Snapshot> {
     static constexpr std::string_view name = "Snapshot";
     static constexpr auto fields =
-        std::tuple{required("version", &Snapshot::version), required("info", &Snapshot::info),
-                   required("generation", &Snapshot::generation), required("document", &Snapshot::document)};
+        table(required("version", &Snapshot::version), required("info", &Snapshot::info),
+              required("generation", &Snapshot::generation), required("document", &Snapshot::document));
 };
 
 }  // namespace detail

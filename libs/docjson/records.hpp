@@ -141,18 +141,18 @@ struct Tagged<d::control::ControlKind> {
     static constexpr std::string_view name = "ControlKind";
     static constexpr std::string_view tag = "type";
     static constexpr const auto& names = d::Keywords<K::Type>::names;
-    static constexpr auto text = std::tuple{field("multiLine", &K::multiLine)};
+    static constexpr auto text = table(field("multiLine", &K::multiLine));
     static constexpr auto check_box =
-        std::tuple{required("checked", &K::checked), required("checkedChar", &K::checkedChar),
-                   required("checkedFont", &K::checkedFont), required("uncheckedChar", &K::uncheckedChar),
-                   required("uncheckedFont", &K::uncheckedFont)};
-    static constexpr auto list = std::tuple{required("items", &K::items), field("lastValue", &K::lastValue)};
+        table(required("checked", &K::checked), required("checkedChar", &K::checkedChar),
+              required("checkedFont", &K::checkedFont), required("uncheckedChar", &K::uncheckedChar),
+              required("uncheckedFont", &K::uncheckedFont));
+    static constexpr auto list = table(required("items", &K::items), field("lastValue", &K::lastValue));
     static constexpr auto date =
-        std::tuple{field("fullDate", &K::fullDate), field("format", &K::format), field("lid", &K::lid),
-                   field("calendar", &K::calendar), field("storeAs", &K::storeAs)};
-    static constexpr auto gallery = std::tuple{field("list", &K::list), field("gallery", &K::gallery),
-                                               field("category", &K::category), field("unique", &K::unique)};
-    static constexpr auto section = std::tuple{field("title", &K::title), field("noInsertDelete", &K::noInsertDelete)};
+        table(field("fullDate", &K::fullDate), field("format", &K::format), field("lid", &K::lid),
+              field("calendar", &K::calendar), field("storeAs", &K::storeAs));
+    static constexpr auto gallery = table(field("list", &K::list), field("gallery", &K::gallery),
+                                          field("category", &K::category), field("unique", &K::unique));
+    static constexpr auto section = table(field("title", &K::title), field("noInsertDelete", &K::noInsertDelete));
     static std::size_t index(const K& k) { return static_cast<std::size_t>(k.type); }
     template <class F>
     static void visit(const K& v, F&& f) {
@@ -179,7 +179,7 @@ struct Tagged<d::control::ControlKind> {
         case K::Type::richText:
         case K::Type::picture:
         case K::Type::repeatingSectionItem:
-            f(v, std::tuple<>{});
+            f(v, table());
             break;
         }
     }
@@ -195,7 +195,7 @@ template <>
 struct Record<d::control::ListItem> {
     static constexpr std::string_view name = "ListItem";
     using L = d::control::ListItem;
-    static constexpr auto fields = std::tuple{field("display", &L::display), field("value", &L::value)};
+    static constexpr auto fields = table(field("display", &L::display), field("value", &L::value));
 };
 
 // A text fill: tagged by `type`; each kind writes only its own members.
@@ -205,14 +205,14 @@ struct Tagged<d::wordart::TextFill> {
     static constexpr std::string_view name = "TextFill";
     static constexpr std::string_view tag = "type";
     static constexpr const auto& names = d::Keywords<TF::Kind>::names;
-    static constexpr auto solid = std::tuple{required("color", &TF::color), field("transparency", &TF::transparency)};
-    static constexpr auto gradient = std::tuple{required("stops", &TF::stops), field("angle", &TF::angle)};
+    static constexpr auto solid = table(required("color", &TF::color), field("transparency", &TF::transparency));
+    static constexpr auto gradient = table(required("stops", &TF::stops), field("angle", &TF::angle));
     static std::size_t index(const TF& f) { return static_cast<std::size_t>(f.kind); }
     template <class F>
     static void visit(const TF& v, F&& f) {
         switch (v.kind) {
         case TF::Kind::none:
-            f(v, std::tuple<>{});
+            f(v, table());
             break;
         case TF::Kind::solid:
             f(v, solid);
@@ -237,23 +237,14 @@ struct Record<d::Document> {
     static constexpr std::string_view name = "Document";
     static d::Document make() { return d::Document{}; }
     using D = d::Document;
-    static constexpr auto fields = std::tuple{
-        field("body", &D::body),
-        field("lastSection", &D::lastSection),
-        field("parts", &D::parts),
-        field("styles", &D::styles),
-        field("numbering", &D::numbering),
-        field("comments", &D::comments),
-        field("revisions", &D::revisions),
-        field("settings", &D::settings),
-        field("core", &D::core),
-        field("sources", &D::sources),
-        field("customProps", &D::customProps),
+    static constexpr auto fields = table(
+        field("body", &D::body), field("lastSection", &D::lastSection), field("parts", &D::parts),
+        field("styles", &D::styles), field("numbering", &D::numbering), field("comments", &D::comments),
+        field("revisions", &D::revisions), field("settings", &D::settings), field("core", &D::core),
+        field("sources", &D::sources), field("customProps", &D::customProps),
         field("footnoteSeparators", &D::footnoteSeparators, [](const d::NoteSeparators& s) { return s.is_empty(); }),
         field("endnoteSeparators", &D::endnoteSeparators, [](const d::NoteSeparators& s) { return s.is_empty(); }),
-        field("media", &D::media, WhenNotEmpty{}),
-        field("passthrough", &D::passthrough, WhenNotEmpty{}),
-    };
+        field("media", &D::media, WhenNotEmpty{}), field("passthrough", &D::passthrough, WhenNotEmpty{}));
 };
 
 template <>
@@ -261,25 +252,25 @@ struct Record<d::NoteSeparators> {
     static constexpr std::string_view name = "NoteSeparators";
     using N = d::NoteSeparators;
     static constexpr auto fields =
-        std::tuple{field("separator", &N::separator), field("continuationSeparator", &N::continuationSeparator),
-                   field("continuationNotice", &N::continuationNotice)};
+        table(field("separator", &N::separator), field("continuationSeparator", &N::continuationSeparator),
+              field("continuationNotice", &N::continuationNotice));
 };
 
 template <>
 struct Record<d::Part> {
     static constexpr std::string_view name = "Part";
     using P = d::Part;
-    static constexpr auto fields = std::tuple{required("kind", &P::kind), required("blocks", &P::blocks),
-                                              field("body", &P::body, WhenNotDefault{})};
+    static constexpr auto fields =
+        table(required("kind", &P::kind), required("blocks", &P::blocks), field("body", &P::body, WhenNotDefault{}));
 };
 
 template <>
 struct Record<d::TextBody> {
     static constexpr std::string_view name = "TextBody";
     using T = d::TextBody;
-    static constexpr auto fields = std::tuple{
-        field("vert", &T::vert),   field("anchor", &T::anchor),   field("next", &T::next),
-        field("inset", &T::inset), field("autoFit", &T::autoFit), field("noWrap", &T::noWrap, WhenNotDefault{})};
+    static constexpr auto fields =
+        table(field("vert", &T::vert), field("anchor", &T::anchor), field("next", &T::next), field("inset", &T::inset),
+              field("autoFit", &T::autoFit), field("noWrap", &T::noWrap, WhenNotDefault{}));
 };
 
 // ---- settings and root records ----
@@ -288,49 +279,31 @@ template <>
 struct Record<d::Settings> {
     static constexpr std::string_view name = "Settings";
     using S = d::Settings;
-    static constexpr auto fields = std::tuple{
-        field("trackChanges", &S::trackChanges),
-        field("defaultTab", &S::defaultTab),
-        field("evenOddHeaders", &S::evenOddHeaders),
-        field("mirrorMargins", &S::mirrorMargins),
-        field("autoHyphenation", &S::autoHyphenation),
-        field("hyphenationZone", &S::hyphenationZone),
-        field("hyphenateCaps", &S::hyphenateCaps),
-        field("consecutiveHyphenLimit", &S::consecutiveHyphenLimit),
-        field("pageColor", &S::pageColor),
-        field("pagePicture", &S::pagePicture),
-        field("watermark", &S::watermark),
-        field("majorFont", &S::majorFont),
-        field("minorFont", &S::minorFont),
-        field("themeColors", &S::themeColors),
-        field("themeName", &S::themeName),
-        field("footnoteFormat", &S::footnoteFormat),
-        field("endnoteFormat", &S::endnoteFormat),
-        field("footnotePr", &S::footnotePr, WhenNotDefault{}),
-        field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        field("protection", &S::protection),
+    static constexpr auto fields = table(
+        field("trackChanges", &S::trackChanges), field("defaultTab", &S::defaultTab),
+        field("evenOddHeaders", &S::evenOddHeaders), field("mirrorMargins", &S::mirrorMargins),
+        field("autoHyphenation", &S::autoHyphenation), field("hyphenationZone", &S::hyphenationZone),
+        field("hyphenateCaps", &S::hyphenateCaps), field("consecutiveHyphenLimit", &S::consecutiveHyphenLimit),
+        field("pageColor", &S::pageColor), field("pagePicture", &S::pagePicture), field("watermark", &S::watermark),
+        field("majorFont", &S::majorFont), field("minorFont", &S::minorFont), field("themeColors", &S::themeColors),
+        field("themeName", &S::themeName), field("footnoteFormat", &S::footnoteFormat),
+        field("endnoteFormat", &S::endnoteFormat), field("footnotePr", &S::footnotePr, WhenNotDefault{}),
+        field("endnotePr", &S::endnotePr, WhenNotDefault{}), field("protection", &S::protection),
         field("protectFormatting", &S::protectFormatting, WhenTrue{}),
-        field("protectHash", &S::protectHash, WhenNotEmpty{}),
-        field("compatMode", &S::compatMode),
+        field("protectHash", &S::protectHash, WhenNotEmpty{}), field("compatMode", &S::compatMode),
         field("romanFonts", &S::romanFonts, WhenNotEmpty{}),
         field("sumParagraphSpacing", &S::sumParagraphSpacing, WhenTrue{}),
-        field("allowSpaceOfSameStyleInTable", &S::allowSpaceOfSameStyleInTable),
-        field("gridH", &S::gridH),
-        field("gridV", &S::gridV),
-        field("math", &S::math, WhenSet{}),
-        field("bibStyle", &S::bibStyle, WhenSet{}),
-        field("attachedTemplate", &S::attachedTemplate, WhenSet{}),
-        field("linkStyles", &S::linkStyles),
-        field("zoom", &S::zoom, WhenSet{}),
-        field("removePersonalInfo", &S::removePersonalInfo, WhenTrue{}),
-        field("removeDateTime", &S::removeDateTime, WhenTrue{}),
-    };
+        field("allowSpaceOfSameStyleInTable", &S::allowSpaceOfSameStyleInTable), field("gridH", &S::gridH),
+        field("gridV", &S::gridV), field("math", &S::math, WhenSet{}), field("bibStyle", &S::bibStyle, WhenSet{}),
+        field("attachedTemplate", &S::attachedTemplate, WhenSet{}), field("linkStyles", &S::linkStyles),
+        field("zoom", &S::zoom, WhenSet{}), field("removePersonalInfo", &S::removePersonalInfo, WhenTrue{}),
+        field("removeDateTime", &S::removeDateTime, WhenTrue{}));
 };
 
 template <>
 struct Record<d::Zoom> {
     static constexpr std::string_view name = "Zoom";
-    static constexpr auto fields = std::tuple{required("percent", &d::Zoom::percent), field("fit", &d::Zoom::fit)};
+    static constexpr auto fields = table(required("percent", &d::Zoom::percent), field("fit", &d::Zoom::fit));
 };
 
 template <>
@@ -338,7 +311,7 @@ struct Record<d::PagePicture> {
     static constexpr std::string_view name = "PagePicture";
     using P = d::PagePicture;
     static constexpr auto fields =
-        std::tuple{field("media", &P::media), field("fill_type", &P::fill_type), field("title", &P::title)};
+        table(field("media", &P::media), field("fill_type", &P::fill_type), field("title", &P::title));
 };
 
 template <>
@@ -355,77 +328,57 @@ struct Record<d::Watermark> {
         w.semitransparent = true;
         return w;
     }
-    static constexpr auto fields = std::tuple{field("text", &W::text),
-                                              field("font", &W::font),
-                                              field("color", &W::color),
-                                              field("diagonal", &W::diagonal),
-                                              field("semitransparent", &W::semitransparent),
-                                              field("width", &W::width, WhenSet{}),
-                                              field("height", &W::height, WhenSet{})};
+    static constexpr auto fields = table(field("text", &W::text), field("font", &W::font), field("color", &W::color),
+                                         field("diagonal", &W::diagonal), field("semitransparent", &W::semitransparent),
+                                         field("width", &W::width, WhenSet{}), field("height", &W::height, WhenSet{}));
 };
 
 template <>
 struct Record<d::Comment> {
     static constexpr std::string_view name = "Comment";
     using C = d::Comment;
-    static constexpr auto fields = std::tuple{
-        field("author", &C::author),
-        field("initials", &C::initials),
-        field("date", &C::date),
-        field("parent", &C::parent),
-        field("resolved", &C::resolved),
-        field("part", &C::part),
-        field("durableId", &C::durableId, WhenSet{}),
-        field("dateUtc", &C::dateUtc, WhenSet{}),
-    };
+    static constexpr auto fields =
+        table(field("author", &C::author), field("initials", &C::initials), field("date", &C::date),
+              field("parent", &C::parent), field("resolved", &C::resolved), field("part", &C::part),
+              field("durableId", &C::durableId, WhenSet{}), field("dateUtc", &C::dateUtc, WhenSet{}));
 };
 
 template <>
 struct Record<d::Revision> {
     static constexpr std::string_view name = "Revision";
     using R = d::Revision;
-    static constexpr auto fields = std::tuple{field("kind", &R::kind), field("author", &R::author),
-                                              field("date", &R::date), field("move_name", &R::move_name, WhenSet{})};
+    static constexpr auto fields = table(field("kind", &R::kind), field("author", &R::author), field("date", &R::date),
+                                         field("move_name", &R::move_name, WhenSet{}));
 };
 
 template <>
 struct Record<d::Source> {
     static constexpr std::string_view name = "Source";
     using S = d::Source;
-    static constexpr auto fields = std::tuple{
-        field("tag", &S::tag),         field("kind", &S::kind),         field("author", &S::author),
-        field("title", &S::title),     field("year", &S::year),         field("publisher", &S::publisher),
-        field("city", &S::city),       field("journal", &S::journal),   field("volume", &S::volume),
-        field("pages", &S::pages),     field("url", &S::url),           field("editor", &S::editor),
-        field("edition", &S::edition), field("issue", &S::issue),       field("month", &S::month),
-        field("day", &S::day),         field("accessed", &S::accessed), field("doi", &S::doi),
-    };
+    static constexpr auto fields = table(
+        field("tag", &S::tag), field("kind", &S::kind), field("author", &S::author), field("title", &S::title),
+        field("year", &S::year), field("publisher", &S::publisher), field("city", &S::city),
+        field("journal", &S::journal), field("volume", &S::volume), field("pages", &S::pages), field("url", &S::url),
+        field("editor", &S::editor), field("edition", &S::edition), field("issue", &S::issue),
+        field("month", &S::month), field("day", &S::day), field("accessed", &S::accessed), field("doi", &S::doi));
 };
 
 template <>
 struct Record<d::CustomProp> {
     static constexpr std::string_view name = "CustomProp";
     using C = d::CustomProp;
-    static constexpr auto fields =
-        std::tuple{field("name", &C::name), field("kind", &C::kind), field("value", &C::value)};
+    static constexpr auto fields = table(field("name", &C::name), field("kind", &C::kind), field("value", &C::value));
 };
 
 template <>
 struct Record<d::CoreProps> {
     static constexpr std::string_view name = "CoreProps";
     using C = d::CoreProps;
-    static constexpr auto fields = std::tuple{
-        field("title", &C::title),
-        field("subject", &C::subject),
-        field("creator", &C::creator),
-        field("keywords", &C::keywords),
-        field("description", &C::description),
-        field("category", &C::category),
-        field("lastModifiedBy", &C::lastModifiedBy),
-        field("created", &C::created),
-        field("modified", &C::modified),
-        field("revision", &C::revision),
-    };
+    static constexpr auto fields =
+        table(field("title", &C::title), field("subject", &C::subject), field("creator", &C::creator),
+              field("keywords", &C::keywords), field("description", &C::description), field("category", &C::category),
+              field("lastModifiedBy", &C::lastModifiedBy), field("created", &C::created),
+              field("modified", &C::modified), field("revision", &C::revision));
 };
 
 // ---- blocks ----
@@ -434,14 +387,11 @@ template <>
 struct Record<d::para::Paragraph> {
     static constexpr std::string_view name = "Paragraph";
     using P = d::para::Paragraph;
-    static constexpr auto fields = std::tuple{
-        required("text", &P::text),
-        required("runs", &P::runs),
-        field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
-        field("mark", &P::mark, [](const d::props::CharProps& p) { return p.is_empty(); }),
-        field("objects", &P::objects, WhenNotEmpty{}),
-        field("section", &P::section, WhenSet{}),
-    };
+    static constexpr auto fields =
+        table(required("text", &P::text), required("runs", &P::runs),
+              field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
+              field("mark", &P::mark, [](const d::props::CharProps& p) { return p.is_empty(); }),
+              field("objects", &P::objects, WhenNotEmpty{}), field("section", &P::section, WhenSet{}));
 };
 
 template <>
@@ -449,8 +399,8 @@ struct Record<d::para::Run> {
     static constexpr std::string_view name = "Run";
     using R = d::para::Run;
     static constexpr auto fields =
-        std::tuple{required_sizes("len", &R::len),
-                   field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); })};
+        table(required_sizes("len", &R::len),
+              field("props", &R::props, [](const d::props::CharProps& p) { return p.is_empty(); }));
 };
 
 inline constexpr auto kWrapEmpty = [](const d::control::ControlWrap& c) { return c.is_empty(); };
@@ -459,24 +409,24 @@ template <>
 struct Record<d::table::Table> {
     static constexpr std::string_view name = "Table";
     using T = d::table::Table;
-    static constexpr auto fields = std::tuple{field("props", &T::props), required("grid", &T::grid),
-                                              required("rows", &T::rows), field("controls", &T::controls, kWrapEmpty)};
+    static constexpr auto fields = table(field("props", &T::props), required("grid", &T::grid),
+                                         required("rows", &T::rows), field("controls", &T::controls, kWrapEmpty));
 };
 
 template <>
 struct Record<d::table::Row> {
     static constexpr std::string_view name = "Row";
     using R = d::table::Row;
-    static constexpr auto fields = std::tuple{field("props", &R::props), required("cells", &R::cells),
-                                              field("controls", &R::controls, kWrapEmpty)};
+    static constexpr auto fields =
+        table(field("props", &R::props), required("cells", &R::cells), field("controls", &R::controls, kWrapEmpty));
 };
 
 template <>
 struct Record<d::table::Cell> {
     static constexpr std::string_view name = "Cell";
     using C = d::table::Cell;
-    static constexpr auto fields = std::tuple{field("props", &C::props), required("blocks", &C::blocks),
-                                              field("controls", &C::controls, kWrapEmpty)};
+    static constexpr auto fields =
+        table(field("props", &C::props), required("blocks", &C::blocks), field("controls", &C::controls, kWrapEmpty));
 };
 
 // ---- inline objects ----
@@ -485,45 +435,34 @@ template <>
 struct Record<d::para::obj::Image> {
     static constexpr std::string_view name = "Image";
     using O = d::para::obj::Image;
-    static constexpr auto fields = std::tuple{required("media", &O::media),
-                                              required("w", &O::w),
-                                              required("h", &O::h),
-                                              field("alt", &O::alt),
-                                              field("float", &O::float_),
-                                              field("crop", &O::crop),
-                                              field("ole", &O::ole, WhenSet{}),
-                                              field("source", &O::source, WhenSet{})};
+    static constexpr auto fields = table(required("media", &O::media), required("w", &O::w), required("h", &O::h),
+                                         field("alt", &O::alt), field("float", &O::float_), field("crop", &O::crop),
+                                         field("ole", &O::ole, WhenSet{}), field("source", &O::source, WhenSet{}));
 };
 
 template <>
 struct Record<d::para::PictureSource> {
     static constexpr std::string_view name = "PictureSource";
     using O = d::para::PictureSource;
-    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("image", &O::object)};
+    static constexpr auto fields = table(field("markup", &O::markup), field("image", &O::object));
 };
 
 template <>
 struct Record<d::para::obj::Graphic> {
     static constexpr std::string_view name = "Graphic";
     using O = d::para::obj::Graphic;
-    static constexpr auto fields = std::tuple{required("w", &O::w), required("h", &O::h), field("alt", &O::alt),
-                                              field("float", &O::float_), required("graphic", &O::graphic)};
+    static constexpr auto fields = table(required("w", &O::w), required("h", &O::h), field("alt", &O::alt),
+                                         field("float", &O::float_), required("graphic", &O::graphic));
 };
 
 template <>
 struct Record<d::para::obj::Shape> {
     static constexpr std::string_view name = "Shape";
     using O = d::para::obj::Shape;
-    static constexpr auto fields = std::tuple{
-        required("kind", &O::kind),
-        required("w", &O::w),
-        required("h", &O::h),
-        field("fill", &O::fill),
-        field("stroke", &O::stroke),
-        field("stroke_width", &O::stroke_width),
-        field("float", &O::float_),
-        field("story", &O::story),
-        field("freeform", &O::freeform, WhenSet{}),
+    static constexpr auto fields = table(
+        required("kind", &O::kind), required("w", &O::w), required("h", &O::h), field("fill", &O::fill),
+        field("stroke", &O::stroke), field("stroke_width", &O::stroke_width), field("float", &O::float_),
+        field("story", &O::story), field("freeform", &O::freeform, WhenSet{}),
         via(
             "effects", +[](const O& o) -> const d::effects::ShapeEffects& { return o.look().effects; },
             +[](O& o) -> d::effects::ShapeEffects& { return o.look_mut().effects; },
@@ -536,16 +475,14 @@ struct Record<d::para::obj::Shape> {
         via(
             "gradient",
             +[](const O& o) -> const std::optional<base::Shared<d::fill::Gradient>>& { return o.look().gradient; },
-            +[](O& o) -> std::optional<base::Shared<d::fill::Gradient>>& { return o.look_mut().gradient; }, WhenSet{}),
-    };
+            +[](O& o) -> std::optional<base::Shared<d::fill::Gradient>>& { return o.look_mut().gradient; }, WhenSet{}));
 };
 
 template <>
 struct Record<d::fill::GradientStop> {
     static constexpr std::string_view name = "GradientStop";
     using O = d::fill::GradientStop;
-    static constexpr auto fields =
-        std::tuple{field("pos", &O::pos), field("color", &O::color), field("alpha", &O::alpha)};
+    static constexpr auto fields = table(field("pos", &O::pos), field("color", &O::color), field("alpha", &O::alpha));
 };
 
 template <>
@@ -553,48 +490,42 @@ struct Record<d::fill::Gradient> {
     static constexpr std::string_view name = "Gradient";
     using O = d::fill::Gradient;
     static constexpr auto fields =
-        std::tuple{field("stops", &O::stops),   field("path", &O::path),   field("angle", &O::angle, WhenSet{}),
-                   field("scaled", &O::scaled), field("focus", &O::focus), field("rotWithShape", &O::rotWithShape)};
+        table(field("stops", &O::stops), field("path", &O::path), field("angle", &O::angle, WhenSet{}),
+              field("scaled", &O::scaled), field("focus", &O::focus), field("rotWithShape", &O::rotWithShape));
 };
 
 template <>
 struct Record<d::para::ShapeSource> {
     static constexpr std::string_view name = "ShapeSource";
     using O = d::para::ShapeSource;
-    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("shape", &O::object)};
+    static constexpr auto fields = table(field("markup", &O::markup), field("shape", &O::object));
 };
 
 template <>
 struct Record<d::para::obj::Group> {
     static constexpr std::string_view name = "Group";
     using O = d::para::obj::Group;
-    static constexpr auto fields = std::tuple{required("w", &O::w),
-                                              required("h", &O::h),
-                                              field("float", &O::float_),
-                                              required("ch_w", &O::ch_w),
-                                              required("ch_h", &O::ch_h),
-                                              required("children", &O::children),
-                                              field("canvas", &O::canvas, WhenSet{}),
-                                              field("source", &O::source, WhenSet{})};
+    static constexpr auto fields =
+        table(required("w", &O::w), required("h", &O::h), field("float", &O::float_), required("ch_w", &O::ch_w),
+              required("ch_h", &O::ch_h), required("children", &O::children), field("canvas", &O::canvas, WhenSet{}),
+              field("source", &O::source, WhenSet{}));
 };
 
 template <>
 struct Record<d::para::GroupSource> {
     static constexpr std::string_view name = "GroupSource";
     using O = d::para::GroupSource;
-    static constexpr auto fields = std::tuple{field("markup", &O::markup), field("group", &O::object)};
+    static constexpr auto fields = table(field("markup", &O::markup), field("group", &O::object));
 };
 
 template <>
 struct Record<d::para::obj::Field> {
     static constexpr std::string_view name = "Field";
     using O = d::para::obj::Field;
-    static constexpr auto fields = std::tuple{required("instr", &O::instr),
-                                              field("result", &O::result),
-                                              field("locked", &O::locked),
-                                              field("code", &O::code, WhenTrue{}),
-                                              field("form", &O::form, WhenNotEmpty{}),
-                                              field("simple", &O::simple, WhenTrue{})};
+    static constexpr auto fields =
+        table(required("instr", &O::instr), field("result", &O::result), field("locked", &O::locked),
+              field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{}),
+              field("simple", &O::simple, WhenTrue{}));
 };
 
 template <>
@@ -602,25 +533,25 @@ struct Record<d::para::obj::FieldStart> {
     static constexpr std::string_view name = "FieldStart";
     using O = d::para::obj::FieldStart;
     static constexpr auto fields =
-        std::tuple{required("instr", &O::instr), field("locked", &O::locked), field("simple", &O::simple, WhenTrue{})};
+        table(required("instr", &O::instr), field("locked", &O::locked), field("simple", &O::simple, WhenTrue{}));
 };
 
 template <>
 struct Record<d::para::obj::FieldEnd> {
     static constexpr std::string_view name = "FieldEnd";
-    static constexpr auto fields = std::tuple<>{};
+    static constexpr auto fields = table();
 };
 
 template <>
 struct Record<d::para::obj::ControlStart> {
     static constexpr std::string_view name = "ControlStart";
-    static constexpr auto fields = std::tuple{required("control", &d::para::obj::ControlStart::control)};
+    static constexpr auto fields = table(required("control", &d::para::obj::ControlStart::control));
 };
 
 template <>
 struct Record<d::para::obj::ControlEnd> {
     static constexpr std::string_view name = "ControlEnd";
-    static constexpr auto fields = std::tuple<>{};
+    static constexpr auto fields = table();
 };
 
 template <>
@@ -628,45 +559,45 @@ struct Record<d::para::obj::NoteRef> {
     static constexpr std::string_view name = "NoteRef";
     using O = d::para::obj::NoteRef;
     static constexpr auto fields =
-        std::tuple{required("kind", &O::kind), required("id", &O::id), field("custom", &O::custom)};
+        table(required("kind", &O::kind), required("id", &O::id), field("custom", &O::custom));
 };
 
 template <>
 struct Record<d::para::obj::BookmarkStart> {
     static constexpr std::string_view name = "BookmarkStart";
-    static constexpr auto fields = std::tuple{required("name", &d::para::obj::BookmarkStart::name)};
+    static constexpr auto fields = table(required("name", &d::para::obj::BookmarkStart::name));
 };
 
 template <>
 struct Record<d::para::obj::BookmarkEnd> {
     static constexpr std::string_view name = "BookmarkEnd";
-    static constexpr auto fields = std::tuple{required("name", &d::para::obj::BookmarkEnd::name)};
+    static constexpr auto fields = table(required("name", &d::para::obj::BookmarkEnd::name));
 };
 
 template <>
 struct Record<d::para::obj::CommentStart> {
     static constexpr std::string_view name = "CommentStart";
-    static constexpr auto fields = std::tuple{required("id", &d::para::obj::CommentStart::id)};
+    static constexpr auto fields = table(required("id", &d::para::obj::CommentStart::id));
 };
 
 template <>
 struct Record<d::para::obj::CommentEnd> {
     static constexpr std::string_view name = "CommentEnd";
-    static constexpr auto fields = std::tuple{required("id", &d::para::obj::CommentEnd::id)};
+    static constexpr auto fields = table(required("id", &d::para::obj::CommentEnd::id));
 };
 
 template <>
 struct Record<d::para::obj::PermStart> {
     static constexpr std::string_view name = "PermStart";
     using O = d::para::obj::PermStart;
-    static constexpr auto fields = std::tuple{required("id", &O::id), field("group", &O::group, WhenNotEmpty{}),
-                                              field("editor", &O::editor, WhenNotEmpty{})};
+    static constexpr auto fields = table(required("id", &O::id), field("group", &O::group, WhenNotEmpty{}),
+                                         field("editor", &O::editor, WhenNotEmpty{}));
 };
 
 template <>
 struct Record<d::para::obj::PermEnd> {
     static constexpr std::string_view name = "PermEnd";
-    static constexpr auto fields = std::tuple{required("id", &d::para::obj::PermEnd::id)};
+    static constexpr auto fields = table(required("id", &d::para::obj::PermEnd::id));
 };
 
 // An equation keeps its `math` whenever any of its members is set, also without nodes, so the
@@ -675,24 +606,18 @@ template <>
 struct Record<d::para::obj::Equation> {
     static constexpr std::string_view name = "Equation";
     using O = d::para::obj::Equation;
-    static constexpr auto fields = std::tuple{required("linear", &O::linear), field("display", &O::display),
-                                              field("math", &O::math, WhenNotDefault{})};
+    static constexpr auto fields =
+        table(required("linear", &O::linear), field("display", &O::display), field("math", &O::math, WhenNotDefault{}));
 };
 
 template <>
 struct Record<d::para::obj::Ruby> {
     static constexpr std::string_view name = "Ruby";
     using O = d::para::obj::Ruby;
-    static constexpr auto fields = std::tuple{
-        required("base", &O::base),
-        required("ruby", &O::ruby),
-        field("align", &O::align),
-        required("size", &O::size),
-        required("raise", &O::raise),
-        field("base_size", &O::base_size),
-        field("lang", &O::lang, WhenNotEmpty{}),
-        field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }),
-    };
+    static constexpr auto fields = table(
+        required("base", &O::base), required("ruby", &O::ruby), field("align", &O::align), required("size", &O::size),
+        required("raise", &O::raise), field("base_size", &O::base_size), field("lang", &O::lang, WhenNotEmpty{}),
+        field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }));
 };
 
 template <>
@@ -700,7 +625,7 @@ struct Record<d::para::obj::Opaque> {
     static constexpr std::string_view name = "Opaque";
     using O = d::para::obj::Opaque;
     static constexpr auto fields =
-        std::tuple{required("format", &O::format), required("xml", &O::xml), field("text", &O::text)};
+        table(required("format", &O::format), required("xml", &O::xml), field("text", &O::text));
 };
 
 // ---- floating placement ----
@@ -709,27 +634,16 @@ template <>
 struct Record<d::para::Float> {
     static constexpr std::string_view name = "Float";
     using F = d::para::Float;
-    static constexpr auto fields = std::tuple{
-        field("wrap", &F::wrap),
-        field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
-        field("hRel", &F::hRel),
-        field("vRel", &F::vRel),
-        field("x", &F::x),
-        field("y", &F::y),
-        field("hAlign", &F::hAlign, WhenSet{}),
-        field("vAlign", &F::vAlign, WhenSet{}),
-        field("dist", &F::dist),
-        field("distTop", &F::distTop),
-        field("distBottom", &F::distBottom),
-        field("effect", &F::effect),
-        field("rot", &F::rot, [](float r) { return r == 0; }),
-        field("flipH", &F::flipH, WhenTrue{}),
-        field("flipV", &F::flipV, WhenTrue{}),
-        field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
-        field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
-        field("hidden", &F::hidden, WhenTrue{}),
-        field("relativeHeight", &F::relativeHeight, WhenSet{}),
-    };
+    static constexpr auto fields =
+        table(field("wrap", &F::wrap),
+              field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
+              field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
+              field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
+              field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
+              field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
+              field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
+              field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
+              field("hidden", &F::hidden, WhenTrue{}), field("relativeHeight", &F::relativeHeight, WhenSet{}));
 };
 
 template <>
@@ -737,15 +651,15 @@ struct Record<d::para::AltText> {
     static constexpr std::string_view name = "AltText";
     using A = d::para::AltText;
     static constexpr auto fields =
-        std::tuple{field("text", &A::text, WhenNotEmpty{}), field("title", &A::title, WhenNotEmpty{}),
-                   field("decorative", &A::decorative, WhenTrue{})};
+        table(field("text", &A::text, WhenNotEmpty{}), field("title", &A::title, WhenNotEmpty{}),
+              field("decorative", &A::decorative, WhenTrue{}));
 };
 
 template <>
 struct Record<d::para::GroupChild> {
     static constexpr std::string_view name = "GroupChild";
     using G = d::para::GroupChild;
-    static constexpr auto fields = std::tuple{required("x", &G::x), required("y", &G::y), required("obj", &G::obj)};
+    static constexpr auto fields = table(required("x", &G::x), required("y", &G::y), required("obj", &G::obj));
 };
 
 template <>
@@ -753,7 +667,7 @@ struct Record<d::para::CanvasStyle> {
     static constexpr std::string_view name = "CanvasStyle";
     using C = d::para::CanvasStyle;
     static constexpr auto fields =
-        std::tuple{field("fill", &C::fill), field("stroke", &C::stroke), field("strokeWidth", &C::strokeWidth)};
+        table(field("fill", &C::fill), field("stroke", &C::stroke), field("strokeWidth", &C::strokeWidth));
 };
 
 // ---- character properties ----
@@ -763,62 +677,27 @@ struct Record<d::props::CharProps> {
     static constexpr std::string_view name = "CharProps";
     using C = d::props::CharProps;
     static constexpr WhenSet s{};
-    static constexpr auto fields = std::tuple{
-        field("style", &C::style, s),
-        field("font", &C::font, s),
-        field("size", &C::size, s),
-        field("bold", &C::bold, s),
-        field("italic", &C::italic, s),
-        field("underline", &C::underline, s),
-        field("underlineColor", &C::underlineColor, s),
-        field("strike", &C::strike, s),
-        field("doubleStrike", &C::doubleStrike, s),
-        field("color", &C::color, s),
-        field("highlight", &C::highlight, s),
-        field("shading", &C::shading, s),
-        field("border", &C::border, s),
-        field("vertAlign", &C::vertAlign, s),
-        field("caps", &C::caps, s),
-        field("smallCaps", &C::smallCaps, s),
-        field("hidden", &C::hidden, s),
-        field("spacing", &C::spacing, s),
-        field("scale", &C::scale, s),
-        field("position", &C::position, s),
-        field("kern", &C::kern, s),
-        field("outline", &C::outline, s),
-        field("shadow", &C::shadow, s),
-        field("emboss", &C::emboss, s),
-        field("engrave", &C::engrave, s),
-        field("textEffects", &C::textEffects, s),
-        field("lang", &C::lang, s),
-        field("noProof", &C::noProof, s),
-        field("rtl", &C::rtl, s),
-        field("cs", &C::cs, s),
-        field("fontCs", &C::fontCs, s),
-        field("fontEa", &C::fontEa, s),
-        field("sizeCs", &C::sizeCs, s),
-        field("boldCs", &C::boldCs, s),
-        field("italicCs", &C::italicCs, s),
-        field("langBidi", &C::langBidi, s),
-        field("langEa", &C::langEa, s),
-        field("fontHint", &C::fontHint, s),
-        field("fontTheme", &C::fontTheme, s),
-        field("fontEaTheme", &C::fontEaTheme, s),
-        field("fontCsTheme", &C::fontCsTheme, s),
-        field("fontLatin", &C::fontLatin, s),
-        field("colorTheme", &C::colorTheme, s),
-        field("shadingTheme", &C::shadingTheme, s),
-        field("shadingPattern", &C::shadingPattern, s),
-        field("webHidden", &C::webHidden, s),
-        field("specVanish", &C::specVanish, s),
-        field("snapToGrid", &C::snapToGrid, s),
-        field("link", &C::link, s),
-        field("linkTip", &C::linkTip, s),
-        field("linkFrame", &C::linkFrame, s),
-        field("ins", &C::ins, s),
-        field("del", &C::del, s),
-        field("fmtChange", &C::fmtChange, s),
-    };
+    static constexpr auto fields = table(
+        field("style", &C::style, s), field("font", &C::font, s), field("size", &C::size, s),
+        field("bold", &C::bold, s), field("italic", &C::italic, s), field("underline", &C::underline, s),
+        field("underlineColor", &C::underlineColor, s), field("strike", &C::strike, s),
+        field("doubleStrike", &C::doubleStrike, s), field("color", &C::color, s), field("highlight", &C::highlight, s),
+        field("shading", &C::shading, s), field("border", &C::border, s), field("vertAlign", &C::vertAlign, s),
+        field("caps", &C::caps, s), field("smallCaps", &C::smallCaps, s), field("hidden", &C::hidden, s),
+        field("spacing", &C::spacing, s), field("scale", &C::scale, s), field("position", &C::position, s),
+        field("kern", &C::kern, s), field("outline", &C::outline, s), field("shadow", &C::shadow, s),
+        field("emboss", &C::emboss, s), field("engrave", &C::engrave, s), field("textEffects", &C::textEffects, s),
+        field("lang", &C::lang, s), field("noProof", &C::noProof, s), field("rtl", &C::rtl, s), field("cs", &C::cs, s),
+        field("fontCs", &C::fontCs, s), field("fontEa", &C::fontEa, s), field("sizeCs", &C::sizeCs, s),
+        field("boldCs", &C::boldCs, s), field("italicCs", &C::italicCs, s), field("langBidi", &C::langBidi, s),
+        field("langEa", &C::langEa, s), field("fontHint", &C::fontHint, s), field("fontTheme", &C::fontTheme, s),
+        field("fontEaTheme", &C::fontEaTheme, s), field("fontCsTheme", &C::fontCsTheme, s),
+        field("fontLatin", &C::fontLatin, s), field("colorTheme", &C::colorTheme, s),
+        field("shadingTheme", &C::shadingTheme, s), field("shadingPattern", &C::shadingPattern, s),
+        field("webHidden", &C::webHidden, s), field("specVanish", &C::specVanish, s),
+        field("snapToGrid", &C::snapToGrid, s), field("link", &C::link, s), field("linkTip", &C::linkTip, s),
+        field("linkFrame", &C::linkFrame, s), field("ins", &C::ins, s), field("del", &C::del, s),
+        field("fmtChange", &C::fmtChange, s));
 };
 
 template <>
@@ -826,8 +705,8 @@ struct Record<d::props::ShadingPattern> {
     static constexpr std::string_view name = "ShadingPattern";
     using O = d::props::ShadingPattern;
     static constexpr auto fields =
-        std::tuple{field("pattern", &O::pattern), field("color", &O::color, WhenSet{}),
-                   field("fill", &O::fill, WhenSet{}), field("colorTheme", &O::colorTheme, WhenSet{})};
+        table(field("pattern", &O::pattern), field("color", &O::color, WhenSet{}), field("fill", &O::fill, WhenSet{}),
+              field("colorTheme", &O::colorTheme, WhenSet{}));
 };
 
 template <>
@@ -835,30 +714,30 @@ struct Record<d::props::LatinFaces> {
     static constexpr std::string_view name = "LatinFaces";
     using O = d::props::LatinFaces;
     static constexpr auto fields =
-        std::tuple{field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}),
-                   field("asciiTheme", &O::asciiTheme, WhenSet{}), field("hAnsiTheme", &O::hAnsiTheme, WhenSet{})};
+        table(field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}),
+              field("asciiTheme", &O::asciiTheme, WhenSet{}), field("hAnsiTheme", &O::hAnsiTheme, WhenSet{}));
 };
 
 template <>
 struct Record<d::props::ThemeColor> {
     static constexpr std::string_view name = "ThemeColor";
     using O = d::props::ThemeColor;
-    static constexpr auto fields = std::tuple{field("name", &O::name), field("tint", &O::tint, WhenSet{}),
-                                              field("shade", &O::shade, WhenSet{}), field("resolved", &O::resolved)};
+    static constexpr auto fields = table(field("name", &O::name), field("tint", &O::tint, WhenSet{}),
+                                         field("shade", &O::shade, WhenSet{}), field("resolved", &O::resolved));
 };
 
 template <class T>
 struct Record<d::props::PropChange<T>> {
     static constexpr std::string_view name = "PropChange";
     using P = d::props::PropChange<T>;
-    static constexpr auto fields = std::tuple{required("rev", &P::rev), required("old", &P::old)};
+    static constexpr auto fields = table(required("rev", &P::rev), required("old", &P::old));
 };
 
 template <>
 struct Record<d::props::NumChange> {
     static constexpr std::string_view name = "NumChange";
     using N = d::props::NumChange;
-    static constexpr auto fields = std::tuple{field("rev", &N::rev), field("original", &N::original)};
+    static constexpr auto fields = table(field("rev", &N::rev), field("original", &N::original));
 };
 
 // ---- paragraph properties ----
@@ -868,53 +747,28 @@ struct Record<d::props::ParaProps> {
     static constexpr std::string_view name = "ParaProps";
     using P = d::props::ParaProps;
     static constexpr WhenSet s{};
-    static constexpr auto fields = std::tuple{
-        field("style", &P::style, s),
-        field("align", &P::align, s),
-        field("indentLeft", &P::indentLeft, s),
-        field("indentRight", &P::indentRight, s),
-        field("indentFirst", &P::indentFirst, s),
-        field("indentLeftChars", &P::indentLeftChars, s),
-        field("indentRightChars", &P::indentRightChars, s),
-        field("indentFirstChars", &P::indentFirstChars, s),
-        field("spaceBefore", &P::spaceBefore, s),
-        field("spaceAfter", &P::spaceAfter, s),
-        field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
-        field("spaceAfterAuto", &P::spaceAfterAuto, s),
-        field("spaceBeforeLines", &P::spaceBeforeLines, s),
-        field("spaceAfterLines", &P::spaceAfterLines, s),
-        field("lineSpacing", &P::lineSpacing, s),
-        field("contextualSpacing", &P::contextualSpacing, s),
-        field("mirrorIndents", &P::mirrorIndents, s),
-        field("keepNext", &P::keepNext, s),
-        field("keepLines", &P::keepLines, s),
-        field("pageBreakBefore", &P::pageBreakBefore, s),
-        field("widowControl", &P::widowControl, s),
-        field("outlineLevel", &P::outlineLevel, s),
-        field("numbering", &P::numbering, s),
-        field("tabs", &P::tabs, s),
-        field("shading", &P::shading, s),
-        field("shadingTheme", &P::shadingTheme, s),
-        field("shadingPattern", &P::shadingPattern, s),
-        field("borders", &P::borders, s),
-        field("suppressHyphens", &P::suppressHyphens, s),
-        field("suppressLineNumbers", &P::suppressLineNumbers, s),
-        field("bidi", &P::bidi, s),
-        field("dropCap", &P::dropCap, s),
-        field("frame", &P::frame, s),
-        field("kinsoku", &P::kinsoku, s),
-        field("zuvaWrap", &P::zuvaWrap, s),
-        field("overflowPunct", &P::overflowPunct, s),
-        field("topLinePunct", &P::topLinePunct, s),
-        field("autoSpaceDE", &P::autoSpaceDE, s),
-        field("autoSpaceDN", &P::autoSpaceDN, s),
-        field("numChange", &P::numChange, s),
-        field("fmtChange", &P::fmtChange, s),
-        field("snapToGrid", &P::snapToGrid, s),
-        field("adjustRightInd", &P::adjustRightInd, s),
-        field("textAlignment", &P::textAlignment, s),
-        field("divId", &P::divId, s),
-    };
+    static constexpr auto fields = table(
+        field("style", &P::style, s), field("align", &P::align, s), field("indentLeft", &P::indentLeft, s),
+        field("indentRight", &P::indentRight, s), field("indentFirst", &P::indentFirst, s),
+        field("indentLeftChars", &P::indentLeftChars, s), field("indentRightChars", &P::indentRightChars, s),
+        field("indentFirstChars", &P::indentFirstChars, s), field("spaceBefore", &P::spaceBefore, s),
+        field("spaceAfter", &P::spaceAfter, s), field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
+        field("spaceAfterAuto", &P::spaceAfterAuto, s), field("spaceBeforeLines", &P::spaceBeforeLines, s),
+        field("spaceAfterLines", &P::spaceAfterLines, s), field("lineSpacing", &P::lineSpacing, s),
+        field("contextualSpacing", &P::contextualSpacing, s), field("mirrorIndents", &P::mirrorIndents, s),
+        field("keepNext", &P::keepNext, s), field("keepLines", &P::keepLines, s),
+        field("pageBreakBefore", &P::pageBreakBefore, s), field("widowControl", &P::widowControl, s),
+        field("outlineLevel", &P::outlineLevel, s), field("numbering", &P::numbering, s), field("tabs", &P::tabs, s),
+        field("shading", &P::shading, s), field("shadingTheme", &P::shadingTheme, s),
+        field("shadingPattern", &P::shadingPattern, s), field("borders", &P::borders, s),
+        field("suppressHyphens", &P::suppressHyphens, s), field("suppressLineNumbers", &P::suppressLineNumbers, s),
+        field("bidi", &P::bidi, s), field("dropCap", &P::dropCap, s), field("frame", &P::frame, s),
+        field("kinsoku", &P::kinsoku, s), field("zuvaWrap", &P::zuvaWrap, s),
+        field("overflowPunct", &P::overflowPunct, s), field("topLinePunct", &P::topLinePunct, s),
+        field("autoSpaceDE", &P::autoSpaceDE, s), field("autoSpaceDN", &P::autoSpaceDN, s),
+        field("numChange", &P::numChange, s), field("fmtChange", &P::fmtChange, s),
+        field("snapToGrid", &P::snapToGrid, s), field("adjustRightInd", &P::adjustRightInd, s),
+        field("textAlignment", &P::textAlignment, s), field("divId", &P::divId, s));
 };
 
 template <>
@@ -922,7 +776,7 @@ struct Record<d::props::LineSpacing> {
     static constexpr std::string_view name = "LineSpacing";
     static constexpr std::string_view expecting = "adjacently tagged enum LineSpacing";
     using L = d::props::LineSpacing;
-    static constexpr auto fields = std::tuple{required("rule", &L::rule), required("value", &L::value)};
+    static constexpr auto fields = table(required("rule", &L::rule), required("value", &L::value));
 };
 
 // A line spacing: {"rule", "value"}, or [rule, value] whose rule is read as a tag.
@@ -940,41 +794,28 @@ template <>
 struct Record<d::props::NumRef> {
     static constexpr std::string_view name = "NumRef";
     using N = d::props::NumRef;
-    static constexpr auto fields = std::tuple{required("num", &N::num), required("level", &N::level)};
+    static constexpr auto fields = table(required("num", &N::num), required("level", &N::level));
 };
 
 template <>
 struct Record<d::props::TextFrame> {
     static constexpr std::string_view name = "TextFrame";
     using T = d::props::TextFrame;
-    static constexpr auto fields = std::tuple{
-        field("w", &T::w),
-        field("h", &T::h),
-        field("hExact", &T::hExact),
-        field("x", &T::x),
-        field("y", &T::y),
-        field("xAlign", &T::xAlign),
-        field("yAlign", &T::yAlign),
-        field("hAnchor", &T::hAnchor),
-        field("vAnchor", &T::vAnchor),
-        field("wrap", &T::wrap),
-        field("hSpace", &T::hSpace),
-        field("vSpace", &T::vSpace),
-    };
+    static constexpr auto fields =
+        table(field("w", &T::w), field("h", &T::h), field("hExact", &T::hExact), field("x", &T::x), field("y", &T::y),
+              field("xAlign", &T::xAlign), field("yAlign", &T::yAlign), field("hAnchor", &T::hAnchor),
+              field("vAnchor", &T::vAnchor), field("wrap", &T::wrap), field("hSpace", &T::hSpace),
+              field("vSpace", &T::vSpace));
 };
 
 template <>
 struct Record<d::props::Border> {
     static constexpr std::string_view name = "Border";
     using B = d::props::Border;
-    static constexpr auto fields = std::tuple{field("style", &B::style),
-                                              field("width", &B::width),
-                                              field("color", &B::color),
-                                              field("space", &B::space),
-                                              field("line", &B::line, WhenNotEmpty{}),
-                                              field("colorTheme", &B::colorTheme, WhenSet{}),
-                                              field("shadow", &B::shadow, WhenTrue{}),
-                                              field("frame", &B::frame, WhenTrue{})};
+    static constexpr auto fields = table(
+        field("style", &B::style), field("width", &B::width), field("color", &B::color), field("space", &B::space),
+        field("line", &B::line, WhenNotEmpty{}), field("colorTheme", &B::colorTheme, WhenSet{}),
+        field("shadow", &B::shadow, WhenTrue{}), field("frame", &B::frame, WhenTrue{}));
 };
 
 template <>
@@ -982,8 +823,8 @@ struct Record<d::props::Borders> {
     static constexpr std::string_view name = "Borders";
     using B = d::props::Borders;
     static constexpr auto fields =
-        std::tuple{field("top", &B::top),     field("left", &B::left),       field("bottom", &B::bottom),
-                   field("right", &B::right), field("between", &B::between), field("inside_v", &B::inside_v)};
+        table(field("top", &B::top), field("left", &B::left), field("bottom", &B::bottom), field("right", &B::right),
+              field("between", &B::between), field("inside_v", &B::inside_v));
 };
 
 template <>
@@ -991,7 +832,7 @@ struct Record<d::props::TabStop> {
     static constexpr std::string_view name = "TabStop";
     using T = d::props::TabStop;
     static constexpr auto fields =
-        std::tuple{required("pos", &T::pos), field("align", &T::align), field("leader", &T::leader)};
+        table(required("pos", &T::pos), field("align", &T::align), field("leader", &T::leader));
 };
 
 // ---- table, row and cell properties ----
@@ -1000,36 +841,23 @@ template <>
 struct Record<d::props::TableProps> {
     static constexpr std::string_view name = "TableProps";
     using T = d::props::TableProps;
-    static constexpr auto fields = std::tuple{
-        field("style", &T::style),
-        field("width", &T::width),
-        field("widthPct", &T::widthPct),
-        field("align", &T::align),
-        field("indent", &T::indent),
-        field("borders", &T::borders),
-        field("cellMargins", &T::cellMargins),
-        field("fixed", &T::fixed),
-        field("look", &T::look),
-        field("shading", &T::shading),
-        field("caption", &T::caption),
-        field("description", &T::description, WhenSet{}),
-        field("float", &T::float_, WhenSet{}),
-        field("fmtChange", &T::fmtChange, WhenSet{}),
-        field("bidiVisual", &T::bidiVisual, WhenTrue{}),
-        field("cellSpacing", &T::cellSpacing, WhenSet{}),
-        field("shadingTheme", &T::shadingTheme, WhenSet{}),
-        field("shadingPattern", &T::shadingPattern, WhenSet{}),
-    };
+    static constexpr auto fields = table(
+        field("style", &T::style), field("width", &T::width), field("widthPct", &T::widthPct),
+        field("align", &T::align), field("indent", &T::indent), field("borders", &T::borders),
+        field("cellMargins", &T::cellMargins), field("fixed", &T::fixed), field("look", &T::look),
+        field("shading", &T::shading), field("caption", &T::caption), field("description", &T::description, WhenSet{}),
+        field("float", &T::float_, WhenSet{}), field("fmtChange", &T::fmtChange, WhenSet{}),
+        field("bidiVisual", &T::bidiVisual, WhenTrue{}), field("cellSpacing", &T::cellSpacing, WhenSet{}),
+        field("shadingTheme", &T::shadingTheme, WhenSet{}), field("shadingPattern", &T::shadingPattern, WhenSet{}));
 };
 
 template <>
 struct Record<d::props::TableFloat> {
     static constexpr std::string_view name = "TableFloat";
     using T = d::props::TableFloat;
-    static constexpr auto fields =
-        std::tuple{field("hRel", &T::hRel), field("vRel", &T::vRel),      field("x", &T::x),
-                   field("y", &T::y),       field("hAlign", &T::hAlign),  field("vAlign", &T::vAlign),
-                   field("dist", &T::dist), field("overlap", &T::overlap)};
+    static constexpr auto fields = table(field("hRel", &T::hRel), field("vRel", &T::vRel), field("x", &T::x),
+                                         field("y", &T::y), field("hAlign", &T::hAlign), field("vAlign", &T::vAlign),
+                                         field("dist", &T::dist), field("overlap", &T::overlap));
 };
 
 template <>
@@ -1037,57 +865,38 @@ struct Record<d::props::TableLook> {
     static constexpr std::string_view name = "TableLook";
     using T = d::props::TableLook;
     static constexpr auto fields =
-        std::tuple{field("headerRow", &T::headerRow),   field("totalRow", &T::totalRow),
-                   field("bandedRows", &T::bandedRows), field("firstColumn", &T::firstColumn),
-                   field("lastColumn", &T::lastColumn), field("bandedColumns", &T::bandedColumns)};
+        table(field("headerRow", &T::headerRow), field("totalRow", &T::totalRow), field("bandedRows", &T::bandedRows),
+              field("firstColumn", &T::firstColumn), field("lastColumn", &T::lastColumn),
+              field("bandedColumns", &T::bandedColumns));
 };
 
 template <>
 struct Record<d::props::RowProps> {
     static constexpr std::string_view name = "RowProps";
     using R = d::props::RowProps;
-    static constexpr auto fields = std::tuple{
-        field("height", &R::height),
-        field("heightRule", &R::heightRule),
-        field("header", &R::header),
-        field("cantSplit", &R::cantSplit),
-        field("gridBefore", &R::gridBefore, [](std::uint32_t v) { return v == 0; }),
+    static constexpr auto fields = table(
+        field("height", &R::height), field("heightRule", &R::heightRule), field("header", &R::header),
+        field("cantSplit", &R::cantSplit), field("gridBefore", &R::gridBefore, [](std::uint32_t v) { return v == 0; }),
         field("wBefore", &R::wBefore, WhenSet{}),
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
-        field("wAfter", &R::wAfter, WhenSet{}),
-        field("wBeforePct", &R::wBeforePct, WhenSet{}),
-        field("wAfterPct", &R::wAfterPct, WhenSet{}),
-        field("fmtChange", &R::fmtChange, WhenSet{}),
-        field("cellSpacing", &R::cellSpacing, WhenSet{}),
-        field("align", &R::align, WhenSet{}),
-        field("hidden", &R::hidden, WhenTrue{}),
-        field("exceptions", &R::exceptions, WhenSet{}),
-        field("ins", &R::ins, WhenSet{}),
-        field("del", &R::del, WhenSet{}),
-    };
+        field("wAfter", &R::wAfter, WhenSet{}), field("wBeforePct", &R::wBeforePct, WhenSet{}),
+        field("wAfterPct", &R::wAfterPct, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
+        field("cellSpacing", &R::cellSpacing, WhenSet{}), field("align", &R::align, WhenSet{}),
+        field("hidden", &R::hidden, WhenTrue{}), field("exceptions", &R::exceptions, WhenSet{}),
+        field("ins", &R::ins, WhenSet{}), field("del", &R::del, WhenSet{}));
 };
 
 template <>
 struct Record<d::props::CellProps> {
     static constexpr std::string_view name = "CellProps";
     using C = d::props::CellProps;
-    static constexpr auto fields = std::tuple{
-        field("width", &C::width),
-        field("widthPct", &C::widthPct, WhenSet{}),
-        field("span", &C::span),
-        field("vmerge", &C::vmerge),
-        field("shading", &C::shading),
-        field("borders", &C::borders),
-        field("valign", &C::valign),
-        field("margins", &C::margins),
-        field("textDirection", &C::textDirection),
-        field("noWrap", &C::noWrap),
-        field("hideMark", &C::hideMark, WhenTrue{}),
-        field("fmtChange", &C::fmtChange, WhenSet{}),
-        field("shadingTheme", &C::shadingTheme, WhenSet{}),
-        field("shadingPattern", &C::shadingPattern, WhenSet{}),
-        field("noShading", &C::noShading, WhenTrue{}),
-    };
+    static constexpr auto fields =
+        table(field("width", &C::width), field("widthPct", &C::widthPct, WhenSet{}), field("span", &C::span),
+              field("vmerge", &C::vmerge), field("shading", &C::shading), field("borders", &C::borders),
+              field("valign", &C::valign), field("margins", &C::margins), field("textDirection", &C::textDirection),
+              field("noWrap", &C::noWrap), field("hideMark", &C::hideMark, WhenTrue{}),
+              field("fmtChange", &C::fmtChange, WhenSet{}), field("shadingTheme", &C::shadingTheme, WhenSet{}),
+              field("shadingPattern", &C::shadingPattern, WhenSet{}), field("noShading", &C::noShading, WhenTrue{}));
 };
 
 // ---- section properties ----
@@ -1096,45 +905,28 @@ template <>
 struct Record<d::section::SectionProps> {
     static constexpr std::string_view name = "SectionProps";
     using S = d::section::SectionProps;
-    static constexpr auto fields = std::tuple{
-        field("start", &S::start),
-        field("pageW", &S::pageW),
-        field("pageH", &S::pageH),
-        field("landscape", &S::landscape),
-        field("paperCode", &S::paperCode, WhenSet{}),
-        field("marginTop", &S::marginTop),
-        field("marginBottom", &S::marginBottom),
-        field("marginLeft", &S::marginLeft),
-        field("marginRight", &S::marginRight),
-        field("header", &S::header),
-        field("footer", &S::footer),
-        field("gutter", &S::gutter),
-        field("columns", &S::columns),
-        field("headers", &S::headers),
-        field("footers", &S::footers),
-        field("titlePage", &S::titlePage),
-        field("pageNumStart", &S::pageNumStart),
-        field("pageNumFormat", &S::pageNumFormat),
-        field("lineNumbers", &S::lineNumbers),
-        field("valign", &S::valign),
-        field("pageBorders", &S::pageBorders),
-        field("rtl", &S::rtl),
+    static constexpr auto fields = table(
+        field("start", &S::start), field("pageW", &S::pageW), field("pageH", &S::pageH),
+        field("landscape", &S::landscape), field("paperCode", &S::paperCode, WhenSet{}),
+        field("marginTop", &S::marginTop), field("marginBottom", &S::marginBottom), field("marginLeft", &S::marginLeft),
+        field("marginRight", &S::marginRight), field("header", &S::header), field("footer", &S::footer),
+        field("gutter", &S::gutter), field("columns", &S::columns), field("headers", &S::headers),
+        field("footers", &S::footers), field("titlePage", &S::titlePage), field("pageNumStart", &S::pageNumStart),
+        field("pageNumFormat", &S::pageNumFormat), field("lineNumbers", &S::lineNumbers), field("valign", &S::valign),
+        field("pageBorders", &S::pageBorders), field("rtl", &S::rtl),
         field("textDirection", &S::textDirection,
               [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
-        field("fmtChange", &S::fmtChange, WhenSet{}),
-        field("docGrid", &S::docGrid),
-        field("footnotePr", &S::footnotePr, WhenNotDefault{}),
-        field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        field("noEndnote", &S::noEndnote, WhenTrue{}),
-    };
+        field("fmtChange", &S::fmtChange, WhenSet{}), field("docGrid", &S::docGrid),
+        field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}),
+        field("noEndnote", &S::noEndnote, WhenTrue{}));
 };
 
 template <>
 struct Record<d::section::Columns> {
     static constexpr std::string_view name = "Columns";
     using C = d::section::Columns;
-    static constexpr auto fields = std::tuple{field("count", &C::count), field("space", &C::space),
-                                              field("separator", &C::separator), field("widths", &C::widths)};
+    static constexpr auto fields = table(field("count", &C::count), field("space", &C::space),
+                                         field("separator", &C::separator), field("widths", &C::widths));
 };
 
 template <>
@@ -1142,15 +934,15 @@ struct Record<d::section::HeaderSet> {
     static constexpr std::string_view name = "HeaderSet";
     using H = d::section::HeaderSet;
     static constexpr auto fields =
-        std::tuple{field("default", &H::default_), field("first", &H::first), field("even", &H::even)};
+        table(field("default", &H::default_), field("first", &H::first), field("even", &H::even));
 };
 
 template <>
 struct Record<d::section::LineNumbering> {
     static constexpr std::string_view name = "LineNumbering";
     using L = d::section::LineNumbering;
-    static constexpr auto fields = std::tuple{field("countBy", &L::countBy), field("start", &L::start),
-                                              field("distance", &L::distance), field("restart", &L::restart)};
+    static constexpr auto fields = table(field("countBy", &L::countBy), field("start", &L::start),
+                                         field("distance", &L::distance), field("restart", &L::restart));
 };
 
 template <>
@@ -1158,7 +950,7 @@ struct Record<d::section::DocGrid> {
     static constexpr std::string_view name = "DocGrid";
     using G = d::section::DocGrid;
     static constexpr auto fields =
-        std::tuple{field("type", &G::type), field("linePitch", &G::linePitch), field("charSpace", &G::charSpace)};
+        table(field("type", &G::type), field("linePitch", &G::linePitch), field("charSpace", &G::charSpace));
 };
 
 template <>
@@ -1166,8 +958,8 @@ struct Record<d::section::NoteProps> {
     static constexpr std::string_view name = "NoteProps";
     using N = d::section::NoteProps;
     static constexpr auto fields =
-        std::tuple{field("pos", &N::pos, WhenSet{}), field("numFmt", &N::numFmt, WhenSet{}),
-                   field("numStart", &N::numStart, WhenSet{}), field("numRestart", &N::numRestart, WhenSet{})};
+        table(field("pos", &N::pos, WhenSet{}), field("numFmt", &N::numFmt, WhenSet{}),
+              field("numStart", &N::numStart, WhenSet{}), field("numRestart", &N::numRestart, WhenSet{}));
 };
 
 // ---- styles and numbering ----
@@ -1189,37 +981,24 @@ struct Record<d::styles::StyleSheet> {
     static d::styles::StyleSheet make() { return d::styles::StyleSheet::builtin(); }
     using S = d::styles::StyleSheet;
     static constexpr auto fields =
-        std::tuple{field("defaultChr", &S::defaultChr), field("defaultPara", &S::defaultPara),
-                   field("defaultParaPresent", &S::defaultParaPresent), field("styles", &S::styles),
-                   field("latentStyles", &S::latentStyles, WhenSet{})};
+        table(field("defaultChr", &S::defaultChr), field("defaultPara", &S::defaultPara),
+              field("defaultParaPresent", &S::defaultParaPresent), field("styles", &S::styles),
+              field("latentStyles", &S::latentStyles, WhenSet{}));
 };
 
 template <>
 struct Record<d::styles::Style> {
     static constexpr std::string_view name = "Style";
     using S = d::styles::Style;
-    static constexpr auto fields = std::tuple{
-        field("id", &S::id),
-        field("name", &S::name),
-        field("kind", &S::kind),
-        field("basedOn", &S::basedOn),
-        field("next", &S::next),
-        field("linked", &S::linked),
-        field("para", &S::para),
-        field("chr", &S::chr),
-        field("priority", &S::priority),
-        field("quick", &S::quick),
-        field("hidden", &S::hidden),
-        field("builtin", &S::builtin),
-        field("locked", &S::locked, WhenTrue{}),
-        field("default", &S::default_, WhenTrue{}),
-        field("table", &S::table),
-        field("aliases", &S::aliases, WhenNotEmpty{}),
-        field("autoRedefine", &S::autoRedefine, WhenTrue{}),
-        field("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}),
-        field("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
-        field("source", &S::source, WhenSet{}),
-    };
+    static constexpr auto fields =
+        table(field("id", &S::id), field("name", &S::name), field("kind", &S::kind), field("basedOn", &S::basedOn),
+              field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
+              field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
+              field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
+              field("default", &S::default_, WhenTrue{}), field("table", &S::table),
+              field("aliases", &S::aliases, WhenNotEmpty{}), field("autoRedefine", &S::autoRedefine, WhenTrue{}),
+              field("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}),
+              field("hiddenAlways", &S::hiddenAlways, WhenTrue{}), field("source", &S::source, WhenSet{}));
 };
 
 template <>
@@ -1227,55 +1006,41 @@ struct Record<d::styles::TableStyleSource> {
     static constexpr std::string_view name = "TableStyleSource";
     using S = d::styles::TableStyleSource;
     static constexpr auto fields =
-        std::tuple{field("xml", &S::xml),   field("ownPara", &S::ownPara), field("ownChr", &S::ownChr),
-                   field("para", &S::para), field("chr", &S::chr),         field("table", &S::table)};
+        table(field("xml", &S::xml), field("ownPara", &S::ownPara), field("ownChr", &S::ownChr),
+              field("para", &S::para), field("chr", &S::chr), field("table", &S::table));
 };
 
 template <>
 struct Record<d::styles::TableStyleParts> {
     static constexpr std::string_view name = "TableStyleParts";
     using T = d::styles::TableStyleParts;
-    static constexpr auto fields = std::tuple{
-        field("borders", &T::borders),
-        field("fill", &T::fill),
-        field("cellMargins", &T::cellMargins),
-        field("headerFill", &T::headerFill),
-        field("headerChr", &T::headerChr),
-        field("headerBorders", &T::headerBorders),
-        field("bandFill", &T::bandFill),
-        field("bandChr", &T::bandChr),
-        field("bandBorders", &T::bandBorders),
-        field("bandSize", &T::bandSize),
-        field("firstColChr", &T::firstColChr),
-        field("totalChr", &T::totalChr),
-        field("totalBorderTop", &T::totalBorderTop),
-        field("firstColFill", &T::firstColFill),
-        field("firstColBorders", &T::firstColBorders),
-        field("lastColFill", &T::lastColFill),
-        field("lastColChr", &T::lastColChr),
-        field("lastColBorders", &T::lastColBorders),
-        field("totalFill", &T::totalFill),
-        field("totalBorders", &T::totalBorders),
-        field("colBandFill", &T::colBandFill),
-        field("colBandChr", &T::colBandChr),
-        field("colBandBorders", &T::colBandBorders),
-    };
+    static constexpr auto fields = table(
+        field("borders", &T::borders), field("fill", &T::fill), field("cellMargins", &T::cellMargins),
+        field("headerFill", &T::headerFill), field("headerChr", &T::headerChr),
+        field("headerBorders", &T::headerBorders), field("bandFill", &T::bandFill), field("bandChr", &T::bandChr),
+        field("bandBorders", &T::bandBorders), field("bandSize", &T::bandSize), field("firstColChr", &T::firstColChr),
+        field("totalChr", &T::totalChr), field("totalBorderTop", &T::totalBorderTop),
+        field("firstColFill", &T::firstColFill), field("firstColBorders", &T::firstColBorders),
+        field("lastColFill", &T::lastColFill), field("lastColChr", &T::lastColChr),
+        field("lastColBorders", &T::lastColBorders), field("totalFill", &T::totalFill),
+        field("totalBorders", &T::totalBorders), field("colBandFill", &T::colBandFill),
+        field("colBandChr", &T::colBandChr), field("colBandBorders", &T::colBandBorders));
 };
 
 template <>
 struct Record<d::numbering::Numbering> {
     static constexpr std::string_view name = "Numbering";
     using N = d::numbering::Numbering;
-    static constexpr auto fields = std::tuple{field("abstracts", &N::abstracts), field("nums", &N::nums),
-                                              field("picBullets", &N::picBullets, WhenNotEmpty{})};
+    static constexpr auto fields = table(field("abstracts", &N::abstracts), field("nums", &N::nums),
+                                         field("picBullets", &N::picBullets, WhenNotEmpty{}));
 };
 
 template <>
 struct Record<d::numbering::PicBullet> {
     static constexpr std::string_view name = "PicBullet";
     using P = d::numbering::PicBullet;
-    static constexpr auto fields = std::tuple{field("id", &P::id), field("media", &P::media), field("width", &P::width),
-                                              field("height", &P::height)};
+    static constexpr auto fields =
+        table(field("id", &P::id), field("media", &P::media), field("width", &P::width), field("height", &P::height));
 };
 
 template <>
@@ -1283,23 +1048,19 @@ struct Record<d::numbering::AbstractNum> {
     static constexpr std::string_view name = "AbstractNum";
     using A = d::numbering::AbstractNum;
     static constexpr auto fields =
-        std::tuple{field("id", &A::id),
-                   field("name", &A::name),
-                   field("levels", &A::levels),
-                   field("nsid", &A::nsid, WhenSet{}),
-                   field("tmpl", &A::tmpl, WhenSet{}),
-                   field("multi_level_type", &A::multi_level_type, WhenSet{}),
-                   field("styleLink", &A::styleLink, WhenSet{}),
-                   field("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{})};
+        table(field("id", &A::id), field("name", &A::name), field("levels", &A::levels),
+              field("nsid", &A::nsid, WhenSet{}), field("tmpl", &A::tmpl, WhenSet{}),
+              field("multi_level_type", &A::multi_level_type, WhenSet{}), field("styleLink", &A::styleLink, WhenSet{}),
+              field("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{}));
 };
 
 template <>
 struct Record<d::numbering::Num> {
     static constexpr std::string_view name = "Num";
     using N = d::numbering::Num;
-    static constexpr auto fields = std::tuple{field("id", &N::id), field("abstractId", &N::abstractId),
-                                              field("startOverrides", &N::startOverrides),
-                                              field("levelOverrides", &N::levelOverrides, WhenNotEmpty{})};
+    static constexpr auto fields =
+        table(field("id", &N::id), field("abstractId", &N::abstractId), field("startOverrides", &N::startOverrides),
+              field("levelOverrides", &N::levelOverrides, WhenNotEmpty{}));
 };
 
 template <>
@@ -1314,24 +1075,13 @@ struct Record<d::numbering::Level> {
         l.hanging = 18;
         return l;
     }
-    static constexpr auto fields = std::tuple{
-        field("start", &L::start),
-        field("format", &L::format),
-        field("text", &L::text),
-        field("align", &L::align),
-        field("indent", &L::indent),
-        field("hanging", &L::hanging),
-        field("suffix", &L::suffix),
-        field("chr", &L::chr),
-        field("restart", &L::restart),
-        field("restartAfter", &L::restartAfter, WhenSet{}),
-        field("tab", &L::tab, WhenSet{}),
-        field("legal", &L::legal),
-        field("style", &L::style),
-        field("picBullet", &L::picBullet, WhenSet{}),
-        field("tplc", &L::tplc, WhenNotEmpty{}),
-        field("tentative", &L::tentative, WhenTrue{}),
-    };
+    static constexpr auto fields =
+        table(field("start", &L::start), field("format", &L::format), field("text", &L::text),
+              field("align", &L::align), field("indent", &L::indent), field("hanging", &L::hanging),
+              field("suffix", &L::suffix), field("chr", &L::chr), field("restart", &L::restart),
+              field("restartAfter", &L::restartAfter, WhenSet{}), field("tab", &L::tab, WhenSet{}),
+              field("legal", &L::legal), field("style", &L::style), field("picBullet", &L::picBullet, WhenSet{}),
+              field("tplc", &L::tplc, WhenNotEmpty{}), field("tentative", &L::tentative, WhenTrue{}));
 };
 
 // ---- equations ----
@@ -1340,37 +1090,29 @@ template <>
 struct Record<d::math::Math> {
     static constexpr std::string_view name = "Math";
     using M = d::math::Math;
-    static constexpr auto fields = std::tuple{
-        field("nodes", &M::nodes, WhenNotEmpty{}),
-        field("omml", &M::omml, WhenNotEmpty{}),
-        field("jc", &M::jc, [](d::math::MathJc j) { return j == d::math::MathJc::centerGroup; }),
-        field("linear", &M::linear, WhenTrue{}),
-    };
+    static constexpr auto fields =
+        table(field("nodes", &M::nodes, WhenNotEmpty{}), field("omml", &M::omml, WhenNotEmpty{}),
+              field("jc", &M::jc, [](d::math::MathJc j) { return j == d::math::MathJc::centerGroup; }),
+              field("linear", &M::linear, WhenTrue{}));
 };
 
 template <>
 struct Record<d::math::MathProps> {
     static constexpr std::string_view name = "MathProps";
     using M = d::math::MathProps;
-    static constexpr auto fields = std::tuple{field("brkBin", &M::brkBin), field("brkBinSub", &M::brkBinSub),
-                                              field("wrapIndent", &M::wrapIndent), field("wrapRight", &M::wrapRight)};
+    static constexpr auto fields = table(field("brkBin", &M::brkBin), field("brkBinSub", &M::brkBinSub),
+                                         field("wrapIndent", &M::wrapIndent), field("wrapRight", &M::wrapRight));
 };
 
 template <>
 struct Record<d::math::MRun> {
     static constexpr std::string_view name = "MRun";
     using M = d::math::MRun;
-    static constexpr auto fields = std::tuple{
-        required("text", &M::text),
-        field("sty", &M::sty, WhenSet{}),
+    static constexpr auto fields = table(
+        required("text", &M::text), field("sty", &M::sty, WhenSet{}),
         field("scr", &M::scr, [](d::math::MScr s) { return s == d::math::MScr::roman; }),
-        field("nor", &M::nor, WhenTrue{}),
-        field("lit", &M::lit, WhenTrue{}),
-        field("size", &M::size, WhenSet{}),
-        field("color", &M::color, WhenSet{}),
-        field("font", &M::font, WhenSet{}),
-        field("brk", &M::brk, WhenSet{}),
-    };
+        field("nor", &M::nor, WhenTrue{}), field("lit", &M::lit, WhenTrue{}), field("size", &M::size, WhenSet{}),
+        field("color", &M::color, WhenSet{}), field("font", &M::font, WhenSet{}), field("brk", &M::brk, WhenSet{}));
 };
 
 namespace m = d::math;
@@ -1379,93 +1121,89 @@ template <>
 struct Record<m::Frac> {
     static constexpr std::string_view name = "Frac";
     static constexpr auto fields =
-        std::tuple{field("kind", &m::Frac::kind), required("num", &m::Frac::num), required("den", &m::Frac::den)};
+        table(field("kind", &m::Frac::kind), required("num", &m::Frac::num), required("den", &m::Frac::den));
 };
 template <>
 struct Record<m::Script> {
     static constexpr std::string_view name = "Script";
-    static constexpr auto fields = std::tuple{required("kind", &m::Script::kind), required("base", &m::Script::base),
-                                              field("sub", &m::Script::sub), field("sup", &m::Script::sup)};
+    static constexpr auto fields = table(required("kind", &m::Script::kind), required("base", &m::Script::base),
+                                         field("sub", &m::Script::sub), field("sup", &m::Script::sup));
 };
 template <>
 struct Record<m::Rad> {
     static constexpr std::string_view name = "Rad";
     static constexpr auto fields =
-        std::tuple{field("deg", &m::Rad::deg), field("deg_hide", &m::Rad::deg_hide), required("e", &m::Rad::e)};
+        table(field("deg", &m::Rad::deg), field("deg_hide", &m::Rad::deg_hide), required("e", &m::Rad::e));
 };
 template <>
 struct Record<m::Nary> {
     static constexpr std::string_view name = "Nary";
     static constexpr auto fields =
-        std::tuple{required("chr", &m::Nary::chr),        field("lim_loc", &m::Nary::lim_loc),
-                   field("grow", &m::Nary::grow),         field("sub_hide", &m::Nary::sub_hide),
-                   field("sup_hide", &m::Nary::sup_hide), field("sub", &m::Nary::sub),
-                   field("sup", &m::Nary::sup),           required("e", &m::Nary::e)};
+        table(required("chr", &m::Nary::chr), field("lim_loc", &m::Nary::lim_loc), field("grow", &m::Nary::grow),
+              field("sub_hide", &m::Nary::sub_hide), field("sup_hide", &m::Nary::sup_hide), field("sub", &m::Nary::sub),
+              field("sup", &m::Nary::sup), required("e", &m::Nary::e));
 };
 template <>
 struct Record<m::Delim> {
     static constexpr std::string_view name = "Delim";
-    static constexpr auto fields = std::tuple{field("beg", &m::Delim::beg),
-                                              field("end", &m::Delim::end),
-                                              field("sep", &m::Delim::sep),
-                                              field("grow", &m::Delim::grow),
-                                              field("shp_match", &m::Delim::shp_match),
-                                              required("elems", &m::Delim::elems)};
+    static constexpr auto fields = table(field("beg", &m::Delim::beg), field("end", &m::Delim::end),
+                                         field("sep", &m::Delim::sep), field("grow", &m::Delim::grow),
+                                         field("shp_match", &m::Delim::shp_match), required("elems", &m::Delim::elems));
 };
 template <>
 struct Record<m::Func> {
     static constexpr std::string_view name = "Func";
-    static constexpr auto fields = std::tuple{required("name", &m::Func::name), required("e", &m::Func::e)};
+    static constexpr auto fields = table(required("name", &m::Func::name), required("e", &m::Func::e));
 };
 template <>
 struct Record<m::Lim> {
     static constexpr std::string_view name = "Lim";
     static constexpr auto fields =
-        std::tuple{required("upper", &m::Lim::upper), required("e", &m::Lim::e), required("lim", &m::Lim::lim)};
+        table(required("upper", &m::Lim::upper), required("e", &m::Lim::e), required("lim", &m::Lim::lim));
 };
 template <>
 struct Record<m::Acc> {
     static constexpr std::string_view name = "Acc";
-    static constexpr auto fields = std::tuple{required("chr", &m::Acc::chr), required("e", &m::Acc::e)};
+    static constexpr auto fields = table(required("chr", &m::Acc::chr), required("e", &m::Acc::e));
 };
 template <>
 struct Record<m::Bar> {
     static constexpr std::string_view name = "Bar";
-    static constexpr auto fields = std::tuple{required("top", &m::Bar::top), required("e", &m::Bar::e)};
+    static constexpr auto fields = table(required("top", &m::Bar::top), required("e", &m::Bar::e));
 };
 template <>
 struct Record<m::BorderBox> {
     static constexpr std::string_view name = "BorderBox";
-    static constexpr auto fields = std::tuple{field("hide", &m::BorderBox::hide),
-                                              field("strike", &m::BorderBox::strike), required("e", &m::BorderBox::e)};
+    static constexpr auto fields = table(field("hide", &m::BorderBox::hide), field("strike", &m::BorderBox::strike),
+                                         required("e", &m::BorderBox::e));
 };
 template <>
 struct Record<m::Boxed> {
     static constexpr std::string_view name = "Boxed";
-    static constexpr auto fields = std::tuple{required("e", &m::Boxed::e)};
+    static constexpr auto fields = table(required("e", &m::Boxed::e));
 };
 template <>
 struct Record<m::GroupChr> {
     static constexpr std::string_view name = "GroupChr";
-    static constexpr auto fields = std::tuple{required("chr", &m::GroupChr::chr), required("top", &m::GroupChr::top),
-                                              required("e", &m::GroupChr::e)};
+    static constexpr auto fields =
+        table(required("chr", &m::GroupChr::chr), required("top", &m::GroupChr::top), required("e", &m::GroupChr::e));
 };
 template <>
 struct Record<m::EqArr> {
     static constexpr std::string_view name = "EqArr";
-    static constexpr auto fields = std::tuple{required("rows", &m::EqArr::rows)};
+    static constexpr auto fields = table(required("rows", &m::EqArr::rows));
 };
 template <>
 struct Record<m::Matrix> {
     static constexpr std::string_view name = "Matrix";
-    static constexpr auto fields = std::tuple{required("rows", &m::Matrix::rows), field("col_jc", &m::Matrix::col_jc)};
+    static constexpr auto fields = table(required("rows", &m::Matrix::rows), field("col_jc", &m::Matrix::col_jc));
 };
 template <>
 struct Record<m::Phant> {
     static constexpr std::string_view name = "Phant";
-    static constexpr auto fields = std::tuple{field("show", &m::Phant::show), field("zero_wid", &m::Phant::zero_wid),
-                                              field("zero_asc", &m::Phant::zero_asc),
-                                              field("zero_desc", &m::Phant::zero_desc), required("e", &m::Phant::e)};
+    static constexpr auto fields = table(field("show", &m::Phant::show), field("zero_wid", &m::Phant::zero_wid),
+                                         field("zero_asc", &m::Phant::zero_asc),
+                                         field("zero_desc", &m::Phant::zero_desc), required("e", &m::Phant::e));
 };
 
 // ---- content controls ----
@@ -1474,28 +1212,19 @@ template <>
 struct Record<d::control::ContentControl> {
     static constexpr std::string_view name = "ContentControl";
     using C = d::control::ContentControl;
-    static constexpr auto fields = std::tuple{
-        field("id", &C::id, WhenSet{}),
-        field("tag", &C::tag),
-        field("title", &C::title),
-        field("lock", &C::lock),
-        field("placeholder", &C::placeholder),
-        field("showingPlaceholder", &C::showingPlaceholder),
-        field("temporary", &C::temporary),
-        field("kind", &C::kind),
-        field("placeholderText", &C::placeholderText),
-        field("block", &C::block),
-        field("rprXml", &C::rprXml, WhenNotEmpty{}),
-        field("extra", &C::extra, WhenNotEmpty{}),
-        field("endPrXml", &C::endPrXml, WhenNotEmpty{}),
-    };
+    static constexpr auto fields =
+        table(field("id", &C::id, WhenSet{}), field("tag", &C::tag), field("title", &C::title), field("lock", &C::lock),
+              field("placeholder", &C::placeholder), field("showingPlaceholder", &C::showingPlaceholder),
+              field("temporary", &C::temporary), field("kind", &C::kind), field("placeholderText", &C::placeholderText),
+              field("block", &C::block), field("rprXml", &C::rprXml, WhenNotEmpty{}),
+              field("extra", &C::extra, WhenNotEmpty{}), field("endPrXml", &C::endPrXml, WhenNotEmpty{}));
 };
 
 template <>
 struct Record<d::control::ControlWrap> {
     static constexpr std::string_view name = "ControlWrap";
     using C = d::control::ControlWrap;
-    static constexpr auto fields = std::tuple{field("open", &C::open), field("close", &C::close)};
+    static constexpr auto fields = table(field("open", &C::open), field("close", &C::close));
 };
 
 // ---- graphics and effects ----
@@ -1505,63 +1234,58 @@ namespace g = d::graphic;
 template <>
 struct Record<g::Graphic> {
     static constexpr std::string_view name = "Graphic";
-    static constexpr auto fields = std::tuple{required("kind", &g::Graphic::kind),
-                                              field("items", &g::Graphic::items),
-                                              field("w", &g::Graphic::w),
-                                              field("h", &g::Graphic::h),
-                                              field("source", &g::Graphic::source, WhenSet{}),
-                                              field("smartArt", &g::Graphic::smartArt, WhenSet{}),
-                                              field("chart", &g::Graphic::chart, WhenSet{}),
-                                              field("frame", &g::Graphic::frame, WhenSet{})};
+    static constexpr auto fields =
+        table(required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
+              field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
+              field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
+              field("frame", &g::Graphic::frame, WhenSet{}));
 };
 template <>
 struct Record<g::FrameExtras> {
     static constexpr std::string_view name = "FrameExtras";
-    static constexpr auto fields = std::tuple{field("docPrExt", &g::FrameExtras::docPrExt, WhenNotEmpty{}),
-                                              field("anchorId", &g::FrameExtras::anchorId, WhenNotEmpty{}),
-                                              field("editId", &g::FrameExtras::editId, WhenNotEmpty{})};
+    static constexpr auto fields = table(field("docPrExt", &g::FrameExtras::docPrExt, WhenNotEmpty{}),
+                                         field("anchorId", &g::FrameExtras::anchorId, WhenNotEmpty{}),
+                                         field("editId", &g::FrameExtras::editId, WhenNotEmpty{}));
 };
 template <>
 struct Record<g::ShapeItem> {
     static constexpr std::string_view name = "ShapeItem";
-    static constexpr auto fields =
-        std::tuple{required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind),
-                   present("fill", &g::ShapeItem::fill), present("stroke", &g::ShapeItem::stroke),
-                   field("stroke_width", &g::ShapeItem::stroke_width)};
+    static constexpr auto fields = table(required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind),
+                                         present("fill", &g::ShapeItem::fill), present("stroke", &g::ShapeItem::stroke),
+                                         field("stroke_width", &g::ShapeItem::stroke_width));
 };
 template <>
 struct Record<g::PathItem> {
     static constexpr std::string_view name = "PathItem";
     static constexpr auto fields =
-        std::tuple{required("segs", &g::PathItem::segs), present("fill", &g::PathItem::fill),
-                   present("stroke", &g::PathItem::stroke), field("stroke_width", &g::PathItem::stroke_width)};
+        table(required("segs", &g::PathItem::segs), present("fill", &g::PathItem::fill),
+              present("stroke", &g::PathItem::stroke), field("stroke_width", &g::PathItem::stroke_width));
 };
 template <>
 struct Record<g::TextItem> {
     static constexpr std::string_view name = "TextItem";
-    static constexpr auto fields =
-        std::tuple{required("rect", &g::TextItem::rect), required("text", &g::TextItem::text),
-                   required("size", &g::TextItem::size), required("color", &g::TextItem::color),
-                   field("bold", &g::TextItem::bold),    field("align", &g::TextItem::align),
-                   field("font", &g::TextItem::font)};
+    static constexpr auto fields = table(required("rect", &g::TextItem::rect), required("text", &g::TextItem::text),
+                                         required("size", &g::TextItem::size), required("color", &g::TextItem::color),
+                                         field("bold", &g::TextItem::bold), field("align", &g::TextItem::align),
+                                         field("font", &g::TextItem::font));
 };
 template <>
 struct Record<g::ImageItem> {
     static constexpr std::string_view name = "ImageItem";
     static constexpr auto fields =
-        std::tuple{required("rect", &g::ImageItem::rect), required("media", &g::ImageItem::media)};
+        table(required("rect", &g::ImageItem::rect), required("media", &g::ImageItem::media));
 };
 template <>
 struct Record<g::Embedded> {
     static constexpr std::string_view name = "Embedded";
-    static constexpr auto fields = std::tuple{required("xml", &g::Embedded::xml), required("refs", &g::Embedded::refs)};
+    static constexpr auto fields = table(required("xml", &g::Embedded::xml), required("refs", &g::Embedded::refs));
 };
 template <>
 struct Record<g::EmbeddedRef> {
     static constexpr std::string_view name = "EmbeddedRef";
     static constexpr auto fields =
-        std::tuple{required("id", &g::EmbeddedRef::id), required("kind", &g::EmbeddedRef::kind),
-                   required("target", &g::EmbeddedRef::target), required("external", &g::EmbeddedRef::external)};
+        table(required("id", &g::EmbeddedRef::id), required("kind", &g::EmbeddedRef::kind),
+              required("target", &g::EmbeddedRef::target), required("external", &g::EmbeddedRef::external));
 };
 
 namespace e = d::effects;
@@ -1569,23 +1293,23 @@ namespace e = d::effects;
 template <>
 struct Record<e::ShapeEffects> {
     static constexpr std::string_view name = "ShapeEffects";
-    static constexpr auto fields = std::tuple{field("shadow", &e::ShapeEffects::shadow, WhenSet{}),
-                                              field("glow", &e::ShapeEffects::glow, WhenSet{}),
-                                              field("softEdge", &e::ShapeEffects::softEdge, WhenSet{})};
+    static constexpr auto fields =
+        table(field("shadow", &e::ShapeEffects::shadow, WhenSet{}), field("glow", &e::ShapeEffects::glow, WhenSet{}),
+              field("softEdge", &e::ShapeEffects::softEdge, WhenSet{}));
 };
 template <>
 struct Record<e::Shadow> {
     static constexpr std::string_view name = "Shadow";
     static constexpr auto fields =
-        std::tuple{field("color", &e::Shadow::color), field("transparency", &e::Shadow::transparency),
-                   field("blur", &e::Shadow::blur),   field("distance", &e::Shadow::distance),
-                   field("angle", &e::Shadow::angle), field("rotWithShape", &e::Shadow::rotWithShape)};
+        table(field("color", &e::Shadow::color), field("transparency", &e::Shadow::transparency),
+              field("blur", &e::Shadow::blur), field("distance", &e::Shadow::distance),
+              field("angle", &e::Shadow::angle), field("rotWithShape", &e::Shadow::rotWithShape));
 };
 template <>
 struct Record<e::Glow> {
     static constexpr std::string_view name = "Glow";
-    static constexpr auto fields = std::tuple{field("color", &e::Glow::color), field("size", &e::Glow::size),
-                                              field("transparency", &e::Glow::transparency)};
+    static constexpr auto fields = table(field("color", &e::Glow::color), field("size", &e::Glow::size),
+                                         field("transparency", &e::Glow::transparency));
 };
 
 namespace wa = d::wordart;
@@ -1594,25 +1318,22 @@ template <>
 struct Record<wa::TextEffects> {
     static constexpr std::string_view name = "TextEffects";
     using T = wa::TextEffects;
-    static constexpr auto fields = std::tuple{field("fill", &T::fill, WhenSet{}),
-                                              field("outline", &T::outline, WhenSet{}),
-                                              field("shadow", &T::shadow, WhenSet{}),
-                                              field("glow", &T::glow, WhenSet{}),
-                                              field("reflection", &T::reflection, WhenSet{}),
-                                              field("source", &T::source, WhenSet{})};
+    static constexpr auto fields =
+        table(field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
+              field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
+              field("reflection", &T::reflection, WhenSet{}), field("source", &T::source, WhenSet{}));
 };
 template <>
 struct Record<wa::KeptEffects> {
     static constexpr std::string_view name = "KeptEffects";
     static constexpr auto fields =
-        std::tuple{required("xml", &wa::KeptEffects::xml), required("effects", &wa::KeptEffects::effects)};
+        table(required("xml", &wa::KeptEffects::xml), required("effects", &wa::KeptEffects::effects));
 };
 template <>
 struct Record<wa::GradStop> {
     static constexpr std::string_view name = "GradStop";
-    static constexpr auto fields =
-        std::tuple{required("pos", &wa::GradStop::pos), required("color", &wa::GradStop::color),
-                   field("transparency", &wa::GradStop::transparency)};
+    static constexpr auto fields = table(required("pos", &wa::GradStop::pos), required("color", &wa::GradStop::color),
+                                         field("transparency", &wa::GradStop::transparency));
 };
 template <>
 struct Record<wa::TextOutline> {
@@ -1624,21 +1345,21 @@ struct Record<wa::TextOutline> {
         return o;
     }
     static constexpr auto fields =
-        std::tuple{field("color", &wa::TextOutline::color), field("width", &wa::TextOutline::width),
-                   field("transparency", &wa::TextOutline::transparency)};
+        table(field("color", &wa::TextOutline::color), field("width", &wa::TextOutline::width),
+              field("transparency", &wa::TextOutline::transparency));
 };
 template <>
 struct Record<wa::Reflection> {
     static constexpr std::string_view name = "Reflection";
     static constexpr auto fields =
-        std::tuple{field("transparency", &wa::Reflection::transparency), field("size", &wa::Reflection::size),
-                   field("distance", &wa::Reflection::distance), field("blur", &wa::Reflection::blur)};
+        table(field("transparency", &wa::Reflection::transparency), field("size", &wa::Reflection::size),
+              field("distance", &wa::Reflection::distance), field("blur", &wa::Reflection::blur));
 };
 template <>
 struct Record<wa::TextWarp> {
     static constexpr std::string_view name = "TextWarp";
     static constexpr auto fields =
-        std::tuple{required("preset", &wa::TextWarp::preset), field("adj", &wa::TextWarp::adj, WhenNotEmpty{})};
+        table(required("preset", &wa::TextWarp::preset), field("adj", &wa::TextWarp::adj, WhenNotEmpty{}));
 };
 
 // ---- charts, SmartArt, free-form drawings, connectors, wrap polygons ----
@@ -1647,72 +1368,64 @@ template <>
 struct Record<d::chart::ChartSpec> {
     static constexpr std::string_view name = "ChartSpec";
     using C = d::chart::ChartSpec;
-    static constexpr auto fields = std::tuple{required("type", &C::type),  field("categories", &C::categories),
-                                              field("series", &C::series), field("title", &C::title),
-                                              field("legend", &C::legend), field("dataLabels", &C::dataLabels)};
+    static constexpr auto fields =
+        table(required("type", &C::type), field("categories", &C::categories), field("series", &C::series),
+              field("title", &C::title), field("legend", &C::legend), field("dataLabels", &C::dataLabels));
 };
 template <>
 struct Record<d::chart::ChartSeries> {
     static constexpr std::string_view name = "ChartSeries";
     static constexpr auto fields =
-        std::tuple{required("name", &d::chart::ChartSeries::name), field("values", &d::chart::ChartSeries::values)};
+        table(required("name", &d::chart::ChartSeries::name), field("values", &d::chart::ChartSeries::values));
 };
 template <>
 struct Record<d::smart_art::SmartArtSpec> {
     static constexpr std::string_view name = "SmartArtSpec";
     using S = d::smart_art::SmartArtSpec;
     static constexpr auto fields =
-        std::tuple{required("layout", &S::layout), field("items", &S::items), field("colors", &S::colors)};
+        table(required("layout", &S::layout), field("items", &S::items), field("colors", &S::colors));
 };
 template <>
 struct Record<d::smart_art::SmartArtItem> {
     static constexpr std::string_view name = "SmartArtItem";
-    static constexpr auto fields = std::tuple{required("text", &d::smart_art::SmartArtItem::text),
-                                              field("level", &d::smart_art::SmartArtItem::level)};
+    static constexpr auto fields =
+        table(required("text", &d::smart_art::SmartArtItem::text), field("level", &d::smart_art::SmartArtItem::level));
 };
 template <>
 struct Record<d::freeform::Freeform> {
     static constexpr std::string_view name = "Freeform";
     using F = d::freeform::Freeform;
-    static constexpr auto fields = std::tuple{field("w", &F::w),
-                                              field("h", &F::h),
-                                              field("paths", &F::paths),
-                                              field("alpha", &F::alpha),
-                                              field("ink", &F::ink, WhenSet{}),
-                                              field("order", &F::order, WhenSet{})};
+    static constexpr auto fields =
+        table(field("w", &F::w), field("h", &F::h), field("paths", &F::paths), field("alpha", &F::alpha),
+              field("ink", &F::ink, WhenSet{}), field("order", &F::order, WhenSet{}));
 };
 template <>
 struct Record<d::freeform::FreePath> {
     static constexpr std::string_view name = "FreePath";
     static constexpr auto fields =
-        std::tuple{field("pts", &d::freeform::FreePath::pts), field("closed", &d::freeform::FreePath::closed)};
+        table(field("pts", &d::freeform::FreePath::pts), field("closed", &d::freeform::FreePath::closed));
 };
 template <>
 struct Record<d::para::ShapeExtra> {
     static constexpr std::string_view name = "ShapeExtra";
     using S = d::para::ShapeExtra;
-    static constexpr auto fields = std::tuple{
-        field("id", &S::id, [](std::uint32_t v) { return v == 0; }),
-        field("warp", &S::warp, WhenSet{}),
-        field("start", &S::start, WhenSet{}),
-        field("end", &S::end, WhenSet{}),
-        field("arrowStart", &S::arrowStart, WhenTrue{}),
-        field("arrowEnd", &S::arrowEnd, WhenTrue{}),
-        field("corner", &S::corner, WhenSet{}),
-        field("rulePct", &S::rulePct, WhenSet{}),
-    };
+    static constexpr auto fields =
+        table(field("id", &S::id, [](std::uint32_t v) { return v == 0; }), field("warp", &S::warp, WhenSet{}),
+              field("start", &S::start, WhenSet{}), field("end", &S::end, WhenSet{}),
+              field("arrowStart", &S::arrowStart, WhenTrue{}), field("arrowEnd", &S::arrowEnd, WhenTrue{}),
+              field("corner", &S::corner, WhenSet{}), field("rulePct", &S::rulePct, WhenSet{}));
 };
 template <>
 struct Record<d::connector::ConnEnd> {
     static constexpr std::string_view name = "ConnEnd";
     static constexpr auto fields =
-        std::tuple{required("id", &d::connector::ConnEnd::id), required("site", &d::connector::ConnEnd::site)};
+        table(required("id", &d::connector::ConnEnd::id), required("site", &d::connector::ConnEnd::site));
 };
 template <>
 struct Record<d::wrap::WrapPolygon> {
     static constexpr std::string_view name = "WrapPolygon";
     static constexpr auto fields =
-        std::tuple{field("edited", &d::wrap::WrapPolygon::edited), field("points", &d::wrap::WrapPolygon::points)};
+        table(field("edited", &d::wrap::WrapPolygon::edited), field("points", &d::wrap::WrapPolygon::points));
 };
 
 // ---- resolved formatting (value form) ----
@@ -1721,90 +1434,42 @@ template <>
 struct Record<d::resolve::ResolvedChar> {
     static constexpr std::string_view name = "ResolvedChar";
     using R = d::resolve::ResolvedChar;
-    static constexpr auto fields = std::tuple{
-        field("font", &R::font),
-        field("size", &R::size),
-        field("bold", &R::bold),
-        field("italic", &R::italic),
-        field("underline", &R::underline),
-        field("underlineColor", &R::underlineColor),
-        field("strike", &R::strike),
-        field("doubleStrike", &R::doubleStrike),
-        field("color", &R::color),
-        field("highlight", &R::highlight),
-        field("shading", &R::shading),
-        field("border", &R::border),
-        field("vertAlign", &R::vertAlign),
-        field("caps", &R::caps),
-        field("smallCaps", &R::smallCaps),
-        field("hidden", &R::hidden),
-        field("spacing", &R::spacing),
-        field("scale", &R::scale),
-        field("position", &R::position),
-        field("kern", &R::kern),
-        field("outline", &R::outline),
-        field("shadow", &R::shadow),
-        field("emboss", &R::emboss),
-        field("engrave", &R::engrave),
-        field("textEffects", &R::textEffects, WhenSet{}),
-        field("link", &R::link),
-        field("ins", &R::ins),
-        field("del", &R::del),
-        field("fmt", &R::fmt),
-        field("noProof", &R::noProof),
-        field("lang", &R::lang),
-        field("rtl", &R::rtl),
-        field("cs", &R::cs),
-        field("fontCs", &R::fontCs),
-        field("fontEa", &R::fontEa, WhenSet{}),
-        field("sizeCs", &R::sizeCs),
-        field("boldCs", &R::boldCs),
-        field("italicCs", &R::italicCs),
-        field("langEa", &R::langEa, WhenSet{}),
-        field("fontHint", &R::fontHint, [](const d::props::FontHint& h) { return h == d::props::FontHint::default_; }),
-    };
+    static constexpr auto fields = table(
+        field("font", &R::font), field("size", &R::size), field("bold", &R::bold), field("italic", &R::italic),
+        field("underline", &R::underline), field("underlineColor", &R::underlineColor), field("strike", &R::strike),
+        field("doubleStrike", &R::doubleStrike), field("color", &R::color), field("highlight", &R::highlight),
+        field("shading", &R::shading), field("border", &R::border), field("vertAlign", &R::vertAlign),
+        field("caps", &R::caps), field("smallCaps", &R::smallCaps), field("hidden", &R::hidden),
+        field("spacing", &R::spacing), field("scale", &R::scale), field("position", &R::position),
+        field("kern", &R::kern), field("outline", &R::outline), field("shadow", &R::shadow),
+        field("emboss", &R::emboss), field("engrave", &R::engrave), field("textEffects", &R::textEffects, WhenSet{}),
+        field("link", &R::link), field("ins", &R::ins), field("del", &R::del), field("fmt", &R::fmt),
+        field("noProof", &R::noProof), field("lang", &R::lang), field("rtl", &R::rtl), field("cs", &R::cs),
+        field("fontCs", &R::fontCs), field("fontEa", &R::fontEa, WhenSet{}), field("sizeCs", &R::sizeCs),
+        field("boldCs", &R::boldCs), field("italicCs", &R::italicCs), field("langEa", &R::langEa, WhenSet{}),
+        field("fontHint", &R::fontHint, [](const d::props::FontHint& h) { return h == d::props::FontHint::default_; }));
 };
 
 template <>
 struct Record<d::resolve::ResolvedPara> {
     static constexpr std::string_view name = "ResolvedPara";
     using R = d::resolve::ResolvedPara;
-    static constexpr auto fields = std::tuple{
-        field("style", &R::style),
-        field("align", &R::align),
-        field("indentLeft", &R::indentLeft),
-        field("indentRight", &R::indentRight),
-        field("indentFirst", &R::indentFirst),
-        field("spaceBefore", &R::spaceBefore),
-        field("spaceAfter", &R::spaceAfter),
-        field("beforeAuto", &R::beforeAuto),
-        field("afterAuto", &R::afterAuto),
-        field("lineSpacing", &R::lineSpacing),
-        field("contextualSpacing", &R::contextualSpacing),
-        field("mirrorIndents", &R::mirrorIndents),
-        field("keepNext", &R::keepNext),
-        field("keepLines", &R::keepLines),
-        field("pageBreakBefore", &R::pageBreakBefore),
-        field("widowControl", &R::widowControl),
-        field("outlineLevel", &R::outlineLevel),
-        field("numbering", &R::numbering),
-        field("tabs", &R::tabs),
-        field("shading", &R::shading),
-        field("borders", &R::borders),
-        field("bidi", &R::bidi),
-        field("dropCap", &R::dropCap),
-        field("frame", &R::frame, WhenSet{}),
-        field("suppressHyphens", &R::suppressHyphens),
-        field("suppressLineNumbers", &R::suppressLineNumbers),
-        field("kinsoku", &R::kinsoku),
-        field("zuvaWrap", &R::zuvaWrap),
-        field("overflowPunct", &R::overflowPunct),
-        field("topLinePunct", &R::topLinePunct),
-        field("autoSpaceDe", &R::autoSpaceDe),
-        field("autoSpaceDn", &R::autoSpaceDn),
-        field("snapToGrid", &R::snapToGrid),
-        field("indentChars", &R::indentChars),
-    };
+    static constexpr auto fields = table(
+        field("style", &R::style), field("align", &R::align), field("indentLeft", &R::indentLeft),
+        field("indentRight", &R::indentRight), field("indentFirst", &R::indentFirst),
+        field("spaceBefore", &R::spaceBefore), field("spaceAfter", &R::spaceAfter), field("beforeAuto", &R::beforeAuto),
+        field("afterAuto", &R::afterAuto), field("lineSpacing", &R::lineSpacing),
+        field("contextualSpacing", &R::contextualSpacing), field("mirrorIndents", &R::mirrorIndents),
+        field("keepNext", &R::keepNext), field("keepLines", &R::keepLines),
+        field("pageBreakBefore", &R::pageBreakBefore), field("widowControl", &R::widowControl),
+        field("outlineLevel", &R::outlineLevel), field("numbering", &R::numbering), field("tabs", &R::tabs),
+        field("shading", &R::shading), field("borders", &R::borders), field("bidi", &R::bidi),
+        field("dropCap", &R::dropCap), field("frame", &R::frame, WhenSet{}),
+        field("suppressHyphens", &R::suppressHyphens), field("suppressLineNumbers", &R::suppressLineNumbers),
+        field("kinsoku", &R::kinsoku), field("zuvaWrap", &R::zuvaWrap), field("overflowPunct", &R::overflowPunct),
+        field("topLinePunct", &R::topLinePunct), field("autoSpaceDe", &R::autoSpaceDe),
+        field("autoSpaceDn", &R::autoSpaceDn), field("snapToGrid", &R::snapToGrid),
+        field("indentChars", &R::indentChars));
 };
 
 }  // namespace quirewell::docjson::detail
