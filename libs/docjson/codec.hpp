@@ -33,6 +33,16 @@ namespace quirewell::docjson::detail {
 template <class T, class = void>
 struct Codec;
 
+// A record whose codec is compiled once, in a unit of its own, instead of in every unit that
+// reads or writes a record holding it: records.hpp declares `Apart<T>` for the large records
+// (QW_DOCJSON_APART) and a unit under docjson/codecs/ defines its two functions from `Codec<T>`
+// (QW_DOCJSON_APART_CODEC). Reading and writing are the same either way; the split keeps any one
+// unit from compiling the codec of the whole document.
+template <class T>
+struct Apart {
+    static constexpr bool value = false;
+};
+
 // ---- member tables ----
 
 // A member table: the fields of a record in declaration order, held as bases of one aggregate
@@ -223,7 +233,10 @@ void visit_field_at(const Fields& fields, std::size_t i, Fn&& fn) {
 
 template <class T>
 void write_value(Writer& w, const T& v) {
-    Codec<T>::write(w, v);
+    if constexpr (Apart<T>::value)
+        Apart<T>::write(w, v);
+    else
+        Codec<T>::write(w, v);
 }
 
 template <class Owner, class Fields>
@@ -244,7 +257,10 @@ void write_fields(Writer& w, const Owner& v, const Fields& fields) {
 
 template <class T>
 void read_value(Reader& r, T& v) {
-    Codec<T>::read(r, v);
+    if constexpr (Apart<T>::value)
+        Apart<T>::read(r, v);
+    else
+        Codec<T>::read(r, v);
 }
 
 inline std::string missing(std::string_view name) { return "missing field `" + std::string(name) + "`"; }

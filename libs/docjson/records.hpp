@@ -19,6 +19,62 @@ namespace quirewell::docjson::detail {
 
 namespace d = ::quirewell::doc;
 
+// ---- records compiled apart ----
+
+// The large records and those that many records hold: each one's reader and writer are compiled
+// in one unit under docjson/codecs/ (named after the group), which defines them with
+// QW_DOCJSON_APART_CODEC; every other unit calls them.
+#define QW_DOCJSON_APART(T)                       \
+    template <>                                   \
+    struct Apart<T> {                             \
+        static constexpr bool value = true;       \
+        static void write(Writer& w, const T& v); \
+        static void read(Reader& r, T& v);        \
+    };
+QW_DOCJSON_APART(d::Document)
+QW_DOCJSON_APART(d::Block)
+QW_DOCJSON_APART(d::para::Paragraph)
+QW_DOCJSON_APART(d::table::Table)
+QW_DOCJSON_APART(d::para::InlineObject)
+QW_DOCJSON_APART(d::para::Float)
+QW_DOCJSON_APART(d::graphic::Graphic)
+QW_DOCJSON_APART(d::effects::ShapeEffects)
+QW_DOCJSON_APART(d::wordart::TextEffects)
+QW_DOCJSON_APART(d::control::ContentControl)
+QW_DOCJSON_APART(d::props::CharProps)
+QW_DOCJSON_APART(d::props::ParaProps)
+QW_DOCJSON_APART(d::props::TableProps)
+QW_DOCJSON_APART(d::props::RowProps)
+QW_DOCJSON_APART(d::props::CellProps)
+QW_DOCJSON_APART(d::section::SectionProps)
+QW_DOCJSON_APART(d::styles::StyleSheet)
+QW_DOCJSON_APART(d::numbering::Numbering)
+QW_DOCJSON_APART(d::math::Math)
+QW_DOCJSON_APART(d::math::MNode)
+QW_DOCJSON_APART(d::styles::Style)
+QW_DOCJSON_APART(d::numbering::Level)
+QW_DOCJSON_APART(d::Comment)
+QW_DOCJSON_APART(d::Source)
+QW_DOCJSON_APART(d::CoreProps)
+QW_DOCJSON_APART(d::TextBody)
+QW_DOCJSON_APART(d::props::TextFrame)
+QW_DOCJSON_APART(d::props::Border)
+QW_DOCJSON_APART(d::props::Borders)
+QW_DOCJSON_APART(d::props::TabStop)
+QW_DOCJSON_APART(d::para::ShapeExtra)
+QW_DOCJSON_APART(d::chart::ChartSpec)
+QW_DOCJSON_APART(d::smart_art::SmartArtSpec)
+QW_DOCJSON_APART(d::freeform::Freeform)
+QW_DOCJSON_APART(d::wrap::WrapPolygon)
+QW_DOCJSON_APART(d::wordart::TextWarp)
+QW_DOCJSON_APART(d::resolve::ResolvedChar)
+QW_DOCJSON_APART(d::resolve::ResolvedPara)
+#undef QW_DOCJSON_APART
+
+#define QW_DOCJSON_APART_CODEC(T)                                          \
+    void Apart<T>::write(Writer& w, const T& v) { Codec<T>::write(w, v); } \
+    void Apart<T>::read(Reader& r, T& v) { Codec<T>::read(r, v); }
+
 // ---- enumerations the model names no keywords for ----
 
 template <>
@@ -967,12 +1023,8 @@ struct Record<d::section::NoteProps> {
 // A sheet's style list: a sequence of styles.
 template <>
 struct Codec<d::styles::StyleList> {
-    static void write(Writer& w, const d::styles::StyleList& v) { write_value(w, v.get()); }
-    static void read(Reader& r, d::styles::StyleList& v) {
-        std::vector<d::styles::Style> list;
-        read_value(r, list);
-        v = std::move(list);
-    }
+    static void write(Writer& w, const d::styles::StyleList& v);
+    static void read(Reader& r, d::styles::StyleList& v);
 };
 
 template <>

@@ -16,17 +16,25 @@ nlohmann::json to_value(const T& record) {
     return builder.take();
 }
 
-template <class T>
-std::expected<T, Error> from_value(const nlohmann::json& value) {
-    // Values hold no position; the text of the value is read by the text reader.
-    std::string text;
+namespace {
+
+// Values hold no position; the text of the value is read by the text reader.
+std::expected<std::string, Error> value_text(const nlohmann::json& value) {
     try {
-        text = value.dump();
+        return value.dump();
     } catch (const nlohmann::json::exception&) {
         return std::unexpected(Error{"invalid unicode code point"});
     }
+}
+
+}  // namespace
+
+template <class T>
+std::expected<T, Error> from_value(const nlohmann::json& value) {
+    auto text = value_text(value);
+    if (!text) return std::unexpected(std::move(text.error()));
     try {
-        Reader r(text);
+        Reader r(*text);
         r.set_value_form();
         Reader::Hold held(r);
         T out = detail::make_default<T>();
