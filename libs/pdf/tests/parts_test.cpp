@@ -8,6 +8,7 @@
 #include <iterator>
 #include <regex>
 
+#include "doc/drawing/effects.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
 #include "layout/page/records.hpp"
