@@ -19,17 +19,23 @@ public:
     void share(H& h) {
         if constexpr (requires { h.has_value(); })
             if (!h.has_value()) return;
-        for (std::size_t i = 0; i < pool_.size(); ++i) {
-            if (!H::same(pool_[i], h)) {
-                if (!(*pool_[i] == *h)) continue;
-                h = pool_[i];
+        // The very record first, which costs no comparison of values: a holder given a pooled
+        // record again (a reader's remembered result) finds it so. The pooled values differ from
+        // one another, so the record found is the one a comparison of values would find.
+        std::size_t i = 0;
+        while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
+        if (i == pool_.size()) {
+            i = 0;
+            while (i < pool_.size() && !(*pool_[i] == *h)) ++i;
+            if (i == pool_.size()) {
+                if (pool_.size() == N) pool_.pop_back();
+                pool_.insert(pool_.begin(), h);
+                return;
             }
-            std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
-                        pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return;
+            h = pool_[i];
         }
-        if (pool_.size() == N) pool_.pop_back();
-        pool_.insert(pool_.begin(), h);
+        std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
+                    pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "base/ascii.hpp"
 #include "charts/drawingml/color.hpp"
@@ -1044,18 +1045,31 @@ std::string_view PropMemo::key(const El& el) {
     return key.key();
 }
 
+template <class V>
+void PropMemo::settle(V& v) {
+    if constexpr (std::is_same_v<V, doc::Cow<CharProps>>) {
+        if (chars_) chars_->share(v);
+    } else if constexpr (std::is_same_v<V, std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>>>) {
+        if (paras_) paras_->share(v.first);
+        if (chars_) chars_->share(v.second);
+    }
+}
+
 template <class V, class Read>
 V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
     const std::string_view k = key(el);
     if (k.empty()) return read();
     if (auto it = known.find(k); it != known.end()) return it->second;
     V v = read();
+    settle(v);
     if (known.size() < kMaxKnown) known.emplace(std::string(k), v);
     return v;
 }
 
-CharProps PropMemo::rpr(const PropCtx& pc, const El& el) {
-    return get(rpr_, el, [&] { return pc.rpr(el); });
+CharProps PropMemo::rpr(const PropCtx& pc, const El& el) { return rpr_shared(pc, el).get(); }
+
+doc::Cow<CharProps> PropMemo::rpr_shared(const PropCtx& pc, const El& el) {
+    return get(rpr_, el, [&] { return doc::Cow<CharProps>(pc.rpr(el)); });
 }
 
 std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx& pc, const El& el) {

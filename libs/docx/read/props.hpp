@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "doc/cow.hpp"
+#include "doc/cow_pool.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
@@ -89,7 +90,17 @@ struct PropCtx {
 // equal to the one it was read from; the results stay right while the context does not change.
 class PropMemo {
 public:
+    using CharPool = doc::SharePool<doc::Cow<doc::props::CharProps>>;
+    using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
+    PropMemo() = default;
+    // The shared records it makes go through these pools first, so that elements that differ
+    // but give alike properties give one record, the one the pools give others.
+    PropMemo(CharPool* chars, ParaPool* paras) : chars_(chars), paras_(paras) {}
+
     doc::props::CharProps rpr(const PropCtx& pc, const El& el);
+    // The same as a shared record: an element equal to one met before gives the very record it
+    // gave, so that the runs holding it share it.
+    doc::Cow<doc::props::CharProps> rpr_shared(const PropCtx& pc, const El& el);
     // The paragraph's and its mark's properties as shared records: an element equal to one met
     // before gives the very records it gave, so that the paragraphs holding them share them.
     std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>> ppr(const PropCtx& pc, const El& el);
@@ -115,9 +126,15 @@ private:
     std::string_view key(const El& el);
     template <class V, class Read>
     V get(Known<V>& known, const El& el, const Read& read);
+    // A record made and about to be remembered, given the pooled record of its value.
+    template <class V>
+    void settle(V& v);
+
+    CharPool* chars_ = nullptr;
+    ParaPool* paras_ = nullptr;
 
     std::string key_;  // room for the key being written
-    Known<doc::props::CharProps> rpr_;
+    Known<doc::Cow<doc::props::CharProps>> rpr_;
     Known<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> ppr_;
     Known<std::pair<doc::props::CellProps, bool>> tc_pr_;
     Known<doc::props::Borders> borders_;

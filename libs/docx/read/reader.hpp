@@ -56,6 +56,8 @@ struct PB {
     std::vector<InlineObject> objects;
 
     void push_run(std::size_t len, const CharProps& props);
+    // The same with a shared record, which the run takes instead of a copy.
+    void push_run(std::size_t len, const doc::Cow<CharProps>& props);
     void push_obj(InlineObject object, const CharProps& props);
     // Gives the text from `offset` on, `len` bytes that the runs cover, other run properties.
     void restyle(std::size_t offset, std::size_t len, const CharProps& props);
@@ -107,14 +109,15 @@ public:
     Reader(const Package& package, std::string main_name, const Rels& main_rels);
 
     props::PropCtx pc;
-    // Results of pc's readers for the stories' property elements (cleared when pc changes).
-    props::PropMemo memo;
-    doc::Document doc;
     // Formatting read again shares the record read before: runs, marks and paragraphs of alike
     // formatting, cells of alike borders.
     doc::SharePool<doc::Cow<doc::props::CharProps>> char_pool;
     doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
     doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
+    // Results of pc's readers for the stories' property elements (cleared when pc changes); the
+    // shared records it makes are the pools' records.
+    props::PropMemo memo{&char_pool, &para_pool};
+    doc::Document doc;
     const Package& pkg;
     // The package itself when the read owns it, so that parts read whole early on give their
     // bytes back (`drop_part_of_type`) instead of holding them while the body is read.
@@ -176,11 +179,18 @@ public:
     void read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth);
     void read_inline_children(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth);
     void read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth);
-    void read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps& props, const Rels& rels,
+    void read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<CharProps>& props, const Rels& rels,
                         std::optional<PendingNote>& note, int depth);
-    CharProps run_props(const El& rpr, const RunCtx& run);
+    // A run's properties as a shared record: the one the memo gave for the "w:rPr" when the run
+    // adds nothing to it (no link, revision or formatting change).
+    doc::Cow<CharProps> run_props(const El& rpr, const RunCtx& run);
     CharProps run_props_none(const RunCtx& run) const;
+    // The same as a shared record: the default one when the run context sets nothing.
+    doc::Cow<CharProps> run_props_none_shared(const RunCtx& run) const;
     void emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const CharProps& props);
+    void emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const doc::Cow<CharProps>& props);
+    // Whether a field's result takes (or drops) text emitted now instead of the paragraph.
+    static bool text_to_field(StoryCtx& ctx, std::string_view text, const CharProps& props);
     void emit_obj(StoryCtx& ctx, PB& pb, InlineObject object, const CharProps& props);
 
     // ---- fields ----

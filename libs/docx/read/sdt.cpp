@@ -234,7 +234,7 @@ void Reader::read_inline_sdt(StoryCtx& ctx, PB& pb, const El& el, const Rels& re
     ContentControl control = read_control(el.child("w:sdtPr"), false);
     read_end_pr(control, el.child("w:sdtEndPr"));
     const El* rpr = content->find("w:rPr");
-    CharProps start = rpr ? run_props(*rpr, run) : run_props_none(run);
+    CharProps start = rpr ? CharProps(run_props(*rpr, run)) : run_props_none(run);
     std::size_t obj_index = pb.objects.size();
     bool showing = control.showingPlaceholder;
     pb.push_obj(doc::para::obj::ControlStart{control}, start);

@@ -38,6 +38,14 @@ void PB::push_run(std::size_t len, const CharProps& props) {
     runs.push_back(Run{len, props});
 }
 
+void PB::push_run(std::size_t len, const doc::Cow<CharProps>& props) {
+    if (!runs.empty() && runs.back().props == props) {
+        runs.back().len += len;
+        return;
+    }
+    runs.push_back(Run{len, props});
+}
+
 void PB::push_obj(InlineObject object, const CharProps& props) {
     text += kObj;
     objects.push_back(std::move(object));
@@ -359,14 +367,19 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
 
 // ---- inline content ----
 
-CharProps Reader::run_props(const El& rpr, const RunCtx& run) {
-    CharProps p = memo.rpr(pc, rpr);
-    p.link = run.link;
-    p.linkTip = run.linkTip;
-    p.linkFrame = run.linkFrame;
-    p.ins = run.ins;
-    p.del = run.del;
-    p.fmtChange = rpr_change(rpr);
+doc::Cow<CharProps> Reader::run_props(const El& rpr, const RunCtx& run) {
+    doc::Cow<CharProps> p = memo.rpr_shared(pc, rpr);
+    auto change = rpr_change(rpr);
+    if (change || p->fmtChange || p->link != run.link || p->linkTip != run.linkTip || p->linkFrame != run.linkFrame ||
+        p->ins != run.ins || p->del != run.del) {
+        CharProps& m = p.mut();
+        m.link = run.link;
+        m.linkTip = run.linkTip;
+        m.linkFrame = run.linkFrame;
+        m.ins = run.ins;
+        m.del = run.del;
+        m.fmtChange = std::move(change);
+    }
     return p;
 }
 
@@ -378,6 +391,11 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
     p.ins = run.ins;
     p.del = run.del;
     return p;
+}
+
+doc::Cow<CharProps> Reader::run_props_none_shared(const RunCtx& run) const {
+    if (!run.link && !run.linkTip && !run.linkFrame && !run.ins && !run.del) return {};
+    return run_props_none(run);
 }
 
 void Reader::read_inline_children(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
@@ -395,7 +413,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
     if (n == "w:r") {
         read_run(ctx, pb, el, rels, run, depth);
     } else if (n == "w:br" || n == "w:cr") {
-        CharProps props = run_props_none(run);
+        const doc::Cow<CharProps> props = run_props_none_shared(run);
         std::optional<PendingNote> none;
         read_run_child(ctx, pb, el, props, rels, none, depth);
     } else if (n == "w:ins") {
@@ -485,7 +503,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
 
 void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
     const El* rpr = el.child("w:rPr");
-    CharProps props = rpr ? run_props(*rpr, run) : run_props_none(run);
+    const doc::Cow<CharProps> props = rpr ? run_props(*rpr, run) : run_props_none_shared(run);
     std::optional<PendingNote> note;
     const El* outer_run = std::exchange(run_el, &el);
     const El* outer_alternate = std::exchange(alternate_el, nullptr);
@@ -497,7 +515,7 @@ void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, con
     }
 }
 
-void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps& props, const Rels& rels,
+void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<CharProps>& props, const Rels& rels,
                             std::optional<PendingNote>& note, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     std::string_view n = el.name;
@@ -549,7 +567,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
         if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return;
         if (v < 0x20 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF) || v == 0xFFFC) return;
-        CharProps sp = props;
+        CharProps sp = *props;
         if (auto f = el.attr("w:font"); f && !f->empty()) sp.font = std::string(*f);
         emit_text(ctx, pb, utf8::encode(v), sp);
     } else if (n == "w:pgNum") {
@@ -566,7 +584,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const CharProps
         } else if (type == "separate") {
             separate_field(ctx, pb);
         } else if (type == "end") {
-            end_field(ctx, pb, &props);
+            end_field(ctx, pb, &props.get());
         }
     } else if (n == "w:instrText" || n == "w:delInstrText") {
         field_instr(ctx, el, props);
@@ -664,16 +682,26 @@ bool is_range_instr(std::string_view instr) {
 }
 }  // namespace story
 
-void Reader::emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const CharProps& props) {
-    if (text.empty()) return;
+bool Reader::text_to_field(StoryCtx& ctx, std::string_view text, const CharProps& props) {
     for (auto it = ctx.fields.rbegin(); it != ctx.fields.rend(); ++it) {
         if (it->range) continue;
         if (it->flushed) break;
         if (it->separated) {
             if (it->items.size() < 100000) it->items.emplace_back(std::string(text), props);
         }
-        return;
+        return true;
     }
+    return false;
+}
+
+void Reader::emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const CharProps& props) {
+    if (text.empty() || text_to_field(ctx, text, props)) return;
+    pb.text += text;
+    pb.push_run(text.size(), props);
+}
+
+void Reader::emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const doc::Cow<CharProps>& props) {
+    if (text.empty() || text_to_field(ctx, text, props)) return;
     pb.text += text;
     pb.push_run(text.size(), props);
 }

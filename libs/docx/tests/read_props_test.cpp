@@ -404,6 +404,34 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
     EXPECT_EQ(memo.rpr(other, el(themed_run)).font, "Other");
 }
 
+// Run properties come as shared records: an equal element gives the very record, and elements
+// that differ but give alike properties give the one record the pools hold (so that a run given
+// it again is found in the pool without comparing values).
+TEST(ReadProps, MemoGivesPooledRunRecords) {
+    PropCtx c = themed();
+    read::props::PropMemo::CharPool chars;
+    read::props::PropMemo::ParaPool paras;
+    read::props::PropMemo memo(&chars, &paras);
+    using Rec = doc::Cow<doc::props::CharProps>;
+    const auto bold = el(R"(<w:rPr><w:b/></w:rPr>)");
+    const auto bold_again = el(R"(<w:rPr><w:b w:val="1"/></w:rPr>)");
+    const auto italic = el(R"(<w:rPr><w:i/></w:rPr>)");
+    const Rec a = memo.rpr_shared(c, bold);
+    EXPECT_EQ(*a, c.rpr(bold));
+    EXPECT_TRUE(Rec::same(a, memo.rpr_shared(c, bold)));
+    EXPECT_TRUE(Rec::same(a, memo.rpr_shared(c, bold_again)));
+    const Rec i = memo.rpr_shared(c, italic);
+    EXPECT_FALSE(Rec::same(a, i));
+    EXPECT_EQ(*i, c.rpr(italic));
+    Rec pooled = a;
+    chars.share(pooled);
+    EXPECT_TRUE(Rec::same(pooled, a));
+    // A paragraph mark of the same properties as a run gets the run's record.
+    const auto [para, mark] = memo.ppr(c, el(R"(<w:pPr><w:jc w:val="center"/><w:rPr><w:i/></w:rPr></w:pPr>)"));
+    EXPECT_TRUE(Rec::same(mark, i));
+    EXPECT_EQ(para->align, doc::props::Align::center);
+}
+
 // Elements read from a text are known by that text and the bindings it was read under: the same
 // text where its prefix names another namespace (in another part, or redeclared inside one) is
 // another element.
