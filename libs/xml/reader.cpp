@@ -16,10 +16,6 @@ namespace quirewell::xml {
 
 namespace {
 
-std::unexpected<XmlError> malformed(std::string detail) {
-    return std::unexpected(XmlError::malformed(std::move(detail)));
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Byte classes for scanning tags.
@@ -360,50 +356,56 @@ Reader::Reader(std::string_view text) : text_(text) {
 }
 
 XmlResult<Event> Reader::next() {
-    if (done_) return Event{EventKind::Eof, text_.size(), text_.size(), {}};
+    if (!step()) return std::unexpected(std::move(fault_));
+    return event_;
+}
+
+bool Reader::fail(std::string detail) {
+    done_ = true;
+    fault_ = XmlError::malformed(std::move(detail));
+    return false;
+}
+
+bool Reader::step() {
+    if (done_) return eof();
     if (pop_pending_) {
         close_scope();
         pop_pending_ = false;
     }
     if (pos_ >= text_.size()) {
         done_ = true;
-        return Event{EventKind::Eof, text_.size(), text_.size(), {}};
+        return eof();
     }
     char c = text_[pos_];
     if (c == '<') {
         // Tags are nearly every event: they skip the tests for the other kinds of markup.
         char second = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
-        auto ev = second == '/' ? end_tag(pos_) : second == '!' || second == '?' ? markup() : tag(pos_);
-        if (!ev) done_ = true;
-        return ev;
+        return second == '/' ? end_tag(pos_) : second == '!' || second == '?' ? markup() : tag(pos_);
     }
     std::size_t begin = pos_;
     if (c == '&') {
         std::size_t i = pos_ + 1;
         while (i < text_.size() && text_[i] != ';' && text_[i] != '<') ++i;
-        if (i >= text_.size() || text_[i] != ';') {
-            done_ = true;
-            return malformed(fmt::format("unclosed reference at byte {}: `&` without a closing `;`", begin));
-        }
+        if (i >= text_.size() || text_[i] != ';')
+            return fail(fmt::format("unclosed reference at byte {}: `&` without a closing `;`", begin));
         pos_ = i + 1;
-        return Event{EventKind::Ref, begin, pos_, text_.substr(begin + 1, i - begin - 1)};
+        return set(EventKind::Ref, begin, pos_, text_.substr(begin + 1, i - begin - 1));
     }
     std::size_t i = pos_;
     while (i < text_.size() && text_[i] != '<' && text_[i] != '&') ++i;
     pos_ = i;
-    return Event{EventKind::Text, begin, i, text_.substr(begin, i - begin)};
+    return set(EventKind::Text, begin, i, text_.substr(begin, i - begin));
 }
 
-XmlResult<Event> Reader::markup() {
+bool Reader::markup() {
     std::size_t lt = pos_;
     if (lt + 1 < text_.size() && text_[lt + 1] == '/') return end_tag(lt);
     std::string_view rest = text_.substr(lt);
-    auto closed = [&](std::string_view open, std::string_view close, EventKind kind,
-                      std::string_view what) -> XmlResult<Event> {
+    auto closed = [&](std::string_view open, std::string_view close, EventKind kind, std::string_view what) {
         std::size_t at = find(text_, close, lt + open.size());
-        if (at == std::string_view::npos) return malformed(fmt::format("unclosed {} at byte {}", what, lt));
+        if (at == std::string_view::npos) return fail(fmt::format("unclosed {} at byte {}", what, lt));
         pos_ = at + close.size();
-        return Event{kind, lt, pos_, text_.substr(lt + open.size(), at - lt - open.size())};
+        return set(kind, lt, pos_, text_.substr(lt + open.size(), at - lt - open.size()));
     };
     if (rest.starts_with("<!--")) return closed("<!--", "-->", EventKind::Comment, "comment");
     if (rest.starts_with("<![CDATA[")) return closed("<![CDATA[", "]]>", EventKind::CData, "CDATA section");
@@ -428,37 +430,37 @@ XmlResult<Event> Reader::markup() {
                         if (brackets > 0) --brackets;
                     } else if (c == '>' && brackets == 0) {
                         pos_ = i + 1;
-                        return Event{EventKind::DocType, lt, pos_, text_.substr(lt + 9, i - lt - 9)};
+                        return set(EventKind::DocType, lt, pos_, text_.substr(lt + 9, i - lt - 9));
                     }
                 }
-                return malformed(fmt::format("unclosed document type declaration at byte {}", lt));
+                return fail(fmt::format("unclosed document type declaration at byte {}", lt));
             }
         }
         if (rest.size() < 9 &&
             (std::string_view("<!DOCTYPE").starts_with(rest) || std::string_view("<![CDATA[").starts_with(rest) ||
              std::string_view("<!--").starts_with(rest)))
-            return malformed(fmt::format("unclosed markup at byte {}", lt));
-        return malformed(fmt::format("unknown markup after `<!` at byte {}", lt));
+            return fail(fmt::format("unclosed markup at byte {}", lt));
+        return fail(fmt::format("unknown markup after `<!` at byte {}", lt));
     }
     if (rest.starts_with("<?")) {
-        auto ev = closed("<?", "?>", EventKind::PI, "processing instruction");
-        if (ev && ev->content.starts_with("xml") && (ev->content.size() == 3 || is_space(ev->content[3])))
-            ev->kind = EventKind::Decl;
-        return ev;
+        if (!closed("<?", "?>", EventKind::PI, "processing instruction")) return false;
+        const std::string_view content = event_.content;
+        if (content.starts_with("xml") && (content.size() == 3 || is_space(content[3]))) event_.kind = EventKind::Decl;
+        return true;
     }
     return tag(lt);
 }
 
-[[gnu::always_inline]] XmlResult<Event> Reader::end_tag(std::size_t lt) {
+[[gnu::always_inline]] bool Reader::end_tag(std::size_t lt) {
     const char* gt = find_gt(text_.data() + lt + 2, text_.data() + text_.size());
-    if (!gt) return malformed(fmt::format("unclosed end tag at byte {}", lt));
-    if (open_ == 0) return malformed(fmt::format("end tag at byte {} while no element is open", lt));
+    if (!gt) return fail(fmt::format("unclosed end tag at byte {}", lt));
+    if (open_ == 0) return fail(fmt::format("end tag at byte {} while no element is open", lt));
     const char* name_at = text_.data() + lt + 2;
     std::string_view name(name_at, std::size_t(gt - name_at));
     while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
     close_scope();
     pos_ = std::size_t(gt - text_.data()) + 1;
-    return Event{EventKind::End, lt, pos_, name};
+    return set(EventKind::End, lt, pos_, name);
 }
 
 template <bool kAttrName>
@@ -534,7 +536,7 @@ template <bool kAttrName>
     }
 }
 
-[[gnu::always_inline]] XmlResult<Event> Reader::tag(std::size_t lt) {
+[[gnu::always_inline]] bool Reader::tag(std::size_t lt) {
     std::size_t plain_gt = 0;
     std::string_view plain_name;
     bool plain_empty = false;
@@ -560,8 +562,8 @@ template <bool kAttrName>
         quote = 0;
     }
     if (i >= n) {
-        if (quote) return malformed(fmt::format("unclosed attribute value at byte {}", quote_at));
-        return malformed(fmt::format("unclosed tag at byte {}", lt));
+        if (quote) return fail(fmt::format("unclosed attribute value at byte {}", quote_at));
+        return fail(fmt::format("unclosed tag at byte {}", lt));
     }
     const std::size_t gt = i;
     // The tag's body between "<" and ">" (without a closing "/"), walked by pointer.
@@ -573,7 +575,7 @@ template <bool kAttrName>
     const char* name_at = p;
     while (p < e && !(cls(*p) & kSpace) && *p != '/') ++p;
     const std::string_view name(name_at, std::size_t(p - name_at));
-    if (name.empty()) return malformed(fmt::format("tag without a name at byte {}", lt));
+    if (name.empty()) return fail(fmt::format("tag without a name at byte {}", lt));
 
     // Attributes: malformed ones are skipped.
     attrs_.clear();
@@ -617,17 +619,16 @@ template <bool kAttrName>
     return open_tag(lt, gt, name, empty);
 }
 
-[[gnu::always_inline]] XmlResult<Event> Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name,
-                                                         bool empty) {
+[[gnu::always_inline]] bool Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty) {
     ++open_;
     if (declares_) {
         scopes_.emplace_back(open_, bindings_.size());
-        if (auto fault = declare()) return malformed(fmt::format("{} (at byte {})", *fault, lt));
+        if (auto fault = declare()) return fail(fmt::format("{} (at byte {})", *fault, lt));
     }
     tag_name_ = name;
     if (empty) pop_pending_ = true;
     pos_ = gt + 1;
-    return Event{empty ? EventKind::Empty : EventKind::Start, lt, pos_, name};
+    return set(empty ? EventKind::Empty : EventKind::Start, lt, pos_, name);
 }
 
 namespace {

@@ -56,6 +56,11 @@ public:
     // The next event; at the end of the text, Eof (again on every later call). A fault is
     // reported once as a malformed-XML error; the reader is finished afterwards.
     XmlResult<Event> next();
+    // The same as `next`, without handing the event over: true with the event in `event()`, or
+    // false with the fault in `fault()`.
+    bool step();
+    const Event& event() const { return event_; }
+    const XmlError& fault() const { return fault_; }
 
     // Of the last Start or Empty event: its well-formed attributes in order (namespace
     // declarations included), the namespace of its name, and the resolution of a prefix in its
@@ -85,15 +90,23 @@ private:
         std::string uri;          // empty for the default namespace: no default
     };
 
-    XmlResult<Event> markup();
-    inline XmlResult<Event> tag(std::size_t lt);
+    // The event read, given as the last one: true.
+    [[gnu::always_inline]] bool set(EventKind kind, std::size_t begin, std::size_t end, std::string_view content) {
+        event_ = {kind, begin, end, content};
+        return true;
+    }
+    [[gnu::always_inline]] bool eof() { return set(EventKind::Eof, text_.size(), text_.size(), {}); }
+    // The reader ends with a malformed-XML fault: false.
+    [[gnu::cold]] bool fail(std::string detail);
+    bool markup();
+    inline bool tag(std::size_t lt);
     inline bool plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty);
     // Where the name at `p` ends, as a walk to its first ending byte finds (see plain_tag).
     template <bool kAttrName>
     const char* scan_name(const char* p, const char* end, std::uint64_t& key);
     // A start or empty-element tag read, its attributes in attrs_: its scope opened.
-    inline XmlResult<Event> open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
-    inline XmlResult<Event> end_tag(std::size_t lt);
+    inline bool open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
+    inline bool end_tag(std::size_t lt);
     std::optional<std::string> declare();
     // The innermost open element closes: the bindings it declared go.
     [[gnu::always_inline]] void close_scope() {
@@ -107,6 +120,8 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    Event event_;
+    XmlError fault_;
     bool done_ = false;
     bool pop_pending_ = false;  // the scope of the last empty-element tag is still pushed
     bool declares_ = false;

@@ -534,7 +534,8 @@ public:
                 return nullptr;
             }
             if (ended_) return nullptr;
-            auto ev = QW_TRY(reader_.next());
+            if (!reader_.step()) return std::unexpected(reader_.fault());
+            const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
             case EventKind::Empty:
@@ -581,7 +582,8 @@ public:
                 while (stack_.size() > level) attach(pop());
                 return pop();
             }
-            auto ev = QW_TRY(reader_.next());
+            if (!reader_.step()) return std::unexpected(reader_.fault());
+            const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
                 QW_TRY(open(ev));
