@@ -662,8 +662,7 @@ private:
         e.source = source(ev.begin, ev.kind == EventKind::Start ? ev.begin : ev.end);
         if (ev.kind == EventKind::Start) {
             if (stack_.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
-            if (keep_from_ == kNone && !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_))
-                keep_from_ = stack_.size();
+            if (keeps_) keep_from_ = stack_.size();
         } else {
             empty_pending_ = true;
         }
@@ -678,11 +677,12 @@ private:
     [[gnu::always_inline]] XmlResult<void> add_empty(const Event& ev) {
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
-        Elem e = make_element(ev.content);
-        e.source = source(ev.begin, ev.end);
+        // Made in its place in the arena.
+        Elem* e = new (arena_.alloc(sizeof(Elem), alignof(Elem))) Elem(make_element(ev.content));
+        e->source = source(ev.begin, ev.end);
         flush_text();
         close_scope(stack_.size() + 1);
-        attach(arena_.make(e));
+        attach(e);
         return {};
     }
 
@@ -787,19 +787,24 @@ private:
         Elem e;
         e.name = foreign.prefixes ? names_arena_.copy(canonical_name(raw, element_ns(), extra_, prefixes_, foreign))
                                   : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
-        if (!keep_foreign_below_.empty() && keep_from_ == kNone && same_name(e.name, keep_foreign_below_)) {
+        keeps_ = keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() && !keep_foreign_below_.empty() &&
+                 same_name(e.name, keep_foreign_below_);
+        if (keeps_) {
             foreign = {&foreign_prefixes_, &declare_};
             // The open elements hold it: their names no longer follow from their text alone.
             for (Elem& open : stack_) open.source_state = 0;
         }
         e.source_state = foreign.prefixes ? 0 : begun_in;
         if (reader_.attrs().empty() && declare_.empty()) return e;
-        const bool choice = e.name == "mc:Choice";
+        // Markup-compatibility requirements name namespaces by prefix: they are given canonical ones.
+        auto requirement = [&](std::string_view name) {
+            return name.size() == 8 && name == "Requires" && e.name == "mc:Choice";
+        };
         const bool plain = reader_.plain_values();
         if (!foreign.prefixes) {
             // The attributes go straight to the arena: no name there needs a declaration.
             const auto& raw_attrs = reader_.attrs();
-            AttrView* out = arena_.alloc_array<AttrView>(raw_attrs.size());
+            auto* out = static_cast<AttrView*>(arena_.alloc(raw_attrs.size() * sizeof(AttrView), alignof(AttrView)));
             std::size_t n = 0;
             for (const auto& a : raw_attrs) {
                 if (declaring && declares_namespace(a.name)) continue;
@@ -809,13 +814,13 @@ private:
                                                            : reader_.resolve_prefix(a.name.substr(0, colon));
                 };
                 const std::string_view name = keyed(*keyed_attr_names_, attr_names_, a.key, a.name, resolve);
-                if ((plain || plain_value(a.value)) && !(choice && name == "Requires")) {
+                if ((plain || plain_value(a.value)) && !requirement(name)) {
                     new (out + n++) AttrView(name, a.value);
                     continue;
                 }
                 auto value = normalize_attr_value(a.value);
                 std::string v = value ? std::move(*value) : utf8_lossy(a.value);
-                if (choice && name == "Requires") v = rewrite_requires(v, reader_);
+                if (requirement(name)) v = rewrite_requires(v, reader_);
                 new (out + n++) AttrView(name, arena_.copy(v));
             }
             if (n) e.attrs = std::span<const AttrView>(out, n);
@@ -831,13 +836,13 @@ private:
             std::string_view name =
                 foreign.prefixes ? names_arena_.copy(canonical_name(a.name, resolve(), extra_, prefixes_, foreign))
                                  : cached(attr_names_, a.name, resolve);
-            if ((plain || plain_value(a.value)) && !(choice && name == "Requires")) {
+            if ((plain || plain_value(a.value)) && !requirement(name)) {
                 attrs_.emplace_back(name, a.value);
                 continue;
             }
             auto value = normalize_attr_value(a.value);
             std::string v = value ? std::move(*value) : utf8_lossy(a.value);
-            if (choice && name == "Requires") v = rewrite_requires(v, reader_);
+            if (requirement(name)) v = rewrite_requires(v, reader_);
             attrs_.emplace_back(name, arena_.copy(v));
         }
         for (const auto& [p, uri] : declare_)
@@ -871,6 +876,7 @@ private:
     // Below the first open element named `keep_foreign_below` (its index in the stack), unknown
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;
+    bool keeps_ = false;  // the element made last is the first named `keep_foreign_below`
     ForeignPrefixes foreign_prefixes_;
     std::uint64_t state_;  // changes whenever the namespace bindings do
     std::vector<std::pair<std::string_view, std::string_view>> declare_;
