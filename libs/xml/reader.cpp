@@ -16,6 +16,14 @@ namespace quirewell::xml {
 
 namespace {
 
+// Scanning a block of 16 bytes at a time where that many remain: a bit per byte of the block
+// that is one of the bytes looked for, lowest bit first.
+#if defined(__SSE2__)
+inline __m128i block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i bytes_eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+inline unsigned bits(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+#endif
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Byte classes for scanning tags.
@@ -88,12 +96,36 @@ bool all_ascii(std::string_view bytes) {
 
 namespace {
 
-// Whether the bytes are valid UTF-8: ASCII taken eight bytes at a time and two-byte sequences
-// (Latin, Greek, Cyrillic, Hebrew, Arabic letters) at once, the rest a sequence at a time.
+// Whether the bytes are valid UTF-8: blocks of ASCII and two-byte sequences (Latin, Greek,
+// Cyrillic, Hebrew, Arabic letters) sixteen bytes at a time, then ASCII eight bytes at a time and
+// two-byte sequences at once, the rest a sequence at a time.
 bool valid_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // As signed bytes, continuation bytes (0x80-0xBF) are below -64 and the leads of two-byte
+    // sequences (0xC2-0xDF) between -63 and -32. A block is valid when all its bytes of 0x80 and
+    // above are those, each lead followed by a continuation and each continuation preceded by a
+    // lead (a lead at its end by the next block's first byte).
+    unsigned pending = 0;  // the last block ended with a lead
+    while (n - i >= 16) {
+        const __m128i v = block(bytes.data() + i);
+        const unsigned high = bits(v);
+        if ((high | pending) == 0) {
+            i += 16;
+            continue;
+        }
+        const unsigned cont = bits(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+        const unsigned lead =
+            bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))));
+        if ((cont | lead) != high || (((lead << 1) | pending) & 0xFFFF) != cont) break;
+        pending = lead >> 15;
+        i += 16;
+    }
+    // What follows begins at the pending lead.
+    i -= pending;
+#endif
     while (i < n) {
         if (n - i >= 8) {
             std::uint64_t w;
@@ -283,14 +315,6 @@ std::optional<std::string> Reader::declare() {
 
 namespace {
 
-// Scanning a tag a block of 16 bytes at a time where that many remain: a bit per byte of the
-// block that is one of the bytes looked for, lowest bit first.
-#if defined(__SSE2__)
-inline __m128i block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i bytes_eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
-inline unsigned bits(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
-#endif
-
 // The first byte at or after `p` that ends a name: white space, a quote, "<", "/" or ">", and
 // also "=" for an attribute's name; `end` when none does. Names are short: a byte at a time
 // costs less than a block.
@@ -392,6 +416,16 @@ bool Reader::step() {
         return set(EventKind::Ref, begin, pos_, text_.substr(begin + 1, i - begin - 1));
     }
     std::size_t i = pos_;
+#if defined(__SSE2__)
+    while (text_.size() - i >= 16) {
+        const __m128i v = block(text_.data() + i);
+        if (const unsigned b = bits(_mm_or_si128(bytes_eq(v, '<'), bytes_eq(v, '&')))) {
+            pos_ = i + __builtin_ctz(b);
+            return set(EventKind::Text, begin, pos_, text_.substr(begin, pos_ - begin));
+        }
+        i += 16;
+    }
+#endif
     while (i < text_.size() && text_[i] != '<' && text_[i] != '&') ++i;
     pos_ = i;
     return set(EventKind::Text, begin, i, text_.substr(begin, i - begin));

@@ -221,6 +221,54 @@ TEST(Utf8Fault, FindsTheFirstFaultWhereverItStands) {
     for (const auto& [text, fault] : faults) EXPECT_EQ(utf8_fault(text), fault) << text;
 }
 
+// Text is checked a block at a time: sequences and faults at every offset of the first blocks,
+// after ASCII and after two-byte letters (a lead at a block's end completed by the next block).
+TEST(Utf8Fault, SequencesAtEveryOffsetOfABlock) {
+    auto at = [](std::size_t i) { return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i); };
+    for (std::size_t k = 0; k <= 40; ++k) {
+        const std::string x(k, 'x'), rest(40 - k, 'y');
+        std::string letters;  // k bytes of two-byte letters, an ASCII byte when k is odd
+        for (std::size_t j = 0; j + 1 < k + 1; j += 2) letters += j + 1 < k ? "\xD1\x89" : "z";
+        for (const std::string& pre : {x, letters}) {
+            SCOPED_TRACE(testing::Message() << "offset " << k << (pre == x ? " after ASCII" : " after letters"));
+            EXPECT_EQ(utf8_fault(pre + "\xD0\x9A" + rest), std::nullopt);
+            EXPECT_EQ(utf8_fault(pre + "\xE2\x82\xAC" + rest), std::nullopt);
+            EXPECT_EQ(
+                utf8_fault(pre + "\xD0\x9A\xD0\x9A\xD0\x9A\xD0\x9A\xD0\x9A\xD0\x9A\xD0\x9A\xD0\x9A\xD0" + rest),
+                rest.empty() ? "incomplete utf-8 byte sequence from index " + std::to_string(k + 16) : at(k + 16));
+            EXPECT_EQ(utf8_fault(pre + "\xD0" + rest),
+                      rest.empty() ? "incomplete utf-8 byte sequence from index " + std::to_string(k) : at(k));
+            EXPECT_EQ(utf8_fault(pre + "\x9A" + rest), at(k));
+            EXPECT_EQ(utf8_fault(pre + "\xD0\x9A\x9A" + rest), at(k + 2));
+            EXPECT_EQ(utf8_fault(pre + "\xC1\xBF" + rest), at(k));
+            EXPECT_EQ(utf8_fault(pre + "\xE2\x82" + (rest.empty() ? "(" : rest)),
+                      "invalid utf-8 sequence of 2 bytes from index " + std::to_string(k));
+        }
+    }
+}
+
+// Character data is scanned a block at a time: a reference, a tag, a letter or a fault at every
+// offset of the first blocks ends or breaks it where it stands.
+TEST(ParseNs, CharacterDataAtEveryOffsetOfABlock) {
+    for (std::size_t k = 0; k <= 40; ++k) {
+        SCOPED_TRACE(testing::Message() << "offset " << k);
+        const std::string x(k, 'x');
+        EXPECT_EQ(parse("<a>" + x + "&amp;y</a>").text(), x + "&y");
+        El tag = parse("<a>" + x + "<b/>y</a>");
+        ASSERT_EQ(tag.nodes.size(), k ? 3u : 2u);
+        EXPECT_EQ(tag.text(), x + "y");
+        EXPECT_EQ(tag.els().size(), 1u);
+        EXPECT_EQ(parse("<a>" + x + "\xD0\x9A" + x + "</a>").text(), x + "\xD0\x9A" + x);
+        EXPECT_EQ(parse("<a>" + x + "</a>").text(), x);
+        const std::string fault = "cannot decode input using UTF-8: ";
+        EXPECT_EQ(parse_error("<a>" + x + "\xD0y</a>").detail,
+                  fault + "invalid utf-8 sequence of 1 bytes from index " + std::to_string(k));
+        EXPECT_EQ(parse_error("<a>" + x + "\xD0</a>").detail,
+                  fault + "incomplete utf-8 byte sequence from index " + std::to_string(k));
+        EXPECT_FALSE(parse_ns("<a>" + x + "&amp</a>")) << "an unclosed reference";
+    }
+}
+
 TEST(ParseNs, LenientStructure) {
     // An end tag closes the innermost element whatever its name.
     El e = parse("<a><b></c></a>");
