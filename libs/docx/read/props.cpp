@@ -1052,6 +1052,8 @@ void PropMemo::settle(V& v) {
     } else if constexpr (std::is_same_v<V, std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>>>) {
         if (paras_) paras_->share(v.first);
         if (chars_) chars_->share(v.second);
+    } else if constexpr (std::is_same_v<V, std::pair<CellProps, bool>>) {
+        if (border_pool_) border_pool_->share(v.first.borders);
     }
 }
 

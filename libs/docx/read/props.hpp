@@ -92,10 +92,13 @@ class PropMemo {
 public:
     using CharPool = doc::SharePool<doc::Cow<doc::props::CharProps>>;
     using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
+    using BorderPool = doc::SharePool<doc::SharedBox<doc::props::Borders>>;
     PropMemo() = default;
-    // The shared records it makes go through these pools first, so that elements that differ
-    // but give alike properties give one record, the one the pools give others.
-    PropMemo(CharPool* chars, ParaPool* paras) : chars_(chars), paras_(paras) {}
+    // The shared records it makes (run, paragraph and mark properties, cell borders) go through
+    // these pools first, so that elements that differ but give alike properties give one
+    // record, the one the pools give others.
+    PropMemo(CharPool* chars, ParaPool* paras, BorderPool* borders)
+        : chars_(chars), paras_(paras), border_pool_(borders) {}
 
     doc::props::CharProps rpr(const PropCtx& pc, const El& el);
     // The same as a shared record: an element equal to one met before gives the very record it
@@ -132,6 +135,7 @@ private:
 
     CharPool* chars_ = nullptr;
     ParaPool* paras_ = nullptr;
+    BorderPool* border_pool_ = nullptr;
 
     std::string key_;  // room for the key being written
     Known<doc::Cow<doc::props::CharProps>> rpr_;

@@ -116,7 +116,7 @@ public:
     doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
     // Results of pc's readers for the stories' property elements (cleared when pc changes); the
     // shared records it makes are the pools' records.
-    props::PropMemo memo{&char_pool, &para_pool};
+    props::PropMemo memo{&char_pool, &para_pool, &border_pool};
     doc::Document doc;
     const Package& pkg;
     // The package itself when the read owns it, so that parts read whole early on give their
@@ -204,6 +204,8 @@ public:
     // ---- revisions and moves ----
     std::uint32_t revision_named(doc::RevisionKind kind, const El& el, std::optional<std::string> move_name);
     doc::Box<doc::props::PropChange<CharProps>> rpr_change(const El& rpr);
+    // The same of the "w:rPrChange" element itself.
+    doc::Box<doc::props::PropChange<CharProps>> rpr_change_of(const El& change);
     void move_range(const El& el);
     std::uint32_t move_revision(MoveDir dir, const El& el, bool for_mark);
 
@@ -360,6 +362,8 @@ namespace story {
 // Run text cleaned: tab kept, line feed and carriage return as spaces, other controls and
 // U+FFFC dropped.
 std::string clean_text(std::string_view text);
+// The same appended to `out`.
+void clean_text_into(std::string& out, std::string_view text);
 // The placeholder text of a control showing its placeholder.
 std::string placeholder_of(std::string_view text);
 // The last paragraph of a block list, made writable; descends into last cells of tables.

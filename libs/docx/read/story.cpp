@@ -90,6 +90,11 @@ std::string cut_chars(std::string_view text, std::size_t n) {
 std::string clean_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    clean_text_into(out, text);
+    return out;
+}
+
+void clean_text_into(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         // Printable ASCII and well-formed two-byte characters (U+0080 to U+07FF: Latin, Greek,
         // Cyrillic, Hebrew, Arabic) stand as they are.
@@ -124,7 +129,6 @@ std::string clean_text(std::string_view text) {
             out.append(text.substr(i, len));
         i += len;
     }
-    return out;
 }
 
 std::string placeholder_of(std::string_view text) {
@@ -293,9 +297,45 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
     for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
 
     const El* ppr = el.child("w:pPr");
-    const El* mark_rpr = ppr ? ppr->child("w:rPr") : nullptr;
+    // The children of the properties and of the mark's properties that are looked at, each the
+    // first of its name (the last for the mark's moves), found in one walk.
+    const El* mark_rpr = nullptr;
+    const El* ppr_change = nullptr;
+    const El* num_pr = nullptr;
+    const El* sect_pr = nullptr;
+    if (ppr)
+        for (const El* c : ppr->elements()) {
+            const std::string_view cn = c->name;
+            if (cn == "w:rPr") {
+                if (!mark_rpr) mark_rpr = c;
+            } else if (cn == "w:pPrChange") {
+                if (!ppr_change) ppr_change = c;
+            } else if (cn == "w:numPr") {
+                if (!num_pr) num_pr = c;
+            } else if (cn == "w:sectPr") {
+                if (!sect_pr) sect_pr = c;
+            }
+        }
+    const El* mark_ins = nullptr;
+    const El* mark_del = nullptr;
+    const El* mark_change = nullptr;
     const El* mark_move_from = nullptr;
     const El* mark_move_to = nullptr;
+    if (mark_rpr)
+        for (const El* c : mark_rpr->elements()) {
+            const std::string_view cn = c->name;
+            if (cn == "w:ins") {
+                if (!mark_ins) mark_ins = c;
+            } else if (cn == "w:del") {
+                if (!mark_del) mark_del = c;
+            } else if (cn == "w:rPrChange") {
+                if (!mark_change) mark_change = c;
+            } else if (cn == "w:moveTo") {
+                mark_move_to = c;
+            } else if (cn == "w:moveFrom") {
+                mark_move_from = c;
+            }
+        }
 
     // List reference naming a level only: the list comes from the nearest style that has one.
     auto inherit_list = [&](doc::props::ParaProps& p) {
@@ -315,20 +355,10 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         if (pp->numbering && pp->numbering->num == kLevelOnly) inherit_list(pp.mut());
         para.props = std::move(pp);
         para.mark = std::move(mark);
-        if (mark_rpr) {
-            if (const El* ins = mark_rpr->child("w:ins"))
-                para.mark.mut().ins = revision_named(doc::RevisionKind::insert, *ins, {});
-            if (const El* del = mark_rpr->child("w:del"))
-                para.mark.mut().del = revision_named(doc::RevisionKind::delete_, *del, {});
-            for (const El* c : mark_rpr->elements()) {
-                if (c->name == "w:moveTo")
-                    mark_move_to = c;
-                else if (c->name == "w:moveFrom")
-                    mark_move_from = c;
-            }
-            if (auto change = rpr_change(*mark_rpr)) para.mark.mut().fmtChange = std::move(change);
-        }
-        if (const El* change = ppr->child("w:pPrChange")) {
+        if (mark_ins) para.mark.mut().ins = revision_named(doc::RevisionKind::insert, *mark_ins, {});
+        if (mark_del) para.mark.mut().del = revision_named(doc::RevisionKind::delete_, *mark_del, {});
+        if (mark_change) para.mark.mut().fmtChange = rpr_change_of(*mark_change);
+        if (const El* change = ppr_change) {
             doc::props::ParaProps old;
             if (const El* old_ppr = change->child("w:pPr")) {
                 old = pc.ppr(*old_ppr).first;
@@ -338,18 +368,21 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
             auto rev = revision_named(doc::RevisionKind::format, *change, {});
             para.props.mut().fmtChange = doc::props::PropChange<doc::props::ParaProps>{rev, std::move(old)};
         }
-        if (para.props->numbering)
-            if (const El* num_pr = ppr->child("w:numPr"))
-                if (const El* nc = num_pr->child("w:numberingChange")) {
-                    std::string original = story::cut_chars(nc->attr("w:original").value_or(""), 256);
-                    auto rev = revision_named(doc::RevisionKind::format, *nc, {});
-                    para.props.mut().numChange = doc::props::NumChange{rev, std::move(original)};
-                }
-        if (const El* sect = ppr->child("w:sectPr")) para.section = read_section(*sect, rels);
+        if (para.props->numbering && num_pr)
+            if (const El* nc = num_pr->child("w:numberingChange")) {
+                std::string original = story::cut_chars(nc->attr("w:original").value_or(""), 256);
+                auto rev = revision_named(doc::RevisionKind::format, *nc, {});
+                para.props.mut().numChange = doc::props::NumChange{rev, std::move(original)};
+            }
+        if (sect_pr) para.section = read_section(*sect_pr, rels);
     }
 
-    if (depth < limits::kMaxTreeDepth)
-        for (const El* c : el.elements()) read_inline(ctx, pb, *c, rels, RunCtx{}, depth + 1);
+    // The properties hold no inline content.
+    if (depth < limits::kMaxTreeDepth) {
+        const RunCtx none;
+        for (const El* c : el.elements())
+            if (c != ppr) read_inline(ctx, pb, *c, rels, none, depth + 1);
+    }
     flush_fields(ctx, pb);
 
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
@@ -529,6 +562,13 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         note.reset();
     }
     if (n == "w:t" || n == "w:delText") {
+        // Text of one piece outside fields goes into the paragraph's text as it is cleaned.
+        if (ctx.fields.empty() && el.nodes.size() == 1 && el.nodes.front().is_text()) {
+            const std::size_t at = pb.text.size();
+            story::clean_text_into(pb.text, el.nodes.front().chars);
+            if (pb.text.size() > at) pb.push_run(pb.text.size() - at, props);
+            return;
+        }
         emit_text(ctx, pb, story::clean_text(el.text()), props);
     } else if (n == "w:tab") {
         emit_text(ctx, pb, "\t", props);
@@ -896,9 +936,13 @@ std::uint32_t Reader::revision_named(doc::RevisionKind kind, const El& el, std::
 doc::Box<doc::props::PropChange<CharProps>> Reader::rpr_change(const El& rpr) {
     const El* change = rpr.child("w:rPrChange");
     if (!change) return {};
+    return rpr_change_of(*change);
+}
+
+doc::Box<doc::props::PropChange<CharProps>> Reader::rpr_change_of(const El& change) {
     CharProps old;
-    if (const El* inner = change->child("w:rPr")) old = pc.rpr(*inner).formatting();
-    auto rev = revision_named(doc::RevisionKind::format, *change, {});
+    if (const El* inner = change.child("w:rPr")) old = pc.rpr(*inner).formatting();
+    auto rev = revision_named(doc::RevisionKind::format, change, {});
     return doc::props::PropChange<CharProps>{rev, std::move(old)};
 }
 
