@@ -110,8 +110,10 @@ public:
     std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
     doc::props::Borders borders(const PropCtx& pc, const El& el);
     // The XML of an element kept as markup (`to_xml`), or null when it holds names its part
-    // cannot declare (story::declared_names_only); valid until the next call. A style sheet keeps
-    // the same few table-style parts over many styles.
+    // cannot declare (story::declared_names_only). A style sheet keeps the same few table-style
+    // parts over many styles. The text is valid only until the next call (one not remembered, of
+    // an element too large to be known or with the memo full, is overwritten by it) or `clear`:
+    // use it at once, never keep the pointer.
     const std::string* kept_xml(const El& el);
     // Forgets every result (the context changed).
     void clear();

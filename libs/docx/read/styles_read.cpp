@@ -1,5 +1,9 @@
 // The styles part: document defaults, latent styles, styles and table-style parts.
 #include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "docx/common/style_names.hpp"
 #include "docx/common/units.hpp"
@@ -37,11 +41,13 @@ constexpr std::size_t kKeptTableMarkup = 16u << 20;
 // The table markup of a table style with the style's own paragraph and character properties,
 // or nothing when it has none, holds names the part cannot declare or exceeds what is left of
 // `budget`.
-std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const doc::styles::Style& st,
-                                                          std::size_t& budget, props::PropMemo& memo) {
+std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const doc::Cow<doc::props::ParaProps>& para,
+                                                          const doc::Cow<CharProps>& chr, std::size_t& budget,
+                                                          props::PropMemo& memo) {
     doc::styles::TableStyleSource out;
     for (const El* c : style.elements()) {
         if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr") continue;
+        // Used at once: the text is valid only until the memo's next call.
         const std::string* xml = memo.kept_xml(*c);
         if (!xml) return std::nullopt;
         out.xml += *xml;
@@ -49,10 +55,49 @@ std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const
     }
     if (out.xml.empty()) return std::nullopt;
     budget -= out.xml.size();
-    out.ownPara = st.para;
-    out.ownChr = st.chr;
+    out.ownPara = para;
+    out.ownChr = chr;
     return out;
 }
+
+// The children of a style that are read, each the first of its name, found in one walk.
+struct StyleChildren {
+    enum Slot {
+        name,
+        based_on,
+        next,
+        link,
+        ui_priority,
+        q_format,
+        semi_hidden,
+        hidden,
+        locked,
+        unhide_when_used,
+        auto_redefine,
+        aliases,
+        ppr,
+        rpr,
+        tbl_pr,
+        count
+    };
+    static constexpr std::array<std::string_view, count> names{
+        "w:name",         "w:basedOn",    "w:next",   "w:link",   "w:uiPriority",
+        "w:qFormat",      "w:semiHidden", "w:hidden", "w:locked", "w:unhideWhenUsed",
+        "w:autoRedefine", "w:aliases",    "w:pPr",    "w:rPr",    "w:tblPr"};
+    std::array<const El*, count> at{};
+
+    explicit StyleChildren(const El& style) {
+        for (const El* c : style.elements())
+            for (std::size_t i = 0; i < count; ++i)
+                if (c->name == names[i]) {
+                    if (!at[i]) at[i] = c;
+                    break;
+                }
+    }
+    const El* operator[](Slot s) const { return at[s]; }
+    // An on/off child: nothing without one.
+    std::optional<bool> flag(Slot s) const { return at[s] ? std::optional<bool>(units::on_off(*at[s])) : std::nullopt; }
+};
 
 }  // namespace
 
@@ -98,53 +143,72 @@ void Reader::read_styles() {
     // a few thousand styles must not sit in a vector grown by doubling. The room left over takes
     // the built-in gallery styles that a file without any gets below.
     sheet.styles.reserve(sheet.styles.size() + style_els.size() + 64);
-    std::set<std::string, std::less<>> seen;
+    // Each style is built where it stays.
+    std::vector<Style>& list = sheet.styles.mut();
+    std::unordered_set<std::string> seen;
+    seen.reserve(style_els.size());
     std::size_t kept_budget = kKeptTableMarkup;
+    const doc::Cow<CharProps> no_chr;
     for (const El* s : style_els) {
         auto raw_id = s->attr("w:styleId");
         if (!raw_id || raw_id->empty()) continue;
-        Style st;
-        st.id = pc.style_id(*raw_id);
-        if (!seen.insert(st.id).second) continue;
+        std::string id = pc.style_id(*raw_id);
+        if (!seen.insert(id).second) continue;
+        Style& st = list.emplace_back();
+        st.id = std::move(id);
         auto type = s->attr("w:type").value_or("paragraph");
         st.kind = type == "character"   ? StyleKind::character
                   : type == "table"     ? StyleKind::table
                   : type == "numbering" ? StyleKind::numbering
                                         : StyleKind::paragraph;
-        auto child_val = [&](std::string_view n) -> std::optional<std::string> {
-            const El* c = s->child(n);
+        using C = StyleChildren;
+        const StyleChildren kids(*s);
+        auto child_val = [&](C::Slot n) -> std::optional<std::string> {
+            const El* c = kids[n];
             if (!c) return std::nullopt;
             auto v = c->attr("w:val");
             if (!v || v->empty()) return std::nullopt;
             return pc.style_id(*v);
         };
-        const El* name_el = s->child("w:name");
+        const El* name_el = kids[C::name];
         auto name_val = name_el ? name_el->attr("w:val") : std::nullopt;
         st.name = name_val ? normalized_name(*name_val) : st.id;
-        st.basedOn = child_val("w:basedOn");
+        st.basedOn = child_val(C::based_on);
         if (st.basedOn == st.id) st.basedOn.reset();
-        st.next = child_val("w:next");
-        st.linked = child_val("w:link");
-        if (const El* p = s->child("w:uiPriority"))
+        st.next = child_val(C::next);
+        st.linked = child_val(C::link);
+        if (const El* p = kids[C::ui_priority])
             if (auto v = units::int_(p->attr("w:val").value_or("")))
                 st.priority = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 4294967295));
-        st.quick = units::flag(*s, "w:qFormat").value_or(false);
-        st.hidden = units::flag(*s, "w:semiHidden").value_or(false) || units::flag(*s, "w:hidden").value_or(false);
+        st.quick = kids.flag(C::q_format).value_or(false);
+        st.hidden = kids.flag(C::semi_hidden).value_or(false) || kids.flag(C::hidden).value_or(false);
         st.builtin = !one_or_true(s->attr("w:customStyle"));
-        st.locked = units::flag(*s, "w:locked").value_or(false);
-        st.unhideWhenUsed = units::flag(*s, "w:unhideWhenUsed").value_or(false);
-        st.autoRedefine = units::flag(*s, "w:autoRedefine").value_or(false);
-        st.hiddenAlways = units::flag(*s, "w:hidden").value_or(false);
-        if (const El* a = s->child("w:aliases")) st.aliases = std::string(a->attr("w:val").value_or(""));
+        st.locked = kids.flag(C::locked).value_or(false);
+        st.unhideWhenUsed = kids.flag(C::unhide_when_used).value_or(false);
+        st.autoRedefine = kids.flag(C::auto_redefine).value_or(false);
+        st.hiddenAlways = kids.flag(C::hidden).value_or(false);
+        if (const El* a = kids[C::aliases]) st.aliases = std::string(a->attr("w:val").value_or(""));
         static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
         st.default_ = one_or_true(s->attr("w:default")) && st.id != standard[static_cast<int>(st.kind)];
-        if (const El* ppr = s->child("w:pPr")) st.para = memo.ppr(pc, *ppr).first;
-        if (const El* rpr = s->child("w:rPr")) st.chr = memo.rpr(pc, *rpr);
+        // The style's own properties as the memo's shared records, which a table style's markup
+        // keeps as they are.
+        doc::Cow<doc::props::ParaProps> own_para;
+        doc::Cow<CharProps> own_chr;
+        if (const El* ppr = kids[C::ppr]) {
+            own_para = memo.ppr(pc, *ppr).first;
+            st.para = *own_para;
+        }
+        if (const El* rpr = kids[C::rpr]) {
+            own_chr = memo.rpr_shared(pc, *rpr);
+            st.chr = *own_chr;
+        }
         std::optional<doc::styles::TableStyleSource> source;
-        if (st.kind == StyleKind::table) source = table_markup(*s, st, kept_budget, memo);
+        if (st.kind == StyleKind::table) source = table_markup(*s, own_para, own_chr, kept_budget, memo);
         if (st.kind == StyleKind::table) {
             doc::styles::TableStyleParts parts;
-            if (const El* tp = s->child("w:tblPr")) {
+            // Whether the whole-table region changed the style's own properties.
+            bool own_changed = false;
+            if (const El* tp = kids[C::tbl_pr]) {
                 if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
                 if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
                 if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
@@ -162,8 +226,8 @@ void Reader::read_styles() {
                     if (const El* shd = tcpr->child("w:shd")) fill = pc.shd_fill(*shd);
                     if (const El* b = tcpr->child("w:tcBorders")) borders = memo.borders(pc, *b);
                 }
-                CharProps chr;
-                if (const El* rpr = part->child("w:rPr")) chr = memo.rpr(pc, *rpr);
+                doc::Cow<CharProps> chr;
+                if (const El* rpr = part->child("w:rPr")) chr = memo.rpr_shared(pc, *rpr);
                 auto type_v = part->attr("w:type").value_or("");
                 if (type_v == "firstRow")
                     parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
@@ -187,25 +251,31 @@ void Reader::read_styles() {
                     if (const El* tp = part->child("w:tblPr"))
                         if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
                     if (const El* ppr = part->child("w:pPr")) st.para.overlay(memo.ppr(pc, *ppr).first);
+                    own_changed = true;
                 }
             }
-            // Table styles of alike formatting share its records.
+            // Table styles of alike formatting share its records (those of no properties share the
+            // one empty record already).
             for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
                             &parts.colBandChr})
-                char_pool.share(*c);
+                if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
             if (!(parts == doc::styles::TableStyleParts{})) st.table = std::move(parts);
             if (source) {
-                source->para = st.para;
-                source->chr = st.chr;
-                char_pool.share(source->ownChr);
-                char_pool.share(source->chr);
+                if (own_changed) {
+                    source->para = st.para;
+                    source->chr = st.chr;
+                } else {
+                    source->para = own_para;
+                    source->chr = own_chr;
+                }
+                for (auto* c : {&source->ownChr, &source->chr})
+                    if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
                 para_pool.share(source->ownPara);
                 para_pool.share(source->para);
                 if (st.table) source->table = *st.table;
                 st.source = base::Shared<doc::styles::TableStyleSource>(std::move(*source));
             }
         }
-        sheet.styles.push_back(std::move(st));
     }
 
     // Level-only list references take the list of the nearest base that has one.
