@@ -769,6 +769,7 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
 
 void ZuvaApp::logic() {
+    follow_scripted_clicks();
     // Interface language for this frame.
     i18n::set_current(i18n::effective(ui.language));
     // Desktop appearance answers.
@@ -923,6 +924,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
         n = std::clamp<uint64_t>(n, 1, 3);
         for (uint64_t i = 0; i < n; ++i) {
             events.push_back(button_event(x, y, b, true, md));
+            events.back().clicks = static_cast<uint8_t>(i + 1);
             events.push_back(button_event(x, y, b, false, md));
         }
         return events;
@@ -954,6 +956,13 @@ void ZuvaApp::handle_request(ControlRequest request) {
             events = {move_to(*x, *y), button_event(*x, *y, Button::primary, m == "ui.press", mods(p))};
         }
         if (queue(std::move(events))) reply(control::ok(Json{{"queued", true}}));
+        return;
+    }
+    if (m == "ui.slowFrames") {
+        auto ms = number(p, "ms");
+        if (!ms || !(*ms >= 0 && *ms <= 2000)) return fail("`ms` must be a number of milliseconds from 0 to 2000");
+        scripted_step_delay = std::chrono::milliseconds(static_cast<int64_t>(*ms));
+        reply(control::ok(Json::object()));
         return;
     }
     if (m == "ui.clickText") {

@@ -1,6 +1,7 @@
 #pragma once
 // ZuvaApp: the interface root object. It owns the editing session and the interface settings,
 // runs each frame's logic and drawing, routes every command id and answers scripting requests.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -148,7 +149,13 @@ public:
     std::vector<ScreenshotDue> screenshots_due;
     std::vector<ScreenshotReply> screenshot_replies;
     uint64_t screenshot_seq = 0;
-    InputQueue frame_events;     // the events fed to the toolkit in this frame
+    InputQueue frame_events;  // the events fed to the toolkit in this frame
+    // The click count a scripted click sequence gave this frame's press of each button (primary,
+    // secondary, middle); 0 when no such press reached this frame.
+    std::array<uint8_t, 3> scripted_clicks{};
+    // How much longer a frame that takes a step of scripted input lasts (ui.slowFrames): scripts
+    // test gestures across slow frames with it.
+    std::chrono::milliseconds scripted_step_delay{0};
     canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
     std::optional<SavePrompt> save_prompt;
@@ -210,6 +217,10 @@ public:
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
     void raw_input_hook();
+    // Right after the toolkit starts its frame: a press of a scripted click sequence gets the
+    // count the script gave it in the toolkit's own click counts as well, however long the frames
+    // between its presses took. The mouse's own presses keep the toolkit's double-click timing.
+    void follow_scripted_clicks();
     // Before the toolkit's frame: the interface fonts; true when the atlas must be uploaded again.
     bool prepare_fonts();
     void logic();

@@ -1,6 +1,8 @@
 // The frame drawing of the interface root and the feeding of input into the toolkit.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include <SDL_keyboard.h>
@@ -68,7 +70,9 @@ void ZuvaApp::raw_input_hook() {
     ImGuiIO& io = ImGui::GetIO();
     InputQueue frame;
     take_scripted_step(scripted_input, frame);
+    if (!frame.empty() && scripted_step_delay.count() > 0) std::this_thread::sleep_for(scripted_step_delay);
     frame_events.clear();
+    scripted_clicks = {};
     // The window's own events come first; at most one button or key transition reaches each frame.
     InputQueue events = std::move(window_input);
     window_input.clear();
@@ -90,6 +94,7 @@ void ZuvaApp::raw_input_hook() {
             io.MousePos = ImVec2(e.x, e.y);
             int b = e.button == Button::primary ? 0 : e.button == Button::secondary ? 1 : 2;
             io.MouseDown[b] = e.pressed;
+            if (e.pressed && e.scripted) scripted_clicks[static_cast<std::size_t>(b)] = e.clicks;
             set_key_mods(io, e.mods);
             break;
         }
@@ -133,6 +138,17 @@ void ZuvaApp::raw_input_hook() {
         events.pop_back();
     }
     if (!window_input.empty() && host) host->request_repaint();
+}
+
+void ZuvaApp::follow_scripted_clicks() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (std::size_t b = 0; b < scripted_clicks.size(); ++b) {
+        const uint8_t n = scripted_clicks[b];
+        if (n == 0 || !io.MouseClicked[b]) continue;
+        io.MouseClickedCount[b] = n;
+        io.MouseClickedLastCount[b] = n;
+        io.MouseDoubleClicked[b] = n == 2;
+    }
 }
 
 // ---- drawing ----

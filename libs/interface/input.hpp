@@ -36,6 +36,10 @@ struct InputEvent {
     WheelUnit unit = WheelUnit::points;
     Mods mods;
     bool scripted = false;  // synthesised by a scripting request, not produced by the window
+    // A press of a scripted click sequence: its place in the sequence (1 for the first press, 2
+    // for the second, …). The sequence is one gesture however long the frames between its presses
+    // take; 0 leaves the count to the double-click delay and distance, as for the mouse's presses.
+    uint8_t clicks = 0;
 };
 
 using InputQueue = std::deque<InputEvent>;

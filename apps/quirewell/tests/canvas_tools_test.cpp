@@ -1048,4 +1048,52 @@ TEST(CanvasTools, CtrlClickFollowsLinksAndTheirTargetShowsOverThem) {
     }
 }
 
+// The presses of one scripted click are one gesture however slow the frames between them are,
+// as on a loaded machine: a double click selects a word, a triple click the paragraph, and a
+// double click in the gap between two pages hides the white space between them.
+TEST(CanvasTools, AScriptedDoubleOrTripleClickCountsAcrossSlowFrames) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + " of a document with a line of words.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 110}})["ok"], true);  // one page to a row
+    Json now = inspect_after_frame(p);
+    ASSERT_GE(now["pages"].size(), 2u);
+    // Every frame that takes a step of the clicks lasts longer than the double-click delay.
+    ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 400}})["ok"], true);
+
+    struct Case {
+        int count;
+        std::string selected;
+    };
+    for (const Case& c : {Case{2, "Paragraph"}, Case{3, "Paragraph 0 of a document with a line of words."}}) {
+        ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+        ASSERT_EQ(p.call("ui.clickText", {{"page", 0}, {"x", 90}, {"y", 79}, {"count", c.count}})["ok"], true);
+        std::string got;
+        EXPECT_TRUE(until([&] {
+            got = copied(p);
+            while (!got.empty() && std::isspace(static_cast<unsigned char>(got.back()))) got.pop_back();
+            return got == c.selected;
+        })) << c.count
+            << " clicks selected \"" << got << "\"";
+    }
+
+    // In the gap above the second page, clear of the caret's line on the first.
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {40}}, {"off", 3}}}})["ok"], true);
+    now = inspect_after_frame(p);
+    const Json a = now["pages"][0], b = now["pages"][1];
+    const float x = a[0].get<float>() + 200, gap = b[1].get<float>() - 4;
+    const Json area = now["canvasRect"];
+    ASSERT_GT(gap, area[1].get<float>());
+    ASSERT_LT(gap, area[1].get<float>() + area[3].get<float>()) << "the gap is in view";
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", gap}, {"count", 2}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["view"]["hideWhiteSpace"] == true; }))
+        << "the white space is hidden";
+    ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
+    EXPECT_EQ(p.call("ui.slowFrames", {{"ms", 5000}})["ok"], false) << "at most two seconds";
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace

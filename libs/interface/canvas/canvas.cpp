@@ -56,6 +56,13 @@ constexpr double kBlink = 530.0;     // ms of one blink half
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
+// The click count of this frame's primary press: the count a scripted click sequence gave it,
+// else by the double-click delay and distance since the last press.
+uint8_t press_count(const ZuvaApp& app, const std::optional<Press>& last, double now, float x, float y) {
+    if (const uint8_t n = app.scripted_clicks[0]) return std::min<uint8_t>(n, 3);
+    return click_count(last, now, x, y);
+}
+
 float clamped(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
@@ -763,7 +770,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
     if (io.MouseClicked[0] && hovered && !on_balloon) {
         const double now = ImGui::GetTime();
-        const uint8_t count = click_count(c.last_press, now, px, py);
+        const uint8_t count = press_count(app, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
         c.unit_drag.reset();
         c.column_drag.reset();
@@ -1397,7 +1404,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (io.MouseClicked[0] && hovered && s.view.mode == engine::ViewMode::print && !s.view.readMode) {
         const double now = ImGui::GetTime();
         const float mx = io.MousePos.x, my = io.MousePos.y;
-        if (click_count(c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
+        if (press_count(app, c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
             c.last_press = Press{now, mx, my, 2};
             (void)app.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
             white_space_click = true;

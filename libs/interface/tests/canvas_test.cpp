@@ -24,6 +24,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -778,6 +779,64 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     app.raw_input_hook();
     EXPECT_TRUE(io.KeysDown[held_key]) << "a key the script pressed stays down";
     ImGui::DestroyContext();
+}
+
+// The presses of a scripted click sequence carry their place in it: the toolkit counts them so
+// (its double click too) however long the frames between them took, while the window's own
+// presses keep the double-click delay.
+TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
+    ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    auto button = [](bool pressed, uint8_t clicks) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::pointer_button;
+        e.x = 50;
+        e.y = 60;
+        e.pressed = pressed;
+        e.clicks = clicks;
+        return e;
+    };
+    // Each frame takes half a second, longer than the double-click delay; the click count of the
+    // frame's press, or 0.
+    auto frame = [&](float seconds = 0.5f) {
+        io.DeltaTime = seconds;
+        app.raw_input_hook();
+        ImGui::NewFrame();
+        app.follow_scripted_clicks();
+        const int count = io.MouseClickedCount[0];
+        EXPECT_EQ(io.MouseDoubleClicked[0], count == 2);
+        EXPECT_EQ(ImGui::IsMouseDoubleClicked(0), count == 2);
+        ImGui::EndFrame();
+        return count;
+    };
+    for (uint8_t i = 1; i <= 3; ++i) {
+        app.scripted_input.push_back(button(true, i));
+        app.scripted_input.push_back(button(false, 0));
+    }
+    std::vector<int> counts;
+    for (int i = 0; i < 5; ++i) counts.push_back(frame());
+    counts.push_back(frame(0.05f));
+    EXPECT_EQ(counts, (std::vector<int>{1, 0, 2, 0, 3, 0}));
+    EXPECT_EQ(app.scripted_clicks[0], 0) << "the frame of a release carries no count";
+
+    app.scripted_input.push_back(button(true, 1));
+    app.scripted_input.push_back(button(false, 0));
+    EXPECT_EQ(frame(0.05f), 1) << "a new scripted click starts a new gesture, however soon it comes";
+    frame();
+    // The window's presses half a second apart are two single clicks; ui.press carries no count.
+    for (int i = 0; i < 2; ++i) {
+        app.window_input.push_back(button(true, 0));
+        EXPECT_EQ(frame(), 1);
+        app.window_input.push_back(button(false, 0));
+        frame();
+    }
+    app.window_input.push_back(button(true, 0));
+    EXPECT_EQ(frame(0.05f), 1);
+    app.window_input.push_back(button(false, 0));
+    frame(0.05f);
+    app.window_input.push_back(button(true, 0));
+    EXPECT_EQ(frame(0.05f), 2) << "the window's second press within the delay is a double click";
 }
 
 TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
